@@ -31,6 +31,9 @@ typedef uintptr_t DWORD_PTR;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
+typedef size_t SIZE_T;
+typedef int HFILE;
+#define HFILE_ERROR (-1)
 
 typedef void* PVOID;
 typedef void* LPVOID;
