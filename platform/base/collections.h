@@ -21,23 +21,27 @@
 
 template <class TYPE> void SerializeElements(CArchive& ar, TYPE* elements, INT_PTR count);
 
-template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject {
+// The argument type of MFC's CArray<TYPE, ARG_TYPE> only says how elements are passed, so both
+// spellings (CArray<CDPoint> and CArray<CDPoint, CDPoint>) name this one class.
+template <class TYPE> class CArrayOf : public CObject {
 public:
-    CArray() = default;
-    CArray(const CArray& other) : CObject() { Copy(other); }
-    CArray(CArray&& other) noexcept : CObject() { Swap(other); }
-    CArray& operator=(const CArray& other) {
+    typedef const TYPE& ARG_TYPE;
+
+    CArrayOf() = default;
+    CArrayOf(const CArrayOf& other) : CObject() { Copy(other); }
+    CArrayOf(CArrayOf&& other) noexcept : CObject() { Swap(other); }
+    CArrayOf& operator=(const CArrayOf& other) {
         if (this != &other) Copy(other);
         return *this;
     }
-    CArray& operator=(CArray&& other) noexcept {
+    CArrayOf& operator=(CArrayOf&& other) noexcept {
         if (this != &other) {
             RemoveAll();
             Swap(other);
         }
         return *this;
     }
-    ~CArray() override { Release(); }
+    ~CArrayOf() override { Release(); }
 
     INT_PTR GetSize() const { return m_nSize; }
     INT_PTR GetCount() const { return m_nSize; }
@@ -80,12 +84,12 @@ public:
         return AddSlow(x);
     }
     // Appends a copy of src and returns the old size.
-    INT_PTR Append(const CArray& src);
-    void Copy(const CArray& src);
+    INT_PTR Append(const CArrayOf& src);
+    void Copy(const CArrayOf& src);
     // Inserts count copies of x before index i; at or past the end it appends (growing to i).
     void InsertAt(INT_PTR i, ARG_TYPE x, INT_PTR count = 1);
     // Inserts a copy of every element of src before index start.
-    void InsertAt(INT_PTR start, const CArray* src);
+    void InsertAt(INT_PTR start, const CArrayOf* src);
     // Removes count elements from i; the rest keep their order.
     void RemoveAt(INT_PTR i, INT_PTR count = 1);
 
@@ -94,7 +98,7 @@ public:
     void Serialize(CArchive& ar) override;
 
     // Exchanges contents with another array (no element is copied).
-    void Swap(CArray& other) noexcept {
+    void Swap(CArrayOf& other) noexcept {
         std::swap(m_pData, other.m_pData);
         std::swap(m_nSize, other.m_nSize);
         std::swap(m_nMaxSize, other.m_nMaxSize);
@@ -141,7 +145,7 @@ private:
     }
 };
 
-template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Reallocate(INT_PTR newMax) {
+template <class TYPE> void CArrayOf<TYPE>::Reallocate(INT_PTR newMax) {
     ASSERT(newMax >= m_nSize);
     if (newMax > INT_PTR(PTRDIFF_MAX / INT_PTR(sizeof(TYPE)))) throw std::bad_alloc();
     const size_t bytes = static_cast<size_t>(newMax) * sizeof(TYPE);
@@ -162,7 +166,7 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Reallocate(IN
     m_nMaxSize = newMax;
 }
 
-template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Grow(INT_PTR needed) {
+template <class TYPE> void CArrayOf<TYPE>::Grow(INT_PTR needed) {
     if (needed <= m_nMaxSize) return;
     INT_PTR step = m_nMaxSize / 2;
     if (step < 4) step = 4;
@@ -172,7 +176,7 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Grow(INT_PTR 
     Reallocate(newMax);
 }
 
-template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR newSize, INT_PTR growBy) {
+template <class TYPE> void CArrayOf<TYPE>::SetSize(INT_PTR newSize, INT_PTR growBy) {
     ASSERT(newSize >= 0);
     if (growBy >= 0) m_nGrowBy = growBy;
     if (newSize <= 0) {
@@ -193,7 +197,7 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::SetSize(INT_P
     m_nSize = newSize;
 }
 
-template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::FreeExtra() {
+template <class TYPE> void CArrayOf<TYPE>::FreeExtra() {
     if (m_nSize == m_nMaxSize) return;
     if (m_nSize == 0) {
         Release();
@@ -202,7 +206,7 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::FreeExtra() {
     Reallocate(m_nSize);
 }
 
-template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::SetAtGrow(INT_PTR i, ARG_TYPE x) {
+template <class TYPE> void CArrayOf<TYPE>::SetAtGrow(INT_PTR i, const TYPE& x) {
     ASSERT(i >= 0);
     if (i >= m_nSize) {
         TYPE keep(x);
@@ -213,10 +217,10 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::SetAtGrow(INT
     }
 }
 
-template <class TYPE, class ARG_TYPE> INT_PTR CArray<TYPE, ARG_TYPE>::Append(const CArray& src) {
+template <class TYPE> INT_PTR CArrayOf<TYPE>::Append(const CArrayOf& src) {
     const INT_PTR old = m_nSize;
     if (&src == this) {
-        CArray copy(src);
+        CArrayOf copy(src);
         return Append(copy);
     }
     Grow(m_nSize + src.m_nSize);
@@ -226,15 +230,14 @@ template <class TYPE, class ARG_TYPE> INT_PTR CArray<TYPE, ARG_TYPE>::Append(con
     return old;
 }
 
-template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Copy(const CArray& src) {
+template <class TYPE> void CArrayOf<TYPE>::Copy(const CArrayOf& src) {
     if (&src == this) return;
     SetSize(src.m_nSize);
     for (INT_PTR k = 0; k < src.m_nSize; ++k)
         m_pData[k] = src.m_pData[k];
 }
 
-template <class TYPE, class ARG_TYPE>
-void CArray<TYPE, ARG_TYPE>::InsertAt(INT_PTR i, ARG_TYPE x, INT_PTR count) {
+template <class TYPE> void CArrayOf<TYPE>::InsertAt(INT_PTR i, const TYPE& x, INT_PTR count) {
     ASSERT(i >= 0 && count > 0);
     if (count <= 0) return;
     TYPE keep(x);
@@ -249,12 +252,11 @@ void CArray<TYPE, ARG_TYPE>::InsertAt(INT_PTR i, ARG_TYPE x, INT_PTR count) {
         m_pData[i + k] = keep;
 }
 
-template <class TYPE, class ARG_TYPE>
-void CArray<TYPE, ARG_TYPE>::InsertAt(INT_PTR start, const CArray* src) {
+template <class TYPE> void CArrayOf<TYPE>::InsertAt(INT_PTR start, const CArrayOf* src) {
     ASSERT(src != nullptr && start >= 0);
     if (!src || src->m_nSize == 0) return;
     if (src == this) {
-        CArray copy(*src);
+        CArrayOf copy(*src);
         InsertAt(start, &copy);
         return;
     }
@@ -270,7 +272,7 @@ void CArray<TYPE, ARG_TYPE>::InsertAt(INT_PTR start, const CArray* src) {
         m_pData[start + k] = src->m_pData[k];
 }
 
-template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::RemoveAt(INT_PTR i, INT_PTR count) {
+template <class TYPE> void CArrayOf<TYPE>::RemoveAt(INT_PTR i, INT_PTR count) {
     ASSERT(i >= 0 && count >= 0 && i + count <= m_nSize);
     if (i < 0 || count <= 0 || i >= m_nSize) return;
     if (count > m_nSize - i) count = m_nSize - i;
@@ -316,7 +318,7 @@ template <class TYPE> constexpr ULONGLONG ArchivedElementSize() {
         return 1;
 }
 
-template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar) {
+template <class TYPE> void CArrayOf<TYPE>::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<DWORD_PTR>(m_nSize));
         SerializeElements<TYPE>(ar, m_pData, m_nSize);
@@ -329,6 +331,8 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Serialize(CAr
         SerializeElements<TYPE>(ar, m_pData, m_nSize);
     }
 }
+
+template <class TYPE, class ARG_TYPE = const TYPE&> using CArray = CArrayOf<TYPE>;
 
 class CByteArray : public CArray<BYTE, BYTE> {};
 // Values are kept in 16 bits: a larger value wraps as a WORD does.
