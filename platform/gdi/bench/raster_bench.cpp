@@ -1,0 +1,104 @@
+// Rasteriser throughput on a 4000 x 3000 memory DC: one-pixel line segments and filled polygons.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+constexpr int kW = 4000, kH = 3000;
+
+struct Page {
+    Page() {
+        dc.CreateCompatibleDC(nullptr);
+        bmp.CreateBitmap(kW, kH, 1, 32, nullptr);
+        old = dc.SelectObject(&bmp);
+        dc.PatBlt(0, 0, kW, kH, WHITENESS);
+    }
+    ~Page() { dc.SelectObject(old); }
+    CDC dc;
+    CBitmap bmp;
+    CBitmap* old = nullptr;
+};
+
+// 100,000 segments with ends anywhere on the page (about 1,700 pixels each on average).
+void BM_LineSegments(benchmark::State& state) {
+    Page page;
+    page.dc.SetROP2(static_cast<int>(state.range(0)));
+    std::mt19937 rng(1);
+    std::vector<POINT> ends(200000);
+    for (POINT& p : ends)
+        p = POINT{LONG(rng() % kW), LONG(rng() % kH)};
+    for (auto _ : state) {
+        for (size_t i = 0; i < ends.size(); i += 2) {
+            page.dc.MoveTo(ends[i]);
+            page.dc.LineTo(ends[i + 1]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(ends.size() / 2));
+}
+BENCHMARK(BM_LineSegments)->Arg(R2_COPYPEN)->Arg(R2_NOTXORPEN)->Unit(benchmark::kMillisecond);
+
+// 100,000 short segments (up to 32 pixels), the common case of flattened curves.
+void BM_ShortSegments(benchmark::State& state) {
+    Page page;
+    std::mt19937 rng(2);
+    std::vector<POINT> ends(200000);
+    for (size_t i = 0; i < ends.size(); i += 2) {
+        ends[i] = POINT{LONG(rng() % (kW - 40) + 20), LONG(rng() % (kH - 40) + 20)};
+        ends[i + 1] = POINT{ends[i].x + LONG(rng() % 33) - 16, ends[i].y + LONG(rng() % 33) - 16};
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < ends.size(); i += 2) {
+            page.dc.MoveTo(ends[i]);
+            page.dc.LineTo(ends[i + 1]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(ends.size() / 2));
+}
+BENCHMARK(BM_ShortSegments)->Unit(benchmark::kMillisecond);
+
+// 10,000 filled and outlined polygons of 8 vertices within 200 x 200 pixel boxes.
+void BM_Polygons(benchmark::State& state) {
+    Page page;
+    CBrush brush(RGB(200, 30, 30));
+    CBrush* old = page.dc.SelectObject(&brush);
+    page.dc.SetPolyFillMode(static_cast<int>(state.range(0)));
+    std::mt19937 rng(3);
+    std::vector<POINT> pts(10000 * 8);
+    for (size_t i = 0; i < pts.size(); i += 8) {
+        const LONG x0 = LONG(rng() % (kW - 200)), y0 = LONG(rng() % (kH - 200));
+        for (size_t k = 0; k < 8; ++k)
+            pts[i + k] = POINT{x0 + LONG(rng() % 200), y0 + LONG(rng() % 200)};
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < pts.size(); i += 8)
+            page.dc.Polygon(&pts[i], 8);
+    }
+    page.dc.SelectObject(old);
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_Polygons)->Arg(ALTERNATE)->Arg(WINDING)->Unit(benchmark::kMillisecond);
+
+// The same 10,000 polygons as one PolyPolygon call.
+void BM_PolyPolygon(benchmark::State& state) {
+    Page page;
+    CGdiObject* oldPen = page.dc.SelectStockObject(NULL_PEN);
+    std::mt19937 rng(3);
+    std::vector<POINT> pts(10000 * 8);
+    for (size_t i = 0; i < pts.size(); i += 8) {
+        const LONG x0 = LONG(rng() % (kW - 200)), y0 = LONG(rng() % (kH - 200));
+        for (size_t k = 0; k < 8; ++k)
+            pts[i + k] = POINT{x0 + LONG(rng() % 200), y0 + LONG(rng() % 200)};
+    }
+    std::vector<int> counts(10000, 8);
+    for (auto _ : state)
+        page.dc.PolyPolygon(pts.data(), counts.data(), 10000);
+    page.dc.SelectObject(oldPen);
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_PolyPolygon)->Unit(benchmark::kMillisecond);
+
+} // namespace

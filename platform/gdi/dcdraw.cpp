@@ -1,0 +1,890 @@
+// CDC lines, shapes, fills, regions and pixels, on the rasterisers of raster.h.
+#include <QImage>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "platform/gdi/gdistate.h"
+
+using namespace gdi;
+using raster::Pixel;
+
+namespace {
+
+// The selected pen as the rasterisers need it.
+struct PenInfo {
+    bool null = true;
+    int width = 1; // device pixels; 1 = cosmetic
+    raster::Stroke stroke;
+};
+
+// Dash patterns follow the outline from its start, so a styled outline is walked whole; beyond
+// this size it is drawn solid instead.
+constexpr int kMaxStyledBox = 1 << 16;
+
+PenInfo RealizePen(const DcState& s) {
+    PenInfo p;
+    const PenData* pen = s.a.pen.get();
+    if (!pen || pen->style == PS_NULL) return p;
+    p.null = false;
+    p.width = pen->width <= 1 ? 1 : std::max(1, s.DeviceLengthX(pen->width));
+    p.stroke.color = s.DevicePixel(pen->color);
+    p.stroke.gap = s.DevicePixel(s.a.bkColor);
+    p.stroke.opaqueGaps = s.a.bkMode == OPAQUE;
+    p.stroke.rop2 = s.a.rop2;
+    // Styled pens wider than one pixel draw solid.
+    if (p.width == 1) p.stroke.pattern = raster::DashPattern(pen->style);
+    return p;
+}
+
+bool HasBrush(const DcState& s) {
+    return s.a.brush && s.a.brush->style != BS_NULL;
+}
+
+raster::Fill SolidFill(Pixel c) {
+    raster::Fill f;
+    f.solid = true;
+    f.color = c;
+    return f;
+}
+
+raster::Box Limit(const raster::Target& t) {
+    return t.clip->Bounds();
+}
+
+std::vector<POINT> ToDevice(const DcState& s, const POINT* pts, size_t n) {
+    std::vector<POINT> d(n);
+    for (size_t i = 0; i < n; ++i)
+        d[i] = s.ToDevice(pts[i].x, pts[i].y);
+    return d;
+}
+
+// A path of device points as one stroke: cosmetic segments with a continuous dash phase, or the
+// union of wide segments painted once.
+void StrokePath(const raster::Target& t, const PenInfo& pen, const POINT* pts, size_t n, bool closed) {
+    if (pen.null || n < 2) return;
+    const size_t segs = closed ? n : n - 1;
+    if (pen.width == 1) {
+        int64_t phase = 0;
+        for (size_t i = 0; i < segs; ++i)
+            raster::StrokeLine(t, pts[i], pts[(i + 1) % n], pen.stroke, phase);
+        return;
+    }
+    raster::SpanList sl;
+    for (size_t i = 0; i < segs; ++i)
+        raster::AddWideSegment(sl, pts[i], pts[(i + 1) % n], pen.width, Limit(t));
+    sl.Normalize();
+    raster::FillSpans(t, sl, SolidFill(pen.stroke.color), pen.stroke.rop2);
+}
+
+struct DeviceBox {
+    int l, t, r, b;
+};
+
+DeviceBox MapBox(const DcState& s, int l, int t, int r, int b) {
+    const POINT p = s.ToDevice(l, t), q = s.ToDevice(r, b);
+    return DeviceBox{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+}
+
+// The pixels of a rectangle's outline in order, clockwise from the top-left corner.
+void RectPerimeter(const DeviceBox& d, std::vector<POINT>& out) {
+    const int l = d.l, t = d.t, r = d.r - 1, b = d.b - 1;
+    if (r < l || b < t) return;
+    if (r == l || b == t) {
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x)
+                out.push_back(POINT{x, y});
+        return;
+    }
+    for (int x = l; x < r; ++x)
+        out.push_back(POINT{x, t});
+    for (int y = t; y < b; ++y)
+        out.push_back(POINT{r, y});
+    for (int x = r; x > l; --x)
+        out.push_back(POINT{x, b});
+    for (int y = b; y > t; --y)
+        out.push_back(POINT{l, y});
+}
+
+// Rectangle, ellipse and round rectangle: brush inside, pen around.
+void DrawBoxShape(DcState& s, raster::BoxShape::Kind kind, const DeviceBox& d, int cw, int ch) {
+    raster::Target t;
+    if (!s.Prepare(t)) return;
+    if (d.r <= d.l || d.b <= d.t) return;
+    PenInfo pen = RealizePen(s);
+    if (int64_t(d.r) - d.l > kMaxStyledBox || int64_t(d.b) - d.t > kMaxStyledBox) pen.stroke.pattern.clear();
+    const bool brush = HasBrush(s);
+    const raster::Box lim = Limit(t);
+    const int rop2 = s.a.rop2;
+    raster::Fill fill;
+    if (brush) fill = MakeFill(s, *s.a.brush, false);
+    if (pen.null) {
+        if (!brush) return;
+        // Without a pen the fill stops one pixel short at the right and bottom.
+        const raster::BoxShape shape(kind, d.l, d.t, d.r - 1, d.b - 1, cw, ch);
+        if (shape.Empty()) return;
+        raster::SpanList area;
+        shape.Area(area, lim.y0, lim.y1);
+        raster::FillSpans(t, area, fill, rop2);
+        return;
+    }
+    if (pen.width == 1) {
+        const raster::BoxShape shape(kind, d.l, d.t, d.r, d.b, cw, ch);
+        raster::SpanList outline, interior;
+        shape.Outline(outline, brush ? &interior : nullptr, lim.y0, lim.y1);
+        if (brush) raster::FillSpans(t, interior, fill, rop2);
+        if (pen.stroke.pattern.empty()) {
+            raster::FillSpans(t, outline, SolidFill(pen.stroke.color), rop2);
+        } else {
+            std::vector<POINT> ordered;
+            if (kind == raster::BoxShape::kRect)
+                RectPerimeter(d, ordered);
+            else
+                shape.OrderedOutline(ordered);
+            raster::StrokePixels(t, ordered, pen.stroke, 0);
+        }
+        return;
+    }
+    const int w = pen.width, lo = w / 2, hi = (w - 1) / 2;
+    const raster::BoxShape outer(kind, d.l - lo, d.t - lo, d.r + hi, d.b + hi, cw + w - 1, ch + w - 1);
+    const raster::BoxShape inner(kind, d.l + hi + 1, d.t + hi + 1, d.r - 1 - lo, d.b - 1 - lo, cw - w + 1,
+                                 ch - w + 1);
+    raster::SpanList band, in;
+    outer.Area(band, lim.y0, lim.y1);
+    if (!inner.Empty()) inner.Area(in, lim.y0, lim.y1);
+    band.Normalize();
+    in.Normalize();
+    band.Subtract(in);
+    if (brush) raster::FillSpans(t, in, fill, rop2);
+    raster::FillSpans(t, band, SolidFill(pen.stroke.color), rop2);
+}
+
+enum class ArcKind { kArc, kPie, kChord };
+
+// Doubled coordinates about the centre, y up.
+struct Doubled {
+    int64_t x, y;
+};
+
+Doubled Rel(const raster::BoxShape& e, int64_t x, int64_t y) {
+    return Doubled{2 * x - e.CenterX2(), -(2 * y - e.CenterY2())};
+}
+
+// Where the ray from the centre along v meets the ellipse through the pixel centres.
+POINT RayEnd(const DeviceBox& d, Doubled v) {
+    const double cx = (double(d.l) + d.r - 1) / 2.0, cy = (double(d.t) + d.b - 1) / 2.0;
+    const double a = std::max((double(d.r) - d.l - 1) / 2.0, 0.0),
+                 b = std::max((double(d.b) - d.t - 1) / 2.0, 0.0);
+    const double dx = double(v.x), dy = -double(v.y);
+    double k = 0;
+    if (a > 0 && b > 0) k = 1.0 / std::sqrt((dx / a) * (dx / a) + (dy / b) * (dy / b));
+    return POINT{LONG(std::floor(cx + k * dx + 0.5)), LONG(std::floor(cy + k * dy + 0.5))};
+}
+
+struct PixelSet {
+    std::unordered_set<uint64_t> seen;
+    bool Add(POINT p) { return seen.insert((uint64_t(uint32_t(p.x)) << 32) | uint32_t(p.y)).second; }
+};
+
+void AddPixels(raster::SpanList& sl, const std::vector<POINT>& pts) {
+    for (const POINT& p : pts)
+        sl.Add(p.y, p.x, p.x + 1);
+}
+
+// Arc, Pie and Chord: the outline is the part of the ellipse counter-clockwise from the start ray
+// to the end ray (plus the radii or the chord); the fill is the sector or the segment.
+void DrawArcShape(DcState& s, ArcKind kind, const DeviceBox& d, POINT startDev, POINT endDev, POINT* arcEnd,
+                  int64_t* linePhase, POINT* lineFrom) {
+    if (d.r <= d.l || d.b <= d.t) return;
+    const raster::BoxShape full(raster::BoxShape::kEllipse, d.l, d.t, d.r, d.b);
+    Doubled sv = Rel(full, startDev.x, startDev.y), ev = Rel(full, endDev.x, endDev.y);
+    if (sv.x == 0 && sv.y == 0) sv = Doubled{1, 0};
+    if (ev.x == 0 && ev.y == 0) ev = Doubled{1, 0};
+    const POINT ps = RayEnd(d, sv), pe = RayEnd(d, ev);
+    if (arcEnd) *arcEnd = pe;
+    raster::Target t;
+    if (!s.Prepare(t)) return;
+    const raster::Box lim = Limit(t);
+    PenInfo pen = RealizePen(s);
+    if (int64_t(d.r) - d.l > kMaxStyledBox || int64_t(d.b) - d.t > kMaxStyledBox) pen.stroke.pattern.clear();
+    const bool brush = kind != ArcKind::kArc && HasBrush(s);
+    const int rop2 = s.a.rop2;
+    auto inSweep = [&](const raster::BoxShape& e, int x, int y) {
+        const Doubled v = Rel(e, x, y);
+        return raster::InSweep(sv.x, sv.y, ev.x, ev.y, v.x, v.y);
+    };
+    const POINT centre{LONG(full.CenterX2() >> 1), LONG(full.CenterY2() >> 1)};
+    // Chord side: left of the directed chord from the end point to the start point.
+    const Doubled cs = Rel(full, ps.x, ps.y), ce = Rel(full, pe.x, pe.y);
+    auto inChord = [&](const raster::BoxShape& e, int x, int y) {
+        if (ps.x == pe.x && ps.y == pe.y) return true;
+        const Doubled v = Rel(e, x, y);
+        const __int128 c = __int128(cs.x - ce.x) * (v.y - ce.y) - __int128(cs.y - ce.y) * (v.x - ce.x);
+        return c >= 0;
+    };
+    auto keep = [&](const raster::BoxShape& e, int x, int y) {
+        return kind == ArcKind::kChord ? inChord(e, x, y) : inSweep(e, x, y);
+    };
+
+    // The line from the current position of ArcTo.
+    if (lineFrom && !pen.null) {
+        const POINT path[2] = {*lineFrom, ps};
+        if (pen.width == 1) {
+            raster::StrokeLine(t, path[0], path[1], pen.stroke, *linePhase);
+        } else {
+            StrokePath(t, pen, path, 2, false);
+        }
+    }
+
+    // Outline pixels.
+    raster::SpanList outline;
+    std::vector<POINT> ordered;
+    if (!pen.null) {
+        if (pen.width == 1) {
+            if (pen.stroke.pattern.empty()) {
+                raster::SpanList ring;
+                full.Outline(ring, nullptr, lim.y0, lim.y1);
+                ring.Normalize();
+                for (const raster::Span& sp : ring.spans) {
+                    const int x0 = std::max(sp.x0, lim.x0 - 1), x1 = std::min(sp.x1, lim.x1 + 1);
+                    for (int x = x0; x < x1; ++x)
+                        if (inSweep(full, x, sp.y)) outline.Add(sp.y, x, x + 1);
+                }
+            } else {
+                std::vector<POINT> all;
+                full.OrderedOutline(all);
+                // Start at the first pixel at or after the start ray.
+                const double a0 = std::atan2(double(sv.y), double(sv.x));
+                std::vector<std::pair<double, POINT>> keyed;
+                for (const POINT& p : all) {
+                    if (!inSweep(full, p.x, p.y)) continue;
+                    const Doubled v = Rel(full, p.x, p.y);
+                    double a = std::atan2(double(v.y), double(v.x)) - a0;
+                    while (a < 0)
+                        a += 2.0 * 3.14159265358979323846;
+                    keyed.emplace_back(a, p);
+                }
+                std::stable_sort(keyed.begin(), keyed.end(),
+                                 [](const auto& x, const auto& y) { return x.first < y.first; });
+                for (const auto& k : keyed)
+                    ordered.push_back(k.second);
+            }
+            // Styled outlines are walked whole (their box is small); solid ones only where visible.
+            std::vector<POINT> lines;
+            const raster::Box* only = pen.stroke.pattern.empty() ? &lim : nullptr;
+            if (kind == ArcKind::kPie) {
+                raster::LinePixels(pe, centre, lines, only);
+                raster::LinePixels(centre, ps, lines, only);
+                lines.push_back(ps);
+            } else if (kind == ArcKind::kChord) {
+                raster::LinePixels(pe, ps, lines, only);
+                lines.push_back(ps);
+            }
+            if (pen.stroke.pattern.empty()) {
+                AddPixels(outline, lines);
+            } else {
+                ordered.insert(ordered.end(), lines.begin(), lines.end());
+                PixelSet seen;
+                std::vector<POINT> unique;
+                for (const POINT& p : ordered)
+                    if (seen.Add(p)) unique.push_back(p);
+                ordered.swap(unique);
+                AddPixels(outline, ordered);
+            }
+        } else {
+            const int w = pen.width, lo = w / 2, hi = (w - 1) / 2;
+            const raster::BoxShape outer(raster::BoxShape::kEllipse, d.l - lo, d.t - lo, d.r + hi, d.b + hi);
+            const raster::BoxShape inner(raster::BoxShape::kEllipse, d.l + hi + 1, d.t + hi + 1, d.r - 1 - lo,
+                                         d.b - 1 - lo);
+            raster::SpanList band, in;
+            outer.Area(band, lim.y0, lim.y1);
+            if (!inner.Empty()) inner.Area(in, lim.y0, lim.y1);
+            band.Normalize();
+            in.Normalize();
+            band.Subtract(in);
+            for (const raster::Span& sp : band.spans) {
+                const int x0 = std::max(sp.x0, lim.x0 - 1), x1 = std::min(sp.x1, lim.x1 + 1);
+                for (int x = x0; x < x1; ++x)
+                    if (inSweep(full, x, sp.y)) outline.Add(sp.y, x, x + 1);
+            }
+            if (kind == ArcKind::kPie) {
+                raster::AddWideSegment(outline, pe, centre, w, lim);
+                raster::AddWideSegment(outline, centre, ps, w, lim);
+            } else if (kind == ArcKind::kChord) {
+                raster::AddWideSegment(outline, pe, ps, w, lim);
+            }
+        }
+        outline.Normalize();
+    }
+
+    // The fill: the sector or segment inside the ellipse, less the outline.
+    if (brush) {
+        const raster::Fill fill = MakeFill(s, *s.a.brush, false);
+        const raster::BoxShape area =
+            pen.null ? raster::BoxShape(raster::BoxShape::kEllipse, d.l, d.t, d.r - 1, d.b - 1) : full;
+        if (!area.Empty()) {
+            raster::SpanList rows, in;
+            area.Area(rows, lim.y0, lim.y1);
+            for (const raster::Span& sp : rows.spans) {
+                const int x0 = std::max(sp.x0, lim.x0), x1 = std::min(sp.x1, lim.x1);
+                int run = -1;
+                for (int x = x0; x <= x1; ++x) {
+                    const bool k = x < x1 && keep(full, x, sp.y);
+                    if (k && run < 0) run = x;
+                    if (!k && run >= 0) {
+                        in.Add(sp.y, run, x);
+                        run = -1;
+                    }
+                }
+            }
+            in.Normalize();
+            in.Subtract(outline);
+            raster::FillSpans(t, in, fill, rop2);
+        }
+    }
+    if (!pen.null) {
+        if (pen.width == 1 && !pen.stroke.pattern.empty())
+            raster::StrokePixels(t, ordered, pen.stroke, linePhase ? *linePhase : 0);
+        else
+            raster::FillSpans(t, outline, SolidFill(pen.stroke.color), rop2);
+    }
+}
+
+// A region in logical units as device pixels.
+QRegion RegionToDevice(const DcState& s, const QRegion& r) {
+    if (s.Identity()) {
+        QRegion d = r;
+        d.translate(s.a.viewportOrg.x - s.a.windowOrg.x, s.a.viewportOrg.y - s.a.windowOrg.y);
+        return d;
+    }
+    QRegion d;
+    for (const QRect& q : r) {
+        const DeviceBox b = MapBox(s, q.left(), q.top(), q.left() + q.width(), q.top() + q.height());
+        if (b.r > b.l && b.b > b.t) d |= QRegion(b.l, b.t, b.r - b.l, b.b - b.t);
+    }
+    return d;
+}
+
+void PaintRegion(DcState& s, const QRegion& device, const raster::Fill& fill, int rop2) {
+    raster::Target t;
+    if (!s.Prepare(t)) return;
+    for (const QRect& q : device) {
+        raster::FillBox(t, raster::Box{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()}, fill,
+                        rop2);
+    }
+}
+
+// Pixels whose whole run of +-n neighbours along one axis lies in the region. Erosions add up
+// (eroding by a then b erodes by a + b), and doubling gives n = 2^k in k steps:
+// E(2s) = E(s) & E(s) shifted by +-s.
+QRegion Erode(const QRegion& r, int n, bool horizontal) {
+    if (n <= 0 || r.isEmpty()) return r;
+    const QRect box = r.boundingRect();
+    if (int64_t(n) * 2 >= int64_t(horizontal ? box.width() : box.height())) return QRegion();
+    auto shifted = [&](const QRegion& x, int s) {
+        return horizontal ? x.translated(s, 0) : x.translated(0, s);
+    };
+    auto erodePow2 = [&](const QRegion& x, int k) {
+        QRegion e = x & shifted(x, 1) & shifted(x, -1);
+        for (int s = 1; s < (1 << k); s *= 2)
+            e = e & shifted(e, s) & shifted(e, -s);
+        return e;
+    };
+    QRegion out = r;
+    for (int k = 0; (n >> k) != 0; ++k)
+        if ((n >> k) & 1) out = erodePow2(out, k);
+    return out;
+}
+
+bool RegionOf(CRgn* rgn, QRegion& out) {
+    return rgn && GetRegionPixels(static_cast<HRGN>(rgn->m_hObject), out);
+}
+
+} // namespace
+
+// ---- Lines ----
+
+CPoint CDC::GetCurrentPosition() const {
+    return m_state ? CPoint(m_state->a.pos) : CPoint();
+}
+
+CPoint CDC::MoveTo(int x, int y) {
+    if (!m_state) return CPoint();
+    const CPoint old(m_state->a.pos);
+    m_state->a.pos = POINT{x, y};
+    return old;
+}
+
+CPoint CDC::MoveTo(POINT p) {
+    return MoveTo(p.x, p.y);
+}
+
+BOOL CDC::LineTo(int x, int y) {
+    if (!m_state) return FALSE;
+    DcState& s = *m_state;
+    const POINT path[2] = {s.ToDevice(s.a.pos.x, s.a.pos.y), s.ToDevice(x, y)};
+    s.a.pos = POINT{x, y};
+    raster::Target t;
+    if (!s.Prepare(t)) return TRUE;
+    StrokePath(t, RealizePen(s), path, 2, false);
+    return TRUE;
+}
+
+BOOL CDC::LineTo(POINT p) {
+    return LineTo(p.x, p.y);
+}
+
+BOOL CDC::Polyline(const POINT* points, int count) {
+    if (!m_state || !points || count < 2) return FALSE;
+    DcState& s = *m_state;
+    raster::Target t;
+    if (!s.Prepare(t)) return TRUE;
+    const auto d = ToDevice(s, points, static_cast<size_t>(count));
+    StrokePath(t, RealizePen(s), d.data(), d.size(), false);
+    return TRUE;
+}
+
+BOOL CDC::PolylineTo(const POINT* points, int count) {
+    if (!m_state || !points || count < 1) return FALSE;
+    std::vector<POINT> path;
+    path.push_back(m_state->a.pos);
+    path.insert(path.end(), points, points + count);
+    m_state->a.pos = points[count - 1];
+    return Polyline(path.data(), static_cast<int>(path.size()));
+}
+
+BOOL CDC::PolyPolyline(const POINT* points, const DWORD* counts, int polylines) {
+    if (!m_state || !points || !counts || polylines <= 0) return FALSE;
+    for (int i = 0; i < polylines; ++i)
+        if (counts[i] < 2) return FALSE;
+    DcState& s = *m_state;
+    raster::Target t;
+    if (!s.Prepare(t)) return TRUE;
+    const PenInfo pen = RealizePen(s);
+    size_t base = 0;
+    for (int i = 0; i < polylines; ++i) {
+        const auto d = ToDevice(s, points + base, counts[i]);
+        StrokePath(t, pen, d.data(), d.size(), false);
+        base += counts[i];
+    }
+    return TRUE;
+}
+
+namespace {
+void FlattenBeziers(const POINT* dev, size_t n, std::vector<POINT>& out) {
+    for (size_t i = 0; i + 3 < n; i += 3) {
+        std::vector<POINT> piece;
+        raster::FlattenBezier(dev[i], dev[i + 1], dev[i + 2], dev[i + 3], piece);
+        size_t from = out.empty() ? 0 : 1;
+        if (!out.empty() && (out.back().x != piece[0].x || out.back().y != piece[0].y)) from = 0;
+        out.insert(out.end(), piece.begin() + static_cast<ptrdiff_t>(from), piece.end());
+    }
+}
+} // namespace
+
+BOOL CDC::PolyBezier(const POINT* points, int count) {
+    if (!m_state || !points || count < 4 || (count - 1) % 3 != 0) return FALSE;
+    DcState& s = *m_state;
+    raster::Target t;
+    if (!s.Prepare(t)) return TRUE;
+    const auto d = ToDevice(s, points, static_cast<size_t>(count));
+    std::vector<POINT> flat;
+    FlattenBeziers(d.data(), d.size(), flat);
+    if (flat.size() >= 2) StrokePath(t, RealizePen(s), flat.data(), flat.size(), false);
+    return TRUE;
+}
+
+BOOL CDC::PolyBezierTo(const POINT* points, int count) {
+    if (!m_state || !points || count < 3 || count % 3 != 0) return FALSE;
+    std::vector<POINT> path;
+    path.push_back(m_state->a.pos);
+    path.insert(path.end(), points, points + count);
+    m_state->a.pos = points[count - 1];
+    return PolyBezier(path.data(), static_cast<int>(path.size()));
+}
+
+BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    if (!m_state) return FALSE;
+    DcState& s = *m_state;
+    DrawArcShape(s, ArcKind::kArc, MapBox(s, x1, y1, x2, y2), s.ToDevice(x3, y3), s.ToDevice(x4, y4), nullptr,
+                 nullptr, nullptr);
+    return TRUE;
+}
+
+BOOL CDC::Arc(LPCRECT r, POINT a, POINT b) {
+    return r ? Arc(r->left, r->top, r->right, r->bottom, a.x, a.y, b.x, b.y) : FALSE;
+}
+
+BOOL CDC::ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    if (!m_state) return FALSE;
+    DcState& s = *m_state;
+    POINT from = s.ToDevice(s.a.pos.x, s.a.pos.y), end{0, 0};
+    int64_t phase = 0;
+    const DeviceBox box = MapBox(s, x1, y1, x2, y2);
+    DrawArcShape(s, ArcKind::kArc, box, s.ToDevice(x3, y3), s.ToDevice(x4, y4), &end, &phase, &from);
+    if (box.r > box.l && box.b > box.t) s.a.pos = s.ToLogical(end.x, end.y);
+    return TRUE;
+}
+
+BOOL CDC::ArcTo(LPCRECT r, POINT a, POINT b) {
+    return r ? ArcTo(r->left, r->top, r->right, r->bottom, a.x, a.y, b.x, b.y) : FALSE;
+}
+
+// ---- Shapes ----
+
+BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
+    if (!m_state) return FALSE;
+    DrawBoxShape(*m_state, raster::BoxShape::kRect, MapBox(*m_state, left, top, right, bottom), 0, 0);
+    return TRUE;
+}
+
+BOOL CDC::Rectangle(LPCRECT r) {
+    return r ? Rectangle(r->left, r->top, r->right, r->bottom) : FALSE;
+}
+
+BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height) {
+    if (!m_state) return FALSE;
+    SIZE corner{width, height};
+    LPtoDP(&corner);
+    DrawBoxShape(*m_state, raster::BoxShape::kRoundRect, MapBox(*m_state, left, top, right, bottom),
+                 std::abs(corner.cx), std::abs(corner.cy));
+    return TRUE;
+}
+
+BOOL CDC::RoundRect(LPCRECT r, POINT c) {
+    return r ? RoundRect(r->left, r->top, r->right, r->bottom, c.x, c.y) : FALSE;
+}
+
+BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
+    if (!m_state) return FALSE;
+    DrawBoxShape(*m_state, raster::BoxShape::kEllipse, MapBox(*m_state, left, top, right, bottom), 0, 0);
+    return TRUE;
+}
+
+BOOL CDC::Ellipse(LPCRECT r) {
+    return r ? Ellipse(r->left, r->top, r->right, r->bottom) : FALSE;
+}
+
+BOOL CDC::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    if (!m_state) return FALSE;
+    DcState& s = *m_state;
+    DrawArcShape(s, ArcKind::kPie, MapBox(s, x1, y1, x2, y2), s.ToDevice(x3, y3), s.ToDevice(x4, y4), nullptr,
+                 nullptr, nullptr);
+    return TRUE;
+}
+
+BOOL CDC::Pie(LPCRECT r, POINT a, POINT b) {
+    return r ? Pie(r->left, r->top, r->right, r->bottom, a.x, a.y, b.x, b.y) : FALSE;
+}
+
+BOOL CDC::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    if (!m_state) return FALSE;
+    DcState& s = *m_state;
+    DrawArcShape(s, ArcKind::kChord, MapBox(s, x1, y1, x2, y2), s.ToDevice(x3, y3), s.ToDevice(x4, y4),
+                 nullptr, nullptr, nullptr);
+    return TRUE;
+}
+
+BOOL CDC::Chord(LPCRECT r, POINT a, POINT b) {
+    return r ? Chord(r->left, r->top, r->right, r->bottom, a.x, a.y, b.x, b.y) : FALSE;
+}
+
+BOOL CDC::Polygon(const POINT* points, int count) {
+    if (!m_state || !points || count < 2) return FALSE;
+    return PolyPolygon(points, &count, 1);
+}
+
+BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polygons) {
+    if (!m_state || !points || !counts || polygons <= 0) return FALSE;
+    size_t total = 0;
+    for (int i = 0; i < polygons; ++i) {
+        if (counts[i] < 2) return FALSE;
+        total += static_cast<size_t>(counts[i]);
+    }
+    DcState& s = *m_state;
+    raster::Target t;
+    if (!s.Prepare(t)) return TRUE;
+    const auto d = ToDevice(s, points, total);
+    if (HasBrush(s)) {
+        raster::SpanList sl;
+        raster::ScanPolygons(d.data(), counts, polygons, s.a.polyFillMode, Limit(t), sl);
+        raster::FillSpans(t, sl, MakeFill(s, *s.a.brush, false), s.a.rop2);
+    }
+    const PenInfo pen = RealizePen(s);
+    size_t base = 0;
+    for (int i = 0; i < polygons; ++i) {
+        StrokePath(t, pen, d.data() + base, static_cast<size_t>(counts[i]), true);
+        base += static_cast<size_t>(counts[i]);
+    }
+    return TRUE;
+}
+
+// ---- Fills with brushes ----
+
+namespace {
+void PatternFillRect(DcState& s, LPCRECT r, HBRUSH brush) {
+    if (!r) return;
+    auto b = FindObjectAs<BrushData>(brush, OBJ_BRUSH);
+    if (!b || b->style == BS_NULL) return;
+    const POINT p = s.ToDevice(r->left, r->top), q = s.ToDevice(r->right, r->bottom);
+    raster::Target t;
+    if (!s.Prepare(t)) return;
+    raster::FillBox(
+        t, raster::Box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)},
+        MakeFill(s, *b, true), R2_COPYPEN);
+}
+} // namespace
+
+void CDC::FillRect(LPCRECT rect, CBrush* brush) {
+    if (!m_state || !brush) return;
+    PatternFillRect(*m_state, rect, static_cast<HBRUSH>(brush->m_hObject));
+}
+
+void CDC::FrameRect(LPCRECT rect, CBrush* brush) {
+    if (!m_state || !brush || !rect) return;
+    const RECT r = *rect;
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    const HBRUSH h = static_cast<HBRUSH>(brush->m_hObject);
+    const RECT top{r.left, r.top, r.right, r.top + 1}, bottom{r.left, r.bottom - 1, r.right, r.bottom};
+    const RECT left{r.left, r.top + 1, r.left + 1, r.bottom - 1},
+        right{r.right - 1, r.top + 1, r.right, r.bottom - 1};
+    PatternFillRect(*m_state, &top, h);
+    if (r.bottom - r.top > 1) PatternFillRect(*m_state, &bottom, h);
+    PatternFillRect(*m_state, &left, h);
+    if (r.right - r.left > 1) PatternFillRect(*m_state, &right, h);
+}
+
+void CDC::InvertRect(LPCRECT rect) {
+    if (!m_state || !rect) return;
+    DcState& s = *m_state;
+    const POINT p = s.ToDevice(rect->left, rect->top), q = s.ToDevice(rect->right, rect->bottom);
+    raster::Target t;
+    if (!s.Prepare(t)) return;
+    raster::FillBox(
+        t, raster::Box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)},
+        SolidFill(raster::kBlack), R2_NOT);
+}
+
+BOOL CDC::FillRgn(CRgn* region, CBrush* brush) {
+    QRegion r;
+    if (!m_state || !brush || !RegionOf(region, r)) return FALSE;
+    auto b = FindObjectAs<BrushData>(brush->m_hObject, OBJ_BRUSH);
+    if (!b) return FALSE;
+    if (b->style != BS_NULL)
+        PaintRegion(*m_state, RegionToDevice(*m_state, r), MakeFill(*m_state, *b, true), R2_COPYPEN);
+    return TRUE;
+}
+
+BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height) {
+    QRegion r;
+    if (!m_state || !brush || !RegionOf(region, r) || width < 0 || height < 0) return FALSE;
+    auto b = FindObjectAs<BrushData>(brush->m_hObject, OBJ_BRUSH);
+    if (!b) return FALSE;
+    const QRegion d = RegionToDevice(*m_state, r);
+    // The frame is what erosion by the frame's width and height removes.
+    const QRegion inner = Erode(Erode(d, width, true), height, false);
+    if (b->style != BS_NULL) PaintRegion(*m_state, d - inner, MakeFill(*m_state, *b, true), R2_COPYPEN);
+    return TRUE;
+}
+
+BOOL CDC::InvertRgn(CRgn* region) {
+    QRegion r;
+    if (!m_state || !RegionOf(region, r)) return FALSE;
+    PaintRegion(*m_state, RegionToDevice(*m_state, r), SolidFill(raster::kBlack), R2_NOT);
+    return TRUE;
+}
+
+BOOL CDC::PaintRgn(CRgn* region) {
+    QRegion r;
+    if (!m_state || !RegionOf(region, r)) return FALSE;
+    if (HasBrush(*m_state))
+        PaintRegion(*m_state, RegionToDevice(*m_state, r), MakeFill(*m_state, *m_state->a.brush, false),
+                    m_state->a.rop2);
+    return TRUE;
+}
+
+void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
+    if (!m_state || !rect) return;
+    DcState& s = *m_state;
+    s.a.bkColor = color;
+    const POINT p = s.ToDevice(rect->left, rect->top), q = s.ToDevice(rect->right, rect->bottom);
+    raster::Target t;
+    if (!s.Prepare(t)) return;
+    raster::FillBox(
+        t, raster::Box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)},
+        SolidFill(s.DevicePixel(color)), R2_COPYPEN);
+}
+
+namespace {
+LONG Sum(int64_t a, int64_t b) {
+    return ClampCoord(a + b);
+}
+} // namespace
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
+    const RECT r{x, y, Sum(x, cx), Sum(y, cy)};
+    FillSolidRect(&r, color);
+}
+
+void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight) {
+    if (!rect) return;
+    Draw3dRect(rect->left, rect->top, Sum(rect->right, -int64_t(rect->left)),
+               Sum(rect->bottom, -int64_t(rect->top)), topLeft, bottomRight);
+}
+
+// Top and left edges in the first colour, right and bottom edges (with both far corners) in
+// the second.
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight) {
+    FillSolidRect(x, y, Sum(cx, -1), 1, topLeft);
+    FillSolidRect(x, y, 1, Sum(cy, -1), topLeft);
+    FillSolidRect(Sum(x, cx), y, -1, cy, bottomRight);
+    FillSolidRect(x, Sum(y, cy), cx, -1, bottomRight);
+}
+
+void CDC::DrawFocusRect(LPCRECT rect) {
+    if (!m_state || !rect) return;
+    DcState& s = *m_state;
+    raster::Target t;
+    if (!s.Prepare(t)) return;
+    std::vector<POINT> border;
+    const DeviceBox d = MapBox(s, rect->left, rect->top, rect->right, rect->bottom);
+    if (int64_t(d.r) - d.l > kMaxStyledBox || int64_t(d.b) - d.t > kMaxStyledBox) return;
+    RectPerimeter(d, border);
+    for (const POINT& p : border)
+        if (((p.x + p.y) & 1) == 0) raster::PlotPixel(t, p.x, p.y, raster::kBlack, R2_NOT);
+}
+
+// ---- Pixels ----
+
+COLORREF CDC::GetPixel(int x, int y) const {
+    if (!m_state) return CLR_INVALID;
+    raster::Target t;
+    if (!m_state->Prepare(t)) return CLR_INVALID;
+    const POINT d = m_state->ToDevice(x, y);
+    if (!t.clip->Contains(d.x, d.y)) return CLR_INVALID;
+    return raster::ColorFromPixel(t.Row(d.y)[d.x]);
+}
+
+COLORREF CDC::GetPixel(POINT p) const {
+    return GetPixel(p.x, p.y);
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
+    if (!m_state) return CLR_INVALID;
+    raster::Target t;
+    if (!m_state->Prepare(t)) return CLR_INVALID;
+    const POINT d = m_state->ToDevice(x, y);
+    if (!t.clip->Contains(d.x, d.y)) return CLR_INVALID;
+    const Pixel p = m_state->DevicePixel(color);
+    t.Row(d.y)[d.x] = p;
+    return raster::ColorFromPixel(p);
+}
+
+COLORREF CDC::SetPixel(POINT p, COLORREF color) {
+    return SetPixel(p.x, p.y, color);
+}
+
+BOOL CDC::SetPixelV(int x, int y, COLORREF color) {
+    return SetPixel(x, y, color) != CLR_INVALID;
+}
+
+BOOL CDC::SetPixelV(POINT p, COLORREF color) {
+    return SetPixelV(p.x, p.y, color);
+}
+
+// ---- Free functions ----
+
+namespace {
+template <class R, class F> R OnDC(HDC dc, R fail, F&& f) {
+    CDC* d = CDC::FromHandle(dc);
+    return d ? f(*d) : fail;
+}
+} // namespace
+
+BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old) {
+    return OnDC(dc, FALSE, [&](CDC& d) {
+        const CPoint o = d.MoveTo(x, y);
+        if (old) *old = o;
+        return TRUE;
+    });
+}
+BOOL LineTo(HDC dc, int x, int y) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.LineTo(x, y); });
+}
+BOOL Polyline(HDC dc, const POINT* points, int count) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.Polyline(points, count); });
+}
+BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, int polylines) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.PolyPolyline(points, counts, polylines); });
+}
+BOOL Polygon(HDC dc, const POINT* points, int count) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.Polygon(points, count); });
+}
+BOOL PolyPolygon(HDC dc, const POINT* points, const int* counts, int polygons) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.PolyPolygon(points, counts, polygons); });
+}
+BOOL PolyBezier(HDC dc, const POINT* points, DWORD count) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.PolyBezier(points, static_cast<int>(count)); });
+}
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.Rectangle(left, top, right, bottom); });
+}
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.Ellipse(left, top, right, bottom); });
+}
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.RoundRect(left, top, right, bottom, width, height); });
+}
+BOOL Arc(HDC dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.Arc(x1, y1, x2, y2, x3, y3, x4, y4); });
+}
+BOOL Pie(HDC dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.Pie(x1, y1, x2, y2, x3, y3, x4, y4); });
+}
+BOOL Chord(HDC dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.Chord(x1, y1, x2, y2, x3, y3, x4, y4); });
+}
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    auto s = FindDC(dc);
+    if (!s || !rect || !FindObjectAs<BrushData>(brush, OBJ_BRUSH)) return 0;
+    PatternFillRect(*s, rect, brush);
+    return 1;
+}
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    return OnDC(dc, 0, [&](CDC& d) {
+        CBrush* b = CBrush::FromHandle(brush);
+        if (!b || !rect) return 0;
+        d.FrameRect(rect, b);
+        return 1;
+    });
+}
+BOOL InvertRect(HDC dc, const RECT* rect) {
+    return OnDC(dc, FALSE, [&](CDC& d) {
+        if (!rect) return FALSE;
+        d.InvertRect(rect);
+        return TRUE;
+    });
+}
+BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
+    return OnDC(dc, FALSE,
+                [&](CDC& d) { return d.FillRgn(CRgn::FromHandle(region), CBrush::FromHandle(brush)); });
+}
+BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) {
+    return OnDC(dc, FALSE, [&](CDC& d) {
+        return d.FrameRgn(CRgn::FromHandle(region), CBrush::FromHandle(brush), width, height);
+    });
+}
+BOOL InvertRgn(HDC dc, HRGN region) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.InvertRgn(CRgn::FromHandle(region)); });
+}
+BOOL PaintRgn(HDC dc, HRGN region) {
+    return OnDC(dc, FALSE, [&](CDC& d) { return d.PaintRgn(CRgn::FromHandle(region)); });
+}
+COLORREF GetPixel(HDC dc, int x, int y) {
+    return OnDC(dc, CLR_INVALID, [&](CDC& d) { return d.GetPixel(x, y); });
+}
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+    return OnDC(dc, CLR_INVALID, [&](CDC& d) { return d.SetPixel(x, y, color); });
+}

@@ -1,0 +1,316 @@
+// Cosmetic Bresenham lines with dash patterns, wide round-capped lines, Bezier flattening.
+#include "platform/gdi/raster.h"
+#include "platform/gdi/rasterops.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gdi::raster {
+
+namespace {
+
+using i128 = __int128;
+
+i128 FloorDiv(i128 a, i128 b) { // b > 0
+    i128 q = a / b;
+    if ((a % b) != 0 && a < 0) --q;
+    return q;
+}
+i128 CeilDiv(i128 a, i128 b) { // b > 0
+    i128 q = a / b;
+    if ((a % b) != 0 && a > 0) ++q;
+    return q;
+}
+
+// The pixels of a line as a major-axis walk: pixel k (0 <= k < n) lies at
+// major = a + smaj * k, minor = b + smin * m(k), m(k) = floor((2 k dmin + dmaj) / (2 dmaj)).
+struct LineWalk {
+    int64_t n = 0; // pixel count (the end pixel is left out)
+    bool xMajor = true;
+    int64_t ax = 0, ay = 0;
+    int sx = 0, sy = 0;
+    int64_t dmaj = 0, dmin = 0;
+
+    LineWalk(POINT a, POINT b) {
+        ax = a.x;
+        ay = a.y;
+        const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+        sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0);
+        sy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
+        const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        xMajor = adx >= ady;
+        dmaj = xMajor ? adx : ady;
+        dmin = xMajor ? ady : adx;
+        n = dmaj;
+    }
+
+    // The range [k0, k1) of pixels inside the box.
+    void Range(const Box& box, int64_t& k0, int64_t& k1) const {
+        k0 = 0;
+        k1 = n;
+        if (n == 0) return;
+        const int64_t majA = xMajor ? ax : ay, minA = xMajor ? ay : ax;
+        const int smaj = xMajor ? sx : sy, smin = xMajor ? sy : sx;
+        const int64_t lo = xMajor ? box.x0 : box.y0, hi = xMajor ? box.x1 : box.y1;
+        const int64_t mlo0 = xMajor ? box.y0 : box.x0, mhi0 = xMajor ? box.y1 : box.x1;
+        // Major axis.
+        if (smaj > 0) {
+            k0 = std::max(k0, lo - majA);
+            k1 = std::min(k1, hi - majA);
+        } else {
+            k0 = std::max(k0, majA - hi + 1);
+            k1 = std::min(k1, majA - lo + 1);
+        }
+        if (k0 >= k1) return;
+        // Minor axis: m(k) in [mlo, mhi).
+        int64_t mlo, mhi;
+        if (smin >= 0) {
+            mlo = mlo0 - minA;
+            mhi = mhi0 - minA;
+        } else {
+            mlo = minA - mhi0 + 1;
+            mhi = minA - mlo0 + 1;
+        }
+        if (dmin == 0) {
+            if (!(mlo <= 0 && 0 < mhi)) k1 = k0;
+            return;
+        }
+        const i128 kmin = CeilDiv((i128(2) * mlo - 1) * dmaj, i128(2) * dmin);
+        const i128 kmax = CeilDiv((i128(2) * mhi - 1) * dmaj, i128(2) * dmin);
+        if (kmin > k0) k0 = kmin > i128(k1) ? k1 : int64_t(kmin);
+        if (kmax < k1) k1 = kmax < i128(k0) ? k0 : int64_t(kmax);
+    }
+
+    // Paints pixels [k0, k1) with op(color, dst), stepping a pointer (the whole range must lie
+    // inside the target).
+    template <class Op> void Paint(const Target& t, int64_t k0, int64_t k1, Pixel color) const {
+        if (k0 >= k1) return;
+        const int64_t twoMaj = 2 * dmaj, twoMin = 2 * dmin;
+        const i128 num = i128(2) * k0 * dmin + dmaj;
+        const int64_t m = int64_t(FloorDiv(num, twoMaj));
+        int64_t rem = int64_t(num - i128(m) * twoMaj);
+        const int smin = xMajor ? sy : sx, smaj = xMajor ? sx : sy;
+        const int64_t maj = (xMajor ? ax : ay) + smaj * k0, mn = (xMajor ? ay : ax) + smin * m;
+        const int x = int(xMajor ? maj : mn), y = int(xMajor ? mn : maj);
+        const ptrdiff_t stride = t.stride;
+        const ptrdiff_t majStep = xMajor ? smaj : smaj * stride, minStep = xMajor ? smin * stride : smin;
+        Pixel* p = t.Row(y) + x;
+        for (int64_t k = k0; k < k1; ++k) {
+            *p = (Op::Apply(color, *p) & kRgbMask) | kAlpha;
+            p += majStep;
+            rem += twoMin;
+            if (rem >= twoMaj) {
+                rem -= twoMaj;
+                p += minStep;
+            }
+        }
+    }
+
+    // Calls f(x, y, k) for k in [k0, k1).
+    template <class F> void Walk(int64_t k0, int64_t k1, F&& f) const {
+        if (k0 >= k1) return;
+        const int64_t twoMaj = 2 * dmaj, twoMin = 2 * dmin;
+        const i128 num = i128(2) * k0 * dmin + dmaj;
+        int64_t m = int64_t(FloorDiv(num, twoMaj));
+        int64_t rem = int64_t(num - i128(m) * twoMaj);
+        const int smin = xMajor ? sy : sx;
+        const int smaj = xMajor ? sx : sy;
+        int64_t maj = (xMajor ? ax : ay) + smaj * k0;
+        int64_t min = (xMajor ? ay : ax) + smin * m;
+        for (int64_t k = k0; k < k1; ++k) {
+            if (xMajor)
+                f(int(maj), int(min), k);
+            else
+                f(int(min), int(maj), k);
+            maj += smaj;
+            rem += twoMin;
+            if (rem >= twoMaj) {
+                rem -= twoMaj;
+                min += smin;
+            }
+        }
+    }
+};
+
+} // namespace
+
+std::vector<uint8_t> DashPattern(int penStyle) {
+    // Runs: on, off, on, off ... in pixels.
+    static const int kDash[] = {18, 6};
+    static const int kDot[] = {3, 3};
+    static const int kDashDot[] = {9, 6, 3, 6};
+    static const int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+    const int* runs = nullptr;
+    int count = 0;
+    switch (penStyle) {
+    case 1:
+        runs = kDash, count = 2;
+        break;
+    case 2:
+        runs = kDot, count = 2;
+        break;
+    case 3:
+        runs = kDashDot, count = 4;
+        break;
+    case 4:
+        runs = kDashDotDot, count = 6;
+        break;
+    default:
+        return {};
+    }
+    std::vector<uint8_t> p;
+    for (int i = 0; i < count; ++i)
+        p.insert(p.end(), static_cast<size_t>(runs[i]), (i % 2 == 0) ? 1 : 0);
+    return p;
+}
+
+void StrokeLine(const Target& t, POINT a, POINT b, const Stroke& s, int64_t& phase) {
+    const LineWalk w(a, b);
+    if (w.n == 0) return;
+    int64_t k0, k1;
+    w.Range(t.clip->Bounds(), k0, k1);
+    const Clip& clip = *t.clip;
+    const bool simple = clip.Simple();
+    const int64_t base = phase;
+    phase += w.n;
+    if (k0 >= k1) return;
+    WithRop2(s.rop2, [&](auto op) {
+        using Op = decltype(op);
+        if (s.pattern.empty() && simple) {
+            w.Paint<Op>(t, k0, k1, s.color);
+            return;
+        }
+        if (s.pattern.empty()) {
+            const Pixel c = s.color;
+            w.Walk(k0, k1, [&](int x, int y, int64_t) {
+                if (!simple && !clip.Contains(x, y)) return;
+                Pixel& d = t.Row(y)[x];
+                d = (Op::Apply(c, d) & kRgbMask) | kAlpha;
+            });
+            return;
+        }
+        const int64_t plen = static_cast<int64_t>(s.pattern.size());
+        w.Walk(k0, k1, [&](int x, int y, int64_t k) {
+            if (!simple && !clip.Contains(x, y)) return;
+            const bool on = s.pattern[static_cast<size_t>((base + k) % plen)] != 0;
+            if (!on && !s.opaqueGaps) return;
+            Pixel& d = t.Row(y)[x];
+            d = (Op::Apply(on ? s.color : s.gap, d) & kRgbMask) | kAlpha;
+        });
+    });
+}
+
+void LinePixels(POINT a, POINT b, std::vector<POINT>& out, const Box* limit) {
+    const LineWalk w(a, b);
+    int64_t k0 = 0, k1 = w.n;
+    if (limit) w.Range(*limit, k0, k1);
+    w.Walk(k0, k1, [&](int x, int y, int64_t) { out.push_back(POINT{x, y}); });
+}
+
+void StrokePixels(const Target& t, const std::vector<POINT>& pts, const Stroke& s, int64_t phase) {
+    const int64_t plen = static_cast<int64_t>(s.pattern.size());
+    WithRop2(s.rop2, [&](auto op) {
+        using Op = decltype(op);
+        int64_t k = phase;
+        for (const POINT& p : pts) {
+            const bool on = plen == 0 || s.pattern[static_cast<size_t>(k % plen)] != 0;
+            ++k;
+            if (!on && !s.opaqueGaps) continue;
+            if (!t.clip->Contains(p.x, p.y)) continue;
+            Pixel& d = t.Row(p.y)[p.x];
+            d = (Op::Apply(on ? s.color : s.gap, d) & kRgbMask) | kAlpha;
+        }
+    });
+}
+
+namespace {
+
+// Pixel range of samples X = x + o inside [lo, hi], kept within the limit box (plus one pixel).
+void AddSampleInterval(SpanList& out, int y, double lo, double hi, double o, const Box& limit) {
+    if (!(lo <= hi)) return;
+    double xa = std::ceil(lo - o), xb = std::floor(hi - o);
+    const double l = double(limit.x0) - 1.0, r = double(limit.x1) + 1.0;
+    if (xa < l) xa = l;
+    if (xb > r) xb = r;
+    if (xa > xb) return;
+    out.Add(y, int(xa), int(xb) + 1);
+}
+
+// Interval of X on row Y within distance r of point c.
+bool DiscInterval(double cx, double cy, double r, double Y, double& lo, double& hi) {
+    const double dy = Y - cy;
+    const double h2 = r * r - dy * dy;
+    if (h2 < 0) return false;
+    const double h = std::sqrt(h2);
+    lo = cx - h;
+    hi = cx + h;
+    return true;
+}
+
+// Intersects [lo, hi] with {X : c0 + c1 * X within [a, b]}.
+bool Slab(double c0, double c1, double a, double b, double& lo, double& hi) {
+    if (c1 == 0) return c0 >= a && c0 <= b;
+    double u = (a - c0) / c1, v = (b - c0) / c1;
+    if (u > v) std::swap(u, v);
+    lo = std::max(lo, u);
+    hi = std::min(hi, v);
+    return lo <= hi;
+}
+
+} // namespace
+
+void AddWideSegment(SpanList& out, POINT a, POINT b, int width, const Box& limit) {
+    const double r = width / 2.0;
+    const double o = (width % 2 == 0) ? 0.5 : 0.0;
+    const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    const double dx = bx - ax, dy = by - ay;
+    const double len2 = dx * dx + dy * dy;
+    const double len = std::sqrt(len2);
+    int y0 = int(std::floor(std::min(ay, by) - r - o)) - 1;
+    int y1 = int(std::ceil(std::max(ay, by) + r)) + 1;
+    y0 = std::max(y0, limit.y0);
+    y1 = std::min(y1, limit.y1 - 1);
+    for (int y = y0; y <= y1; ++y) {
+        const double Y = y + o;
+        double lo = 1e300, hi = -1e300, l, h;
+        if (DiscInterval(ax, ay, r, Y, l, h)) lo = std::min(lo, l), hi = std::max(hi, h);
+        if (DiscInterval(bx, by, r, Y, l, h)) lo = std::min(lo, l), hi = std::max(hi, h);
+        if (len2 > 0) {
+            // Band: 0 <= (P - A).d <= |d|^2 and |cross(d, P - A)| <= r |d|.
+            double bl = -1e300, bh = 1e300;
+            const bool ok = Slab((Y - ay) * dy - ax * dx, dx, 0.0, len2, bl, bh) &&
+                            Slab(dx * (Y - ay) + dy * ax, -dy, -r * len, r * len, bl, bh);
+            if (ok) lo = std::min(lo, bl), hi = std::max(hi, bh);
+        }
+        AddSampleInterval(out, y, lo, hi, o, limit);
+    }
+}
+
+void AddWideDot(SpanList& out, POINT p, int width, const Box& limit) {
+    AddWideSegment(out, p, p, width, limit);
+}
+
+void FlattenBezier(POINT p0, POINT p1, POINT p2, POINT p3, std::vector<POINT>& out) {
+    const double d1x = double(p0.x) - 2.0 * p1.x + p2.x, d1y = double(p0.y) - 2.0 * p1.y + p2.y;
+    const double d2x = double(p1.x) - 2.0 * p2.x + p3.x, d2y = double(p1.y) - 2.0 * p2.y + p3.y;
+    const double dd = std::max(std::sqrt(d1x * d1x + d1y * d1y), std::sqrt(d2x * d2x + d2y * d2y));
+    // Chord error of n uniform pieces is at most 6 dd / (8 n^2); keep it within half a pixel.
+    double nd = std::ceil(std::sqrt(1.5 * dd));
+    if (!(nd >= 1.0)) nd = 1.0;
+    if (nd > 1024.0) nd = 1024.0;
+    const int n = int(nd);
+    auto push = [&](POINT q) {
+        if (out.empty() || out.back().x != q.x || out.back().y != q.y) out.push_back(q);
+    };
+    push(p0);
+    for (int i = 1; i < n; ++i) {
+        const double t = double(i) / n, u = 1.0 - t;
+        const double w0 = u * u * u, w1 = 3.0 * u * u * t, w2 = 3.0 * u * t * t, w3 = t * t * t;
+        const double x = w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x;
+        const double y = w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y;
+        push(POINT{LONG(std::floor(x + 0.5)), LONG(std::floor(y + 0.5))});
+    }
+    push(p3);
+}
+
+} // namespace gdi::raster
