@@ -1,0 +1,506 @@
+#include "geombase/intersect.h"
+
+#include <cmath>
+
+#include "geombase/constants.h"
+#include "geombase/curverelation.h"
+#include "geombase/lines.h"
+#include "geombase/polynomial.h"
+
+namespace {
+
+void AddPoint(CIntersectArray& arr, const CDPoint& pt, int32_t flags) {
+    tagINTERSECTPOINT rec{pt, flags, 0, 0.0};
+    arr.Add(rec);
+}
+
+int32_t OnSegmentFlag(CDPoint pt, CDPoint& p1, CDPoint& p2, int32_t bit) {
+    return IsPtOnLine(pt, p1, p2) ? bit : 0;
+}
+
+// The horizontal (or, with vertical set, the vertical) line case of the line-circle member:
+// crossings from the distance h of the line from the centre, the smaller coordinate first.
+int LineCircleAxis(CIntersectArray& arr, CDPoint& p1, CDPoint& p2, CDPoint& c0, double r, bool vertical) {
+    double h = vertical ? std::fabs(p1.x - c0.x) : std::fabs(p1.y - c0.y);
+    auto make = [&](double offset) {
+        return vertical ? CDPoint(p1.x, c0.y + offset) : CDPoint(c0.x + offset, p1.y);
+    };
+    if (r - GEOM_EPS > h) {
+        double d = std::sqrt(std::fabs(r * r - h * h));
+        CDPoint first = make(-d);
+        CDPoint second = make(d);
+        AddPoint(arr, first, INTERSECT_ON_SECOND | OnSegmentFlag(first, p1, p2, INTERSECT_ON_FIRST));
+        AddPoint(arr, second, INTERSECT_ON_SECOND | OnSegmentFlag(second, p1, p2, INTERSECT_ON_FIRST));
+        return 2;
+    }
+    if (std::fabs(h - r) < GEOM_EPS) {
+        CDPoint touch = make(0);
+        AddPoint(arr, touch,
+                 INTERSECT_TOUCH | INTERSECT_ON_SECOND | OnSegmentFlag(touch, p1, p2, INTERSECT_ON_FIRST));
+        return 1;
+    }
+    return 0;
+}
+
+// Critical points in [-1, 1] of the squared quartic k4 u^4 + ... + k0 of two ellipses. Near a
+// pair that is symmetric, or nearly so, about the first ellipse's axis (a circle centred on an
+// ellipse's axis, say) the quartic has double roots, which the closed forms lose or split to
+// rounding; the critical point between them stands in for them.
+int QuarticCriticalPoints(double k4, double k3, double k2, double k1, double* crit) {
+    double all[3];
+    int m = GetRealAnswerOfThreeTimeEquation(4 * k4, 3 * k3, 2 * k2, k1, all);
+    int n = 0;
+    for (int i = 0; i < m; ++i)
+        if (all[i] >= -1 && all[i] <= 1) crit[n++] = all[i];
+    return n;
+}
+
+// Replaces the flag bits 1, 2, 4 and 8 of every record by 'low'; bit 16 stays.
+void SetLowFlags(tagINTERSECTPOINT& rec, int32_t low) {
+    rec.flags = (rec.flags & ~15) | low;
+}
+
+} // namespace
+
+int GetPointsofLineLineIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p2, CDPoint& p3, CDPoint& p4) {
+    ResetResultArray(arr, 2);
+    if (p1 == p2 || p3 == p4) return 0;
+    double a1, b1, c1, a2, b2, c2;
+    GetLineEquation(p1, p2, a1, b1, c1);
+    GetLineEquation(p3, p4, a2, b2, c2);
+
+    double det = a1 * b2 - a2 * b1;
+    if (std::fabs(det) >= GEOM_EPS) {
+        CDPoint x((b2 * c1 - b1 * c2) / det, (a1 * c2 - a2 * c1) / det);
+        AddPoint(arr, x,
+                 OnSegmentFlag(x, p1, p2, INTERSECT_ON_FIRST) |
+                     OnSegmentFlag(x, p3, p4, INTERSECT_ON_SECOND));
+        return 1;
+    }
+    if (std::fabs(a1 * c2 - a2 * c1) >= GEOM_EPS || std::fabs(b1 * c2 - b2 * c1) >= GEOM_EPS) return 0;
+
+    // Collinear: the ends of one segment that lie on the other.
+    CDPoint foot;
+    int count = 0;
+    CDPoint* second[2] = {&p3, &p4};
+    for (CDPoint* cand : second) {
+        if (IsPtOnLine(*cand, p1, p2) && GetDistPtToDefineLine(*cand, p1, p2, foot) < GEOM_EPS) {
+            AddPoint(arr, *cand, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);
+            ++count;
+        }
+    }
+    CDPoint* first[2] = {&p1, &p2};
+    for (CDPoint* cand : first) {
+        if (*cand == p3 || *cand == p4) continue;
+        if (IsPtOnLine(*cand, p3, p4) && GetDistPtToDefineLine(*cand, p3, p4, foot) < GEOM_EPS) {
+            AddPoint(arr, *cand, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);
+            ++count;
+        }
+    }
+    return count;
+}
+
+int GetPointsofLineCircleIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p2, CDPoint& centre,
+                                   double r) {
+    ResetResultArray(arr, -1);
+    if (p1 == p2) return 0;
+    CDPoint c0 = centre;
+    double a, b, k;
+    GetLineEquation(p1 - c0, p2 - c0, a, b, k);
+    double n = std::sqrt(a * a + b * b);
+    a /= n;
+    b /= n;
+    k /= n;
+
+    // Touching, judged by the distance of the line from the centre.
+    if (std::fabs(std::fabs(k) - r) < GEOM_EPS) {
+        CDPoint foot(c0.x + a * k, c0.y + b * k);
+        AddPoint(arr, foot, INTERSECT_ON_SECOND | OnSegmentFlag(foot, p1, p2, INTERSECT_ON_FIRST));
+        return 1;
+    }
+    if (std::fabs(a) < GEOM_EPS) return LineCircleAxis(arr, p1, p2, c0, r, false);
+    if (std::fabs(b) < GEOM_EPS) return LineCircleAxis(arr, p1, p2, c0, r, true);
+
+    double roots[2];
+    int count = GetRealAnswerOfTwoTimeEquation(a * a + b * b, -2 * a * k, k * k - b * b * r * r, roots);
+    if (count < 1) return count;
+    for (int i = 0; i < count; ++i) {
+        double x = roots[i];
+        double yOff = (k - a * x) / b;
+        CDPoint pt(c0.x + x, c0.y + yOff);
+        int32_t flags = INTERSECT_ON_SECOND;
+        if (count == 1) {
+            // A double root: put the point onto the circle.
+            double s = std::sqrt(std::fabs(r * r - x * x));
+            pt.y = yOff >= 0 ? c0.y + s : c0.y - s;
+            flags |= INTERSECT_TOUCH;
+        }
+        AddPoint(arr, pt, flags | OnSegmentFlag(pt, p1, p2, INTERSECT_ON_FIRST));
+    }
+    return count;
+}
+
+int GetPointsofLineEllipseIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p2, CDPoint& centre, double a,
+                                    double b, double theta) {
+    if (std::fabs(a - b) < GEOM_EPS) return GetPointsofLineCircleIntersect(arr, p1, p2, centre, a);
+    CDPoint q1 = (p1 - centre).GetRotate(-theta);
+    CDPoint q2 = (p2 - centre).GetRotate(-theta);
+    double A, B, K;
+    GetLineEquation(q1, q2, A, B, K);
+    ResetResultArray(arr, 2);
+    if (std::fabs(A) < GEOM_EPS && std::fabs(B) < GEOM_EPS) return 0;
+
+    // Points in the ellipse's own frame.
+    CDPoint local[2];
+    int count = 0;
+    if (std::fabs(A) < GEOM_EPS) {
+        double y = K / B;
+        double v = b * b - y * y;
+        if (v < -GEOM_EPS) return 0;
+        if (v < GEOM_EPS) v = 0;
+        double x = a * std::sqrt(std::fabs(v)) / b;
+        local[count++] = CDPoint(x, y);
+        local[count++] = CDPoint(-x, y);
+    } else if (std::fabs(B) < GEOM_EPS) {
+        double x = K / A;
+        double v = a * a - x * x;
+        if (v < -GEOM_EPS) return 0;
+        if (v < GEOM_EPS) v = 0;
+        double y = b * std::sqrt(std::fabs(v)) / a;
+        local[count++] = CDPoint(x, -y);
+        local[count++] = CDPoint(x, y);
+    } else {
+        double k2 = a * a * A * A + b * b * B * B;
+        double k1 = -2 * a * a * A * K;
+        double k0 = a * a * K * K - a * a * b * b * B * B;
+        if (std::fabs(k2) > GEOM_EPS) {
+            k1 /= k2;
+            k0 /= k2;
+            k2 = 1;
+        }
+        double roots[2];
+        int n = GetRealAnswerOfTwoTimeEquation(k2, k1, k0, roots);
+        for (int i = 0; i < n; ++i)
+            local[count++] = CDPoint(roots[i], (K - A * roots[i]) / B);
+    }
+
+    for (int i = 0; i < count; ++i) {
+        CDPoint pt = local[i].GetRotate(theta) + centre;
+        int32_t flags = INTERSECT_ON_SECOND | OnSegmentFlag(pt, p1, p2, INTERSECT_ON_FIRST);
+        if (count == 1) flags |= INTERSECT_TOUCH;
+        AddPoint(arr, pt, flags);
+    }
+    return static_cast<int>(arr.GetSize());
+}
+
+int GetPointsofCircleCircleIntersect(CIntersectArray& arr, CDPoint c1, double r1, CDPoint c2, double r2) {
+    ResetResultArray(arr, -1);
+    double d = GetDistPtToPt(c1, c2);
+    if (r1 + r2 + GEOM_EPS < d) return 0;
+    if (std::fabs(r1 - r2) - GEOM_EPS > d) return 0;
+    if (d < GEOM_EPS) return 4;
+
+    const int32_t both = INTERSECT_ON_FIRST | INTERSECT_ON_SECOND;
+    double l = 0;
+    bool touching = false;
+    if (std::fabs(d - r1 - r2) < GEOM_EPS) {
+        l = r1 / (r1 + r2);
+        touching = true;
+    } else if (std::fabs(d - std::fabs(r1 - r2)) < GEOM_EPS) {
+        l = r1 / (r1 - r2);
+        touching = true;
+    }
+    if (touching) {
+        AddPoint(arr, CDPoint(c1.x + l * (c2.x - c1.x), c1.y + l * (c2.y - c1.y)), both | INTERSECT_TOUCH);
+        return 1;
+    }
+
+    double dx = c2.x - c1.x;
+    double dy = c2.y - c1.y;
+    double Y = r1 * r1 + d * d - r2 * r2;
+    if (std::fabs(dx) >= GEOM_EPS && std::fabs(dy) < GEOM_EPS) {
+        double x = (r1 * r1 - r2 * r2 + dx * dx) / (2 * dx);
+        double s = std::sqrt(std::fabs(r1 * r1 - x * x));
+        AddPoint(arr, CDPoint(c1.x + x, c1.y + s), both);
+        AddPoint(arr, CDPoint(c1.x + x, c1.y - s), both);
+        return 2;
+    }
+    double roots[2];
+    int n = GetRealAnswerOfTwoTimeEquation(4 * d * d, -4 * Y * dy, Y * Y - 4 * r1 * r1 * dx * dx, roots);
+    if (std::fabs(dx) >= GEOM_EPS) {
+        if (n < 1) return n;
+        for (int i = 0; i < n; ++i)
+            AddPoint(arr, CDPoint(c1.x + (Y - 2 * dy * roots[i]) / (2 * dx), c1.y + roots[i]), both);
+        return n;
+    }
+    if (n < 1) return 0;
+    double y0 = roots[0];
+    double s = std::sqrt(std::fabs(r1 * r1 - y0 * y0));
+    AddPoint(arr, CDPoint(c1.x + s, c1.y + y0), both);
+    AddPoint(arr, CDPoint(c1.x - s, c1.y + y0), both);
+    return 2;
+}
+
+int GetPointsofEllipseEllipseIntersect(CIntersectArray& arr, CDPoint c1, double a1, double b1, double theta1,
+                                       CDPoint c2, double a2, double b2, double theta2) {
+    if (std::fabs(a1 - b1) < GEOM_EPS && std::fabs(a2 - b2) < GEOM_EPS)
+        return GetPointsofCircleCircleIntersect(arr, c1, a1, c2, a2);
+    ResetResultArray(arr, 4);
+
+    // The first ellipse's frame, relative to the second centre; plain sine and cosine.
+    double ct = std::cos(theta1);
+    double st = std::sin(theta1);
+    double dx = c1.x - c2.x;
+    double dy = c1.y - c2.y;
+    double lx = dx * ct + dy * st;
+    double ly = -dx * st + dy * ct;
+    double delta = theta2 - theta1;
+    double cd = std::cos(delta);
+    double sd = std::sin(delta);
+
+    double aa2 = a2 * a2;
+    double bb2 = b2 * b2;
+    double P = bb2 * cd * cd + aa2 * sd * sd;
+    double Q = bb2 * sd * sd + aa2 * cd * cd;
+    double R = 2 * sd * cd * (bb2 - aa2);
+
+    double e2 = P * a1 * a1 - Q * b1 * b1;
+    double e1 = 2 * P * a1 * lx + R * a1 * ly;
+    double e0 = P * lx * lx + Q * (b1 * b1 + ly * ly) + R * lx * ly - aa2 * bb2;
+    double f1 = R * a1 * b1;
+    double f0 = 2 * Q * b1 * ly + R * b1 * lx;
+
+    double k4 = e2 * e2 + f1 * f1;
+    double k3 = 2 * (e2 * e1 + f1 * f0);
+    double k2 = e1 * e1 + 2 * e2 * e0 + f0 * f0 - f1 * f1;
+    double k1 = 2 * (e1 * e0 - f1 * f0);
+    double k0 = e0 * e0 - f0 * f0;
+
+    double roots[4];
+    int n;
+    if (std::fabs(k4) > GEOM_EPS)
+        n = GetRealAnswerOfFourTimeEquation(k3 / k4, k2 / k4, k1 / k4, k0 / k4, roots);
+    else
+        n = GetRealAnswerOfThreeTimeEquation(k3, k2, k1, k0, roots);
+
+    CDPoint found[8];
+    int count = 0;
+    // Both points of the first ellipse at u that lie on the second; true when one did.
+    auto tryRoot = [&](double u) {
+        bool any = false;
+        if (u < -1 || u > 1) return any;
+        double w = std::sqrt(std::fabs(1 - u * u));
+        for (int sign = 0; sign < 2; ++sign) {
+            double sw = sign == 0 ? w : -w;
+            double x = a1 * u + lx;
+            double y = b1 * sw + ly;
+            double X = x * cd + y * sd;
+            double Y = -x * sd + y * cd;
+            if (std::fabs(X * X / aa2 + Y * Y / bb2 - 1) < GEOM_EPS && count < 8) {
+                double px = a1 * u;
+                double py = b1 * sw;
+                found[count++] = CDPoint(c1.x + px * ct - py * st, c1.y + px * st + py * ct);
+                any = true;
+            }
+        }
+        return any;
+    };
+    bool taken[4] = {false, false, false, false};
+    for (int i = 0; i < n; ++i)
+        taken[i] = tryRoot(roots[i]);
+    // A critical point stands in for a double root lost to rounding: tried when no root near
+    // it gave a point.
+    double crit[3];
+    int m = QuarticCriticalPoints(k4, k3, k2, k1, crit);
+    for (int j = 0; j < m; ++j) {
+        bool covered = false;
+        for (int i = 0; i < n; ++i)
+            covered = covered || (taken[i] && std::fabs(roots[i] - crit[j]) < 1e-3);
+        if (!covered) tryRoot(crit[j]);
+    }
+    for (int i = 0; i < count; ++i) {
+        CDPoint rate1 = GetEllipseRate(found[i], c1, a1, b1, theta1);
+        CDPoint rate2 = GetEllipseRate(found[i], c2, a2, b2, theta2);
+        int32_t flags = INTERSECT_ON_FIRST | INTERSECT_ON_SECOND;
+        if (rate1.IsSameDirection(rate2)) flags |= INTERSECT_TOUCH;
+        AddPoint(arr, found[i], flags);
+    }
+    return count;
+}
+
+int GetPointsofCircleEllipseIntersect(CIntersectArray& arr, CDPoint c1, double r, CDPoint c2, double a,
+                                      double b, double theta) {
+    return GetPointsofEllipseEllipseIntersect(arr, c1, r, r, 0, c2, a, b, theta);
+}
+
+int GetPointsofLineArcIntersect(CIntersectArray& arr, CDPoint p1, CDPoint p2, CDPoint centre, double r,
+                                CDPoint start, CDPoint end) {
+    int n = GetPointsofLineCircleIntersect(arr, p1, p2, centre, r);
+    if (n < 1) return n;
+    for (int i = 0; i < n; ++i) {
+        tagINTERSECTPOINT& rec = arr[i];
+        if (IsPtOnArc(rec.point, centre, r, start, end))
+            rec.flags |= INTERSECT_ON_SECOND;
+        else
+            rec.flags &= ~INTERSECT_ON_SECOND;
+    }
+    return n;
+}
+
+int GetPointsofLineEArcIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p2, CDPoint& centre, double a,
+                                 double b, double theta, CDPoint& start, CDPoint& end) {
+    int n = GetPointsofLineEllipseIntersect(arr, p1, p2, centre, a, b, theta);
+    if (n < 1) return n;
+    for (int i = 0; i < n; ++i) {
+        tagINTERSECTPOINT& rec = arr[i];
+        if (IsPtOnEArc(rec.point, centre, a, b, theta, start, end))
+            rec.flags |= INTERSECT_ON_SECOND;
+        else
+            rec.flags &= ~INTERSECT_ON_SECOND;
+    }
+    return n;
+}
+
+namespace {
+
+// Arc members whose first figure is a full circle or ellipse: coincident curves report the
+// arc's ends, then every point gets 3 when it lies on the arc and 1 otherwise.
+template <class OnArc>
+int ClassifyOnSecondArc(CIntersectArray& arr, int n, CDPoint start, CDPoint end, OnArc onArc) {
+    if (n < 1) return n;
+    if (n == 4) {
+        AddPoint(arr, start, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);
+        AddPoint(arr, end, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);
+        n = 2;
+    }
+    for (int i = 0; i < n; ++i) {
+        tagINTERSECTPOINT& rec = arr[i];
+        SetLowFlags(rec, onArc(rec.point) ? INTERSECT_ON_FIRST | INTERSECT_ON_SECOND : INTERSECT_ON_FIRST);
+    }
+    return n;
+}
+
+// Arc members of two arcs: coincident curves report the four arc ends, then every point gets
+// 1 when it lies on the first arc plus 2 when on the second.
+template <class OnFirst, class OnSecond>
+int ClassifyOnBothArcs(CIntersectArray& arr, int n, CDPoint s1, CDPoint e1, CDPoint s2, CDPoint e2,
+                       OnFirst onFirst, OnSecond onSecond) {
+    if (n < 1) return n;
+    if (n == 4) {
+        AddPoint(arr, s1, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);
+        AddPoint(arr, e1, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);
+        AddPoint(arr, s2, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);
+        AddPoint(arr, e2, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);
+    }
+    for (int i = 0; i < n; ++i) {
+        tagINTERSECTPOINT& rec = arr[i];
+        int32_t low =
+            (onFirst(rec.point) ? INTERSECT_ON_FIRST : 0) | (onSecond(rec.point) ? INTERSECT_ON_SECOND : 0);
+        SetLowFlags(rec, low);
+    }
+    return n;
+}
+
+} // namespace
+
+int GetPointsofCircleArcIntersect(CIntersectArray& arr, CDPoint c1, double r1, CDPoint c2, double r2,
+                                  CDPoint start, CDPoint end) {
+    int n = GetPointsofCircleCircleIntersect(arr, c1, r1, c2, r2);
+    return ClassifyOnSecondArc(arr, n, start, end,
+                               [&](CDPoint pt) { return IsPtOnArc(pt, c2, r2, start, end) != 0; });
+}
+
+int GetPointsofCircleEArcIntersect(CIntersectArray& arr, CDPoint c1, double r, CDPoint c2, double a, double b,
+                                   double theta, CDPoint start, CDPoint end) {
+    int n = GetPointsofCircleEllipseIntersect(arr, c1, r, c2, a, b, theta);
+    return ClassifyOnSecondArc(arr, n, start, end,
+                               [&](CDPoint pt) { return IsPtOnEArc(pt, c2, a, b, theta, start, end) != 0; });
+}
+
+int GetPointsofEllipseArcIntersect(CIntersectArray& arr, CDPoint c1, double a, double b, double theta,
+                                   CDPoint c2, double r, CDPoint start, CDPoint end) {
+    int n = GetPointsofEllipseEllipseIntersect(arr, c1, a, b, theta, c2, r, r, 0);
+    return ClassifyOnSecondArc(arr, n, start, end,
+                               [&](CDPoint pt) { return IsPtOnArc(pt, c2, r, start, end) != 0; });
+}
+
+int GetPointsofEllipseEArcIntersect(CIntersectArray& arr, CDPoint c1, double a1, double b1, double theta1,
+                                    CDPoint c2, double a2, double b2, double theta2, CDPoint start,
+                                    CDPoint end) {
+    int n = GetPointsofEllipseEllipseIntersect(arr, c1, a1, b1, theta1, c2, a2, b2, theta2);
+    return ClassifyOnSecondArc(
+        arr, n, start, end, [&](CDPoint pt) { return IsPtOnEArc(pt, c2, a2, b2, theta2, start, end) != 0; });
+}
+
+int GetPointsofArcArcIntersect(CIntersectArray& arr, CDPoint c1, double r1, CDPoint s1, CDPoint e1,
+                               CDPoint c2, double r2, CDPoint s2, CDPoint e2) {
+    int n = GetPointsofCircleCircleIntersect(arr, c1, r1, c2, r2);
+    return ClassifyOnBothArcs(
+        arr, n, s1, e1, s2, e2, [&](CDPoint pt) { return IsPtOnArc(pt, c1, r1, s1, e1) != 0; },
+        [&](CDPoint pt) { return IsPtOnArc(pt, c2, r2, s2, e2) != 0; });
+}
+
+int GetPointsofArcEArcIntersect(CIntersectArray& arr, CDPoint c1, double r, CDPoint s1, CDPoint e1,
+                                CDPoint c2, double a, double b, double theta, CDPoint s2, CDPoint e2) {
+    int n = GetPointsofCircleEllipseIntersect(arr, c1, r, c2, a, b, theta);
+    return ClassifyOnBothArcs(
+        arr, n, s1, e1, s2, e2, [&](CDPoint pt) { return IsPtOnArc(pt, c1, r, s1, e1) != 0; },
+        [&](CDPoint pt) { return IsPtOnEArc(pt, c2, a, b, theta, s2, e2) != 0; });
+}
+
+int GetPointsofEArcEArcIntersect(CIntersectArray& arr, CDPoint c1, double a1, double b1, double theta1,
+                                 CDPoint s1, CDPoint e1, CDPoint c2, double a2, double b2, double theta2,
+                                 CDPoint s2, CDPoint e2) {
+    int n = GetPointsofEllipseEllipseIntersect(arr, c1, a1, b1, theta1, c2, a2, b2, theta2);
+    return ClassifyOnBothArcs(
+        arr, n, s1, e1, s2, e2, [&](CDPoint pt) { return IsPtOnEArc(pt, c1, a1, b1, theta1, s1, e1) != 0; },
+        [&](CDPoint pt) { return IsPtOnEArc(pt, c2, a2, b2, theta2, s2, e2) != 0; });
+}
+
+int IsLineCoInside(CIntersectArray& arr, CDPoint p1, CDPoint p2, CDPoint p3, CDPoint p4) {
+    ResetResultArray(arr, 2);
+    double a1, b1, c1, a2, b2, c2;
+    GetLineEquation(p1, p2, a1, b1, c1);
+    GetLineEquation(p3, p4, a2, b2, c2);
+    if (std::fabs(a1 * b2 - a2 * b1) >= GEOM_EPS) return 0;
+    if (std::fabs(a1 * c2 - a2 * c1) > GEOM_EPS) return 0;
+    double l12 = GetDistPtToPt(p2, p1);
+    double l34 = GetDistPtToPt(p4, p3);
+
+    const int32_t both = INTERSECT_ON_FIRST | INTERSECT_ON_SECOND;
+    for (CDPoint cand : {p3, p4}) {
+        double d1 = GetDistPtToPt(cand, p1);
+        double d2 = GetDistPtToPt(p2, cand);
+        if (d1 >= GEOM_EPS && d2 >= GEOM_EPS && d1 + d2 - l12 >= GEOM_EPS) continue;
+        AddPoint(arr, cand, both);
+    }
+    if (arr.GetSize() == 2) return 2;
+    for (CDPoint cand : {p1, p2}) {
+        double d3 = GetDistPtToPt(cand, p3);
+        double d4 = GetDistPtToPt(p4, cand);
+        if (d3 >= GEOM_EPS && d4 >= GEOM_EPS && d3 + d4 - l34 < GEOM_EPS) AddPoint(arr, cand, both);
+    }
+    return arr.GetSize() == 2 ? 2 : 0;
+}
+
+int IsEArcCoInside(CIntersectArray& arr, CDPoint c1, double a1, double b1, double theta1, CDPoint s1,
+                   CDPoint e1, CDPoint c2, double a2, double b2, double theta2, CDPoint s2, CDPoint e2) {
+    ResetResultArray(arr, -1);
+    if (!(c1 == c2) || std::fabs(a1 - a2) > GEOM_EPS || std::fabs(b1 - b2) > GEOM_EPS) return 0;
+    double delta = theta1 - theta2;
+    if (std::fabs(delta) > GEOM_EPS && std::fabs(delta - GEOM_PI) > GEOM_EPS &&
+        std::fabs(delta + GEOM_PI) > GEOM_EPS)
+        return 0;
+
+    const int32_t both = INTERSECT_ON_FIRST | INTERSECT_ON_SECOND;
+    for (CDPoint cand : {s1, e1}) {
+        if (cand == s2 || cand == e2 || IsPtOnEArc(cand, c2, a2, b2, theta2, s2, e2))
+            AddPoint(arr, cand, both);
+    }
+    if (arr.GetSize() == 2) return 2;
+    for (CDPoint cand : {s2, e2}) {
+        if (!(cand == s1) && !(cand == e1) && IsPtOnEArc(cand, c1, a1, b1, theta1, s1, e1))
+            AddPoint(arr, cand, both);
+    }
+    return arr.GetSize() == 2 ? 2 : 0;
+}

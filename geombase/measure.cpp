@@ -1,0 +1,298 @@
+#include "geombase/measure.h"
+
+#include <cmath>
+
+#include "geombase/bezier.h"
+
+namespace {
+
+// Level cap of the Romberg table: at most nine refinements.
+constexpr int kRombergLevels = 10;
+// Cap of the bisection of GetEArcPointByDistance; valid input stops long before.
+constexpr int kMaxArcHalvings = 200;
+
+// The integral of the speed of (a cos t, b sin t) from s1 to s2. For b > a the same integrand is
+// used with the roles of the axes exchanged (t -> pi/2 - t), so that the result stays a length.
+double EllipseSpeedIntegral(double a, double b, double s1, double s2) {
+    if (b > a) {
+        double e = std::sqrt(std::fabs(b * b - a * a)) / b;
+        return b * Intergrate(GEOM_HALF_PI - s2, GEOM_HALF_PI - s1, 1, &e, EllipseArcLengthIntegrand);
+    }
+    double e = std::sqrt(std::fabs(a * a - b * b)) / a;
+    return a * Intergrate(s1, s2, 1, &e, EllipseArcLengthIntegrand);
+}
+
+double EllipseCircumference(double a, double b) {
+    if (b > a) {
+        double e = std::sqrt(std::fabs(b * b - a * a)) / b;
+        return 4 * b * Intergrate(0, GEOM_HALF_PI, 1, &e, EllipseArcLengthIntegrand);
+    }
+    double e = std::sqrt(std::fabs(a * a - b * b)) / a;
+    return 4 * a * Intergrate(0, GEOM_HALF_PI, 1, &e, EllipseArcLengthIntegrand);
+}
+
+// Into the ellipse's own frame, with the exact quarter turns.
+CDPoint ToOwnFrame(const CDPoint& p, const CDPoint& centre, double theta) {
+    return (p - centre).GetRotate(-theta);
+}
+
+// Eccentric angle of a point of the own frame, in [0, 2pi).
+double OwnParameter(const CDPoint& p, double a, double b) {
+    return CDPoint(b * p.x, a * p.y).GetAngle();
+}
+
+CDPoint EllipsePoint(double a, double b, double t) {
+    return CDPoint(a * std::cos(t), b * std::sin(t));
+}
+
+double Dot(const CDPoint& u, const CDPoint& v) {
+    return u.x * v.x + u.y * v.y;
+}
+
+} // namespace
+
+double GetLengthCircle(CDPoint, double r) {
+    return r * GEOM_2PI;
+}
+
+double GetLengthArc(const CDPoint& centre, double r, const CDPoint& start, const CDPoint& end) {
+    double a1 = (start - centre).GetAngle();
+    double a2 = (end - centre).GetAngle();
+    if (std::fabs(a1 - a2) < GEOM_EPS) return 0.0;
+    double sweep = a2 > a1 ? a2 - a1 : a2 + GEOM_2PI - a1;
+    return r * sweep;
+}
+
+double GetLengthEllipse(const CDPoint&, double a, double b) {
+    return EllipseCircumference(a, b);
+}
+
+double GetLengthEllipseArc(const CDPoint& centre, double a, double b, const CDPoint& start,
+                           const CDPoint& end, double theta) {
+    CDPoint p1 = ToOwnFrame(start, centre, theta);
+    CDPoint p2 = ToOwnFrame(end, centre, theta);
+    double t1 = OwnParameter(p1, a, b);
+    double t2 = OwnParameter(p2, a, b);
+    int q1 = int(2 * t1 / GEOM_PI);
+    int q2 = int(2 * t2 / GEOM_PI);
+    double full = EllipseCircumference(a, b);
+    if (q1 == q2) {
+        if (t1 < t2) return GetLengthEllipseArc(a, b, p1, p2, q1);
+        return full - GetLengthEllipseArc(a, b, p2, p1, q1);
+    }
+    CDPoint endOfFirst = EllipsePoint(a, b, q1 * GEOM_HALF_PI + GEOM_HALF_PI);
+    CDPoint startOfLast = EllipsePoint(a, b, q2 * GEOM_HALF_PI);
+    int n = q1 < q2 ? q2 - q1 - 1 : q2 - q1 + 3;
+    return GetLengthEllipseArc(a, b, p1, endOfFirst, q1) + n * full / 4 +
+           GetLengthEllipseArc(a, b, startOfLast, p2, q2);
+}
+
+double GetLengthEllipseArc(double a, double b, const CDPoint& p1, const CDPoint& p2, int quadrant) {
+    CDPoint u = p1;
+    CDPoint v = p2;
+    switch (quadrant) {
+    case 1:
+        u = CDPoint(-p2.x, p2.y);
+        v = CDPoint(-p1.x, p1.y);
+        break;
+    case 2:
+        u = -p1;
+        v = -p2;
+        break;
+    case 3:
+        u = CDPoint(p2.x, -p2.y);
+        v = CDPoint(p1.x, -p1.y);
+        break;
+    default:
+        break;
+    }
+    return GetLengthEllipseArc(a, b, u, v);
+}
+
+double GetLengthEllipseArc(double a, double b, const CDPoint& p1, const CDPoint& p2) {
+    if (std::fabs(p1.x - p2.x) < GEOM_EPS) return 0.0;
+    double s1 = std::atan2(a * p1.y, b * p1.x);
+    double s2 = std::atan2(a * p2.y, b * p2.x);
+    return EllipseSpeedIntegral(a, b, s1, s2);
+}
+
+double GetLengthSpline(const CDPoint* ctrl) {
+    CDPoint seg[4] = {ctrl[0], ctrl[1], ctrl[2], ctrl[3]};
+    CDPoint c[4];
+    GetSplinePara(c, seg);
+    double q[5] = {9 * Dot(c[0], c[0]), 12 * Dot(c[0], c[1]), 4 * Dot(c[1], c[1]) + 6 * Dot(c[0], c[2]),
+                   4 * Dot(c[1], c[2]), Dot(c[2], c[2])};
+    return Intergrate(0, 1, 5, q, SplineSpeedIntegrand);
+}
+
+double GetSplineLength(const CDPoint* ctrl) {
+    return GetLengthSpline(ctrl);
+}
+
+double GetSplineLength(const CArray<CDPoint>& chain) {
+    INT_PTR count = chain.GetSize();
+    if (count < 4) return 0.0;
+    double len = 0.0;
+    for (INT_PTR k = 0; 3 * k < count - 3; ++k)
+        len += GetLengthSpline(chain.GetData() + 3 * k);
+    return len;
+}
+
+double GetAreaLine(CDPoint p0, CDPoint p1) {
+    return (p0.y + p1.y) * (p1.x - p0.x) / 2;
+}
+
+double GetAreaCircle(CDPoint, double r) {
+    return r * r * GEOM_PI;
+}
+
+double GetAreaEllipse(CDPoint, double a, double b) {
+    return a * b * GEOM_PI;
+}
+
+double GetAreaArc(CDPoint centre, double r, CDPoint start, CDPoint end) {
+    double a1 = (start - centre).GetAngle();
+    double a2 = (end - centre).GetAngle();
+    if (a2 < a1) a2 += GEOM_2PI;
+    return centre.y * r * (std::cos(a2) - std::cos(a1)) + r * r * (std::sin(2 * a2) - std::sin(2 * a1)) / 4 -
+           r * r * (a2 - a1) / 2;
+}
+
+double GetAreaEllipseArc(CDPoint centre, double a, double b, CDPoint start, CDPoint end, double theta) {
+    double t1 = OwnParameter(ToOwnFrame(start, centre, theta), a, b);
+    double t2 = OwnParameter(ToOwnFrame(end, centre, theta), a, b);
+    if (t2 < t1) t2 += GEOM_2PI;
+    double ct = std::cos(theta);
+    double st = std::sin(theta);
+    double cy = centre.y;
+    return cy * (a * ct * (std::cos(t2) - std::cos(t1)) - b * st * (std::sin(t2) - std::sin(t1))) +
+           (a * a + b * b) * st * ct * (std::cos(2 * t2) - std::cos(2 * t1)) / 4 +
+           a * b * (ct * ct - st * st) * (std::sin(2 * t2) - std::sin(2 * t1)) / 4 - a * b * (t2 - t1) / 2;
+}
+
+double GetAreaSpline(const CDPoint* ctrl) {
+    CDPoint seg[4] = {ctrl[0], ctrl[1], ctrl[2], ctrl[3]};
+    CDPoint c[4];
+    GetSplinePara(c, seg);
+    double sum = 0.0;
+    for (int i = 0; i <= 3; ++i)
+        for (int j = 0; j <= 2; ++j)
+            sum += (3 - j) * c[i].y * c[j].x / (6 - i - j);
+    return sum;
+}
+
+double GetLinePointByDistance(CDPoint& out, const CDPoint& p0, const CDPoint& p1, double d) {
+    double len = GetDistPtToPt(p0, p1);
+    if (std::fabs(len) < GEOM_EPS) {
+        out = p0;
+        return 0.0;
+    }
+    out = CDPoint((1 - d / len) * p0.x + (d / len) * p1.x, (1 - d / len) * p0.y + (d / len) * p1.y);
+    return len - d;
+}
+
+double GetArcPointByDistance(CDPoint& out, const CDPoint& centre, double r, const CDPoint& start,
+                             const CDPoint& end, double d) {
+    double len = GetLengthArc(centre, r, start, end);
+    if (d <= GEOM_EPS) {
+        out = start;
+    } else if (d >= len) {
+        out = end;
+    } else {
+        double a1 = (start - centre).GetAngle();
+        double a2 = (end - centre).GetAngle();
+        double f = d / len;
+        double ang = a1 < a2 ? a1 * (1 - f) + f * a2 : a1 * (1 - f) + f * (a2 + GEOM_2PI);
+        out = CDPoint(centre.x + r * std::cos(ang), centre.y + r * std::sin(ang));
+    }
+    return len - d;
+}
+
+double GetEArcPointByDistance(CDPoint& out, const CDPoint& centre, double a, double b, const CDPoint& start,
+                              const CDPoint& end, double theta, double d) {
+    // The walk runs from lo towards hi over len: forwards from start, or for a negative
+    // distance along the rest of the ellipse from end, ending abs(d) before start.
+    double len;
+    CDPoint lo, hi;
+    if (d >= 0) {
+        len = GetLengthEllipseArc(centre, a, b, start, end, theta);
+        lo = start;
+        hi = end;
+    } else {
+        len = GetLengthEllipseArc(centre, a, b, end, start, theta);
+        lo = end;
+        hi = start;
+        d = len + d;
+    }
+    if (std::fabs(d) < GEOM_EPS) {
+        out = lo;
+        return len - d;
+    }
+    if (d >= len) {
+        out = hi;
+        return len - d;
+    }
+
+    lo = ToOwnFrame(lo, centre, theta);
+    hi = ToOwnFrame(hi, centre, theta);
+    const CDPoint origin = lo;
+    const CDPoint zero(0.0, 0.0);
+    CDPoint mid = lo;
+    for (int step = 0; step < kMaxArcHalvings; ++step) {
+        double tlo = std::atan2(a * lo.y, b * lo.x);
+        double thi = std::atan2(a * hi.y, b * hi.x);
+        double tm = (tlo + thi) / 2;
+        if (tlo >= thi) tm += GEOM_PI;
+        mid = EllipsePoint(a, b, tm);
+        double walked = GetLengthEllipseArc(zero, a, b, origin, mid, 0.0);
+        if (std::fabs(walked - d) < GEOM_EPS) break;
+        // The bracket cannot shrink any further in doubles.
+        if ((mid.x == lo.x && mid.y == lo.y) || (mid.x == hi.x && mid.y == hi.y)) break;
+        if (d <= walked)
+            hi = mid;
+        else
+            lo = mid;
+        if (GetDistPtToPt(lo, hi) < GEOM_EPS) break;
+    }
+    out = mid.GetRotate(theta) + centre;
+    return len - d;
+}
+
+double Intergrate(double lo, double hi, int n, double* params, double (*f)(double t, int n, double* params)) {
+    double r[kRombergLevels];
+    double h = hi - lo;
+    r[0] = h * (f(lo, n, params) + f(hi, n, params)) / 2;
+    int m = 1;
+    long k = 1;
+    double q;
+    for (;;) {
+        double s = 0.0;
+        for (long j = 0; j < k; ++j)
+            s += f(lo + (j + 0.5) * h, n, params);
+        double p = (r[0] + h * s) / 2;
+        double w = 1;
+        for (int i = 1; i <= m; ++i) {
+            w = 4 * w;
+            q = (w * p - r[i - 1]) / (w - 1);
+            r[i - 1] = p;
+            p = q;
+        }
+        double err = std::fabs(q - r[m - 1]);
+        m = m + 1;
+        r[m - 1] = q;
+        k = 2 * k;
+        h = h / 2;
+        if (err < GEOM_ROOT_EPS || m >= kRombergLevels) break;
+    }
+    return q;
+}
+
+double EllipseArcLengthIntegrand(double t, int, double* params) {
+    double v = params[0] * std::cos(t);
+    return std::sqrt(std::fabs(1 - v * v));
+}
+
+double SplineSpeedIntegrand(double t, int, double* params) {
+    return std::sqrt(std::fabs(params[0] * t * t * t * t + params[1] * t * t * t + params[2] * t * t +
+                               params[3] * t + params[4]));
+}

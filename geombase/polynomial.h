@@ -1,0 +1,66 @@
+// Real roots of polynomials in one variable and small linear systems.
+//
+// Coefficient arrays hold the highest power first: coef[0] multiplies x^n and coef[n] is the
+// constant term. The closed forms take the coefficients as separate arguments in the same order.
+// Nothing here allocates or keeps state; results come back through the count or flag only.
+#pragma once
+
+// k2 x^2 + k1 x + k0 = 0. Writes 0, 1 or 2 roots.
+int GetRealAnswerOfTwoTimeEquation(double k2, double k1, double k0, double* roots);
+
+// k3 x^3 + k2 x^2 + k1 x + k0 = 0; a leading coefficient of 1e-5 or less gives the quadratic.
+int GetRealAnswerOfThreeTimeEquation(double k3, double k2, double k1, double k0, double* roots);
+
+// The monic cubic x^3 + k2 x^2 + k1 x + k0 = 0 (Cardano, trigonometric form for three roots).
+// Writes 1, 2 or 3 roots, unsorted.
+int GetRealAnswerOfThreeTimeEquation(double k2, double k1, double k0, double* roots);
+
+// The monic quartic x^4 + k3 x^3 + k2 x^2 + k1 x + k0 = 0 (Ferrari). Writes 0 to 4 roots; a
+// double root is written twice.
+int GetRealAnswerOfFourTimeEquation(double k3, double k2, double k1, double k0, double* roots);
+
+// The real cube root, sign kept.
+double pow_1_3(double x);
+
+// Value of a polynomial of the named degree (coef holds degree + 1 values) at x.
+double GetFiveEquationValue(double* coef, double x);
+double GetSixEquationValue(double* coef, double x);
+double GetSevenEquationValue(double* coef, double x);
+double GetEightEquationValue(double* coef, double x);
+double GetNineEquationValue(double* coef, double x);
+double GetTenEquationValue(double* coef, double x);
+double GetElevenEquationValue(double* coef, double x);
+double GetTwelveEquationValue(double* coef, double x);
+
+// Bisection for a root between lo and hi of a polynomial of degree 5 to 12. The caller
+// guarantees a sign change; the value at hi is never looked at. Returns the last midpoint.
+double GetAnswerbyTwoDivide(double* coef, int degree, double lo, double hi);
+
+// Divides the count values by coef[0] when |coef[0]| > 1e-8; otherwise leaves them alone.
+void NormalCoefficient(double* coef, int count);
+
+// Real roots in [lo, hi] of a polynomial of the named degree, ascending. roots needs room for
+// degree + 1 values. Degrees 6 to 12 normalise the caller's coef array in place.
+int GetAnswerofFiveEquation(double* coef, double* roots, double lo, double hi);
+int GetAnswerofSixEquation(double* coef, double* roots, double lo, double hi);
+int GetAnswerofSevenEquation(double* coef, double* roots, double lo, double hi);
+int GetAnswerofEightEquation(double* coef, double* roots, double lo, double hi);
+int GetAnswerofNineEquation(double* coef, double* roots, double lo, double hi);
+int GetAnswerofTenEquation(double* coef, double* roots, double lo, double hi);
+int GetAnswerofElevenEquation(double* coef, double* roots, double lo, double hi);
+int GetAnswerofTwelveEquation(double* coef, double* roots, double lo, double hi);
+
+// M x = v. Each returns 1 with x written over v, or 0 for a singular system. The 2x2 form
+// (Cramer's rule) leaves M and, when singular, v unchanged; the 3x3 and 4x4 forms (Gauss-Jordan
+// with partial pivoting) leave their elimination state in M and, when singular, in v.
+int GetAnswerofTwoElements(double M[2][2], double v[2]);
+int GetAnswerofThreeElements(double M[3][3], double v[3]);
+int GetAnswerofFourElements(double M[4][4], double v[4]);
+
+// b when a > b, else a.
+double MinTwo(double a, double b);
+// b when a < b, else a.
+double MaxTwo(double a, double b);
+
+// dst[i] = src[count - 1 - i]; the two arrays must not overlap.
+void inverseArray(double* src, double* dst, int count);

@@ -1,0 +1,167 @@
+#include "geombase/chainline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "geombase/tests/intersect_oracle.h"
+
+namespace {
+
+typedef CArray<CDPoint, CDPoint> CPointArray;
+
+CPointArray Chain(std::initializer_list<CDPoint> pts) {
+    CPointArray chain;
+    for (CDPoint p : pts)
+        chain.Add(p);
+    return chain;
+}
+
+TEST(ChainLineTest, SCurveGivesItsCrossingsWithTheirBytes) {
+    CDPoint seg[4] = {CDPoint(0, 0), CDPoint(1, 2), CDPoint(2, -2), CDPoint(3, 0)};
+    CIntersectArray crossings;
+    CByteArray real;
+    // The line y = 0 (real between x = 0.5 and x = 2) meets the S at t = 0, 0.5 and 1; the
+    // cubic's closed form puts the root at 0 a rounding error below it, where it is dropped.
+    int n = GetSplineInterPoint(seg, 5, crossings, real, CDPoint(2, 0), CDPoint(0.5, 0));
+    ASSERT_GE(n, 2);
+    ASSERT_EQ(real.GetSize(), n);
+    bool middle = false;
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(crossings[i].index, 5);
+        EXPECT_GE(crossings[i].parameter, 0);
+        EXPECT_LE(crossings[i].parameter, 1);
+        oracle::Pt at = oracle::BezierAt(seg, crossings[i].parameter);
+        EXPECT_NEAR(crossings[i].point.x, static_cast<double>(at.x), 1e-12);
+        EXPECT_NEAR(crossings[i].point.y, 0, 1e-12);
+        EXPECT_EQ(real[i], crossings[i].point.x >= 0.5 && crossings[i].point.x <= 2 ? 1 : 0);
+        middle = middle || std::fabs(crossings[i].parameter - 0.5) < 1e-9;
+    }
+    EXPECT_TRUE(middle);
+}
+
+TEST(ChainLineTest, RootsExactlyAtTheEndsCountAndJustOutsideDoNot) {
+    // A parabolic segment (no cubic term across the line): the quadratic gives t = 1 and 0
+    // exactly.
+    CDPoint arch[4] = {CDPoint(0, 0), CDPoint(1, 2), CDPoint(3, 2), CDPoint(4, 0)};
+    CIntersectArray crossings;
+    CByteArray real;
+    ASSERT_EQ(GetSplineInterPoint(arch, 0, crossings, real, CDPoint(0, 0), CDPoint(-2, 0)), 2);
+    EXPECT_EQ(crossings[0].parameter, 1);
+    EXPECT_EQ(crossings[1].parameter, 0);
+    EXPECT_EQ(real[0], 0);
+    EXPECT_EQ(real[1], 1); // exactly at p1: real
+    EXPECT_EQ(GetSplineInterPoint(arch, 0, crossings, real, CDPoint(0, -1e-9), CDPoint(-2, -1e-9)), 0);
+    EXPECT_EQ(crossings.GetSize(), 0);
+    EXPECT_EQ(real.GetSize(), 0);
+}
+
+TEST(ChainLineTest, MatchesHighPrecisionReference) {
+    for (const oracle::FixtureCase& c : oracle::LoadCrossings("linespline")) {
+        SCOPED_TRACE(c.name);
+        CDPoint p1(c.params[0], c.params[1]), p2(c.params[2], c.params[3]), seg[4];
+        for (int i = 0; i < 4; ++i)
+            seg[i] = CDPoint(c.params[4 + 2 * i], c.params[5 + 2 * i]);
+        CIntersectArray crossings;
+        CByteArray real;
+        int n = GetSplineInterPoint(seg, 0, crossings, real, p1, p2);
+        std::vector<CDPoint> got;
+        for (int i = 0; i < n; ++i)
+            got.push_back(crossings[i].point);
+        // Far from the origin the line is not made relative: a little more rounding. Roots at
+        // the very ends may fall a rounding error outside [0, 1] and are not required.
+        double tol = std::fmax(c.tol, 1e-6);
+        auto near = [&](const CDPoint& p, const std::vector<CDPoint>& set) {
+            for (const CDPoint& q : set)
+                if (std::hypot(p.x - q.x, p.y - q.y) <= tol) return true;
+            return false;
+        };
+        for (const CDPoint& g : got)
+            EXPECT_TRUE(near(g, c.points)) << g.x << ", " << g.y;
+        for (size_t i = 0; i < c.points.size(); ++i)
+            if (c.ts[i] > 1e-9 && c.ts[i] < 1 - 1e-9) {
+                EXPECT_TRUE(near(c.points[i], got)) << c.points[i].x << ", " << c.points[i].y;
+            }
+    }
+}
+
+TEST(ChainLineTest, RealOrVirtualByTheSegmentsExtent) {
+    CDPoint seg[4] = {CDPoint(0, 0), CDPoint(1, 1), CDPoint(2, 3), CDPoint(3, 4)};
+    CIntersectArray crossings;
+    CByteArray real;
+    // A vertical p1-p2 is judged by y: the crossing at about (1.5, 2) lies above both points.
+    ASSERT_EQ(GetSplineInterPoint(seg, 0, crossings, real, CDPoint(1.5, 0), CDPoint(1.5, 1)), 1);
+    EXPECT_EQ(real[0], 0);
+    ASSERT_EQ(GetSplineInterPoint(seg, 0, crossings, real, CDPoint(1.5, 0), CDPoint(1.5, 5)), 1);
+    EXPECT_EQ(real[0], 1);
+    EXPECT_EQ(ptOnLine(CDPoint(3, 4), CDPoint(3, 4), CDPoint(5, 4)), 1);
+    EXPECT_EQ(ptOnLine(CDPoint(2.9999999, 4), CDPoint(3, 4), CDPoint(5, 4)), 0);
+    EXPECT_EQ(ptOnLine(CDPoint(7, 2), CDPoint(1, 3), CDPoint(1, 1)), 1);
+}
+
+TEST(ChainLineTest, ChainRealAndVirtualPartitionTheCrossings) {
+    // Three segments of a wave crossing y = 0 several times, and a joint on the line.
+    CPointArray chain = Chain({CDPoint(0, -1), CDPoint(1, 2), CDPoint(2, -2), CDPoint(3, 0), CDPoint(4, 2),
+                               CDPoint(5, -2), CDPoint(6, 1), CDPoint(7, 1), CDPoint(8, -1), CDPoint(9, -1)});
+    CIntersectArray all, real, virt;
+    CByteArray kinds;
+    CDPoint p1(1.5, 0), p2(6.5, 0);
+    int n = GetSplineInterAllPoint(chain, all, kinds, p1, p2);
+    ASSERT_EQ(n, static_cast<int>(all.GetSize()));
+    ASSERT_EQ(kinds.GetSize(), all.GetSize());
+    int lastIndex = 0;
+    for (int i = 0; i < n; ++i) {
+        EXPECT_GE(all[i].index, lastIndex); // segment by segment
+        lastIndex = all[i].index;
+        oracle::Pt at = oracle::BezierAt(&chain[3 * all[i].index], all[i].parameter);
+        EXPECT_NEAR(all[i].point.x, static_cast<double>(at.x), 1e-9);
+        EXPECT_NEAR(all[i].point.y, 0, 1e-9);
+    }
+    int nr = GetSplineInterRealPoint(chain, real, p1, p2);
+    int nv = GetSplineInterVirtualPoint(chain, virt, p1, p2);
+    EXPECT_EQ(nr + nv, n);
+    int r = 0, v = 0;
+    for (int i = 0; i < n; ++i) {
+        const tagINTERSECTPOINT& want = kinds[i] ? real[r++] : virt[v++];
+        EXPECT_EQ(std::memcmp(&want, &all[i], sizeof want), 0) << i;
+    }
+    EXPECT_GT(nr, 0);
+    EXPECT_GT(nv, 0);
+
+    // Point forms append and return the same counts; the byte array is refilled.
+    CPointArray pts;
+    pts.Add(CDPoint(-9, -9));
+    EXPECT_EQ(GetSplineInterAllPoint(chain, pts, kinds, p1, p2), n);
+    ASSERT_EQ(pts.GetSize(), n + 1);
+    EXPECT_EQ(pts[0].x, -9);
+    EXPECT_EQ(kinds.GetSize(), n);
+    for (int i = 0; i < n; ++i)
+        EXPECT_TRUE(pts[i + 1] == all[i].point);
+    EXPECT_EQ(GetSplineInterRealPoint(chain, pts, p1, p2), nr);
+    EXPECT_EQ(GetSplineInterVirtualPoint(chain, pts, p1, p2), nv);
+    EXPECT_EQ(pts.GetSize(), 2 * n + 1);
+    int second = GetSplineInterPoint(&chain[3], pts, kinds, p1, p2);
+    EXPECT_GE(second, 2);
+    EXPECT_EQ(pts.GetSize(), 2 * n + 1 + second);
+
+    // A joint on the line is found by both segments, with t = 1 and t = 0.
+    CPointArray arches = Chain({CDPoint(0, 0), CDPoint(1, 2), CDPoint(3, 2), CDPoint(4, 0), CDPoint(5, -2),
+                                CDPoint(7, -2), CDPoint(8, 0)});
+    ASSERT_EQ(GetSplineInterAllPoint(arches, all, kinds, CDPoint(0, 0), CDPoint(8, 0)), 4);
+    EXPECT_EQ(all[0].index, 0);
+    EXPECT_TRUE(all[0].point == CDPoint(4, 0));
+    EXPECT_EQ(all[0].parameter, 1);
+    EXPECT_EQ(all[3].index, 1);
+    EXPECT_TRUE(all[3].point == CDPoint(4, 0));
+    EXPECT_EQ(all[3].parameter, 0);
+
+    // The record forms empty their arrays; fewer than four points give nothing.
+    CPointArray shortChain = Chain({CDPoint(0, -1), CDPoint(1, 2), CDPoint(2, -2)});
+    EXPECT_EQ(GetSplineInterAllPoint(shortChain, all, kinds, p1, p2), 0);
+    EXPECT_EQ(all.GetSize(), 0);
+    EXPECT_EQ(kinds.GetSize(), 0);
+}
+
+} // namespace
