@@ -1,0 +1,16 @@
+// The window layer in one include: windows, messages, message maps, painting, the application
+// object, message boxes, resources and progress reports, with the platform base beneath.
+#pragma once
+
+#include "platform/base/afx.h"
+#include "platform/ui/cmdroute.h"
+#include "platform/ui/cmdtarget.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/msgmap.h"
+#include "platform/ui/msgqueue.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/uitypes.h"
+#include "platform/ui/winapp.h"
+#include "platform/ui/wnd.h"

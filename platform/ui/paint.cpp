@@ -1,0 +1,169 @@
+#include "platform/ui/paint.h"
+
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/ui/msgqueue.h"
+#include "platform/ui/wnd.h"
+#include "platform/ui/wndstate.h"
+
+using namespace platform::ui::detail;
+
+namespace {
+
+// Attaches the DC to the window's client surface; the result keeps the surface alive.
+std::shared_ptr<void> AttachToWindow(CDC& dc, HWND hWnd, bool windowCoordinates) {
+    std::shared_ptr<WndData> d = Lookup(hWnd);
+    if (!d || !d->surface) return nullptr;
+    if (!dc.AttachSurface(d->surface.get())) return nullptr;
+    if (windowCoordinates) {
+        RECT ca;
+        {
+            std::lock_guard<std::recursive_mutex> lock(TreeLock());
+            ca = ClientArea(d.get());
+        }
+        dc.SetViewportOrg(-ca.left, -ca.top);
+    }
+    return d;
+}
+
+bool BeginPaintInto(HWND hWnd, PAINTSTRUCT* ps, CDC& dc, std::shared_ptr<void>& keep) {
+    std::memset(ps, 0, sizeof *ps);
+    std::shared_ptr<WndData> d = Lookup(hWnd);
+    if (!d) return false;
+    QRegion region;
+    bool erase;
+    {
+        std::lock_guard<std::recursive_mutex> lock(TreeLock());
+        region = d->update;
+        erase = d->erase;
+        ValidateLocked(d.get(), nullptr);
+        d->painting = region;
+    }
+    keep = d;
+    if (d->surface && dc.AttachSurface(d->surface.get())) dc.SetSystemClip(&region);
+    ps->hdc = dc.m_hDC;
+    if (!region.isEmpty()) {
+        const QRect b = region.boundingRect();
+        ps->rcPaint = RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+    }
+    if (erase)
+        ps->fErase = ::SendMessage(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
+    return true;
+}
+
+void EndPaintOf(HWND hWnd) {
+    std::shared_ptr<WndData> d = Lookup(hWnd);
+    if (!d) return;
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    d->painting = QRegion();
+}
+
+// DCs handed out by handle (GetDC, BeginPaint), with what keeps their surface alive.
+struct RawDc {
+    std::unique_ptr<CDC> dc;
+    std::shared_ptr<void> keep;
+};
+
+struct RawDcs {
+    std::mutex mutex;
+    std::unordered_map<HDC, RawDc> map;
+};
+
+RawDcs& Raw() {
+    static RawDcs* r = new RawDcs;
+    return *r;
+}
+
+HDC Keep(RawDc raw) {
+    const HDC h = raw.dc->m_hDC;
+    if (!h) return nullptr;
+    RawDcs& r = Raw();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.map[h] = std::move(raw);
+    return h;
+}
+
+bool Free(HDC h) {
+    RawDc raw;
+    {
+        RawDcs& r = Raw();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        auto it = r.map.find(h);
+        if (it == r.map.end()) return false;
+        raw = std::move(it->second);
+        r.map.erase(it);
+    }
+    raw.dc.reset();
+    return true;
+}
+
+} // namespace
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+    if (!lpPaint) return nullptr;
+    RawDc raw{std::make_unique<CDC>(), nullptr};
+    if (!BeginPaintInto(hWnd, lpPaint, *raw.dc, raw.keep)) return nullptr;
+    return Keep(std::move(raw));
+}
+
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
+    EndPaintOf(hWnd);
+    if (lpPaint && lpPaint->hdc) Free(lpPaint->hdc);
+    return TRUE;
+}
+
+HDC GetDC(HWND hWnd) {
+    RawDc raw{std::make_unique<CDC>(), nullptr};
+    if (!hWnd) {
+        if (!raw.dc->CreateCompatibleDC(nullptr)) return nullptr;
+    } else {
+        raw.keep = AttachToWindow(*raw.dc, hWnd, false);
+        if (!raw.keep) return nullptr;
+    }
+    return Keep(std::move(raw));
+}
+
+HDC GetWindowDC(HWND hWnd) {
+    if (!hWnd) return GetDC(nullptr);
+    RawDc raw{std::make_unique<CDC>(), nullptr};
+    raw.keep = AttachToWindow(*raw.dc, hWnd, true);
+    if (!raw.keep) return nullptr;
+    return Keep(std::move(raw));
+}
+
+int ReleaseDC(HWND, HDC hDC) {
+    return Free(hDC) ? 1 : 0;
+}
+
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
+    if (m_hWnd)
+        m_keep = AttachToWindow(*this, m_hWnd, false);
+    else
+        CreateCompatibleDC(nullptr);
+}
+
+CClientDC::~CClientDC() {
+    DeleteDC();
+}
+
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
+    if (m_hWnd)
+        m_keep = AttachToWindow(*this, m_hWnd, true);
+    else
+        CreateCompatibleDC(nullptr);
+}
+
+CWindowDC::~CWindowDC() {
+    DeleteDC();
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
+    BeginPaintInto(m_hWnd, &m_ps, *this, m_keep);
+}
+
+CPaintDC::~CPaintDC() {
+    EndPaintOf(m_hWnd);
+    DeleteDC();
+}

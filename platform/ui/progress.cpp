@@ -1,0 +1,39 @@
+#include "platform/ui/progress.h"
+
+#include "platform/ui/msgqueue.h"
+#include "platform/ui/wnd.h"
+
+BOOL ReportProgress(HWND hWnd, int bar, int percent) {
+    if (!hWnd) return TRUE;
+    return ::SendMessage(hWnd, WM_GETPROGRESS, static_cast<WPARAM>(bar), static_cast<LPARAM>(percent)) != 0
+               ? TRUE
+               : FALSE;
+}
+
+BOOL ReportProgress(CWnd* pWnd, int bar, int percent) {
+    if (!pWnd) return TRUE;
+    // An object without a window answers nothing: that is a 0, a request to stop.
+    return ::SendMessage(pWnd->m_hWnd, WM_GETPROGRESS, static_cast<WPARAM>(bar),
+                         static_cast<LPARAM>(percent)) != 0
+               ? TRUE
+               : FALSE;
+}
+
+CProgressReporter::CProgressReporter(CWnd* pWnd, int bar, int initial)
+    : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr), m_nBar(bar), m_nLast(initial), m_bNoWindow(pWnd == nullptr) {}
+
+CProgressReporter::CProgressReporter(HWND hWnd, int bar, int initial)
+    : m_hWnd(hWnd), m_nBar(bar), m_nLast(initial), m_bNoWindow(hWnd == nullptr) {}
+
+BOOL CProgressReporter::Report(int percent) {
+    if (percent == m_nLast) return !m_bStopped;
+    return ReportAlways(percent);
+}
+
+BOOL CProgressReporter::ReportAlways(int percent) {
+    m_nLast = percent;
+    if (m_bNoWindow) return TRUE;
+    if (::SendMessage(m_hWnd, WM_GETPROGRESS, static_cast<WPARAM>(m_nBar), static_cast<LPARAM>(percent)) == 0)
+        m_bStopped = TRUE;
+    return !m_bStopped;
+}

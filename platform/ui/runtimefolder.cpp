@@ -1,0 +1,153 @@
+#include "platform/ui/runtimefolder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::ui {
+namespace {
+
+// Handles taken from the shared counter at a time: one locked file access per 64 windows.
+constexpr uint32_t kBlock = 64;
+// The counter wraps before the special values at the top of the 32-bit range.
+constexpr uint32_t kLastHandleValue = 0xFFF00000;
+
+struct FolderState {
+    std::mutex mutex;
+    bool resolved = false;
+    std::string folder;
+    // The current block of handle values: next to hand out and the end of the block.
+    uint32_t next = 0;
+    uint32_t end = 0;
+    // Without a shared counter: a process-local one.
+    uint32_t local = kFirstHandleValue;
+};
+
+FolderState& State();
+
+// A child made by fork must not hand out the rest of its parent's block.
+void BeforeFork() {
+    State().mutex.lock();
+}
+void AfterForkParent() {
+    State().mutex.unlock();
+}
+void AfterForkChild() {
+    FolderState& s = State();
+    s.next = s.end = 0;
+    s.mutex.unlock();
+}
+
+FolderState& State() {
+    static FolderState* s = [] {
+        auto* state = new FolderState;
+        pthread_atfork(&BeforeFork, &AfterForkParent, &AfterForkChild);
+        return state;
+    }();
+    return *s;
+}
+
+std::string DefaultFolder() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && xdg[0] == '/') {
+        struct stat st {};
+        if (lstat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
+            return std::string(xdg) + "/signsuite";
+    }
+    return "/tmp/signsuite-" + std::to_string(static_cast<unsigned>(geteuid()));
+}
+
+void ResolveLocked(FolderState& s) {
+    if (s.resolved) return;
+    s.resolved = true;
+    std::string folder = s.folder.empty() ? DefaultFolder() : s.folder;
+    std::string reason;
+    if (PrepareRuntimeFolder(folder, &reason)) {
+        s.folder = folder;
+    } else {
+        std::fprintf(
+            stderr,
+            "signsuite: runtime folder %s refused (%s); window handles are unique in this process only\n",
+            folder.c_str(), reason.c_str());
+        s.folder.clear();
+    }
+}
+
+// Takes the next block from the counter file; false when the file cannot be used.
+bool TakeBlock(FolderState& s) {
+    if (s.folder.empty()) return false;
+    const std::string path = s.folder + "/handles";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    bool ok = false;
+    if (flock(fd, LOCK_EX) == 0) {
+        uint32_t value = 0;
+        const ssize_t n = pread(fd, &value, sizeof value, 0);
+        if (n != static_cast<ssize_t>(sizeof value) || value < kFirstHandleValue || value > kLastHandleValue)
+            value = kFirstHandleValue;
+        uint32_t after = value + kBlock;
+        if (after > kLastHandleValue) after = kFirstHandleValue;
+        if (pwrite(fd, &after, sizeof after, 0) == static_cast<ssize_t>(sizeof after)) {
+            s.next = value;
+            s.end = value + kBlock;
+            ok = true;
+        }
+        flock(fd, LOCK_UN);
+    }
+    close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool PrepareRuntimeFolder(const std::string& folder, std::string* reason) {
+    auto fail = [&](const char* why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    if (folder.empty() || folder[0] != '/') return fail("not an absolute path");
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(std::strerror(errno));
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) return fail("not a folder");
+    if (st.st_uid != geteuid()) return fail("owned by another user");
+    if ((st.st_mode & 077) != 0) return fail("open to other users");
+    return true;
+}
+
+const std::string& RuntimeFolder() {
+    FolderState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ResolveLocked(s);
+    return s.folder;
+}
+
+void SetRuntimeFolder(const std::string& folder) {
+    FolderState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.folder = folder;
+    s.resolved = false;
+    s.next = s.end = 0;
+}
+
+uint32_t AllocateHandleValue() {
+    FolderState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ResolveLocked(s);
+    if (s.next == s.end && !TakeBlock(s)) {
+        // No shared counter: values of this process only.
+        if (s.local < kFirstHandleValue || s.local > kLastHandleValue) s.local = kFirstHandleValue;
+        return s.local++;
+    }
+    return s.next++;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,157 @@
+// Internal: the state the layer keeps per window and per thread. Not for use outside platform/ui.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QRegion>
+
+#include "platform/base/wintypes.h"
+#include "platform/ui/uitypes.h"
+
+class CWnd;
+
+namespace platform::ui::detail {
+
+inline HWND ToHwnd(uint32_t value) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
+}
+inline uint32_t HandleValue(HWND h) {
+    const uintptr_t v = reinterpret_cast<uintptr_t>(h);
+    return v > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(v);
+}
+
+struct ThreadQueue;
+
+struct WndClassRec {
+    std::string name;
+    std::string menuName;
+    WNDCLASS wc{};
+};
+
+struct WndData {
+    uint32_t handle = 0;
+    HWND hwnd = nullptr;
+    std::shared_ptr<ThreadQueue> queue; // the owning thread's queue
+    DWORD threadId = 0;
+    CWnd* wnd = nullptr;           // the attached object, if any
+    std::unique_ptr<CWnd> wrapper; // FromHandle's object for a window without one
+    std::shared_ptr<const WndClassRec> cls;
+    WNDPROC proc = nullptr; // class procedure (or the one set by SetWindowLongPtr)
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    UINT id = 0;
+    HMENU menu = nullptr; // top-level windows: the menu bar
+    LONG_PTR userData = 0;
+    std::string text;
+    RECT rect{};               // window rectangle: parent client coordinates, or screen
+    RECT normalRect{};         // the restored rectangle while minimised or maximised
+    WndData* parent = nullptr; // the desktop for top-level windows
+    WndData* owner = nullptr;
+    std::vector<WndData*> children;      // z-order, top first
+    std::map<std::string, HANDLE> props; // names folded to lower case
+    std::unique_ptr<QImage> surface;
+    QRegion update;     // client coordinates
+    bool erase = false; // WM_ERASEBKGND due at the next BeginPaint
+    QRegion painting;   // the region of the BeginPaint in progress
+    bool destroying = false;
+    bool dead = false;
+};
+
+// A message sent from another thread, waiting for its answer.
+struct SentMessage {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    LRESULT result = 0;
+    bool done = false;
+    std::shared_ptr<ThreadQueue> sender;
+};
+
+struct TimerRec {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT period;
+    uint64_t due;
+    TIMERPROC proc;
+};
+
+struct ThreadQueue {
+    DWORD threadId = 0;
+    std::mutex mutex;
+    std::condition_variable cv;
+    uint64_t seq = 0; // bumped by everything that may make a message available
+    bool alive = true;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    std::deque<MSG> posted;
+    std::deque<MSG> input;
+    bool quit = false;
+    int quitCode = 0;
+    std::set<uint32_t> dirty; // windows with an update region
+    std::vector<TimerRec> timers;
+    UINT_PTR nextThreadTimerId = 0x7FF0;
+    DWORD newBits = 0; // QS_* kinds arrived since the last status look
+    int windows = 0;
+
+    // Call with mutex held.
+    void Wake() {
+        ++seq;
+        cv.notify_all();
+    }
+};
+
+// The calling thread's queue, made on first use.
+std::shared_ptr<ThreadQueue> CurrentQueue();
+// The queue of a thread id, or nullptr.
+std::shared_ptr<ThreadQueue> QueueOfThread(DWORD threadId);
+
+// The one lock over the window tree and window state. Never held while a window procedure runs.
+std::recursive_mutex& TreeLock();
+// The window of a handle (alive), or nullptr. Takes the tree lock.
+std::shared_ptr<WndData> Lookup(HWND hWnd);
+// As Lookup, with the tree lock already held.
+WndData* LookupLocked(HWND hWnd);
+
+// Calls the window's procedure on the calling thread (which must own the window), with the
+// message as the thread's current one (CWnd::Default). 0 for a dead window.
+LRESULT CallWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The message being handled on this thread.
+struct CurrentMessage {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+const CurrentMessage& ThreadCurrentMessage();
+
+// Painting: the first window of the thread due for WM_PAINT that matches the filter.
+HWND FindPaintWindow(ThreadQueue& q, HWND filter);
+// Marks the region (client coordinates; null = all) of the window and, without WS_CLIPCHILDREN,
+// of its children, as needing paint. Tree lock held.
+void InvalidateLocked(WndData* d, const QRegion* region, bool erase);
+void ValidateLocked(WndData* d, const QRegion* region);
+// Removes the window's posted and input messages and timers from its queue (destruction).
+void PurgeWindowMessages(WndData* d);
+
+// Non-client insets (borders, caption, menu, scroll bars) of a style.
+RECT NonClientInsets(DWORD style, DWORD exStyle, bool hasMenu);
+// The client rectangle of a window in its own window coordinates (left/top = insets).
+RECT ClientArea(const WndData* d);
+
+// Creates a window; attach (if any) is attached before WM_NCCREATE. NULL on failure.
+HWND CreateWindowImpl(CREATESTRUCT& cs, CWnd* attach);
+
+// The CWnd bridge: the layer calls the object's protected procedure through this.
+LRESULT CallCWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace platform::ui::detail
