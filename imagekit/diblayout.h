@@ -1,0 +1,158 @@
+// Layout helpers shared by the picture functions: header kinds, row sizes, palette entries,
+// pixel access and the allocation of new pictures. Internal to the library.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/base/globalmem.h"
+#include "platform/base/wintypes.h"
+
+namespace imagekit {
+
+// Largest block a picture may take (a size that passes it is refused).
+constexpr int64_t kMaxPictureBytes = 0x7FFFFFFF;
+
+inline DWORD HeaderSize(const void* lpDIB) {
+    DWORD size;
+    std::memcpy(&size, lpDIB, 4);
+    return size;
+}
+
+// A first word of 40 marks an information header; anything else reads as a core header.
+inline bool IsInfoHeader(const void* lpDIB) {
+    return HeaderSize(lpDIB) == sizeof(BITMAPINFOHEADER);
+}
+
+inline const BITMAPINFOHEADER* InfoHeader(const void* lpDIB) {
+    return static_cast<const BITMAPINFOHEADER*>(lpDIB);
+}
+inline BITMAPINFOHEADER* InfoHeader(void* lpDIB) {
+    return static_cast<BITMAPINFOHEADER*>(lpDIB);
+}
+inline const BITMAPCOREHEADER* CoreHeader(const void* lpDIB) {
+    return static_cast<const BITMAPCOREHEADER*>(lpDIB);
+}
+
+inline int BitCount(const void* lpDIB) {
+    return IsInfoHeader(lpDIB) ? InfoHeader(lpDIB)->biBitCount : CoreHeader(lpDIB)->bcBitCount;
+}
+
+// Bytes of one stored row: each row is padded to a multiple of 4 bytes.
+inline int64_t RowBytes(int64_t width, int64_t bits) {
+    return ((width * bits + 31) / 32) * 4;
+}
+
+// Bits per pixel of a palette picture as the palette walkers take it: from the colour count,
+// not from the header.
+inline int WalkBits(int numColors) {
+    return numColors <= 2 ? 1 : (numColors <= 16 ? 4 : 8);
+}
+
+// Pixel x of a row of 1, 4 or 8 bits; the leftmost pixel is in the most significant bits.
+inline int GetIndex(const BYTE* row, int64_t x, int bits) {
+    switch (bits) {
+    case 1:
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+        return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
+    default:
+        return row[x];
+    }
+}
+
+inline void SetIndex(BYTE* row, int64_t x, int bits, int value) {
+    switch (bits) {
+    case 1: {
+        const BYTE mask = BYTE(0x80 >> (x & 7));
+        row[x >> 3] = BYTE(value ? (row[x >> 3] | mask) : (row[x >> 3] & ~mask));
+        break;
+    }
+    case 4: {
+        const int shift = (x & 1) ? 0 : 4;
+        row[x >> 1] = BYTE((row[x >> 1] & ~(0x0F << shift)) | ((value & 0x0F) << shift));
+        break;
+    }
+    default:
+        row[x] = BYTE(value);
+        break;
+    }
+}
+
+inline void SetBit(BYTE* row, int64_t x) {
+    row[x >> 3] |= BYTE(0x80 >> (x & 7));
+}
+inline void ClearBit(BYTE* row, int64_t x) {
+    row[x >> 3] &= BYTE(~(0x80 >> (x & 7)));
+}
+
+// One palette entry as blue, green, red.
+struct Bgr {
+    BYTE blue, green, red;
+};
+
+// The palette of a locked picture: 4-byte entries after an information header, 3-byte entries
+// after a core header. An index beyond the palette reads as black.
+class PaletteView {
+public:
+    PaletteView(const void* lpDIB, int numColors)
+        : m_base(static_cast<const BYTE*>(lpDIB) + HeaderSize(lpDIB)), m_entry(IsInfoHeader(lpDIB) ? 4 : 3),
+          m_count(numColors) {}
+    int Count() const { return m_count; }
+    Bgr operator[](int i) const {
+        if (i < 0 || i >= m_count) return Bgr{0, 0, 0};
+        const BYTE* p = m_base + int64_t(i) * m_entry;
+        return Bgr{p[0], p[1], p[2]};
+    }
+
+private:
+    const BYTE* m_base;
+    int m_entry;
+    int m_count;
+};
+
+// A 40-byte header for a new picture made from lpDIB: a copy of its information header, or the
+// fields of its core header (planes, size and bit count; the rest 0).
+BITMAPINFOHEADER HeaderFrom(const void* lpDIB);
+
+// A new moveable, zero-filled picture: the header, `paletteEntries` 4-byte entries and the rows
+// for the header's width, height and bit count. NULL when the size passes 2^31 - 1, the size
+// fields are negative, or memory is short.
+HDIB AllocDIB(const BITMAPINFOHEADER& header, int paletteEntries);
+
+// Bytes from the start of a locked picture to its first row (header + palette).
+int64_t PixelOffset(const void* lpDIB);
+
+// The grey palette: entry i = (i, i, i, 0).
+void WriteGreyPalette(RGBQUAD* palette);
+
+// The grey level of a colour, truncated: 0.114 blue + 0.587 green + 0.299 red.
+inline int GreyOf(int blue, int green, int red) {
+    return int(0.114 * blue + 0.587 * green + 0.299 * red);
+}
+
+// A lock held for a scope.
+class LockedDIB {
+public:
+    explicit LockedDIB(HGLOBAL h) : m_h(h), m_p(h ? static_cast<char*>(GlobalLock(h)) : nullptr) {}
+    ~LockedDIB() {
+        if (m_p) GlobalUnlock(m_h);
+    }
+    LockedDIB(const LockedDIB&) = delete;
+    LockedDIB& operator=(const LockedDIB&) = delete;
+    char* get() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+    // Unlocks now and gives GlobalUnlock's result.
+    BOOL Release() {
+        BOOL r = FALSE;
+        if (m_p) r = GlobalUnlock(m_h);
+        m_p = nullptr;
+        return r;
+    }
+
+private:
+    HGLOBAL m_h;
+    char* m_p;
+};
+
+} // namespace imagekit

@@ -1,0 +1,79 @@
+// Grey conversion of true-colour and palette pictures.
+#include <cstring>
+
+#include "imagekit/colorreduce.h"
+#include "imagekit/dibinfo.h"
+#include "imagekit/diblayout.h"
+
+using namespace imagekit;
+
+namespace {
+
+// The new grey picture's header: the source's, with 8 bits and image size 0. Its palette is
+// always the 256 grey entries, so the colour count is left to the bit count.
+BITMAPINFOHEADER GreyHeader(const char* lpSrc) {
+    BITMAPINFOHEADER h = HeaderFrom(lpSrc);
+    h.biBitCount = 8;
+    h.biSizeImage = 0;
+    h.biClrUsed = 0;
+    return h;
+}
+
+} // namespace
+
+HDIB ChangeRGBto256(CWnd* /*pWnd*/, HDIB hDIB, int nWidth, int /*nUnused*/) {
+    LockedDIB src(hDIB);
+    if (!src || nWidth < 0) return NULL;
+    const char* lp = src.get();
+    const BITMAPINFOHEADER header = GreyHeader(lp);
+    const int64_t w = header.biWidth, h = header.biHeight;
+    const int64_t srcRowBytes = RowBytes(nWidth, 24);
+    const int64_t offset = PixelOffset(lp);
+    // The rows read must lie in the block.
+    if (h > 0 && w > 0 && offset + srcRowBytes * (h - 1) + 3 * w > int64_t(GlobalSize(hDIB))) return NULL;
+    HDIB hGrey = AllocDIB(header, 256);
+    if (!hGrey) return NULL;
+    LockedDIB dst(hGrey);
+    WriteGreyPalette(reinterpret_cast<RGBQUAD*>(dst.get() + 40));
+    const BYTE* srcRows = reinterpret_cast<const BYTE*>(lp + offset);
+    BYTE* dstRows = reinterpret_cast<BYTE*>(dst.get() + 40 + 1024);
+    const int64_t dstRowBytes = RowBytes(w, 8);
+    for (int64_t y = 0; y < h; ++y) {
+        const BYTE* s = srcRows + y * srcRowBytes;
+        BYTE* d = dstRows + y * dstRowBytes;
+        for (int64_t x = 0; x < w; ++x, s += 3)
+            d[x] = BYTE(GreyOf(s[0], s[1], s[2]));
+    }
+    return hGrey;
+}
+
+HDIB ChangeColrIndextoGray(CWnd* /*pWnd*/, HDIB hDIB) {
+    LockedDIB src(hDIB);
+    if (!src) return NULL;
+    const char* lp = src.get();
+    BITMAPINFOHEADER header = GreyHeader(lp);
+    header.biClrImportant = 0;
+    const int64_t w = header.biWidth, h = header.biHeight;
+    const int numColors = DIBNumColors(lp);
+    const int bits = WalkBits(numColors);
+    const PaletteView palette(lp, numColors);
+    int grey[256];
+    for (int i = 0; i < 256; ++i) {
+        const Bgr c = palette[i];
+        grey[i] = GreyOf(c.blue, c.green, c.red);
+    }
+    HDIB hGrey = AllocDIB(header, 256);
+    if (!hGrey) return NULL;
+    LockedDIB dst(hGrey);
+    WriteGreyPalette(reinterpret_cast<RGBQUAD*>(dst.get() + 40));
+    const BYTE* srcRows = reinterpret_cast<const BYTE*>(FindDIBBits(lp));
+    BYTE* dstRows = reinterpret_cast<BYTE*>(dst.get() + 40 + 1024);
+    const int64_t srcRowBytes = RowBytes(w, bits), dstRowBytes = RowBytes(w, 8);
+    for (int64_t y = 0; y < h; ++y) {
+        const BYTE* s = srcRows + y * srcRowBytes;
+        BYTE* d = dstRows + y * dstRowBytes;
+        for (int64_t x = 0; x < w; ++x)
+            d[x] = BYTE(grey[GetIndex(s, x, bits)]);
+    }
+    return hGrey;
+}

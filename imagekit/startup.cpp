@@ -1,0 +1,3 @@
+#include "imagekit/startup.h"
+
+void InitImageKitDLL() {}
