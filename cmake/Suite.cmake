@@ -3,7 +3,8 @@
 # suite_library(<target> [STATIC] [LIBS <libs>...] [TEST_LIBS <libs>...] [BENCH_LIBS <libs>...])
 #   builds <target> from the *.cpp files of the calling folder (a shared library unless STATIC),
 #   the GoogleTest executable <target>_tests from tests/*.cpp, registered with CTest and
-#   labelled <target>, and the benchmark <target>_bench from bench/*.cpp (built, not run).
+#   labelled <target>, the benchmark <target>_bench from bench/*.cpp (built, not run), and a fuzz
+#   target per fuzz/<name>.cpp (see suite_fuzz).
 function(suite_library target)
   cmake_parse_arguments(A "STATIC" "" "LIBS;TEST_LIBS;BENCH_LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -23,6 +24,7 @@ function(suite_library target)
   endif()
   suite_tests(${target} LIBS ${target} ${A_TEST_LIBS})
   suite_bench(${target} LIBS ${target} ${A_BENCH_LIBS})
+  suite_fuzz(${target} LIBS ${target} ${A_TEST_LIBS})
 endfunction()
 
 # suite_tests(<name> LIBS <libs>...): tests/*.cpp of the calling folder as <name>_tests.
@@ -57,4 +59,28 @@ function(suite_bench name)
   set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name}_bench PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name}_bench PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# suite_fuzz(<name> LIBS <libs>...): each fuzz/<f>.cpp of the calling folder defines
+# LLVMFuzzerTestOneInput and becomes <name>_fuzz_<f>, with its seeds in fuzz/corpus/<f>/.
+# With SUITE_FUZZ (clang) it is a libFuzzer program; otherwise it replays the seeds and a fixed
+# series of their variants, registered with CTest.
+function(suite_fuzz name)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB fsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(src IN LISTS fsrcs)
+    get_filename_component(f ${src} NAME_WE)
+    set(exe ${name}_fuzz_${f})
+    add_executable(${exe} ${src})
+    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    target_link_libraries(${exe} PRIVATE ${A_LIBS})
+    target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
+    if(SUITE_FUZZ)
+      target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
+    else()
+      target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay.cpp)
+      add_test(NAME ${exe}.seeds COMMAND ${exe} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${f})
+      set_tests_properties(${exe}.seeds PROPERTIES LABELS ${name})
+    endif()
+  endforeach()
 endfunction()

@@ -326,6 +326,22 @@ double StrToDouble(const char* s, char** end) {
     return strtod_l(s ? s : "", end, CLocale());
 }
 
+int MbsCompare(const char* a, const char* b) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a ? a : "");
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b ? b : "");
+    for (;;) {
+        // The next character of each side as its code; a lead byte before the NUL stands alone.
+        unsigned cp = *p, cq = *q;
+        const bool pairP = cp >= 0x80 && p[1] != 0, pairQ = cq >= 0x80 && q[1] != 0;
+        if (pairP) cp = cp << 8 | p[1];
+        if (pairQ) cq = cq << 8 | q[1];
+        if (cp != cq) return cp < cq ? -1 : 1;
+        if (cp == 0) return 0;
+        p += pairP ? 2 : 1;
+        q += pairQ ? 2 : 1;
+    }
+}
+
 void SetLoadStringResolver(LoadStringResolver resolver) {
     g_loadString.store(resolver);
 }

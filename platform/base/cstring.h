@@ -52,9 +52,9 @@ template <class... Args> bool FormatMatches(const char* fmt, const Args&... args
 // of the whole result (which may exceed size - 1).
 template <class... Args> int FormatToBuffer(char* buf, size_t size, const char* fmt, const Args&... args);
 
-// Makes LC_NUMERIC "C" for the process, so that atof and strtod read a decimal point. The library
-// does this when it loads; the display layer calls it again after the toolkit has set the user's
-// locale.
+// Makes LC_NUMERIC "C" for the process, so that atof and strtod read a decimal point. A process
+// starts in the C locale; the display layer calls this after the toolkit has set the user's locale.
+// Format, FormatV and StrToDouble use the C locale whatever the process locale is.
 void UseCNumericLocale();
 // strtod in the C locale, whatever the process locale.
 double StrToDouble(const char* s, char** end = nullptr);
@@ -64,6 +64,10 @@ double StrToDouble(const char* s, char** end = nullptr);
 inline int CharLen(const char* s, int i, int n) {
     return (static_cast<unsigned char>(s[i]) >= 0x80 && i + 1 < n && s[i + 1] != 0) ? 2 : 1;
 }
+
+// Multibyte comparison of two GBK strings, a character at a time (a double-byte character counts as
+// lead x 256 + trail): < 0, 0 or > 0. NULL counts as "".
+int MbsCompare(const char* a, const char* b);
 
 // Resolves CString::LoadString; set by the resource layer. It fills out and returns TRUE when the
 // id exists. With no resolver, LoadString gives "" and FALSE.
@@ -272,6 +276,14 @@ private:
 
     std::string m_s;
 };
+
+// The C run-time's multibyte comparison (platform::MbsCompare).
+inline int _mbscmp(const unsigned char* a, const unsigned char* b) {
+    return platform::MbsCompare(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
+}
+inline int _mbscmp(const char* a, const char* b) {
+    return platform::MbsCompare(a, b);
+}
 
 namespace platform {
 

@@ -95,7 +95,8 @@ void MakeFolders(const std::string& path) {
 // The Linux path of an INI file; a bare name lies in the configuration folder.
 std::string IniPath(const char* fileName, bool forWriting) {
     if (!fileName || !*fileName) return std::string();
-    if (!std::strchr(fileName, '\\') && !std::strchr(fileName, '/') && !std::strchr(fileName, ':')) {
+    // Searched by characters: the trail byte of a double-byte character may be 0x5C.
+    if (CString(fileName).Find('\\') < 0 && !std::strchr(fileName, '/') && !std::strchr(fileName, ':')) {
         const std::string folder = ConfigFolder();
         if (forWriting) MakeFolders(folder);
         return platform::MapPath((platform::ToSuitePath(folder) + "\\" + fileName).c_str());
@@ -103,24 +104,32 @@ std::string IniPath(const char* fileName, bool forWriting) {
     return platform::MapPath(fileName);
 }
 
-bool ReadAll(const std::string& path, std::string& data) {
+enum class ReadResult { Read, Missing, Failed };
+
+// The whole file. Missing: there is no such file; Failed: it exists but cannot be read whole.
+ReadResult ReadAll(const std::string& path, std::string& data) {
     data.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return false;
+        return ReadResult::Failed;
     }
     char buf[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            ::close(fd);
+            data.clear();
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
         data.append(buf, size_t(n));
     }
     ::close(fd);
-    return true;
+    return ReadResult::Read;
 }
 
 std::vector<std::string> SplitLines(const std::string& data) {
@@ -140,10 +149,13 @@ std::vector<std::string> SplitLines(const std::string& data) {
 struct IniFile {
     std::vector<std::string> lines;
     bool exists = false;
+    bool unreadable = false; // there is a file, but it could not be read
 
     bool Load(const std::string& path) {
         std::string data;
-        exists = ReadAll(path, data);
+        const ReadResult r = ReadAll(path, data);
+        exists = r == ReadResult::Read;
+        unreadable = r == ReadResult::Failed;
         lines = SplitLines(data);
         return exists;
     }
@@ -221,7 +233,10 @@ template <class Edit> bool Rewrite(const char* fileName, Edit edit) {
     bool ok = false;
     IniFile ini;
     ini.Load(path);
-    if (edit(ini)) {
+    if (ini.unreadable) {
+        // Rewriting from nothing would replace what could not be read.
+        ok = false;
+    } else if (edit(ini)) {
         std::string data;
         for (const std::string& l : ini.lines) {
             data += l;

@@ -79,9 +79,11 @@ void CMemFile::Write(const void* buffer, UINT count) {
 }
 
 ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
-    LONGLONG base = from == current ? LONGLONG(m_nPosition) : from == end ? LONGLONG(m_nFileSize) : 0;
-    const LONGLONG pos = base + offset;
-    if (pos < 0) AfxThrowFileException(CFileException::badSeek, EINVAL, m_strFileName);
+    const LONGLONG base = from == current ? LONGLONG(m_nPosition) : from == end ? LONGLONG(m_nFileSize) : 0;
+    LONGLONG pos;
+    // An offset taken from data may be anything: a sum that overflows is a bad seek too.
+    if (__builtin_add_overflow(base, offset, &pos) || pos < 0)
+        AfxThrowFileException(CFileException::badSeek, EINVAL, m_strFileName);
     m_nPosition = size_t(pos);
     return ULONGLONG(pos);
 }

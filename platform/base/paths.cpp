@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -45,6 +46,32 @@ bool EqualNoCase(const std::string& a, const char* b) {
     for (size_t i = 0; i < n; ++i)
         if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
     return true;
+}
+
+// Index of the last '\\' or '/' of a GBK path, or npos. The search steps by characters, since the
+// trail byte of a double-byte character may be 0x5C.
+size_t LastSeparator(const std::string& s) {
+    size_t found = std::string::npos;
+    const int n = int(s.size());
+    for (int i = 0; i < n; i += platform::CharLen(s.data(), i, n))
+        if (s[size_t(i)] == '\\' || s[size_t(i)] == '/') found = size_t(i);
+    return found;
+}
+
+bool EndsWithSeparator(const std::string& s) {
+    return !s.empty() && LastSeparator(s) == s.size() - 1;
+}
+
+// The characters of a GBK string: a lead byte and its trail byte are one.
+std::vector<std::string_view> Characters(const std::string& s) {
+    std::vector<std::string_view> out;
+    const int n = int(s.size());
+    for (int i = 0; i < n;) {
+        const int len = platform::CharLen(s.data(), i, n);
+        out.emplace_back(s.data() + i, size_t(len));
+        i += len;
+    }
+    return out;
 }
 
 bool Exists(const std::string& p) {
@@ -304,6 +331,7 @@ bool MatchesWindowsPattern(const char* pattern, const char* name) {
     std::string pat = pattern;
     const std::string nm = name;
     if (pat == "*" || pat == "*.*") return true;
+    // '.', '*' and '?' are below 0x40, so they are never the trail byte of a character.
     const bool dots = nm == "." || nm == "..";
     if (pat == "*.") return dots || nm.find('.') == std::string::npos;
     if (dots) return false;
@@ -312,27 +340,35 @@ bool MatchesWindowsPattern(const char* pattern, const char* name) {
         if (nm.find('.') != std::string::npos) return false;
         pat.pop_back();
     }
-    // Glob with '*' and '?', ASCII case ignored; iterative with backtracking to the last '*'.
-    size_t p = 0, n = 0, star = std::string::npos, mark = 0;
-    while (n < nm.size()) {
-        if (p < pat.size() && (pat[p] == '?' || AsciiLower(pat[p]) == AsciiLower(nm[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pat.size() && pat[p] == '*') {
-            star = p++;
-            mark = n;
+    // Glob over whole characters: '?' stands for one character (one or two bytes), ASCII letters
+    // match ignoring case, double-byte characters only themselves. Iterative, backtracking to the
+    // last '*'.
+    const std::vector<std::string_view> p = Characters(pat), n = Characters(nm);
+    auto is = [](std::string_view c, char x) { return c.size() == 1 && c[0] == x; };
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() == 1 && b.size() == 1) return AsciiLower(a[0]) == AsciiLower(b[0]);
+        return a == b;
+    };
+    size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && (is(p[pi], '?') || same(p[pi], n[ni]))) {
+            ++pi;
+            ++ni;
+        } else if (pi < p.size() && is(p[pi], '*')) {
+            star = pi++;
+            mark = ni;
         } else if (star != std::string::npos) {
-            p = star + 1;
-            n = ++mark;
+            pi = star + 1;
+            ni = ++mark;
         } else {
             return false;
         }
     }
-    while (p < pat.size() && pat[p] == '*')
-        ++p;
+    while (pi < p.size() && is(p[pi], '*'))
+        ++pi;
     // "name.*" also matches "name" (an empty extension), as on Windows.
-    if (p + 2 == pat.size() && pat[p] == '.' && pat[p + 1] == '*') return true;
-    return p == pat.size();
+    if (pi + 2 == p.size() && is(p[pi], '.') && is(p[pi + 1], '*')) return true;
+    return pi == p.size();
 }
 
 } // namespace platform
@@ -523,7 +559,7 @@ BOOL GetDiskFreeSpace(const char* rootPathName, DWORD* sectorsPerCluster, DWORD*
 BOOL CFileFind::FindFile(const char* name, DWORD) {
     Close();
     std::string pattern = name && *name ? name : "*.*";
-    size_t cut = pattern.find_last_of("\\/");
+    const size_t cut = LastSeparator(pattern);
     std::string folder, mask;
     if (cut != std::string::npos) {
         folder = pattern.substr(0, cut);
@@ -596,7 +632,7 @@ CString CFileFind::GetFilePath() const {
     if (!e) return CString();
     if (m_root.empty()) return CString(std::string_view(e->name));
     std::string p = m_root;
-    if (p.back() != '\\') p += '\\';
+    if (!EndsWithSeparator(p)) p += '\\';
     return CString(std::string_view(p + e->name));
 }
 

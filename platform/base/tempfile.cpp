@@ -1,5 +1,6 @@
 #include "platform/base/tempfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +89,10 @@ DWORD GetTempPath(DWORD bufferLength, char* buffer) {
 UINT GetTempFileName(const char* pathName, const char* prefix, UINT unique, char* tempFileName) {
     if (!pathName || !tempFileName) return 0;
     std::string dir = pathName;
-    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    // By characters: a double-byte character's trail byte may be 0x5C.
+    const CString folder(pathName);
+    const int last = std::max(folder.ReverseFind('\\'), folder.ReverseFind('/'));
+    if (!dir.empty() && last != int(dir.size()) - 1) dir += '\\';
     const std::string pre = std::string(prefix ? prefix : "").substr(0, 3);
     auto nameFor = [&](unsigned n, bool padded) {
         char digits[16];

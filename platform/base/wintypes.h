@@ -20,8 +20,8 @@ typedef char TCHAR;
 typedef char16_t WCHAR;
 typedef float FLOAT;
 typedef double DOUBLE;
-typedef int64_t LONGLONG;
-typedef uint64_t ULONGLONG;
+typedef long long LONGLONG;
+typedef unsigned long long ULONGLONG;
 
 typedef uintptr_t UINT_PTR;
 typedef intptr_t INT_PTR;

@@ -69,7 +69,7 @@ struct AFX_NOTIFY {
 #define DECLARE_MESSAGE_MAP()                                                                                \
 protected:                                                                                                   \
     static const ::platform::ui::MessageMap* GetThisMessageMap();                                            \
-    virtual const ::platform::ui::MessageMap* GetMessageMap() const;
+    const ::platform::ui::MessageMap* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                               \
     const ::platform::ui::MessageMap* theClass::GetMessageMap() const {                                      \
@@ -103,7 +103,10 @@ public:
     // (frames, views, documents) override this; see platform/ui/cmdroute.h.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
-    DECLARE_MESSAGE_MAP()
+protected:
+    // The root of every message map chain (DECLARE_MESSAGE_MAP overrides it).
+    static const ::platform::ui::MessageMap* GetThisMessageMap();
+    virtual const ::platform::ui::MessageMap* GetMessageMap() const;
 };
 
 // The interface state of one command (a menu item, toolbar button or control) during update.

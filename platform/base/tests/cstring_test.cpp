@@ -3,8 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/base/tests/testdir.h"
 
 // "昞" in GBK is 95 5C: its trail byte is '\'. "乤" is 81 61: its trail byte is 'a'.
 static const char kTrailBackslash[] = "\x95\x5C";
@@ -218,16 +228,96 @@ TEST(CStringFormat, VaListFormDropsTheLongModifier) {
     EXPECT_EQ(Helper::Run("%ld|%lx|%.2f", LONG(-3), LONG(255), 1.5), "-3|ff|1.50");
 }
 
+namespace {
+
+// Compiles, with localedef, a locale whose only definition is a numeric category with a decimal
+// comma (what de_DE has), over a charmap of plain ASCII, into folder. Needs no installed locale
+// data. Returns the locale's name for setlocale with LOCPATH = folder, or "" without localedef.
+std::string MakeDecimalCommaLocale(const std::string& folder) {
+    {
+        std::ofstream def(folder + "/comma.def");
+        def << "comment_char %\nescape_char /\nLC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\n"
+               "grouping 3;3\nEND LC_NUMERIC\n";
+        std::ofstream map(folder + "/ascii.map");
+        map << "<code_set_name> SUITEASCII\n<comment_char> %\n<escape_char> /\n<mb_cur_min> 1\n"
+               "<mb_cur_max> 1\nCHARMAP\n";
+        char line[32];
+        for (int c = 0; c < 128; ++c) {
+            std::snprintf(line, sizeof line, "<U%04X> /x%02x\n", c, c);
+            map << line;
+        }
+        map << "END CHARMAP\n";
+    }
+    const std::string def = folder + "/comma.def", map = folder + "/ascii.map", out = folder + "/xx_XX";
+    const pid_t child = fork();
+    if (child < 0) return std::string();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        // -c: write the locale although the other categories are missing (exit status 1).
+        execlp("localedef", "localedef", "-c", "-i", def.c_str(), "-f", map.c_str(), out.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    struct stat st;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1 || stat((out + "/LC_NUMERIC").c_str(), &st) != 0)
+        return std::string();
+    return "xx_XX";
+}
+
+// Puts the numeric locale and LOCPATH back when the test ends.
+struct NumericLocaleGuard {
+    ~NumericLocaleGuard() {
+        std::setlocale(LC_NUMERIC, "C");
+        unsetenv("LOCPATH");
+    }
+};
+
+CString FormatThroughVaList(const char* f, ...) {
+    va_list ap;
+    va_start(ap, f);
+    CString s;
+    s.FormatV(f, ap);
+    va_end(ap);
+    return s;
+}
+
+} // namespace
+
 TEST(CStringFormat, UsesADecimalPointWhateverTheLocale) {
-    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
-    const char* set = nullptr;
-    for (const char* n : names)
-        if ((set = std::setlocale(LC_NUMERIC, n)) != nullptr) break;
-    if (!set) GTEST_SKIP() << "no locale with a decimal comma installed";
+    TestDir dir;
+    const std::string name = MakeDecimalCommaLocale(dir.Path());
+    if (name.empty()) GTEST_SKIP() << "localedef (Debian package libc-bin) is not installed";
+    NumericLocaleGuard restore;
+    setenv("LOCPATH", dir.Path().c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, name.c_str()), nullptr);
+    // The process locale now really writes and reads a decimal comma.
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.2f", 1.5);
+    ASSERT_STREQ(probe, "1,50");
+    ASSERT_DOUBLE_EQ(std::atof("2,25"), 2.25);
+
     EXPECT_EQ(Fmt("%.2f", 1.5), "1.50");
+    EXPECT_EQ(Fmt(Fmt("X%%.%df Y%%.%df ", 3, 1), 1.0, -2.5), "X1.000 Y-2.5 ");
+    EXPECT_EQ(Fmt("%g|%e", 0.5, 1.5), "0.5|1.500000e+00");
+    EXPECT_EQ(FormatThroughVaList("%.3f|%ld", 0.25, LONG(7)), "0.250|7");
+    char buf[16];
+    platform::FormatToBuffer(buf, sizeof buf, "%.1f", 2.5);
+    EXPECT_STREQ(buf, "2.5");
     EXPECT_DOUBLE_EQ(platform::StrToDouble("2.25"), 2.25);
+    EXPECT_DOUBLE_EQ(platform::StrToDouble("2,25"), 2.0); // a comma ends the number
+    // The process locale is left as it was found.
+    std::snprintf(probe, sizeof probe, "%.2f", 1.5);
+    EXPECT_STREQ(probe, "1,50");
     platform::UseCNumericLocale();
     EXPECT_DOUBLE_EQ(std::atof("2.25"), 2.25);
+    std::snprintf(probe, sizeof probe, "%.2f", 1.5);
+    EXPECT_STREQ(probe, "1.50");
 }
 
 TEST(CStringNumbers, AtoiAndAtofStopAtTheFirstOtherCharacter) {
@@ -242,4 +332,26 @@ TEST(CStringNumbers, AtoiAndAtofStopAtTheFirstOtherCharacter) {
 TEST(CStringText, WideTextBecomesGbk) {
     const CString s(u"\u4E2D\u6587");
     EXPECT_EQ(s, "\xD6\xD0\xCE\xC4");
+}
+
+TEST(CStringText, MultibyteCompareGoesByWholeCharacters) {
+    const struct {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"\xA1\xA3", "\xA1\xA3", 0},  // a forbidden-head mark built from its code word
+        {"\xA1\xA3", "\xA1\xA4", -1}, // the trail byte decides
+        {"z", "\x81\x40", -1},        // single bytes sort before double-byte characters
+        {"\xFE", "\x81\x40", -1},     // a lone lead byte at the end is one character
+        {"\x81\x40", "\x81", 1},      {"", "", 0}, {nullptr, "", 0}, {"abc", "abd", -1},
+    };
+    for (const auto& c : cases) {
+        const int r = _mbscmp(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << (c.a ? c.a : "NULL") << " / " << c.b;
+        const int back =
+            _mbscmp(reinterpret_cast<const unsigned char*>(c.b), reinterpret_cast<const unsigned char*>(c.a));
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign);
+    }
+    EXPECT_EQ(_mbscmp(CString("\xD6\xD0"), "\xD6\xD0"), 0);
 }

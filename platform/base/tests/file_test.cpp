@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <unistd.h>
 
@@ -247,4 +248,26 @@ TEST(CExceptionTest, MessagesAreCutToTheBuffer) {
     e.ReportError();
     EXPECT_EQ(shown, 1);
     platform::SetReportErrorHandler(nullptr);
+}
+
+TEST(CMemFileTest, SeeksOutsideTheRangeThrowAndKeepThePosition) {
+    CMemFile m;
+    m.Write("abc", 3);
+    const struct {
+        LONGLONG offset;
+        UINT from;
+    } bad[] = {
+        // Offsets read from data may be anything: a sum that would overflow is refused too.
+        {-1, CFile::begin},          {-4, CFile::end},
+        {LLONG_MAX, CFile::current}, {LLONG_MAX - 1, CFile::end},
+        {LLONG_MIN, CFile::current},
+    };
+    for (const auto& b : bad) {
+        EXPECT_THROW(m.Seek(b.offset, b.from), CFileException) << b.offset;
+        EXPECT_EQ(m.GetPosition(), 3u);
+    }
+    EXPECT_EQ(m.Seek(LLONG_MAX, CFile::begin), ULONGLONG(LLONG_MAX)); // past the end is allowed
+    char c = 'z';
+    EXPECT_EQ(m.Read(&c, 1), 0u);
+    EXPECT_EQ(c, 'z');
 }

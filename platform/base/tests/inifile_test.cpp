@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -186,4 +188,49 @@ TEST_F(IniTest, SectionsAsLinesReadAndReplaced) {
     GetPrivateProfileString("PORT", nullptr, "", buf, sizeof buf, file.c_str());
     EXPECT_EQ(SplitList(buf), (std::vector<std::string>{"A", "B"}));
     EXPECT_NE(dir.Read("plotsend.ini").find("; a comment inside"), std::string::npos);
+}
+
+TEST_F(IniTest, WriteToAFileThatCannotBeReadIsRefusedAndLosesNothing) {
+    const std::string before = dir.Read("plotsend.ini");
+    // True when reads give the default and the write is refused.
+    auto refused = [&]() {
+        char buf[16];
+        GetPrivateProfileString("PORT", "COM1", "none", buf, sizeof buf, file.c_str());
+        return std::strcmp(buf, "none") == 0 && !WritePrivateProfileString("PORT", "USB", "7", file.c_str());
+    };
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(dir.Path("plotsend.ini").c_str(), 0), 0);
+        EXPECT_TRUE(refused());
+        chmod(dir.Path("plotsend.ini").c_str(), 0644);
+    } else {
+        // Root reads everything: try as an unprivileged user who may write in the folder.
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+        ASSERT_EQ(chmod(dir.Path("plotsend.ini").c_str(), 0600), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            _exit(refused() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_EQ(dir.Read("plotsend.ini"), before);
+}
+
+TEST(IniFiles, BareNameEndingInABackslashTrailByteLiesInTheConfigurationFolder) {
+    TestDir dir;
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+    const char* name = "\x95\x5C.ini"; // 昞.ini: the trail byte of 昞 is 0x5C
+    EXPECT_TRUE(WritePrivateProfileString("A", "b", "1", name));
+    EXPECT_EQ(GetPrivateProfileInt("A", "b", 0, name), 1u);
+    EXPECT_EQ(dir.Read("signsuite/\xE6\x98\x9E.ini"), "[A]\r\nb=1\r\n");
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/base/file.h"
+#include "platform/base/tempfile.h"
 #include "platform/base/tests/testdir.h"
 
 namespace fs = std::filesystem;
@@ -135,12 +136,17 @@ TEST(Paths, FileOperations) {
     EXPECT_EQ(GetFileAttributes(dir.SuitePath("none").c_str()), INVALID_FILE_ATTRIBUTES);
 
     const std::string ro = dir.SuitePath("src.cfg");
+    struct stat st;
     ASSERT_TRUE(SetFileAttributes(ro.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_EQ(stat(dir.Path("src.cfg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u); // seen by root too, who may write anyway
     if (geteuid() != 0) {
         EXPECT_NE(GetFileAttributes(ro.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     }
     ASSERT_TRUE(SetFileAttributes(ro.c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_EQ(GetFileAttributes(ro.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    ASSERT_EQ(stat(dir.Path("src.cfg").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
 
     EXPECT_FALSE(MoveFile(ro.c_str(), dir.SuitePath("dst.cfg").c_str())); // target exists
     EXPECT_TRUE(MoveFile(ro.c_str(), dir.SuitePath("moved.cfg").c_str()));
@@ -185,4 +191,54 @@ TEST(Paths, FopenTextModeTranslatesLineEnds) {
     EXPECT_STREQ(code, "  0\r\n");
     fclose(b);
     EXPECT_EQ(platform::fopen(dir.SuitePath("none.txt").c_str(), "r"), nullptr);
+}
+
+// 昞 is 95 5C in GBK: its trail byte is '\'.
+TEST(Paths, BackslashTrailBytesAreNoSeparators) {
+    TestDir dir;
+    const std::string zh = "\x95\x5C", zhUtf8 = "\xE6\x98\x9E";
+    fs::create_directory(dir.Path(zhUtf8));
+    dir.Write(zhUtf8 + "/" + zhUtf8 + "1.kz6", "");
+    const std::string folder = dir.SuitePath() + "\\" + zh; // ends in the 5C trail byte
+
+    CFileFind byName;
+    ASSERT_TRUE(byName.FindFile((folder + "\\" + zh + "*.kz6").c_str()));
+    byName.FindNextFile();
+    EXPECT_EQ(byName.GetFileName(), (zh + "1.kz6").c_str());
+    EXPECT_EQ(byName.GetFilePath(), (folder + "\\" + zh + "1.kz6").c_str());
+
+    CFileFind all;
+    ASSERT_TRUE(all.FindFile((folder + "\\*.kz6").c_str()));
+    all.FindNextFile();
+    EXPECT_EQ(all.GetRoot(), folder.c_str());
+    EXPECT_EQ(all.GetFilePath(), (folder + "\\" + zh + "1.kz6").c_str());
+
+    char name[MAX_PATH];
+    ASSERT_NE(GetTempFileName(folder.c_str(), "kz6", 0, name), 0u);
+    EXPECT_EQ(std::string(name).substr(0, folder.size() + 4), folder + "\\kz6");
+    EXPECT_TRUE(fs::exists(platform::MapPath(name)));
+    EXPECT_EQ(platform::MapPath(name).substr(0, dir.Path(zhUtf8).size() + 1), dir.Path(zhUtf8) + "/");
+}
+
+TEST(Paths, PatternsMatchWholeCharacters) {
+    const struct {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.KZ6", "a.kz6", true},
+        {"\x81\x61*", "\x81\x61.txt", true},
+        {"\x81\x41*", "\x81\x61.txt", false}, // trail bytes 'A' and 'a': two other characters
+        {"?.txt", "\xD6\xD0.txt", true},      // '?' is one character, of one or two bytes
+        {"??.txt", "\xD6\xD0.txt", false},
+        {"a?c", "a\x95\x5C\x63", true},
+        {"*\xCE\xC4.dat", "\xD6\xD0\xCE\xC4.dat", true},
+        {"*\xCE\xC4*", "\xD6\xCE\xC4\xE3.dat", false}, // the bytes CE C4 straddle two characters
+        {"*.", "\xD6\xD0", true},
+        {"*.", "\xD6\xD0.txt", false},
+        {"name.*", "NAME", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::MatchesWindowsPattern(c.pattern, c.name), c.match)
+            << c.pattern << " / " << c.name;
 }
