@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geombase/bezier.h"
+#include "geombase/constants.h"
 #include "geombase/polynomial.h"
 
 namespace {
@@ -32,8 +33,12 @@ int AppendSegmentCrossings(CDPoint* segment, int index, CIntersectArray& crossin
     int n = GetRealAnswerOfThreeTimeEquation(e3, e2, e1, e0, roots);
     int count = 0;
     for (int i = 0; i < n; ++i) {
+        // A crossing at a segment end (a chain's joint or end point on the line) comes out of
+        // the closed-form cubic a rounding error to either side of 0 or 1; within the root
+        // tolerance it counts as the end itself, farther out it is off the segment.
         double t = roots[i];
-        if (t < 0 || t > 1) continue;
+        if (t < -GEOM_ROOT_EPS || t > 1 + GEOM_ROOT_EPS) continue;
+        t = std::fmin(std::fmax(t, 0.0), 1.0);
         tagINTERSECTPOINT rec{GetSplinePoint(Q, t), 0, index, t};
         crossings.Add(rec);
         onSegment.Add(static_cast<BYTE>(ptOnLine(rec.point, p1, p2)));

@@ -31,6 +31,26 @@ int QuarticCriticalPoints(double k4, double k3, double k2, double k1, double* cr
     return n;
 }
 
+// Newton steps on coef[0] x^4 + ... + coef[4] from x, each kept only while it shrinks the
+// value; at most 8. A root already exact to rounding stays as it is.
+double PolishQuarticRoot(const double* coef, double x) {
+    auto value = [&](double v) {
+        return (((coef[0] * v + coef[1]) * v + coef[2]) * v + coef[3]) * v + coef[4];
+    };
+    auto slope = [&](double v) { return ((4 * coef[0] * v + 3 * coef[1]) * v + 2 * coef[2]) * v + coef[3]; };
+    double fx = value(x);
+    for (int step = 0; step < 8 && fx != 0; ++step) {
+        double d = slope(x);
+        if (d == 0) break;
+        double next = x - fx / d;
+        double fnext = value(next);
+        if (!(std::fabs(fnext) < std::fabs(fx))) break;
+        x = next;
+        fx = fnext;
+    }
+    return x;
+}
+
 } // namespace
 
 int GetPointCirclePos(CDPoint pt, CDPoint centre, double r) {
@@ -173,6 +193,12 @@ int AllInterEllipse(CDPoint* out, CDPoint c1, double a1, double b1, double theta
         n = GetRealAnswerOfThreeTimeEquation(k3, k2, k1, k0, roots);
     else
         n = GetRealAnswerOfFourTimeEquation(k3 / k4, k2 / k4, k1 / k4, k0 / k4, roots);
+    // The closed forms lose accuracy where the quartic is nearly a cubic (a circle and a nearly
+    // circular ellipse): their roots can miss the on-curve test below by far more than
+    // rounding. A few Newton steps on the whole quartic make them accurate.
+    const double quartic[5] = {k4, k3, k2, k1, k0};
+    for (int i = 0; i < n; ++i)
+        roots[i] = PolishQuarticRoot(quartic, roots[i]);
 
     int count = 0;
     // Both points of the first ellipse at u that lie on the second; true when one did.

@@ -55,6 +55,26 @@ int QuarticCriticalPoints(double k4, double k3, double k2, double k1, double* cr
     return n;
 }
 
+// Newton steps on coef[0] x^4 + ... + coef[4] from x, each kept only while it shrinks the
+// value; at most 8. A root already exact to rounding stays as it is.
+double PolishQuarticRoot(const double* coef, double x) {
+    auto value = [&](double v) {
+        return (((coef[0] * v + coef[1]) * v + coef[2]) * v + coef[3]) * v + coef[4];
+    };
+    auto slope = [&](double v) { return ((4 * coef[0] * v + 3 * coef[1]) * v + 2 * coef[2]) * v + coef[3]; };
+    double fx = value(x);
+    for (int step = 0; step < 8 && fx != 0; ++step) {
+        double d = slope(x);
+        if (d == 0) break;
+        double next = x - fx / d;
+        double fnext = value(next);
+        if (!(std::fabs(fnext) < std::fabs(fx))) break;
+        x = next;
+        fx = fnext;
+    }
+    return x;
+}
+
 // Replaces the flag bits 1, 2, 4 and 8 of every record by 'low'; bit 16 stays.
 void SetLowFlags(tagINTERSECTPOINT& rec, int32_t low) {
     rec.flags = (rec.flags & ~15) | low;
@@ -282,6 +302,12 @@ int GetPointsofEllipseEllipseIntersect(CIntersectArray& arr, CDPoint c1, double 
         n = GetRealAnswerOfFourTimeEquation(k3 / k4, k2 / k4, k1 / k4, k0 / k4, roots);
     else
         n = GetRealAnswerOfThreeTimeEquation(k3, k2, k1, k0, roots);
+    // The closed forms lose accuracy where the quartic is nearly a cubic (a circle and a nearly
+    // circular ellipse): their roots can miss the on-curve test below by far more than
+    // rounding. A few Newton steps on the whole quartic make them accurate.
+    const double quartic[5] = {k4, k3, k2, k1, k0};
+    for (int i = 0; i < n; ++i)
+        roots[i] = PolishQuarticRoot(quartic, roots[i]);
 
     CDPoint found[8];
     int count = 0;
@@ -363,12 +389,18 @@ int GetPointsofLineEArcIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p2,
 
 namespace {
 
+// The base members report coinciding curves as 4 with nothing appended; four crossings of two
+// ellipses are 4 with four records.
+bool IsCoincidence(const CIntersectArray& arr, int n) {
+    return n == 4 && arr.GetSize() == 0;
+}
+
 // Arc members whose first figure is a full circle or ellipse: coincident curves report the
 // arc's ends, then every point gets 3 when it lies on the arc and 1 otherwise.
 template <class OnArc>
 int ClassifyOnSecondArc(CIntersectArray& arr, int n, CDPoint start, CDPoint end, OnArc onArc) {
     if (n < 1) return n;
-    if (n == 4) {
+    if (IsCoincidence(arr, n)) {
         AddPoint(arr, start, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);
         AddPoint(arr, end, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);
         n = 2;
@@ -386,7 +418,7 @@ template <class OnFirst, class OnSecond>
 int ClassifyOnBothArcs(CIntersectArray& arr, int n, CDPoint s1, CDPoint e1, CDPoint s2, CDPoint e2,
                        OnFirst onFirst, OnSecond onSecond) {
     if (n < 1) return n;
-    if (n == 4) {
+    if (IsCoincidence(arr, n)) {
         AddPoint(arr, s1, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);
         AddPoint(arr, e1, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);
         AddPoint(arr, s2, INTERSECT_ON_FIRST | INTERSECT_ON_SECOND);

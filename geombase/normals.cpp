@@ -7,6 +7,30 @@
 #include "geombase/intersect.h"
 #include "geombase/polynomial.h"
 
+namespace {
+
+// Newton steps on coef[0] x^4 + ... + coef[4] from x, each kept only while it shrinks the
+// value; at most 8. A root already exact to rounding stays as it is.
+double PolishQuarticRoot(const double* coef, double x) {
+    auto value = [&](double v) {
+        return (((coef[0] * v + coef[1]) * v + coef[2]) * v + coef[3]) * v + coef[4];
+    };
+    auto slope = [&](double v) { return ((4 * coef[0] * v + 3 * coef[1]) * v + 2 * coef[2]) * v + coef[3]; };
+    double fx = value(x);
+    for (int step = 0; step < 8 && fx != 0; ++step) {
+        double d = slope(x);
+        if (d == 0) break;
+        double next = x - fx / d;
+        double fnext = value(next);
+        if (!(std::fabs(fnext) < std::fabs(fx))) break;
+        x = next;
+        fx = fnext;
+    }
+    return x;
+}
+
+} // namespace
+
 int GetPointofVerticalLine(CDPoint& foot, CDPoint p, CDPoint a, CDPoint b) {
     CDPoint q(p.x + (b.y - a.y), p.y + (a.x - b.x));
     CIntersectArray crossing;
@@ -92,8 +116,12 @@ int GetPointofNormalEllipse(CArray<CDPoint, CDPoint>& out, CDPoint p, CDPoint ce
     else
         n = GetRealAnswerOfThreeTimeEquation(c3, c2, c1, c0, roots);
 
+    // For a nearly circular ellipse k^2 is tiny and the cubic left by dropping y^4 is badly
+    // conditioned: its closed-form roots can be off by 1e-5 and then fail the foot test below.
+    // A few Newton steps on the whole quartic make them accurate.
+    double quartic[5] = {kk, c3, c2, c1, c0};
     for (int i = 0; i < n; ++i) {
-        double y = roots[i];
+        double y = PolishQuarticRoot(quartic, roots[i]);
         if (std::fabs(y) > b) continue;
         double x = std::sqrt(std::fabs((1 - y * y / bb) * aa));
         for (double cand : {x, -x}) {

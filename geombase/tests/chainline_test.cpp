@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geombase/lines.h"
 #include "geombase/tests/intersect_oracle.h"
 
 namespace {
@@ -24,9 +25,9 @@ TEST(ChainLineTest, SCurveGivesItsCrossingsWithTheirBytes) {
     CIntersectArray crossings;
     CByteArray real;
     // The line y = 0 (real between x = 0.5 and x = 2) meets the S at t = 0, 0.5 and 1; the
-    // cubic's closed form puts the root at 0 a rounding error below it, where it is dropped.
+    // cubic's closed form puts the root at 0 a rounding error below it, which still counts.
     int n = GetSplineInterPoint(seg, 5, crossings, real, CDPoint(2, 0), CDPoint(0.5, 0));
-    ASSERT_GE(n, 2);
+    ASSERT_EQ(n, 3);
     ASSERT_EQ(real.GetSize(), n);
     bool middle = false;
     for (int i = 0; i < n; ++i) {
@@ -40,6 +41,14 @@ TEST(ChainLineTest, SCurveGivesItsCrossingsWithTheirBytes) {
         middle = middle || std::fabs(crossings[i].parameter - 0.5) < 1e-9;
     }
     EXPECT_TRUE(middle);
+    // Both ends are among them, virtual (outside x 0.5 to 2), with their exact parameters.
+    int ends = 0;
+    for (int i = 0; i < n; ++i)
+        if (crossings[i].parameter == 0 || crossings[i].parameter == 1) {
+            ++ends;
+            EXPECT_EQ(real[i], 0);
+        }
+    EXPECT_EQ(ends, 2);
 }
 
 TEST(ChainLineTest, RootsExactlyAtTheEndsCountAndJustOutsideDoNot) {
@@ -53,9 +62,59 @@ TEST(ChainLineTest, RootsExactlyAtTheEndsCountAndJustOutsideDoNot) {
     EXPECT_EQ(crossings[1].parameter, 0);
     EXPECT_EQ(real[0], 0);
     EXPECT_EQ(real[1], 1); // exactly at p1: real
-    EXPECT_EQ(GetSplineInterPoint(arch, 0, crossings, real, CDPoint(0, -1e-9), CDPoint(-2, -1e-9)), 0);
+    // The line y = -1e-6 meets the arch's extension at t of about -1.7e-7: a little outside,
+    // beyond any rounding of the cubic, so no crossing.
+    EXPECT_EQ(GetSplineInterPoint(arch, 0, crossings, real, CDPoint(0, -1e-6), CDPoint(-2, -1e-6)), 0);
     EXPECT_EQ(crossings.GetSize(), 0);
     EXPECT_EQ(real.GetSize(), 0);
+    // The line y = -1e-10 misses the start by a rounding error (t about -1.7e-11): the start
+    // itself, with parameter 0.
+    ASSERT_EQ(GetSplineInterPoint(arch, 0, crossings, real, CDPoint(0, -1e-10), CDPoint(-2, -1e-10)), 2);
+    EXPECT_EQ(crossings[1].parameter, 0);
+    EXPECT_TRUE(crossings[1].point == arch[0]);
+}
+
+// A line through a joint of two segments, or through an end of the chain, must keep that
+// crossing although the closed-form cubic puts the end root a rounding error to either side of
+// 0 or 1 (the clipping cuts chains at these crossings).
+TEST(ChainLineTest, LineThroughAJointOrAnEndKeepsTheCrossing) {
+    unsigned seed = 17;
+    auto rnd = [&](double lo, double hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    int lost = 0;
+    for (int k = 0; k < 300; ++k) {
+        CPointArray chain;
+        for (int i = 0; i < 7; ++i)
+            chain.Add(CDPoint(rnd(-10, 10), rnd(-10, 10)));
+        for (int at : {0, 3, 6}) {
+            CDPoint j = chain[at];
+            // Rectangle edges are axis-parallel; also a line through j at an angle.
+            double ang = rnd(0, 3.1);
+            CDPoint lines[3][2] = {{CDPoint(j.x, -20), CDPoint(j.x, 20)},
+                                   {CDPoint(20, j.y), CDPoint(-20, j.y)},
+                                   {j, CDPoint(j.x + 5 * std::cos(ang), j.y + 5 * std::sin(ang))}};
+            for (auto& line : lines) {
+                CIntersectArray crossings;
+                CByteArray real;
+                int n = GetSplineInterAllPoint(chain, crossings, real, line[0], line[1]);
+                bool found = false;
+                for (int i = 0; i < n; ++i) {
+                    EXPECT_GE(crossings[i].parameter, 0);
+                    EXPECT_LE(crossings[i].parameter, 1);
+                    if (GetDistPtToPt(crossings[i].point, j) < 1e-9) {
+                        found = true;
+                        int seg = crossings[i].index;
+                        double t = crossings[i].parameter;
+                        EXPECT_TRUE((seg == at / 3 && t < 1e-8) || (seg == at / 3 - 1 && t > 1 - 1e-8));
+                    }
+                }
+                lost += !found;
+            }
+        }
+    }
+    EXPECT_EQ(lost, 0);
 }
 
 TEST(ChainLineTest, MatchesHighPrecisionReference) {
@@ -70,8 +129,7 @@ TEST(ChainLineTest, MatchesHighPrecisionReference) {
         std::vector<CDPoint> got;
         for (int i = 0; i < n; ++i)
             got.push_back(crossings[i].point);
-        // Far from the origin the line is not made relative: a little more rounding. Roots at
-        // the very ends may fall a rounding error outside [0, 1] and are not required.
+        // Far from the origin the line is not made relative: a little more rounding.
         double tol = std::fmax(c.tol, 1e-6);
         auto near = [&](const CDPoint& p, const std::vector<CDPoint>& set) {
             for (const CDPoint& q : set)
@@ -80,10 +138,8 @@ TEST(ChainLineTest, MatchesHighPrecisionReference) {
         };
         for (const CDPoint& g : got)
             EXPECT_TRUE(near(g, c.points)) << g.x << ", " << g.y;
-        for (size_t i = 0; i < c.points.size(); ++i)
-            if (c.ts[i] > 1e-9 && c.ts[i] < 1 - 1e-9) {
-                EXPECT_TRUE(near(c.points[i], got)) << c.points[i].x << ", " << c.points[i].y;
-            }
+        for (const CDPoint& w : c.points)
+            EXPECT_TRUE(near(w, got)) << w.x << ", " << w.y;
     }
 }
 

@@ -123,6 +123,10 @@ TEST(SplineDistanceTest, StraightSegmentIsTheSegmentDistance) {
               GetDistPtToDefineLine(CDPoint(12, 1), ctrl[0], ctrl[3], foot));
     EXPECT_EQ(nearest.x, foot.x);
     EXPECT_EQ(nearest.y, foot.y);
+    // Past the end the segment's end point is nearest, not the foot on the line's extension.
+    EXPECT_NEAR(GetDistPtToSpline(CDPoint(12, 1), ctrl, nearest), std::sqrt(5.0), 1e-12);
+    EXPECT_EQ(nearest.x, 10);
+    EXPECT_EQ(nearest.y, 0);
     EXPECT_NEAR(GetDistPtToSpline(CDPoint(4, -2), ctrl, nearest), 2, 1e-12);
 }
 
@@ -138,6 +142,21 @@ TEST(SplineDistanceTest, AgreesWithDenseSampling) {
         double want = static_cast<double>(oracle::NearestDistance(curve, {p.x, p.y}, 0, 1, 4000));
         EXPECT_NEAR(d, want, 1e-7) << k;
         EXPECT_NEAR(GetDistPtToPt(p, nearest), d, 1e-12);
+    }
+}
+
+TEST(EllipseDistanceTest, NearlyCircularEllipseMeasuresLikeSampling) {
+    Rng rnd{47};
+    for (double flattening : {1e-4, 1e-5}) {
+        for (int k = 0; k < 60; ++k) {
+            CDPoint c(rnd(-5, 5), rnd(-5, 5));
+            double a = rnd(0.5, 4), b = a * (1 - flattening), theta = rnd(-3, 3);
+            CDPoint p = c + CDPoint(rnd(-6, 6), rnd(-6, 6)), nearest;
+            double d = GetDistPtToEllipse(p, c, a, b, theta, nearest);
+            auto curve = [&](oracle::real t) { return oracle::EllipseAt(c, a, b, theta, t); };
+            oracle::real want = oracle::NearestDistance(curve, {p.x, p.y}, 0, kTwoPi, 4000);
+            EXPECT_NEAR(d, static_cast<double>(want), 1e-7) << flattening << " " << k;
+        }
     }
 }
 

@@ -174,6 +174,38 @@ TEST(AllInterEllipseTest, FindsCrossingsOfPairsSymmetricAboutAnAxis) {
     }
 }
 
+// A circle against a nearly circular ellipse: the quartic is nearly a cubic, whose closed-form
+// roots alone miss the on-curve test; every transversal crossing must still be found.
+TEST(AllInterEllipseTest, CircleAndNearlyCircularEllipseMatchDenseSampling) {
+    unsigned seed = 79;
+    auto rnd = [&](double lo, double hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    int crossing = 0;
+    for (double flattening : {1e-3, 1e-4}) {
+        for (int k = 0; k < 80; ++k) {
+            CDPoint c1(rnd(-2, 2), rnd(-2, 2)), c2(rnd(-2, 2), rnd(-2, 2));
+            double r = rnd(0.5, 3), a = rnd(0.5, 3), b = a * (1 - flattening), theta = rnd(-3, 3);
+            auto g = [&](oracle::real t) {
+                return oracle::EllipseSide(oracle::EllipseAt(c1, r, r, 0, t), c2, a, b, theta);
+            };
+            std::vector<oracle::Pt> ref;
+            for (oracle::real t : oracle::Roots(g, 0, 6.283185307179586476925L, 4000, 0))
+                ref.push_back(oracle::EllipseAt(c1, r, r, 0, t));
+            bool nearTangent = false;
+            for (size_t i = 0; i < ref.size(); ++i)
+                for (size_t j = i + 1; j < ref.size(); ++j)
+                    nearTangent = nearTangent || std::hypot(ref[i].x - ref[j].x, ref[i].y - ref[j].y) < 1e-2;
+            if (nearTangent) continue;
+            std::vector<CDPoint> got = AllPoints(c1, r, r, 0, c2, a, b, theta);
+            EXPECT_TRUE(oracle::SamePointSets(oracle::ToPoints(ref), got, 1e-5)) << flattening << " " << k;
+            crossing += !ref.empty();
+        }
+    }
+    EXPECT_GT(crossing, 60);
+}
+
 TEST(AllInterEllipseTest, TouchingPointMayComeTwiceAndCoincidentGivesNone) {
     std::vector<CDPoint> touch = AllPoints(CDPoint(0, 0), 2, 1, 0, CDPoint(4, 0), 2, 1, 0);
     ASSERT_GE(touch.size(), 1u);

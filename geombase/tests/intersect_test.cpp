@@ -337,6 +337,40 @@ TEST(EllipseEllipseTest, FindsCrossingsOfPairsSymmetricAboutAnAxis) {
     }
 }
 
+// A circle against a nearly circular ellipse: the quartic is nearly a cubic, whose closed-form
+// roots alone miss the on-curve test; every transversal crossing must still be found.
+TEST(EllipseEllipseTest, CircleAndNearlyCircularEllipseMatchDenseSampling) {
+    unsigned seed = 77;
+    auto rnd = [&](double lo, double hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    int crossing = 0;
+    for (double flattening : {1e-3, 1e-4}) {
+        for (int k = 0; k < 80; ++k) {
+            CDPoint c1(rnd(-2, 2), rnd(-2, 2)), c2(rnd(-2, 2), rnd(-2, 2));
+            double r = rnd(0.5, 3), a = rnd(0.5, 3), b = a * (1 - flattening), theta = rnd(-3, 3);
+            auto g = [&](oracle::real t) {
+                return oracle::EllipseSide(oracle::EllipseAt(c1, r, r, 0, t), c2, a, b, theta);
+            };
+            std::vector<oracle::Pt> ref;
+            for (oracle::real t : oracle::Roots(g, 0, 6.283185307179586476925L, 4000, 0))
+                ref.push_back(oracle::EllipseAt(c1, r, r, 0, t));
+            bool nearTangent = false;
+            for (size_t i = 0; i < ref.size(); ++i)
+                for (size_t j = i + 1; j < ref.size(); ++j)
+                    nearTangent = nearTangent || std::hypot(ref[i].x - ref[j].x, ref[i].y - ref[j].y) < 1e-2;
+            if (nearTangent) continue;
+            CIntersectArray arr;
+            GetPointsofCircleEllipseIntersect(arr, c1, r, c2, a, b, theta);
+            EXPECT_TRUE(oracle::SamePointSets(oracle::ToPoints(ref), Points(arr), 1e-5))
+                << flattening << " " << k;
+            crossing += !ref.empty();
+        }
+    }
+    EXPECT_GT(crossing, 60);
+}
+
 TEST(EllipseEllipseTest, InscribedCircleTouchesTwice) {
     CIntersectArray arr;
     int n = GetPointsofCircleEllipseIntersect(arr, CDPoint(0, 0), 1, CDPoint(0, 0), 2, 1, 0);
@@ -382,6 +416,247 @@ TEST(ArcMembersTest, FlagsComeFromTheOnArcTests) {
     EXPECT_EQ(
         GetPointsofArcArcIntersect(arr, CDPoint(1, 0), 1, CDPoint(0, 0), CDPoint(2, 0), o, 1, east, west), 2);
     ExpectRecords(arr, {{{0.5, kS3}, 2}, {{0.5, -kS3}, 1}});
+}
+
+// A conic figure for the arc tables: an ellipse (a circle when a = b and theta = 0), whole or
+// the arc of eccentric angles from t0 counter-clockwise over sweep.
+struct Conic {
+    CDPoint c;
+    double a, b, theta, t0, sweep;
+    bool whole;
+    oracle::real ct, st; // cos and sin of theta
+
+    // Double-precision sine and cosine are plenty for a 1e-6 comparison, and fast.
+    oracle::Pt At(oracle::real t) const {
+        double td = static_cast<double>(t);
+        oracle::real x = a * std::cos(td), y = b * std::sin(td);
+        return {c.x + x * ct - y * st, c.y + x * st + y * ct};
+    }
+    CDPoint Start() const { return oracle::ToPoints({At(t0)})[0]; }
+    CDPoint End() const { return oracle::ToPoints({At(t0 + sweep)})[0]; }
+    // Own-frame coordinates of p.
+    oracle::Pt Local(oracle::Pt p) const {
+        oracle::real dx = p.x - c.x, dy = p.y - c.y;
+        return {dx * ct + dy * st, -dx * st + dy * ct};
+    }
+    oracle::real Side(oracle::Pt p) const {
+        oracle::Pt q = Local(p);
+        return std::sqrt((q.x / a) * (q.x / a) + (q.y / b) * (q.y / b)) - 1;
+    }
+    // Eccentric angle of p past the arc's start, in [0, 2 pi).
+    oracle::real Past(CDPoint p) const {
+        oracle::Pt q = Local({p.x, p.y});
+        oracle::real t = std::atan2(q.y / b, q.x / a) - t0;
+        const oracle::real twoPi = 6.283185307179586476925L;
+        t = std::fmod(t, twoPi);
+        return t < 0 ? t + twoPi : t;
+    }
+    // 1 on the figure, 0 off it, -1 within margin of an arc end (ambiguous).
+    int On(CDPoint p) const {
+        if (whole) return 1;
+        oracle::real t = Past(p);
+        const oracle::real margin = 1e-3L, twoPi = 6.283185307179586476925L;
+        if (t < margin || std::fabs(t - sweep) < margin || t > twoPi - margin) return -1;
+        return t <= sweep ? 1 : 0;
+    }
+};
+
+// Every arc member on random figure pairs against an independent reference: the crossings of
+// the underlying curves by dense sampling, and each point's flags from its angle on the arcs
+// (and its place along the segment), not from the chord-side tests the members use.
+TEST(ArcMembersTest, FlagsMatchAnglesOnRandomFigurePairs) {
+    unsigned seed = 2024;
+    auto rnd = [&](double lo, double hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    auto conic = [&](bool circle, bool whole) {
+        Conic k;
+        k.c = CDPoint(rnd(-1.5, 1.5), rnd(-1.5, 1.5));
+        k.a = rnd(0.8, 3);
+        k.b = circle ? k.a : rnd(0.5, 2.5);
+        k.theta = circle ? 0 : rnd(-3, 3);
+        k.t0 = rnd(-3, 3);
+        k.sweep = rnd(0.5, 5.5);
+        k.whole = whole;
+        k.ct = std::cos(oracle::real(k.theta));
+        k.st = std::sin(oracle::real(k.theta));
+        return k;
+    };
+    enum Member {
+        LineArc,
+        LineEArc,
+        CircleArc,
+        CircleEArc,
+        EllipseArc,
+        EllipseEArc,
+        ArcArc,
+        ArcEArc,
+        EArcEArc
+    };
+    struct Kind {
+        const char* name;
+        Member member;
+        bool firstCircle, firstWhole, secondCircle;
+    } kinds[] = {
+        {"LineArc", LineArc, false, false, true},      {"LineEArc", LineEArc, false, false, false},
+        {"CircleArc", CircleArc, true, true, true},    {"CircleEArc", CircleEArc, true, true, false},
+        {"EllipseArc", EllipseArc, false, true, true}, {"EllipseEArc", EllipseEArc, false, true, false},
+        {"ArcArc", ArcArc, true, false, true},         {"ArcEArc", ArcEArc, true, false, false},
+        {"EArcEArc", EArcEArc, false, false, false},
+    };
+    const oracle::real twoPi = 6.283185307179586476925L;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        int checked = 0, onBoth = 0, offSome = 0;
+        for (int k = 0; k < 50; ++k) {
+            Conic first = conic(kind.firstCircle, kind.firstWhole), second = conic(kind.secondCircle, false);
+            bool line = kind.member == LineArc || kind.member == LineEArc;
+            CDPoint p1(rnd(-4, 4), rnd(-4, 4)), p2(rnd(-4, 4), rnd(-4, 4));
+            // Reference crossings, with the first figure's flag from the segment or the arc.
+            std::vector<CDPoint> ref;
+            std::vector<int> want;
+            bool ambiguous = false;
+            auto add = [&](CDPoint p, int onFirst) {
+                int onSecond = second.On(p);
+                ambiguous = ambiguous || onFirst < 0 || onSecond < 0;
+                ref.push_back(p);
+                want.push_back((onFirst > 0 ? 1 : 0) | (onSecond > 0 ? 2 : 0));
+            };
+            if (line) {
+                auto at = [&](oracle::real t) {
+                    return oracle::Pt{p1.x + t * (p2.x - p1.x), p1.y + t * (p2.y - p1.y)};
+                };
+                for (oracle::real t :
+                     oracle::Roots([&](oracle::real t) { return second.Side(at(t)); }, -20, 20, 40000, 0)) {
+                    bool nearEnd = std::fabs(t) < 1e-6 || std::fabs(t - 1) < 1e-6;
+                    add(oracle::ToPoints({at(t)})[0], nearEnd ? -1 : (t >= 0 && t <= 1 ? 1 : 0));
+                }
+            } else {
+                for (oracle::real t : oracle::Roots([&](oracle::real t) { return second.Side(first.At(t)); },
+                                                    0, twoPi, 8000, 0)) {
+                    CDPoint p = oracle::ToPoints({first.At(t)})[0];
+                    add(p, first.On(p));
+                }
+            }
+            for (size_t i = 0; i < ref.size(); ++i)
+                for (size_t j = i + 1; j < ref.size(); ++j)
+                    ambiguous = ambiguous || GetDistPtToPt(ref[i], ref[j]) < 1e-2;
+            if (ambiguous || ref.empty()) continue;
+
+            CIntersectArray arr;
+            CDPoint s1 = first.Start(), e1 = first.End(), s2 = second.Start(), e2 = second.End();
+            int n = 0;
+            switch (kind.member) {
+            case LineArc:
+                n = GetPointsofLineArcIntersect(arr, p1, p2, second.c, second.a, s2, e2);
+                break;
+            case LineEArc:
+                n = GetPointsofLineEArcIntersect(arr, p1, p2, second.c, second.a, second.b, second.theta, s2,
+                                                 e2);
+                break;
+            case CircleArc:
+                n = GetPointsofCircleArcIntersect(arr, first.c, first.a, second.c, second.a, s2, e2);
+                break;
+            case CircleEArc:
+                n = GetPointsofCircleEArcIntersect(arr, first.c, first.a, second.c, second.a, second.b,
+                                                   second.theta, s2, e2);
+                break;
+            case EllipseArc:
+                n = GetPointsofEllipseArcIntersect(arr, first.c, first.a, first.b, first.theta, second.c,
+                                                   second.a, s2, e2);
+                break;
+            case EllipseEArc:
+                n = GetPointsofEllipseEArcIntersect(arr, first.c, first.a, first.b, first.theta, second.c,
+                                                    second.a, second.b, second.theta, s2, e2);
+                break;
+            case ArcArc:
+                n = GetPointsofArcArcIntersect(arr, first.c, first.a, s1, e1, second.c, second.a, s2, e2);
+                break;
+            case ArcEArc:
+                n = GetPointsofArcEArcIntersect(arr, first.c, first.a, s1, e1, second.c, second.a, second.b,
+                                                second.theta, s2, e2);
+                break;
+            case EArcEArc:
+                n = GetPointsofEArcEArcIntersect(arr, first.c, first.a, first.b, first.theta, s1, e1,
+                                                 second.c, second.a, second.b, second.theta, s2, e2);
+                break;
+            }
+            EXPECT_EQ(n, static_cast<int>(ref.size())) << k;
+            ASSERT_EQ(arr.GetSize(), n) << k;
+            EXPECT_TRUE(oracle::SamePointSets(ref, Points(arr), 1e-6)) << k;
+            for (int i = 0; i < n; ++i) {
+                size_t best = 0;
+                for (size_t j = 1; j < ref.size(); ++j)
+                    if (GetDistPtToPt(arr[i].point, ref[j]) < GetDistPtToPt(arr[i].point, ref[best]))
+                        best = j;
+                EXPECT_EQ(arr[i].flags & 15, want[best]) << k << " record " << i;
+                EXPECT_EQ(arr[i].index, 0);
+                EXPECT_EQ(arr[i].parameter, 0.0);
+                onBoth += want[best] == 3;
+                offSome += want[best] != 3;
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 20);
+        EXPECT_GT(onBoth, 5);
+        EXPECT_GT(offSome, 5);
+    }
+}
+
+// Four crossings of a circle and an ellipse also make a base result of 4; only 4 with nothing
+// reported means coinciding curves.
+TEST(ArcMembersTest, FourCrossingsAreNotTakenForCoincidentCurves) {
+    // The circle of radius 1.2 about (0.1, 0.05) crosses the ellipse a = 2, b = 0.8 about the
+    // origin four times; the arcs are the upper halves, counter-clockwise from +x to -x.
+    CDPoint c1(0.1, 0.05), o(0, 0), e2(2, 0), w2(-2, 0), e1(1.3, 0.05), w1(-1.1, 0.05);
+    std::vector<oracle::Pt> ref;
+    auto g = [&](oracle::real t) {
+        return oracle::EllipseSide(oracle::EllipseAt(c1, 1.2, 1.2, 0, t), o, 2, 0.8, 0);
+    };
+    for (oracle::real t : oracle::Roots(g, 0, 6.283185307179586476925L, 8000, 0))
+        ref.push_back(oracle::EllipseAt(c1, 1.2, 1.2, 0, t));
+    ASSERT_EQ(ref.size(), 4u);
+    struct Case {
+        const char* name;
+        bool firstIsArc;
+        std::function<int(CIntersectArray&)> member;
+    } cases[] = {
+        {"CircleEArc", false,
+         [&](CIntersectArray& a) {
+             return GetPointsofCircleEArcIntersect(a, c1, 1.2, o, 2, 0.8, 0, e2, w2);
+         }},
+        {"EllipseEArc", false,
+         [&](CIntersectArray& a) {
+             return GetPointsofEllipseEArcIntersect(a, c1, 1.2, 1.2, 0, o, 2, 0.8, 0, e2, w2);
+         }},
+        {"ArcEArc", true,
+         [&](CIntersectArray& a) {
+             return GetPointsofArcEArcIntersect(a, c1, 1.2, e1, w1, o, 2, 0.8, 0, e2, w2);
+         }},
+        {"EArcEArc", true,
+         [&](CIntersectArray& a) {
+             return GetPointsofEArcEArcIntersect(a, c1, 1.2, 1.2, 0, e1, w1, o, 2, 0.8, 0, e2, w2);
+         }},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIntersectArray arr;
+        EXPECT_EQ(c.member(arr), 4);
+        ASSERT_EQ(arr.GetSize(), 4);
+        EXPECT_TRUE(oracle::SamePointSets(oracle::ToPoints(ref), Points(arr), 1e-8));
+        // Upper halves of both: above y = 0.05 on the circle and above y = 0 on the ellipse.
+        for (int i = 0; i < 4; ++i) {
+            int onFirst = c.firstIsArc ? (arr[i].point.y > 0.05 ? 1 : 0) : 1;
+            EXPECT_EQ(arr[i].flags & 15, onFirst | (arr[i].point.y > 0 ? 2 : 0)) << i;
+        }
+    }
+    // A circular arc against an ellipse: the same four points, flagged by the circle's arc.
+    CIntersectArray arr;
+    EXPECT_EQ(GetPointsofEllipseArcIntersect(arr, o, 2, 0.8, 0, c1, 1.2, e1, w1), 4);
+    ASSERT_EQ(arr.GetSize(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(arr[i].flags & 15, arr[i].point.y > 0.05 ? 3 : 1) << i;
 }
 
 TEST(ArcMembersTest, CoincidentCurvesReportTheArcEnds) {

@@ -200,4 +200,27 @@ TEST(EllipseNormalTest, FeetAreNormalAndHoldTheNearestPoint) {
     }
 }
 
+// For a nearly circular ellipse the quartic of the feet degenerates towards a cubic whose
+// closed-form roots are too coarse for the foot test; every point still has its nearest foot.
+TEST(EllipseNormalTest, NearlyCircularEllipseKeepsItsNearestFoot) {
+    Rng rnd{23};
+    for (double flattening : {1e-3, 1e-4, 1e-5}) {
+        for (int k = 0; k < 60; ++k) {
+            CDPoint c(rnd(-3, 3), rnd(-3, 3));
+            double a = rnd(0.5, 4), b = a * (1 - flattening), theta = rnd(-3, 3);
+            CDPoint p = c + CDPoint(rnd(-6, 6), rnd(-6, 6));
+            CPointArray out;
+            int n = GetPointofNormalEllipse(out, p, c, a, b, theta);
+            ASSERT_GE(n, 2) << flattening << " " << k;
+            double nearest = 1e300;
+            for (INT_PTR i = 0; i < n; ++i)
+                nearest = std::fmin(nearest, std::hypot(p.x - out[i].x, p.y - out[i].y));
+            auto curve = [&](oracle::real t) { return oracle::EllipseAt(c, a, b, theta, t); };
+            double want = static_cast<double>(
+                oracle::NearestDistance(curve, {p.x, p.y}, 0, 6.283185307179586476925L, 4000));
+            EXPECT_NEAR(nearest, want, 1e-7) << flattening << " " << k;
+        }
+    }
+}
+
 } // namespace

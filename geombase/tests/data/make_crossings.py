@@ -182,6 +182,9 @@ circle_spline("arch_two_crossings", 5e-6, (0, 0), 1.9, ARCH)
 circle_spline("arch_outside", 5e-6, (0, 0), 1.5, ARCH)
 circle_spline("s_curve_two_crossings", 5e-6, (1.5, 0), 1.2, [(0, 0), (1, 3), (2, -3), (3, 0)])
 circle_spline("cup_four_crossings", 5e-6, (0.05, 0.5), 1.8, [(-2, 2), (-2, -2.5), (2, -2.5), (2, 2)])
+# The same cup with the circle on its axis of symmetry: the sextic's critical points come in
+# symmetric pairs.
+circle_spline("cup_four_crossings_symmetric", 5e-6, (0, 0.5), 1.8, [(-2, 2), (-2, -2.5), (2, -2.5), (2, 2)])
 circle_spline("straight_tangent", 5e-6, (0, 0), 1, [(-2, 1), (-0.5, 1), (0.7, 1), (2, 1)])
 circle_spline("straight_near_tangent", 5e-6, (0, 0), 1, [(-2, 0.9999), (-0.5, 0.9999), (0.7, 0.9999), (2, 0.9999)])
 circle_spline("offset_centre", 5e-6, (10.5, -3.25), 2, [(8, -4), (9.5, 0), (12, -6), (13, -2)])
@@ -190,10 +193,17 @@ circle_spline("offset_centre", 5e-6, (10.5, -3.25), 2, [(8, -4), (9.5, 0), (12, 
 ellipse_spline("rotated_crossings", 5e-6, (1, 2), 3, 1.5, 0.6, [(-2, 1), (0, 6), (2, -3), (4, 3)])
 ellipse_spline("straight_tangent_top", 1e-6, (0, 0), 2, 1, 0, [(-3, 1), (-1, 1), (1.5, 1), (3, 1)])
 ellipse_spline("quarter_turn", 5e-6, (0, 0), 2, 1, 1.570796325, [(-3, 0.5), (-1, 2.5), (1, -2.5), (3, 0.5)])
+ellipse_spline("boxes_overlap_no_crossing", 1e-9, (0, 0), 2, 1, 0, [(1.5, 1.2), (2.2, 1.1), (2.3, 0.6), (2.5, 0.5)])
+ellipse_spline("near_tangent_top", 1e-6, (0, 0), 2, 1, 0, [(-3, 0.9999), (-1, 0.9999), (1.5, 0.9999), (3, 0.9999)])
 
 # Line and ellipse.
 line_ellipse("rotated_crossing", 1e-9, (-4, -1), (4, 2), (0.5, 0.25), 3, 1.2, 0.4)
 line_ellipse("near_tangent", 1e-6, (-5, 0.99999), (5, 0.99999), (0, 0), 3, 1, 0)
+line_ellipse("along_own_x_axis", 1e-9, (-5, 0.5), (5, 0.5), (0, 0), 3, 1, 0)
+line_ellipse("along_own_y_axis", 1e-9, (1, -3), (1, 3), (0, 0), 3, 1, 0)
+line_ellipse("nearly_parallel_to_axis", 1e-8, (-5, 0.5), (5, 0.501), (0, 0), 3, 1, 0)
+line_ellipse("rotated_disjoint", 1e-9, (-4, 3), (4, 3.5), (0.5, 0.25), 3, 1.2, 0.4)
+line_ellipse("quarter_turn", 1e-7, (-4, 1), (4, -0.5), (1, -1), 3, 1, 1.570796325)
 
 # Two ellipses.
 ellipse_ellipse("four_crossings", 1e-8, (0, 0), 3, 1, 0, (0.3, 0.2), 2.5, 1.2, 1.1)
@@ -202,6 +212,10 @@ ellipse_ellipse("touching_outside", 1e-5, (0, 0), 2, 1, 0, (4, 0), 2, 1, 0)
 ellipse_ellipse("circle_inscribed", 1e-5, (0, 0), 1, 1, 0, (0, 0), 2, 1, 0)
 ellipse_ellipse("far_apart", 1e-9, (0, 0), 2, 1, 0.2, (10, 3), 1.5, 1, 1)
 ellipse_ellipse("nearly_coaxial", 1e-7, (0, 0), 3, 1, 0, (0.01, 0), 2.9, 1.05, 0.002)
+# Pairs symmetric about the first ellipse's own x axis: the quartic is a perfect square.
+ellipse_ellipse("circle_on_major_axis", 1e-6, (1, 0), 1, 1, 0, (0, 0), 1, 1.5, 0)
+ellipse_ellipse("ellipses_on_one_axis", 1e-6, (0.5, 0), 3, 1, 0, (2, 0), 2, 1.5, 0)
+ellipse_ellipse("circle_and_nearly_round", 1e-7, (0.3, -0.2), 1.5, 1.5, 0, (1, 0.5), 1.2, 1.19988, 0.7)
 
 
 def fmt(v):

@@ -1,0 +1,253 @@
+#include "geombase/arcbezier.h"
+
+#include <cmath>
+
+#include "geombase/bezier.h"
+#include "geombase/clip.h"
+#include "geombase/constants.h"
+#include "geombase/measure.h"
+
+namespace {
+
+using PointArray = CArray<CDPoint, CDPoint>;
+
+// A piece is accepted once its error measure is below this.
+constexpr double kMaxArcError = 1e-4;
+// Caps of the adaptive halving: the depth of a split and the fits of one call. A circle of a
+// kilometre's radius needs four halvings per quadrant, so valid input never reaches either;
+// they bound the work for points off the ellipse or non-finite input.
+constexpr int kMaxSplitDepth = 32;
+constexpr long kMaxFits = 1L << 16;
+
+bool AcceptEllipse(double a, double b) {
+    return a >= GEOM_EPS && b >= GEOM_EPS && a >= b;
+}
+
+double ClampAngle(double angle) {
+    if (angle < -GEOM_2PI) return -GEOM_2PI;
+    if (angle > GEOM_2PI) return GEOM_2PI;
+    return angle;
+}
+
+// Turn by angle with plain cosine and sine.
+CDPoint PlainTurn(const CDPoint& p, double angle) {
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return CDPoint(p.x * c - p.y * s, p.x * s + p.y * c);
+}
+
+double Dot(const CDPoint& u, const CDPoint& v) {
+    return u.x * v.x + u.y * v.y;
+}
+
+// The world point of the ellipse at the quadrant boundary k (eccentric angle k pi/2).
+CDPoint QuadrantBoundary(const CDPoint& centre, double a, double b, double angle, int k) {
+    const double t = k * GEOM_PI / 2;
+    return centre + PlainTurn(CDPoint(a * std::cos(t), b * std::sin(t)), angle);
+}
+
+} // namespace
+
+double GetStandArcCtrl(CDPoint* ctrl, CDPoint centre, double a, double b, CDPoint start, CDPoint end,
+                       double angle) {
+    // Into the ellipse's own frame, then stretched so that the ellipse is the circle of radius a.
+    CDPoint s = (start - centre).GetRotate(-angle);
+    CDPoint e = (end - centre).GetRotate(-angle);
+    s.y = s.y * (a / b);
+    e.y = e.y * (a / b);
+    const CDPoint t0(-s.y, s.x);
+    const CDPoint t3(e.y, -e.x);
+    const CDPoint origin(0, 0);
+
+    const double L = GetLengthEllipseArc(origin, a, a, s, e, 0);
+    if (L < GEOM_EPS) {
+        ctrl[0] = start;
+        ctrl[1] = start;
+        ctrl[2] = end;
+        ctrl[3] = end;
+        return 0;
+    }
+
+    // Least-squares distances of the control points along the end tangents, fitted to the arc
+    // points at equal fractions of its length.
+    double svv = 0, svw = 0, svr = 0, sww = 0, swr = 0;
+    for (double t = 0; t < 1.00001; t += 0.5) {
+        CDPoint q;
+        GetEArcPointByDistance(q, origin, a, a, s, e, 0, t * L);
+        const CDPoint r = s * ((1 - t) * (1 - t) * (1 + 2 * t)) + e * (t * t * (3 - 2 * t)) - q;
+        const CDPoint v = t0 * (3 * (1 - t) * (1 - t) * t);
+        const CDPoint w = t3 * (3 * (1 - t) * t * t);
+        svv += Dot(v, v);
+        svw += Dot(v, w);
+        svr += Dot(v, r);
+        sww += Dot(w, w);
+        swr += Dot(w, r);
+    }
+    svv /= L;
+    svw /= L;
+    svr /= L;
+    sww /= L;
+    swr /= L;
+    const double det = sww * svv - svw * svw;
+    double alpha = 0.5, beta = 0.5;
+    const bool degenerate = std::fabs(det) < GEOM_EPS;
+    if (!degenerate) {
+        alpha = -(sww * svr - swr * svw) / det;
+        beta = (svw * svr - swr * svv) / det;
+    }
+
+    CDPoint c1 = s + t0 * alpha;
+    CDPoint c2 = e + t3 * beta;
+    c1.y = c1.y * (b / a);
+    c2.y = c2.y * (b / a);
+    CDPoint piece[4] = {start, c1.GetRotate(angle) + centre, c2.GetRotate(angle) + centre, end};
+    for (int i = 0; i < 4; ++i)
+        ctrl[i] = piece[i];
+    if (degenerate) return 0;
+
+    // Error measure a quarter of the way along the piece.
+    CDPoint deBoor[4], part[4];
+    GetSplineCtrlPoints(deBoor, piece);
+    const CDPoint p = GetSplinePoint(deBoor, 0.25);
+    GetFirstPartSpline(piece, 0.25, part);
+    const double ell = GetLengthSpline(part);
+    CDPoint onArc;
+    GetEArcPointByDistance(onArc, centre, a, b, start, end, angle, ell);
+    return (p - onArc).GetLength();
+}
+
+double GetStandArcCtrl(PointArray& pieces, CDPoint centre, double a, double b, CDPoint start, CDPoint end,
+                       double angle) {
+    // Pending (start, end) pairs, the first half of every split before its second half.
+    PointArray pending;
+    pending.SetSize(0, 32);
+    CArray<int, int> depths;
+    depths.SetSize(0, 32);
+    double result = -1;
+    bool accepted = false;
+    int depth = 0;
+    long fits = 0;
+    for (;;) {
+        CDPoint piece[4];
+        const double err = GetStandArcCtrl(piece, centre, a, b, start, end, angle);
+        ++fits;
+        if (err >= kMaxArcError && depth < kMaxSplitDepth && fits < kMaxFits) {
+            const double L = GetLengthEllipseArc(centre, a, b, start, end, angle);
+            CDPoint mid;
+            GetEArcPointByDistance(mid, centre, a, b, start, end, angle, L / 2);
+            pending.InsertAt(0, end);
+            pending.InsertAt(0, mid);
+            depths.InsertAt(0, depth + 1);
+            end = mid;
+            ++depth;
+            continue;
+        }
+        for (const CDPoint& p : piece)
+            pieces.Add(p);
+        if (!accepted || err < result) result = err;
+        accepted = true;
+        if (pending.GetSize() == 0) return result;
+        start = pending[0];
+        end = pending[1];
+        depth = depths[0];
+        pending.RemoveAt(0, 2);
+        depths.RemoveAt(0);
+    }
+}
+
+void GetEllipseCtrl(PointArray& pieces, CDPoint centre, double a, double b, double angle) {
+    if (!AcceptEllipse(a, b)) return;
+    angle = ClampAngle(angle);
+    pieces.SetSize(0, 15);
+    CDPoint prev = centre + PlainTurn(CDPoint(a, 0), angle);
+    PointArray work;
+    for (int k = 1; k <= 4; ++k) {
+        const CDPoint boundary = QuadrantBoundary(centre, a, b, angle, k);
+        work.SetSize(0, 32);
+        GetStandArcCtrl(work, centre, a, b, prev, boundary, angle);
+        pieces.Append(work);
+        prev = boundary;
+    }
+}
+
+int GetEArcCtrl(PointArray& pieces, CDPoint centre, double a, double b, double angle, CDPoint start,
+                CDPoint end) {
+    if (!AcceptEllipse(a, b)) return 0;
+    angle = ClampAngle(angle);
+
+    // The ends on the ellipse, in its own frame, and the quadrants they enter and leave.
+    CDPoint onStart, onEnd;
+    GetEArcRealPoint(onStart, centre, a, b, angle, start);
+    GetEArcRealPoint(onEnd, centre, a, b, angle, end);
+    const CDPoint s = (onStart - centre).GetRotate(-angle);
+    const CDPoint e = (onEnd - centre).GetRotate(-angle);
+    CDPoint folded = s;
+    const int qs = GetEArcOrgStartPoint(s, GetEArcOrgPoint(folded));
+    folded = e;
+    const int qe = GetEArcOrgEndPoint(e, GetEArcOrgPoint(folded));
+    const CDPoint from = centre + PlainTurn(s, angle);
+    const CDPoint to = centre + PlainTurn(e, angle);
+
+    pieces.SetSize(0, 32);
+    PointArray work;
+    auto fit = [&](const CDPoint& p, const CDPoint& q) {
+        work.SetSize(0, 32);
+        GetStandArcCtrl(work, centre, a, b, p, q, angle);
+        pieces.Append(work);
+    };
+    if (qs == qe && IsOnlyOneRegion(std::fabs(e.x), std::fabs(s.x), qs) == 1) {
+        fit(from, to);
+        return static_cast<int>(pieces.GetSize() / 4);
+    }
+
+    // The quadrant walk.
+    int k = qs + 1;
+    CDPoint boundary = QuadrantBoundary(centre, a, b, angle, k);
+    fit(from, boundary);
+    for (;;) {
+        const int j = k > 3 ? 0 : k;
+        if (j == qe) break;
+        k = j + 1;
+        const CDPoint next = QuadrantBoundary(centre, a, b, angle, k);
+        fit(boundary, next);
+        boundary = next;
+    }
+    fit(boundary, to);
+    return static_cast<int>(pieces.GetSize() / 4);
+}
+
+int GetArcCtrl(double* ctrl, double p0, double p3, double half, double quarter) {
+    // B(1/4) = (27 p0 + 27 c1 + 9 c2 + p3) / 64 and B(1/2) = (p0 + 3 c1 + 3 c2 + p3) / 8.
+    const double e = (p0 * 0.421875 + p3 * 0.015625 - quarter) * 0.375;
+    const double f = (p0 + p3) * 0.125 - half;
+    ctrl[0] = (e - f * 0.140625) / -0.10546875;
+    ctrl[1] = (f * 0.421875 - e) / -0.10546875;
+    return 2;
+}
+
+int GetEArcOrgPoint(CDPoint& p) {
+    int quadrant;
+    if (p.x >= 0)
+        quadrant = p.y >= 0 ? 0 : 3;
+    else
+        quadrant = p.y >= 0 ? 1 : 2;
+    p = CDPoint(std::fabs(p.x), std::fabs(p.y));
+    return quadrant;
+}
+
+int GetEArcOrgStartPoint(CDPoint p, int quadrant) {
+    if (std::fabs(p.x) < GEOM_EPS) return p.y > 0 ? 1 : 3;
+    if (std::fabs(p.y) < GEOM_EPS) return p.x > 0 ? 0 : 2;
+    return quadrant;
+}
+
+int GetEArcOrgEndPoint(CDPoint p, int quadrant) {
+    if (std::fabs(p.x) < GEOM_EPS) return p.y > 0 ? 0 : 2;
+    if (std::fabs(p.y) < GEOM_EPS) return p.x > 0 ? 3 : 1;
+    return quadrant;
+}
+
+int IsOnlyOneRegion(double endCoord, double startCoord, int region) {
+    if (region % 2 == 0) return endCoord < startCoord ? 1 : 0;
+    return endCoord >= startCoord ? 1 : 0;
+}

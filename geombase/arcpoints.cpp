@@ -1,0 +1,256 @@
+#include "geombase/arcpoints.h"
+
+#include <cmath>
+
+#include "geombase/arcbezier.h"
+#include "geombase/clip.h"
+#include "geombase/constants.h"
+
+namespace {
+
+using PointArray = CArray<CDPoint, CDPoint>;
+
+// Points one part may gain. The chords stop halving at 1e-5, so a part gains at most its
+// length / 1e-5 points; this bound only matters for ends far off the arc or non-finite input.
+constexpr long kMaxInsertions = 1L << 22;
+
+bool UsableTolerance(double tolerance) {
+    return std::isfinite(tolerance) && tolerance > 0;
+}
+
+bool AcceptEllipse(double a, double b) {
+    return a >= GEOM_EPS && b >= GEOM_EPS && a >= b;
+}
+
+double ClampAngle(double angle) {
+    if (angle < -GEOM_2PI) return -GEOM_2PI;
+    if (angle > GEOM_2PI) return GEOM_2PI;
+    return angle;
+}
+
+CDPoint PlainTurn(const CDPoint& p, double angle) {
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return CDPoint(p.x * c - p.y * s, p.x * s + p.y * c);
+}
+
+bool SameBits(const CDPoint& a, const CDPoint& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// Appends start and end, then inserts the bisecting arc point of every chord whose distance
+// from the arc is the tolerance or more, examining the new left chord at once. bisect(p0, p1)
+// gives the arc point halfway between two points of the part.
+template <class Bisect>
+void RefinePart(PointArray& points, const CDPoint& start, const CDPoint& end, double tolerance,
+                Bisect bisect) {
+    points.Add(start);
+    points.Add(end);
+    INT_PTR i = points.GetSize() - 1;
+    long inserted = 0;
+    while (i < points.GetSize()) {
+        const CDPoint p0 = points[i - 1];
+        const CDPoint p1 = points[i];
+        const CDPoint m = bisect(p0, p1);
+        const double len = std::sqrt((p1.x - p0.x) * (p1.x - p0.x) + (p1.y - p0.y) * (p1.y - p0.y));
+        double d = tolerance / 2;
+        if (len > GEOM_EPS)
+            d = std::fabs((p0.x - p1.x) * m.y + (p1.y - p0.y) * m.x + (p1.x * p0.y - p1.y * p0.x)) / len;
+        // A bisecting point that rounds onto an end would be inserted for ever.
+        if (d >= tolerance && !SameBits(m, p0) && !SameBits(m, p1) && inserted < kMaxInsertions) {
+            points.InsertAt(i, m);
+            ++inserted;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void RefineCirclePart(PointArray& points, const CDPoint& centre, double r, double tolerance,
+                      const CDPoint& start, const CDPoint& end) {
+    const double cx = centre.x, cy = centre.y;
+    const double sx = (start.x + end.x) / 2 - cx > 0 ? 1 : -1;
+    const double sy = (start.y + end.y) / 2 - cy > 0 ? 1 : -1;
+    RefinePart(points, start, end, tolerance, [&](const CDPoint& p0, const CDPoint& p1) {
+        // g is the cosine of the sum of the two points' angles.
+        const double g = (p0.x - cx) * (p1.x - cx) / (r * r) - (p0.y - cy) * (p1.y - cy) / (r * r);
+        return CDPoint(sx * r * std::sqrt(std::fabs(g + 1) / 2) + cx,
+                       sy * r * std::sqrt(std::fabs(1 - g) / 2) + cy);
+    });
+}
+
+void RefineEllipsePart(PointArray& points, const CDPoint& centre, double a, double b, double angle,
+                       double tolerance, const CDPoint& start, const CDPoint& end) {
+    const double cx = centre.x, cy = centre.y;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    auto local = [&](const CDPoint& p) {
+        const double dx = p.x - cx, dy = p.y - cy;
+        return CDPoint(dy * s + dx * c, dy * c - dx * s);
+    };
+    const CDPoint ls = local(start), le = local(end);
+    const double sx = (ls.x + le.x) / 2 > 0 ? 1 : -1;
+    const double sy = (ls.y + le.y) / 2 > 0 ? 1 : -1;
+    RefinePart(points, start, end, tolerance, [&](const CDPoint& p0, const CDPoint& p1) {
+        const CDPoint l0 = local(p0), l1 = local(p1);
+        const double g = l0.x * l1.x / (a * a) - l0.y * l1.y / (b * b);
+        const double mx = sx * a * std::sqrt(std::fabs(g + 1) / 2);
+        const double my = sy * b * std::sqrt(std::fabs(1 - g) / 2);
+        return CDPoint(mx * c - my * s + cx, my * c + mx * s + cy);
+    });
+}
+
+CDPoint OctantBoundary(const CDPoint& centre, double r, int k) {
+    const double t = k * GEOM_PI / 4;
+    return CDPoint(r * std::cos(t) + centre.x, r * std::sin(t) + centre.y);
+}
+
+CDPoint QuadrantBoundary(const CDPoint& centre, double a, double b, double angle, int k) {
+    const double t = k * GEOM_PI / 2;
+    return centre + PlainTurn(CDPoint(a * std::cos(t), b * std::sin(t)), angle);
+}
+
+} // namespace
+
+void GetArcofLessThanOneEighth(PointArray& points, CDPoint centre, double r, double tolerance, CDPoint start,
+                               CDPoint end) {
+    if (!UsableTolerance(tolerance)) return;
+    RefineCirclePart(points, centre, r, tolerance, start, end);
+}
+
+void GetEArcofLessThanOneFourth(PointArray& points, CDPoint centre, double a, double b, double angle,
+                                double tolerance, CDPoint start, CDPoint end) {
+    if (!UsableTolerance(tolerance)) return;
+    RefineEllipsePart(points, centre, a, b, angle, tolerance, start, end);
+}
+
+void GetCirclePoints(PointArray& points, CDPoint centre, double r, double tolerance) {
+    if (r < GEOM_EPS || !UsableTolerance(tolerance)) return;
+    points.SetSize(0, 15);
+    CDPoint prev(centre.x + r, centre.y);
+    for (int k = 1; k <= 8; ++k) {
+        const CDPoint boundary = OctantBoundary(centre, r, k);
+        RefineCirclePart(points, centre, r, tolerance, prev, boundary);
+        prev = boundary;
+    }
+}
+
+void GetArcPoints(PointArray& points, CDPoint centre, double r, CDPoint start, CDPoint end,
+                  double tolerance) {
+    if (r < GEOM_EPS || !UsableTolerance(tolerance)) return;
+    if (std::fabs(start.x - end.x) + std::fabs(start.y - end.y) < GEOM_EPS) return;
+
+    const CDPoint s = start - centre;
+    const CDPoint e = end - centre;
+    CDPoint fs = s, fe = e;
+    const int os = GetArcOrgStartPoint(s, GetArcOrgPoint(fs));
+    const int oe = GetArcOrgEndPoint(e, GetArcOrgPoint(fe));
+
+    points.SetSize(0, 1024);
+    if (os == oe && IsOnlyOneRegion(fe.x, fs.x, os) == 1) {
+        RefineCirclePart(points, centre, r, tolerance, start, end);
+        return;
+    }
+    // The octant walk.
+    int k = os + 1;
+    CDPoint boundary = OctantBoundary(centre, r, k);
+    RefineCirclePart(points, centre, r, tolerance, start, boundary);
+    for (;;) {
+        const int j = k >= 8 ? 0 : k;
+        if (j == oe) break;
+        k = j + 1;
+        const CDPoint next = OctantBoundary(centre, r, k);
+        RefineCirclePart(points, centre, r, tolerance, boundary, next);
+        boundary = next;
+    }
+    RefineCirclePart(points, centre, r, tolerance, boundary, end);
+}
+
+void GetEllipsePoints(PointArray& points, CDPoint centre, double a, double b, double angle,
+                      double tolerance) {
+    if (!AcceptEllipse(a, b) || !UsableTolerance(tolerance)) return;
+    angle = ClampAngle(angle);
+    points.SetSize(0, 15);
+    CDPoint prev = centre + PlainTurn(CDPoint(a, 0), angle);
+    for (int k = 1; k <= 4; ++k) {
+        const CDPoint boundary = QuadrantBoundary(centre, a, b, angle, k);
+        RefineEllipsePart(points, centre, a, b, angle, tolerance, prev, boundary);
+        prev = boundary;
+    }
+}
+
+void GetEllipseArcPoints(PointArray& points, CDPoint centre, double a, double b, double angle, CDPoint start,
+                         CDPoint end, double tolerance) {
+    if (!AcceptEllipse(a, b) || !UsableTolerance(tolerance)) return;
+    angle = ClampAngle(angle);
+
+    CDPoint onStart, onEnd;
+    GetEArcRealPoint(onStart, centre, a, b, angle, start);
+    GetEArcRealPoint(onEnd, centre, a, b, angle, end);
+    const CDPoint s = (onStart - centre).GetRotate(-angle);
+    const CDPoint e = (onEnd - centre).GetRotate(-angle);
+    CDPoint folded = s;
+    const int qs = GetEArcOrgStartPoint(s, GetEArcOrgPoint(folded));
+    folded = e;
+    const int qe = GetEArcOrgEndPoint(e, GetEArcOrgPoint(folded));
+    const CDPoint from = centre + PlainTurn(s, angle);
+    const CDPoint to = centre + PlainTurn(e, angle);
+
+    points.SetSize(0, 32);
+    if (qs == qe && IsOnlyOneRegion(std::fabs(e.x), std::fabs(s.x), qs) == 1) {
+        RefineEllipsePart(points, centre, a, b, angle, tolerance, from, to);
+        return;
+    }
+    // The quadrant walk.
+    int k = qs + 1;
+    CDPoint boundary = QuadrantBoundary(centre, a, b, angle, k);
+    RefineEllipsePart(points, centre, a, b, angle, tolerance, from, boundary);
+    for (;;) {
+        const int j = k > 3 ? 0 : k;
+        if (j == qe) break;
+        k = j + 1;
+        const CDPoint next = QuadrantBoundary(centre, a, b, angle, k);
+        RefineEllipsePart(points, centre, a, b, angle, tolerance, boundary, next);
+        boundary = next;
+    }
+    RefineEllipsePart(points, centre, a, b, angle, tolerance, boundary, to);
+}
+
+int GetArcOrgPoint(CDPoint& p) {
+    const double ax = std::fabs(p.x), ay = std::fabs(p.y);
+    int octant;
+    if (ax > ay) {
+        if (p.x >= 0)
+            octant = p.y >= 0 ? 0 : 7;
+        else
+            octant = p.y >= 0 ? 3 : 4;
+        p = CDPoint(ax, ay);
+    } else {
+        if (p.x >= 0)
+            octant = p.y >= 0 ? 1 : 6;
+        else
+            octant = p.y >= 0 ? 2 : 5;
+        p = CDPoint(ay, ax);
+    }
+    return octant;
+}
+
+int GetArcOrgStartPoint(CDPoint p, int octant) {
+    if (std::fabs(p.x) < GEOM_EPS) return p.y > 0 ? 2 : 6;
+    if (std::fabs(p.y) < GEOM_EPS) return p.x > 0 ? 0 : 4;
+    if (std::fabs(std::fabs(p.x) - std::fabs(p.y)) < GEOM_EPS) {
+        if (p.x > 0) return p.y > 0 ? 1 : 7;
+        return p.y > 0 ? 3 : 5;
+    }
+    return octant;
+}
+
+int GetArcOrgEndPoint(CDPoint p, int octant) {
+    if (std::fabs(p.x) < GEOM_EPS) return p.y > 0 ? 1 : 5;
+    if (std::fabs(p.y) < GEOM_EPS) return p.x > 0 ? 7 : 3;
+    if (std::fabs(std::fabs(p.x) - std::fabs(p.y)) < GEOM_EPS) {
+        if (p.x > 0) return p.y > 0 ? 0 : 6;
+        return p.y > 0 ? 2 : 4;
+    }
+    return octant;
+}

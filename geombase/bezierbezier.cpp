@@ -1,0 +1,433 @@
+#include "geombase/bezierbezier.h"
+
+#include <cmath>
+#include <vector>
+
+#include "geombase/bezier.h"
+#include "geombase/bezierintersect.h"
+#include "geombase/constants.h"
+#include "geombase/distance.h"
+#include "geombase/polynomial.h"
+
+namespace {
+
+using PointArray = CArray<CDPoint, CDPoint>;
+using ParamArray = CArray<double, double>;
+
+// Parameters this close to a segment's end are no piece boundary.
+constexpr double kEndParameter = 0.99999;
+// Values SortAndAddEnds sorts in its fixed buffer (two more for the ends).
+constexpr int kSortBuffer = 12;
+// Part pairs one search may examine; past it the search ends with what it has found. Each pass
+// halves the overlap box, so a crossing costs a few dozen part pairs. The costliest input is two
+// curves running side by side a hair apart (about 18,000 pairs per millimetre at a tenth of a
+// millimetre); this bounds such a piece pair to a few seconds.
+constexpr long kMaxPairs = 1L << 24;
+
+constexpr int32_t kOnBoth = INTERSECT_ON_FIRST | INTERSECT_ON_SECOND;
+
+// The control-point boxes are apart (touching boxes are not).
+bool BoxesApart(const CDRect& a, const CDRect& b) {
+    return b.left > a.right || a.left > b.right || b.top > a.bottom || a.top > b.bottom;
+}
+
+// Within 1e-5 of the segment. The curve lies inside the convex hull of its control points, so
+// a point 1e-5 or more outside the hull's box, or outside the band that the control points span
+// across the chord, is not near, and the distance (a polynomial solve) is skipped.
+bool Near(const CDPoint& p, CDPoint* segment) {
+    double left = segment[0].x, right = left, top = segment[0].y, bottom = top;
+    for (int i = 1; i < 4; ++i) {
+        left = std::fmin(left, segment[i].x);
+        right = std::fmax(right, segment[i].x);
+        top = std::fmin(top, segment[i].y);
+        bottom = std::fmax(bottom, segment[i].y);
+    }
+    if (p.x <= left - GEOM_EPS || p.x >= right + GEOM_EPS || p.y <= top - GEOM_EPS ||
+        p.y >= bottom + GEOM_EPS)
+        return false;
+    const double ux = segment[3].x - segment[0].x, uy = segment[3].y - segment[0].y;
+    const double len = std::sqrt(ux * ux + uy * uy);
+    if (len > GEOM_EPS) {
+        auto side = [&](const CDPoint& q) {
+            return (ux * (q.y - segment[0].y) - uy * (q.x - segment[0].x)) / len;
+        };
+        const double d1 = side(segment[1]), d2 = side(segment[2]), dp = side(p);
+        if (dp <= std::fmin(0.0, std::fmin(d1, d2)) - GEOM_EPS ||
+            dp >= std::fmax(0.0, std::fmax(d1, d2)) + GEOM_EPS)
+            return false;
+    }
+    CDPoint nearest;
+    return GetDistPtToSpline(p, segment, nearest) < GEOM_EPS;
+}
+
+CDPoint Centre(const CDRect& r) {
+    return CDPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The straight part of the search: a chord with both control points on it that runs along an
+// axis within 1e-5.
+bool AxisStraight(CDPoint* part) {
+    return SplineIsLine(part) &&
+           (std::fabs(part[0].x - part[3].x) <= GEOM_EPS || std::fabs(part[0].y - part[3].y) <= GEOM_EPS);
+}
+
+bool Degenerate(const CDPoint* part) {
+    return std::fabs(part[0].x - part[3].x) < GEOM_EPS && std::fabs(part[0].y - part[3].y) < GEOM_EPS;
+}
+
+// Parameters of one coordinate where its first or second derivative vanishes, kept inside
+// (1e-5, 0.99999).
+int AxisSpecialPoints(double k3, double k2, double k1, double* params) {
+    double cand[3];
+    int c = GetRealAnswerOfTwoTimeEquation(3 * k3, 2 * k2, k1, cand);
+    if (std::fabs(6 * k3) > GEOM_EPS) cand[c++] = -2 * k2 / (6 * k3);
+    int n = 0;
+    for (int i = 0; i < c; ++i)
+        if (GEOM_EPS < cand[i] && cand[i] < kEndParameter) params[n++] = cand[i];
+    return n;
+}
+
+// The four work stacks of the subdivision: parts of both pieces by end points and parameters,
+// pushed and popped two entries at a time.
+struct PartStacks {
+    PointArray pointsA, pointsB;
+    ParamArray paramsA, paramsB;
+
+    PartStacks() {
+        pointsA.SetSize(0, 8);
+        pointsB.SetSize(0, 8);
+        paramsA.SetSize(0, 8);
+        paramsB.SetSize(0, 8);
+    }
+    void Push(const CDPoint& a, double ta, const CDPoint& b, double ub) {
+        pointsA.Add(a);
+        paramsA.Add(ta);
+        pointsB.Add(b);
+        paramsB.Add(ub);
+    }
+};
+
+// Where the whole monotone piece meets one cut line: the point for the next pass and the
+// parameter of the first record. False when the line finds no record.
+bool CutLineCrossing(CDPoint* piece, bool vertical, double at, CDRect& overlap, CIntersectArray& crossings,
+                     CDPoint& point, double& param) {
+    crossings.RemoveAll();
+    CDPoint line(at, at);
+    if (vertical)
+        GetSplineVLineInterPoints(crossings, line, line, piece);
+    else
+        GetSplineHLineInterPoints(crossings, line, line, piece);
+    if (crossings.GetSize() == 0) return false;
+    point = GetInterPointInRect(crossings, overlap);
+    param = crossings[0].parameter;
+    return true;
+}
+
+} // namespace
+
+CDRect GetSplineBoundRect(CDPoint* segment) {
+    CDRect r(segment[0].x, segment[0].y, segment[0].x, segment[0].y);
+    for (int i = 1; i < 4; ++i) {
+        if (segment[i].x < r.left) r.left = segment[i].x;
+        if (segment[i].x > r.right) r.right = segment[i].x;
+        if (segment[i].y < r.top) r.top = segment[i].y;
+        if (segment[i].y > r.bottom) r.bottom = segment[i].y;
+    }
+    return r;
+}
+
+int GetSplineSpecPoint(double* params, CDPoint* segment) {
+    CDPoint k[4];
+    GetSplinePara(k, segment);
+    int n = AxisSpecialPoints(k[0].x, k[1].x, k[2].x, params);
+    n += AxisSpecialPoints(k[0].y, k[1].y, k[2].y, params + n);
+    return n;
+}
+
+int SortAndAddEnds(double* params, int count) {
+    if (count < 0) count = 0;
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if (params[j] < params[i]) {
+                const double t = params[i];
+                params[i] = params[j];
+                params[j] = t;
+            }
+    // The fixed buffer serves every caller of the kernel; a longer list gets its own.
+    double fixed[kSortBuffer];
+    std::vector<double> larger;
+    double* list = fixed;
+    if (count + 2 > kSortBuffer) {
+        larger.resize(static_cast<size_t>(count) + 2);
+        list = larger.data();
+    }
+    int n = 0;
+    list[n++] = 0;
+    double last = 0;
+    for (int i = 0; i < count; ++i) {
+        const double v = params[i];
+        if (last + GEOM_EPS < v && v < 1) {
+            list[n++] = v;
+            last = v;
+        }
+    }
+    if (last < 1) list[n++] = 1;
+    for (int i = 0; i < n; ++i)
+        params[i] = list[i];
+    return n;
+}
+
+void GetSplitSpline(CDPoint* out, CDPoint* segment, double t1, double t2) {
+    if (t2 < t1) {
+        const double t = t1;
+        t1 = t2;
+        t2 = t;
+    }
+    if (t1 < GEOM_EPS) {
+        GetFirstPartSpline(segment, t2, out);
+    } else if (std::fabs(t2 - 1) < GEOM_EPS) {
+        GetSecondPartSpline(segment, t1, out);
+    } else {
+        CDPoint rest[4];
+        GetSecondPartSpline(segment, t1, rest);
+        GetFirstPartSpline(rest, (t2 - t1) / (1 - t1), out);
+    }
+}
+
+int GetSplineVLineInterPoints(CIntersectArray& crossings, CDPoint& p1, CDPoint&, CDPoint* segment) {
+    const double X = p1.x;
+    if (std::fabs(segment[0].x - X) < GEOM_EPS) {
+        crossings.Add(tagINTERSECTPOINT{segment[0], kOnBoth, 0, 0.0});
+        return -1;
+    }
+    if (std::fabs(segment[3].x - X) < GEOM_EPS) {
+        crossings.Add(tagINTERSECTPOINT{segment[3], kOnBoth, 0, 1.0});
+        return -1;
+    }
+    CDPoint k[4];
+    GetSplinePara(k, segment);
+    double roots[3];
+    const int n = GetRealAnswerOfThreeTimeEquation(k[0].x, k[1].x, k[2].x, k[3].x - X, roots);
+    for (int i = 0; i < n; ++i) {
+        const double t = roots[i];
+        if (t >= 0 && t <= 1) {
+            const double y = ((k[0].y * t + k[1].y) * t + k[2].y) * t + k[3].y;
+            crossings.Add(tagINTERSECTPOINT{CDPoint(X, y), kOnBoth, 0, t});
+        }
+    }
+    return static_cast<int>(crossings.GetSize());
+}
+
+int GetSplineHLineInterPoints(CIntersectArray& crossings, CDPoint& p1, CDPoint&, CDPoint* segment) {
+    const double Y = p1.y;
+    if (std::fabs(segment[0].y - Y) < GEOM_EPS) {
+        crossings.Add(tagINTERSECTPOINT{segment[0], kOnBoth, 0, 0.0});
+        return -1;
+    }
+    if (std::fabs(segment[3].y - Y) < GEOM_EPS) {
+        crossings.Add(tagINTERSECTPOINT{segment[3], kOnBoth, 0, 1.0});
+        return -1;
+    }
+    CDPoint k[4];
+    GetSplinePara(k, segment);
+    double roots[3];
+    const int n = GetRealAnswerOfThreeTimeEquation(k[0].y, k[1].y, k[2].y, k[3].y - Y, roots);
+    for (int i = 0; i < n; ++i) {
+        const double t = roots[i];
+        if (t >= 0 && t <= 1) {
+            const double x = ((k[0].x * t + k[1].x) * t + k[2].x) * t + k[3].x;
+            crossings.Add(tagINTERSECTPOINT{CDPoint(x, Y), kOnBoth, 0, t});
+        }
+    }
+    return static_cast<int>(crossings.GetSize());
+}
+
+CDPoint GetInterPointInRect(CIntersectArray& crossings, CDRect& rect) {
+    const INT_PTR n = crossings.GetSize();
+    if (n == 1) return crossings[0].point;
+    for (INT_PTR i = 0; i < n; ++i)
+        if (rect.PtInRect(crossings[i].point)) return crossings[i].point;
+    return Centre(rect);
+}
+
+int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* second) {
+    CDPoint* A = first;
+    CDPoint* B = second;
+
+    // Contacts of the whole pieces' end points.
+    if (A[0] == B[0] || Near(A[0], B)) out.Add(A[0]);
+    if (A[0] == B[3] || Near(B[3], A)) out.Add(B[3]);
+    if (A[3] == B[0] || Near(B[0], A)) out.Add(B[0]);
+    if (A[3] == B[3] || Near(A[3], B)) out.Add(A[3]);
+
+    // The end-point boxes must overlap by 1e-5 both ways.
+    const CDRect ra(A[0], A[3]);
+    const CDRect rb(B[0], B[3]);
+    if (ra.right - GEOM_EPS < rb.left || rb.right - GEOM_EPS < ra.left || ra.bottom - GEOM_EPS < rb.top ||
+        rb.bottom - GEOM_EPS < ra.top)
+        return 0;
+    CDRect common;
+    if (!common.IntersectRect(ra, rb)) return 0;
+
+    PartStacks stacks;
+    stacks.Push(A[0], 0.0, B[0], 0.0);
+    stacks.Push(A[3], 1.0, B[3], 1.0);
+    CIntersectArray crossings;
+    long pairs = 0;
+    while (stacks.pointsA.GetSize() > 0 && pairs++ < kMaxPairs) {
+        const INT_PTR n = stacks.pointsA.GetSize();
+        const CDPoint pa0 = stacks.pointsA[n - 2], pa1 = stacks.pointsA[n - 1];
+        const CDPoint pb0 = stacks.pointsB[n - 2], pb1 = stacks.pointsB[n - 1];
+        const double ta0 = stacks.paramsA[n - 2], ta1 = stacks.paramsA[n - 1];
+        const double ub0 = stacks.paramsB[n - 2], ub1 = stacks.paramsB[n - 1];
+        stacks.pointsA.SetSize(n - 2);
+        stacks.pointsB.SetSize(n - 2);
+        stacks.paramsA.SetSize(n - 2);
+        stacks.paramsB.SetSize(n - 2);
+
+        // Direct tests on the parts, re-extracted from the whole pieces by parameter.
+        bool eligible = std::fabs(ta0 - ta1) >= GEOM_EPS;
+        if (eligible) {
+            CDPoint g[4], e[4];
+            GetSplitSpline(g, A, ta0, ta1);
+            GetSplitSpline(e, B, ub0, ub1);
+            const INT_PTR before = out.GetSize();
+            if (Near(g[0], e)) out.Add(g[0]);
+            if (Near(g[3], e)) out.Add(g[3]);
+            if (Near(e[0], g)) out.Add(e[0]);
+            if (Near(e[3], g)) out.Add(e[3]);
+            if (out.GetSize() > before) continue;
+
+            const bool gStraight = AxisStraight(g);
+            const bool eStraight = AxisStraight(e);
+            if (Degenerate(g) || Degenerate(e)) eligible = false;
+            if (eligible && (gStraight || eStraight)) {
+                if (gStraight && eStraight)
+                    GetPointsofLineLineIntersect(crossings, g[0], g[3], e[0], e[3]);
+                else if (gStraight)
+                    GetPointsofLineSplineIntersect(crossings, g[0], g[3], e);
+                else
+                    GetPointsofLineSplineIntersect(crossings, e[0], e[3], g);
+                bool found = false;
+                for (INT_PTR i = 0; i < crossings.GetSize(); ++i)
+                    if ((crossings[i].flags & kOnBoth) == kOnBoth) {
+                        out.Add(crossings[i].point);
+                        found = true;
+                    }
+                if (found) continue;
+            }
+        }
+
+        // Box step: the overlap of the parts' exact boxes.
+        CDRect overlap;
+        if (!overlap.IntersectRect(CDRect(pa0, pa1), CDRect(pb0, pb1))) continue;
+        if (overlap.Width() < GEOM_EPS && overlap.Height() < GEOM_EPS) {
+            out.Add(Centre(overlap));
+            continue;
+        }
+
+        // Halve the overlap along its longer side; both pieces meet each of the three lines.
+        const bool vertical = overlap.Height() < overlap.Width();
+        const double lines[3] = {vertical ? overlap.left : overlap.top,
+                                 vertical ? (overlap.left + overlap.right) / 2
+                                          : (overlap.top + overlap.bottom) / 2,
+                                 vertical ? overlap.right : overlap.bottom};
+        CDPoint atA[3], atB[3];
+        double onA[3], onB[3];
+        bool missed = false;
+        for (int l = 0; l < 3 && !missed; ++l)
+            missed = !CutLineCrossing(A, vertical, lines[l], overlap, crossings, atA[l], onA[l]) ||
+                     !CutLineCrossing(B, vertical, lines[l], overlap, crossings, atB[l], onB[l]);
+        if (missed) {
+            // A line inside the pieces' extent that rounding kept off a piece: the overlap is
+            // as near to the crossing as this pair gets.
+            out.Add(Centre(overlap));
+            continue;
+        }
+        stacks.Push(atA[0], onA[0], atB[0], onB[0]);
+        stacks.Push(atA[1], onA[1], atB[1], onB[1]);
+        stacks.Push(atA[1], onA[1], atB[1], onB[1]);
+        stacks.Push(atA[2], onA[2], atB[2], onB[2]);
+    }
+    return static_cast<int>(out.GetSize());
+}
+
+int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
+    if (BoxesApart(GetSplineBoundRect(first), GetSplineBoundRect(second))) return 0;
+
+    // Monotone pieces of both segments.
+    double ta[kSortBuffer], tb[kSortBuffer];
+    const int na = SortAndAddEnds(ta, GetSplineSpecPoint(ta, first));
+    const int nb = SortAndAddEnds(tb, GetSplineSpecPoint(tb, second));
+    CDPoint piecesB[kSortBuffer][4];
+    CDRect boxesB[kSortBuffer];
+    bool straightB[kSortBuffer];
+    for (int j = 0; j + 1 < nb; ++j) {
+        GetSplitSpline(piecesB[j], second, tb[j], tb[j + 1]);
+        boxesB[j] = GetSplineBoundRect(piecesB[j]);
+        straightB[j] = SplineIsLine(piecesB[j]) != 0;
+    }
+
+    PointArray found;
+    CIntersectArray records;
+    int count = 0;
+    for (int i = 0; i + 1 < na; ++i) {
+        CDPoint pa[4];
+        GetSplitSpline(pa, first, ta[i], ta[i + 1]);
+        const CDRect boxA = GetSplineBoundRect(pa);
+        const bool straightA = SplineIsLine(pa) != 0;
+        for (int j = 0; j + 1 < nb; ++j) {
+            if (BoxesApart(boxA, boxesB[j])) continue;
+            CDPoint* pb = piecesB[j];
+            found.RemoveAll();
+            if (!straightA && !straightB[j]) {
+                SubdivideSplinePairIntersect(found, pa, pb);
+            } else {
+                if (straightA && straightB[j])
+                    GetPointsofLineLineIntersect(records, pa[0], pa[3], pb[0], pb[3]);
+                else if (straightA)
+                    GetPointsofLineSplineIntersect(records, pa[0], pa[3], pb);
+                else
+                    GetPointsofLineSplineIntersect(records, pb[0], pb[3], pa);
+                for (INT_PTR k = 0; k < records.GetSize(); ++k)
+                    if (records[k].flags == kOnBoth) found.Add(records[k].point);
+            }
+            // Merge: a point equal to one already gathered is the same crossing.
+            for (INT_PTR k = 0; k < found.GetSize(); ++k) {
+                bool known = false;
+                for (INT_PTR m = 0; m < out.GetSize() && !known; ++m)
+                    known = out[m] == found[k];
+                if (!known) {
+                    out.Add(found[k]);
+                    ++count;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+int GetPointsofSplineSplineIntersect(CIntersectArray& arr, CDPoint* bezier1, CDPoint* bezier2) {
+    const CDPoint origin = bezier1[0];
+    CDPoint p[4], s[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = bezier1[i] - origin;
+        s[i] = bezier2[i] - origin;
+    }
+    PointArray points;
+    const int n = GetTwoSplinesInterPoints(points, p, s);
+    arr.SetSize(0, 9);
+    for (int i = 0; i < n; ++i)
+        arr.Add(tagINTERSECTPOINT{points[i] + origin, kOnBoth, 0, 0.0});
+    return n;
+}
+
+int GetSplineSplineIntPoints(PointArray& out, PointArray& chain1, PointArray& chain2) {
+    out.SetSize(0, 32);
+    const INT_PTR n1 = chain1.GetSize();
+    const INT_PTR n2 = chain2.GetSize();
+    for (INT_PTR i = 0; i + 3 < n1; i += 3)
+        for (INT_PTR j = 0; j + 3 < n2; j += 3)
+            GetTwoSplinesInterPoints(out, chain1.GetData() + i, chain2.GetData() + j);
+    return static_cast<int>(out.GetSize());
+}

@@ -1,0 +1,361 @@
+#include "geombase/bezierbezier.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geombase/bezier.h"
+#include "geombase/tests/curve_oracle.h"
+
+namespace {
+
+using PointArray = CArray<CDPoint, CDPoint>;
+using curve_oracle::DistToBezier;
+
+struct Crossing {
+    double x, y, t, s, angle;
+};
+
+struct Pair {
+    std::string name;
+    CDPoint a[4], b[4];
+    std::vector<Crossing> crossings;
+};
+
+// bezier_crossings.txt, made by make_bezier_crossings.py (mpmath, resultants at 60 digits).
+std::vector<Pair> LoadPairs() {
+    std::ifstream in(std::string(SUITE_TEST_DATA) + "/bezier_crossings.txt");
+    std::vector<Pair> pairs;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream is(line);
+        Pair p;
+        int n = 0;
+        is >> p.name;
+        for (CDPoint& q : p.a)
+            is >> q.x >> q.y;
+        for (CDPoint& q : p.b)
+            is >> q.x >> q.y;
+        is >> n;
+        p.crossings.resize(static_cast<size_t>(n));
+        for (Crossing& c : p.crossings)
+            is >> c.x >> c.y >> c.t >> c.s >> c.angle;
+        if (is) pairs.push_back(p);
+    }
+    return pairs;
+}
+
+double Nearest(const PointArray& pts, double x, double y) {
+    double best = 1e300;
+    for (INT_PTR i = 0; i < pts.GetSize(); ++i)
+        best = std::min(best, std::hypot(pts[i].x - x, pts[i].y - y));
+    return best;
+}
+
+std::vector<CDPoint> Crossings(CDPoint* a, CDPoint* b) {
+    PointArray out;
+    GetTwoSplinesInterPoints(out, a, b);
+    return std::vector<CDPoint>(out.GetData(), out.GetData() + out.GetSize());
+}
+
+// A reported point is a crossing when it lies within 1e-5 of both segments. Its distance from
+// the exact crossing then grows as the crossing gets shallower: 1e-5 / sin(angle) for a point
+// of one curve within 1e-5 of the other, plus the half-diagonal of the final 1e-5 box.
+TEST(BezierBezierTest, CrossingsAgreeWithHighPrecisionReference) {
+    const std::vector<Pair> pairs = LoadPairs();
+    ASSERT_GE(pairs.size(), 300u);
+    int crossings = 0;
+    int withinOneE5 = 0;
+    for (const Pair& p : pairs) {
+        Pair q = p;
+        PointArray out;
+        const int n = GetTwoSplinesInterPoints(out, q.a, q.b);
+        EXPECT_EQ(n, out.GetSize()) << p.name;
+        for (INT_PTR i = 0; i < out.GetSize(); ++i) {
+            EXPECT_LT(DistToBezier(p.a, out[i]), 1e-5) << p.name << " point " << i;
+            EXPECT_LT(DistToBezier(p.b, out[i]), 1e-5) << p.name << " point " << i;
+        }
+        bool allTransversal = true;
+        for (const Crossing& c : p.crossings) {
+            const double d = Nearest(out, c.x, c.y);
+            if (c.angle < 0.05) {
+                allTransversal = false;
+                continue;
+            }
+            ++crossings;
+            if (d < 1e-5) ++withinOneE5;
+            EXPECT_LT(d, 1e-5 / std::sin(c.angle) + 0.75e-5) << p.name << " at " << c.x << ", " << c.y;
+        }
+        if (allTransversal) {
+            EXPECT_EQ(n, int(p.crossings.size())) << p.name;
+        }
+        // The caller's control points are not changed.
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(q.a[k].x, p.a[k].x);
+            EXPECT_EQ(q.b[k].y, p.b[k].y);
+        }
+    }
+    EXPECT_GT(crossings, 250);
+    // Most crossings come out within 1e-5 of the exact point.
+    EXPECT_GT(withinOneE5, crossings * 9 / 10);
+}
+
+TEST(BezierBezierTest, RecordFormHasFlagsThreeAndLeavesControlPointsAlone) {
+    CDPoint a[4] = {CDPoint(1000, 2000), CDPoint(1030, 2060), CDPoint(1070, 2060), CDPoint(1100, 2000)};
+    CDPoint b[4] = {CDPoint(1000, 2040), CDPoint(1030, 1980), CDPoint(1070, 1980), CDPoint(1100, 2040)};
+    const CDPoint keepA = a[1], keepB = b[2];
+    CIntersectArray arr;
+    arr.Add(tagINTERSECTPOINT{CDPoint(7, 7), 16, 4, 0.5});
+    ASSERT_EQ(GetPointsofSplineSplineIntersect(arr, a, b), 2);
+    ASSERT_EQ(arr.GetSize(), 2);
+    const double xs[2] = {1011.904027050003583, 1088.095972949996417};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(arr[i].flags, 3);
+        EXPECT_EQ(arr[i].index, 0);
+        EXPECT_EQ(arr[i].parameter, 0.0);
+        EXPECT_NEAR(arr[i].point.x, xs[i], 1.5e-5);
+        EXPECT_NEAR(arr[i].point.y, 2020.0, 1.5e-5);
+    }
+    EXPECT_EQ(a[1].x, keepA.x);
+    EXPECT_EQ(b[2].y, keepB.y);
+}
+
+TEST(BezierBezierTest, GatheringIntoOneArrayAddsNoDuplicates) {
+    CDPoint a[4] = {CDPoint(0, 0), CDPoint(30, 60), CDPoint(70, 60), CDPoint(100, 0)};
+    CDPoint b[4] = {CDPoint(0, 40), CDPoint(30, -20), CDPoint(70, -20), CDPoint(100, 40)};
+    PointArray out;
+    EXPECT_EQ(GetTwoSplinesInterPoints(out, a, b), 2);
+    EXPECT_EQ(GetTwoSplinesInterPoints(out, a, b), 0);
+    EXPECT_EQ(GetTwoSplinesInterPoints(out, b, a), 0);
+    EXPECT_EQ(out.GetSize(), 2);
+}
+
+// Cases whose answer the search itself defines (contacts, straight parts, overlaps).
+TEST(BezierBezierTest, ContactsStraightPartsAndTouchingBoxes) {
+    struct Case {
+        const char* what;
+        CDPoint a[4], b[4];
+        std::vector<CDPoint> want;
+    } cases[] = {
+        {"boxes touching along an edge meet at the shared corner",
+         {CDPoint(0, 0), CDPoint(3, 8), CDPoint(7, 9), CDPoint(10, 5)},
+         {CDPoint(10, 5), CDPoint(13, 1), CDPoint(17, 0), CDPoint(20, 4)},
+         {CDPoint(10, 5)}},
+        {"boxes a hair apart",
+         {CDPoint(0, 0), CDPoint(3, 8), CDPoint(7, 9), CDPoint(10, 5)},
+         {CDPoint(10.000000001, 5), CDPoint(13, 1), CDPoint(17, 0), CDPoint(20, 4)},
+         {}},
+        {"a shared end point finishes the pair before the crossing inside it is searched",
+         {CDPoint(0, 0), CDPoint(60, 0), CDPoint(100, 40), CDPoint(100, 100)},
+         {CDPoint(0, 0), CDPoint(10, 50), CDPoint(40, 60), CDPoint(110, 70)},
+         {CDPoint(0, 0)}},
+        {"horizontal and vertical straight pieces",
+         {CDPoint(0, 50), CDPoint(30, 50), CDPoint(70, 50), CDPoint(100, 50)},
+         {CDPoint(50, 0), CDPoint(50, 30), CDPoint(50, 70), CDPoint(50, 100)},
+         {CDPoint(50, 50)}},
+        {"a curve crossing a slanted straight piece",
+         {CDPoint(0, 0), CDPoint(30, 30), CDPoint(60, 60), CDPoint(90, 90)},
+         {CDPoint(0, 60), CDPoint(30, 0), CDPoint(60, 0), CDPoint(90, 60)},
+         {CDPoint(24.41578015096478, 24.41578015096478)}},
+        {"a crossing at the top of an arch, where both are cut into pieces, comes once",
+         {CDPoint(0, 0), CDPoint(30, 60), CDPoint(70, 60), CDPoint(100, 0)},
+         {CDPoint(50, 0), CDPoint(40, 30), CDPoint(60, 60), CDPoint(50, 90)},
+         {CDPoint(50, 45)}},
+        {"a straight piece touching a bump is no crossing",
+         {CDPoint(0, 0), CDPoint(20, 40), CDPoint(80, 40), CDPoint(100, 0)},
+         {CDPoint(0, 30), CDPoint(30, 30), CDPoint(70, 30), CDPoint(100, 30)},
+         {}},
+        {"two bowls touching at their common lowest point",
+         {CDPoint(-3, 3), CDPoint(-1, -1), CDPoint(1, -1), CDPoint(3, 3)},
+         {CDPoint(-3, -3), CDPoint(-1, 1), CDPoint(1, 1), CDPoint(3, -3)},
+         {CDPoint(0, 0)}},
+    };
+    for (Case& c : cases) {
+        std::vector<CDPoint> got = Crossings(c.a, c.b);
+        ASSERT_EQ(got.size(), c.want.size()) << c.what;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x, c.want[i].x, 1e-5) << c.what;
+            EXPECT_NEAR(got[i].y, c.want[i].y, 1e-5) << c.what;
+        }
+    }
+}
+
+TEST(BezierBezierTest, OverlappingPiecesReportPointsOnBothAndEndQuickly) {
+    CDPoint arch[4] = {CDPoint(0, 0), CDPoint(30, 60), CDPoint(70, 60), CDPoint(100, 0)};
+    CDPoint same[4] = {arch[0], arch[1], arch[2], arch[3]};
+    CDPoint reversed[4] = {arch[3], arch[2], arch[1], arch[0]};
+    CDPoint middle[4];
+    GetSplitSpline(middle, arch, 0.2, 0.7);
+    CDPoint* others[3] = {same, reversed, middle};
+    for (CDPoint* other : others) {
+        std::vector<CDPoint> got = Crossings(arch, other);
+        ASSERT_FALSE(got.empty());
+        EXPECT_LE(got.size(), 4u);
+        for (const CDPoint& p : got) {
+            EXPECT_LT(DistToBezier(arch, p), 1e-5);
+            EXPECT_LT(DistToBezier(other, p), 1e-5);
+        }
+        // The ends of the shorter curve are among the contacts.
+        for (const CDPoint& end : {other[0], other[3]}) {
+            bool found = false;
+            for (const CDPoint& p : got)
+                found = found || p == end;
+            EXPECT_TRUE(found) << end.x << ", " << end.y;
+        }
+    }
+}
+
+// A line inside a piece's extent that the cubic solver misses through rounding (here a
+// kilometre-long piece, 1.2e-5 from its end) leaves no crossing record: the pair is finished
+// with the centre of the overlap instead of reading an empty list.
+TEST(BezierBezierTest, CutLineWithoutCrossingRecordFinishesThePairAtTheOverlapCentre) {
+    const double X = 3633518.8559827693;
+    CDPoint a[4] = {CDPoint(0, 0), CDPoint(1211172.9519942524, 0), CDPoint(2422345.9039885048, 1e6 / 3),
+                    CDPoint(3633518.8559950399, 1e6)};
+    CDPoint b[4] = {CDPoint(X - 1000, 1e6 - 500), CDPoint(X - 600, 1e6 - 500), CDPoint(X - 300, 1e6 - 300),
+                    CDPoint(X, 1e6 - 100)};
+    CIntersectArray crossings;
+    CDPoint line(X, 0);
+    GetSplineVLineInterPoints(crossings, line, line, a);
+    ASSERT_EQ(crossings.GetSize(), 0) << "the rounding case is gone; pick another";
+
+    PointArray out;
+    EXPECT_EQ(SubdivideSplinePairIntersect(out, a, b), 1);
+    ASSERT_EQ(out.GetSize(), 1);
+    EXPECT_EQ(out[0].x, X - 500);
+    EXPECT_EQ(out[0].y, 1e6 - 300);
+}
+
+TEST(BezierBezierTest, SortAndAddEndsKeepsDistinctInnerValues) {
+    struct Case {
+        std::vector<double> in, want;
+    } cases[] = {
+        {{}, {0, 1}},
+        {{0.5, 0.2, 0.200001}, {0, 0.2, 0.5, 1}},
+        {{1e-5, 0.3, 0.3000099, 1.0, 1.2, -0.1}, {0, 0.3, 1}},
+        {{0.9, 0.1, 0.5, 0.7, 0.3, 0.6, 0.2, 0.8, 0.4, 0.05},
+         {0, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1}},
+    };
+    for (Case& c : cases) {
+        double buf[12] = {};
+        std::copy(c.in.begin(), c.in.end(), buf);
+        const int n = SortAndAddEnds(buf, int(c.in.size()));
+        ASSERT_EQ(n, int(c.want.size()));
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(buf[i], c.want[size_t(i)]);
+    }
+}
+
+TEST(BezierBezierTest, SpecialPointsAreWhereADerivativeVanishes) {
+    CDPoint straight[4] = {CDPoint(0, 0), CDPoint(10, 5), CDPoint(20, 10), CDPoint(30, 15)};
+    double t[6];
+    EXPECT_EQ(GetSplineSpecPoint(t, straight), 0);
+
+    CDPoint segs[][4] = {
+        {CDPoint(0, 0), CDPoint(40, 120), CDPoint(60, -120), CDPoint(100, 0)}, // y turns twice
+        {CDPoint(0, 0), CDPoint(120, 10), CDPoint(-20, 20), CDPoint(100, 30)}, // x turns back
+        {CDPoint(0, 0), CDPoint(30, 60), CDPoint(70, 60), CDPoint(100, 0)},    // y' and x'' at 0.5
+    };
+    const int want[] = {4, 3, 2}; // duplicates stay
+    for (int s = 0; s < 3; ++s) {
+        const int n = GetSplineSpecPoint(t, segs[s]);
+        EXPECT_EQ(n, want[s]) << s;
+        CDPoint k[4];
+        GetSplinePara(k, segs[s]);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_GT(t[i], 1e-5);
+            EXPECT_LT(t[i], 0.99999);
+            auto d1 = [&](double a3, double a2, double a1) {
+                return 3 * a3 * t[i] * t[i] + 2 * a2 * t[i] + a1;
+            };
+            auto d2 = [&](double a3, double a2) { return 6 * a3 * t[i] + 2 * a2; };
+            const double m =
+                std::min({std::fabs(d1(k[0].x, k[1].x, k[2].x)), std::fabs(d1(k[0].y, k[1].y, k[2].y)),
+                          std::fabs(d2(k[0].x, k[1].x)), std::fabs(d2(k[0].y, k[1].y))});
+            EXPECT_LT(m, 1e-9) << s << " t " << t[i];
+        }
+    }
+}
+
+TEST(BezierBezierTest, SplitSplineTracesThePartBetweenTheParameters) {
+    CDPoint seg[4] = {CDPoint(0, 0), CDPoint(40, 120), CDPoint(60, -120), CDPoint(100, 0)};
+    const double spans[][2] = {{0.2, 0.7}, {0.7, 0.2}, {0, 0.4}, {0.35, 1}, {0, 1}};
+    for (const auto& span : spans) {
+        CDPoint part[4];
+        GetSplitSpline(part, seg, span[0], span[1]);
+        const double lo = std::min(span[0], span[1]), hi = std::max(span[0], span[1]);
+        for (double u = 0; u <= 1.0001; u += 0.125) {
+            const auto want = curve_oracle::BezierAt(seg, lo + (hi - lo) * u);
+            const auto got = curve_oracle::BezierAt(part, u);
+            EXPECT_NEAR(double(got.x), double(want.x), 1e-9);
+            EXPECT_NEAR(double(got.y), double(want.y), 1e-9);
+        }
+    }
+    CDPoint whole[4];
+    GetSplitSpline(whole, seg, 0, 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(whole[i].x == seg[i].x && whole[i].y == seg[i].y);
+}
+
+TEST(BezierBezierTest, CutLinesAndThePointInTheOverlap) {
+    CDPoint seg[4] = {CDPoint(0, 0), CDPoint(40, 120), CDPoint(60, -120), CDPoint(100, 0)};
+    CIntersectArray cr;
+    CDPoint p(0.000005, 7), unused;
+    EXPECT_EQ(GetSplineVLineInterPoints(cr, p, unused, seg), -1);
+    ASSERT_EQ(cr.GetSize(), 1);
+    EXPECT_EQ(cr[0].parameter, 0.0);
+    p = CDPoint(3, 0.000009);
+    EXPECT_EQ(GetSplineHLineInterPoints(cr, p, unused, seg), -1); // appends
+    ASSERT_EQ(cr.GetSize(), 2);
+    EXPECT_EQ(cr[1].parameter, 0.0);
+
+    cr.RemoveAll();
+    p = CDPoint(30, 10);
+    EXPECT_EQ(GetSplineHLineInterPoints(cr, p, unused, seg), 2); // y = 10 crosses twice
+    for (INT_PTR i = 0; i < cr.GetSize(); ++i) {
+        EXPECT_EQ(cr[i].flags, 3);
+        EXPECT_EQ(cr[i].point.y, 10.0);
+        const auto on = curve_oracle::BezierAt(seg, cr[i].parameter);
+        EXPECT_NEAR(double(on.x), cr[i].point.x, 1e-9);
+        EXPECT_NEAR(double(on.y), 10.0, 1e-9);
+    }
+
+    CDRect rect(20, 0, 40, 20);
+    CIntersectArray one;
+    one.Add(tagINTERSECTPOINT{CDPoint(90, 90), 3, 0, 0.1});
+    EXPECT_EQ(GetInterPointInRect(one, rect).x, 90.0); // the only record, even outside
+    CIntersectArray several;
+    several.Add(tagINTERSECTPOINT{CDPoint(90, 90), 3, 0, 0.1});
+    several.Add(tagINTERSECTPOINT{CDPoint(40.000009, 5), 3, 0, 0.2});
+    several.Add(tagINTERSECTPOINT{CDPoint(30, 5), 3, 0, 0.3});
+    EXPECT_EQ(GetInterPointInRect(several, rect).x, 40.000009); // the first inside, with slack
+    several.RemoveAt(1, 2);
+    several.Add(tagINTERSECTPOINT{CDPoint(0, 0), 3, 0, 0.3});
+    EXPECT_EQ(GetInterPointInRect(several, rect).x, 30.0); // none inside: the centre
+    CIntersectArray none;
+    EXPECT_EQ(GetInterPointInRect(none, rect).y, 10.0);
+}
+
+TEST(BezierBezierTest, ChainsCrossingAtAJointGiveOnePoint) {
+    PointArray first, second, out;
+    // Two straight-ish segments meeting at (50, 50), and a curve through that joint.
+    const CDPoint c1[] = {CDPoint(0, 0),   CDPoint(20, 18), CDPoint(35, 36),  CDPoint(50, 50),
+                          CDPoint(65, 64), CDPoint(80, 82), CDPoint(100, 100)};
+    const CDPoint c2[] = {CDPoint(0, 100), CDPoint(30, 80), CDPoint(40, 60), CDPoint(50, 50),
+                          CDPoint(60, 40), CDPoint(70, 20), CDPoint(100, 0)};
+    for (const CDPoint& p : c1)
+        first.Add(p);
+    for (const CDPoint& p : c2)
+        second.Add(p);
+    out.Add(CDPoint(-1, -1));
+    EXPECT_EQ(GetSplineSplineIntPoints(out, first, second), 1);
+    ASSERT_EQ(out.GetSize(), 1);
+    EXPECT_NEAR(out[0].x, 50, 1e-5);
+    EXPECT_NEAR(out[0].y, 50, 1e-5);
+}
+
+} // namespace
