@@ -750,7 +750,7 @@ CPoint CDC::SetViewportOrg(POINT p) {
 
 CPoint CDC::OffsetViewportOrg(int dx, int dy) {
     const CPoint o = GetViewportOrg();
-    return SetViewportOrg(o.x + dx, o.y + dy);
+    return SetViewportOrg(Saturate32(int64_t(o.x) + dx), Saturate32(int64_t(o.y) + dy));
 }
 
 CSize CDC::GetViewportExt() const {
@@ -795,7 +795,7 @@ CPoint CDC::SetWindowOrg(POINT p) {
 
 CPoint CDC::OffsetWindowOrg(int dx, int dy) {
     const CPoint o = GetWindowOrg();
-    return SetWindowOrg(o.x + dx, o.y + dy);
+    return SetWindowOrg(Saturate32(int64_t(o.x) + dx), Saturate32(int64_t(o.y) + dy));
 }
 
 CSize CDC::GetWindowExt() const {

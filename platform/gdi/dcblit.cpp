@@ -114,10 +114,14 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
         colMap[static_cast<size_t>(px - cx0)] = (sx >= 0 && sx < srcImg->width()) ? int(sx) : -1;
     }
 
-    // Overlapping copies read from a snapshot.
+    // Overlapping copies read from a snapshot; a surface in another pixel format is read
+    // through a 32-bit copy.
     QImage snapshot;
     const QImage* from = srcImg;
-    if (srcImg == s.Image()) {
+    if (srcImg->format() != QImage::Format_RGB32 && srcImg->format() != QImage::Format_ARGB32) {
+        snapshot = srcImg->convertToFormat(QImage::Format_RGB32);
+        from = &snapshot;
+    } else if (srcImg == s.Image()) {
         snapshot = srcImg->copy();
         from = &snapshot;
     }

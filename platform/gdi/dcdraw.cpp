@@ -549,7 +549,7 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int hei
     SIZE corner{width, height};
     LPtoDP(&corner);
     DrawBoxShape(*m_state, raster::BoxShape::kRoundRect, MapBox(*m_state, left, top, right, bottom),
-                 std::abs(corner.cx), std::abs(corner.cy));
+                 ClampCoord(std::abs(int64_t(corner.cx))), ClampCoord(std::abs(int64_t(corner.cy))));
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -57,8 +58,9 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
     TextMask mask;
     if (font) GetFontTextMetrics(*font, tm);
     if (font && count > 0) mask = RenderTextMask(*font, text, static_cast<int>(count), dx);
-    const int advance = mask.advance;
-    int left = ref.x, top = ref.y;
+    // Positions are worked out in 64 bits: spacing from the caller may sum to any int.
+    const int64_t advance = mask.advance;
+    int64_t left = ref.x, top = ref.y;
     if ((align & TA_CENTER) == TA_CENTER)
         left -= advance / 2;
     else if (align & TA_RIGHT)
@@ -69,7 +71,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
         top -= tm.tmHeight;
 
     if (updateCP) {
-        int nx = ref.x;
+        int64_t nx = ref.x;
         if ((align & TA_CENTER) == TA_CENTER) {
         } else if (align & TA_RIGHT) {
             nx -= advance;
@@ -104,13 +106,17 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
     if (count == 0) return TRUE;
     // Far off the surface nothing shows; this also keeps the sums below within int.
     const int64_t lim = kCoordLimit;
-    const int64_t ox = int64_t(left) + mask.left, oy = int64_t(top) + mask.top;
-    if (ox < -lim || ox > lim || oy < -lim || oy > lim || advance > lim || advance < -lim) return TRUE;
-    if (s.a.bkMode == OPAQUE)
-        raster::FillBox(tt,
-                        raster::Box{std::min(left, left + advance), top, std::max(left, left + advance),
-                                    top + tm.tmHeight},
-                        Solid(bk), R2_COPYPEN);
+    const int64_t ox = left + mask.left, oy = top + mask.top;
+    auto far = [&](int64_t v) { return v < -lim || v > lim; };
+    if (far(ox) || far(oy) || far(advance)) return TRUE;
+    if (s.a.bkMode == OPAQUE) {
+        // The cell, cut to a range the clip can take.
+        auto cut = [](int64_t v) {
+            return int(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30));
+        };
+        const int l = cut(std::min(left, left + advance)), r = cut(std::max(left, left + advance));
+        raster::FillBox(tt, raster::Box{l, cut(top), r, cut(top + tm.tmHeight)}, Solid(bk), R2_COPYPEN);
+    }
     const raster::Fill ink = Solid(fg);
     for (int j = 0; j < mask.height; ++j) {
         const uint8_t* row = mask.bits.data() + static_cast<size_t>(j) * static_cast<size_t>(mask.width);
@@ -224,11 +230,13 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
     const int n = TextLength(text, count);
     TEXTMETRICA tm{};
     if (!GetTextMetrics(&tm)) return 0;
-    const int lineH = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+    // Sums of coordinates, heights and line counts are taken in 64 bits and saturated.
+    auto fit = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const int64_t lineH = int64_t(tm.tmHeight) + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
     const std::string clean = StripPrefixes(text, n, format);
-    const int width = rect->right - rect->left;
-    const std::vector<std::string> lines = SplitLines(*this, clean, format, width);
-    const int total = lineH * static_cast<int>(lines.size());
+    const int64_t width = int64_t(rect->right) - rect->left;
+    const std::vector<std::string> lines = SplitLines(*this, clean, format, fit(width));
+    const int64_t total = lineH * int64_t(lines.size());
     int maxW = 0;
     std::vector<int> widths;
     for (const std::string& l : lines) {
@@ -236,32 +244,33 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
         maxW = std::max(maxW, widths.back());
     }
     if (format & DT_CALCRECT) {
-        if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)) rect->right = rect->left + maxW;
-        rect->bottom = rect->top + total;
-        return total;
+        if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE))
+            rect->right = fit(int64_t(rect->left) + maxW);
+        rect->bottom = fit(int64_t(rect->top) + total);
+        return fit(total);
     }
-    int top = rect->top;
+    int64_t top = rect->top;
     // Vertical placement needs a single line; otherwise text starts at the top.
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
-            top = rect->top + (rect->bottom - rect->top - lineH) / 2;
+            top = rect->top + (int64_t(rect->bottom) - rect->top - lineH) / 2;
         else if (format & DT_BOTTOM)
             top = rect->bottom - lineH;
     }
     const UINT oldAlign = SetTextAlign(TA_LEFT | TA_TOP);
     const UINT options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
     for (size_t i = 0; i < lines.size(); ++i) {
-        int x = rect->left;
+        int64_t x = rect->left;
         if (format & DT_CENTER)
             x = rect->left + (width - widths[i]) / 2;
         else if (format & DT_RIGHT)
-            x = rect->right - widths[i];
-        ExtTextOut(x, top + static_cast<int>(i) * lineH, options, rect, lines[i].data(),
+            x = int64_t(rect->right) - widths[i];
+        ExtTextOut(fit(x), fit(top + int64_t(i) * lineH), options, rect, lines[i].data(),
                    static_cast<UINT>(lines[i].size()), nullptr);
     }
     SetTextAlign(oldAlign);
-    if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) return top + total - rect->top;
-    return total;
+    if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) return fit(top + total - rect->top);
+    return fit(total);
 }
 
 int CDC::DrawText(const CString& text, LPRECT rect, UINT format) {

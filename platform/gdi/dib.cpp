@@ -84,7 +84,7 @@ bool ParseDib(const BITMAPINFO* info, UINT usage, const std::vector<PALETTEENTRY
     } else {
         return false;
     }
-    if (width <= 0 || height == 0 || planes != 1) return false;
+    if (width <= 0 || height == 0 || height < -INT32_MAX || planes != 1) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
     if (d.compression != BI_RGB && !(d.compression == BI_BITFIELDS && (bits == 16 || bits == 32)))
         return false;
@@ -344,7 +344,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
     auto s = FindDC(dc);
     DibLayout d;
     if (!s || !bits || !ParseDib(info, usage, DcPalette(s.get()), d)) return 0;
-    const int result = srcHeight < 0 ? -srcHeight : srcHeight;
+    const int result = int(std::min<int64_t>(std::abs(int64_t(srcHeight)), INT32_MAX));
     const POINT p0 = s->ToDevice(xDest, yDest),
                 p1 = s->ToDevice(int64_t(xDest) + destWidth, int64_t(yDest) + destHeight);
     const int64_t dw = int64_t(p1.x) - p0.x, dh = int64_t(p1.y) - p0.y;
@@ -367,29 +367,34 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
         const int64_t j = int64_t((__int128(2) * i + 1) * m / (__int128(2) * n));
         return mirror ? m - 1 - j : j;
     };
+    // Source columns of the visible destination columns; only their range is converted.
     std::vector<int> cols(size_t(cx1 - cx0));
+    int colLo = d.width, colHi = -1;
     for (int x = cx0; x < cx1; ++x) {
         const int64_t sx = sx0 + mapIndex(x - dx0, adw, asw, mirrorX);
-        cols[size_t(x - cx0)] = (sx >= 0 && sx < d.width) ? int(sx) : -1;
+        const int col = (sx >= 0 && sx < d.width) ? int(sx) : -1;
+        cols[size_t(x - cx0)] = col;
+        if (col >= 0) colLo = std::min(colLo, col), colHi = std::max(colHi, col);
     }
+    if (colHi < 0) return result;
     const bool mono = s->Mono();
     const bool usesPat = raster::Rop3UsesPattern(rop);
     raster::Fill pat;
     if (usesPat && s->a.brush && s->a.brush->style != BS_NULL) pat = MakeFill(*s, *s->a.brush, true);
-    std::vector<uint32_t> rowPx(size_t(d.width));
+    std::vector<uint32_t> rowPx(size_t(colHi - colLo) + 1);
     for (int y = cy0; y < cy1; ++y) {
         // Destination rows run top-down; the source's top row is its highest.
         const int64_t k = mapIndex(y - dy0, adh, ash, mirrorY);
         const int64_t r = sy0 + (ash - 1 - k);
         const BYTE* row = SourceRow(d, static_cast<const BYTE*>(bits), r, 0, UINT(d.height));
         if (!row) continue;
-        DibRowToPixels(d, row, 0, d.width, rowPx.data());
+        DibRowToPixels(d, row, colLo, colHi - colLo + 1, rowPx.data());
         Pixel* drow = t.Row(y);
         t.clip->ForSpan(y, cx0, cx1, [&](int a, int e) {
             for (int x = a; x < e; ++x) {
                 const int sx = cols[size_t(x - cx0)];
                 if (sx < 0) continue;
-                Pixel sp = rowPx[size_t(sx)];
+                Pixel sp = rowPx[size_t(sx - colLo)];
                 if (mono) sp = raster::ToMono(sp);
                 drow[x] =
                     rop == SRCCOPY ? sp : raster::ApplyRop3(rop, usesPat ? pat.At(x, y) : 0, sp, drow[x]);
@@ -513,6 +518,7 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, 
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage) {
     if (!header) return nullptr;
+    if (header->biHeight == INT32_MIN) return nullptr;
     const int h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     HBITMAP bm = CreateCompatibleBitmap(dc ? dc : nullptr, header->biWidth, h);
     if (!bm) return nullptr;

@@ -4,6 +4,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/fontenum.h"
+#include "platform/gdi/fontsystem.h"
 #include "platform/gdi/fonttypes.h"
 #include "platform/gdi/gdiconst.h"
 #include "platform/gdi/gdiobj.h"

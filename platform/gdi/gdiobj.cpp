@@ -641,16 +641,15 @@ int CBitmap::GetBitmap(BITMAP* bitmap) const {
 }
 
 CSize CBitmap::SetBitmapDimension(int width, int height) {
-    auto b = FindObjectAs<BitmapData>(m_hObject, OBJ_BITMAP);
-    if (!b) return CSize(0, 0);
-    const CSize old(b->dimension);
-    b->dimension = SIZE{width, height};
-    return old;
+    SIZE old{0, 0};
+    ::SetBitmapDimensionEx(static_cast<HBITMAP>(m_hObject), width, height, &old);
+    return CSize(old);
 }
 
 CSize CBitmap::GetBitmapDimension() const {
-    auto b = FindObjectAs<BitmapData>(m_hObject, OBJ_BITMAP);
-    return b ? CSize(b->dimension) : CSize(0, 0);
+    SIZE size{0, 0};
+    ::GetBitmapDimensionEx(static_cast<HBITMAP>(m_hObject), &size);
+    return CSize(size);
 }
 
 DWORD CBitmap::SetBitmapBits(DWORD count, const void* bits) {
@@ -883,6 +882,21 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG count, LPVOID bits) {
     auto b = FindObjectAs<BitmapData>(bitmap, OBJ_BITMAP);
     if (!b || !bits || count <= 0) return 0;
     return static_cast<LONG>(WriteDdbBits(*b, static_cast<BYTE*>(bits), static_cast<size_t>(count)));
+}
+
+BOOL SetBitmapDimensionEx(HBITMAP bitmap, int width, int height, LPSIZE old) {
+    auto b = FindObjectAs<BitmapData>(bitmap, OBJ_BITMAP);
+    if (!b) return FALSE;
+    if (old) *old = b->dimension;
+    b->dimension = SIZE{width, height};
+    return TRUE;
+}
+
+BOOL GetBitmapDimensionEx(HBITMAP bitmap, LPSIZE size) {
+    auto b = FindObjectAs<BitmapData>(bitmap, OBJ_BITMAP);
+    if (!b || !size) return FALSE;
+    *size = b->dimension;
+    return TRUE;
 }
 
 LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits) {

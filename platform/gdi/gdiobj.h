@@ -147,6 +147,9 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 HBITMAP CreateBitmapIndirect(const BITMAP* bitmap);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, LPVOID bits);
+// The size recorded with a bitmap (CBitmap::SetBitmapDimension); old may be null.
+BOOL SetBitmapDimensionEx(HBITMAP bitmap, int width, int height, LPSIZE old);
+BOOL GetBitmapDimensionEx(HBITMAP bitmap, LPSIZE size);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits);
 HPALETTE CreatePalette(const LOGPALETTE* logPalette);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, LPPALETTEENTRY entries);

@@ -118,10 +118,11 @@ struct Fill {
         return tile[static_cast<size_t>(TileIndex(x, y))];
     }
     int TileIndex(int x, int y) const {
-        int tx = (x - orgX) % tileW, ty = (y - orgY) % tileH;
+        // Any brush origin: the differences are taken in 64 bits.
+        int64_t tx = (int64_t(x) - orgX) % tileW, ty = (int64_t(y) - orgY) % tileH;
         if (tx < 0) tx += tileW;
         if (ty < 0) ty += tileH;
-        return ty * tileW + tx;
+        return int(ty * tileW + tx);
     }
 };
 

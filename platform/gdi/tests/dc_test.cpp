@@ -252,6 +252,15 @@ TEST(Bitmaps, RecordDimensionAndOneBitContent) {
 
     EXPECT_EQ(bmp.SetBitmapDimension(300, 200), CSize(0, 0));
     EXPECT_EQ(bmp.GetBitmapDimension(), CSize(300, 200));
+    // The handle forms read and write the same record.
+    SIZE was{-1, -1}, now{};
+    EXPECT_TRUE(SetBitmapDimensionEx(bmp, 640, 480, &was));
+    EXPECT_EQ(CSize(was), CSize(300, 200));
+    EXPECT_TRUE(GetBitmapDimensionEx(bmp, &now));
+    EXPECT_EQ(CSize(now), CSize(640, 480));
+    EXPECT_EQ(bmp.GetBitmapDimension(), CSize(640, 480));
+    EXPECT_FALSE(SetBitmapDimensionEx(nullptr, 1, 1, nullptr));
+    EXPECT_FALSE(GetBitmapDimensionEx(bmp, nullptr));
 }
 
 TEST(Bitmaps, CreationFailsBeyondTheSizeLimit) {

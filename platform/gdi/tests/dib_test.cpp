@@ -263,3 +263,54 @@ TEST(Dibs, DrawFromALockedGlobalBlock) {
     EXPECT_EQ(c.At(1, 0), RGB(0, 0, 0));
     EXPECT_EQ(c.At(0, 1), RGB(0, 0, 0));
 }
+
+TEST(Dibs, CoreHeaderRowsArePaddedToFourBytesAtEveryDepth) {
+    // 5 x 2 pixels: the top row's last pixel and the bottom row's first are set, so a wrong
+    // row stride or bit order moves them. Colour entries are 3 bytes (B, G, R).
+    for (int bpp : {1, 4, 8, 24}) {
+        SCOPED_TRACE(bpp);
+        std::vector<uint8_t> head(12 + 3 * 256, 0);
+        const BITMAPCOREHEADER ch{12, 5, 2, 1, WORD(bpp)};
+        std::memcpy(head.data(), &ch, 12);
+        for (int i = 0; i < 256; ++i)
+            head[12 + 3 * size_t(i) + 2] = uint8_t(255 - i); // entry i: red 255 - i
+        const size_t stride = ((5 * size_t(bpp) + 31) / 32) * 4;
+        EXPECT_EQ(stride, bpp == 24 ? 16u : (bpp == 8 ? 8u : 4u));
+        std::vector<uint8_t> bits(stride * 2, 0);
+        auto set = [&](int x, int row) {
+            uint8_t* p = bits.data() + stride * size_t(row);
+            if (bpp == 1) p[x / 8] |= uint8_t(0x80 >> (x % 8));
+            if (bpp == 4) p[x / 2] |= uint8_t(x % 2 ? 0x01 : 0x10);
+            if (bpp == 8) p[x] = 1;
+            if (bpp == 24) p[3 * x] = 0x11, p[3 * x + 1] = 0x22, p[3 * x + 2] = 0x33;
+        };
+        set(4, 1);
+        set(0, 0);
+        Canvas c(6, 3, RGB(0, 255, 0));
+        ASSERT_EQ(SetDIBitsToDevice(c.dc, 0, 0, 5, 2, 0, 0, 0, 2, bits.data(),
+                                    reinterpret_cast<BITMAPINFO*>(head.data()), DIB_RGB_COLORS),
+                  2);
+        const COLORREF set1 = bpp == 24 ? RGB(0x33, 0x22, 0x11) : RGB(254, 0, 0);
+        const COLORREF clear = bpp == 24 ? RGB(0, 0, 0) : RGB(255, 0, 0);
+        EXPECT_EQ(c.At(4, 0), set1);
+        EXPECT_EQ(c.At(0, 1), set1);
+        EXPECT_EQ(c.At(0, 0), clear);
+        EXPECT_EQ(c.At(4, 1), clear);
+        EXPECT_EQ(c.At(5, 0), RGB(0, 255, 0));
+        EXPECT_EQ(c.At(0, 2), RGB(0, 255, 0));
+    }
+}
+
+TEST(Dibs, StretchDIBitsReadsTheSourceRectangleOfAWideRow) {
+    // A 300-pixel row whose red channel is the column: a window of it, plain and mirrored.
+    Dib d = MakeDib(300, 1, 24);
+    for (int x = 0; x < 300; ++x)
+        Put(d, x, 0, uint32_t(x % 256) << 16, 24);
+    Canvas c(8, 2);
+    StretchDIBits(c.dc, 0, 0, 8, 1, 250, 0, 4, 1, d.bits.data(), d.Info(), DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(c.dc, 8, 1, -8, 1, 250, 0, 4, 1, d.bits.data(), d.Info(), DIB_RGB_COLORS, SRCCOPY);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(c.At(x, 0), RGB(250 + x / 2, 0, 0)) << x;
+        EXPECT_EQ(c.At(7 - x, 1), RGB(250 + x / 2, 0, 0)) << x;
+    }
+}

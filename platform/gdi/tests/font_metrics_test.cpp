@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/fontengine.h"
+#include "platform/gdi/fontsystem.h"
 #include "platform/gdi/tests/font_reference_test.h"
 
 namespace {
@@ -256,6 +257,26 @@ TEST(TextMask, GlyphsSitOnTheBaselineOfTheCellAsTheirBitmaps) {
     EXPECT_GT(mask.top + mask.height, tm.tmAscent);
     EXPECT_LE(mask.top + mask.height, tm.tmHeight);
     EXPECT_EQ(gdi::RenderTextMask(*font, "  ", 2, nullptr).bits.size(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Fonts, IconTitleFontIsAvailableAndResolvesToTheChineseFace) {
+    LOGFONTA lf{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0));
+    EXPECT_LT(lf.lfHeight, 0);
+    EXPECT_EQ(lf.lfCharSet, GB2312_CHARSET);
+    // Callers set their own height and create it; it draws Chinese.
+    lf.lfHeight = 512;
+    EXPECT_EQ(Fingerprint(lf.lfFaceName, lf.lfCharSet), Fingerprint("WenQuanYi Micro Hei", GB2312_CHARSET));
+    LOGFONTA untouched{};
+    untouched.lfHeight = 77;
+    EXPECT_FALSE(SystemParametersInfo(SPI_GETICONTITLELOGFONT, 4, &untouched, 0));
+    EXPECT_EQ(untouched.lfHeight, 77);
+    EXPECT_FALSE(SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof lf, nullptr, 0));
+    EXPECT_FALSE(SystemParametersInfo(0x0030, sizeof lf, &lf, 0)); // another action
 }
 
 } // namespace

@@ -52,8 +52,10 @@ TEST(Regions, BadHandlesAndModesGiveError) {
     EXPECT_EQ(out.CombineRgn(&a, &a, 9), ERROR);
     EXPECT_EQ(::CombineRgn(nullptr, a, a, RGN_OR), ERROR);
     HRGN h = ::CreateRectRgn(0, 0, 1, 1);
+    RECT box;
+    EXPECT_EQ(::GetRgnBox(h, &box), SIMPLEREGION);
     ASSERT_TRUE(::DeleteObject(h));
-    EXPECT_EQ(::GetRgnBox(h, nullptr), ERROR);
+    EXPECT_EQ(::GetRgnBox(h, &box), ERROR);
     EXPECT_EQ(::OffsetRgn(h, 1, 1), ERROR);
 }
 

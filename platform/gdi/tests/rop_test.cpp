@@ -2,6 +2,8 @@
 // against the truth tables encoded in the codes themselves.
 #include <gtest/gtest.h>
 
+#include <QColor>
+
 #include <random>
 
 #include "platform/gdi/tests/canvas.h"
@@ -210,4 +212,20 @@ TEST(Blit, InvertRectAndWhitenessChangeOnlyTheirRectangle) {
     }
     c.dc.PatBlt(0, 0, 6, 6, WHITENESS);
     EXPECT_EQ(c.Count(RGB(255, 255, 255)), 36);
+}
+
+TEST(Blit, SourceSurfaceInAnotherPixelFormatIsReadByItsColours) {
+    // A 3-byte-per-pixel surface as the source: read through its own format, never as 32-bit words.
+    QImage surface(5, 3, QImage::Format_RGB888);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            surface.setPixelColor(x, y, QColor(10 * x, 20 * y, 30));
+    CDC src;
+    ASSERT_TRUE(src.AttachSurface(&surface));
+    Canvas c(5, 3);
+    EXPECT_TRUE(c.dc.BitBlt(0, 0, 5, 3, &src, 0, 0, SRCCOPY));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(c.At(x, y), RGB(10 * x, 20 * y, 30)) << x << "," << y;
+    EXPECT_EQ(surface.format(), QImage::Format_RGB888); // the owner's image is left as it was
 }
