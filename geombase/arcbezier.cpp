@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "geombase/bezier.h"
-#include "geombase/clip.h"
 #include "geombase/constants.h"
+#include "geombase/ellipsequadrants.h"
 #include "geombase/measure.h"
 
 namespace {
@@ -19,31 +19,8 @@ constexpr double kMaxArcError = 1e-4;
 constexpr int kMaxSplitDepth = 32;
 constexpr long kMaxFits = 1L << 16;
 
-bool AcceptEllipse(double a, double b) {
-    return a >= GEOM_EPS && b >= GEOM_EPS && a >= b;
-}
-
-double ClampAngle(double angle) {
-    if (angle < -GEOM_2PI) return -GEOM_2PI;
-    if (angle > GEOM_2PI) return GEOM_2PI;
-    return angle;
-}
-
-// Turn by angle with plain cosine and sine.
-CDPoint PlainTurn(const CDPoint& p, double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    return CDPoint(p.x * c - p.y * s, p.x * s + p.y * c);
-}
-
 double Dot(const CDPoint& u, const CDPoint& v) {
     return u.x * v.x + u.y * v.y;
-}
-
-// The world point of the ellipse at the quadrant boundary k (eccentric angle k pi/2).
-CDPoint QuadrantBoundary(const CDPoint& centre, double a, double b, double angle, int k) {
-    const double t = k * GEOM_PI / 2;
-    return centre + PlainTurn(CDPoint(a * std::cos(t), b * std::sin(t)), angle);
 }
 
 } // namespace
@@ -156,63 +133,32 @@ double GetStandArcCtrl(PointArray& pieces, CDPoint centre, double a, double b, C
 }
 
 void GetEllipseCtrl(PointArray& pieces, CDPoint centre, double a, double b, double angle) {
-    if (!AcceptEllipse(a, b)) return;
-    angle = ClampAngle(angle);
+    if (!geombase_detail::AcceptEllipse(a, b)) return;
+    angle = geombase_detail::ClampAngle(angle);
+    CDPoint ends[5];
+    geombase_detail::GetEllipseQuadrantEnds(ends, centre, a, b, angle);
     pieces.SetSize(0, 15);
-    CDPoint prev = centre + PlainTurn(CDPoint(a, 0), angle);
     PointArray work;
-    for (int k = 1; k <= 4; ++k) {
-        const CDPoint boundary = QuadrantBoundary(centre, a, b, angle, k);
+    for (int k = 0; k < 4; ++k) {
         work.SetSize(0, 32);
-        GetStandArcCtrl(work, centre, a, b, prev, boundary, angle);
+        GetStandArcCtrl(work, centre, a, b, ends[k], ends[k + 1], angle);
         pieces.Append(work);
-        prev = boundary;
     }
 }
 
 int GetEArcCtrl(PointArray& pieces, CDPoint centre, double a, double b, double angle, CDPoint start,
                 CDPoint end) {
-    if (!AcceptEllipse(a, b)) return 0;
-    angle = ClampAngle(angle);
-
-    // The ends on the ellipse, in its own frame, and the quadrants they enter and leave.
-    CDPoint onStart, onEnd;
-    GetEArcRealPoint(onStart, centre, a, b, angle, start);
-    GetEArcRealPoint(onEnd, centre, a, b, angle, end);
-    const CDPoint s = (onStart - centre).GetRotate(-angle);
-    const CDPoint e = (onEnd - centre).GetRotate(-angle);
-    CDPoint folded = s;
-    const int qs = GetEArcOrgStartPoint(s, GetEArcOrgPoint(folded));
-    folded = e;
-    const int qe = GetEArcOrgEndPoint(e, GetEArcOrgPoint(folded));
-    const CDPoint from = centre + PlainTurn(s, angle);
-    const CDPoint to = centre + PlainTurn(e, angle);
-
+    if (!geombase_detail::AcceptEllipse(a, b)) return 0;
+    angle = geombase_detail::ClampAngle(angle);
+    CDPoint ends[6];
+    const int n = geombase_detail::GetEArcQuadrantEnds(ends, centre, a, b, angle, start, end);
     pieces.SetSize(0, 32);
     PointArray work;
-    auto fit = [&](const CDPoint& p, const CDPoint& q) {
+    for (int i = 0; i + 1 < n; ++i) {
         work.SetSize(0, 32);
-        GetStandArcCtrl(work, centre, a, b, p, q, angle);
+        GetStandArcCtrl(work, centre, a, b, ends[i], ends[i + 1], angle);
         pieces.Append(work);
-    };
-    if (qs == qe && IsOnlyOneRegion(std::fabs(e.x), std::fabs(s.x), qs) == 1) {
-        fit(from, to);
-        return static_cast<int>(pieces.GetSize() / 4);
     }
-
-    // The quadrant walk.
-    int k = qs + 1;
-    CDPoint boundary = QuadrantBoundary(centre, a, b, angle, k);
-    fit(from, boundary);
-    for (;;) {
-        const int j = k > 3 ? 0 : k;
-        if (j == qe) break;
-        k = j + 1;
-        const CDPoint next = QuadrantBoundary(centre, a, b, angle, k);
-        fit(boundary, next);
-        boundary = next;
-    }
-    fit(boundary, to);
     return static_cast<int>(pieces.GetSize() / 4);
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "geombase/arcbezier.h"
-#include "geombase/clip.h"
 #include "geombase/constants.h"
+#include "geombase/ellipsequadrants.h"
 
 namespace {
 
@@ -16,22 +16,6 @@ constexpr long kMaxInsertions = 1L << 22;
 
 bool UsableTolerance(double tolerance) {
     return std::isfinite(tolerance) && tolerance > 0;
-}
-
-bool AcceptEllipse(double a, double b) {
-    return a >= GEOM_EPS && b >= GEOM_EPS && a >= b;
-}
-
-double ClampAngle(double angle) {
-    if (angle < -GEOM_2PI) return -GEOM_2PI;
-    if (angle > GEOM_2PI) return GEOM_2PI;
-    return angle;
-}
-
-CDPoint PlainTurn(const CDPoint& p, double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    return CDPoint(p.x * c - p.y * s, p.x * s + p.y * c);
 }
 
 bool SameBits(const CDPoint& a, const CDPoint& b) {
@@ -105,11 +89,6 @@ CDPoint OctantBoundary(const CDPoint& centre, double r, int k) {
     return CDPoint(r * std::cos(t) + centre.x, r * std::sin(t) + centre.y);
 }
 
-CDPoint QuadrantBoundary(const CDPoint& centre, double a, double b, double angle, int k) {
-    const double t = k * GEOM_PI / 2;
-    return centre + PlainTurn(CDPoint(a * std::cos(t), b * std::sin(t)), angle);
-}
-
 } // namespace
 
 void GetArcofLessThanOneEighth(PointArray& points, CDPoint centre, double r, double tolerance, CDPoint start,
@@ -168,52 +147,24 @@ void GetArcPoints(PointArray& points, CDPoint centre, double r, CDPoint start, C
 
 void GetEllipsePoints(PointArray& points, CDPoint centre, double a, double b, double angle,
                       double tolerance) {
-    if (!AcceptEllipse(a, b) || !UsableTolerance(tolerance)) return;
-    angle = ClampAngle(angle);
+    if (!geombase_detail::AcceptEllipse(a, b) || !UsableTolerance(tolerance)) return;
+    angle = geombase_detail::ClampAngle(angle);
+    CDPoint ends[5];
+    geombase_detail::GetEllipseQuadrantEnds(ends, centre, a, b, angle);
     points.SetSize(0, 15);
-    CDPoint prev = centre + PlainTurn(CDPoint(a, 0), angle);
-    for (int k = 1; k <= 4; ++k) {
-        const CDPoint boundary = QuadrantBoundary(centre, a, b, angle, k);
-        RefineEllipsePart(points, centre, a, b, angle, tolerance, prev, boundary);
-        prev = boundary;
-    }
+    for (int k = 0; k < 4; ++k)
+        RefineEllipsePart(points, centre, a, b, angle, tolerance, ends[k], ends[k + 1]);
 }
 
 void GetEllipseArcPoints(PointArray& points, CDPoint centre, double a, double b, double angle, CDPoint start,
                          CDPoint end, double tolerance) {
-    if (!AcceptEllipse(a, b) || !UsableTolerance(tolerance)) return;
-    angle = ClampAngle(angle);
-
-    CDPoint onStart, onEnd;
-    GetEArcRealPoint(onStart, centre, a, b, angle, start);
-    GetEArcRealPoint(onEnd, centre, a, b, angle, end);
-    const CDPoint s = (onStart - centre).GetRotate(-angle);
-    const CDPoint e = (onEnd - centre).GetRotate(-angle);
-    CDPoint folded = s;
-    const int qs = GetEArcOrgStartPoint(s, GetEArcOrgPoint(folded));
-    folded = e;
-    const int qe = GetEArcOrgEndPoint(e, GetEArcOrgPoint(folded));
-    const CDPoint from = centre + PlainTurn(s, angle);
-    const CDPoint to = centre + PlainTurn(e, angle);
-
+    if (!geombase_detail::AcceptEllipse(a, b) || !UsableTolerance(tolerance)) return;
+    angle = geombase_detail::ClampAngle(angle);
+    CDPoint ends[6];
+    const int n = geombase_detail::GetEArcQuadrantEnds(ends, centre, a, b, angle, start, end);
     points.SetSize(0, 32);
-    if (qs == qe && IsOnlyOneRegion(std::fabs(e.x), std::fabs(s.x), qs) == 1) {
-        RefineEllipsePart(points, centre, a, b, angle, tolerance, from, to);
-        return;
-    }
-    // The quadrant walk.
-    int k = qs + 1;
-    CDPoint boundary = QuadrantBoundary(centre, a, b, angle, k);
-    RefineEllipsePart(points, centre, a, b, angle, tolerance, from, boundary);
-    for (;;) {
-        const int j = k > 3 ? 0 : k;
-        if (j == qe) break;
-        k = j + 1;
-        const CDPoint next = QuadrantBoundary(centre, a, b, angle, k);
-        RefineEllipsePart(points, centre, a, b, angle, tolerance, boundary, next);
-        boundary = next;
-    }
-    RefineEllipsePart(points, centre, a, b, angle, tolerance, boundary, to);
+    for (int i = 0; i + 1 < n; ++i)
+        RefineEllipsePart(points, centre, a, b, angle, tolerance, ends[i], ends[i + 1]);
 }
 
 int GetArcOrgPoint(CDPoint& p) {

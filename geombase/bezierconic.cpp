@@ -3,14 +3,11 @@
 #include <cmath>
 
 #include "geombase/bezier.h"
+#include "geombase/conicequations.h"
 #include "geombase/ellipse.h"
 #include "geombase/polynomial.h"
 
 namespace {
-
-double Dot(const CDPoint& u, const CDPoint& v) {
-    return u.x * v.x + u.y * v.y;
-}
 
 // The end points of an arc of the ellipse given by eccentric angles (plain sine and cosine).
 CDPoint EllipsePointAt(CDPoint centre, double a, double b, double theta, double angle) {
@@ -25,6 +22,29 @@ void AppendPoints(CArray<CDPoint, CDPoint>& points, CIntersectArray& records) {
     int n = static_cast<int>(records.GetSize());
     for (int i = 0; i < n; ++i)
         points.Add(records[i].point);
+}
+
+// Records, under index and their parameter, the points of the segment rel (control points
+// relative to the conic) at the roots in [0, 1] of the sextic coef; toWorld(p) gives the model
+// point of a point p of rel, keep(pt) whether it is recorded.
+template <class ToWorld, class Keep>
+int AddSexticCrossings(double* coef, CDPoint* rel, int index, CIntersectArray& crossings, ToWorld toWorld,
+                       Keep keep) {
+    double roots[7];
+    int n = GetAnswerofSixEquation(coef, roots, 0, 1);
+    if (n < 1) return 0;
+    CDPoint Q[4];
+    GetSplineCtrlPoints(Q, rel);
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        CDPoint pt = toWorld(GetSplinePoint(Q, roots[i]));
+        if (keep(pt)) {
+            tagINTERSECTPOINT rec{pt, 0, index, roots[i]};
+            crossings.Add(rec);
+            ++count;
+        }
+    }
+    return count;
 }
 
 } // namespace
@@ -47,31 +67,12 @@ int GetSplineCircleInterPoint(CDPoint* segment, int index, CIntersectArray& cros
     CDPoint k[4];
     GetSplinePara(k, rel);
     // |P(t)|^2 - r^2 = 0
-    double coef[7] = {
-        Dot(k[0], k[0]),
-        2 * Dot(k[0], k[1]),
-        Dot(k[1], k[1]) + 2 * Dot(k[0], k[2]),
-        2 * (Dot(k[0], k[3]) + Dot(k[1], k[2])),
-        Dot(k[2], k[2]) + 2 * Dot(k[1], k[3]),
-        2 * Dot(k[2], k[3]),
-        Dot(k[3], k[3]) - r * r,
-    };
-    double roots[7];
-    int n = GetAnswerofSixEquation(coef, roots, 0, 1);
-    if (n < 1) return 0;
-    CDPoint Q[4];
-    GetSplineCtrlPoints(Q, rel);
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        CDPoint p = GetSplinePoint(Q, roots[i]);
-        CDPoint pt(p.x + centre.x, p.y + centre.y);
-        if (IsRealInterPointOfCircleLine(pt, centre, r, start, end, flag)) {
-            tagINTERSECTPOINT rec{pt, 0, index, roots[i]};
-            crossings.Add(rec);
-            ++count;
-        }
-    }
-    return count;
+    double coef[7];
+    geombase_detail::ConicSextic(k, 1, 1, r * r, coef);
+    return AddSexticCrossings(
+        coef, rel, index, crossings,
+        [&](const CDPoint& p) { return CDPoint(p.x + centre.x, p.y + centre.y); },
+        [&](CDPoint pt) { return IsRealInterPointOfCircleLine(pt, centre, r, start, end, flag) != 0; });
 }
 
 int GetSplineEllipseVirtualInterPoint(CDPoint* segment, int index, CIntersectArray& crossings, CDPoint centre,
@@ -99,33 +100,15 @@ int GetSplineEllipseVirtualInterPoint(CDPoint* segment, int index, CIntersectArr
     GetSplinePara(k, rel);
     double bb = b * b;
     double aa = a * a;
-    auto dot = [&](const CDPoint& u, const CDPoint& v) { return bb * (u.x * v.x) + aa * (u.y * v.y); };
     // b^2 x(t)^2 + a^2 y(t)^2 - a^2 b^2 = 0
-    double coef[7] = {
-        dot(k[0], k[0]),
-        2 * dot(k[0], k[1]),
-        dot(k[1], k[1]) + 2 * dot(k[0], k[2]),
-        2 * (dot(k[0], k[3]) + dot(k[1], k[2])),
-        dot(k[2], k[2]) + 2 * dot(k[1], k[3]),
-        2 * dot(k[2], k[3]),
-        dot(k[3], k[3]) - aa * bb,
-    };
-    double roots[7];
-    int n = GetAnswerofSixEquation(coef, roots, 0, 1);
-    if (n < 1) return 0;
-    CDPoint Q[4];
-    GetSplineCtrlPoints(Q, rel);
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        CDPoint p = GetSplinePoint(Q, roots[i]);
-        CDPoint pt(p.x * c - p.y * s + centre.x, p.x * s + p.y * c + centre.y);
-        if (!IsRealInterPointOfEllipseLine(pt, centre, a, b, theta, start, end, flag)) {
-            tagINTERSECTPOINT rec{pt, 0, index, roots[i]};
-            crossings.Add(rec);
-            ++count;
-        }
-    }
-    return count;
+    double coef[7];
+    geombase_detail::ConicSextic(k, bb, aa, aa * bb, coef);
+    return AddSexticCrossings(
+        coef, rel, index, crossings,
+        [&](const CDPoint& p) { return CDPoint(p.x * c - p.y * s + centre.x, p.x * s + p.y * c + centre.y); },
+        [&](CDPoint pt) {
+            return !IsRealInterPointOfEllipseLine(pt, centre, a, b, theta, start, end, flag);
+        });
 }
 
 int GetSplineCircleInterPoint(CArray<CDPoint, CDPoint>& chain, CIntersectArray& crossings, CDPoint centre,

@@ -125,6 +125,54 @@ bool SplitAtLength(CDPoint* out, const CDPoint* segment, double length, double& 
     return true;
 }
 
+// The two cuts of Cut3Spline, on their segments' copies.
+struct TwoCuts {
+    CDPoint seg1[4], seg2[4];
+    double t1 = 0, t2 = 0;
+    bool same = false;
+};
+
+// Puts the cuts in chain order and refills head with the chain up to the first one; t2 is found
+// here only when both cuts lie on one segment (then t1 <= t2). False, before head is touched,
+// when either segment is missing.
+bool CutHead(PointArray& chain, PointArray& head, int& segment1, CDPoint& point1, int& segment2,
+             CDPoint& point2, double tol, TwoCuts& cut) {
+    if (segment2 < segment1) {
+        std::swap(segment1, segment2);
+        std::swap(point1, point2);
+    }
+    if (!HasSegment(chain, segment1) || !HasSegment(chain, segment2)) return false;
+    cut.same = segment1 == segment2;
+
+    head.RemoveAll();
+    for (int k = 0; k < segment1; ++k)
+        for (int j = 0; j < 3; ++j)
+            head.Add(chain[3 * k + j]);
+    CopySegment(cut.seg1, chain.GetData() + 3 * segment1);
+    CopySegment(cut.seg2, chain.GetData() + 3 * segment2);
+    cut.t1 = GetSplinePara(cut.seg1, point1, tol);
+    if (cut.same) {
+        cut.t2 = GetSplinePara(cut.seg1, point2, tol);
+        if (cut.t1 > cut.t2) std::swap(cut.t1, cut.t2);
+    }
+    CDPoint part[4];
+    GetFirstPartSpline(cut.seg1, cut.t1, part);
+    for (const CDPoint& p : part)
+        head.Add(p);
+    return true;
+}
+
+// Refills tail with the chain from the second cut on.
+void CutTail(PointArray& chain, PointArray& tail, int segment2, TwoCuts& cut) {
+    tail.RemoveAll();
+    CDPoint part[4];
+    GetSecondPartSpline(cut.seg2, cut.t2, part);
+    for (const CDPoint& p : part)
+        tail.Add(p);
+    for (INT_PTR i = 3 * INT_PTR(segment2) + 4; i < chain.GetSize(); ++i)
+        tail.Add(chain[i]);
+}
+
 } // namespace
 
 void CutSpline(PointArray& chain, PointArray& first, PointArray& second, int segment, CDPoint point,
@@ -210,89 +258,36 @@ void CutClosedSpline(PointArray& chain, PointArray& out, CWordArray& ids, CInter
 
 void Cut3Spline(PointArray& chain, PointArray& head, PointArray& middle, PointArray& tail, int segment1,
                 CDPoint point1, int segment2, CDPoint point2, double tol) {
-    if (segment2 < segment1) {
-        std::swap(segment1, segment2);
-        std::swap(point1, point2);
-    }
-    if (!HasSegment(chain, segment1) || !HasSegment(chain, segment2)) return;
-    const bool same = segment1 == segment2;
-
-    head.RemoveAll();
-    for (int k = 0; k < segment1; ++k)
-        for (int j = 0; j < 3; ++j)
-            head.Add(chain[3 * k + j]);
-    CDPoint seg1[4], seg2[4], part[4];
-    CopySegment(seg1, chain.GetData() + 3 * segment1);
-    CopySegment(seg2, chain.GetData() + 3 * segment2);
-    double t1 = GetSplinePara(seg1, point1, tol);
-    double t2 = 0;
-    if (same) {
-        t2 = GetSplinePara(seg1, point2, tol);
-        if (t1 > t2) std::swap(t1, t2);
-    }
-    GetFirstPartSpline(seg1, t1, part);
-    for (const CDPoint& p : part)
-        head.Add(p);
-
-    if (!same) {
-        GetSecondPartSpline(seg1, t1, part);
+    TwoCuts cut;
+    if (!CutHead(chain, head, segment1, point1, segment2, point2, tol, cut)) return;
+    if (!cut.same) {
+        CDPoint part[4];
+        GetSecondPartSpline(cut.seg1, cut.t1, part);
         for (const CDPoint& p : part)
             middle.Add(p);
         // The points after segment1's end up to segment2's start; for neighbouring segments
         // there are none and the joint is not repeated.
         for (INT_PTR i = 3 * INT_PTR(segment1) + 4; i <= 3 * INT_PTR(segment2); ++i)
             middle.Add(chain[i]);
-        t2 = GetSplinePara(seg2, point2, tol);
-        GetFirstPartSpline(seg2, t2, part);
+        cut.t2 = GetSplinePara(cut.seg2, point2, tol);
+        GetFirstPartSpline(cut.seg2, cut.t2, part);
         for (int k = 1; k < 4; ++k)
             middle.Add(part[k]);
     } else {
-        GetSplitSpline(part, seg1, t1, t2);
+        CDPoint part[4];
+        GetSplitSpline(part, cut.seg1, cut.t1, cut.t2);
         for (const CDPoint& p : part)
             middle.Add(p);
     }
-
-    tail.RemoveAll();
-    GetSecondPartSpline(seg2, t2, part);
-    for (const CDPoint& p : part)
-        tail.Add(p);
-    for (INT_PTR i = 3 * INT_PTR(segment2) + 4; i < chain.GetSize(); ++i)
-        tail.Add(chain[i]);
+    CutTail(chain, tail, segment2, cut);
 }
 
 void Cut3Spline(PointArray& chain, PointArray& head, PointArray& tail, int segment1, CDPoint point1,
                 int segment2, CDPoint point2, double tol) {
-    if (segment2 < segment1) {
-        std::swap(segment1, segment2);
-        std::swap(point1, point2);
-    }
-    if (!HasSegment(chain, segment1) || !HasSegment(chain, segment2)) return;
-    const bool same = segment1 == segment2;
-
-    head.RemoveAll();
-    for (int k = 0; k < segment1; ++k)
-        for (int j = 0; j < 3; ++j)
-            head.Add(chain[3 * k + j]);
-    CDPoint seg1[4], seg2[4], part[4];
-    CopySegment(seg1, chain.GetData() + 3 * segment1);
-    CopySegment(seg2, chain.GetData() + 3 * segment2);
-    double t1 = GetSplinePara(seg1, point1, tol);
-    double t2 = 0;
-    if (same) {
-        t2 = GetSplinePara(seg1, point2, tol);
-        if (t1 > t2) std::swap(t1, t2);
-    }
-    GetFirstPartSpline(seg1, t1, part);
-    for (const CDPoint& p : part)
-        head.Add(p);
-
-    if (!same) t2 = GetSplinePara(seg2, point2, tol);
-    tail.RemoveAll();
-    GetSecondPartSpline(seg2, t2, part);
-    for (const CDPoint& p : part)
-        tail.Add(p);
-    for (INT_PTR i = 3 * INT_PTR(segment2) + 4; i < chain.GetSize(); ++i)
-        tail.Add(chain[i]);
+    TwoCuts cut;
+    if (!CutHead(chain, head, segment1, point1, segment2, point2, tol, cut)) return;
+    if (!cut.same) cut.t2 = GetSplinePara(cut.seg2, point2, tol);
+    CutTail(chain, tail, segment2, cut);
 }
 
 int EquationSplitSpline(PointArray& chain, PointArray& out, CWordArray& ids, int parts) {

@@ -4,6 +4,7 @@
 
 #include "geombase/constants.h"
 #include "geombase/bezier.h"
+#include "geombase/conicequations.h"
 #include "geombase/curverelation.h"
 #include "geombase/ellipse.h"
 #include "geombase/polynomial.h"
@@ -24,23 +25,6 @@ CDPoint Rotate(const CDPoint& p, double c, double s) {
 bool CannotMeet(CDPoint* ctrl, int inside, CDPoint* box) {
     if (inside == 4) return true;
     return inside == 0 && GetExtendBorderRelation(ctrl, box) == 0;
-}
-
-// Sextic |B(t)|^2 - r^2 with the x products weighted by wx and the y products by wy; the
-// constant term gets -c.
-void ConicSextic(const CDPoint* k, double wx, double wy, double c, double* coef) {
-    auto dot = [&](const CDPoint& u, const CDPoint& v) { return wx * (u.x * v.x) + wy * (u.y * v.y); };
-    const CDPoint& k3 = k[0];
-    const CDPoint& k2 = k[1];
-    const CDPoint& k1 = k[2];
-    const CDPoint& k0 = k[3];
-    coef[0] = dot(k3, k3);
-    coef[1] = 2 * dot(k3, k2);
-    coef[2] = 2 * dot(k3, k1) + dot(k2, k2);
-    coef[3] = 2 * (dot(k2, k1) + dot(k3, k0));
-    coef[4] = 2 * dot(k2, k0) + dot(k1, k1);
-    coef[5] = 2 * dot(k1, k0);
-    coef[6] = dot(k0, k0) - c;
 }
 
 } // namespace
@@ -95,7 +79,7 @@ int GetPointsofCircleSplineIntersect(CIntersectArray& arr, CDPoint centre, doubl
     GetSplineCtrlPoints(Q, rel);
     GetSplinePara(k, rel);
     double coef[7];
-    ConicSextic(k, 1, 1, r * r, coef);
+    geombase_detail::ConicSextic(k, 1, 1, r * r, coef);
     double roots[7];
     int n = GetAnswerofSixEquation(coef, roots, 0, 1);
     for (int i = 0; i < n; ++i) {
@@ -128,7 +112,7 @@ int GetPointsofEllipseSplineIntersect(CIntersectArray& arr, CDPoint centre, doub
     GetSplineCtrlPoints(Q, rel);
     GetSplinePara(k, rel);
     double coef[7];
-    ConicSextic(k, b * b, a * a, a * a * b * b, coef);
+    geombase_detail::ConicSextic(k, b * b, a * a, a * a * b * b, coef);
     double roots[7];
     int n = GetAnswerofSixEquation(coef, roots, 0, 1);
     for (int i = 0; i < n; ++i) {

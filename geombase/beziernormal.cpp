@@ -70,11 +70,7 @@ template <class Emit> void ForEachTangencyPoint(CDPoint point, CDPoint* segment,
     double k1 = 2 * Cross(d0, f.a2);
     double k0 = Cross(d0, f.a1);
     double roots[4];
-    int n;
-    if (std::fabs(k4) > GEOM_EPS)
-        n = GetRealAnswerOfFourTimeEquation(k3 / k4, k2 / k4, k1 / k4, k0 / k4, roots);
-    else
-        n = GetRealAnswerOfThreeTimeEquation(k3, k2, k1, k0, roots);
+    int n = SolveQuarticOrCubic(k4, k3, k2, k1, k0, roots);
     for (int i = 0; i < n; ++i) {
         double t = roots[i];
         if (t >= 0 && t <= 1) emit(t, f.At(t));

@@ -31,6 +31,18 @@ bool NearestEllipseFoot(CDPoint pt, CDPoint centre, double a, double b, double t
     return n > 0;
 }
 
+// The end of the arc nearer pt (start when they tie) and its distance.
+double NearerArcEnd(CDPoint pt, CDPoint start, CDPoint end, CDPoint& nearest) {
+    double best = GetDistPtToPt(pt, start);
+    nearest = start;
+    double toEnd = GetDistPtToPt(pt, end);
+    if (toEnd < best) {
+        best = toEnd;
+        nearest = end;
+    }
+    return best;
+}
+
 } // namespace
 
 double GetDistPtToCircle(CDPoint pt, CDPoint centre, double r) {
@@ -42,13 +54,7 @@ double GetDistPtToArc(CDPoint pt, CDPoint centre, double r, CDPoint start, CDPoi
         nearest = start;
         return r;
     }
-    double best = GetDistPtToPt(pt, start);
-    nearest = start;
-    double toEnd = GetDistPtToPt(pt, end);
-    if (toEnd < best) {
-        best = toEnd;
-        nearest = end;
-    }
+    double best = NearerArcEnd(pt, start, end, nearest);
     // The radial crossings that lie on the arc.
     CIntersectArray crossing;
     int n = GetPointsofLineArcIntersect(crossing, pt, centre, centre, r, start, end);
@@ -80,14 +86,7 @@ double GetDistPtToEllipseArc(CDPoint pt, CDPoint centre, double a, double b, dou
         return dist;
     }
     // Otherwise from the ends alone.
-    double best = GetDistPtToPt(pt, start);
-    nearest = start;
-    double toEnd = GetDistPtToPt(pt, end);
-    if (toEnd < best) {
-        best = toEnd;
-        nearest = end;
-    }
-    return best;
+    return NearerArcEnd(pt, start, end, nearest);
 }
 
 double GetDistPtToSpline(CDPoint pt, CDPoint* ctrl, CDPoint& nearest) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geombase/conicequations.h"
 #include "geombase/constants.h"
 #include "geombase/polynomial.h"
 
@@ -16,39 +17,6 @@ double SquaredDistance(const CDPoint& p, const CDPoint& q) {
     double dx = p.x - q.x;
     double dy = p.y - q.y;
     return dx * dx + dy * dy;
-}
-
-// Critical points in [-1, 1] of the squared quartic k4 u^4 + ... + k0 of two ellipses. Near a
-// pair that is symmetric, or nearly so, about the first ellipse's axis (a circle centred on an
-// ellipse's axis, say) the quartic has double roots, which the closed forms lose or split to
-// rounding; the critical point between them stands in for them.
-int QuarticCriticalPoints(double k4, double k3, double k2, double k1, double* crit) {
-    double all[3];
-    int m = GetRealAnswerOfThreeTimeEquation(4 * k4, 3 * k3, 2 * k2, k1, all);
-    int n = 0;
-    for (int i = 0; i < m; ++i)
-        if (all[i] >= -1 && all[i] <= 1) crit[n++] = all[i];
-    return n;
-}
-
-// Newton steps on coef[0] x^4 + ... + coef[4] from x, each kept only while it shrinks the
-// value; at most 8. A root already exact to rounding stays as it is.
-double PolishQuarticRoot(const double* coef, double x) {
-    auto value = [&](double v) {
-        return (((coef[0] * v + coef[1]) * v + coef[2]) * v + coef[3]) * v + coef[4];
-    };
-    auto slope = [&](double v) { return ((4 * coef[0] * v + 3 * coef[1]) * v + 2 * coef[2]) * v + coef[3]; };
-    double fx = value(x);
-    for (int step = 0; step < 8 && fx != 0; ++step) {
-        double d = slope(x);
-        if (d == 0) break;
-        double next = x - fx / d;
-        double fnext = value(next);
-        if (!(std::fabs(fnext) < std::fabs(fx))) break;
-        x = next;
-        fx = fnext;
-    }
-    return x;
 }
 
 } // namespace
@@ -157,84 +125,16 @@ int GetEllipseNoremalDirection(CDPoint& pt, CDPoint& centre, double a, double b,
 
 int AllInterEllipse(CDPoint* out, CDPoint c1, double a1, double b1, double theta1, CDPoint c2, double a2,
                     double b2, double theta2) {
-    // The first ellipse's frame, relative to the second centre.
-    double c = std::cos(theta1);
-    double s = std::sin(theta1);
-    double dx = c1.x - c2.x;
-    double dy = c1.y - c2.y;
-    double p = dx * c + dy * s;
-    double q = -dx * s + dy * c;
-    double phi = theta2 - theta1;
-    double cp = std::cos(phi);
-    double sp = std::sin(phi);
-
-    double aa2 = a2 * a2;
-    double bb2 = b2 * b2;
-    double kxx = bb2 * cp * cp + aa2 * sp * sp;
-    double kyy = bb2 * sp * sp + aa2 * cp * cp;
-    double kxy = 2 * sp * cp * (bb2 - aa2);
-
-    // F(u) + s G(u) = 0 along the first ellipse (x, y) = (a1 u + p, b1 s + q), s^2 = 1 - u^2.
-    double e2 = kxx * a1 * a1 - kyy * b1 * b1;
-    double e1 = 2 * kxx * a1 * p + kxy * a1 * q;
-    double e0 = kxx * p * p + kyy * (b1 * b1 + q * q) + kxy * p * q - aa2 * bb2;
-    double f1 = kxy * a1 * b1;
-    double f0 = 2 * kyy * b1 * q + kxy * b1 * p;
-
-    double k4 = e2 * e2 + f1 * f1;
-    double k3 = 2 * (e2 * e1 + f1 * f0);
-    double k2 = e1 * e1 + 2 * e2 * e0 + f0 * f0 - f1 * f1;
-    double k1 = 2 * (e1 * e0 - f1 * f0);
-    double k0 = e0 * e0 - f0 * f0;
-
+    const geombase_detail::EllipsePair pair(c1, a1, b1, theta1, c2, a2, b2, theta2);
+    const double* k = pair.quartic;
     double roots[4];
     int n;
-    if (std::fabs(k4) <= GEOM_EPS)
-        n = GetRealAnswerOfThreeTimeEquation(k3, k2, k1, k0, roots);
+    // Not SolveQuarticOrCubic: here a NaN leading coefficient takes the quartic.
+    if (std::fabs(k[0]) <= GEOM_EPS)
+        n = GetRealAnswerOfThreeTimeEquation(k[1], k[2], k[3], k[4], roots);
     else
-        n = GetRealAnswerOfFourTimeEquation(k3 / k4, k2 / k4, k1 / k4, k0 / k4, roots);
-    // The closed forms lose accuracy where the quartic is nearly a cubic (a circle and a nearly
-    // circular ellipse): their roots can miss the on-curve test below by far more than
-    // rounding. A few Newton steps on the whole quartic make them accurate.
-    const double quartic[5] = {k4, k3, k2, k1, k0};
-    for (int i = 0; i < n; ++i)
-        roots[i] = PolishQuarticRoot(quartic, roots[i]);
-
-    int count = 0;
-    // Both points of the first ellipse at u that lie on the second; true when one did.
-    auto tryRoot = [&](double u) {
-        bool any = false;
-        if (u < -1 || u > 1) return any;
-        double w = std::sqrt(std::fabs(1 - u * u));
-        for (int sign = 0; sign < 2; ++sign) {
-            double sv = sign == 0 ? w : -w;
-            double x = a1 * u + p;
-            double y = b1 * sv + q;
-            double X = (x * cp + y * sp) / a2;
-            double Y = (y * cp - x * sp) / b2;
-            if (std::fabs(X * X + Y * Y - 1) < GEOM_EPS && count < 8) {
-                double lx = a1 * u;
-                double ly = b1 * sv;
-                out[count++] = CDPoint(c1.x + lx * c - ly * s, c1.y + lx * s + ly * c);
-                any = true;
-            }
-        }
-        return any;
-    };
-    bool taken[4] = {false, false, false, false};
-    for (int i = 0; i < n; ++i)
-        taken[i] = tryRoot(roots[i]);
-    // A critical point stands in for a double root lost to rounding: tried when no root near
-    // it gave a point.
-    double crit[3];
-    int m = QuarticCriticalPoints(k4, k3, k2, k1, crit);
-    for (int j = 0; j < m; ++j) {
-        bool covered = false;
-        for (int i = 0; i < n; ++i)
-            covered = covered || (taken[i] && std::fabs(roots[i] - crit[j]) < 1e-3);
-        if (!covered) tryRoot(crit[j]);
-    }
-    return count;
+        n = GetRealAnswerOfFourTimeEquation(k[1] / k[0], k[2] / k[0], k[3] / k[0], k[4] / k[0], roots);
+    return pair.Points(out, roots, n, geombase_detail::EllipsePair::Test::ScaleFirst);
 }
 
 int RealInterEllipse(CDPoint* out, CDPoint c1, double a1, double b1, double theta1, CDPoint s1, CDPoint e1,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geombase/conicequations.h"
 #include "geombase/constants.h"
 #include "geombase/curverelation.h"
 #include "geombase/lines.h"
@@ -40,39 +41,6 @@ int LineCircleAxis(CIntersectArray& arr, CDPoint& p1, CDPoint& p2, CDPoint& c0, 
         return 1;
     }
     return 0;
-}
-
-// Critical points in [-1, 1] of the squared quartic k4 u^4 + ... + k0 of two ellipses. Near a
-// pair that is symmetric, or nearly so, about the first ellipse's axis (a circle centred on an
-// ellipse's axis, say) the quartic has double roots, which the closed forms lose or split to
-// rounding; the critical point between them stands in for them.
-int QuarticCriticalPoints(double k4, double k3, double k2, double k1, double* crit) {
-    double all[3];
-    int m = GetRealAnswerOfThreeTimeEquation(4 * k4, 3 * k3, 2 * k2, k1, all);
-    int n = 0;
-    for (int i = 0; i < m; ++i)
-        if (all[i] >= -1 && all[i] <= 1) crit[n++] = all[i];
-    return n;
-}
-
-// Newton steps on coef[0] x^4 + ... + coef[4] from x, each kept only while it shrinks the
-// value; at most 8. A root already exact to rounding stays as it is.
-double PolishQuarticRoot(const double* coef, double x) {
-    auto value = [&](double v) {
-        return (((coef[0] * v + coef[1]) * v + coef[2]) * v + coef[3]) * v + coef[4];
-    };
-    auto slope = [&](double v) { return ((4 * coef[0] * v + 3 * coef[1]) * v + 2 * coef[2]) * v + coef[3]; };
-    double fx = value(x);
-    for (int step = 0; step < 8 && fx != 0; ++step) {
-        double d = slope(x);
-        if (d == 0) break;
-        double next = x - fx / d;
-        double fnext = value(next);
-        if (!(std::fabs(fnext) < std::fabs(fx))) break;
-        x = next;
-        fx = fnext;
-    }
-    return x;
 }
 
 // Replaces the flag bits 1, 2, 4 and 8 of every record by 'low'; bit 16 stays.
@@ -267,83 +235,12 @@ int GetPointsofEllipseEllipseIntersect(CIntersectArray& arr, CDPoint c1, double 
         return GetPointsofCircleCircleIntersect(arr, c1, a1, c2, a2);
     ResetResultArray(arr, 4);
 
-    // The first ellipse's frame, relative to the second centre; plain sine and cosine.
-    double ct = std::cos(theta1);
-    double st = std::sin(theta1);
-    double dx = c1.x - c2.x;
-    double dy = c1.y - c2.y;
-    double lx = dx * ct + dy * st;
-    double ly = -dx * st + dy * ct;
-    double delta = theta2 - theta1;
-    double cd = std::cos(delta);
-    double sd = std::sin(delta);
-
-    double aa2 = a2 * a2;
-    double bb2 = b2 * b2;
-    double P = bb2 * cd * cd + aa2 * sd * sd;
-    double Q = bb2 * sd * sd + aa2 * cd * cd;
-    double R = 2 * sd * cd * (bb2 - aa2);
-
-    double e2 = P * a1 * a1 - Q * b1 * b1;
-    double e1 = 2 * P * a1 * lx + R * a1 * ly;
-    double e0 = P * lx * lx + Q * (b1 * b1 + ly * ly) + R * lx * ly - aa2 * bb2;
-    double f1 = R * a1 * b1;
-    double f0 = 2 * Q * b1 * ly + R * b1 * lx;
-
-    double k4 = e2 * e2 + f1 * f1;
-    double k3 = 2 * (e2 * e1 + f1 * f0);
-    double k2 = e1 * e1 + 2 * e2 * e0 + f0 * f0 - f1 * f1;
-    double k1 = 2 * (e1 * e0 - f1 * f0);
-    double k0 = e0 * e0 - f0 * f0;
-
+    const geombase_detail::EllipsePair pair(c1, a1, b1, theta1, c2, a2, b2, theta2);
+    const double* k = pair.quartic;
     double roots[4];
-    int n;
-    if (std::fabs(k4) > GEOM_EPS)
-        n = GetRealAnswerOfFourTimeEquation(k3 / k4, k2 / k4, k1 / k4, k0 / k4, roots);
-    else
-        n = GetRealAnswerOfThreeTimeEquation(k3, k2, k1, k0, roots);
-    // The closed forms lose accuracy where the quartic is nearly a cubic (a circle and a nearly
-    // circular ellipse): their roots can miss the on-curve test below by far more than
-    // rounding. A few Newton steps on the whole quartic make them accurate.
-    const double quartic[5] = {k4, k3, k2, k1, k0};
-    for (int i = 0; i < n; ++i)
-        roots[i] = PolishQuarticRoot(quartic, roots[i]);
-
+    int n = SolveQuarticOrCubic(k[0], k[1], k[2], k[3], k[4], roots);
     CDPoint found[8];
-    int count = 0;
-    // Both points of the first ellipse at u that lie on the second; true when one did.
-    auto tryRoot = [&](double u) {
-        bool any = false;
-        if (u < -1 || u > 1) return any;
-        double w = std::sqrt(std::fabs(1 - u * u));
-        for (int sign = 0; sign < 2; ++sign) {
-            double sw = sign == 0 ? w : -w;
-            double x = a1 * u + lx;
-            double y = b1 * sw + ly;
-            double X = x * cd + y * sd;
-            double Y = -x * sd + y * cd;
-            if (std::fabs(X * X / aa2 + Y * Y / bb2 - 1) < GEOM_EPS && count < 8) {
-                double px = a1 * u;
-                double py = b1 * sw;
-                found[count++] = CDPoint(c1.x + px * ct - py * st, c1.y + px * st + py * ct);
-                any = true;
-            }
-        }
-        return any;
-    };
-    bool taken[4] = {false, false, false, false};
-    for (int i = 0; i < n; ++i)
-        taken[i] = tryRoot(roots[i]);
-    // A critical point stands in for a double root lost to rounding: tried when no root near
-    // it gave a point.
-    double crit[3];
-    int m = QuarticCriticalPoints(k4, k3, k2, k1, crit);
-    for (int j = 0; j < m; ++j) {
-        bool covered = false;
-        for (int i = 0; i < n; ++i)
-            covered = covered || (taken[i] && std::fabs(roots[i] - crit[j]) < 1e-3);
-        if (!covered) tryRoot(crit[j]);
-    }
+    int count = pair.Points(found, roots, n, geombase_detail::EllipsePair::Test::SquareFirst);
     for (int i = 0; i < count; ++i) {
         CDPoint rate1 = GetEllipseRate(found[i], c1, a1, b1, theta1);
         CDPoint rate2 = GetEllipseRate(found[i], c2, a2, b2, theta2);

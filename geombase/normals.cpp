@@ -9,24 +9,12 @@
 
 namespace {
 
-// Newton steps on coef[0] x^4 + ... + coef[4] from x, each kept only while it shrinks the
-// value; at most 8. A root already exact to rounding stays as it is.
-double PolishQuarticRoot(const double* coef, double x) {
-    auto value = [&](double v) {
-        return (((coef[0] * v + coef[1]) * v + coef[2]) * v + coef[3]) * v + coef[4];
-    };
-    auto slope = [&](double v) { return ((4 * coef[0] * v + 3 * coef[1]) * v + 2 * coef[2]) * v + coef[3]; };
-    double fx = value(x);
-    for (int step = 0; step < 8 && fx != 0; ++step) {
-        double d = slope(x);
-        if (d == 0) break;
-        double next = x - fx / d;
-        double fnext = value(next);
-        if (!(std::fabs(fnext) < std::fabs(fx))) break;
-        x = next;
-        fx = fnext;
-    }
-    return x;
+// Turns the points of out from the ellipse's own frame into the model; returns their number.
+int FromEllipseFrame(CArray<CDPoint, CDPoint>& out, CDPoint centre, double theta) {
+    int count = static_cast<int>(out.GetSize());
+    for (int i = 0; i < count; ++i)
+        out[i] = out[i].GetRotate(theta) + centre;
+    return count;
 }
 
 } // namespace
@@ -88,10 +76,7 @@ int GetPointofTangencyEllipse(CArray<CDPoint, CDPoint>& out, CDPoint p, CDPoint 
         out.Add(CDPoint(x, y));
         out.Add(CDPoint(x, -y));
     }
-    int count = static_cast<int>(out.GetSize());
-    for (int i = 0; i < count; ++i)
-        out[i] = out[i].GetRotate(theta) + centre;
-    return count;
+    return FromEllipseFrame(out, centre, theta);
 }
 
 int GetPointofNormalEllipse(CArray<CDPoint, CDPoint>& out, CDPoint p, CDPoint centre, double a, double b,
@@ -110,11 +95,7 @@ int GetPointofNormalEllipse(CArray<CDPoint, CDPoint>& out, CDPoint p, CDPoint ce
     double c1 = -2 * bb * bb * k * lp.y;
     double c0 = -bb * bb * bb * lp.y * lp.y;
     double roots[4];
-    int n;
-    if (std::fabs(kk) > GEOM_EPS)
-        n = GetRealAnswerOfFourTimeEquation(c3 / kk, c2 / kk, c1 / kk, c0 / kk, roots);
-    else
-        n = GetRealAnswerOfThreeTimeEquation(c3, c2, c1, c0, roots);
+    int n = SolveQuarticOrCubic(kk, c3, c2, c1, c0, roots);
 
     // For a nearly circular ellipse k^2 is tiny and the cubic left by dropping y^4 is badly
     // conditioned: its closed-form roots can be off by 1e-5 and then fail the foot test below.
@@ -129,8 +110,5 @@ int GetPointofNormalEllipse(CArray<CDPoint, CDPoint>& out, CDPoint p, CDPoint ce
                 out.Add(CDPoint(cand, y));
         }
     }
-    int count = static_cast<int>(out.GetSize());
-    for (int i = 0; i < count; ++i)
-        out[i] = out[i].GetRotate(theta) + centre;
-    return count;
+    return FromEllipseFrame(out, centre, theta);
 }

@@ -312,6 +312,30 @@ int GetRealAnswerOfFourTimeEquation(double k3, double k2, double k1, double k0, 
     return count;
 }
 
+int SolveQuarticOrCubic(double k4, double k3, double k2, double k1, double k0, double* roots) {
+    if (std::fabs(k4) > kClosedFormTol)
+        return GetRealAnswerOfFourTimeEquation(k3 / k4, k2 / k4, k1 / k4, k0 / k4, roots);
+    return GetRealAnswerOfThreeTimeEquation(k3, k2, k1, k0, roots);
+}
+
+double PolishQuarticRoot(const double* coef, double x) {
+    auto value = [&](double v) {
+        return (((coef[0] * v + coef[1]) * v + coef[2]) * v + coef[3]) * v + coef[4];
+    };
+    auto slope = [&](double v) { return ((4 * coef[0] * v + 3 * coef[1]) * v + 2 * coef[2]) * v + coef[3]; };
+    double fx = value(x);
+    for (int step = 0; step < 8 && fx != 0; ++step) {
+        double d = slope(x);
+        if (d == 0) break;
+        double next = x - fx / d;
+        double fnext = value(next);
+        if (!(std::fabs(fnext) < std::fabs(fx))) break;
+        x = next;
+        fx = fnext;
+    }
+    return x;
+}
+
 double GetFiveEquationValue(double* coef, double x) {
     return EvalPoly(coef, 5, x);
 }

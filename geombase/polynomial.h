@@ -19,6 +19,14 @@ int GetRealAnswerOfThreeTimeEquation(double k2, double k1, double k0, double* ro
 // double root is written twice.
 int GetRealAnswerOfFourTimeEquation(double k3, double k2, double k1, double k0, double* roots);
 
+// k4 x^4 + k3 x^3 + k2 x^2 + k1 x + k0 = 0: the monic quartic divided through by k4 when
+// |k4| > 1e-5, otherwise the four-coefficient cubic of the rest (so a NaN k4 takes the cubic).
+int SolveQuarticOrCubic(double k4, double k3, double k2, double k1, double k0, double* roots);
+
+// Newton steps on coef[0] x^4 + ... + coef[4] from x, each kept only while it shrinks the
+// value; at most 8. A root already exact to rounding stays as it is.
+double PolishQuarticRoot(const double* coef, double x);
+
 // The real cube root, sign kept.
 double pow_1_3(double x);
 

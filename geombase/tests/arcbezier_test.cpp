@@ -6,13 +6,13 @@
 #include <limits>
 #include <vector>
 
-#include "geombase/tests/curve_oracle.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 
 using PointArray = CArray<CDPoint, CDPoint>;
-using curve_oracle::BezierAt;
-using curve_oracle::EllipseAt;
+using oracle::BezierAt;
+using oracle::EllipseAt;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -35,7 +35,7 @@ double NormalError(CDPoint c, double a, double b, double th, CDPoint p) {
     const double dx = p.x - c.x, dy = p.y - c.y;
     const double t0 =
         std::atan2(a * (-dx * std::sin(th) + dy * std::cos(th)), b * (dx * std::cos(th) + dy * std::sin(th)));
-    auto dist = [&](double t) { return double(curve_oracle::Dist(EllipseAt(c, a, b, th, t), p)); };
+    auto dist = [&](double t) { return double(oracle::Dist(EllipseAt(c, a, b, th, t), p)); };
     double lo = t0 - 0.05, hi = t0 + 0.05;
     for (int k = 0; k < 80; ++k) {
         const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geombase/arcbezier.h"
-#include "geombase/tests/curve_oracle.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Ellipse {
     double a, b, th;
 
     CDPoint At(double t) const {
-        const auto p = curve_oracle::EllipseAt(c, a, b, th, t);
+        const auto p = oracle::EllipseAt(c, a, b, th, t);
         return CDPoint(double(p.x), double(p.y));
     }
     double Angle(const CDPoint& p) const {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "geombase/bezier.h"
-#include "geombase/tests/curve_oracle.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 
 using PointArray = CArray<CDPoint, CDPoint>;
-using curve_oracle::DistToBezier;
+using oracle::DistToBezier;
 
 struct Crossing {
     double x, y, t, s, angle;
@@ -289,8 +289,8 @@ TEST(BezierBezierTest, SplitSplineTracesThePartBetweenTheParameters) {
         GetSplitSpline(part, seg, span[0], span[1]);
         const double lo = std::min(span[0], span[1]), hi = std::max(span[0], span[1]);
         for (double u = 0; u <= 1.0001; u += 0.125) {
-            const auto want = curve_oracle::BezierAt(seg, lo + (hi - lo) * u);
-            const auto got = curve_oracle::BezierAt(part, u);
+            const auto want = oracle::BezierAt(seg, lo + (hi - lo) * u);
+            const auto got = oracle::BezierAt(part, u);
             EXPECT_NEAR(double(got.x), double(want.x), 1e-9);
             EXPECT_NEAR(double(got.y), double(want.y), 1e-9);
         }
@@ -319,7 +319,7 @@ TEST(BezierBezierTest, CutLinesAndThePointInTheOverlap) {
     for (INT_PTR i = 0; i < cr.GetSize(); ++i) {
         EXPECT_EQ(cr[i].flags, 3);
         EXPECT_EQ(cr[i].point.y, 10.0);
-        const auto on = curve_oracle::BezierAt(seg, cr[i].parameter);
+        const auto on = oracle::BezierAt(seg, cr[i].parameter);
         EXPECT_NEAR(double(on.x), cr[i].point.x, 1e-9);
         EXPECT_NEAR(double(on.y), 10.0, 1e-9);
     }

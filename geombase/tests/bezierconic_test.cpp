@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "geombase/tests/intersect_oracle.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "geombase/bezier.h"
 #include "geombase/bezierbezier.h"
-#include "geombase/tests/curve_oracle.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 
 using PointArray = CArray<CDPoint, CDPoint>;
-using curve_oracle::BezierAt;
+using oracle::BezierAt;
 
 PointArray Chain(std::initializer_list<CDPoint> pts) {
     PointArray a;
@@ -39,7 +39,7 @@ bool Same(const CDPoint& a, const CDPoint& b, double tol = 1e-9) {
 double ChainLength(const CDPoint* p, INT_PTR n) {
     double len = 0;
     for (INT_PTR i = 0; i + 3 < n; i += 3)
-        len += double(curve_oracle::BezierLength(p + i, 4000));
+        len += double(oracle::BezierLength(p + i, 4000));
     return len;
 }
 
@@ -69,8 +69,8 @@ void ExpectTracesChain(const PointArray& chain, const std::vector<std::vector<CD
                 const auto q = BezierAt(&p[i], u);
                 double best = 1e300;
                 for (INT_PTR s = 0; s + 3 < chain.GetSize(); s += 3)
-                    best = std::min(best, double(curve_oracle::DistToBezier(chain.GetData() + s,
-                                                                            CDPoint(q.x, q.y), 300)));
+                    best = std::min(
+                        best, double(oracle::DistToBezier(chain.GetData() + s, CDPoint(q.x, q.y), 300)));
                 EXPECT_LT(best, 1e-7) << "piece " << k;
             }
         total += ChainLength(p.data(), INT_PTR(p.size()));

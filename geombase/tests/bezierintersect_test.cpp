@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "geombase/tests/intersect_oracle.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 

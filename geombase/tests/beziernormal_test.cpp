@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geombase/tests/intersect_oracle.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "geombase/lines.h"
-#include "geombase/tests/intersect_oracle.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 
@@ -78,11 +78,7 @@ TEST(ChainLineTest, RootsExactlyAtTheEndsCountAndJustOutsideDoNot) {
 // crossing although the closed-form cubic puts the end root a rounding error to either side of
 // 0 or 1 (the clipping cuts chains at these crossings).
 TEST(ChainLineTest, LineThroughAJointOrAnEndKeepsTheCrossing) {
-    unsigned seed = 17;
-    auto rnd = [&](double lo, double hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
-    };
+    oracle::Lcg rnd{17};
     int lost = 0;
     for (int k = 0; k < 300; ++k) {
         CPointArray chain;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "geombase/tests/curve_oracle.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 
 using PointArray = CArray<CDPoint, CDPoint>;
-using curve_oracle::real;
+using oracle::real;
 
 // One inside piece: its length and its two ends (unordered).
 struct Piece {
@@ -106,14 +106,13 @@ double ArcLength(CDPoint c, double a, double b, double th, CDPoint p, CDPoint q)
     const double t0 = angle(p);
     double t1 = angle(q);
     if (t1 <= t0) t1 += 2 * 3.14159265358979323846;
-    return double(curve_oracle::Length(
-        [&](real u) { return curve_oracle::EllipseAt(c, a, b, th, t0 + (t1 - t0) * u); }));
+    return double(oracle::Length([&](real u) { return oracle::EllipseAt(c, a, b, th, t0 + (t1 - t0) * u); }));
 }
 
 double ChainLength(const CDPoint* p, size_t n) {
     double len = 0;
     for (size_t i = 0; i + 3 < n; i += 3)
-        len += double(curve_oracle::BezierLength(p + i));
+        len += double(oracle::BezierLength(p + i));
     return len;
 }
 
@@ -311,14 +310,13 @@ TEST(ClipTest, EllipseAnglesAndTheRayPoint) {
     const CDPoint c(10, -5);
     const double a = 8, b = 3, th = 0.6;
     for (double t : {-3.0, -1.2, 0.0, 0.4, 2.9, 3.14159265358979}) {
-        const auto on = curve_oracle::EllipseAt(c, a, b, th, t);
+        const auto on = oracle::EllipseAt(c, a, b, th, t);
         EXPECT_NEAR(GetEllPointAngle(CDPoint(on.x, on.y), c, a, b, th), t, 1e-12);
     }
     CIntersectArray list;
     for (double t : {2.0, -1.0, 0.5, -3.0})
         list.Add(tagINTERSECTPOINT{
-            CDPoint(curve_oracle::EllipseAt(c, a, b, th, t).x, curve_oracle::EllipseAt(c, a, b, th, t).y), 3,
-            0, 0.0});
+            CDPoint(oracle::EllipseAt(c, a, b, th, t).x, oracle::EllipseAt(c, a, b, th, t).y), 3, 0, 0.0});
     SortEllIntersect(list, c, a, b, th);
     const double want[] = {-3.0, -1.0, 0.5, 2.0};
     for (int i = 0; i < 4; ++i)
@@ -328,7 +326,7 @@ TEST(ClipTest, EllipseAnglesAndTheRayPoint) {
     for (const CDPoint& p : {CDPoint(12, -4), CDPoint(30, 20), CDPoint(10, -9), CDPoint(-1, -5)}) {
         CDPoint q;
         GetEArcRealPoint(q, c, a, b, th, p);
-        EXPECT_LT(double(curve_oracle::DistToEllipse(c, a, b, th, q)), 1e-9);
+        EXPECT_LT(double(oracle::DistToEllipse(c, a, b, th, q)), 1e-9);
         const double cross = (p.x - c.x) * (q.y - c.y) - (p.y - c.y) * (q.x - c.x);
         const double dot = (p.x - c.x) * (q.x - c.x) + (p.y - c.y) * (q.y - c.y);
         EXPECT_NEAR(cross, 0, 1e-9);

@@ -6,7 +6,7 @@
 
 #include "geombase/curverelation.h"
 #include "geombase/lines.h"
-#include "geombase/tests/intersect_oracle.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geombase/tests/intersect_oracle.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 
@@ -122,22 +122,13 @@ TEST(AllInterEllipseTest, MatchesHighPrecisionReference) {
 
 TEST(AllInterEllipseTest, MatchesDenseSamplingOnRandomPairs) {
     // Pairs that cross transversally (no tangency), checked against sampled sign changes.
-    unsigned seed = 12345;
-    auto rnd = [&](double lo, double hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
-    };
+    oracle::Lcg rnd{12345};
     int checked = 0;
     for (int k = 0; k < 30; ++k) {
         CDPoint c1(rnd(-2, 2), rnd(-2, 2)), c2(rnd(-2, 2), rnd(-2, 2));
         double a1 = rnd(1, 4), b1 = rnd(0.5, 3), t1 = rnd(-3, 3);
         double a2 = rnd(1, 4), b2 = rnd(0.5, 3), t2 = rnd(-3, 3);
-        auto g = [&](oracle::real phi) {
-            return oracle::EllipseSide(oracle::EllipseAt(c1, a1, b1, t1, phi), c2, a2, b2, t2);
-        };
-        std::vector<oracle::Pt> want;
-        for (oracle::real phi : oracle::Roots(g, 0, 6.283185307179586476925L, 5000, 0))
-            want.push_back(oracle::EllipseAt(c1, a1, b1, t1, phi));
+        std::vector<oracle::Pt> want = oracle::EllipseCrossings(c1, a1, b1, t1, c2, a2, b2, t2, 5000);
         std::vector<CDPoint> got = AllPoints(c1, a1, b1, t1, c2, a2, b2, t2);
         EXPECT_TRUE(oracle::SamePointSets(oracle::ToPoints(want), got, 1e-6)) << "pair " << k;
         checked += want.empty() ? 0 : 1;
@@ -148,60 +139,22 @@ TEST(AllInterEllipseTest, MatchesDenseSamplingOnRandomPairs) {
 // Pairs symmetric about the first ellipse's axis square into a quartic with double roots,
 // which the closed form loses to rounding; every crossing must still be found.
 TEST(AllInterEllipseTest, FindsCrossingsOfPairsSymmetricAboutAnAxis) {
-    struct Case {
-        CDPoint c1;
-        double a1, b1, t1;
-        CDPoint c2;
-        double a2, b2, t2;
-    } cases[] = {
-        {{1, 0}, 1, 1, 0, {0, 0}, 1, 1.5, 0},
-        {{2.36023, 0}, 2.1584, 2.1584, 0, {0, 0}, 1.66067, 0.843452, 0},
-        {{-1.34259, 0}, 1.39407, 1.39407, 0, {0, 0}, 1.45221, 0.7813, 0},
-        {{0, 0.7}, 1.2, 1.2, 0, {0, 0}, 2, 1, 1.570796325},
-        {{0.5, 0}, 3, 1, 0, {2, 0}, 2, 1.5, 0},
-    };
-    for (size_t k = 0; k < std::size(cases); ++k) {
-        const Case& c = cases[k];
-        auto g = [&](oracle::real t) {
-            return oracle::EllipseSide(oracle::EllipseAt(c.c1, c.a1, c.b1, c.t1, t), c.c2, c.a2, c.b2, c.t2);
-        };
-        std::vector<oracle::Pt> ref;
-        for (oracle::real t : oracle::Roots(g, 0, 6.283185307179586476925L, 8000, 0))
-            ref.push_back(oracle::EllipseAt(c.c1, c.a1, c.b1, c.t1, t));
-        ASSERT_FALSE(ref.empty()) << k;
+    for (const oracle::EllipsePairCase& c : oracle::SymmetricEllipsePairs()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.crossings.empty());
         std::vector<CDPoint> got = AllPoints(c.c1, c.a1, c.b1, c.t1, c.c2, c.a2, c.b2, c.t2);
-        EXPECT_TRUE(oracle::SamePointSets(oracle::ToPoints(ref), got, 1e-5)) << "case " << k;
+        EXPECT_TRUE(oracle::SamePointSets(c.crossings, got, 1e-5));
     }
 }
 
 // A circle against a nearly circular ellipse: the quartic is nearly a cubic, whose closed-form
 // roots alone miss the on-curve test; every transversal crossing must still be found.
 TEST(AllInterEllipseTest, CircleAndNearlyCircularEllipseMatchDenseSampling) {
-    unsigned seed = 79;
-    auto rnd = [&](double lo, double hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
-    };
     int crossing = 0;
-    for (double flattening : {1e-3, 1e-4}) {
-        for (int k = 0; k < 80; ++k) {
-            CDPoint c1(rnd(-2, 2), rnd(-2, 2)), c2(rnd(-2, 2), rnd(-2, 2));
-            double r = rnd(0.5, 3), a = rnd(0.5, 3), b = a * (1 - flattening), theta = rnd(-3, 3);
-            auto g = [&](oracle::real t) {
-                return oracle::EllipseSide(oracle::EllipseAt(c1, r, r, 0, t), c2, a, b, theta);
-            };
-            std::vector<oracle::Pt> ref;
-            for (oracle::real t : oracle::Roots(g, 0, 6.283185307179586476925L, 4000, 0))
-                ref.push_back(oracle::EllipseAt(c1, r, r, 0, t));
-            bool nearTangent = false;
-            for (size_t i = 0; i < ref.size(); ++i)
-                for (size_t j = i + 1; j < ref.size(); ++j)
-                    nearTangent = nearTangent || std::hypot(ref[i].x - ref[j].x, ref[i].y - ref[j].y) < 1e-2;
-            if (nearTangent) continue;
-            std::vector<CDPoint> got = AllPoints(c1, r, r, 0, c2, a, b, theta);
-            EXPECT_TRUE(oracle::SamePointSets(oracle::ToPoints(ref), got, 1e-5)) << flattening << " " << k;
-            crossing += !ref.empty();
-        }
+    for (const oracle::EllipsePairCase& c : oracle::CircleAndNearlyCircularPairs(79)) {
+        std::vector<CDPoint> got = AllPoints(c.c1, c.a1, c.b1, c.t1, c.c2, c.a2, c.b2, c.t2);
+        EXPECT_TRUE(oracle::SamePointSets(c.crossings, got, 1e-5)) << c.name;
+        crossing += !c.crossings.empty();
     }
     EXPECT_GT(crossing, 60);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geombase/lines.h"
-#include "geombase/tests/intersect_oracle.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 
@@ -74,11 +74,7 @@ TEST(LineLineTest, ReportsCrossingOfLinesOrOverlapEnds) {
 }
 
 TEST(LineLineTest, CrossingAgreesWithExactSolution) {
-    unsigned seed = 7;
-    auto rnd = [&](double lo, double hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
-    };
+    oracle::Lcg rnd{7};
     for (int k = 0; k < 200; ++k) {
         CDPoint p1(rnd(-50, 50), rnd(-50, 50)), p2(rnd(-50, 50), rnd(-50, 50));
         CDPoint p3(rnd(-50, 50), rnd(-50, 50)), p4(rnd(-50, 50), rnd(-50, 50));
@@ -263,11 +259,7 @@ TEST(CircleCircleTest, CrossingTouchingApartAndCoincident) {
 }
 
 TEST(CircleCircleTest, GeneralPairsMatchDenseSampling) {
-    unsigned seed = 99;
-    auto rnd = [&](double lo, double hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
-    };
+    oracle::Lcg rnd{99};
     int crossing = 0;
     for (int k = 0; k < 60; ++k) {
         CDPoint c1(rnd(-3, 3), rnd(-3, 3)), c2(rnd(-3, 3), rnd(-3, 3));
@@ -308,65 +300,24 @@ TEST(EllipseEllipseTest, MatchesHighPrecisionReference) {
 // Pairs symmetric about the first ellipse's axis square into a quartic with double roots,
 // which the closed form loses to rounding; every crossing must still be found.
 TEST(EllipseEllipseTest, FindsCrossingsOfPairsSymmetricAboutAnAxis) {
-    struct Case {
-        CDPoint c1;
-        double a1, b1, t1;
-        CDPoint c2;
-        double a2, b2, t2;
-    } cases[] = {
-        {{1, 0}, 1, 1, 0, {0, 0}, 1, 1.5, 0}, // circle on the ellipse's axis
-        {{1.79064, 0}, 2.18038, 2.18038, 0, {0, 0}, 1.78877, 1.67465, 0},
-        {{-0.88525, 0}, 1.30046, 1.30046, 0, {0, 0}, 2.78306, 0.924972, 0},
-        {{0.12938, 0}, 0.64906, 0.64906, 0, {0, 0}, 2.90021, 0.578794, 0},
-        {{1.12007, 0}, 0.591978, 0.591978, 0, {0, 0}, 1.16233, 1.16359, 0}, // nearly a circle
-        {{0, 0.7}, 1.2, 1.2, 0, {0, 0}, 2, 1, 1.570796325}, // the turned ellipse, quarter-turn literal
-        {{0.5, 0}, 3, 1, 0, {2, 0}, 2, 1.5, 0},             // two ellipses on one axis
-    };
-    for (size_t k = 0; k < std::size(cases); ++k) {
-        const Case& c = cases[k];
+    for (const oracle::EllipsePairCase& c : oracle::SymmetricEllipsePairs()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.crossings.empty());
         CIntersectArray arr;
         GetPointsofEllipseEllipseIntersect(arr, c.c1, c.a1, c.b1, c.t1, c.c2, c.a2, c.b2, c.t2);
-        auto g = [&](oracle::real t) {
-            return oracle::EllipseSide(oracle::EllipseAt(c.c1, c.a1, c.b1, c.t1, t), c.c2, c.a2, c.b2, c.t2);
-        };
-        std::vector<oracle::Pt> ref;
-        for (oracle::real t : oracle::Roots(g, 0, 6.283185307179586476925L, 8000, 0))
-            ref.push_back(oracle::EllipseAt(c.c1, c.a1, c.b1, c.t1, t));
-        ASSERT_FALSE(ref.empty()) << k;
-        EXPECT_TRUE(oracle::SamePointSets(oracle::ToPoints(ref), Points(arr), 1e-5)) << "case " << k;
+        EXPECT_TRUE(oracle::SamePointSets(c.crossings, Points(arr), 1e-5));
     }
 }
 
 // A circle against a nearly circular ellipse: the quartic is nearly a cubic, whose closed-form
 // roots alone miss the on-curve test; every transversal crossing must still be found.
 TEST(EllipseEllipseTest, CircleAndNearlyCircularEllipseMatchDenseSampling) {
-    unsigned seed = 77;
-    auto rnd = [&](double lo, double hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
-    };
     int crossing = 0;
-    for (double flattening : {1e-3, 1e-4}) {
-        for (int k = 0; k < 80; ++k) {
-            CDPoint c1(rnd(-2, 2), rnd(-2, 2)), c2(rnd(-2, 2), rnd(-2, 2));
-            double r = rnd(0.5, 3), a = rnd(0.5, 3), b = a * (1 - flattening), theta = rnd(-3, 3);
-            auto g = [&](oracle::real t) {
-                return oracle::EllipseSide(oracle::EllipseAt(c1, r, r, 0, t), c2, a, b, theta);
-            };
-            std::vector<oracle::Pt> ref;
-            for (oracle::real t : oracle::Roots(g, 0, 6.283185307179586476925L, 4000, 0))
-                ref.push_back(oracle::EllipseAt(c1, r, r, 0, t));
-            bool nearTangent = false;
-            for (size_t i = 0; i < ref.size(); ++i)
-                for (size_t j = i + 1; j < ref.size(); ++j)
-                    nearTangent = nearTangent || std::hypot(ref[i].x - ref[j].x, ref[i].y - ref[j].y) < 1e-2;
-            if (nearTangent) continue;
-            CIntersectArray arr;
-            GetPointsofCircleEllipseIntersect(arr, c1, r, c2, a, b, theta);
-            EXPECT_TRUE(oracle::SamePointSets(oracle::ToPoints(ref), Points(arr), 1e-5))
-                << flattening << " " << k;
-            crossing += !ref.empty();
-        }
+    for (const oracle::EllipsePairCase& c : oracle::CircleAndNearlyCircularPairs(77)) {
+        CIntersectArray arr;
+        GetPointsofCircleEllipseIntersect(arr, c.c1, c.a1, c.c2, c.a2, c.b2, c.t2);
+        EXPECT_TRUE(oracle::SamePointSets(c.crossings, Points(arr), 1e-5)) << c.name;
+        crossing += !c.crossings.empty();
     }
     EXPECT_GT(crossing, 60);
 }
@@ -465,11 +416,7 @@ struct Conic {
 // the underlying curves by dense sampling, and each point's flags from its angle on the arcs
 // (and its place along the segment), not from the chord-side tests the members use.
 TEST(ArcMembersTest, FlagsMatchAnglesOnRandomFigurePairs) {
-    unsigned seed = 2024;
-    auto rnd = [&](double lo, double hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
-    };
+    oracle::Lcg rnd{2024};
     auto conic = [&](bool circle, bool whole) {
         Conic k;
         k.c = CDPoint(rnd(-1.5, 1.5), rnd(-1.5, 1.5));
@@ -610,12 +557,7 @@ TEST(ArcMembersTest, FourCrossingsAreNotTakenForCoincidentCurves) {
     // The circle of radius 1.2 about (0.1, 0.05) crosses the ellipse a = 2, b = 0.8 about the
     // origin four times; the arcs are the upper halves, counter-clockwise from +x to -x.
     CDPoint c1(0.1, 0.05), o(0, 0), e2(2, 0), w2(-2, 0), e1(1.3, 0.05), w1(-1.1, 0.05);
-    std::vector<oracle::Pt> ref;
-    auto g = [&](oracle::real t) {
-        return oracle::EllipseSide(oracle::EllipseAt(c1, 1.2, 1.2, 0, t), o, 2, 0.8, 0);
-    };
-    for (oracle::real t : oracle::Roots(g, 0, 6.283185307179586476925L, 8000, 0))
-        ref.push_back(oracle::EllipseAt(c1, 1.2, 1.2, 0, t));
+    std::vector<oracle::Pt> ref = oracle::EllipseCrossings(c1, 1.2, 1.2, 0, o, 2, 0.8, 0, 8000);
     ASSERT_EQ(ref.size(), 4u);
     struct Case {
         const char* name;

@@ -189,6 +189,35 @@ TEST(PolynomialSolvers, QuarticSymmetricAboutItsCentreKeepsItsRealRoots) {
     EXPECT_NEAR(roots[1], 0.66406352, 1e-7);
 }
 
+TEST(PolynomialSolvers, QuarticOrCubicTakesTheCubicForASmallOrNaNLead) {
+    double want[4];
+    const int m = GetRealAnswerOfThreeTimeEquation(1, -6, 11, -6, want);
+    ASSERT_EQ(m, 3);
+    for (double lead : {1e-5, -1e-6, std::numeric_limits<double>::quiet_NaN()}) {
+        double roots[4];
+        ASSERT_EQ(SolveQuarticOrCubic(lead, 1, -6, 11, -6, roots), m) << lead;
+        for (int i = 0; i < m; ++i)
+            EXPECT_EQ(roots[i], want[i]) << lead;
+    }
+    // 2 (x - 1)(x - 2)(x - 3)(x - 4), divided through by its lead.
+    double roots[4];
+    ASSERT_EQ(SolveQuarticOrCubic(2, -20, 70, -100, 48, roots), 4);
+    std::sort(roots, roots + 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(roots[i], i + 1, 1e-9);
+}
+
+TEST(PolynomialSolvers, NewtonPolishSharpensARootAndStopsWhereItCannotHelp) {
+    // (x - 1)(x - 2)(x - 3)(x - 4); its slope vanishes at 2.5.
+    const double quartic[5] = {1, -10, 35, -50, 24};
+    EXPECT_EQ(PolishQuarticRoot(quartic, 2), 2);
+    EXPECT_EQ(PolishQuarticRoot(quartic, 2.5), 2.5);
+    EXPECT_NEAR(PolishQuarticRoot(quartic, 2.001), 2, 1e-14);
+    EXPECT_NEAR(PolishQuarticRoot(quartic, 0.99), 1, 1e-14);
+    // Eight steps are not enough from far away.
+    EXPECT_GT(PolishQuarticRoot(quartic, 100), 5);
+}
+
 TEST(PolynomialSolvers, CubeRootKeepsTheSign) {
     EXPECT_DOUBLE_EQ(pow_1_3(27), 3);
     EXPECT_DOUBLE_EQ(pow_1_3(-8), -2);

@@ -1,6 +1,7 @@
-// Brute-force references for the intersection and distance tests: curves sampled densely in
-// long double, sign changes refined by bisection, near-zero minima refined as touching roots.
-// Nothing here shares code with the library.
+// Brute-force references for the kernel's tests: curves evaluated in long double from their
+// textbook forms, roots by dense sampling refined by bisection (near-zero minima refined as
+// touching roots), distances by dense sampling refined by golden-section search, lengths by
+// fine polylines. Nothing here calls or shares code with the library.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,6 +33,11 @@ inline Pt BezierAt(const CDPoint* p, real t) {
 inline Pt EllipseAt(CDPoint c, real a, real b, real theta, real t) {
     real x = a * std::cos(t), y = b * std::sin(t);
     return {c.x + x * std::cos(theta) - y * std::sin(theta), c.y + x * std::sin(theta) + y * std::cos(theta)};
+}
+
+// Distance from a reference point to a point of the library.
+inline real Dist(Pt p, CDPoint q) {
+    return std::hypot(p.x - q.x, p.y - q.y);
 }
 
 // Signed measures that vanish on a figure: negative inside a conic, sides of a line.
@@ -132,6 +138,52 @@ template <class C> real NearestDistance(C c, Pt p, real lo, real hi, int samples
     return d < best ? d : best;
 }
 
+// Distance from q to the Bezier segment seg, from n samples.
+inline real DistToBezier(const CDPoint* seg, CDPoint q, int n = 4000) {
+    return NearestDistance([seg](real t) { return BezierAt(seg, t); }, Pt{q.x, q.y}, 0, 1, n);
+}
+
+// Distance from q to the ellipse (centre, a, b, theta), from n samples.
+inline real DistToEllipse(CDPoint c, real a, real b, real theta, CDPoint q, int n = 4000) {
+    const real twoPi = 6.283185307179586476925L;
+    return NearestDistance([&](real t) { return EllipseAt(c, a, b, theta, t); }, Pt{q.x, q.y}, 0, twoPi, n);
+}
+
+// Length of f over [0, 1] as a polyline of n chords.
+template <class Curve> real Length(Curve f, int n = 20000) {
+    real len = 0;
+    Pt prev = f(0);
+    for (int i = 1; i <= n; ++i) {
+        const Pt p = f(real(i) / n);
+        len += std::hypot(p.x - prev.x, p.y - prev.y);
+        prev = p;
+    }
+    return len;
+}
+
+inline real BezierLength(const CDPoint* seg, int n = 20000) {
+    return Length([seg](real t) { return BezierAt(seg, t); }, n);
+}
+
+// The points of the first ellipse that lie on the second: the roots of EllipseSide over one
+// turn of the first, from the given number of samples, touching roots left out.
+inline std::vector<Pt> EllipseCrossings(CDPoint c1, real a1, real b1, real t1, CDPoint c2, real a2, real b2,
+                                        real t2, int samples) {
+    auto g = [&](real t) { return EllipseSide(EllipseAt(c1, a1, b1, t1, t), c2, a2, b2, t2); };
+    std::vector<Pt> points;
+    for (real t : Roots(g, 0, 6.283185307179586476925L, samples, 0))
+        points.push_back(EllipseAt(c1, a1, b1, t1, t));
+    return points;
+}
+
+// Whether two of the points lie closer together than d.
+inline bool AnyTwoCloserThan(const std::vector<Pt>& points, real d) {
+    for (size_t i = 0; i < points.size(); ++i)
+        for (size_t j = i + 1; j < points.size(); ++j)
+            if (std::hypot(points[i].x - points[j].x, points[i].y - points[j].y) < d) return true;
+    return false;
+}
+
 // One case of the committed high-precision fixture tests/data/crossings.txt.
 struct FixtureCase {
     std::string kind, name;
@@ -194,6 +246,103 @@ inline std::vector<CDPoint> ToPoints(const std::vector<Pt>& pts) {
     for (const Pt& p : pts)
         out.push_back(CDPoint(static_cast<double>(p.x), static_cast<double>(p.y)));
     return out;
+}
+
+// The tests' small random source: a linear congruential generator; each value in [lo, hi]
+// takes 16 bits of the new state.
+struct Lcg {
+    unsigned seed;
+    double operator()(double lo, double hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
+    }
+};
+
+// Two ellipses (centres, semi-axes, turning angles) with the reference crossings of the
+// first with the second; name says which case it is.
+struct EllipsePairCase {
+    CDPoint c1;
+    double a1, b1, t1;
+    CDPoint c2;
+    double a2, b2, t2;
+    std::string name;
+    std::vector<CDPoint> crossings;
+};
+
+inline EllipsePairCase MakeEllipsePairCase(CDPoint c1, double a1, double b1, double t1, CDPoint c2, double a2,
+                                           double b2, double t2, std::string name, int samples) {
+    std::vector<Pt> ref = EllipseCrossings(c1, a1, b1, t1, c2, a2, b2, t2, samples);
+    return {c1, a1, b1, t1, c2, a2, b2, t2, std::move(name), ToPoints(ref)};
+}
+
+// Pairs symmetric, or nearly so, about the first ellipse's axis: they square into a quartic
+// with double roots, which the closed forms lose to rounding. Every pair crosses.
+inline std::vector<EllipsePairCase> SymmetricEllipsePairs() {
+    struct Row {
+        CDPoint c1;
+        double a1, b1, t1;
+        CDPoint c2;
+        double a2, b2, t2;
+        const char* name;
+    } rows[] = {
+        {{1, 0}, 1, 1, 0, {0, 0}, 1, 1.5, 0, "circle on the ellipse's axis"},
+        {{2.36023, 0}, 2.1584, 2.1584, 0, {0, 0}, 1.66067, 0.843452, 0, "large circle right of the centre"},
+        {{-1.34259, 0}, 1.39407, 1.39407, 0, {0, 0}, 1.45221, 0.7813, 0, "circle left of the centre"},
+        {{1.79064, 0},
+         2.18038,
+         2.18038,
+         0,
+         {0, 0},
+         1.78877,
+         1.67465,
+         0,
+         "large circle right of the centre, roundish ellipse"},
+        {{-0.88525, 0},
+         1.30046,
+         1.30046,
+         0,
+         {0, 0},
+         2.78306,
+         0.924972,
+         0,
+         "circle left of the centre, long ellipse"},
+        {{0.12938, 0},
+         0.64906,
+         0.64906,
+         0,
+         {0, 0},
+         2.90021,
+         0.578794,
+         0,
+         "small circle near the centre, long ellipse"},
+        {{1.12007, 0}, 0.591978, 0.591978, 0, {0, 0}, 1.16233, 1.16359, 0, "nearly a circle"},
+        {{0, 0.7}, 1.2, 1.2, 0, {0, 0}, 2, 1, 1.570796325, "the turned ellipse, quarter-turn literal"},
+        {{0.5, 0}, 3, 1, 0, {2, 0}, 2, 1.5, 0, "two ellipses on one axis"},
+    };
+    std::vector<EllipsePairCase> cases;
+    for (const Row& r : rows)
+        cases.push_back(MakeEllipsePairCase(r.c1, r.a1, r.b1, r.t1, r.c2, r.a2, r.b2, r.t2, r.name, 8000));
+    return cases;
+}
+
+// Random pairs of a circle (a1 = b1, t1 = 0) and an ellipse flattened by 1e-3, then by 1e-4
+// (80 pairs each): the quartic of such a pair is nearly a cubic. Pairs with two crossings
+// within 1e-2 (near tangency) are left out.
+inline std::vector<EllipsePairCase> CircleAndNearlyCircularPairs(unsigned seed) {
+    Lcg rnd{seed};
+    std::vector<EllipsePairCase> cases;
+    for (double flattening : {1e-3, 1e-4}) {
+        for (int k = 0; k < 80; ++k) {
+            CDPoint c1(rnd(-2, 2), rnd(-2, 2)), c2(rnd(-2, 2), rnd(-2, 2));
+            double r = rnd(0.5, 3), a = rnd(0.5, 3), b = a * (1 - flattening), theta = rnd(-3, 3);
+            std::vector<Pt> ref = EllipseCrossings(c1, r, r, 0, c2, a, b, theta, 4000);
+            if (AnyTwoCloserThan(ref, 1e-2)) continue;
+            std::ostringstream name;
+            name << "flattening " << flattening << ", pair " << k;
+            cases.push_back({c1, r, r, 0, c2, a, b, theta, name.str(), ToPoints(ref)});
+        }
+    }
+    return cases;
 }
 
 } // namespace oracle

@@ -1,0 +1,44 @@
+// Internal to the kernel, not part of its interface: the polynomial equations whose roots are
+// the crossings of a conic with another curve, shared by the members that intersect conics.
+#pragma once
+
+#include "geombase/dpoint.h"
+
+namespace geombase_detail {
+
+// Two whole ellipses in the first one's frame, relative to the second centre (plain sine and
+// cosine). A point of the first ellipse is (a1 u + p, b1 s + q) with u = cos t, s = sin t; it
+// lies on the second where F(u) + s G(u) = 0, which squares into the quartic
+// quartic[0] u^4 + ... + quartic[4].
+struct EllipsePair {
+    // How a candidate, turned into the second ellipse's frame as (X, Y), is tested against it;
+    // the two forms round apart.
+    enum class Test {
+        ScaleFirst,  // |(X / a2)^2 + (Y / b2)^2 - 1| < 1e-5
+        SquareFirst, // |X^2 / a2^2 + Y^2 / b2^2 - 1| < 1e-5
+    };
+
+    EllipsePair(CDPoint c1, double a1, double b1, double theta1, CDPoint c2, double a2, double b2,
+                double theta2);
+
+    // Polishes the n roots of the quartic in place, then writes to out (room for 8) the points of
+    // the first ellipse at each root in [-1, 1] that pass the test, s = +sqrt(1 - u^2) before
+    // -sqrt(1 - u^2); last the quartic's critical points in [-1, 1] are tried the same way, each
+    // one only when no root within 1e-3 of it gave a point. Returns the number written.
+    int Points(CDPoint* out, double* roots, int n, Test test) const;
+
+    CDPoint c1;
+    double a1, b1;
+    double c, s;   // cosine and sine of theta1
+    double p, q;   // c1 - c2 turned by -theta1
+    double cp, sp; // cosine and sine of theta2 - theta1
+    double a2, b2, aa2, bb2;
+    double quartic[5];
+};
+
+// The sextic |B(t)|^2 - c of a Bezier segment in power form k (k[0] t^3 + ... + k[3]), with
+// the x products weighted by wx and the y products by wy; coef gets 7 values, highest power
+// first.
+void ConicSextic(const CDPoint* k, double wx, double wy, double c, double* coef);
+
+} // namespace geombase_detail
