@@ -1,6 +1,7 @@
 #include "geombase/arcpoints.h"
 
 #include <cmath>
+#include <vector>
 
 #include "geombase/arcbezier.h"
 #include "geombase/constants.h"
@@ -24,17 +25,17 @@ bool SameBits(const CDPoint& a, const CDPoint& b) {
 
 // Appends start and end, then inserts the bisecting arc point of every chord whose distance
 // from the arc is the tolerance or more, examining the new left chord at once. bisect(p0, p1)
-// gives the arc point halfway between two points of the part.
+// gives the arc point halfway between two points of the part. The chords waiting on the right
+// are kept on a stack, so the points are appended in order instead of inserted.
 template <class Bisect>
 void RefinePart(PointArray& points, const CDPoint& start, const CDPoint& end, double tolerance,
                 Bisect bisect) {
     points.Add(start);
-    points.Add(end);
-    INT_PTR i = points.GetSize() - 1;
+    std::vector<CDPoint> pending{end};
     long inserted = 0;
-    while (i < points.GetSize()) {
-        const CDPoint p0 = points[i - 1];
-        const CDPoint p1 = points[i];
+    while (!pending.empty()) {
+        const CDPoint p0 = points[points.GetSize() - 1];
+        const CDPoint p1 = pending.back();
         const CDPoint m = bisect(p0, p1);
         const double len = std::sqrt((p1.x - p0.x) * (p1.x - p0.x) + (p1.y - p0.y) * (p1.y - p0.y));
         double d = tolerance / 2;
@@ -42,10 +43,11 @@ void RefinePart(PointArray& points, const CDPoint& start, const CDPoint& end, do
             d = std::fabs((p0.x - p1.x) * m.y + (p1.y - p0.y) * m.x + (p1.x * p0.y - p1.y * p0.x)) / len;
         // A bisecting point that rounds onto an end would be inserted for ever.
         if (d >= tolerance && !SameBits(m, p0) && !SameBits(m, p1) && inserted < kMaxInsertions) {
-            points.InsertAt(i, m);
+            pending.push_back(m);
             ++inserted;
         } else {
-            ++i;
+            points.Add(p1);
+            pending.pop_back();
         }
     }
 }
