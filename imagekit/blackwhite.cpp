@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -328,7 +329,18 @@ HDIB ChangeDIBBW(HDIB hDIB, int nWidth, int nHeight, int nStyle, int nCell, int 
         const int64_t cellRows = nHeight / nCell, cellCols = nWidth / nCell;
         ASSERT(srcWidth >= cellCols && srcHeight >= cellRows);
         const SubGrid grid(nCell, nLevels);
-        std::vector<int> order(size_t(std::max(nLevels, 0)));
+        // Without a whole cell, or with sub-cells narrower than a pixel, nothing is darkened.
+        if (cellRows == 0 || cellCols == 0 || (nStyle != 2 && grid.sub <= 0)) break;
+        std::vector<int> order;
+        if (nStyle == 4) {
+            try {
+                order.resize(size_t(std::max(nLevels, 0)));
+            } catch (const std::bad_alloc&) {
+                dst.Release();
+                GlobalFree(hResult);
+                return NULL;
+            }
+        }
         for (int64_t r = 0; r < std::min<int64_t>(cellRows, srcHeight); ++r) {
             for (int64_t q = 0; q < std::min<int64_t>(cellCols, srcWidth); ++q) {
                 const int v = srcRows[r * srcRowBytes + q];

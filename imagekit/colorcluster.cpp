@@ -1,6 +1,7 @@
 #include "imagekit/colorcluster.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -18,9 +19,18 @@ constexpr int kFarAway = 10000;
 constexpr size_t kGridFrom = 128;
 constexpr int kGridShift = 4;
 constexpr int kGridAxis = 256 >> kGridShift;
+static_assert(kGridAxis <= 16, "a column of the grid is a 16-bit mask");
+// Up to this many moved clusters, a colour that stays near its cluster is compared with the
+// moved ones alone.
+constexpr size_t kFewMoved = 64;
 
 int GridCell(int red, int green, int blue) {
     return ((red >> kGridShift) * kGridAxis + (green >> kGridShift)) * kGridAxis + (blue >> kGridShift);
+}
+
+// The bits of cells lo to hi of a column of the grid.
+unsigned CellRange(int lo, int hi) {
+    return (2u << hi) - (1u << lo);
 }
 
 int GridGap(int v, int c) {
@@ -274,46 +284,74 @@ void CColorClustering::Restat(int id) {
 }
 
 void CColorClustering::BuildSearchIndex() {
-    std::vector<int> order(m_live);
-    m_useGrid = order.size() >= kGridFrom;
-    auto key = [this](int id) {
-        const Slot& s = m_slots[size_t(id)];
-        return m_useGrid ? GridCell(s.red, s.green, s.blue) : s.red + s.green + s.blue;
-    };
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
-    const size_t k = order.size();
+    // A counting sort by key: the keys are few (cells, or sums of channels up to 765), and the
+    // order among equal keys does not matter (equal distances go to the lowest id).
+    const size_t k = m_live.size();
+    m_useGrid = k >= kGridFrom;
+    const size_t keys = m_useGrid ? size_t(kGridAxis * kGridAxis * kGridAxis) : size_t(3 * 255 + 1);
+    m_gridStart.assign(keys + 1, 0);
+    m_fill.resize(k);
+    for (size_t i = 0; i < k; ++i) {
+        const Slot& s = m_slots[size_t(m_live[i])];
+        m_fill[i] = m_useGrid ? GridCell(s.red, s.green, s.blue) : s.red + s.green + s.blue;
+        ++m_gridStart[size_t(m_fill[i]) + 1];
+    }
+    for (size_t c = 0; c < keys; ++c)
+        m_gridStart[c + 1] += m_gridStart[c];
+    if (m_useGrid) {
+        m_columnCells.assign(size_t(kGridAxis * kGridAxis), 0);
+        for (size_t c = 0; c < keys; ++c)
+            if (m_gridStart[c + 1] > m_gridStart[c])
+                m_columnCells[c / kGridAxis] |= uint16_t(1u << (c % kGridAxis));
+    }
     m_keySum.resize(k);
     m_keyId.resize(k);
     m_keyRed.resize(k);
     m_keyGreen.resize(k);
     m_keyBlue.resize(k);
+    m_at.assign(m_gridStart.begin(), m_gridStart.end() - 1);
     for (size_t i = 0; i < k; ++i) {
-        const Slot& s = m_slots[size_t(order[i])];
-        m_keySum[i] = key(order[i]);
-        m_keyId[i] = order[i];
-        m_keyRed[i] = s.red;
-        m_keyGreen[i] = s.green;
-        m_keyBlue[i] = s.blue;
-    }
-    if (m_useGrid) {
-        const int cells = kGridAxis * kGridAxis * kGridAxis;
-        m_gridStart.assign(size_t(cells) + 1, 0);
-        for (size_t i = 0; i < k; ++i)
-            ++m_gridStart[size_t(m_keySum[i]) + 1];
-        for (int c = 0; c < cells; ++c)
-            m_gridStart[size_t(c) + 1] += m_gridStart[size_t(c)];
+        const int id = m_live[i];
+        const Slot& s = m_slots[size_t(id)];
+        const size_t j = size_t(m_at[size_t(m_fill[i])]++);
+        m_keySum[j] = m_fill[i];
+        m_keyId[j] = id;
+        m_keyRed[j] = s.red;
+        m_keyGreen[j] = s.green;
+        m_keyBlue[j] = s.blue;
     }
 }
 
-// The grid search: rings of cells around the colour's own cell, each ring farther than the last;
-// the walk ends at the first ring that lies beyond the best distance.
+// The grid search. First, when there is no bound yet, any cluster of the nearest non-empty cube
+// of cells around the colour's own cell gives one. Then every cell that may hold a cluster within
+// the best distance is visited, outward from the colour's own cell so that the bound tightens
+// early; a cell farther than the best distance along the three axes together is skipped.
 void CColorClustering::NearestInGrid(int r, int g, int b, int* best, int* bestId) const {
     const int cr = r >> kGridShift, cg = g >> kGridShift, cb = b >> kGridShift;
     const int last = kGridAxis - 1;
-    auto scanCell = [&](int x, int y, int z) {
-        if (GridGap(r, x) + GridGap(g, y) + GridGap(b, z) > *best) return;
-        const int cell = (x * kGridAxis + y) * kGridAxis + z;
-        for (int i = m_gridStart[size_t(cell)]; i < m_gridStart[size_t(cell) + 1]; ++i) {
+    for (int k = 0; *bestId < 0 && k <= last; ++k) {
+        const unsigned zs = CellRange(std::max(0, cb - k), std::min(last, cb + k));
+        for (int x = std::max(0, cr - k); *bestId < 0 && x <= std::min(last, cr + k); ++x)
+            for (int y = std::max(0, cg - k); *bestId < 0 && y <= std::min(last, cg + k); ++y) {
+                const unsigned cells = m_columnCells[size_t(x * kGridAxis + y)] & zs;
+                if (!cells) continue;
+                const size_t j =
+                    size_t(m_gridStart[size_t((x * kGridAxis + y) * kGridAxis + std::countr_zero(cells))]);
+                *best = std::abs(r - m_keyRed[j]) + std::abs(g - m_keyGreen[j]) + std::abs(b - m_keyBlue[j]);
+                *bestId = m_keyId[j];
+            }
+    }
+    if (*bestId < 0) return;
+
+    int gapR[kGridAxis], gapG[kGridAxis], gapB[kGridAxis];
+    for (int c = 0; c < kGridAxis; ++c) {
+        gapR[c] = GridGap(r, c);
+        gapG[c] = GridGap(g, c);
+        gapB[c] = GridGap(b, c);
+    }
+    auto scanCell = [&](int cell) {
+        const int end = m_gridStart[size_t(cell) + 1];
+        for (int i = m_gridStart[size_t(cell)]; i < end; ++i) {
             const size_t j = size_t(i);
             const int d =
                 std::abs(r - m_keyRed[j]) + std::abs(g - m_keyGreen[j]) + std::abs(b - m_keyBlue[j]);
@@ -323,29 +361,38 @@ void CColorClustering::NearestInGrid(int r, int g, int b, int* best, int* bestId
             }
         }
     };
-    for (int k = 0; k <= last; ++k) {
-        if (k > 0) {
-            // Every cell of ring k lies at least this far away along some axis.
-            int gap = INT_MAX;
-            const int v[3] = {r, g, b}, c[3] = {cr, cg, cb};
-            for (int a = 0; a < 3; ++a) {
-                if (c[a] - k >= 0) gap = std::min(gap, v[a] - ((c[a] - k + 1) << kGridShift) + 1);
-                if (c[a] + k <= last) gap = std::min(gap, ((c[a] + k) << kGridShift) - v[a]);
-            }
-            if (gap == INT_MAX || gap > *best) break;
+    // centre, centre - 1, centre + 1, centre - 2, ... within lo..hi.
+    auto outward = [](int centre, int lo, int hi, auto&& visit) {
+        visit(centre);
+        for (int d = 1; centre - d >= lo || centre + d <= hi; ++d) {
+            if (centre - d >= lo) visit(centre - d);
+            if (centre + d <= hi) visit(centre + d);
         }
-        for (int x = std::max(0, cr - k); x <= std::min(last, cr + k); ++x) {
-            for (int y = std::max(0, cg - k); y <= std::min(last, cg + k); ++y) {
-                if (std::abs(x - cr) == k || std::abs(y - cg) == k) {
-                    for (int z = std::max(0, cb - k); z <= std::min(last, cb + k); ++z)
-                        scanCell(x, y, z);
-                } else {
-                    if (cb - k >= 0) scanCell(x, y, cb - k);
-                    if (k > 0 && cb + k <= last) scanCell(x, y, cb + k);
-                }
+    };
+    auto span = [](int v, int reach, int* lo, int* hi) {
+        *lo = std::max(0, v - reach) >> kGridShift;
+        *hi = std::min(255, v + reach) >> kGridShift;
+    };
+    int x0, x1, y0, y1;
+    span(r, *best, &x0, &x1);
+    span(g, *best, &y0, &y1);
+    outward(cr, x0, x1, [&](int x) {
+        const int gx = gapR[x];
+        if (gx > *best) return;
+        outward(cg, y0, y1, [&](int y) {
+            const int gxy = gx + gapG[y];
+            if (gxy > *best) return;
+            int z0, z1;
+            span(b, *best - gxy, &z0, &z1);
+            // The occupied cells of the column within reach.
+            const int column = x * kGridAxis + y;
+            for (unsigned cells = m_columnCells[size_t(column)] & CellRange(z0, z1); cells;
+                 cells &= cells - 1) {
+                const int z = std::countr_zero(cells);
+                if (gxy + gapB[z] <= *best) scanCell(column * kGridAxis + z);
             }
-        }
-    }
+        });
+    });
 }
 
 // The nearest cluster of colour p: the smallest distance, the lowest id (the first in array
@@ -473,10 +520,32 @@ void CColorClustering::Assign() {
     if (everything)
         for (int id : m_live)
             touched[size_t(id)] = 1;
+    // Only the moved clusters changed since the last pass: a colour whose cluster stayed, or
+    // came no farther, is nearest to it or to one of them (the others are as far as before, and
+    // an equal one was later in array order).
+    const bool fewMoved = !everything && moved.size() <= kFewMoved;
     for (int32_t q : dirty) {
         const size_t p = size_t(q);
-        int id, d;
-        Nearest(p, &id, &d);
+        int id = -1, d = 0;
+        const int owner = m_owner[p];
+        bool found = false;
+        if (fewMoved && owner >= 0 && m_slots[size_t(owner)].alive) {
+            const Slot& o = m_slots[size_t(owner)];
+            const int dOwner = Distance(p, o);
+            if (!o.moved || dOwner <= m_dist[p]) {
+                id = owner;
+                d = dOwner;
+                for (int c : moved) {
+                    const int dc = Distance(p, m_slots[size_t(c)]);
+                    if (dc < d || (dc == d && c < id)) {
+                        d = dc;
+                        id = c;
+                    }
+                }
+                found = true;
+            }
+        }
+        if (!found) Nearest(p, &id, &d);
         if (id != m_owner[p]) {
             if (m_owner[p] >= 0) {
                 touched[size_t(m_owner[p])] = 1;

@@ -153,7 +153,9 @@ private:
     // a 16 x 16 x 16 grid of colour cells.
     bool m_useGrid = false;
     std::vector<int> m_keySum, m_keyId, m_keyRed, m_keyGreen, m_keyBlue;
-    std::vector<int> m_gridStart;
+    std::vector<int> m_gridStart;        // first entry of each key
+    std::vector<uint16_t> m_columnCells; // per column (red, green) of the grid: its occupied cells
+    std::vector<int> m_fill, m_at;       // scratch of the counting sort
     CPairTable m_pairs;
     // Scratch flags of Assign, all clear between calls.
     std::vector<char> m_isDirty, m_touched, m_cellTouched;

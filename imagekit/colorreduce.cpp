@@ -225,9 +225,7 @@ HDIB ChangeRGBtoDel256(CWnd* pWnd, HDIB hDIB, int nWidth, int nHeight) {
     const char* lp = src.get();
     const int64_t rowBytes = RowBytes(nWidth, 24);
     const int64_t offset = PixelOffset(lp);
-    if (nWidth > 0 && nHeight > 0 &&
-        offset + rowBytes * (nHeight - 1) + 3 * int64_t(nWidth) > int64_t(GlobalSize(hDIB)))
-        return NULL;
+    if (!RowsFit(offset, rowBytes, nHeight, 3 * int64_t(nWidth), int64_t(GlobalSize(hDIB)))) return NULL;
     const PictureColours colours(reinterpret_cast<const BYTE*>(lp + offset), nWidth, nHeight, rowBytes);
 
     int64_t red[256] = {}, green[256] = {}, blue[256] = {};

@@ -71,10 +71,11 @@ BOOL CheckDIBBlock(HDIB hDIB) {
     const int64_t masks = (headerSize != 12 && compression == BI_BITFIELDS) ? 12 : 0;
     const int64_t paletteBytes = PaletteEntries(bits, clrUsed) * (headerSize == 12 ? 3 : 4);
     const int64_t rowBytes = RowBytes(width, bits);
+    // Rows beyond the size limit are refused before their product is formed.
+    if (rows > INT32_MAX || (rows > 0 && rowBytes > kMaxPictureBytes / rows)) return FALSE;
     const int64_t pixelBytes = rowBytes * rows;
     const int64_t srcPixels = (headerSize == 40 ? 40 + masks : int64_t(headerSize)) + paletteBytes;
-    if (rows > INT32_MAX || pixelBytes > kMaxPictureBytes || srcPixels + pixelBytes > int64_t(blockSize))
-        return FALSE;
+    if (srcPixels + pixelBytes > int64_t(blockSize)) return FALSE;
 
     // Accepted: normalise.
     if (headerSize == 108 || headerSize == 124) {

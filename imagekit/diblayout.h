@@ -43,6 +43,14 @@ inline int64_t RowBytes(int64_t width, int64_t bits) {
     return ((width * bits + 31) / 32) * 4;
 }
 
+// Whether `rows` rows that start `rowBytes` apart, after `offset` bytes, lie in a block of
+// `blockBytes` bytes when `lastBytes` bytes of the last one are read (no product can overflow).
+inline bool RowsFit(int64_t offset, int64_t rowBytes, int64_t rows, int64_t lastBytes, int64_t blockBytes) {
+    if (rows <= 0 || lastBytes <= 0) return true;
+    const int64_t room = blockBytes - offset - lastBytes;
+    return room >= 0 && (rowBytes == 0 || rows - 1 <= room / rowBytes);
+}
+
 // Bits per pixel of a palette picture as the palette walkers take it: from the colour count,
 // not from the header.
 inline int WalkBits(int numColors) {

@@ -30,7 +30,7 @@ HDIB ChangeRGBto256(CWnd* /*pWnd*/, HDIB hDIB, int nWidth, int /*nUnused*/) {
     const int64_t srcRowBytes = RowBytes(nWidth, 24);
     const int64_t offset = PixelOffset(lp);
     // The rows read must lie in the block.
-    if (h > 0 && w > 0 && offset + srcRowBytes * (h - 1) + 3 * w > int64_t(GlobalSize(hDIB))) return NULL;
+    if (!RowsFit(offset, srcRowBytes, h, 3 * w, int64_t(GlobalSize(hDIB)))) return NULL;
     HDIB hGrey = AllocDIB(header, 256);
     if (!hGrey) return NULL;
     LockedDIB dst(hGrey);

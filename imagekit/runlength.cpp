@@ -90,6 +90,8 @@ public:
         ++m_pos;
         return bit;
     }
+    // Whether a bit beyond the code has been read.
+    bool Past() const { return m_pos > m_bytes * 8; }
 
 private:
     const BYTE* m_code;
@@ -108,6 +110,43 @@ void SetBitRun(BYTE* out, int64_t pos, int64_t n) {
     }
     while (pos < end)
         SetBit(out, pos++);
+}
+
+// DoUnZip; with `whole`, a code that ends before the output is full ends the decoding there,
+// as soon as a bit beyond it would be used, and *pShort is set.
+int Decode(BYTE* pOut, int nOutLen, const BYTE* pCode, int nCodeLen, bool whole, bool* pShort) {
+    if (pShort) *pShort = false;
+    if (!pOut || nOutLen <= 0) return 1;
+    std::memset(pOut, 0, size_t(nOutLen));
+    if (!pCode || nCodeLen <= 0) {
+        if (pShort) *pShort = true;
+        return 1;
+    }
+    BitReader in(pCode, nCodeLen);
+    const int64_t total = int64_t(nOutLen) * 8;
+    unsigned value = in.Next();
+    int64_t pos = 0;
+    auto ended = [&] {
+        if (!whole || !in.Past()) return false;
+        if (pShort) *pShort = true;
+        return true;
+    };
+    while (pos < total) {
+        int m = 0;
+        while (in.Next()) {
+            if (ended() || ++m > kMaxOnes) return int(pos / 8 + 1);
+        }
+        uint64_t v = 0;
+        for (int i = 0; i < m + 2; ++i)
+            v = (v << 1) | in.Next();
+        if (ended()) return int(pos / 8 + 1);
+        // v + 1 bits, but no further than the end of the output.
+        const int64_t n = v >= uint64_t(total - pos) ? total - pos : int64_t(v) + 1;
+        if (value) SetBitRun(pOut, pos, n);
+        pos += n;
+        value ^= 1;
+    }
+    return int(pos / 8 + 1);
 }
 
 void WriteInt32(CFile* pFile, int32_t v) {
@@ -137,42 +176,37 @@ int DoZip(const BYTE* pData, int nDataLen, BYTE* pCode, int nCodeLen) {
 }
 
 int DoUnZip(BYTE* pOut, int nOutLen, const BYTE* pCode, int nCodeLen) {
-    if (!pOut || nOutLen <= 0) return 1;
-    std::memset(pOut, 0, size_t(nOutLen));
-    if (!pCode || nCodeLen <= 0) return 1;
-    BitReader in(pCode, nCodeLen);
-    const int64_t total = int64_t(nOutLen) * 8;
-    unsigned value = in.Next();
-    int64_t pos = 0;
-    while (pos < total) {
-        int m = 0;
-        while (in.Next()) {
-            if (++m > kMaxOnes) return int(pos / 8 + 1);
-        }
-        uint64_t v = 0;
-        for (int i = 0; i < m + 2; ++i)
-            v = (v << 1) | in.Next();
-        // v + 1 bits, but no further than the end of the output.
-        const int64_t n = v >= uint64_t(total - pos) ? total - pos : int64_t(v) + 1;
-        if (value) SetBitRun(pOut, pos, n);
-        pos += n;
-        value ^= 1;
-    }
-    return int(pos / 8 + 1);
+    return Decode(pOut, nOutLen, pCode, nCodeLen, false, nullptr);
 }
 
 int WriteRLCCode(CFile* pFile, LPCSTR lpDIB) {
     if (!pFile || !lpDIB) return -1;
-    const BITMAPINFOHEADER* h = InfoHeader(lpDIB);
+    // The file holds a 40-byte header and 4-byte palette entries; a picture with a core header
+    // gets them made from its own.
+    const BITMAPINFOHEADER header = HeaderFrom(lpDIB);
+    const BITMAPINFOHEADER* h = &header;
     if (h->biWidth < 0 || h->biHeight < 0) return -1;
     const int64_t rowBytes = RowBytes(h->biWidth, h->biBitCount);
     const int64_t codeBytes = 8 * rowBytes;
+    if (codeBytes > kMaxPictureBytes) return -1;
     // The longest possible code of a row is 3 * rowBytes + 1 bytes.
     const int64_t worst = 48 + int64_t(h->biHeight) * (4 + 3 * rowBytes + 1);
-    if (codeBytes > kMaxPictureBytes || worst > kMaxPictureBytes) return -1;
+    if (worst > kMaxPictureBytes) return -1;
     try {
-        pFile->Write(lpDIB, 40);
-        pFile->Write(lpDIB + 40, 8);
+        pFile->Write(h, 40);
+        if (IsInfoHeader(lpDIB)) {
+            pFile->Write(lpDIB + 40, 8);
+        } else {
+            const PaletteView palette(lpDIB, DIBNumColors(lpDIB));
+            BYTE entries[8] = {};
+            for (int i = 0; i < 2; ++i) {
+                const Bgr c = palette[i];
+                entries[4 * i] = c.blue;
+                entries[4 * i + 1] = c.green;
+                entries[4 * i + 2] = c.red;
+            }
+            pFile->Write(entries, 8);
+        }
         int64_t total = 48;
         std::vector<BYTE> code(size_t(std::max<int64_t>(codeBytes, 1)));
         const BYTE* rows = reinterpret_cast<const BYTE*>(FindDIBBits(lpDIB));
@@ -210,7 +244,8 @@ HDIB ReadRLCCode(CFile* pFile) {
             return NULL;
         const int64_t rowBytes = RowBytes(h.biWidth, 1);
         const int64_t total = 48 + rowBytes * h.biHeight;
-        if (total > kMaxPictureBytes) return NULL;
+        // Each row takes its 4-byte code length and at least one code byte.
+        if (total > kMaxPictureBytes || int64_t(h.biHeight) * 5 > left - 8) return NULL;
         hDIB = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(total));
         if (!hDIB) return NULL;
         {
@@ -231,7 +266,11 @@ HDIB ReadRLCCode(CFile* pFile) {
                 if (size_t(len) > code.size()) code.resize(size_t(len));
                 if (pFile->Read(code.data(), UINT(len)) != UINT(len)) return refuse();
                 left -= len;
-                if (DoUnZip(row, int(rowBytes), code.data(), len) != rowBytes + 1) return refuse();
+                // The row's code must fill the row by itself.
+                bool codeShort = false;
+                if (Decode(row, int(rowBytes), code.data(), len, true, &codeShort) != rowBytes + 1 ||
+                    codeShort)
+                    return refuse();
             }
         }
         if (!CheckDIBBlock(hDIB)) return refuse();

@@ -23,11 +23,13 @@ int DoZip(const BYTE* pData, int nDataLen, BYTE* pCode, int nCodeLen);
 // output byte where decoding ended: nOutLen + 1 for a complete buffer. A code whose prefix of
 // one-bits cannot be a run length stops decoding there (a smaller result).
 int DoUnZip(BYTE* pOut, int nOutLen, const BYTE* pCode, int nCodeLen);
-// Writes the locked 1-bit picture lpDIB at the file's position. Returns the bytes written,
+// Writes the locked 1-bit picture lpDIB at the file's position (a core header is written as the
+// equivalent 40-byte header, its palette as 4-byte entries). Returns the bytes written,
 // 48 + sum of (4 + L); -1 when writing fails or the size would pass 2^31 - 1 (then nothing is
 // written).
 int WriteRLCCode(CFile* pFile, LPCSTR lpDIB);
 // Reads a run-coded picture from the file's position: a new 1-bit HDIB, or NULL for a damaged or
-// short file (header fields out of range, a code length below 0, beyond the bytes left or
-// beyond what a row can take, a code that does not fill its row, a short read).
+// short file (header fields out of range, more rows than the bytes left can hold, a code length
+// below 0, beyond the bytes left or beyond what a row can take, a code that ends before its row
+// is filled, a short read).
 HDIB ReadRLCCode(CFile* pFile);

@@ -1,7 +1,9 @@
 // Colour reduction of 2-megapixel photograph-like pictures (smooth gradients with noise) to at
 // most 255 colours (ChangeRGBtoDel256) and on to 16 (CongressIndexDIB). Two scenes: a landscape
 // (sky, ground, shaded discs), whose channel histograms have few peaks, and full-range ramps,
-// whose flat histograms give the clustering loop its longest run.
+// whose flat histograms give the clustering loop its longest run. The landscape's few peak
+// combinations end its reduction after one pass with 8 colours, so its merge to 16 is a single
+// pass over them; the ramps reduce to 255 colours and merge down to 16.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

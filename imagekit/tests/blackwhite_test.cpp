@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "imagekit/blackwhite.h"
@@ -259,6 +260,32 @@ TEST(CellScreens, LevelCountsOfTwoOrLessUseOneSubCell) {
         GlobalFree(bw);
         GlobalFree(light);
     }
+    imagekit::SetLocalSecondsSource(nullptr);
+}
+
+TEST(CellScreens, LevelCountsNoCellCanShowLeaveTheCellsWhite) {
+    // Sub-cells of side 0 (more levels than pixels in a cell), and cells larger than the output,
+    // darken nothing; style 2 takes no level count at all. None of them works per level.
+    imagekit::SetLocalSecondsSource(FixedSeconds);
+    HDIB dark = Grey(3, 3, [](int, int) { return 0; });
+    const struct {
+        int style, width, height, cell, levels, white;
+    } cases[] = {
+        {3, 12, 12, 4, INT_MAX, 144},
+        {4, 12, 12, 4, INT_MAX, 144},
+        {3, 12, 12, 4, 26, 144},
+        {4, 12, 12, 4, 26, 144},
+        {3, 10, 10, 1 << 30, 1 << 30, 100},
+        {4, 10, 10, 1 << 30, INT_MAX, 100},
+        {2, 12, 12, 4, INT_MAX, 0},
+        {4, 12, 12, 4, 16, 0},
+    };
+    for (const auto& c : cases) {
+        HDIB bw = Screen(dark, c.width, c.height, c.style, c.cell, c.levels);
+        EXPECT_EQ(WhiteCount(bw), c.white) << "style " << c.style << " levels " << c.levels;
+        GlobalFree(bw);
+    }
+    GlobalFree(dark);
     imagekit::SetLocalSecondsSource(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "imagekit/colorcluster.h"
 
@@ -78,6 +79,107 @@ TEST(PairTable, AgreesWithTheFullListOfPairsAfterEveryStep) {
                     green.push_back(value());
                     blue.push_back(value());
                 }
+            }
+        }
+    }
+}
+
+// A brute-force pass: the nearest cluster of every colour (the first in array order among the
+// nearest) and the statistics of every cluster, to compare the incremental clustering with.
+struct BruteCluster {
+    int64_t count = 0, sumRed = 0, sumGreen = 0, sumBlue = 0, sumDist = 0;
+    int maxDist = 0;
+    DWORD farthest = 0;
+};
+
+void CheckAgainstBruteForce(const imagekit::CColorClustering& clusters, const std::vector<DWORD>& colours,
+                            const std::vector<DWORD>& weights, int step) {
+    const int n = clusters.Count();
+    std::vector<BruteCluster> want(static_cast<size_t>(n));
+    for (size_t p = 0; p < colours.size(); ++p) {
+        const int r = int(colours[p] & 0xFF), g = int((colours[p] >> 8) & 0xFF),
+                  b = int((colours[p] >> 16) & 0xFF);
+        int best = 10000, index = -1;
+        for (int k = 0; k < n; ++k) {
+            const DWORD c = clusters.At(k).centre;
+            const int d = std::abs(r - imagekit::CentreRed(c)) + std::abs(g - imagekit::CentreGreen(c)) +
+                          std::abs(b - imagekit::CentreBlue(c));
+            if (d < best) {
+                best = d;
+                index = k;
+            }
+        }
+        ASSERT_EQ(clusters.ClusterOf(p), index) << "colour " << p << " step " << step;
+        if (index < 0) continue;
+        BruteCluster& w = want[size_t(index)];
+        const DWORD c = clusters.At(index).centre;
+        const int64_t weight = weights[p];
+        w.count += weight;
+        w.sumRed += weight * (r - imagekit::CentreRed(c));
+        w.sumGreen += weight * (g - imagekit::CentreGreen(c));
+        w.sumBlue += weight * (b - imagekit::CentreBlue(c));
+        w.sumDist += weight * best;
+        if (best > w.maxDist) {
+            w.maxDist = best;
+            w.farthest = colours[p];
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        const imagekit::tagCOLORCLUSTER& got = clusters.At(k);
+        const BruteCluster& w = want[size_t(k)];
+        ASSERT_EQ(got.count, w.count) << "cluster " << k << " step " << step;
+        ASSERT_EQ(got.sumRed, w.sumRed);
+        ASSERT_EQ(got.sumGreen, w.sumGreen);
+        ASSERT_EQ(got.sumBlue, w.sumBlue);
+        ASSERT_EQ(got.sumDist, w.sumDist);
+        ASSERT_EQ(got.maxDist, w.maxDist);
+        if (w.maxDist > 0) {
+            ASSERT_EQ(got.farthest, w.farthest) << "cluster " << k << " step " << step;
+        }
+    }
+}
+
+// Passes with moves, splits and merges in between, over colours that leave some grid cells
+// empty around them (clusters in one corner of the cube, colours everywhere), coarse values that
+// make equal distances common, and both search indexes (few and many clusters): every pass gives
+// what a pass over every colour against every cluster gives.
+TEST(ColourClustering, EveryPassAssignsAsAFullSearchWould) {
+    struct Case {
+        int colours, clusters, corner, step;
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {1000, 300, 128, 1, 1}, {1000, 300, 256, 1, 2}, {1000, 260, 96, 8, 3},
+        {800, 60, 128, 1, 4},   {800, 40, 256, 6, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+        std::mt19937 rng(c.seed);
+        auto channel = [&](int limit) { return int(rng() % unsigned(limit / c.step)) * c.step; };
+        std::vector<DWORD> colours, weights;
+        for (int i = 0; i < c.colours; ++i) {
+            colours.push_back(DWORD(channel(256)) | DWORD(channel(256)) << 8 | DWORD(channel(256)) << 16);
+            weights.push_back(1 + rng() % 5);
+        }
+        imagekit::CColorClustering clusters(colours, weights);
+        for (int i = 0; i < c.clusters; ++i)
+            clusters.AddCluster(channel(c.corner), channel(c.corner), channel(c.corner));
+        for (int step = 0; step < 30 && clusters.Count() > 0; ++step) {
+            clusters.Assign();
+            clusters.CollectStats(nullptr);
+            CheckAgainstBruteForce(clusters, colours, weights, step);
+            if (HasFatalFailure()) return;
+            clusters.MoveCentres();
+            switch (rng() % 4) {
+            case 0:
+                clusters.SplitWideClusters();
+                break;
+            case 1:
+            case 2:
+                clusters.MergeNearestClusters();
+                break;
+            default:
+                break;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -693,6 +694,28 @@ TEST(ColourReduction, AStopReplyToTheLoopReturnsTheSourceHandle) {
     EXPECT_EQ(testdib::Bytes(h), before);
     EXPECT_EQ(loopReports, 3);
     EXPECT_EQ(wnd.messages.back().bar, 0);
+    GlobalFree(h);
+}
+
+TEST(ColourReduction, SizesBeyondTheBlockAreRefusedWithoutOverflow) {
+    // A 4 x 4 24-bit picture read with the sizes given; at the largest the products of row bytes
+    // and rows pass 64 bits.
+    HDIB h = testdib::Make({.width = 4, .height = 4, .bits = 24});
+    const struct {
+        int width, height;
+    } sizes[] = {{5, 4}, {4, 5}, {INT_MAX, 2}, {2, INT_MAX}, {INT_MAX, INT_MAX}};
+    const size_t blocks = platform::GlobalBlockCount();
+    for (const auto& s : sizes)
+        EXPECT_EQ(ChangeRGBtoDel256(nullptr, h, s.width, s.height), nullptr) << s.width << " x " << s.height;
+    // The grey conversion takes the row bytes from the width given and the rows from the header.
+    EXPECT_EQ(ChangeRGBto256(nullptr, h, INT_MAX, 0), nullptr);
+    {
+        Pixels px(h);
+        reinterpret_cast<BITMAPINFOHEADER*>(px.Dib())->biHeight = INT_MAX;
+    }
+    EXPECT_EQ(ChangeRGBto256(nullptr, h, 4, 0), nullptr);
+    EXPECT_EQ(ChangeRGBto256(nullptr, h, INT_MAX, 0), nullptr);
+    EXPECT_EQ(platform::GlobalBlockCount(), blocks);
     GlobalFree(h);
 }
 

@@ -165,6 +165,11 @@ TEST(CheckDIBBlock, RefusesBlocksTheInformationFunctionsCouldNotTrust) {
         {"rows beyond 2^31", with([](auto& h) { h.biWidth = 1 << 20, h.biHeight = 1 << 12; }), 1032},
         {"top-down rows short", with([](auto& h) { h.biHeight = -3; }), 1032},
         {"minimum height", with([](auto& h) { h.biHeight = INT32_MIN; }), 1032},
+        // Row bytes times rows passes 64 bits.
+        {"widest rows, most rows",
+         with([](auto& h) { h.biWidth = INT32_MAX, h.biHeight = INT32_MIN, h.biBitCount = 32; }), 1032},
+        {"widest rows, one row",
+         with([](auto& h) { h.biWidth = INT32_MAX, h.biHeight = 1, h.biBitCount = 32; }), 1032},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

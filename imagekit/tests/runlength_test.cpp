@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -118,6 +119,40 @@ TEST(RunLengthCode, RoundTripsRowsOfEveryWidth) {
     }
 }
 
+// Every row size of a picture up to 100,000 pixels (row bytes 4 to 12,500): a row of one long
+// run up to its last bit, then a single other bit, and rows of one run throughout, coded within
+// 3 bits per data bit plus one and decoded back, nothing written past either buffer; then every
+// width up to 2,048 pixels with random bits.
+TEST(RunLengthCode, RoundTripsEveryRowSizeUpToOneHundredThousandPixels) {
+    auto roundTrip = [](const std::vector<BYTE>& data) {
+        const int bytes = int(data.size());
+        const int bound = 3 * bytes + 1;
+        std::vector<BYTE> code(size_t(bound) + 1, 0xEE);
+        const int n = DoZip(data.data(), bytes, code.data(), bound);
+        if (n <= 0 || n > bound || code[size_t(bound)] != 0xEE) return false;
+        std::vector<BYTE> back(size_t(bytes) + 1, 0x77);
+        return DoUnZip(back.data(), bytes, code.data(), n) == bytes + 1 &&
+               std::equal(data.begin(), data.end(), back.begin()) && back[size_t(bytes)] == 0x77;
+    };
+    for (int rowBytes = 4; rowBytes <= 12500; rowBytes += 4) {
+        std::vector<BYTE> data(size_t(rowBytes), 0xFF);
+        data.back() = 0xFE;
+        ASSERT_TRUE(roundTrip(data)) << rowBytes;
+        std::fill(data.begin(), data.end(), 0x00);
+        ASSERT_TRUE(roundTrip(data)) << rowBytes;
+        data.back() = 0x01;
+        ASSERT_TRUE(roundTrip(data)) << rowBytes;
+    }
+    std::mt19937 rng(17);
+    for (int width = 1; width <= 2048; ++width) {
+        std::vector<BYTE> data(size_t((width + 7) / 8));
+        for (BYTE& b : data)
+            b = BYTE(rng());
+        data.back() &= BYTE(0xFF << (7 - (width - 1) % 8));
+        ASSERT_TRUE(roundTrip(data)) << width;
+    }
+}
+
 // Run-coded picture files.
 
 HDIB OneBitPicture(int width, int height, int pattern, std::mt19937& rng) {
@@ -173,6 +208,50 @@ TEST(RunCodedFile, RoundTripsPicturesWithTheSameHeaderPaletteAndRows) {
             GlobalFree(back);
             GlobalFree(h);
         }
+    }
+}
+
+TEST(RunCodedFile, CoreHeaderPicturesAreWrittenWithAnInformationHeader) {
+    // 3-byte palette entries and 16-bit sizes: the file gets the 40-byte header and 4-byte
+    // entries that its format holds, and the rows come back unchanged.
+    std::mt19937 rng(6);
+    HDIB h = testdib::Make({.width = 45, .height = 7, .bits = 1, .core = true},
+                           {RGBQUAD{10, 20, 30, 0}, RGBQUAD{200, 210, 220, 0}});
+    testdib::Randomise(h, rng, 2);
+    int written = 0;
+    const std::vector<BYTE> file = WriteToMemory(h, &written);
+    EXPECT_EQ(written, int(file.size()));
+    HDIB back = ReadFromMemory(file);
+    ASSERT_NE(back, nullptr);
+    testdib::Pixels in(h), out(back);
+    const BITMAPINFOHEADER* header = reinterpret_cast<const BITMAPINFOHEADER*>(out.Dib());
+    EXPECT_EQ(header->biSize, 40u);
+    EXPECT_EQ(header->biWidth, 45);
+    EXPECT_EQ(header->biHeight, 7);
+    EXPECT_EQ(header->biBitCount, 1);
+    const BYTE* palette = reinterpret_cast<const BYTE*>(out.Dib()) + 40;
+    EXPECT_EQ(std::vector<BYTE>(palette, palette + 8), (std::vector<BYTE>{10, 20, 30, 0, 200, 210, 220, 0}));
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 45; ++x)
+            EXPECT_EQ(out.Get(x, y), in.Get(x, y)) << x << "," << y;
+    GlobalFree(back);
+    GlobalFree(h);
+}
+
+TEST(RunCodedFile, PicturesWhoseCodeCouldPassTheSizeLimitAreNotWritten) {
+    // Only the header is read: the sizes are refused before any row is touched.
+    const BITMAPINFOHEADER headers[] = {
+        {40, 1 << 30, 64, 1, 1, 0, 0, 0, 0, 0, 0},
+        {40, INT32_MAX, INT32_MAX, 1, 1, 0, 0, 0, 0, 0, 0},
+        {40, INT32_MAX, INT32_MAX, 1, 0xFFFF, 0, 0, 0, 0, 0, 0},
+        {40, -5, 3, 1, 1, 0, 0, 0, 0, 0, 0},
+    };
+    for (const BITMAPINFOHEADER& header : headers) {
+        BYTE block[48] = {};
+        std::memcpy(block, &header, 40);
+        CMemFile file;
+        EXPECT_EQ(WriteRLCCode(&file, reinterpret_cast<LPCSTR>(block)), -1) << header.biWidth;
+        EXPECT_EQ(file.GetLength(), 0u);
     }
 }
 
@@ -254,6 +333,26 @@ TEST(RunCodedFile, DamagedFieldsAreRefusedWithoutALeak) {
          }},
         {"code of one-bits",
          [&](auto& f) { std::memset(f.data() + firstLength + 4, 0xFF, size_t(firstCode)); }},
+        {"last row's code cut short",
+         [&](auto& f) {
+             // Its last byte dropped and its length one less: the row would be filled with the
+             // bits of the byte before, read again.
+             size_t at = firstLength;
+             for (int row = 0; row < 2; ++row) {
+                 int32_t n;
+                 std::memcpy(&n, f.data() + at, 4);
+                 at += 4 + size_t(n);
+             }
+             int32_t n;
+             std::memcpy(&n, f.data() + at, 4);
+             PutInt32(f, at, n - 1);
+             f.erase(f.begin() + long(at + 4 + size_t(n) - 1));
+         }},
+        {"first row's code cut short",
+         [&](auto& f) {
+             PutInt32(f, firstLength, firstCode - 1);
+             f.erase(f.begin() + long(firstLength + 4 + size_t(firstCode) - 1));
+         }},
     };
     const size_t before = platform::GlobalBlockCount();
     for (const Case& c : cases) {
@@ -267,6 +366,22 @@ TEST(RunCodedFile, DamagedFieldsAreRefusedWithoutALeak) {
     HDIB h = ReadFromMemory(good);
     EXPECT_NE(h, nullptr);
     GlobalFree(h);
+}
+
+TEST(RunCodedFile, AHeightTheFileCannotHoldIsRefusedBeforeAllocating) {
+    // Every row takes at least five bytes (its length and one code byte).
+    for (int32_t height : {1000, 1 << 20, 1 << 24, INT32_MAX}) {
+        std::vector<BYTE> f = SampleFile();
+        reinterpret_cast<BITMAPINFOHEADER*>(f.data())->biHeight = height;
+        CMemFile file(f.data(), UINT(f.size()));
+        platform::GlobalFailAllocation(1);
+        EXPECT_EQ(ReadRLCCode(&file), nullptr) << height;
+        // The failure set for the next allocation is still pending: the reader made none.
+        HGLOBAL probe = GlobalAlloc(GHND, 16);
+        platform::GlobalFailAllocation(0);
+        EXPECT_EQ(probe, nullptr) << height;
+        if (probe) GlobalFree(probe);
+    }
 }
 
 TEST(RunCodedFile, ACodeLongerThanTheReadersBufferIsRead) {
