@@ -51,9 +51,12 @@ inline bool RowsFit(int64_t offset, int64_t rowBytes, int64_t rows, int64_t last
     return room >= 0 && (rowBytes == 0 || rows - 1 <= room / rowBytes);
 }
 
-// Bits per pixel of a palette picture as the palette walkers take it: from the colour count,
-// not from the header.
-inline int WalkBits(int numColors) {
+// Bits per pixel of a palette picture as the palette walkers take it: the header's 1, 4 or 8
+// bits; any other header value is taken from the colour count. (Taking the count first would
+// read an 8-bit picture with a 16-colour palette as a 4-bit one.)
+inline int WalkBits(const void* lpDIB, int numColors) {
+    const int bits = BitCount(lpDIB);
+    if (bits == 1 || bits == 4 || bits == 8) return bits;
     return numColors <= 2 ? 1 : (numColors <= 16 ? 4 : 8);
 }
 

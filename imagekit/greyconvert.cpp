@@ -55,7 +55,7 @@ HDIB ChangeColrIndextoGray(CWnd* /*pWnd*/, HDIB hDIB) {
     header.biClrImportant = 0;
     const int64_t w = header.biWidth, h = header.biHeight;
     const int numColors = DIBNumColors(lp);
-    const int bits = WalkBits(numColors);
+    const int bits = WalkBits(lp, numColors);
     const PaletteView palette(lp, numColors);
     int grey[256];
     for (int i = 0; i < 256; ++i) {

@@ -13,7 +13,7 @@ namespace {
 // Pixel counts per palette index of a palette picture (bits from the colour count).
 void CountIndices(const char* lp, int64_t counts[256]) {
     std::fill(counts, counts + 256, 0);
-    const int bits = WalkBits(DIBNumColors(lp));
+    const int bits = WalkBits(lp, DIBNumColors(lp));
     const int64_t w = DIBWidth(lp), h = DIBHeight(lp);
     const int64_t rowBytes = RowBytes(w, bits);
     const BYTE* rows = reinterpret_cast<const BYTE*>(FindDIBBits(lp));
@@ -43,7 +43,7 @@ BOOL RewriteIndexColor(HDIB hDIB, const RGBQUAD* pColors, const int* pIndexTable
             palette[3 * i + 2] = pColors[i].rgbRed;
         }
     }
-    const int bits = WalkBits(numColors);
+    const int bits = WalkBits(lp, numColors);
     const int64_t w = DIBWidth(lp), h = DIBHeight(lp);
     const int64_t rowBytes = RowBytes(w, bits);
     BYTE* rows = reinterpret_cast<BYTE*>(FindDIBBits(lp));
@@ -80,7 +80,7 @@ BOOL GetBmpData(HGLOBAL hMask, HDIB hDIB, int nWidth, int nHeight, int nIndex) {
     LockedDIB dib(hDIB);
     if (!dib) return FALSE;
     const char* lp = dib.get();
-    const int bits = WalkBits(DIBNumColors(lp));
+    const int bits = WalkBits(lp, DIBNumColors(lp));
     const int64_t rowBytes = RowBytes(nWidth, bits);
     if (PixelOffset(lp) + rowBytes * nHeight > int64_t(GlobalSize(hDIB))) return FALSE;
     LockedDIB mask(hMask);

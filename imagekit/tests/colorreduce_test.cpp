@@ -61,6 +61,10 @@ TEST(GreyConversion, ReadsPalettePicturesOfEveryDepthAndHeaderKind) {
         {.width = 9, .height = 3, .bits = 8},
         {.width = 9, .height = 3, .bits = 4, .core = true},
         {.width = 9, .height = 3, .bits = 8, .core = true},
+        // Palettes shorter than the depth: the pixels keep the header's bit count.
+        {.width = 9, .height = 3, .bits = 8, .clrUsed = 16},
+        {.width = 9, .height = 3, .bits = 8, .clrUsed = 2},
+        {.width = 9, .height = 3, .bits = 4, .clrUsed = 2},
     };
     std::mt19937 rng(1);
     for (const Spec& s : specs) {
@@ -68,7 +72,7 @@ TEST(GreyConversion, ReadsPalettePicturesOfEveryDepthAndHeaderKind) {
         for (RGBQUAD& q : palette)
             q = RGBQUAD{BYTE(rng()), BYTE(rng()), BYTE(rng()), 0};
         HDIB h = testdib::Make(s, palette);
-        testdib::Randomise(h, rng, 1u << s.bits);
+        testdib::Randomise(h, rng, s.clrUsed ? s.clrUsed : 1u << s.bits);
         HDIB grey = ChangeColrIndextoGray(nullptr, h);
         ASSERT_NE(grey, nullptr);
         Pixels src(h), g(grey);
