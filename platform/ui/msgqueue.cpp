@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <unordered_map>
+#include <vector>
 
 #include <unistd.h>
 
@@ -367,14 +368,29 @@ std::shared_ptr<ThreadQueue> QueueOfThread(DWORD threadId) {
 void PurgeWindowMessages(WndData* d) {
     if (!d->queue) return;
     ThreadQueue& q = *d->queue;
-    std::lock_guard<std::mutex> lock(q.mutex);
-    auto mine = [&](const MSG& m) { return m.hwnd == d->hwnd; };
-    q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), mine), q.posted.end());
-    q.input.erase(std::remove_if(q.input.begin(), q.input.end(), mine), q.input.end());
-    q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(),
-                                  [&](const TimerRec& t) { return t.hwnd == d->hwnd; }),
-                   q.timers.end());
-    q.dirty.erase(d->handle);
+    std::vector<std::shared_ptr<SentMessage>> unanswered;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        auto mine = [&](const MSG& m) { return m.hwnd == d->hwnd; };
+        q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), mine), q.posted.end());
+        q.input.erase(std::remove_if(q.input.begin(), q.input.end(), mine), q.input.end());
+        q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(),
+                                      [&](const TimerRec& t) { return t.hwnd == d->hwnd; }),
+                       q.timers.end());
+        q.dirty.erase(d->handle);
+        // Threads waiting on a send to this window get their 0 now, not whenever this thread
+        // next looks at its queue (it may never do so while they wait).
+        for (auto it = q.sent.begin(); it != q.sent.end();) {
+            if ((*it)->hwnd == d->hwnd) {
+                unanswered.push_back(std::move(*it));
+                it = q.sent.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& s : unanswered)
+        CompleteSend(s, 0);
 }
 
 } // namespace platform::ui::detail

@@ -15,16 +15,16 @@ namespace {
 // Attaches the DC to the window's client surface; the result keeps the surface alive.
 std::shared_ptr<void> AttachToWindow(CDC& dc, HWND hWnd, bool windowCoordinates) {
     std::shared_ptr<WndData> d = Lookup(hWnd);
-    if (!d || !d->surface) return nullptr;
-    if (!dc.AttachSurface(d->surface.get())) return nullptr;
-    if (windowCoordinates) {
-        RECT ca;
-        {
-            std::lock_guard<std::recursive_mutex> lock(TreeLock());
-            ca = ClientArea(d.get());
-        }
-        dc.SetViewportOrg(-ca.left, -ca.top);
+    if (!d) return nullptr;
+    QImage* surface;
+    RECT ca;
+    {
+        std::lock_guard<std::recursive_mutex> lock(TreeLock());
+        surface = CurrentSurfaceLocked(d.get());
+        ca = ClientArea(d.get());
     }
+    if (!surface || !dc.AttachSurface(surface)) return nullptr;
+    if (windowCoordinates) dc.SetViewportOrg(-ca.left, -ca.top);
     return d;
 }
 
@@ -34,15 +34,17 @@ bool BeginPaintInto(HWND hWnd, PAINTSTRUCT* ps, CDC& dc, std::shared_ptr<void>& 
     if (!d) return false;
     QRegion region;
     bool erase;
+    QImage* surface;
     {
         std::lock_guard<std::recursive_mutex> lock(TreeLock());
+        surface = CurrentSurfaceLocked(d.get());
         region = d->update;
         erase = d->erase;
         ValidateLocked(d.get(), nullptr);
         d->painting = region;
     }
     keep = d;
-    if (d->surface && dc.AttachSurface(d->surface.get())) dc.SetSystemClip(&region);
+    if (surface && dc.AttachSurface(surface)) dc.SetSystemClip(&region);
     ps->hdc = dc.m_hDC;
     if (!region.isEmpty()) {
         const QRect b = region.boundingRect();

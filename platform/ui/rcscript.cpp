@@ -172,6 +172,8 @@ private:
             const char c = m_s[m_i++];
             if (c == '"') break;
             if (c == '\n') throw ParseError{startLine, "a string without its closing quote"};
+            // As \u0000 is: a NUL would cut the text short wherever it is used.
+            if (c == '\0') throw ParseError{startLine, "a NUL byte in a string"};
             if (c != '\\') {
                 raw += c;
                 continue;

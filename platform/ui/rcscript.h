@@ -30,9 +30,9 @@
 //   flags        = NUMBER { "|" NUMBER }
 //
 // NUMBER is decimal (an optional '-') or hexadecimal ("0x"). STRING is in double quotes, with
-// the escapes \" \\ \n \r \t and \uXXXX, on one line. Keywords are upper case. "//" starts a
-// comment that runs to the end of the line. Blanks and line ends only separate tokens, so a
-// resource may span lines freely.
+// the escapes \" \\ \n \r \t and \uXXXX, on one line, without NUL bytes. Keywords are upper
+// case. "//" starts a comment that runs to the end of the line. Blanks and line ends only
+// separate tokens, so a resource may span lines freely.
 //
 // Example:
 //   STRINGTABLE {

@@ -27,8 +27,9 @@ struct FolderState {
     // The current block of handle values: next to hand out and the end of the block.
     uint32_t next = 0;
     uint32_t end = 0;
-    // Without a shared counter: a process-local one.
-    uint32_t local = kFirstHandleValue;
+    // The highest value this process has handed out: nothing at or below it is handed out
+    // again, even when the counter file was removed or reset while the program ran.
+    uint32_t highest = 0;
 };
 
 FolderState& State();
@@ -93,6 +94,9 @@ bool TakeBlock(FolderState& s) {
         const ssize_t n = pread(fd, &value, sizeof value, 0);
         if (n != static_cast<ssize_t>(sizeof value) || value < kFirstHandleValue || value > kLastHandleValue)
             value = kFirstHandleValue;
+        // A counter behind this process's own values (a new or reset file) moves past them, so
+        // that the programs sharing the file keep unique values from here on.
+        if (s.highest >= value && s.highest < kLastHandleValue - kBlock) value = s.highest + 1;
         uint32_t after = value + kBlock;
         if (after > kLastHandleValue) after = kFirstHandleValue;
         if (pwrite(fd, &after, sizeof after, 0) == static_cast<ssize_t>(sizeof after)) {
@@ -119,7 +123,7 @@ bool PrepareRuntimeFolder(const std::string& folder, std::string* reason) {
     if (lstat(folder.c_str(), &st) != 0) return fail(std::strerror(errno));
     if (!S_ISDIR(st.st_mode)) return fail("not a folder");
     if (st.st_uid != geteuid()) return fail("owned by another user");
-    if ((st.st_mode & 077) != 0) return fail("open to other users");
+    if ((st.st_mode & 0777) != 0700) return fail("mode is not 0700");
     return true;
 }
 
@@ -143,10 +147,12 @@ uint32_t AllocateHandleValue() {
     std::lock_guard<std::mutex> lock(s.mutex);
     ResolveLocked(s);
     if (s.next == s.end && !TakeBlock(s)) {
-        // No shared counter: values of this process only.
-        if (s.local < kFirstHandleValue || s.local > kLastHandleValue) s.local = kFirstHandleValue;
-        return s.local++;
+        // No shared counter: values of this process only, still after the ones already given.
+        s.next = s.highest >= kFirstHandleValue && s.highest < kLastHandleValue ? s.highest + 1
+                                                                                : kFirstHandleValue;
+        s.end = s.next + 1;
     }
+    s.highest = s.next;
     return s.next++;
 }
 

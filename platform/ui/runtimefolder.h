@@ -2,7 +2,7 @@
 //
 // The folder is $XDG_RUNTIME_DIR/signsuite when that variable names an absolute folder owned by
 // the user, otherwise /tmp/signsuite-<uid>. It is made with mode 0700 and used only when it is a
-// real folder (not a link) owned by the user with no access for group or others. It holds the
+// real folder (not a link) owned by the user, of mode 0700 exactly. It holds the
 // handle counter now, and later the programs' sockets and the single-instance locks.
 #pragma once
 
@@ -25,7 +25,7 @@ bool PrepareRuntimeFolder(const std::string& folder, std::string* reason);
 // this process.
 uint32_t AllocateHandleValue();
 
-// Handles at or below this value are never allocated (the desktop and the special handles).
+// The first value allocated; those below it are the desktop's and the special handles'.
 constexpr uint32_t kFirstHandleValue = 0x00020000;
 constexpr uint32_t kDesktopHandleValue = 0x00010010;
 

@@ -315,7 +315,9 @@ COLORREF GetSysColor(int nIndex);
 
 namespace platform::ui {
 
-// The client surface of a window (NULL for a dead handle). Only the window's thread draws.
+// The client surface of a window (NULL for a dead handle). Only the window's thread draws, and
+// only it resizes the surface: after another thread resized the window, the surface takes the
+// new size when the window's thread next handles a message or asks for it here.
 QImage* WindowSurface(HWND hWnd);
 // The screen of the headless layer (the display layer sets the real one).
 RECT ScreenRect();

@@ -1,6 +1,7 @@
 // Internal: the state the layer keeps per window and per thread. Not for use outside platform/ui.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -59,6 +60,9 @@ struct WndData {
     std::vector<WndData*> children;      // z-order, top first
     std::map<std::string, HANDLE> props; // names folded to lower case
     std::unique_ptr<QImage> surface;
+    // The surface no longer has the client size: resized by another thread than the window's,
+    // which may be drawing into it. The window's thread resizes it before it next uses it.
+    std::atomic<bool> surfaceStale{false};
     QRegion update;     // client coordinates
     bool erase = false; // WM_ERASEBKGND due at the next BeginPaint
     QRegion painting;   // the region of the BeginPaint in progress
@@ -142,6 +146,11 @@ void InvalidateLocked(WndData* d, const QRegion* region, bool erase);
 void ValidateLocked(WndData* d, const QRegion* region);
 // Removes the window's posted and input messages and timers from its queue (destruction).
 void PurgeWindowMessages(WndData* d);
+
+// The window's surface, first resized to the client area when that changed meanwhile. Only the
+// window's thread resizes (and draws into) a surface; from another thread this is the surface as
+// it stands. Tree lock held.
+QImage* CurrentSurfaceLocked(WndData* d);
 
 // Non-client insets (borders, caption, menu, scroll bars) of a style.
 RECT NonClientInsets(DWORD style, DWORD exStyle, bool hasMenu);

@@ -1,6 +1,7 @@
 // The window tree: handles, classes, creation and destruction, geometry, visibility,
 // activation, focus, text and properties.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <unordered_map>
@@ -30,7 +31,7 @@ struct Tree {
     std::shared_ptr<WndData> desktop;
     std::map<std::string, std::shared_ptr<WndClassRec>> classes; // lower-case names
     RECT screen{0, 0, 1024, 768};
-    HWND foreground = nullptr;
+    std::atomic<HWND> foreground{nullptr}; // set and read by every thread
 };
 
 std::string Lower(const char* s) {
@@ -138,8 +139,9 @@ bool IsDescendant(const WndData* ancestor, const WndData* d) {
     return false;
 }
 
-// The surface follows the client size; what stays keeps its pixels, new parts are white.
-void SyncSurface(WndData* d) {
+// Resizes the surface to the client size now; what stays keeps its pixels, new parts are white.
+void ResizeSurface(WndData* d) {
+    d->surfaceStale = false;
     const SIZE s = ClientSize(d);
     if (d->surface && d->surface->width() == s.cx && d->surface->height() == s.cy) return;
     QImage img(s.cx, s.cy, QImage::Format_RGB32);
@@ -155,7 +157,24 @@ void SyncSurface(WndData* d) {
         *d->surface = std::move(img);
     else
         d->surface = std::make_unique<QImage>(std::move(img));
+}
+
+bool ThreadAlive(const WndData* d) {
+    if (!d->queue) return false;
+    std::lock_guard<std::mutex> lock(d->queue->mutex);
+    return d->queue->alive;
+}
+
+// After the client size may have changed. The window's thread may be drawing into the surface
+// at this moment when another thread moves the window, so only the window's own thread (or
+// anyone, once that thread has ended) reallocates the pixels.
+void SyncSurface(WndData* d) {
+    const SIZE s = ClientSize(d);
     d->update &= QRegion(0, 0, s.cx, s.cy);
+    if (d->threadId == GetCurrentThreadId() || !ThreadAlive(d))
+        ResizeSurface(d);
+    else if (!d->surface || d->surface->width() != s.cx || d->surface->height() != s.cy)
+        d->surfaceStale = true;
 }
 
 void RemoveFromSiblings(WndData* d) {
@@ -194,7 +213,7 @@ HWND SetActiveImpl(HWND h) {
     const HWND old = t_active;
     if (old == h) return old;
     t_active = h;
-    if (h) T().foreground = h;
+    if (h) T().foreground.store(h);
     if (old && ::IsWindow(old)) ::SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
     if (h && t_active == h)
         ::SendMessage(h, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, ::IsIconic(h) ? 1 : 0),
@@ -222,13 +241,13 @@ void LeaveFocusAndActivation(WndData* d, bool destroying) {
     if (t_focus) {
         std::shared_ptr<WndData> f = Lookup(t_focus);
         bool inside;
+        HWND next = nullptr;
         {
             std::lock_guard<std::recursive_mutex> lock(T().lock);
             inside = !f || IsDescendant(d, f.get());
+            if (!destroying && !IsTopLevel(d) && d->parent) next = d->parent->hwnd;
         }
         if (inside) {
-            HWND next = nullptr;
-            if (!destroying && !IsTopLevel(d) && d->parent) next = d->parent->hwnd;
             if (destroying) {
                 t_focus = nullptr;
             } else {
@@ -237,7 +256,11 @@ void LeaveFocusAndActivation(WndData* d, bool destroying) {
         }
     }
     if (t_active == d->hwnd) {
-        HWND next = d->owner && !d->owner->dead && (d->owner->style & WS_VISIBLE) ? d->owner->hwnd : nullptr;
+        HWND next = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(T().lock);
+            if (d->owner && !d->owner->dead && (d->owner->style & WS_VISIBLE)) next = d->owner->hwnd;
+        }
         if (destroying) {
             t_active = nullptr;
             if (next) SetActiveImpl(next);
@@ -257,6 +280,7 @@ BOOL SetPosImpl(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags, bo
     if (!(flags & SWP_NOSENDCHANGING))
         ::SendMessage(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     bool becameVisible = false;
+    bool visibleTopLevel = false;
     {
         std::lock_guard<std::recursive_mutex> lock(T().lock);
         if (d->dead) return FALSE;
@@ -313,9 +337,9 @@ BOOL SetPosImpl(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags, bo
         wp.y = r.top;
         wp.cx = Width(r);
         wp.cy = Height(r);
+        visibleTopLevel = IsTopLevel(d.get()) && (d->style & WS_VISIBLE);
     }
-    if (activate && !(flags & SWP_NOACTIVATE) && IsTopLevel(d.get()) && (d->style & WS_VISIBLE) &&
-        d->threadId == GetCurrentThreadId())
+    if (activate && !(flags & SWP_NOACTIVATE) && visibleTopLevel && d->threadId == GetCurrentThreadId())
         SetActiveImpl(h);
     if (flags & SWP_HIDEWINDOW) LeaveFocusAndActivation(d.get(), false);
     ::SendMessage(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
@@ -376,7 +400,8 @@ void RemoveWindow(const std::shared_ptr<WndData>& d) {
     }
     if (t_focus == d->hwnd) t_focus = nullptr;
     if (t_active == d->hwnd) t_active = nullptr;
-    if (T().foreground == d->hwnd) T().foreground = nullptr;
+    HWND self = d->hwnd;
+    T().foreground.compare_exchange_strong(self, nullptr);
     if (wrapper) wrapper->m_hWnd = nullptr;
     if (attached && attached->m_hWnd == d->hwnd) {
         attached->m_hWnd = nullptr;
@@ -397,25 +422,33 @@ BOOL DestroyImpl(HWND h) {
     std::shared_ptr<WndData> d = Lookup(h);
     if (!d || IsDesktop(d.get())) return FALSE;
     if (d->threadId != GetCurrentThreadId()) {
-        bool alive = false;
-        if (d->queue) {
+        auto alive = [&] {
+            if (!d->queue) return false;
             std::lock_guard<std::mutex> lock(d->queue->mutex);
-            alive = d->queue->alive;
+            return d->queue->alive;
+        };
+        if (alive()) {
+            if (::SendMessage(h, kDestroyRequest, 0, 0)) return TRUE;
+            // Refused by a live thread; otherwise the thread ended before it could answer.
+            if (alive() || !::IsWindow(h)) return FALSE;
         }
-        if (alive) return ::SendMessage(h, kDestroyRequest, 0, 0) ? TRUE : FALSE;
-        // The owning thread is gone: nobody can answer the window's messages any more.
-        std::lock_guard<std::recursive_mutex> lock(T().lock);
+        // The owning thread is gone: nobody can answer the window's messages any more. The
+        // objects' PostNcDestroy runs here, without the tree lock (it may send messages).
         std::vector<std::shared_ptr<WndData>> all;
-        std::vector<WndData*> stack{d.get()};
-        while (!stack.empty()) {
-            WndData* w = stack.back();
-            stack.pop_back();
-            all.push_back(T().table.count(w->handle) ? T().table[w->handle] : nullptr);
-            for (WndData* c : w->children)
-                stack.push_back(c);
+        {
+            std::lock_guard<std::recursive_mutex> lock(T().lock);
+            std::vector<WndData*> stack{d.get()};
+            while (!stack.empty()) {
+                WndData* w = stack.back();
+                stack.pop_back();
+                auto it = T().table.find(w->handle);
+                if (it != T().table.end()) all.push_back(it->second);
+                for (WndData* c : w->children)
+                    stack.push_back(c);
+            }
         }
         for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if (*it) RemoveWindow(*it);
+            RemoveWindow(*it);
         return TRUE;
     }
     std::vector<HWND> owned;
@@ -429,10 +462,17 @@ BOOL DestroyImpl(HWND h) {
     }
     for (HWND o : owned)
         DestroyImpl(o);
-    const bool child = (d->style & WS_CHILD) != 0;
-    if (child && !(d->exStyle & WS_EX_NOPARENTNOTIFY) && d->parent && !d->parent->destroying)
-        ::SendMessage(d->parent->hwnd, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, d->id),
-                      reinterpret_cast<LPARAM>(h));
+    HWND notify = nullptr;
+    UINT id = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(T().lock);
+        if ((d->style & WS_CHILD) && !(d->exStyle & WS_EX_NOPARENTNOTIFY) && d->parent &&
+            !d->parent->destroying)
+            notify = d->parent->hwnd;
+        id = d->id;
+    }
+    if (notify)
+        ::SendMessage(notify, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, id), reinterpret_cast<LPARAM>(h));
     {
         std::lock_guard<std::recursive_mutex> lock(T().lock);
         d->style &= ~static_cast<DWORD>(WS_VISIBLE);
@@ -472,10 +512,19 @@ const CurrentMessage& ThreadCurrentMessage() {
     return t_current;
 }
 
+QImage* CurrentSurfaceLocked(WndData* d) {
+    if (d->surfaceStale && (d->threadId == GetCurrentThreadId() || !ThreadAlive(d))) ResizeSurface(d);
+    return d->surface.get();
+}
+
 LRESULT CallWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<WndData> d = Lookup(hWnd);
     if (!d || IsDesktop(d.get())) return 0;
     if (message == kDestroyRequest) return DestroyImpl(hWnd);
+    if (d->surfaceStale) {
+        std::lock_guard<std::recursive_mutex> lock(T().lock);
+        CurrentSurfaceLocked(d.get());
+    }
     const CurrentMessage saved = t_current;
     t_current = CurrentMessage{hWnd, message, wParam, lParam};
     LRESULT r;
@@ -731,9 +780,16 @@ HWND CreateWindowImpl(CREATESTRUCT& cs, CWnd* attach) {
         ::SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(s.cx, s.cy));
         ::SendMessage(h, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
     }
-    if ((d->style & WS_CHILD) && !(d->exStyle & WS_EX_NOPARENTNOTIFY) && d->parent)
-        ::SendMessage(d->parent->hwnd, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, d->id),
-                      reinterpret_cast<LPARAM>(h));
+    HWND notify = nullptr;
+    UINT id = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(t.lock);
+        if ((d->style & WS_CHILD) && !(d->exStyle & WS_EX_NOPARENTNOTIFY) && d->parent && !d->dead)
+            notify = d->parent->hwnd;
+        id = d->id;
+    }
+    if (notify)
+        ::SendMessage(notify, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, id), reinterpret_cast<LPARAM>(h));
     if (wantVisible && ::IsWindow(h)) {
         int cmd = SW_SHOW;
         if (cs.style & WS_MAXIMIZE) cmd = SW_SHOWMAXIMIZED;
@@ -966,7 +1022,11 @@ int GetWindowTextLength(HWND hWnd) {
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     std::shared_ptr<WndData> d = Lookup(hWnd);
     if (!d || IsDesktop(d.get())) return FALSE;
-    const bool wasVisible = (d->style & WS_VISIBLE) != 0;
+    bool wasVisible;
+    {
+        std::lock_guard<std::recursive_mutex> lock(T().lock);
+        wasVisible = (d->style & WS_VISIBLE) != 0;
+    }
     bool show = true, activate = false;
     enum { Keep, Restore, Maximize, Minimize } state = Keep;
     switch (nCmdShow) {
@@ -1034,12 +1094,15 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     if (!move) flags |= SWP_NOMOVE | SWP_NOSIZE;
     if (show == wasVisible && !move) flags |= SWP_NOSENDCHANGING;
     SetPosImpl(hWnd, nullptr, target.left, target.top, Width(target), Height(target), flags, false);
-    if (show && activate && IsTopLevel(d.get()) && d->threadId == GetCurrentThreadId() && IsWindow(hWnd))
-        SetActiveImpl(hWnd);
-    if (state == Minimize && nCmdShow != SW_SHOWMINIMIZED && t_active == hWnd) {
-        HWND next = d->owner ? d->owner->hwnd : nullptr;
-        SetActiveImpl(next);
+    bool topLevel;
+    HWND owner;
+    {
+        std::lock_guard<std::recursive_mutex> lock(T().lock);
+        topLevel = !d->dead && IsTopLevel(d.get());
+        owner = d->owner ? d->owner->hwnd : nullptr;
     }
+    if (show && activate && topLevel && d->threadId == GetCurrentThreadId()) SetActiveImpl(hWnd);
+    if (state == Minimize && nCmdShow != SW_SHOWMINIMIZED && t_active == hWnd) SetActiveImpl(owner);
     return wasVisible ? TRUE : FALSE;
 }
 
@@ -1104,7 +1167,7 @@ HWND SetActiveWindow(HWND hWnd) {
 }
 
 HWND GetForegroundWindow() {
-    const HWND h = T().foreground;
+    const HWND h = T().foreground.load();
     return h && IsWindow(h) ? h : nullptr;
 }
 
@@ -1114,7 +1177,7 @@ BOOL SetForegroundWindow(HWND hWnd) {
     if (d->threadId == GetCurrentThreadId())
         SetActiveImpl(GetAncestor(hWnd, GA_ROOT));
     else
-        T().foreground = GetAncestor(hWnd, GA_ROOT);
+        T().foreground.store(GetAncestor(hWnd, GA_ROOT));
     return TRUE;
 }
 
@@ -1357,7 +1420,7 @@ namespace platform::ui {
 QImage* WindowSurface(HWND hWnd) {
     std::lock_guard<std::recursive_mutex> lock(T().lock);
     WndData* d = LookupLocked(hWnd);
-    return d && !IsDesktop(d) ? d->surface.get() : nullptr;
+    return d && !IsDesktop(d) ? CurrentSurfaceLocked(d) : nullptr;
 }
 
 RECT ScreenRect() {

@@ -181,6 +181,16 @@ TEST(ResourceScript, ABadScriptIsRefusedWithItsLineAndChangesNothing) {
         EXPECT_EQ(error, c.error) << c.script;
         EXPECT_EQ(b.strings.size(), 1u);
     }
+    {
+        // A NUL byte inside a string is refused like \u0000 (it would cut the text short).
+        const char raw[] = "STRINGTABLE { 1 \"a\0b\" }";
+        const std::string withNul(raw, sizeof raw - 1);
+        platform::ui::ResourceBundle b;
+        std::string error;
+        EXPECT_FALSE(platform::ui::ParseResourceScript(withNul, "/tmp", b, &error));
+        EXPECT_EQ(error, "line 1: a NUL byte in a string");
+        EXPECT_TRUE(b.strings.empty());
+    }
     platform::ui::ResourceBundle empty;
     std::string error;
     EXPECT_TRUE(platform::ui::ParseResourceScript("\xEF\xBB\xBF// only a comment\n", "/tmp", empty, &error));

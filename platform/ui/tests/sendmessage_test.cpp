@@ -140,6 +140,37 @@ TEST(SendMessage, AWaitingSenderAnswersSendsToItsOwnWindows) {
     });
 }
 
+TEST(SendMessage, AnOrphanedWindowsLastHandlerMaySendToAnotherThread) {
+    // The window's thread ended without destroying it; destroying it from here runs its
+    // PostNcDestroy on this thread, which sends to a window of a third, pumping thread.
+    class Notifier : public CWnd {
+    public:
+        HWND tell = nullptr;
+        LRESULT answer = -1;
+
+    protected:
+        void PostNcDestroy() override { answer = ::SendMessage(tell, kAsk, 3, 0); }
+    };
+    WithinSeconds(10, [] {
+        PumpThread listener([](UINT msg, WPARAM wp, LPARAM, LRESULT& r) {
+            if (msg != kAsk) return false;
+            r = static_cast<LRESULT>(wp) * 7;
+            return true;
+        });
+        Notifier n;
+        n.tell = listener.hwnd();
+        std::thread([&] {
+            ASSERT_TRUE(n.CreateEx(0, nullptr, "orphan", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        }).join();
+        const HWND h = n.m_hWnd;
+        ASSERT_NE(h, nullptr);
+        EXPECT_TRUE(DestroyWindow(h));
+        EXPECT_FALSE(IsWindow(h));
+        EXPECT_EQ(n.m_hWnd, nullptr);
+        EXPECT_EQ(n.answer, 21);
+    });
+}
+
 TEST(SendMessage, TwoThreadsSendingToEachOtherDoNotDeadlock) {
     WithinSeconds(20, [] {
         constexpr int kRounds = 2000;
@@ -194,5 +225,105 @@ TEST(SendMessage, TimeoutGivesUpOnAThreadThatDoesNotPump) {
         release.count_down();
         receiver.join();
         EXPECT_EQ(handled.load(), 0); // withdrawn, never handled late
+    });
+}
+
+TEST(SendMessage, APendingSendToAWindowDestroyedByItsThreadGetsZeroAtOnce) {
+    WithinSeconds(10, [] {
+        std::promise<HWND> made;
+        std::atomic<int> handled{0};
+        std::atomic<bool> answeredWhileOwnerWaited{false};
+        std::future<LRESULT> reply;
+        std::latch sent(1);
+        std::thread owner([&] {
+            FnWnd w([&](UINT msg, WPARAM, LPARAM, LRESULT& r) {
+                if (msg != kAsk) return false;
+                ++handled;
+                r = 5;
+                return true;
+            });
+            w.CreateTop();
+            made.set_value(w.m_hWnd);
+            sent.wait();
+            while (!(GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE))
+                std::this_thread::yield();
+            // Destroyed without looking at the queue, then waiting for the sender without
+            // pumping: the sender must have its answer already.
+            w.DestroyWindow();
+            answeredWhileOwnerWaited = reply.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+            uitest::DrainQueue(); // lets a wrongly waiting sender go, so the test ends either way
+        });
+        const HWND target = made.get_future().get();
+        reply = std::async(std::launch::async, [target] { return ::SendMessage(target, kAsk, 0, 0); });
+        sent.count_down();
+        owner.join();
+        EXPECT_TRUE(answeredWhileOwnerWaited.load());
+        EXPECT_EQ(reply.get(), 0);
+        EXPECT_EQ(handled.load(), 0);
+    });
+}
+
+TEST(SendMessage, WindowStateChangedFromManyThreadsAtOnceStaysConsistent) {
+    // Threads show, hide, move, enable and activate each other's windows while reading their
+    // state (a data race here shows in the thread-sanitizer build).
+    WithinSeconds(30, [] {
+        constexpr int kThreads = 4, kSteps = 400;
+        std::vector<std::atomic<HWND>> windows(kThreads);
+        std::atomic<int> phase{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                FnWnd w([](UINT msg, WPARAM wp, LPARAM, LRESULT& r) {
+                    if (msg != kAsk) return false;
+                    r = static_cast<LRESULT>(wp);
+                    return true;
+                });
+                w.CreateTop("busy", WS_POPUP);
+                windows[t] = w.m_hWnd;
+                ++phase;
+                while (phase.load() < kThreads)
+                    std::this_thread::yield();
+                MSG m;
+                for (int i = 0; i < kSteps; ++i) {
+                    const HWND peer = windows[(t + 1 + i) % kThreads].load();
+                    switch (i % 6) {
+                    case 0:
+                        w.ShowWindow(i % 12 ? SW_SHOW : SW_HIDE);
+                        break;
+                    case 1:
+                        ShowWindow(peer, SW_SHOWNA);
+                        break;
+                    case 2:
+                        SetWindowPos(peer, nullptr, i % 50, 0, 20 + i % 30, 20,
+                                     SWP_NOZORDER | SWP_NOACTIVATE);
+                        break;
+                    case 3:
+                        EnableWindow(peer, i % 2);
+                        break;
+                    case 4:
+                        SetForegroundWindow(peer);
+                        EXPECT_EQ(::SendMessage(peer, kAsk, static_cast<WPARAM>(i), 0), i);
+                        break;
+                    default:
+                        if (HWND f = GetForegroundWindow()) {
+                            EXPECT_TRUE(IsWindow(f));
+                        }
+                        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+                            if (m.message == WM_PAINT)
+                                ValidateRect(m.hwnd, nullptr);
+                            else
+                                DispatchMessage(&m);
+                        }
+                        break;
+                    }
+                }
+                ++phase;
+                uitest::PumpUntil([&] { return phase.load() == 2 * kThreads; }, 20);
+                EXPECT_TRUE(IsWindow(w.m_hWnd));
+            });
+        for (auto& th : threads)
+            th.join();
+        for (auto& h : windows)
+            EXPECT_FALSE(IsWindow(h.load()));
     });
 }

@@ -1,6 +1,8 @@
 // Windows: creation, the tree, destruction, text, geometry, state, properties and handles.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -310,6 +312,35 @@ TEST(Window, ShowEnableAndMoveReportTheirChanges) {
     uitest::DrainQueue();
 }
 
+TEST(Window, ShowingWithoutActivationLeavesTheActiveWindowAlone) {
+    FnWnd active, shown;
+    ASSERT_TRUE(active.CreateTop("active"));
+    ASSERT_TRUE(shown.CreateTop("shown"));
+    active.ShowWindow(SW_SHOW);
+    ASSERT_EQ(GetActiveWindow(), active.m_hWnd);
+    struct Case {
+        const char* how;
+        std::function<void()> show;
+    } cases[] = {
+        {"SW_SHOWNA", [&] { shown.ShowWindow(SW_SHOWNA); }},
+        {"SW_SHOWNOACTIVATE", [&] { shown.ShowWindow(SW_SHOWNOACTIVATE); }},
+        {"SWP_NOACTIVATE",
+         [&] {
+             shown.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0,
+                                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+         }},
+    };
+    for (const Case& c : cases) {
+        shown.ShowWindow(SW_HIDE);
+        c.show();
+        EXPECT_TRUE(shown.IsWindowVisible()) << c.how;
+        EXPECT_EQ(GetActiveWindow(), active.m_hWnd) << c.how;
+    }
+    shown.ShowWindow(SW_SHOW); // the plain show does activate
+    EXPECT_EQ(GetActiveWindow(), shown.m_hWnd);
+    uitest::DrainQueue();
+}
+
 TEST(Window, PropertiesAreKeptPerWindowIgnoringTheNamesCase) {
     FnWnd a, b;
     ASSERT_TRUE(a.CreateTop());
@@ -377,14 +408,95 @@ TEST(RuntimeFolder, IsRefusedWhenOthersCanReachIt) {
     struct stat st {};
     ASSERT_EQ(stat((base + "/fresh").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    ASSERT_EQ(mkdir((base + "/open").c_str(), 0700), 0);
-    chmod((base + "/open").c_str(), 0755);
-    EXPECT_FALSE(platform::ui::PrepareRuntimeFolder(base + "/open", &why));
+    // Any mode but 0700 is refused, also one that merely lacks some of the owner's rights.
+    for (mode_t mode : {0755, 0750, 0711, 0701, 0770, 0500, 0600, 0300}) {
+        const std::string folder = base + "/mode" + std::to_string(mode);
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(folder.c_str(), mode), 0);
+        EXPECT_FALSE(platform::ui::PrepareRuntimeFolder(folder, &why)) << std::oct << mode;
+        EXPECT_EQ(why, "mode is not 0700") << std::oct << mode;
+        rmdir(folder.c_str());
+    }
     ASSERT_EQ(symlink((base + "/fresh").c_str(), (base + "/link").c_str()), 0);
     EXPECT_FALSE(platform::ui::PrepareRuntimeFolder(base + "/link", &why));
     EXPECT_FALSE(platform::ui::PrepareRuntimeFolder("relative/folder", &why));
     unlink((base + "/link").c_str());
-    rmdir((base + "/open").c_str());
     rmdir((base + "/fresh").c_str());
     rmdir(base.c_str());
+}
+
+TEST(RuntimeFolder, IsRefusedWhenAnotherUserOwnsIt) {
+    std::string folder = "/"; // another user's, unless the tests run as root
+    char tmpl[] = "/tmp/uiownXXXXXX";
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        folder = tmpl;
+        ASSERT_EQ(chmod(tmpl, 0700), 0);
+        ASSERT_EQ(chown(tmpl, 65534, 65534), 0);
+    }
+    std::string why;
+    EXPECT_FALSE(platform::ui::PrepareRuntimeFolder(folder, &why));
+    EXPECT_EQ(why, "owned by another user");
+    if (root) rmdir(tmpl);
+}
+
+TEST(RuntimeFolder, HandlesAreNotReusedWhenTheCounterFileGoesAway) {
+    char tmpl[] = "/tmp/uicntXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    ASSERT_EQ(chmod(tmpl, 0700), 0);
+    const std::string counter = std::string(tmpl) + "/handles";
+    platform::ui::SetRuntimeFolder(tmpl);
+    std::set<uint32_t> given;
+    uint32_t last = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 150; ++i) {
+            const uint32_t v = platform::ui::AllocateHandleValue();
+            EXPECT_TRUE(given.insert(v).second) << "reused " << std::hex << v;
+            EXPECT_GT(v, last);
+            last = v;
+        }
+        // The file is removed (a cleaned temporary folder), then the folder itself.
+        if (round == 0) unlink(counter.c_str());
+        if (round == 1) {
+            unlink(counter.c_str());
+            rmdir(tmpl);
+        }
+    }
+    platform::ui::SetRuntimeFolder("");
+    rmdir(tmpl);
+}
+
+TEST(Window, AWindowResizedByAnotherThreadWhileItPaintsKeepsAWholeSurface) {
+    // The window's thread keeps erasing its whole client area while this thread resizes the
+    // window: the pixels must not be reallocated under the painting thread's feet.
+    uitest::WithinSeconds(20, [] {
+        std::promise<HWND> made;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> consistent{false};
+        std::thread painter([&] {
+            FnWnd w;
+            ASSERT_TRUE(
+                w.CreateEx(0, nullptr, "painter", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+            made.set_value(w.m_hWnd);
+            MSG m;
+            while (!stop) {
+                w.InvalidateRect(nullptr, TRUE);
+                w.UpdateWindow(); // WM_PAINT now: the default erases with the class brush
+                while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessage(&m);
+            }
+            RECT rc;
+            w.GetClientRect(&rc);
+            const QImage* s = w.GetSurface();
+            consistent = s && s->width() == rc.right && s->height() == rc.bottom;
+        });
+        const HWND h = made.get_future().get();
+        for (int i = 0; i < 600; ++i)
+            SetWindowPos(h, nullptr, 0, 0, i % 2 ? 800 : 120 + i % 7, i % 2 ? 600 : 60,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        stop = true;
+        painter.join();
+        EXPECT_TRUE(consistent.load());
+    });
 }

@@ -1,0 +1,49 @@
+// Fuzz target: the resource-script parser, from memory. A script is taken whole or refused
+// whole: a refused script leaves the bundle as it was, and a taken one holds only what the
+// grammar allows.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/rcscript.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), data ? size : 0);
+    platform::ui::ResourceBundle bundle;
+    bundle.scriptPath = "/fuzz/x.rcs";
+    bundle.strings[7] = "kept";
+    std::string error;
+    if (!platform::ui::ParseResourceScript(text, "/fuzz", bundle, &error)) {
+        Check(error.rfind("line ", 0) == 0);
+        Check(bundle.strings.size() == 1 && bundle.strings.at(7) == "kept");
+        Check(bundle.dialogs.empty() && bundle.menus.empty() && bundle.toolbars.empty());
+        return 0;
+    }
+    Check(bundle.scriptPath == "/fuzz/x.rcs");
+    for (const auto& [id, s] : bundle.strings) {
+        Check(id <= 0xFFFF);
+        Check(s.find('\0') == std::string::npos);
+    }
+    for (const auto& [id, d] : bundle.dialogs) {
+        Check(id.IsName() || (id.number >= 1 && id.number <= 0xFFFF));
+        Check(d.pointSize >= 0 && d.pointSize <= 255);
+        for (const auto& c : d.controls)
+            Check(c.id <= 0xFFFF);
+    }
+    for (const auto& [id, t] : bundle.toolbars)
+        Check(t.buttonWidth > 0 && t.buttonHeight > 0);
+    for (const auto* files : {&bundle.bitmaps, &bundle.cursors, &bundle.icons})
+        for (const auto& [id, f] : *files)
+            Check(!f.path.empty() && f.path[0] == '/' && f.path.find('\\') == std::string::npos);
+    return 0;
+}
