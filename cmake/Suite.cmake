@@ -1,30 +1,19 @@
 # Helpers shared by every library folder.
 #
-# suite_library(<target> [STATIC] [LIBS <libs>...] [TEST_LIBS <libs>...] [BENCH_LIBS <libs>...])
-#   builds <target> from the *.cpp files of the calling folder (a shared library unless STATIC),
-#   the GoogleTest executable <target>_tests from tests/*.cpp, registered with CTest and
-#   labelled <target>, the benchmark <target>_bench from bench/*.cpp (built, not run), and a fuzz
-#   target per fuzz/<name>.cpp (see suite_fuzz).
+# suite_library(<target> [LIBS <libs>...])
+#   builds the shared library <target> from the *.cpp files of the calling folder, the GoogleTest
+#   executable <target>_tests from tests/*.cpp, registered with CTest and labelled <target>, the
+#   benchmark <target>_bench from bench/*.cpp (built, not run), and a fuzz target per
+#   fuzz/<name>.cpp (see suite_fuzz).
 function(suite_library target)
-  cmake_parse_arguments(A "STATIC" "" "LIBS;TEST_LIBS;BENCH_LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT srcs)
-    # Headers only so far.
-    add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${target} INTERFACE ${A_LIBS})
-  else()
-    if(A_STATIC)
-      add_library(${target} STATIC ${srcs})
-    else()
-      add_library(${target} SHARED ${srcs})
-    endif()
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${target} PUBLIC ${A_LIBS})
-  endif()
-  suite_tests(${target} LIBS ${target} ${A_TEST_LIBS})
-  suite_bench(${target} LIBS ${target} ${A_BENCH_LIBS})
-  suite_fuzz(${target} LIBS ${target} ${A_TEST_LIBS})
+  add_library(${target} SHARED ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${A_LIBS})
+  suite_tests(${target} LIBS ${target})
+  suite_bench(${target} LIBS ${target})
+  suite_fuzz(${target} LIBS ${target})
 endfunction()
 
 # suite_tests(<name> LIBS <libs>...): tests/*.cpp of the calling folder as <name>_tests.

@@ -19,8 +19,9 @@ constexpr double kMinTolerance = GEOM_ZERO_EPS;
 // Pending pieces of the flattening. A piece this deep is 2^-64 of the segment, far below
 // double resolution, so valid input never reaches it; it bounds the stack on the call frame.
 constexpr int kMaxFlattenDepth = 64;
-// The subdivision search keeps its parameters as 32-bit numerators over a power-of-two
-// denominator; a piece 2^-31 wide cannot be halved without wrapping, so it counts as short.
+// Depth at which a piece of the subdivision search counts as short: 2^-31 of the segment, the
+// last halving that 32-bit parameter numerators over a power-of-two denominator could hold.
+// The parameters here are doubles, exact at every depth up to this one.
 constexpr int kMaxSearchDepth = 31;
 
 bool UsableTolerance(double tol) {

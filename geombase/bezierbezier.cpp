@@ -1,7 +1,6 @@
 #include "geombase/bezierbezier.h"
 
 #include <cmath>
-#include <vector>
 
 #include "geombase/bezier.h"
 #include "geombase/bezierintersect.h"
@@ -16,7 +15,7 @@ using ParamArray = CArray<double, double>;
 
 // Parameters this close to a segment's end are no piece boundary.
 constexpr double kEndParameter = 0.99999;
-// Values SortAndAddEnds sorts in its fixed buffer (two more for the ends).
+// Room for the piece boundaries of one segment: up to 6 special parameters and the two ends.
 constexpr int kSortBuffer = 12;
 // Part pairs one search may examine; past it the search ends with what it has found. Each pass
 // halves the overlap box, so a crossing costs a few dozen part pairs. The costliest input is two
@@ -107,16 +106,46 @@ struct PartStacks {
     }
 };
 
+// Crossings of the segment with the line on which coordinate Fixed equals at; Free is the
+// other coordinate. GetSplineVLineInterPoints and GetSplineHLineInterPoints are this one with
+// the axes swapped.
+template <double tagDPOINT::*Fixed, double tagDPOINT::*Free>
+int AxisLineCrossings(CIntersectArray& crossings, double at, CDPoint* segment) {
+    if (std::fabs(segment[0].*Fixed - at) < GEOM_EPS) {
+        crossings.Add(tagINTERSECTPOINT{segment[0], kOnBoth, 0, 0.0});
+        return -1;
+    }
+    if (std::fabs(segment[3].*Fixed - at) < GEOM_EPS) {
+        crossings.Add(tagINTERSECTPOINT{segment[3], kOnBoth, 0, 1.0});
+        return -1;
+    }
+    CDPoint k[4];
+    GetSplinePara(k, segment);
+    double roots[3];
+    const int n =
+        GetRealAnswerOfThreeTimeEquation(k[0].*Fixed, k[1].*Fixed, k[2].*Fixed, k[3].*Fixed - at, roots);
+    for (int i = 0; i < n; ++i) {
+        const double t = roots[i];
+        if (t >= 0 && t <= 1) {
+            CDPoint pt;
+            pt.*Fixed = at;
+            pt.*Free = ((k[0].*Free * t + k[1].*Free) * t + k[2].*Free) * t + k[3].*Free;
+            crossings.Add(tagINTERSECTPOINT{pt, kOnBoth, 0, t});
+        }
+    }
+    return static_cast<int>(crossings.GetSize());
+}
+
 // Where the whole monotone piece meets one cut line: the point for the next pass and the
 // parameter of the first record. False when the line finds no record.
 bool CutLineCrossing(CDPoint* piece, bool vertical, double at, CDRect& overlap, CIntersectArray& crossings,
                      CDPoint& point, double& param) {
-    crossings.RemoveAll();
-    CDPoint line(at, at);
+    // Emptied keeping its buffer: this runs six times per subdivision step.
+    ResetResultArray(crossings, -1);
     if (vertical)
-        GetSplineVLineInterPoints(crossings, line, line, piece);
+        AxisLineCrossings<&tagDPOINT::x, &tagDPOINT::y>(crossings, at, piece);
     else
-        GetSplineHLineInterPoints(crossings, line, line, piece);
+        AxisLineCrossings<&tagDPOINT::y, &tagDPOINT::x>(crossings, at, piece);
     if (crossings.GetSize() == 0) return false;
     point = GetInterPointInRect(crossings, overlap);
     param = crossings[0].parameter;
@@ -153,27 +182,21 @@ int SortAndAddEnds(double* params, int count) {
                 params[i] = params[j];
                 params[j] = t;
             }
-    // The fixed buffer serves every caller of the kernel; a longer list gets its own.
-    double fixed[kSortBuffer];
-    std::vector<double> larger;
-    double* list = fixed;
-    if (count + 2 > kSortBuffer) {
-        larger.resize(static_cast<size_t>(count) + 2);
-        list = larger.data();
-    }
-    int n = 0;
-    list[n++] = 0;
+    // Shifted up by one for the leading 0, then compacted in place: every value is read before
+    // its slot can be written again.
+    for (int i = count; i > 0; --i)
+        params[i] = params[i - 1];
+    params[0] = 0;
+    int n = 1;
     double last = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 1; i <= count; ++i) {
         const double v = params[i];
         if (last + GEOM_EPS < v && v < 1) {
-            list[n++] = v;
+            params[n++] = v;
             last = v;
         }
     }
-    if (last < 1) list[n++] = 1;
-    for (int i = 0; i < n; ++i)
-        params[i] = list[i];
+    if (last < 1) params[n++] = 1;
     return n;
 }
 
@@ -195,51 +218,11 @@ void GetSplitSpline(CDPoint* out, CDPoint* segment, double t1, double t2) {
 }
 
 int GetSplineVLineInterPoints(CIntersectArray& crossings, CDPoint& p1, CDPoint&, CDPoint* segment) {
-    const double X = p1.x;
-    if (std::fabs(segment[0].x - X) < GEOM_EPS) {
-        crossings.Add(tagINTERSECTPOINT{segment[0], kOnBoth, 0, 0.0});
-        return -1;
-    }
-    if (std::fabs(segment[3].x - X) < GEOM_EPS) {
-        crossings.Add(tagINTERSECTPOINT{segment[3], kOnBoth, 0, 1.0});
-        return -1;
-    }
-    CDPoint k[4];
-    GetSplinePara(k, segment);
-    double roots[3];
-    const int n = GetRealAnswerOfThreeTimeEquation(k[0].x, k[1].x, k[2].x, k[3].x - X, roots);
-    for (int i = 0; i < n; ++i) {
-        const double t = roots[i];
-        if (t >= 0 && t <= 1) {
-            const double y = ((k[0].y * t + k[1].y) * t + k[2].y) * t + k[3].y;
-            crossings.Add(tagINTERSECTPOINT{CDPoint(X, y), kOnBoth, 0, t});
-        }
-    }
-    return static_cast<int>(crossings.GetSize());
+    return AxisLineCrossings<&tagDPOINT::x, &tagDPOINT::y>(crossings, p1.x, segment);
 }
 
 int GetSplineHLineInterPoints(CIntersectArray& crossings, CDPoint& p1, CDPoint&, CDPoint* segment) {
-    const double Y = p1.y;
-    if (std::fabs(segment[0].y - Y) < GEOM_EPS) {
-        crossings.Add(tagINTERSECTPOINT{segment[0], kOnBoth, 0, 0.0});
-        return -1;
-    }
-    if (std::fabs(segment[3].y - Y) < GEOM_EPS) {
-        crossings.Add(tagINTERSECTPOINT{segment[3], kOnBoth, 0, 1.0});
-        return -1;
-    }
-    CDPoint k[4];
-    GetSplinePara(k, segment);
-    double roots[3];
-    const int n = GetRealAnswerOfThreeTimeEquation(k[0].y, k[1].y, k[2].y, k[3].y - Y, roots);
-    for (int i = 0; i < n; ++i) {
-        const double t = roots[i];
-        if (t >= 0 && t <= 1) {
-            const double x = ((k[0].x * t + k[1].x) * t + k[2].x) * t + k[3].x;
-            crossings.Add(tagINTERSECTPOINT{CDPoint(x, Y), kOnBoth, 0, t});
-        }
-    }
-    return static_cast<int>(crossings.GetSize());
+    return AxisLineCrossings<&tagDPOINT::y, &tagDPOINT::x>(crossings, p1.y, segment);
 }
 
 CDPoint GetInterPointInRect(CIntersectArray& crossings, CDRect& rect) {
@@ -266,8 +249,6 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
     if (ra.right - GEOM_EPS < rb.left || rb.right - GEOM_EPS < ra.left || ra.bottom - GEOM_EPS < rb.top ||
         rb.bottom - GEOM_EPS < ra.top)
         return 0;
-    CDRect common;
-    if (!common.IntersectRect(ra, rb)) return 0;
 
     PartStacks stacks;
     stacks.Push(A[0], 0.0, B[0], 0.0);
@@ -379,7 +360,7 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
         for (int j = 0; j + 1 < nb; ++j) {
             if (BoxesApart(boxA, boxesB[j])) continue;
             CDPoint* pb = piecesB[j];
-            found.RemoveAll();
+            ResetResultArray(found, -1);
             if (!straightA && !straightB[j]) {
                 SubdivideSplinePairIntersect(found, pa, pb);
             } else {

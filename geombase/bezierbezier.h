@@ -21,9 +21,8 @@ int GetTwoSplinesInterPoints(CArray<CDPoint, CDPoint>& out, CDPoint* first, CDPo
 // x, then those of y, unsorted and with repeats. params needs room for 6; returns the count.
 int GetSplineSpecPoint(double* params, CDPoint* segment);
 
-// Sorts the count values (at most 10) and rewrites params as 0, every value more than 1e-5
-// above the last one kept and below 1, then 1. params needs room for count + 2; returns the
-// new count.
+// Sorts the count values and rewrites params as 0, every value more than 1e-5 above the last
+// one kept and below 1, then 1. params needs room for count + 2; returns the new count.
 int SortAndAddEnds(double* params, int count);
 
 // out = the part of the segment between t1 and t2 (taken in either order).

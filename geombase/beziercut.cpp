@@ -125,6 +125,30 @@ bool SplitAtLength(CDPoint* out, const CDPoint* segment, double length, double& 
     return true;
 }
 
+// Appends to head the chain's points before segment, then the part of seg (that segment's
+// copy) up to t.
+void AppendHead(const PointArray& chain, PointArray& head, int segment, CDPoint* seg, double t) {
+    for (int k = 0; k < segment; ++k)
+        for (int j = 0; j < 3; ++j)
+            head.Add(chain[3 * k + j]);
+    CDPoint part[4];
+    GetFirstPartSpline(seg, t, part);
+    for (const CDPoint& p : part)
+        head.Add(p);
+}
+
+// Refills tail with the part of seg (the copy of segment) from t on, then the chain's points
+// after that segment.
+void FillTail(const PointArray& chain, PointArray& tail, int segment, CDPoint* seg, double t) {
+    tail.RemoveAll();
+    CDPoint part[4];
+    GetSecondPartSpline(seg, t, part);
+    for (const CDPoint& p : part)
+        tail.Add(p);
+    for (INT_PTR i = 3 * INT_PTR(segment) + 4; i < chain.GetSize(); ++i)
+        tail.Add(chain[i]);
+}
+
 // The two cuts of Cut3Spline, on their segments' copies.
 struct TwoCuts {
     CDPoint seg1[4], seg2[4];
@@ -143,11 +167,6 @@ bool CutHead(PointArray& chain, PointArray& head, int& segment1, CDPoint& point1
     }
     if (!HasSegment(chain, segment1) || !HasSegment(chain, segment2)) return false;
     cut.same = segment1 == segment2;
-
-    head.RemoveAll();
-    for (int k = 0; k < segment1; ++k)
-        for (int j = 0; j < 3; ++j)
-            head.Add(chain[3 * k + j]);
     CopySegment(cut.seg1, chain.GetData() + 3 * segment1);
     CopySegment(cut.seg2, chain.GetData() + 3 * segment2);
     cut.t1 = GetSplinePara(cut.seg1, point1, tol);
@@ -155,22 +174,9 @@ bool CutHead(PointArray& chain, PointArray& head, int& segment1, CDPoint& point1
         cut.t2 = GetSplinePara(cut.seg1, point2, tol);
         if (cut.t1 > cut.t2) std::swap(cut.t1, cut.t2);
     }
-    CDPoint part[4];
-    GetFirstPartSpline(cut.seg1, cut.t1, part);
-    for (const CDPoint& p : part)
-        head.Add(p);
+    head.RemoveAll();
+    AppendHead(chain, head, segment1, cut.seg1, cut.t1);
     return true;
-}
-
-// Refills tail with the chain from the second cut on.
-void CutTail(PointArray& chain, PointArray& tail, int segment2, TwoCuts& cut) {
-    tail.RemoveAll();
-    CDPoint part[4];
-    GetSecondPartSpline(cut.seg2, cut.t2, part);
-    for (const CDPoint& p : part)
-        tail.Add(p);
-    for (INT_PTR i = 3 * INT_PTR(segment2) + 4; i < chain.GetSize(); ++i)
-        tail.Add(chain[i]);
 }
 
 } // namespace
@@ -178,23 +184,11 @@ void CutTail(PointArray& chain, PointArray& tail, int segment2, TwoCuts& cut) {
 void CutSpline(PointArray& chain, PointArray& first, PointArray& second, int segment, CDPoint point,
                double tol) {
     if (!HasSegment(chain, segment)) return;
-    for (int k = 0; k < segment; ++k)
-        for (int j = 0; j < 3; ++j)
-            first.Add(chain[3 * k + j]);
     CDPoint seg[4];
     CopySegment(seg, chain.GetData() + 3 * segment);
     const double t = GetSplinePara(seg, point, tol);
-    CDPoint part[4];
-    GetFirstPartSpline(seg, t, part);
-    for (const CDPoint& p : part)
-        first.Add(p);
-
-    GetSecondPartSpline(seg, t, part);
-    second.RemoveAll();
-    for (const CDPoint& p : part)
-        second.Add(p);
-    for (INT_PTR i = 3 * INT_PTR(segment) + 4; i < chain.GetSize(); ++i)
-        second.Add(chain[i]);
+    AppendHead(chain, first, segment, seg, t);
+    FillTail(chain, second, segment, seg, t);
 }
 
 void CutSpline(PointArray& work, int& current, tagINTERSECTPOINT cut, PointArray& out, CWordArray& ids) {
@@ -246,14 +240,17 @@ void CutClosedSpline(PointArray& chain, PointArray& out, CWordArray& ids, CInter
     const WORD last = ids[ids.GetSize() - 1];
     // A single piece has nothing to be joined with.
     if (last == 0) return;
-    out.RemoveAt(0);
-    ids.RemoveAt(0);
-    while (ids.GetSize() > 0 && ids[0] == 0) {
-        out.Add(out[0]);
+    // Point 0 is the chain's start, which the last piece already ends on; points 1 .. first - 1
+    // are the rest of the first piece. They move to the end in one block.
+    INT_PTR first = 1;
+    while (ids[first] == 0)
+        ++first;
+    for (INT_PTR i = 1; i < first; ++i) {
+        out.Add(out[i]);
         ids.Add(last);
-        out.RemoveAt(0);
-        ids.RemoveAt(0);
     }
+    out.RemoveAt(0, first);
+    ids.RemoveAt(0, first);
 }
 
 void Cut3Spline(PointArray& chain, PointArray& head, PointArray& middle, PointArray& tail, int segment1,
@@ -279,7 +276,7 @@ void Cut3Spline(PointArray& chain, PointArray& head, PointArray& middle, PointAr
         for (const CDPoint& p : part)
             middle.Add(p);
     }
-    CutTail(chain, tail, segment2, cut);
+    FillTail(chain, tail, segment2, cut.seg2, cut.t2);
 }
 
 void Cut3Spline(PointArray& chain, PointArray& head, PointArray& tail, int segment1, CDPoint point1,
@@ -287,7 +284,7 @@ void Cut3Spline(PointArray& chain, PointArray& head, PointArray& tail, int segme
     TwoCuts cut;
     if (!CutHead(chain, head, segment1, point1, segment2, point2, tol, cut)) return;
     if (!cut.same) cut.t2 = GetSplinePara(cut.seg2, point2, tol);
-    CutTail(chain, tail, segment2, cut);
+    FillTail(chain, tail, segment2, cut.seg2, cut.t2);
 }
 
 int EquationSplitSpline(PointArray& chain, PointArray& out, CWordArray& ids, int parts) {

@@ -87,7 +87,6 @@ int CDRect::SubtractRect(CDRect, CDRect) noexcept {
 
 void CDRect::operator*=(const CMatric& m) noexcept {
     BoxBuilder box(CDPoint(left, top) * m);
-    box.Add(CDPoint(left, top) * m);
     box.Add(CDPoint(left, bottom) * m);
     box.Add(CDPoint(right, top) * m);
     box.Add(CDPoint(right, bottom) * m);

@@ -1,5 +1,6 @@
 // The whole geometry kernel: points, rectangles, matrices, measures and distances, polynomial
-// solvers, conic and Bezier mathematics, intersections and clipping.
+// solvers, conic and Bezier mathematics, intersections and clipping. Every public header is
+// here; conicequations.h and ellipsequadrants.h are internal to the kernel and left out.
 #pragma once
 
 #include "geombase/constants.h"

@@ -13,6 +13,20 @@ double ChordDistance(const CDPoint& q, const CDPoint& p1, const CDPoint& v, doub
     return std::sqrt(t * t + h * h);
 }
 
+// The foot of the perpendicular from pt onto the line through p1 and p2; p1 when the squared
+// length of p1-p2 is below 1e-5.
+CDPoint PerpendicularFoot(const CDPoint& pt, const CDPoint& p1, const CDPoint& p2) {
+    double dx = p1.x - p2.x;
+    double dy = p1.y - p2.y;
+    double det = -(dx * dx + dy * dy);
+    if (std::fabs(det) >= GEOM_EPS) {
+        double s = pt.x * dx + pt.y * dy;
+        double k = p1.y * p2.x - p2.y * p1.x;
+        return CDPoint((-dx * s - dy * k) / det, (dx * k - dy * s) / det);
+    }
+    return p1;
+}
+
 // True when the foot's coordinate on the segment's dominant axis lies between the ends.
 bool FootWithinSegment(const CDPoint& foot, const CDPoint& p1, const CDPoint& p2) {
     double lo, hi, c;
@@ -55,43 +69,21 @@ void GetLineEquation(CDPoint p1, CDPoint p2, double& a, double& b, double& k) {
 }
 
 double GetDistPtToInfineLine(CDPoint pt, CDPoint p1, CDPoint p2, CDPoint& foot) {
-    double dx = p1.x - p2.x;
-    double dy = p1.y - p2.y;
-    double s = pt.x * dx + pt.y * dy;
-    double k = p1.y * p2.x - p2.y * p1.x;
-    double det = -(dx * dx + dy * dy);
-    if (std::fabs(det) >= GEOM_EPS)
-        foot = CDPoint((-dx * s - dy * k) / det, (dx * k - dy * s) / det);
-    else
-        foot = p1;
+    foot = PerpendicularFoot(pt, p1, p2);
     return GetDistPtToPt(pt, foot);
 }
 
 double GetDistPtToDefineLine(CDPoint pt, CDPoint p1, CDPoint p2, CDPoint& foot) {
-    CDPoint perp;
-    double d = GetDistPtToInfineLine(pt, p1, p2, perp);
-    if (FootWithinSegment(perp, p1, p2)) {
-        foot = perp;
-        return d;
-    }
-    return NearerEnd(pt, p1, p2, foot);
-}
-
-double GetDistPtToLine(CDPoint pt, CDPoint p1, CDPoint p2, CDPoint& foot) {
-    double dx = p1.x - p2.x;
-    double dy = p1.y - p2.y;
-    double det = -(dx * dx + dy * dy);
-    CDPoint perp = p1;
-    if (std::fabs(det) >= GEOM_EPS) {
-        double s = pt.x * dx + pt.y * dy;
-        double k = p1.y * p2.x - p2.y * p1.x;
-        perp = CDPoint((-dx * s - dy * k) / det, (dx * k - dy * s) / det);
-    }
+    const CDPoint perp = PerpendicularFoot(pt, p1, p2);
     if (FootWithinSegment(perp, p1, p2)) {
         foot = perp;
         return GetDistPtToPt(pt, perp);
     }
     return NearerEnd(pt, p1, p2, foot);
+}
+
+double GetDistPtToLine(CDPoint pt, CDPoint p1, CDPoint p2, CDPoint& foot) {
+    return GetDistPtToDefineLine(pt, p1, p2, foot);
 }
 
 int GetMaxDistMultiPtToDefineLine(double& maxd, const CArray<CDPoint>& pts, CDPoint p1, CDPoint p2, int from,

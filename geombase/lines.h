@@ -24,7 +24,7 @@ void GetLineEquation(CDPoint p1, CDPoint p2, double& a, double& b, double& k);
 double GetDistPtToInfineLine(CDPoint pt, CDPoint p1, CDPoint p2, CDPoint& foot);
 // Distance to the segment p1-p2, foot = its nearest point (p2 when both ends are equally near).
 double GetDistPtToDefineLine(CDPoint pt, CDPoint p1, CDPoint p2, CDPoint& foot);
-// The same result as GetDistPtToDefineLine, computed in one piece.
+// The same function as GetDistPtToDefineLine.
 double GetDistPtToLine(CDPoint pt, CDPoint p1, CDPoint p2, CDPoint& foot);
 
 // Index of the point among pts[from] .. pts[to - 1] farthest from the segment p1-p2 (the first

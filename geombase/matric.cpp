@@ -8,6 +8,11 @@ namespace {
 
 constexpr int kStore = 9;
 
+// The transform m applied about (cx, cy): moved to the origin, transformed, moved back.
+CMatric AboutPoint(double cx, double cy, const CMatric& m) {
+    return GetOffsetMatric(-cx, -cy) * m * GetOffsetMatric(cx, cy);
+}
+
 } // namespace
 
 CMatric::CMatric(int n) noexcept : m_n(n), m_data{} {
@@ -167,7 +172,7 @@ CMatric GetBaseRotateMatric(double theta) {
 }
 
 CMatric GetRotateMatric(double cx, double cy, double theta) {
-    return GetOffsetMatric(-cx, -cy) * GetBaseRotateMatric(theta) * GetOffsetMatric(cx, cy);
+    return AboutPoint(cx, cy, GetBaseRotateMatric(theta));
 }
 
 CMatric GetRotateMatric(CDPoint centre, double theta) {
@@ -200,8 +205,7 @@ CMatric GetBaseStretchMatric(double sx, double sy) {
 }
 
 CMatric GetStretchMatric(CDPoint centre, double sx, double sy) {
-    return GetOffsetMatric(-centre.x, -centre.y) * GetBaseStretchMatric(sx, sy) *
-           GetOffsetMatric(centre.x, centre.y);
+    return AboutPoint(centre.x, centre.y, GetBaseStretchMatric(sx, sy));
 }
 
 CMatric GetBaseKrewMatric(double kx, double ky) {
@@ -212,6 +216,5 @@ CMatric GetBaseKrewMatric(double kx, double ky) {
 }
 
 CMatric GetKrewmatric(CDPoint centre, double kx, double ky) {
-    return GetOffsetMatric(-centre.x, -centre.y) * GetBaseKrewMatric(kx, ky) *
-           GetOffsetMatric(centre.x, centre.y);
+    return AboutPoint(centre.x, centre.y, GetBaseKrewMatric(kx, ky));
 }

@@ -22,13 +22,9 @@ double EllipseSpeedIntegral(double a, double b, double s1, double s2) {
     return a * Intergrate(s1, s2, 1, &e, EllipseArcLengthIntegrand);
 }
 
+// Four quarters; scaling by 4 is exact, so this is 4 a (or 4 b) times the quarter's integral.
 double EllipseCircumference(double a, double b) {
-    if (b > a) {
-        double e = std::sqrt(std::fabs(b * b - a * a)) / b;
-        return 4 * b * Intergrate(0, GEOM_HALF_PI, 1, &e, EllipseArcLengthIntegrand);
-    }
-    double e = std::sqrt(std::fabs(a * a - b * b)) / a;
-    return 4 * a * Intergrate(0, GEOM_HALF_PI, 1, &e, EllipseArcLengthIntegrand);
+    return 4 * EllipseSpeedIntegral(a, b, 0, GEOM_HALF_PI);
 }
 
 // Into the ellipse's own frame, with the exact quarter turns.

@@ -370,15 +370,17 @@ double GetAnswerbyTwoDivide(double* coef, int degree, double lo, double hi) {
     double flo = EvalPoly(coef, degree, lo);
     int halvings = 0;
     while (std::fabs(fmid) >= kRootTol) {
-        if (fmid * flo > 0)
+        // The value at the new lo is the one just computed at mid.
+        if (fmid * flo > 0) {
             lo = mid;
-        else
+            flo = fmid;
+        } else {
             hi = mid;
+        }
         if (std::fabs(lo - hi) < kRootTol) break;
         mid = (lo + hi) / 2;
         // Below double resolution the interval no longer shrinks.
         if (mid == lo || mid == hi || ++halvings >= kMaxHalvings) break;
-        flo = EvalPoly(coef, degree, lo);
         fmid = EvalPoly(coef, degree, mid);
     }
     return mid;

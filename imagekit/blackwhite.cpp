@@ -291,12 +291,9 @@ HDIB ChangeDIBBW(HDIB hDIB, int nWidth, int nHeight, int nStyle, int nCell, int 
     LockedDIB src(hDIB);
     if (!src) return NULL;
     const char* lp = src.get();
-    BITMAPINFOHEADER header = HeaderFrom(lp);
+    BITMAPINFOHEADER header = NewHeader(lp, 1);
     header.biWidth = nWidth;
     header.biHeight = nHeight;
-    header.biBitCount = 1;
-    header.biSizeImage = 0;
-    header.biClrUsed = 0;
     HDIB hResult = AllocDIB(header, 2);
     if (!hResult) return NULL;
     LockedDIB dst(hResult);

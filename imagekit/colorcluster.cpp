@@ -24,29 +24,27 @@ static_assert(kGridAxis <= 16, "a column of the grid is a 16-bit mask");
 // moved ones alone.
 constexpr size_t kFewMoved = 64;
 
-int GridCell(int red, int green, int blue) {
-    return ((red >> kGridShift) * kGridAxis + (green >> kGridShift)) * kGridAxis + (blue >> kGridShift);
+// Colour cells are cubes of 2^Shift values on each axis: 256 >> Shift cells to an axis.
+template <int Shift> int CellOf(int red, int green, int blue) {
+    constexpr int axis = 256 >> Shift;
+    return ((red >> Shift) * axis + (green >> Shift)) * axis + (blue >> Shift);
+}
+
+// Distance from a value to the span of cell c along one axis.
+template <int Shift> int AxisGap(int v, int c) {
+    const int lo = c << Shift, hi = lo + (1 << Shift) - 1;
+    return v < lo ? lo - v : (v > hi ? v - hi : 0);
+}
+
+// The cells along one axis that hold the values within `reach` of v.
+template <int Shift> void CellSpan(int v, int reach, int* lo, int* hi) {
+    *lo = std::max(0, v - reach) >> Shift;
+    *hi = std::min(255, v + reach) >> Shift;
 }
 
 // The bits of cells lo to hi of a column of the grid.
 unsigned CellRange(int lo, int hi) {
     return (2u << hi) - (1u << lo);
-}
-
-int GridGap(int v, int c) {
-    const int lo = c << kGridShift, hi = lo + (1 << kGridShift) - 1;
-    return v < lo ? lo - v : (v > hi ? v - hi : 0);
-}
-
-int CellOf(int red, int green, int blue) {
-    return ((red >> kCellShift) * kCellsPerAxis + (green >> kCellShift)) * kCellsPerAxis +
-           (blue >> kCellShift);
-}
-
-// Distance from a value to the span of cell c along one axis.
-int AxisGap(int v, int c) {
-    const int lo = c << kCellShift, hi = lo + (1 << kCellShift) - 1;
-    return v < lo ? lo - v : (v > hi ? v - hi : 0);
 }
 
 int64_t ISqrt(int64_t v) {
@@ -217,7 +215,7 @@ CColorClustering::CColorClustering(const std::vector<DWORD>& colours, const std:
         m_red[p] = uint8_t(colours[p]);
         m_green[p] = uint8_t(colours[p] >> 8);
         m_blue[p] = uint8_t(colours[p] >> 16);
-        m_cell[p] = CellOf(m_red[p], m_green[p], m_blue[p]);
+        m_cell[p] = CellOf<kCellShift>(m_red[p], m_green[p], m_blue[p]);
         ++m_cellStart[size_t(m_cell[p]) + 1];
     }
     for (int c = 0; c < kCells; ++c)
@@ -293,7 +291,7 @@ void CColorClustering::BuildSearchIndex() {
     m_fill.resize(k);
     for (size_t i = 0; i < k; ++i) {
         const Slot& s = m_slots[size_t(m_live[i])];
-        m_fill[i] = m_useGrid ? GridCell(s.red, s.green, s.blue) : s.red + s.green + s.blue;
+        m_fill[i] = m_useGrid ? CellOf<kGridShift>(s.red, s.green, s.blue) : s.red + s.green + s.blue;
         ++m_gridStart[size_t(m_fill[i]) + 1];
     }
     for (size_t c = 0; c < keys; ++c)
@@ -337,7 +335,7 @@ void CColorClustering::NearestInGrid(int r, int g, int b, int* best, int* bestId
                 if (!cells) continue;
                 const size_t j =
                     size_t(m_gridStart[size_t((x * kGridAxis + y) * kGridAxis + std::countr_zero(cells))]);
-                *best = std::abs(r - m_keyRed[j]) + std::abs(g - m_keyGreen[j]) + std::abs(b - m_keyBlue[j]);
+                *best = KeyDistance(j, r, g, b);
                 *bestId = m_keyId[j];
             }
     }
@@ -345,16 +343,15 @@ void CColorClustering::NearestInGrid(int r, int g, int b, int* best, int* bestId
 
     int gapR[kGridAxis], gapG[kGridAxis], gapB[kGridAxis];
     for (int c = 0; c < kGridAxis; ++c) {
-        gapR[c] = GridGap(r, c);
-        gapG[c] = GridGap(g, c);
-        gapB[c] = GridGap(b, c);
+        gapR[c] = AxisGap<kGridShift>(r, c);
+        gapG[c] = AxisGap<kGridShift>(g, c);
+        gapB[c] = AxisGap<kGridShift>(b, c);
     }
     auto scanCell = [&](int cell) {
         const int end = m_gridStart[size_t(cell) + 1];
         for (int i = m_gridStart[size_t(cell)]; i < end; ++i) {
             const size_t j = size_t(i);
-            const int d =
-                std::abs(r - m_keyRed[j]) + std::abs(g - m_keyGreen[j]) + std::abs(b - m_keyBlue[j]);
+            const int d = KeyDistance(j, r, g, b);
             if (d < *best || (d == *best && m_keyId[j] < *bestId)) {
                 *best = d;
                 *bestId = m_keyId[j];
@@ -369,13 +366,9 @@ void CColorClustering::NearestInGrid(int r, int g, int b, int* best, int* bestId
             if (centre + d <= hi) visit(centre + d);
         }
     };
-    auto span = [](int v, int reach, int* lo, int* hi) {
-        *lo = std::max(0, v - reach) >> kGridShift;
-        *hi = std::min(255, v + reach) >> kGridShift;
-    };
     int x0, x1, y0, y1;
-    span(r, *best, &x0, &x1);
-    span(g, *best, &y0, &y1);
+    CellSpan<kGridShift>(r, *best, &x0, &x1);
+    CellSpan<kGridShift>(g, *best, &y0, &y1);
     outward(cr, x0, x1, [&](int x) {
         const int gx = gapR[x];
         if (gx > *best) return;
@@ -383,7 +376,7 @@ void CColorClustering::NearestInGrid(int r, int g, int b, int* best, int* bestId
             const int gxy = gx + gapG[y];
             if (gxy > *best) return;
             int z0, z1;
-            span(b, *best - gxy, &z0, &z1);
+            CellSpan<kGridShift>(b, *best - gxy, &z0, &z1);
             // The occupied cells of the column within reach.
             const int column = x * kGridAxis + y;
             for (unsigned cells = m_columnCells[size_t(column)] & CellRange(z0, z1); cells;
@@ -422,7 +415,7 @@ void CColorClustering::Nearest(size_t p, int* id, int* dist) const {
         const int gapHi = hi < k ? m_keySum[size_t(hi)] - sp : INT_MAX;
         if (std::min(gapLo, gapHi) > best) break;
         const size_t i = size_t(gapLo <= gapHi ? lo-- : hi++);
-        const int d = std::abs(r - m_keyRed[i]) + std::abs(g - m_keyGreen[i]) + std::abs(b - m_keyBlue[i]);
+        const int d = KeyDistance(i, r, g, b);
         if (d < best || (d == best && m_keyId[i] < bestId)) {
             best = d;
             bestId = m_keyId[i];
@@ -437,23 +430,19 @@ void CColorClustering::Nearest(size_t p, int* id, int* dist) const {
 // skipped.
 template <class Mark> void CColorClustering::MarkNear(int id, Mark&& mark) const {
     const Slot& c = m_slots[size_t(id)];
-    const int reach = m_maxDist;
-    auto span = [reach](int v, int* lo, int* hi) {
-        *lo = std::max(0, v - reach) >> kCellShift;
-        *hi = std::min(255, v + reach) >> kCellShift;
-    };
     int r0, r1, g0, g1, b0, b1;
-    span(c.red, &r0, &r1);
-    span(c.green, &g0, &g1);
-    span(c.blue, &b0, &b1);
+    CellSpan<kCellShift>(c.red, m_maxDist, &r0, &r1);
+    CellSpan<kCellShift>(c.green, m_maxDist, &g0, &g1);
+    CellSpan<kCellShift>(c.blue, m_maxDist, &b0, &b1);
     for (int cr = r0; cr <= r1; ++cr) {
-        const int gapR = AxisGap(c.red, cr);
+        const int gapR = AxisGap<kCellShift>(c.red, cr);
         for (int cg = g0; cg <= g1; ++cg) {
-            const int gapRG = gapR + AxisGap(c.green, cg);
+            const int gapRG = gapR + AxisGap<kCellShift>(c.green, cg);
             for (int cb = b0; cb <= b1; ++cb) {
                 const int cell = (cr * kCellsPerAxis + cg) * kCellsPerAxis + cb;
                 const int32_t begin = m_cellStart[size_t(cell)], end = m_cellStart[size_t(cell) + 1];
-                if (begin == end || gapRG + AxisGap(c.blue, cb) > m_cellMaxDist[size_t(cell)]) continue;
+                if (begin == end || gapRG + AxisGap<kCellShift>(c.blue, cb) > m_cellMaxDist[size_t(cell)])
+                    continue;
                 for (int32_t k = begin; k < end; ++k) {
                     const size_t p = size_t(m_cellColours[size_t(k)]);
                     const int d = Distance(p, c);
@@ -504,9 +493,7 @@ void CColorClustering::Assign() {
             for (int32_t p = m_slots[size_t(id)].head; p >= 0; p = m_next[size_t(p)])
                 mark(size_t(p));
         for (int id : moved)
-            MarkNear(id, [&](size_t p) {
-                if (!isDirty[p]) mark(p);
-            });
+            MarkNear(id, mark);
     }
 
     BuildSearchIndex();

@@ -130,6 +130,10 @@ private:
     void Restat(int id);
     void BuildSearchIndex();
     void Nearest(size_t p, int* id, int* dist) const;
+    // Distance from (r, g, b) to entry j of the search index.
+    int KeyDistance(size_t j, int r, int g, int b) const {
+        return std::abs(r - m_keyRed[j]) + std::abs(g - m_keyGreen[j]) + std::abs(b - m_keyBlue[j]);
+    }
     void NearestInGrid(int r, int g, int b, int* best, int* bestId) const;
     template <class Mark> void MarkNear(int id, Mark&& mark) const;
     void RefreshCellBounds(const std::vector<int32_t>& cells);

@@ -3,11 +3,9 @@
 #include "imagekit/colorreduce.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "imagekit/colorcluster.h"
-#include "imagekit/dibinfo.h"
 #include "imagekit/diblayout.h"
 #include "platform/ui/progress.h"
 
@@ -141,20 +139,21 @@ std::vector<int> GetHistogramPeaks(const int64_t bins[256]) {
     return peaks;
 }
 
+// The progress of a pass of `steps` steps, a report after each: the steps reached when a reply
+// asks to stop (the step reported included), else all of them.
+int64_t ReportPass(CWnd* pWnd, int64_t steps) {
+    if (!pWnd) return steps;
+    for (int64_t k = 0; k < steps; ++k)
+        if (!ReportProgress(pWnd, kBarPass, Percent(k, steps))) return k + 1;
+    return steps;
+}
+
 // One clustering pass over the pixels (AssignPixelsToClusters): assignment, progress after each
 // row, statistics (of the rows reached when a reply asked to stop) and the move of the centres.
 void AssignPixelsToClusters(CColorClustering& clusters, const PictureColours& colours, CWnd* pWnd,
                             int64_t height) {
     clusters.Assign();
-    int64_t reached = height;
-    if (pWnd) {
-        for (int64_t y = 0; y < height; ++y) {
-            if (!ReportProgress(pWnd, kBarPass, Percent(y, height))) {
-                reached = y + 1;
-                break;
-            }
-        }
-    }
+    const int64_t reached = ReportPass(pWnd, height);
     if (reached < height) {
         const std::vector<DWORD> weights = colours.WeightsOfRows(reached);
         clusters.CollectStats(weights.data());
@@ -168,15 +167,7 @@ void AssignPixelsToClusters(CColorClustering& clusters, const PictureColours& co
 void AssignColorsToClusters(CColorClustering& clusters, const std::vector<DWORD>& weights, CWnd* pWnd) {
     clusters.Assign();
     const int64_t n = int64_t(weights.size());
-    int64_t reached = n;
-    if (pWnd) {
-        for (int64_t k = 0; k < n; ++k) {
-            if (!ReportProgress(pWnd, kBarPass, Percent(k, n))) {
-                reached = k + 1;
-                break;
-            }
-        }
-    }
+    const int64_t reached = ReportPass(pWnd, n);
     if (reached < n) {
         std::vector<DWORD> partial(weights.begin(), weights.begin() + reached);
         partial.resize(weights.size(), 0);
@@ -191,10 +182,7 @@ void AssignColorsToClusters(CColorClustering& clusters, const std::vector<DWORD>
 // cluster, progress after each row.
 HDIB BuildClusterIndexDIB(CColorClustering& clusters, const PictureColours& colours, const char* lpSrc,
                           int64_t width, int64_t height, CWnd* pWnd) {
-    BITMAPINFOHEADER header = HeaderFrom(lpSrc);
-    header.biBitCount = 8;
-    header.biSizeImage = 0;
-    header.biClrUsed = 0;
+    const BITMAPINFOHEADER header = NewHeader(lpSrc, 8);
     HDIB hResult = AllocDIB(header, 256);
     if (!hResult) return NULL;
     clusters.Assign();

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "imagekit/dibinfo.h"
 #include "imagekit/diblayout.h"
 
 using namespace imagekit;

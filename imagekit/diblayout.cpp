@@ -19,6 +19,14 @@ BITMAPINFOHEADER HeaderFrom(const void* lpDIB) {
     return h;
 }
 
+BITMAPINFOHEADER NewHeader(const void* lpDIB, int bits) {
+    BITMAPINFOHEADER h = HeaderFrom(lpDIB);
+    h.biBitCount = WORD(bits);
+    h.biSizeImage = 0;
+    h.biClrUsed = 0;
+    return h;
+}
+
 HDIB AllocDIB(const BITMAPINFOHEADER& header, int paletteEntries) {
     if (header.biWidth < 0 || header.biHeight < 0 || paletteEntries < 0) return NULL;
     const int64_t bytes = int64_t(sizeof(BITMAPINFOHEADER)) + int64_t(paletteEntries) * 4 +
@@ -35,9 +43,14 @@ int64_t PixelOffset(const void* lpDIB) {
     return FindDIBBits(static_cast<LPCSTR>(lpDIB)) - static_cast<LPCSTR>(lpDIB);
 }
 
-void WriteGreyPalette(RGBQUAD* palette) {
+HDIB AllocGreyDIB(const BITMAPINFOHEADER& header) {
+    HDIB h = AllocDIB(header, 256);
+    if (!h) return NULL;
+    LockedDIB dib(h);
+    RGBQUAD* palette = reinterpret_cast<RGBQUAD*>(dib.get() + sizeof(BITMAPINFOHEADER));
     for (int i = 0; i < 256; ++i)
         palette[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    return h;
 }
 
 } // namespace imagekit

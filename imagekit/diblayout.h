@@ -125,6 +125,9 @@ private:
 // A 40-byte header for a new picture made from lpDIB: a copy of its information header, or the
 // fields of its core header (planes, size and bit count; the rest 0).
 BITMAPINFOHEADER HeaderFrom(const void* lpDIB);
+// HeaderFrom for a new picture of `bits` bits: image size 0, the colour count left to the bit
+// count.
+BITMAPINFOHEADER NewHeader(const void* lpDIB, int bits);
 
 // A new moveable, zero-filled picture: the header, `paletteEntries` 4-byte entries and the rows
 // for the header's width, height and bit count. NULL when the size passes 2^31 - 1, the size
@@ -134,8 +137,8 @@ HDIB AllocDIB(const BITMAPINFOHEADER& header, int paletteEntries);
 // Bytes from the start of a locked picture to its first row (header + palette).
 int64_t PixelOffset(const void* lpDIB);
 
-// The grey palette: entry i = (i, i, i, 0).
-void WriteGreyPalette(RGBQUAD* palette);
+// AllocDIB with the 256-entry grey palette written: entry i = (i, i, i, 0).
+HDIB AllocGreyDIB(const BITMAPINFOHEADER& header);
 
 // The grey level of a colour, truncated: 0.114 blue + 0.587 green + 0.299 red.
 inline int GreyOf(int blue, int green, int red) {

@@ -1,40 +1,23 @@
 // Grey conversion of true-colour and palette pictures.
-#include <cstring>
-
 #include "imagekit/colorreduce.h"
 #include "imagekit/dibinfo.h"
 #include "imagekit/diblayout.h"
 
 using namespace imagekit;
 
-namespace {
-
-// The new grey picture's header: the source's, with 8 bits and image size 0. Its palette is
-// always the 256 grey entries, so the colour count is left to the bit count.
-BITMAPINFOHEADER GreyHeader(const char* lpSrc) {
-    BITMAPINFOHEADER h = HeaderFrom(lpSrc);
-    h.biBitCount = 8;
-    h.biSizeImage = 0;
-    h.biClrUsed = 0;
-    return h;
-}
-
-} // namespace
-
 HDIB ChangeRGBto256(CWnd* /*pWnd*/, HDIB hDIB, int nWidth, int /*nUnused*/) {
     LockedDIB src(hDIB);
     if (!src || nWidth < 0) return NULL;
     const char* lp = src.get();
-    const BITMAPINFOHEADER header = GreyHeader(lp);
+    const BITMAPINFOHEADER header = NewHeader(lp, 8);
     const int64_t w = header.biWidth, h = header.biHeight;
     const int64_t srcRowBytes = RowBytes(nWidth, 24);
     const int64_t offset = PixelOffset(lp);
     // The rows read must lie in the block.
     if (!RowsFit(offset, srcRowBytes, h, 3 * w, int64_t(GlobalSize(hDIB)))) return NULL;
-    HDIB hGrey = AllocDIB(header, 256);
+    HDIB hGrey = AllocGreyDIB(header);
     if (!hGrey) return NULL;
     LockedDIB dst(hGrey);
-    WriteGreyPalette(reinterpret_cast<RGBQUAD*>(dst.get() + 40));
     const BYTE* srcRows = reinterpret_cast<const BYTE*>(lp + offset);
     BYTE* dstRows = reinterpret_cast<BYTE*>(dst.get() + 40 + 1024);
     const int64_t dstRowBytes = RowBytes(w, 8);
@@ -51,7 +34,7 @@ HDIB ChangeColrIndextoGray(CWnd* /*pWnd*/, HDIB hDIB) {
     LockedDIB src(hDIB);
     if (!src) return NULL;
     const char* lp = src.get();
-    BITMAPINFOHEADER header = GreyHeader(lp);
+    BITMAPINFOHEADER header = NewHeader(lp, 8);
     header.biClrImportant = 0;
     const int64_t w = header.biWidth, h = header.biHeight;
     const int numColors = DIBNumColors(lp);
@@ -62,10 +45,9 @@ HDIB ChangeColrIndextoGray(CWnd* /*pWnd*/, HDIB hDIB) {
         const Bgr c = palette[i];
         grey[i] = GreyOf(c.blue, c.green, c.red);
     }
-    HDIB hGrey = AllocDIB(header, 256);
+    HDIB hGrey = AllocGreyDIB(header);
     if (!hGrey) return NULL;
     LockedDIB dst(hGrey);
-    WriteGreyPalette(reinterpret_cast<RGBQUAD*>(dst.get() + 40));
     const BYTE* srcRows = reinterpret_cast<const BYTE*>(FindDIBBits(lp));
     BYTE* dstRows = reinterpret_cast<BYTE*>(dst.get() + 40 + 1024);
     const int64_t srcRowBytes = RowBytes(w, bits), dstRowBytes = RowBytes(w, 8);

@@ -107,16 +107,12 @@ HDIB StretchDIB(HDIB hDIB, int nWidth, int nHeight, int bInvert) {
     {
         LockedDIB grey(hGrey);
         const int64_t w = DIBWidth(grey.get()), h = DIBHeight(grey.get());
-        BITMAPINFOHEADER header = HeaderFrom(grey.get());
+        BITMAPINFOHEADER header = NewHeader(grey.get(), 8);
         header.biWidth = nWidth;
         header.biHeight = nHeight;
-        header.biBitCount = 8;
-        header.biSizeImage = 0;
-        header.biClrUsed = 0;
-        if (w > 0 && h > 0) hResult = AllocDIB(header, 256);
+        if (w > 0 && h > 0) hResult = AllocGreyDIB(header);
         if (hResult) {
             LockedDIB dst(hResult);
-            WriteGreyPalette(reinterpret_cast<RGBQUAD*>(dst.get() + 40));
             const BYTE* src = reinterpret_cast<const BYTE*>(grey.get() + 40 + 1024);
             BYTE* out = reinterpret_cast<BYTE*>(dst.get() + 40 + 1024);
             const int64_t srcRowBytes = RowBytes(w, 8), dstRowBytes = RowBytes(nWidth, 8);

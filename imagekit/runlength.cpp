@@ -113,24 +113,16 @@ void SetBitRun(BYTE* out, int64_t pos, int64_t n) {
 }
 
 // DoUnZip; with `whole`, a code that ends before the output is full ends the decoding there,
-// as soon as a bit beyond it would be used, and *pShort is set.
-int Decode(BYTE* pOut, int nOutLen, const BYTE* pCode, int nCodeLen, bool whole, bool* pShort) {
-    if (pShort) *pShort = false;
+// as soon as a bit beyond it would be used (the result is then below nOutLen + 1).
+int Decode(BYTE* pOut, int nOutLen, const BYTE* pCode, int nCodeLen, bool whole) {
     if (!pOut || nOutLen <= 0) return 1;
     std::memset(pOut, 0, size_t(nOutLen));
-    if (!pCode || nCodeLen <= 0) {
-        if (pShort) *pShort = true;
-        return 1;
-    }
+    if (!pCode || nCodeLen <= 0) return 1;
     BitReader in(pCode, nCodeLen);
     const int64_t total = int64_t(nOutLen) * 8;
     unsigned value = in.Next();
     int64_t pos = 0;
-    auto ended = [&] {
-        if (!whole || !in.Past()) return false;
-        if (pShort) *pShort = true;
-        return true;
-    };
+    auto ended = [&] { return whole && in.Past(); };
     while (pos < total) {
         int m = 0;
         while (in.Next()) {
@@ -176,24 +168,23 @@ int DoZip(const BYTE* pData, int nDataLen, BYTE* pCode, int nCodeLen) {
 }
 
 int DoUnZip(BYTE* pOut, int nOutLen, const BYTE* pCode, int nCodeLen) {
-    return Decode(pOut, nOutLen, pCode, nCodeLen, false, nullptr);
+    return Decode(pOut, nOutLen, pCode, nCodeLen, false);
 }
 
 int WriteRLCCode(CFile* pFile, LPCSTR lpDIB) {
     if (!pFile || !lpDIB) return -1;
     // The file holds a 40-byte header and 4-byte palette entries; a picture with a core header
     // gets them made from its own.
-    const BITMAPINFOHEADER header = HeaderFrom(lpDIB);
-    const BITMAPINFOHEADER* h = &header;
-    if (h->biWidth < 0 || h->biHeight < 0) return -1;
-    const int64_t rowBytes = RowBytes(h->biWidth, h->biBitCount);
+    const BITMAPINFOHEADER h = HeaderFrom(lpDIB);
+    if (h.biWidth < 0 || h.biHeight < 0) return -1;
+    const int64_t rowBytes = RowBytes(h.biWidth, h.biBitCount);
     const int64_t codeBytes = 8 * rowBytes;
     if (codeBytes > kMaxPictureBytes) return -1;
     // The longest possible code of a row is 3 * rowBytes + 1 bytes.
-    const int64_t worst = 48 + int64_t(h->biHeight) * (4 + 3 * rowBytes + 1);
+    const int64_t worst = 48 + int64_t(h.biHeight) * (4 + 3 * rowBytes + 1);
     if (worst > kMaxPictureBytes) return -1;
     try {
-        pFile->Write(h, 40);
+        pFile->Write(&h, 40);
         if (IsInfoHeader(lpDIB)) {
             pFile->Write(lpDIB + 40, 8);
         } else {
@@ -210,7 +201,7 @@ int WriteRLCCode(CFile* pFile, LPCSTR lpDIB) {
         int64_t total = 48;
         std::vector<BYTE> code(size_t(std::max<int64_t>(codeBytes, 1)));
         const BYTE* rows = reinterpret_cast<const BYTE*>(FindDIBBits(lpDIB));
-        for (LONG y = 0; y < h->biHeight; ++y) {
+        for (LONG y = 0; y < h.biHeight; ++y) {
             const int len = DoZip(rows + y * rowBytes, int(rowBytes), code.data(), int(code.size()));
             if (len < 0) return -1;
             WriteInt32(pFile, len);
@@ -267,10 +258,7 @@ HDIB ReadRLCCode(CFile* pFile) {
                 if (pFile->Read(code.data(), UINT(len)) != UINT(len)) return refuse();
                 left -= len;
                 // The row's code must fill the row by itself.
-                bool codeShort = false;
-                if (Decode(row, int(rowBytes), code.data(), len, true, &codeShort) != rowBytes + 1 ||
-                    codeShort)
-                    return refuse();
+                if (Decode(row, int(rowBytes), code.data(), len, true) != rowBytes + 1) return refuse();
             }
         }
         if (!CheckDIBBlock(hDIB)) return refuse();

@@ -91,79 +91,64 @@ const std::vector<EllipsePair>& EllipsePairs() {
     return pairs;
 }
 
-void BM_LineSplineIntersect(benchmark::State& state) {
-    std::vector<SplineLinePair> pairs = SplineLinePairs();
-    CIntersectArray arr;
+// Runs call on every pair per iteration, counting the crossings it reports.
+template <class Pair, class Call>
+void RunPairs(benchmark::State& state, const std::vector<Pair>& source, Call call) {
+    std::vector<Pair> pairs = source;
     long found = 0;
     for (auto _ : state)
-        for (SplineLinePair& p : pairs)
-            found += GetPointsofLineSplineIntersect(arr, p.p1, p.p2, p.bezier);
+        for (Pair& p : pairs)
+            found += call(p);
     benchmark::DoNotOptimize(found);
     state.SetItemsProcessed(state.iterations() * kPairs);
+}
+
+void BM_LineSplineIntersect(benchmark::State& state) {
+    CIntersectArray arr;
+    RunPairs(state, SplineLinePairs(),
+             [&](SplineLinePair& p) { return GetPointsofLineSplineIntersect(arr, p.p1, p.p2, p.bezier); });
 }
 BENCHMARK(BM_LineSplineIntersect);
 
 void BM_SplineInterPoint(benchmark::State& state) {
-    std::vector<SplineLinePair> pairs = SplineLinePairs();
     CIntersectArray arr;
     CByteArray onSegment;
-    long found = 0;
-    for (auto _ : state)
-        for (SplineLinePair& p : pairs)
-            found += GetSplineInterPoint(p.bezier, 0, arr, onSegment, p.p1, p.p2);
-    benchmark::DoNotOptimize(found);
-    state.SetItemsProcessed(state.iterations() * kPairs);
+    RunPairs(state, SplineLinePairs(),
+             [&](SplineLinePair& p) { return GetSplineInterPoint(p.bezier, 0, arr, onSegment, p.p1, p.p2); });
 }
 BENCHMARK(BM_SplineInterPoint);
 
 void BM_CircleSplineIntersect(benchmark::State& state) {
-    std::vector<SplineCirclePair> pairs = SplineCirclePairs();
     CIntersectArray arr;
-    long found = 0;
-    for (auto _ : state)
-        for (SplineCirclePair& p : pairs)
-            found += GetPointsofCircleSplineIntersect(arr, p.centre, p.r, p.bezier);
-    benchmark::DoNotOptimize(found);
-    state.SetItemsProcessed(state.iterations() * kPairs);
+    RunPairs(state, SplineCirclePairs(), [&](SplineCirclePair& p) {
+        return GetPointsofCircleSplineIntersect(arr, p.centre, p.r, p.bezier);
+    });
 }
 BENCHMARK(BM_CircleSplineIntersect);
 
 void BM_SplineCircleInterPoint(benchmark::State& state) {
-    std::vector<SplineCirclePair> pairs = SplineCirclePairs();
     CIntersectArray arr;
-    long found = 0;
-    for (auto _ : state) {
-        for (SplineCirclePair& p : pairs) {
-            ResetResultArray(arr, -1);
-            found += GetSplineCircleInterPoint(p.bezier, 0, arr, p.centre, p.r, p.centre, p.centre, 1);
-        }
-    }
-    benchmark::DoNotOptimize(found);
-    state.SetItemsProcessed(state.iterations() * kPairs);
+    RunPairs(state, SplineCirclePairs(), [&](SplineCirclePair& p) {
+        // The segment form appends: empty the array as the chain form does.
+        ResetResultArray(arr, -1);
+        return GetSplineCircleInterPoint(p.bezier, 0, arr, p.centre, p.r, p.centre, p.centre, 1);
+    });
 }
 BENCHMARK(BM_SplineCircleInterPoint);
 
 void BM_EllipseEllipseIntersect(benchmark::State& state) {
-    std::vector<EllipsePair> pairs = EllipsePairs();
     CIntersectArray arr;
-    long found = 0;
-    for (auto _ : state)
-        for (EllipsePair& p : pairs)
-            found += GetPointsofEllipseEllipseIntersect(arr, p.c1, p.a1, p.b1, p.t1, p.c2, p.a2, p.b2, p.t2);
-    benchmark::DoNotOptimize(found);
-    state.SetItemsProcessed(state.iterations() * kPairs);
+    RunPairs(state, EllipsePairs(), [&](EllipsePair& p) {
+        return GetPointsofEllipseEllipseIntersect(arr, p.c1, p.a1, p.b1, p.t1, p.c2, p.a2, p.b2, p.t2);
+    });
 }
 BENCHMARK(BM_EllipseEllipseIntersect);
 
 void BM_AllInterEllipse(benchmark::State& state) {
-    std::vector<EllipsePair> pairs = EllipsePairs();
     CDPoint out[8];
-    long found = 0;
-    for (auto _ : state)
-        for (EllipsePair& p : pairs)
-            found += AllInterEllipse(out, p.c1, p.a1, p.b1, p.t1, p.c2, p.a2, p.b2, p.t2);
-    benchmark::DoNotOptimize(found);
-    state.SetItemsProcessed(state.iterations() * kPairs);
+    RunPairs(state, EllipsePairs(), [&](EllipsePair& p) {
+        return AllInterEllipse(out, p.c1, p.a1, p.b1, p.t1, p.c2, p.a2, p.b2, p.t2);
+    });
 }
 BENCHMARK(BM_AllInterEllipse);
 

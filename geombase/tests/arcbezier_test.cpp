@@ -2,24 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "geombase/tests/oracle.h"
 
 namespace {
 
-using PointArray = CArray<CDPoint, CDPoint>;
-using oracle::BezierAt;
-using oracle::EllipseAt;
+using oracle::EllipsePoint;
+using oracle::PointArray;
 
 constexpr double kPi = 3.14159265358979323846;
-
-CDPoint At(CDPoint c, double a, double b, double th, double t) {
-    const auto p = EllipseAt(c, a, b, th, t);
-    return CDPoint(double(p.x), double(p.y));
-}
 
 // The distance from p to the ellipse along the ray from its centre (for a circle, the distance).
 double RadialError(CDPoint c, double a, double b, double th, CDPoint p) {
@@ -32,10 +26,9 @@ double RadialError(CDPoint c, double a, double b, double th, CDPoint p) {
 // The distance from p, a point near the ellipse, to the ellipse: ternary search for the nearest
 // eccentric angle around the one on p's ray from the centre.
 double NormalError(CDPoint c, double a, double b, double th, CDPoint p) {
-    const double dx = p.x - c.x, dy = p.y - c.y;
-    const double t0 =
-        std::atan2(a * (-dx * std::sin(th) + dy * std::cos(th)), b * (dx * std::cos(th) + dy * std::sin(th)));
-    auto dist = [&](double t) { return double(oracle::Dist(EllipseAt(c, a, b, th, t), p)); };
+    const double t0 = oracle::EccentricAngle(p, c, a, b, th);
+    const oracle::Ellipse e(c, a, b, th);
+    auto dist = [&](double t) { return double(oracle::Dist(e(t), p)); };
     double lo = t0 - 0.05, hi = t0 + 0.05;
     for (int k = 0; k < 80; ++k) {
         const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
@@ -45,13 +38,6 @@ double NormalError(CDPoint c, double a, double b, double th, CDPoint p) {
             lo = m1;
     }
     return dist((lo + hi) / 2);
-}
-
-// Eccentric angle of p on the ellipse.
-double Angle(CDPoint c, double a, double b, double th, CDPoint p) {
-    const double dx = p.x - c.x, dy = p.y - c.y;
-    return std::atan2(a * (-dx * std::sin(th) + dy * std::cos(th)),
-                      b * (dx * std::cos(th) + dy * std::sin(th)));
 }
 
 struct Arc {
@@ -69,14 +55,14 @@ double CheckPieces(const PointArray& p, CDPoint c, const Arc& k, bool radial) {
         if (i > 0) {
             EXPECT_TRUE(seg[0].x == seg[-1].x && seg[0].y == seg[-1].y) << "piece " << i;
         }
-        double d = Angle(c, k.a, k.b, k.th, seg[3]) - Angle(c, k.a, k.b, k.th, seg[0]);
+        double d = oracle::EccentricAngle(seg[3], c, k.a, k.b, k.th) -
+                   oracle::EccentricAngle(seg[0], c, k.a, k.b, k.th);
         if (d < -1e-9) d += 2 * kPi;
         sweep += d;
         CDPoint fit[4];
         EXPECT_LT(GetStandArcCtrl(fit, c, k.a, k.b, seg[0], seg[3], k.th), 1e-4) << "piece " << i;
         for (int j = 0; j <= 64; ++j) {
-            const auto q = BezierAt(seg, j / 64.0L);
-            const CDPoint pt(double(q.x), double(q.y));
+            const CDPoint pt = oracle::BezierPoint(seg, j / 64.0L);
             const double e = radial ? RadialError(c, k.a, k.b, k.th, pt) : NormalError(c, k.a, k.b, k.th, pt);
             worst = std::max(worst, e);
         }
@@ -96,12 +82,11 @@ TEST(ArcBezierTest, CircularPiecesStayWithinTheToleranceOfTheArc) {
     const CDPoint c(7, -4);
     for (const Arc& k : arcs) {
         PointArray p;
-        const int n =
-            GetEArcCtrl(p, c, k.a, k.b, k.th, At(c, k.a, k.b, k.th, k.t0), At(c, k.a, k.b, k.th, k.t1));
+        const CDPoint s = EllipsePoint(c, k.a, k.b, k.th, k.t0), e = EllipsePoint(c, k.a, k.b, k.th, k.t1);
+        const int n = GetEArcCtrl(p, c, k.a, k.b, k.th, s, e);
         ASSERT_EQ(n, p.GetSize() / 4) << k.a;
         EXPECT_LT(CheckPieces(p, c, k, true), 1e-4) << "r " << k.a << " from " << k.t0;
-        EXPECT_LT(std::hypot(p[0].x - At(c, k.a, k.b, k.th, k.t0).x, p[0].y - At(c, k.a, k.b, k.th, k.t0).y),
-                  1e-9);
+        EXPECT_LT(std::hypot(p[0].x - s.x, p[0].y - s.y), 1e-9);
     }
     for (double r : {0.2, 10.0, 600.0}) {
         PointArray p;
@@ -120,7 +105,8 @@ TEST(ArcBezierTest, EllipticPiecesPassTheFitTestAndStayCloseToTheArc) {
     const CDPoint c(-3, 12);
     for (const Arc& k : arcs) {
         PointArray p;
-        GetEArcCtrl(p, c, k.a, k.b, k.th, At(c, k.a, k.b, k.th, k.t0), At(c, k.a, k.b, k.th, k.t1));
+        GetEArcCtrl(p, c, k.a, k.b, k.th, EllipsePoint(c, k.a, k.b, k.th, k.t0),
+                    EllipsePoint(c, k.a, k.b, k.th, k.t1));
         EXPECT_LT(CheckPieces(p, c, k, false), 3e-4) << k.a << " x " << k.b;
     }
     PointArray whole;
@@ -175,7 +161,7 @@ TEST(ArcBezierTest, DegenerateFitsAndShortArcs) {
 
     // Start equal to end: the whole ellipse from quadrant 0 or 2, one degenerate piece from
     // quadrant 1 or 3.
-    const CDPoint q0 = At(o, 10, 5, 0, 0.6), q1 = At(o, 10, 5, 0, 2.2);
+    const CDPoint q0 = EllipsePoint(o, 10, 5, 0, 0.6), q1 = EllipsePoint(o, 10, 5, 0, 2.2);
     EXPECT_GT(GetEArcCtrl(p, o, 10, 5, 0, q0, q0), 4);
     EXPECT_NEAR(p[0].x, q0.x, 1e-9);
     EXPECT_NEAR(p[p.GetSize() - 1].y, q0.y, 1e-9);

@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "geombase/arcbezier.h"
 #include "geombase/tests/oracle.h"
 
 namespace {
 
-using PointArray = CArray<CDPoint, CDPoint>;
+using oracle::PointArray;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -20,15 +18,8 @@ struct Ellipse {
     CDPoint c;
     double a, b, th;
 
-    CDPoint At(double t) const {
-        const auto p = oracle::EllipseAt(c, a, b, th, t);
-        return CDPoint(double(p.x), double(p.y));
-    }
-    double Angle(const CDPoint& p) const {
-        const double dx = p.x - c.x, dy = p.y - c.y;
-        return std::atan2(a * (-dx * std::sin(th) + dy * std::cos(th)),
-                          b * (dx * std::cos(th) + dy * std::sin(th)));
-    }
+    CDPoint At(double t) const { return oracle::EllipsePoint(c, a, b, th, t); }
+    double Angle(const CDPoint& p) const { return oracle::EccentricAngle(p, c, a, b, th); }
     // |(x/a, y/b)| - 1 in the own frame: zero on the ellipse.
     double Off(const CDPoint& p) const {
         const double dx = p.x - c.x, dy = p.y - c.y;
@@ -37,12 +28,6 @@ struct Ellipse {
                1;
     }
 };
-
-double DistToChord(const CDPoint& q, const CDPoint& p0, const CDPoint& p1) {
-    const double vx = p1.x - p0.x, vy = p1.y - p0.y, l2 = vx * vx + vy * vy;
-    const double u = l2 > 0 ? std::clamp(((q.x - p0.x) * vx + (q.y - p0.y) * vy) / l2, 0.0, 1.0) : 0.0;
-    return std::hypot(q.x - p0.x - u * vx, q.y - p0.y - u * vy);
-}
 
 // Every point lies on the ellipse, the points run counter-clockwise through the sweep, and
 // every stretch of the curve between two neighbours stays within tol of their chord.
@@ -59,7 +44,7 @@ void CheckPolyline(const PointArray& pts, const Ellipse& e, double sweep, double
         total += d;
         const double t0 = e.Angle(p0);
         for (int j = 1; j < 16; ++j)
-            EXPECT_LT(DistToChord(e.At(t0 + d * j / 16), p0, p1), tol) << i;
+            EXPECT_LT(oracle::DistToSegment(e.At(t0 + d * j / 16), p0, p1), tol) << i;
     }
     EXPECT_NEAR(total, sweep, 1e-7);
 }

@@ -3,47 +3,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "geombase/tests/oracle.h"
+
 namespace {
 
-using PointArray = CArray<CDPoint, CDPoint>;
+using oracle::MakeArray;
+using oracle::PointArray;
 
 struct Seg {
     CDPoint p[4];
 };
 
-// The Bernstein form, written out independently of the code under test.
 CDPoint Bernstein(const Seg& s, double t) {
-    const double u = 1 - t;
-    const double b0 = u * u * u, b1 = 3 * t * u * u, b2 = 3 * t * t * u, b3 = t * t * t;
-    return CDPoint(b0 * s.p[0].x + b1 * s.p[1].x + b2 * s.p[2].x + b3 * s.p[3].x,
-                   b0 * s.p[0].y + b1 * s.p[1].y + b2 * s.p[2].y + b3 * s.p[3].y);
+    return oracle::BezierPoint(s.p, t);
 }
 
 CDPoint BernsteinRate(const Seg& s, double t) {
-    const double u = 1 - t;
-    const double b0 = 3 * u * u, b1 = 6 * t * u, b2 = 3 * t * t;
-    return CDPoint(b0 * (s.p[1].x - s.p[0].x) + b1 * (s.p[2].x - s.p[1].x) + b2 * (s.p[3].x - s.p[2].x),
-                   b0 * (s.p[1].y - s.p[0].y) + b1 * (s.p[2].y - s.p[1].y) + b2 * (s.p[3].y - s.p[2].y));
-}
-
-double DistToSegment(const CDPoint& q, const CDPoint& a, const CDPoint& b) {
-    const double vx = b.x - a.x, vy = b.y - a.y;
-    const double l2 = vx * vx + vy * vy;
-    double u = l2 > 0 ? ((q.x - a.x) * vx + (q.y - a.y) * vy) / l2 : 0;
-    u = std::clamp(u, 0.0, 1.0);
-    return std::hypot(q.x - (a.x + u * vx), q.y - (a.y + u * vy));
+    return oracle::ToPoint(oracle::BezierRateAt(s.p, t));
 }
 
 double DistToPolyline(const CDPoint& q, const PointArray& poly) {
     double best = std::hypot(q.x - poly[0].x, q.y - poly[0].y);
     for (INT_PTR i = 1; i < poly.GetSize(); ++i)
-        best = std::min(best, DistToSegment(q, poly[i - 1], poly[i]));
+        best = std::min(best, oracle::DistToSegment(q, poly[i - 1], poly[i]));
     return best;
 }
 
@@ -51,28 +38,8 @@ double Near(const CDPoint& a, const CDPoint& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// Distance from q to the curve: the nearest of 512 samples, refined by a ternary search
-// around it.
 double DistToCurve(const CDPoint& q, const Seg& s) {
-    int best = 0;
-    for (int k = 1; k <= 512; ++k)
-        if (Near(q, Bernstein(s, k / 512.0)) < Near(q, Bernstein(s, best / 512.0))) best = k;
-    double lo = std::max(0.0, (best - 1) / 512.0), hi = std::min(1.0, (best + 1) / 512.0);
-    for (int i = 0; i < 200; ++i) {
-        const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
-        if (Near(q, Bernstein(s, a)) < Near(q, Bernstein(s, b)))
-            hi = b;
-        else
-            lo = a;
-    }
-    return Near(q, Bernstein(s, (lo + hi) / 2));
-}
-
-PointArray MakeArray(std::initializer_list<CDPoint> pts) {
-    PointArray a;
-    for (const CDPoint& p : pts)
-        a.Add(p);
-    return a;
+    return static_cast<double>(oracle::DistToBezier(s.p, q, 512));
 }
 
 struct NamedSeg {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,8 +12,8 @@
 
 namespace {
 
-using PointArray = CArray<CDPoint, CDPoint>;
 using oracle::DistToBezier;
+using oracle::PointArray;
 
 struct Crossing {
     double x, y, t, s, angle;
@@ -28,10 +27,8 @@ struct Pair {
 
 // bezier_crossings.txt, made by make_bezier_crossings.py (mpmath, resultants at 60 digits).
 std::vector<Pair> LoadPairs() {
-    std::ifstream in(std::string(SUITE_TEST_DATA) + "/bezier_crossings.txt");
     std::vector<Pair> pairs;
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : oracle::DataLines("bezier_crossings.txt")) {
         std::istringstream is(line);
         Pair p;
         int n = 0;
@@ -264,18 +261,19 @@ TEST(BezierBezierTest, SpecialPointsAreWhereADerivativeVanishes) {
     for (int s = 0; s < 3; ++s) {
         const int n = GetSplineSpecPoint(t, segs[s]);
         EXPECT_EQ(n, want[s]) << s;
-        CDPoint k[4];
-        GetSplinePara(k, segs[s]);
+        const CDPoint* p = segs[s];
         for (int i = 0; i < n; ++i) {
             EXPECT_GT(t[i], 1e-5);
             EXPECT_LT(t[i], 0.99999);
-            auto d1 = [&](double a3, double a2, double a1) {
-                return 3 * a3 * t[i] * t[i] + 2 * a2 * t[i] + a1;
+            // The first and second derivatives of the Bernstein form at t.
+            const double u = t[i];
+            const oracle::Pt d1 = oracle::BezierRateAt(p, u);
+            auto d2 = [&](double p0, double p1, double p2, double p3) {
+                return 6 * ((1 - u) * (p2 - 2 * p1 + p0) + u * (p3 - 2 * p2 + p1));
             };
-            auto d2 = [&](double a3, double a2) { return 6 * a3 * t[i] + 2 * a2; };
-            const double m =
-                std::min({std::fabs(d1(k[0].x, k[1].x, k[2].x)), std::fabs(d1(k[0].y, k[1].y, k[2].y)),
-                          std::fabs(d2(k[0].x, k[1].x)), std::fabs(d2(k[0].y, k[1].y))});
+            const double m = std::min({std::fabs(double(d1.x)), std::fabs(double(d1.y)),
+                                       std::fabs(d2(p[0].x, p[1].x, p[2].x, p[3].x)),
+                                       std::fabs(d2(p[0].y, p[1].y, p[2].y, p[3].y))});
             EXPECT_LT(m, 1e-9) << s << " t " << t[i];
         }
     }

@@ -7,21 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "geombase/tests/oracle.h"
+
 namespace {
 
-using PointArray = CArray<CDPoint, CDPoint>;
-
-PointArray MakeArray(const std::vector<CDPoint>& pts) {
-    PointArray a;
-    for (const CDPoint& p : pts)
-        a.Add(p);
-    return a;
-}
-
-void ExpectPoint(const CDPoint& got, double x, double y, double tol, const std::string& what) {
-    EXPECT_NEAR(got.x, x, tol) << what;
-    EXPECT_NEAR(got.y, y, tol) << what;
-}
+using oracle::ExpectPoint;
+using oracle::MakeArray;
+using oracle::PointArray;
 
 // The interpolating chain is the clamped uniform cubic spline: it passes through every point,
 // has the wanted end derivatives, and is C1 and C2 at every joint. These conditions fix it,

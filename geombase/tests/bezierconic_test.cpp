@@ -13,17 +13,8 @@ namespace {
 
 typedef CArray<CDPoint, CDPoint> CPointArray;
 
-std::vector<CDPoint> Points(const CIntersectArray& arr) {
-    std::vector<CDPoint> out;
-    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
-        out.push_back(arr[i].point);
-    return out;
-}
-
-CDPoint EllipsePoint(CDPoint c, double a, double b, double theta, double t) {
-    return CDPoint(c.x + a * std::cos(t) * std::cos(theta) - b * std::sin(t) * std::sin(theta),
-                   c.y + a * std::cos(t) * std::sin(theta) + b * std::sin(t) * std::cos(theta));
-}
+using oracle::EllipsePoint;
+using oracle::Points;
 
 TEST(SplineCircleTest, MatchesHighPrecisionReferenceOnTheWholeCircle) {
     for (const oracle::FixtureCase& c : oracle::LoadCrossings("circlespline")) {

@@ -12,20 +12,14 @@
 
 namespace {
 
-using PointArray = CArray<CDPoint, CDPoint>;
-using oracle::BezierAt;
-
-PointArray Chain(std::initializer_list<CDPoint> pts) {
-    PointArray a;
-    for (const CDPoint& p : pts)
-        a.Add(p);
-    return a;
-}
+using oracle::BezierPoint;
+using oracle::MakeArray;
+using oracle::PointArray;
 
 // Three curved segments.
 PointArray Wave() {
-    return Chain({CDPoint(0, 0), CDPoint(10, 20), CDPoint(20, 20), CDPoint(30, 0), CDPoint(40, -20),
-                  CDPoint(50, -20), CDPoint(60, 0), CDPoint(70, 20), CDPoint(85, 25), CDPoint(90, 5)});
+    return MakeArray({CDPoint(0, 0), CDPoint(10, 20), CDPoint(20, 20), CDPoint(30, 0), CDPoint(40, -20),
+                      CDPoint(50, -20), CDPoint(60, 0), CDPoint(70, 20), CDPoint(85, 25), CDPoint(90, 5)});
 }
 
 tagINTERSECTPOINT Cut(int index, double t) {
@@ -36,11 +30,8 @@ bool Same(const CDPoint& a, const CDPoint& b, double tol = 1e-9) {
     return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
 }
 
-double ChainLength(const CDPoint* p, INT_PTR n) {
-    double len = 0;
-    for (INT_PTR i = 0; i + 3 < n; i += 3)
-        len += double(oracle::BezierLength(p + i, 4000));
-    return len;
+double ChainLength(const CDPoint* p, size_t n) {
+    return oracle::ChainLength(p, n, 4000);
 }
 
 // The pieces of a piece list: consecutive points with one number.
@@ -66,27 +57,26 @@ void ExpectTracesChain(const PointArray& chain, const std::vector<std::vector<CD
         }
         for (size_t i = 0; i + 3 < p.size(); i += 3)
             for (double u = 0.1; u < 1; u += 0.2) {
-                const auto q = BezierAt(&p[i], u);
+                const CDPoint q = BezierPoint(&p[i], u);
                 double best = 1e300;
                 for (INT_PTR s = 0; s + 3 < chain.GetSize(); s += 3)
-                    best = std::min(
-                        best, double(oracle::DistToBezier(chain.GetData() + s, CDPoint(q.x, q.y), 300)));
+                    best = std::min(best, double(oracle::DistToBezier(chain.GetData() + s, q, 300)));
                 EXPECT_LT(best, 1e-7) << "piece " << k;
             }
-        total += ChainLength(p.data(), INT_PTR(p.size()));
+        total += ChainLength(p.data(), p.size());
     }
-    EXPECT_NEAR(total, ChainLength(chain.GetData(), chain.GetSize()), 1e-6);
+    EXPECT_NEAR(total, ChainLength(chain.GetData(), size_t(chain.GetSize())), 1e-6);
 }
 
 TEST(BezierCutTest, OneCutSplitsTheSegmentAtThePoint) {
     PointArray chain = Wave();
-    const auto at = BezierAt(chain.GetData() + 3, 0.375);
-    PointArray first = Chain({CDPoint(-5, -5)});
-    PointArray second = Chain({CDPoint(-7, -7), CDPoint(-8, -8)});
-    CutSpline(chain, first, second, 1, CDPoint(at.x, at.y), 1e-6);
+    const CDPoint at = BezierPoint(chain.GetData() + 3, 0.375);
+    PointArray first = MakeArray({CDPoint(-5, -5)});
+    PointArray second = MakeArray({CDPoint(-7, -7), CDPoint(-8, -8)});
+    CutSpline(chain, first, second, 1, at, 1e-6);
     ASSERT_EQ(first.GetSize(), 1 + 7); // not emptied
     ASSERT_EQ(second.GetSize(), 7);    // emptied
-    EXPECT_TRUE(Same(first[7], CDPoint(at.x, at.y)));
+    EXPECT_TRUE(Same(first[7], at));
     EXPECT_TRUE(Same(second[0], first[7], 0));
     EXPECT_TRUE(Same(second[6], chain[9], 0));
     first.RemoveAt(0);
@@ -114,7 +104,7 @@ TEST(BezierCutTest, MultiCutGivesOneMorePieceThanCuts) {
         CIntersectArray cuts;
         for (const tagINTERSECTPOINT& r : c.cuts)
             cuts.Add(r);
-        PointArray out = Chain({CDPoint(1, 1)});
+        PointArray out = MakeArray({CDPoint(1, 1)});
         CWordArray ids;
         ids.Add(9);
         CutSpline(chain, out, ids, cuts);
@@ -152,14 +142,14 @@ TEST(BezierCutTest, SecondCutOnASegmentIsRemappedOntoTheRest) {
 TEST(BezierCutTest, ClosedChainJoinsTheLastPieceAcrossItsStart) {
     // A closed four-segment chain around a square-ish loop.
     PointArray chain =
-        Chain({CDPoint(0, 0), CDPoint(10, -5), CDPoint(20, -5), CDPoint(30, 0), CDPoint(35, 10),
-               CDPoint(35, 20), CDPoint(30, 30), CDPoint(20, 35), CDPoint(10, 35), CDPoint(0, 30),
-               CDPoint(-5, 20), CDPoint(-5, 10), CDPoint(0, 0)});
+        MakeArray({CDPoint(0, 0), CDPoint(10, -5), CDPoint(20, -5), CDPoint(30, 0), CDPoint(35, 10),
+                   CDPoint(35, 20), CDPoint(30, 30), CDPoint(20, 35), CDPoint(10, 35), CDPoint(0, 30),
+                   CDPoint(-5, 20), CDPoint(-5, 10), CDPoint(0, 0)});
     CIntersectArray cuts;
-    const auto p1 = BezierAt(chain.GetData() + 3, 0.5);
-    const auto p2 = BezierAt(chain.GetData() + 6, 0.5);
-    cuts.Add(tagINTERSECTPOINT{CDPoint(p1.x, p1.y), 0, 1, 0.5});
-    cuts.Add(tagINTERSECTPOINT{CDPoint(p2.x, p2.y), 0, 2, 0.5});
+    const CDPoint p1 = BezierPoint(chain.GetData() + 3, 0.5);
+    const CDPoint p2 = BezierPoint(chain.GetData() + 6, 0.5);
+    cuts.Add(tagINTERSECTPOINT{p1, 0, 1, 0.5});
+    cuts.Add(tagINTERSECTPOINT{p2, 0, 2, 0.5});
     PointArray out;
     CWordArray ids;
     CutClosedSpline(chain, out, ids, cuts);
@@ -169,8 +159,8 @@ TEST(BezierCutTest, ClosedChainJoinsTheLastPieceAcrossItsStart) {
     EXPECT_EQ(ids[ids.GetSize() - 1], 2);
     EXPECT_EQ(pieces[0].size(), 7u); // half of segment 1 and half of segment 2
     ASSERT_EQ(pieces[1].size(), 13u);
-    EXPECT_TRUE(Same(pieces[1].front(), CDPoint(p2.x, p2.y)));
-    EXPECT_TRUE(Same(pieces[1].back(), CDPoint(p1.x, p1.y)));
+    EXPECT_TRUE(Same(pieces[1].front(), p2));
+    EXPECT_TRUE(Same(pieces[1].back(), p1));
     EXPECT_TRUE(Same(pieces[1][6], chain[0], 0)); // runs across the start once
     ExpectTracesChain(chain, pieces);
 
@@ -181,7 +171,7 @@ TEST(BezierCutTest, ClosedChainJoinsTheLastPieceAcrossItsStart) {
 }
 
 TEST(BezierCutTest, ClosedChainWithAllCutsSkippedStopsAtOnePiece) {
-    PointArray chain = Chain({CDPoint(0, 0), CDPoint(10, -5), CDPoint(20, 5), CDPoint(0, 0)});
+    PointArray chain = MakeArray({CDPoint(0, 0), CDPoint(10, -5), CDPoint(20, 5), CDPoint(0, 0)});
     CIntersectArray cuts;
     cuts.Add(tagINTERSECTPOINT{CDPoint(5, 5), 0, -1, 0.5});
     PointArray out;
@@ -193,39 +183,39 @@ TEST(BezierCutTest, ClosedChainWithAllCutsSkippedStopsAtOnePiece) {
 
 TEST(BezierCutTest, ThreePartCutOnOneAndOnNeighbouringSegments) {
     PointArray chain = Wave();
-    const auto a = BezierAt(chain.GetData() + 3, 0.25);
-    const auto b = BezierAt(chain.GetData() + 3, 0.75);
+    const CDPoint a = BezierPoint(chain.GetData() + 3, 0.25);
+    const CDPoint b = BezierPoint(chain.GetData() + 3, 0.75);
     PointArray head, middle, tail;
     // Given in the wrong order on purpose: the smaller parameter goes to head.
-    Cut3Spline(chain, head, middle, tail, 1, CDPoint(b.x, b.y), 1, CDPoint(a.x, a.y), 1e-7);
+    Cut3Spline(chain, head, middle, tail, 1, b, 1, a, 1e-7);
     EXPECT_EQ(head.GetSize(), 7);
     EXPECT_EQ(middle.GetSize(), 4);
     EXPECT_EQ(tail.GetSize(), 7);
-    EXPECT_TRUE(Same(head[6], CDPoint(a.x, a.y), 1e-6));
-    EXPECT_TRUE(Same(middle[3], CDPoint(b.x, b.y), 1e-6));
+    EXPECT_TRUE(Same(head[6], a, 1e-6));
+    EXPECT_TRUE(Same(middle[3], b, 1e-6));
     ExpectTracesChain(chain, {std::vector<CDPoint>(head.GetData(), head.GetData() + 7),
                               std::vector<CDPoint>(middle.GetData(), middle.GetData() + 4),
                               std::vector<CDPoint>(tail.GetData(), tail.GetData() + 7)});
 
-    const auto c = BezierAt(chain.GetData() + 6, 0.5);
+    const CDPoint c = BezierPoint(chain.GetData() + 6, 0.5);
     head.RemoveAll();
     middle.RemoveAll();
-    Cut3Spline(chain, head, middle, tail, 2, CDPoint(c.x, c.y), 1, CDPoint(a.x, a.y), 1e-7);
+    Cut3Spline(chain, head, middle, tail, 2, c, 1, a, 1e-7);
     EXPECT_EQ(head.GetSize(), 7);
     EXPECT_EQ(middle.GetSize(), 7);
     EXPECT_EQ(tail.GetSize(), 4);
 
     // Segments 0 and 2: the middle holds segment 1 whole.
-    const auto d = BezierAt(chain.GetData(), 0.5);
+    const CDPoint d = BezierPoint(chain.GetData(), 0.5);
     middle.RemoveAll();
-    Cut3Spline(chain, head, middle, tail, 0, CDPoint(d.x, d.y), 2, CDPoint(c.x, c.y), 1e-7);
+    Cut3Spline(chain, head, middle, tail, 0, d, 2, c, 1e-7);
     ASSERT_EQ(middle.GetSize(), 10);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(Same(middle[3 + i], chain[3 + i], 0));
 
     // The two-part form drops the middle.
     PointArray head2, tail2;
-    Cut3Spline(chain, head2, tail2, 0, CDPoint(d.x, d.y), 2, CDPoint(c.x, c.y), 1e-7);
+    Cut3Spline(chain, head2, tail2, 0, d, 2, c, 1e-7);
     ASSERT_EQ(head2.GetSize(), head.GetSize());
     ASSERT_EQ(tail2.GetSize(), tail.GetSize());
     for (INT_PTR i = 0; i < tail.GetSize(); ++i)
@@ -234,8 +224,8 @@ TEST(BezierCutTest, ThreePartCutOnOneAndOnNeighbouringSegments) {
 
 TEST(BezierCutTest, EqualPiecesHaveEqualLengths) {
     // Two equal straight segments, two parts: they meet at the joint and nothing is lost.
-    PointArray line = Chain({CDPoint(0, 0), CDPoint(1, 0), CDPoint(2, 0), CDPoint(3, 0), CDPoint(4, 0),
-                             CDPoint(5, 0), CDPoint(6, 0)});
+    PointArray line = MakeArray({CDPoint(0, 0), CDPoint(1, 0), CDPoint(2, 0), CDPoint(3, 0), CDPoint(4, 0),
+                                 CDPoint(5, 0), CDPoint(6, 0)});
     PointArray out;
     CWordArray ids;
     EXPECT_EQ(EquationSplitSpline(line, out, ids, 2), 1);
@@ -250,20 +240,19 @@ TEST(BezierCutTest, EqualPiecesHaveEqualLengths) {
         // Each cut point stands once, numbered with the piece it ends.
         std::vector<std::vector<CDPoint>> split = Pieces(out, ids);
         ASSERT_EQ(int(split.size()), parts) << parts;
-        const double whole = ChainLength(wave.GetData(), wave.GetSize());
+        const double whole = ChainLength(wave.GetData(), size_t(wave.GetSize()));
         for (size_t k = 0; k < split.size(); ++k) {
             std::vector<CDPoint> p = split[k];
             if (k > 0) p.insert(p.begin(), split[k - 1].back());
             EXPECT_EQ(p.size() % 3, 1u) << parts;
-            EXPECT_NEAR(ChainLength(p.data(), INT_PTR(p.size())), whole / parts, 2e-4)
-                << parts << " piece " << k;
+            EXPECT_NEAR(ChainLength(p.data(), p.size()), whole / parts, 2e-4) << parts << " piece " << k;
         }
     }
 }
 
 TEST(BezierCutTest, RefusedPartCountsLeaveTheOutputAlone) {
     PointArray wave = Wave();
-    PointArray out = Chain({CDPoint(4, 4)});
+    PointArray out = MakeArray({CDPoint(4, 4)});
     CWordArray ids;
     ids.Add(3);
     for (int parts : {0, -2, 65536}) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -11,12 +10,7 @@
 
 namespace {
 
-std::vector<CDPoint> Points(const CIntersectArray& arr) {
-    std::vector<CDPoint> out;
-    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
-        out.push_back(arr[i].point);
-    return out;
-}
+using oracle::Points;
 
 void Controls(const oracle::FixtureCase& c, size_t from, CDPoint* ctrl) {
     for (int i = 0; i < 4; ++i)
@@ -34,16 +28,43 @@ void ExpectParametersGivePoints(const CIntersectArray& arr, const CDPoint* ctrl,
     }
 }
 
-TEST(LineSplineTest, MatchesHighPrecisionReference) {
-    for (const oracle::FixtureCase& c : oracle::LoadCrossings("linespline")) {
-        SCOPED_TRACE(c.name);
-        CDPoint p1(c.params[0], c.params[1]), p2(c.params[2], c.params[3]), ctrl[4];
-        Controls(c, 4, ctrl);
-        CIntersectArray arr;
-        int n = GetPointsofLineSplineIntersect(arr, p1, p2, ctrl);
-        EXPECT_EQ(n, static_cast<int>(arr.GetSize()));
-        EXPECT_TRUE(oracle::SamePointSets(c.points, Points(arr), c.tol));
-        ExpectParametersGivePoints(arr, ctrl, 1e-9);
+// Each member against the fixture. A kind's figure comes first in the parameters, then the
+// four control points; the circle and the ellipse are whole, so every record lies on both.
+TEST(SplineMembersTest, MatchHighPrecisionReference) {
+    using Member = std::function<int(CIntersectArray&, const std::vector<double>&, CDPoint*)>;
+    struct Kind {
+        const char* kind;
+        size_t controls;
+        int flags;
+        Member member;
+    } kinds[] = {
+        {"linespline", 4, 2,
+         [](CIntersectArray& arr, const std::vector<double>& p, CDPoint* ctrl) {
+             CDPoint p1(p[0], p[1]), p2(p[2], p[3]);
+             return GetPointsofLineSplineIntersect(arr, p1, p2, ctrl);
+         }},
+        {"circlespline", 3, 3,
+         [](CIntersectArray& arr, const std::vector<double>& p, CDPoint* ctrl) {
+             return GetPointsofCircleSplineIntersect(arr, CDPoint(p[0], p[1]), p[2], ctrl);
+         }},
+        {"ellipsespline", 5, 3,
+         [](CIntersectArray& arr, const std::vector<double>& p, CDPoint* ctrl) {
+             return GetPointsofEllipseSplineIntersect(arr, CDPoint(p[0], p[1]), p[2], p[3], p[4], ctrl);
+         }},
+    };
+    for (const Kind& k : kinds) {
+        for (const oracle::FixtureCase& c : oracle::LoadCrossings(k.kind)) {
+            SCOPED_TRACE(c.kind + " " + c.name);
+            CDPoint ctrl[4];
+            Controls(c, k.controls, ctrl);
+            CIntersectArray arr;
+            int n = k.member(arr, c.params, ctrl);
+            EXPECT_EQ(n, static_cast<int>(arr.GetSize()));
+            EXPECT_TRUE(oracle::SamePointSets(c.points, Points(arr), c.tol));
+            ExpectParametersGivePoints(arr, ctrl, 1e-9);
+            for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+                EXPECT_EQ(arr[i].flags & k.flags, k.flags);
+        }
     }
 }
 
@@ -77,21 +98,6 @@ TEST(LineSplineTest, FlagsParametersAndEnds) {
     EXPECT_NEAR(arr[0].parameter, 0.5, 1e-9);
 }
 
-TEST(CircleSplineTest, MatchesHighPrecisionReference) {
-    for (const oracle::FixtureCase& c : oracle::LoadCrossings("circlespline")) {
-        SCOPED_TRACE(c.name);
-        CDPoint centre(c.params[0], c.params[1]), ctrl[4];
-        Controls(c, 3, ctrl);
-        CIntersectArray arr;
-        int n = GetPointsofCircleSplineIntersect(arr, centre, c.params[2], ctrl);
-        EXPECT_EQ(n, static_cast<int>(arr.GetSize()));
-        EXPECT_TRUE(oracle::SamePointSets(c.points, Points(arr), c.tol));
-        ExpectParametersGivePoints(arr, ctrl, 1e-9);
-        for (INT_PTR i = 0; i < arr.GetSize(); ++i)
-            EXPECT_EQ(arr[i].flags & 3, 3);
-    }
-}
-
 TEST(CircleSplineTest, RejectionAndTouching) {
     CDPoint o(0, 0);
     CIntersectArray arr;
@@ -105,19 +111,6 @@ TEST(CircleSplineTest, RejectionAndTouching) {
     for (INT_PTR i = 0; i < arr.GetSize(); ++i) {
         EXPECT_EQ(arr[i].flags, 19);
         EXPECT_NEAR(arr[i].point.x, 0, 1e-6);
-    }
-}
-
-TEST(EllipseSplineTest, MatchesHighPrecisionReference) {
-    for (const oracle::FixtureCase& c : oracle::LoadCrossings("ellipsespline")) {
-        SCOPED_TRACE(c.name);
-        CDPoint centre(c.params[0], c.params[1]), ctrl[4];
-        Controls(c, 5, ctrl);
-        CIntersectArray arr;
-        int n = GetPointsofEllipseSplineIntersect(arr, centre, c.params[2], c.params[3], c.params[4], ctrl);
-        EXPECT_EQ(n, static_cast<int>(arr.GetSize()));
-        EXPECT_TRUE(oracle::SamePointSets(c.points, Points(arr), c.tol));
-        ExpectParametersGivePoints(arr, ctrl, 1e-9);
     }
 }
 

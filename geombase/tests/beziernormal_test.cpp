@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 #include "geombase/tests/oracle.h"
@@ -11,33 +10,15 @@ namespace {
 
 typedef CArray<CDPoint, CDPoint> CPointArray;
 
-struct Rng {
-    unsigned seed;
-    double operator()(double lo, double hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
-    }
-};
-
-oracle::Pt Derivative(const CDPoint* p, oracle::real t) {
-    oracle::real s = 1 - t;
-    return {3 * (s * s * (p[1].x - p[0].x) + 2 * s * t * (p[2].x - p[1].x) + t * t * (p[3].x - p[2].x)),
-            3 * (s * s * (p[1].y - p[0].y) + 2 * s * t * (p[2].y - p[1].y) + t * t * (p[3].y - p[2].y))};
-}
-
 // Parameters on [0, 1] where (B(t) - p) . B'(t) (dot) or x B'(t) (cross) vanishes, normalised.
 std::vector<oracle::real> FootParameters(const CDPoint* seg, CDPoint p, bool cross) {
     auto g = [&](oracle::real t) {
-        oracle::Pt b = oracle::BezierAt(seg, t), d = Derivative(seg, t);
+        oracle::Pt b = oracle::BezierAt(seg, t), d = oracle::BezierRateAt(seg, t);
         oracle::real ux = b.x - p.x, uy = b.y - p.y;
         oracle::real v = cross ? ux * d.y - uy * d.x : ux * d.x + uy * d.y;
-        return v / (std::hypot(ux, uy) * std::hypot(d.x, d.y) + 1e-30L);
+        return v / (oracle::Hypot(ux, uy) * oracle::Hypot(d.x, d.y) + 1e-30L);
     };
     return oracle::Roots(g, 0, 1, 8000, 0);
-}
-
-std::vector<CDPoint> Vec(const CPointArray& a) {
-    return std::vector<CDPoint>(a.GetData(), a.GetData() + a.GetSize());
 }
 
 TEST(SplineNormalTest, FeetOnAStraightSegment) {
@@ -57,7 +38,7 @@ TEST(SplineNormalTest, FeetOnAStraightSegment) {
 }
 
 TEST(SplineNormalTest, FeetAndTangencyPointsMatchDenseSampling) {
-    Rng rnd{61};
+    oracle::Lcg rnd{61};
     for (int k = 0; k < 30; ++k) {
         CDPoint seg[4];
         for (CDPoint& q : seg)
@@ -137,21 +118,17 @@ TEST(SplineParameterTest, EndsPointsOnTheCurveAndNearestCandidates) {
     EXPECT_NEAR(GetSplinePara(seg, seg[0]), 0, 1e-9);
     EXPECT_NEAR(GetSplinePara(seg, seg[3]), 1, 1e-9);
     for (double t : {0.1, 0.37, 0.5, 0.81}) {
-        oracle::Pt at = oracle::BezierAt(seg, t);
-        EXPECT_NEAR(GetSplinePara(seg, CDPoint(static_cast<double>(at.x), static_cast<double>(at.y))), t,
-                    1e-7);
+        EXPECT_NEAR(GetSplinePara(seg, oracle::BezierPoint(seg, t)), t, 1e-7);
     }
     // Off the curve: the parameter of the nearest candidate, here a normal foot.
-    Rng rnd{71};
+    oracle::Lcg rnd{71};
     for (int k = 0; k < 30; ++k) {
         CDPoint p(rnd(-1, 5), rnd(-2, 3));
         double t = GetSplinePara(seg, p);
         ASSERT_GE(t, -1e-5);
         ASSERT_LE(t, 1.00001);
-        oracle::Pt at = oracle::BezierAt(seg, t);
-        double d = std::hypot(static_cast<double>(at.x) - p.x, static_cast<double>(at.y) - p.y);
-        auto curve = [&](oracle::real u) { return oracle::BezierAt(seg, u); };
-        double want = static_cast<double>(oracle::NearestDistance(curve, {p.x, p.y}, 0, 1, 4000));
+        double d = static_cast<double>(oracle::Dist(oracle::BezierAt(seg, t), p));
+        double want = static_cast<double>(oracle::DistToBezier(seg, p));
         // A root whose residual in the other coordinate is below 1e-5 is taken at once.
         EXPECT_LE(d, want + 1e-5) << k;
     }
@@ -174,7 +151,7 @@ TEST(CurveBufferTest, ZeroBuffersGiveTheDocumentedResults) {
     CPointArray pts;
     pts.Add(CDPoint(1, 2));
     EXPECT_EQ(SplineLineInterPoints(pts), 1);
-    EXPECT_EQ(Vec(pts).size(), 1u);
+    EXPECT_EQ(pts.GetSize(), 1);
 }
 
 } // namespace

@@ -12,13 +12,7 @@
 namespace {
 
 typedef CArray<CDPoint, CDPoint> CPointArray;
-
-CPointArray Chain(std::initializer_list<CDPoint> pts) {
-    CPointArray chain;
-    for (CDPoint p : pts)
-        chain.Add(p);
-    return chain;
-}
+using oracle::MakeArray;
 
 TEST(ChainLineTest, SCurveGivesItsCrossingsWithTheirBytes) {
     CDPoint seg[4] = {CDPoint(0, 0), CDPoint(1, 2), CDPoint(2, -2), CDPoint(3, 0)};
@@ -126,16 +120,7 @@ TEST(ChainLineTest, MatchesHighPrecisionReference) {
         for (int i = 0; i < n; ++i)
             got.push_back(crossings[i].point);
         // Far from the origin the line is not made relative: a little more rounding.
-        double tol = std::fmax(c.tol, 1e-6);
-        auto near = [&](const CDPoint& p, const std::vector<CDPoint>& set) {
-            for (const CDPoint& q : set)
-                if (std::hypot(p.x - q.x, p.y - q.y) <= tol) return true;
-            return false;
-        };
-        for (const CDPoint& g : got)
-            EXPECT_TRUE(near(g, c.points)) << g.x << ", " << g.y;
-        for (const CDPoint& w : c.points)
-            EXPECT_TRUE(near(w, got)) << w.x << ", " << w.y;
+        EXPECT_TRUE(oracle::SamePointSets(c.points, got, std::fmax(c.tol, 1e-6)));
     }
 }
 
@@ -155,8 +140,9 @@ TEST(ChainLineTest, RealOrVirtualByTheSegmentsExtent) {
 
 TEST(ChainLineTest, ChainRealAndVirtualPartitionTheCrossings) {
     // Three segments of a wave crossing y = 0 several times, and a joint on the line.
-    CPointArray chain = Chain({CDPoint(0, -1), CDPoint(1, 2), CDPoint(2, -2), CDPoint(3, 0), CDPoint(4, 2),
-                               CDPoint(5, -2), CDPoint(6, 1), CDPoint(7, 1), CDPoint(8, -1), CDPoint(9, -1)});
+    CPointArray chain =
+        MakeArray({CDPoint(0, -1), CDPoint(1, 2), CDPoint(2, -2), CDPoint(3, 0), CDPoint(4, 2),
+                   CDPoint(5, -2), CDPoint(6, 1), CDPoint(7, 1), CDPoint(8, -1), CDPoint(9, -1)});
     CIntersectArray all, real, virt;
     CByteArray kinds;
     CDPoint p1(1.5, 0), p2(6.5, 0);
@@ -199,8 +185,8 @@ TEST(ChainLineTest, ChainRealAndVirtualPartitionTheCrossings) {
     EXPECT_EQ(pts.GetSize(), 2 * n + 1 + second);
 
     // A joint on the line is found by both segments, with t = 1 and t = 0.
-    CPointArray arches = Chain({CDPoint(0, 0), CDPoint(1, 2), CDPoint(3, 2), CDPoint(4, 0), CDPoint(5, -2),
-                                CDPoint(7, -2), CDPoint(8, 0)});
+    CPointArray arches = MakeArray({CDPoint(0, 0), CDPoint(1, 2), CDPoint(3, 2), CDPoint(4, 0),
+                                    CDPoint(5, -2), CDPoint(7, -2), CDPoint(8, 0)});
     ASSERT_EQ(GetSplineInterAllPoint(arches, all, kinds, CDPoint(0, 0), CDPoint(8, 0)), 4);
     EXPECT_EQ(all[0].index, 0);
     EXPECT_TRUE(all[0].point == CDPoint(4, 0));
@@ -210,7 +196,7 @@ TEST(ChainLineTest, ChainRealAndVirtualPartitionTheCrossings) {
     EXPECT_EQ(all[3].parameter, 0);
 
     // The record forms empty their arrays; fewer than four points give nothing.
-    CPointArray shortChain = Chain({CDPoint(0, -1), CDPoint(1, 2), CDPoint(2, -2)});
+    CPointArray shortChain = MakeArray({CDPoint(0, -1), CDPoint(1, 2), CDPoint(2, -2)});
     EXPECT_EQ(GetSplineInterAllPoint(shortChain, all, kinds, p1, p2), 0);
     EXPECT_EQ(all.GetSize(), 0);
     EXPECT_EQ(kinds.GetSize(), 0);

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +11,7 @@
 
 namespace {
 
-using PointArray = CArray<CDPoint, CDPoint>;
+using oracle::PointArray;
 using oracle::real;
 
 // One inside piece: its length and its two ends (unordered).
@@ -31,10 +29,8 @@ struct ClipCase {
 
 // clip_cases.txt, made by make_clip_cases.py (shapely on densely flattened figures).
 std::vector<ClipCase> LoadCases() {
-    std::ifstream in(std::string(SUITE_TEST_DATA) + "/clip_cases.txt");
     std::vector<ClipCase> cases;
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : oracle::DataLines("clip_cases.txt")) {
         std::istringstream is(line);
         ClipCase c;
         double l, t, r, b;
@@ -98,22 +94,11 @@ void ExpectSamePieces(const ClipCase& c, std::vector<Piece> got) {
 
 // Length of the counter-clockwise arc from p to q of the ellipse.
 double ArcLength(CDPoint c, double a, double b, double th, CDPoint p, CDPoint q) {
-    auto angle = [&](CDPoint v) {
-        const double dx = v.x - c.x, dy = v.y - c.y;
-        const double x = dx * std::cos(th) + dy * std::sin(th), y = -dx * std::sin(th) + dy * std::cos(th);
-        return std::atan2(a * y, b * x);
-    };
-    const double t0 = angle(p);
-    double t1 = angle(q);
+    const double t0 = oracle::EccentricAngle(p, c, a, b, th);
+    double t1 = oracle::EccentricAngle(q, c, a, b, th);
     if (t1 <= t0) t1 += 2 * 3.14159265358979323846;
-    return double(oracle::Length([&](real u) { return oracle::EllipseAt(c, a, b, th, t0 + (t1 - t0) * u); }));
-}
-
-double ChainLength(const CDPoint* p, size_t n) {
-    double len = 0;
-    for (size_t i = 0; i + 3 < n; i += 3)
-        len += double(oracle::BezierLength(p + i));
-    return len;
+    const oracle::Ellipse e(c, a, b, th);
+    return double(oracle::Length([&](real u) { return e(t0 + (t1 - t0) * u); }));
 }
 
 TEST(ClipTest, ClippingAgreesWithShapelyOnATableOfFigures) {
@@ -182,7 +167,7 @@ TEST(ClipTest, ClippingAgreesWithShapelyOnATableOfFigures) {
             std::vector<Piece> got;
             for (const auto& p : pieces) {
                 EXPECT_EQ(p.size() % 3, 1u) << c.name;
-                got.push_back(Piece{ChainLength(p.data(), p.size()), p.front(), p.back()});
+                got.push_back(Piece{oracle::ChainLength(p.data(), p.size()), p.front(), p.back()});
             }
             ExpectSamePieces(c, got);
         }
@@ -310,13 +295,11 @@ TEST(ClipTest, EllipseAnglesAndTheRayPoint) {
     const CDPoint c(10, -5);
     const double a = 8, b = 3, th = 0.6;
     for (double t : {-3.0, -1.2, 0.0, 0.4, 2.9, 3.14159265358979}) {
-        const auto on = oracle::EllipseAt(c, a, b, th, t);
-        EXPECT_NEAR(GetEllPointAngle(CDPoint(on.x, on.y), c, a, b, th), t, 1e-12);
+        EXPECT_NEAR(GetEllPointAngle(oracle::EllipsePoint(c, a, b, th, t), c, a, b, th), t, 1e-12);
     }
     CIntersectArray list;
     for (double t : {2.0, -1.0, 0.5, -3.0})
-        list.Add(tagINTERSECTPOINT{
-            CDPoint(oracle::EllipseAt(c, a, b, th, t).x, oracle::EllipseAt(c, a, b, th, t).y), 3, 0, 0.0});
+        list.Add(tagINTERSECTPOINT{oracle::EllipsePoint(c, a, b, th, t), 3, 0, 0.0});
     SortEllIntersect(list, c, a, b, th);
     const double want[] = {-3.0, -1.0, 0.5, 2.0};
     for (int i = 0; i < 4; ++i)

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <random>
 
+#include "geombase/tests/oracle.h"
+
 namespace {
 
 TEST(CurveRelationTest, SideOfDirectedLine) {
@@ -121,8 +123,7 @@ TEST(CurveRelationTest, RatesPointClockwiseAlongTheCurve) {
         CDPoint c(u(rng), u(rng));
         double a = 1 + std::fabs(u(rng)), b = 0.3 + std::fabs(u(rng)), th = u(rng), t = u(rng);
         double ct = std::cos(th), st = std::sin(th);
-        CDPoint pt(c.x + a * std::cos(t) * ct - b * std::sin(t) * st,
-                   c.y + a * std::cos(t) * st + b * std::sin(t) * ct);
+        CDPoint pt = oracle::EllipsePoint(c, a, b, th, t);
         CDPoint dt(-(-a * std::sin(t) * ct - b * std::cos(t) * st),
                    -(-a * std::sin(t) * st + b * std::cos(t) * ct));
         CDPoint r = GetEllipseRate(pt, c, a, b, th);

@@ -10,20 +10,11 @@
 
 namespace {
 
-struct Rng {
-    unsigned seed;
-    double operator()(double lo, double hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
-    }
-};
-
 const oracle::real kTwoPi = 6.283185307179586476925L;
 
-// Counter-clockwise angle of p about c in [0, 2pi).
+// Eccentric angle of p on the ellipse about c (a circle by default), in [0, 2pi).
 oracle::real AngleOf(CDPoint p, CDPoint c, double a = 1, double b = 1, double theta = 0) {
-    CDPoint q = (p - c).GetRotate(-theta);
-    oracle::real t = std::atan2(static_cast<oracle::real>(q.y) / b, static_cast<oracle::real>(q.x) / a);
+    oracle::real t = oracle::EccentricAngle(p, c, a, b, theta);
     return t < 0 ? t + kTwoPi : t;
 }
 
@@ -47,7 +38,7 @@ TEST(ArcDistanceTest, RadialPointOrNearerEnd) {
 }
 
 TEST(ArcDistanceTest, AgreesWithDenseSampling) {
-    Rng rnd{31};
+    oracle::Lcg rnd{31};
     for (int k = 0; k < 60; ++k) {
         CDPoint c(rnd(-5, 5), rnd(-5, 5));
         double r = rnd(0.5, 3), a1 = rnd(0, 6.28), sweep = rnd(0.2, 6);
@@ -56,7 +47,8 @@ TEST(ArcDistanceTest, AgreesWithDenseSampling) {
         CDPoint p = c + CDPoint(rnd(-6, 6), rnd(-6, 6)), nearest;
         double d = GetDistPtToArc(p, c, r, start, end, nearest);
         oracle::real s0 = AngleOf(start, c);
-        auto curve = [&](oracle::real t) { return oracle::EllipseAt(c, r, r, 0, s0 + t); };
+        const oracle::Ellipse circle(c, r, r, 0);
+        auto curve = [&](oracle::real t) { return circle(s0 + t); };
         oracle::real want = oracle::NearestDistance(curve, {p.x, p.y}, 0, sweep, 4000);
         EXPECT_NEAR(d, static_cast<double>(want), 1e-8) << k;
         EXPECT_NEAR(GetDistPtToPt(p, nearest), d, 1e-12);
@@ -64,14 +56,13 @@ TEST(ArcDistanceTest, AgreesWithDenseSampling) {
 }
 
 TEST(EllipseDistanceTest, AgreesWithDenseSampling) {
-    Rng rnd{41};
+    oracle::Lcg rnd{41};
     for (int k = 0; k < 60; ++k) {
         CDPoint c(rnd(-5, 5), rnd(-5, 5));
         double a = rnd(1, 4), b = rnd(0.5, 3), theta = rnd(-3, 3);
         CDPoint p = c + CDPoint(rnd(-6, 6), rnd(-6, 6)), nearest;
         double d = GetDistPtToEllipse(p, c, a, b, theta, nearest);
-        auto curve = [&](oracle::real t) { return oracle::EllipseAt(c, a, b, theta, t); };
-        oracle::real want = oracle::NearestDistance(curve, {p.x, p.y}, 0, kTwoPi, 4000);
+        oracle::real want = oracle::DistToEllipse(c, a, b, theta, p);
         EXPECT_NEAR(d, static_cast<double>(want), 1e-7) << k;
         EXPECT_NEAR(GetDistPtToPt(p, nearest), d, 1e-12);
     }
@@ -92,7 +83,7 @@ TEST(EllipseDistanceTest, ArcUsesTheNearestFootOrTheEnds) {
 
     // Wherever the ellipse's nearest point lies on the arc, the arc distance is the true one;
     // otherwise the ends decide, never nearer than the arc really is.
-    Rng rnd{43};
+    oracle::Lcg rnd{43};
     int onArc = 0;
     for (int k = 0; k < 60; ++k) {
         CDPoint c(rnd(-5, 5), rnd(-5, 5));
@@ -103,7 +94,8 @@ TEST(EllipseDistanceTest, ArcUsesTheNearestFootOrTheEnds) {
         double d = GetDistPtToEllipseArc(p, c, a, b, theta, start, end, nearest);
         GetDistPtToEllipse(p, c, a, b, theta, whole);
         oracle::real s0 = AngleOf(start, c, a, b, theta);
-        auto curve = [&](oracle::real t) { return oracle::EllipseAt(c, a, b, theta, s0 + t); };
+        const oracle::Ellipse ellipse(c, a, b, theta);
+        auto curve = [&](oracle::real t) { return ellipse(s0 + t); };
         double want = static_cast<double>(oracle::NearestDistance(curve, {p.x, p.y}, 0, sweep, 4000));
         if (IsPtOnEArc(whole, c, a, b, theta, start, end)) {
             EXPECT_NEAR(d, want, 1e-7) << k;
@@ -131,30 +123,28 @@ TEST(SplineDistanceTest, StraightSegmentIsTheSegmentDistance) {
 }
 
 TEST(SplineDistanceTest, AgreesWithDenseSampling) {
-    Rng rnd{51};
+    oracle::Lcg rnd{51};
     for (int k = 0; k < 60; ++k) {
         CDPoint ctrl[4];
         for (CDPoint& q : ctrl)
             q = CDPoint(rnd(-5, 5), rnd(-5, 5));
         CDPoint p(rnd(-7, 7), rnd(-7, 7)), nearest;
         double d = GetDistPtToSpline(p, ctrl, nearest);
-        auto curve = [&](oracle::real t) { return oracle::BezierAt(ctrl, t); };
-        double want = static_cast<double>(oracle::NearestDistance(curve, {p.x, p.y}, 0, 1, 4000));
+        double want = static_cast<double>(oracle::DistToBezier(ctrl, p));
         EXPECT_NEAR(d, want, 1e-7) << k;
         EXPECT_NEAR(GetDistPtToPt(p, nearest), d, 1e-12);
     }
 }
 
 TEST(EllipseDistanceTest, NearlyCircularEllipseMeasuresLikeSampling) {
-    Rng rnd{47};
+    oracle::Lcg rnd{47};
     for (double flattening : {1e-4, 1e-5}) {
         for (int k = 0; k < 60; ++k) {
             CDPoint c(rnd(-5, 5), rnd(-5, 5));
             double a = rnd(0.5, 4), b = a * (1 - flattening), theta = rnd(-3, 3);
             CDPoint p = c + CDPoint(rnd(-6, 6), rnd(-6, 6)), nearest;
             double d = GetDistPtToEllipse(p, c, a, b, theta, nearest);
-            auto curve = [&](oracle::real t) { return oracle::EllipseAt(c, a, b, theta, t); };
-            oracle::real want = oracle::NearestDistance(curve, {p.x, p.y}, 0, kTwoPi, 4000);
+            oracle::real want = oracle::DistToEllipse(c, a, b, theta, p);
             EXPECT_NEAR(d, static_cast<double>(want), 1e-7) << flattening << " " << k;
         }
     }

@@ -2,20 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <random>
 
 #include "geombase/matric.h"
+#include "geombase/tests/oracle.h"
 
 namespace {
 
-void ExpectRect(const CDRect& r, double l, double t, double rt, double b, double tol = 0.0) {
-    EXPECT_NEAR(r.left, l, tol);
-    EXPECT_NEAR(r.top, t, tol);
-    EXPECT_NEAR(r.right, rt, tol);
-    EXPECT_NEAR(r.bottom, b, tol);
-}
+using oracle::ExpectRect;
 
 TEST(DRectTest, StoresLeftRightTopBottom) {
     CDRect r(1, 2, 3, 4);

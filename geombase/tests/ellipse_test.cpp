@@ -159,7 +159,7 @@ TEST(AllInterEllipseTest, CircleAndNearlyCircularEllipseMatchDenseSampling) {
     EXPECT_GT(crossing, 60);
 }
 
-TEST(AllInterEllipseTest, TouchingPointMayComeTwiceAndCoincidentGivesNone) {
+TEST(AllInterEllipseTest, TouchingPointMayComeTwiceAndCoincidentStaysWithinTheList) {
     std::vector<CDPoint> touch = AllPoints(CDPoint(0, 0), 2, 1, 0, CDPoint(4, 0), 2, 1, 0);
     ASSERT_GE(touch.size(), 1u);
     for (const CDPoint& p : touch) {
@@ -180,7 +180,7 @@ TEST(RealInterEllipseTest, ArcFormsFilterTheWholeCrossings) {
     CDPoint whole1(3, 0), whole2 = c2 + CDPoint(2.5, 0).GetRotate(t2);
     CDPoint out[8];
     int n = RealInterEllipse(out, c1, a1, b1, t1, whole1, whole1, 1, c2, a2, b2, t2, whole2, whole2, 0);
-    EXPECT_EQ(std::vector<CDPoint>(out, out + n).size(), all.size());
+    ASSERT_EQ(n, static_cast<int>(all.size()));
     for (int i = 0; i < n; ++i)
         EXPECT_TRUE(out[i] == all[i]);
 

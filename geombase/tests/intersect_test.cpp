@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -30,12 +31,7 @@ void ExpectRecords(const CIntersectArray& arr, const std::vector<Want>& want, do
     }
 }
 
-std::vector<CDPoint> Points(const CIntersectArray& arr) {
-    std::vector<CDPoint> out;
-    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
-        out.push_back(arr[i].point);
-    return out;
-}
+using oracle::Points;
 
 // The crossings of the infinite line p1-p2 with a curve given by its signed measure.
 template <class Side> std::vector<CDPoint> LineRoots(CDPoint p1, CDPoint p2, Side side) {
@@ -266,12 +262,7 @@ TEST(CircleCircleTest, GeneralPairsMatchDenseSampling) {
         double r1 = rnd(0.5, 3), r2 = rnd(0.5, 3);
         CIntersectArray arr;
         int n = GetPointsofCircleCircleIntersect(arr, c1, r1, c2, r2);
-        std::vector<oracle::Pt> ref;
-        auto g = [&](oracle::real t) {
-            return oracle::CircleSide(oracle::EllipseAt(c1, r1, r1, 0, t), c2, r2);
-        };
-        for (oracle::real t : oracle::Roots(g, 0, 6.283185307179586476925L, 4000, 0))
-            ref.push_back(oracle::EllipseAt(c1, r1, r1, 0, t));
+        std::vector<oracle::Pt> ref = oracle::EllipseCrossings(c1, r1, r1, 0, c2, r2, r2, 0, 4000);
         EXPECT_EQ(n, static_cast<int>(ref.size())) << k;
         EXPECT_TRUE(oracle::SamePointSets(oracle::ToPoints(ref), Points(arr), 1e-9)) << k;
         for (INT_PTR i = 0; i < arr.GetSize(); ++i)
@@ -375,31 +366,14 @@ struct Conic {
     CDPoint c;
     double a, b, theta, t0, sweep;
     bool whole;
-    oracle::real ct, st; // cos and sin of theta
+    oracle::Ellipse curve{c, a, b, theta};
 
-    // Double-precision sine and cosine are plenty for a 1e-6 comparison, and fast.
-    oracle::Pt At(oracle::real t) const {
-        double td = static_cast<double>(t);
-        oracle::real x = a * std::cos(td), y = b * std::sin(td);
-        return {c.x + x * ct - y * st, c.y + x * st + y * ct};
-    }
-    CDPoint Start() const { return oracle::ToPoints({At(t0)})[0]; }
-    CDPoint End() const { return oracle::ToPoints({At(t0 + sweep)})[0]; }
-    // Own-frame coordinates of p.
-    oracle::Pt Local(oracle::Pt p) const {
-        oracle::real dx = p.x - c.x, dy = p.y - c.y;
-        return {dx * ct + dy * st, -dx * st + dy * ct};
-    }
-    oracle::real Side(oracle::Pt p) const {
-        oracle::Pt q = Local(p);
-        return std::sqrt((q.x / a) * (q.x / a) + (q.y / b) * (q.y / b)) - 1;
-    }
+    CDPoint Start() const { return oracle::ToPoint(curve(t0)); }
+    CDPoint End() const { return oracle::ToPoint(curve(t0 + sweep)); }
     // Eccentric angle of p past the arc's start, in [0, 2 pi).
     oracle::real Past(CDPoint p) const {
-        oracle::Pt q = Local({p.x, p.y});
-        oracle::real t = std::atan2(q.y / b, q.x / a) - t0;
         const oracle::real twoPi = 6.283185307179586476925L;
-        t = std::fmod(t, twoPi);
+        oracle::real t = std::fmod(oracle::EccentricAngle(p, c, a, b, theta) - t0, twoPi);
         return t < 0 ? t + twoPi : t;
     }
     // 1 on the figure, 0 off it, -1 within margin of an arc end (ambiguous).
@@ -418,17 +392,13 @@ struct Conic {
 TEST(ArcMembersTest, FlagsMatchAnglesOnRandomFigurePairs) {
     oracle::Lcg rnd{2024};
     auto conic = [&](bool circle, bool whole) {
-        Conic k;
-        k.c = CDPoint(rnd(-1.5, 1.5), rnd(-1.5, 1.5));
-        k.a = rnd(0.8, 3);
-        k.b = circle ? k.a : rnd(0.5, 2.5);
-        k.theta = circle ? 0 : rnd(-3, 3);
-        k.t0 = rnd(-3, 3);
-        k.sweep = rnd(0.5, 5.5);
-        k.whole = whole;
-        k.ct = std::cos(oracle::real(k.theta));
-        k.st = std::sin(oracle::real(k.theta));
-        return k;
+        const CDPoint c = CDPoint(rnd(-1.5, 1.5), rnd(-1.5, 1.5));
+        const double a = rnd(0.8, 3);
+        const double b = circle ? a : rnd(0.5, 2.5);
+        const double theta = circle ? 0 : rnd(-3, 3);
+        const double t0 = rnd(-3, 3);
+        const double sweep = rnd(0.5, 5.5);
+        return Conic{c, a, b, theta, t0, sweep, whole};
     };
     enum Member {
         LineArc,
@@ -474,15 +444,26 @@ TEST(ArcMembersTest, FlagsMatchAnglesOnRandomFigurePairs) {
                 auto at = [&](oracle::real t) {
                     return oracle::Pt{p1.x + t * (p2.x - p1.x), p1.y + t * (p2.y - p1.y)};
                 };
-                for (oracle::real t :
-                     oracle::Roots([&](oracle::real t) { return second.Side(at(t)); }, -20, 20, 40000, 0)) {
+                // Only the stretch inside the circle about the figure's centre through its farthest
+                // points can cross it: sampled there (20 units each way at most), a thousand
+                // samples to the unit of the line's parameter.
+                const oracle::real dx = p2.x - p1.x, dy = p2.y - p1.y, dd = dx * dx + dy * dy;
+                const oracle::real mid = ((second.c.x - p1.x) * dx + (second.c.y - p1.y) * dy) / dd;
+                const oracle::Pt foot = at(mid);
+                const oracle::real r = 1.01L * std::max(second.a, second.b);
+                const oracle::real inside = r * r - ((foot.x - second.c.x) * (foot.x - second.c.x) +
+                                                     (foot.y - second.c.y) * (foot.y - second.c.y));
+                const oracle::real half = inside > 0 ? std::min(std::sqrt(inside / dd), 20.0L) : 0;
+                for (oracle::real t : oracle::Roots([&](oracle::real t) { return second.curve.Side(at(t)); },
+                                                    mid - half, mid + half, 16 + int(2000 * half), 0)) {
                     bool nearEnd = std::fabs(t) < 1e-6 || std::fabs(t - 1) < 1e-6;
-                    add(oracle::ToPoints({at(t)})[0], nearEnd ? -1 : (t >= 0 && t <= 1 ? 1 : 0));
+                    add(oracle::ToPoint(at(t)), nearEnd ? -1 : (t >= 0 && t <= 1 ? 1 : 0));
                 }
             } else {
-                for (oracle::real t : oracle::Roots([&](oracle::real t) { return second.Side(first.At(t)); },
-                                                    0, twoPi, 8000, 0)) {
-                    CDPoint p = oracle::ToPoints({first.At(t)})[0];
+                for (oracle::real t :
+                     oracle::Roots([&](oracle::real t) { return second.curve.Side(first.curve(t)); }, 0,
+                                   twoPi, 8000, 0)) {
+                    CDPoint p = oracle::ToPoint(first.curve(t));
                     add(p, first.On(p));
                 }
             }

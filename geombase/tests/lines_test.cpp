@@ -6,18 +6,14 @@
 #include <random>
 #include <vector>
 
+#include "geombase/tests/oracle.h"
+
 namespace {
 
-// The nearest point of a segment by dense sampling.
+// The distance from pt to the segment by sampling, refined by golden-section search.
 double SampledSegmentDistance(CDPoint pt, CDPoint p1, CDPoint p2) {
-    double best = 1e300;
-    const int n = 20000;
-    for (int i = 0; i <= n; ++i) {
-        double s = double(i) / n;
-        CDPoint q(p1.x + s * (p2.x - p1.x), p1.y + s * (p2.y - p1.y));
-        best = std::min(best, GetDistPtToPt(pt, q));
-    }
-    return best;
+    auto at = [&](oracle::real s) { return oracle::Pt{p1.x + s * (p2.x - p1.x), p1.y + s * (p2.y - p1.y)}; };
+    return static_cast<double>(oracle::NearestDistance(at, {pt.x, pt.y}, 0, 1, 64));
 }
 
 TEST(LinesTest, LineEquationIsNormalisedThroughBothPoints) {
@@ -79,7 +75,7 @@ TEST(LinesTest, SegmentDistanceMatchesDenseSampling) {
         CDPoint f1, f2;
         double d1 = GetDistPtToDefineLine(pt, p1, p2, f1);
         double d2 = GetDistPtToLine(pt, p1, p2, f2);
-        EXPECT_NEAR(d1, SampledSegmentDistance(pt, p1, p2), 2e-3);
+        EXPECT_NEAR(d1, SampledSegmentDistance(pt, p1, p2), 1e-9);
         EXPECT_EQ(d1, d2);
         EXPECT_EQ(f1.x, f2.x);
         EXPECT_EQ(f1.y, f2.y);

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <random>
 
+#include "geombase/tests/oracle.h"
+
 namespace {
+
+using oracle::ExpectPoint;
 
 constexpr double kTruePi = 3.14159265358979323846;
 
@@ -21,11 +25,6 @@ void ExpectSameMatrix(const CMatric& a, const CMatric& b, double tol) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             EXPECT_NEAR(a.GetData(i, j), b.GetData(i, j), tol) << i << "," << j;
-}
-
-void ExpectPoint(CDPoint p, double x, double y, double tol) {
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
 }
 
 TEST(MatricTest, ElementAccessIgnoresOutOfRange) {

@@ -3,28 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "geombase/tests/oracle.h"
+
 namespace {
 
+using oracle::BezierPoint;
+using oracle::EllipsePoint;
+
 constexpr double kTruePi = 3.14159265358979323846;
-
-CDPoint OnEllipse(CDPoint c, double a, double b, double th, double t) {
-    double ct = std::cos(th), st = std::sin(th);
-    return CDPoint(c.x + a * std::cos(t) * ct - b * std::sin(t) * st,
-                   c.y + a * std::cos(t) * st + b * std::sin(t) * ct);
-}
-
-CDPoint OnBezier(const CDPoint* p, double t) {
-    double s = 1 - t;
-    double w0 = s * s * s, w1 = 3 * s * s * t, w2 = 3 * s * t * t, w3 = t * t * t;
-    return CDPoint(w0 * p[0].x + w1 * p[1].x + w2 * p[2].x + w3 * p[3].x,
-                   w0 * p[0].y + w1 * p[1].y + w2 * p[2].y + w3 * p[3].y);
-}
 
 // Trapezoid sum of y dx over a densely sampled curve.
 template <class F> double SampledArea(F point, int n) {
@@ -33,17 +24,6 @@ template <class F> double SampledArea(F point, int n) {
     for (int i = 1; i <= n; ++i) {
         CDPoint q = point(double(i) / n);
         sum += (prev.y + q.y) * (q.x - prev.x) / 2;
-        prev = q;
-    }
-    return sum;
-}
-
-template <class F> double SampledLength(F point, int n) {
-    double sum = 0;
-    CDPoint prev = point(0.0);
-    for (int i = 1; i <= n; ++i) {
-        CDPoint q = point(double(i) / n);
-        sum += (q - prev).GetLength();
         prev = q;
     }
     return sum;
@@ -89,9 +69,7 @@ struct EllipseCase {
 
 std::vector<EllipseCase> ReadEllipseCases() {
     std::vector<EllipseCase> cases;
-    std::ifstream in(std::string(SUITE_TEST_DATA) + "/ellipse_lengths.txt");
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : oracle::DataLines("ellipse_lengths.txt")) {
         std::istringstream ss(line);
         EllipseCase c;
         if (ss >> c.a >> c.b >> c.th >> c.cx >> c.cy >> c.ts >> c.te >> c.length) cases.push_back(c);
@@ -104,7 +82,8 @@ TEST(MeasureTest, EllipseArcLengthsMatchHighPrecisionQuadrature) {
     ASSERT_GE(cases.size(), 20u);
     for (const EllipseCase& c : cases) {
         CDPoint centre(c.cx, c.cy);
-        CDPoint s = OnEllipse(centre, c.a, c.b, c.th, c.ts), e = OnEllipse(centre, c.a, c.b, c.th, c.te);
+        CDPoint s = EllipsePoint(centre, c.a, c.b, c.th, c.ts),
+                e = EllipsePoint(centre, c.a, c.b, c.th, c.te);
         double got = GetLengthEllipseArc(centre, c.a, c.b, s, e, c.th);
         EXPECT_NEAR(got, c.length, 1e-6 * c.length + 1e-7) << c.a << " " << c.b << " " << c.ts << " " << c.te;
         if (c.ts == c.te) {
@@ -137,7 +116,7 @@ TEST(MeasureTest, BezierLengthsMatchDenseSampling) {
     for (int i = 0; i < 30; ++i) {
         CDPoint p[4] = {CDPoint(u(rng), u(rng)), CDPoint(u(rng), u(rng)), CDPoint(u(rng), u(rng)),
                         CDPoint(u(rng), u(rng))};
-        double want = SampledLength([&](double t) { return OnBezier(p, t); }, 20000);
+        double want = static_cast<double>(oracle::BezierLength(p));
         EXPECT_NEAR(GetLengthSpline(p), want, 2e-5 * want + 1e-6) << i;
     }
 }
@@ -165,16 +144,16 @@ TEST(MeasureTest, AreaTermsSumToMinusTheSignedArea) {
         double a = 1 + std::fabs(u(rng)), b = 0.5 + std::fabs(u(rng)) / 2, th = u(rng);
         double t1 = std::fabs(u(rng)) * 1.2, t2 = std::fabs(u(rng)) * 1.2;
         double sweep = t2 > t1 ? t2 - t1 : t2 + 2 * kTruePi - t1;
-        CDPoint s = OnEllipse(c, a, b, th, t1), e = OnEllipse(c, a, b, th, t2);
-        double want = SampledArea([&](double f) { return OnEllipse(c, a, b, th, t1 + sweep * f); }, 20000);
+        CDPoint s = EllipsePoint(c, a, b, th, t1), e = EllipsePoint(c, a, b, th, t2);
+        double want = SampledArea([&](double f) { return EllipsePoint(c, a, b, th, t1 + sweep * f); }, 20000);
         EXPECT_NEAR(GetAreaEllipseArc(c, a, b, s, e, th), want, 1e-5 * (1 + std::fabs(want))) << i;
         // A circle through both forms.
-        CDPoint cs = OnEllipse(c, a, a, 0, t1), ce = OnEllipse(c, a, a, 0, t2);
+        CDPoint cs = EllipsePoint(c, a, a, 0, t1), ce = EllipsePoint(c, a, a, 0, t2);
         EXPECT_NEAR(GetAreaEllipseArc(c, a, a, cs, ce, 0), GetAreaArc(c, a, cs, ce), 1e-6);
 
         CDPoint p[4] = {CDPoint(u(rng), u(rng)), CDPoint(u(rng), u(rng)), CDPoint(u(rng), u(rng)),
                         CDPoint(u(rng), u(rng))};
-        double bw = SampledArea([&](double t) { return OnBezier(p, t); }, 20000);
+        double bw = SampledArea([&](double t) { return BezierPoint(p, t); }, 20000);
         EXPECT_NEAR(GetAreaSpline(p), bw, 1e-5 * (1 + std::fabs(bw))) << i;
     }
 
@@ -182,14 +161,14 @@ TEST(MeasureTest, AreaTermsSumToMinusTheSignedArea) {
     // its dense polygon.
     CDPoint c(1, 1);
     double a = 3, b = 2, th = 0.4;
-    CDPoint s = OnEllipse(c, a, b, th, 0.3), e = OnEllipse(c, a, b, th, 2.5);
+    CDPoint s = EllipsePoint(c, a, b, th, 0.3), e = EllipsePoint(c, a, b, th, 2.5);
     CDPoint bz[4] = {e, CDPoint(-4, -3), CDPoint(2, -5), CDPoint(5, -1)};
     double ring = GetAreaEllipseArc(c, a, b, s, e, th) + GetAreaSpline(bz) + GetAreaLine(bz[3], s);
     std::vector<CDPoint> poly;
     for (int k = 0; k < 5000; ++k)
-        poly.push_back(OnEllipse(c, a, b, th, 0.3 + 2.2 * k / 5000));
+        poly.push_back(EllipsePoint(c, a, b, th, 0.3 + 2.2 * k / 5000));
     for (int k = 0; k < 5000; ++k)
-        poly.push_back(OnBezier(bz, double(k) / 5000));
+        poly.push_back(BezierPoint(bz, double(k) / 5000));
     poly.push_back(bz[3]);
     double shoelace = 0;
     for (size_t k = 0; k < poly.size(); ++k) {
@@ -230,7 +209,7 @@ TEST(MeasureTest, EllipticPointByDistanceWalksTheArc) {
     double a = 4, b = 1.5, th = 0.6;
     CDPoint out;
     // The whole ellipse (start = end): a quarter of the circumference further on.
-    CDPoint s = OnEllipse(c, a, b, th, 0.0);
+    CDPoint s = EllipsePoint(c, a, b, th, 0.0);
     double full = GetLengthEllipse(c, a, b);
     GetEArcPointByDistance(out, c, a, b, s, s, th, full / 4);
     double walked = GetLengthEllipseArc(c, a, b, s, out, th);
@@ -240,7 +219,7 @@ TEST(MeasureTest, EllipticPointByDistanceWalksTheArc) {
     std::uniform_real_distribution<double> u(0, 2 * kTruePi);
     for (int i = 0; i < 20; ++i) {
         double t1 = u(rng), t2 = u(rng);
-        CDPoint st = OnEllipse(c, a, b, th, t1), en = OnEllipse(c, a, b, th, t2);
+        CDPoint st = EllipsePoint(c, a, b, th, t1), en = EllipsePoint(c, a, b, th, t2);
         double len = GetLengthEllipseArc(c, a, b, st, en, th);
         double d = len * (0.1 + 0.8 * u(rng) / (2 * kTruePi));
         double left = GetEArcPointByDistance(out, c, a, b, st, en, th, d);
@@ -257,7 +236,7 @@ TEST(MeasureTest, EllipticPointByDistanceWalksTheArc) {
     }
 
     // Clamped to the ends.
-    CDPoint st = OnEllipse(c, a, b, th, 0.5), en = OnEllipse(c, a, b, th, 1.5);
+    CDPoint st = EllipsePoint(c, a, b, th, 0.5), en = EllipsePoint(c, a, b, th, 1.5);
     double len = GetLengthEllipseArc(c, a, b, st, en, th);
     EXPECT_NEAR(GetEArcPointByDistance(out, c, a, b, st, en, th, len + 1), -1.0, 1e-12);
     EXPECT_EQ(out.x, en.x);

@@ -19,19 +19,6 @@ void ExpectPoints(const CPointArray& got, const std::vector<CDPoint>& want, doub
     }
 }
 
-struct Rng {
-    unsigned seed;
-    double operator()(double lo, double hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
-    }
-};
-
-// A point of the ellipse and its tangent direction, model frame.
-CDPoint OnEllipse(CDPoint c, double a, double b, double theta, double t) {
-    return c + CDPoint(a * std::cos(t), b * std::sin(t)).GetRotate(theta);
-}
-
 // Value of the ellipse equation minus 1 at p (0 on the curve).
 double EllipseValue(CDPoint p, CDPoint c, double a, double b, double theta) {
     CDPoint q = (p - c).GetRotate(-theta);
@@ -52,7 +39,7 @@ TEST(PerpendicularFootTest, FootOnTheInfiniteLine) {
     EXPECT_EQ(kept.x, -7);
     EXPECT_EQ(kept.y, -7);
 
-    Rng rnd{3};
+    oracle::Lcg rnd{3};
     for (int k = 0; k < 100; ++k) {
         CDPoint p(rnd(-20, 20), rnd(-20, 20)), a(rnd(-20, 20), rnd(-20, 20)), b(rnd(-20, 20), rnd(-20, 20));
         ASSERT_EQ(GetPointofVerticalLine(foot, p, a, b), 1);
@@ -77,7 +64,7 @@ TEST(CircleTangencyTest, TouchingPointsFromAnOutsidePoint) {
         ExpectPoints(kept, {CDPoint(9, 9)}, 0);
     }
 
-    Rng rnd{5};
+    oracle::Lcg rnd{5};
     for (int k = 0; k < 100; ++k) {
         CDPoint c(rnd(-5, 5), rnd(-5, 5));
         double r = rnd(0.5, 3);
@@ -123,11 +110,11 @@ TEST(EllipseTangencyTest, TouchingPointsFromAnOutsidePoint) {
     EXPECT_EQ(GetPointofTangencyEllipse(out, o, o, 2, 1, 0), 0);
     EXPECT_EQ(out.GetSize(), 0);
 
-    Rng rnd{8};
+    oracle::Lcg rnd{8};
     for (int k = 0; k < 100; ++k) {
         CDPoint c(rnd(-5, 5), rnd(-5, 5));
         double a = rnd(1, 4), b = rnd(0.5, 3), theta = rnd(-3, 3);
-        CDPoint p = OnEllipse(c, a * rnd(1.05, 4), b * rnd(1.05, 4), theta, rnd(0, 6.28));
+        CDPoint p = oracle::EllipsePoint(c, a * rnd(1.05, 4), b * rnd(1.05, 4), theta, rnd(0, 6.28));
         int n = GetPointofTangencyEllipse(out, p, c, a, b, theta);
         ASSERT_EQ(n, 2) << k;
         for (INT_PTR i = 0; i < n; ++i) {
@@ -174,7 +161,7 @@ TEST(EllipseNormalTest, FeetOnTheMajorAxisAndQuarterTurn) {
 }
 
 TEST(EllipseNormalTest, FeetAreNormalAndHoldTheNearestPoint) {
-    Rng rnd{21};
+    oracle::Lcg rnd{21};
     for (int k = 0; k < 60; ++k) {
         CDPoint c(rnd(-5, 5), rnd(-5, 5));
         double a = rnd(1, 4), b = rnd(0.5, 3), theta = rnd(-3, 3);
@@ -193,9 +180,7 @@ TEST(EllipseNormalTest, FeetAreNormalAndHoldTheNearestPoint) {
             EXPECT_NEAR(cross / normal.GetLength(), 0, 1e-5);
             nearest = std::fmin(nearest, std::hypot(p.x - f.x, p.y - f.y));
         }
-        auto curve = [&](oracle::real t) { return oracle::EllipseAt(c, a, b, theta, t); };
-        double want = static_cast<double>(
-            oracle::NearestDistance(curve, {p.x, p.y}, 0, 6.283185307179586476925L, 4000));
+        double want = static_cast<double>(oracle::DistToEllipse(c, a, b, theta, p));
         EXPECT_NEAR(nearest, want, 1e-7) << k;
     }
 }
@@ -203,7 +188,7 @@ TEST(EllipseNormalTest, FeetAreNormalAndHoldTheNearestPoint) {
 // For a nearly circular ellipse the quartic of the feet degenerates towards a cubic whose
 // closed-form roots are too coarse for the foot test; every point still has its nearest foot.
 TEST(EllipseNormalTest, NearlyCircularEllipseKeepsItsNearestFoot) {
-    Rng rnd{23};
+    oracle::Lcg rnd{23};
     for (double flattening : {1e-3, 1e-4, 1e-5}) {
         for (int k = 0; k < 60; ++k) {
             CDPoint c(rnd(-3, 3), rnd(-3, 3));
@@ -215,9 +200,7 @@ TEST(EllipseNormalTest, NearlyCircularEllipseKeepsItsNearestFoot) {
             double nearest = 1e300;
             for (INT_PTR i = 0; i < n; ++i)
                 nearest = std::fmin(nearest, std::hypot(p.x - out[i].x, p.y - out[i].y));
-            auto curve = [&](oracle::real t) { return oracle::EllipseAt(c, a, b, theta, t); };
-            double want = static_cast<double>(
-                oracle::NearestDistance(curve, {p.x, p.y}, 0, 6.283185307179586476925L, 4000));
+            double want = static_cast<double>(oracle::DistToEllipse(c, a, b, theta, p));
             EXPECT_NEAR(nearest, want, 1e-7) << flattening << " " << k;
         }
     }

@@ -1,18 +1,26 @@
 // Brute-force references for the kernel's tests: curves evaluated in long double from their
-// textbook forms, roots by dense sampling refined by bisection (near-zero minima refined as
-// touching roots), distances by dense sampling refined by golden-section search, lengths by
-// fine polylines. Nothing here calls or shares code with the library.
+// textbook forms (an ellipse's sine and cosine of the eccentric angle in double: ample for the
+// tests' tolerances, and many times faster), roots by dense sampling refined by bisection
+// (near-zero minima refined as touching roots), distances by dense sampling refined by
+// golden-section search, lengths by fine polylines. Nothing here calls or shares code with the
+// library. Below the references, the small helpers several tests share: fixture reading, point
+// arrays and record checks.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "geombase/dpoint.h"
+#include "geombase/drect.h"
+#include "geombase/intersect.h"
+#include "platform/base/collections.h"
 
 namespace oracle {
 
@@ -22,6 +30,11 @@ struct Pt {
     real x, y;
 };
 
+// The plain form: hypotl is several times slower, and these values are far from overflow.
+inline real Hypot(real x, real y) {
+    return std::sqrt(x * x + y * y);
+}
+
 inline Pt BezierAt(const CDPoint* p, real t) {
     real s = 1 - t;
     real b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;
@@ -29,32 +42,47 @@ inline Pt BezierAt(const CDPoint* p, real t) {
             b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y};
 }
 
+// The derivative of the Bezier segment at t.
+inline Pt BezierRateAt(const CDPoint* p, real t) {
+    real s = 1 - t;
+    return {3 * (s * s * (p[1].x - p[0].x) + 2 * s * t * (p[2].x - p[1].x) + t * t * (p[3].x - p[2].x)),
+            3 * (s * s * (p[1].y - p[0].y) + 2 * s * t * (p[2].y - p[1].y) + t * t * (p[3].y - p[2].y))};
+}
+
+// An ellipse (centre, semi-axes, turning angle), the turn's cosine and sine taken once: as a
+// curve of the eccentric angle, and its signed measure (negative inside, zero on it).
+struct Ellipse {
+    CDPoint c;
+    real a, b, ct, st;
+
+    Ellipse(CDPoint centre, real a, real b, real theta)
+        : c(centre), a(a), b(b), ct(std::cos(theta)), st(std::sin(theta)) {}
+    Pt operator()(real t) const {
+        const double td = static_cast<double>(t);
+        real x = a * std::cos(td), y = b * std::sin(td);
+        return {c.x + x * ct - y * st, c.y + x * st + y * ct};
+    }
+    real Side(Pt p) const {
+        real dx = p.x - c.x, dy = p.y - c.y;
+        real x = dx * ct + dy * st;
+        real y = -dx * st + dy * ct;
+        return std::sqrt((x / a) * (x / a) + (y / b) * (y / b)) - 1;
+    }
+};
+
 // A point of the ellipse at eccentric angle t.
 inline Pt EllipseAt(CDPoint c, real a, real b, real theta, real t) {
-    real x = a * std::cos(t), y = b * std::sin(t);
-    return {c.x + x * std::cos(theta) - y * std::sin(theta), c.y + x * std::sin(theta) + y * std::cos(theta)};
+    return Ellipse(c, a, b, theta)(t);
 }
 
 // Distance from a reference point to a point of the library.
 inline real Dist(Pt p, CDPoint q) {
-    return std::hypot(p.x - q.x, p.y - q.y);
+    return Hypot(p.x - q.x, p.y - q.y);
 }
 
-// Signed measures that vanish on a figure: negative inside a conic, sides of a line.
-inline real LineSide(Pt p, CDPoint a, CDPoint b) {
-    real dx = b.x - a.x, dy = b.y - a.y;
-    return (dx * (p.y - a.y) - dy * (p.x - a.x)) / std::sqrt(dx * dx + dy * dy);
-}
-
+// Signed measure of the circle: negative inside, zero on it.
 inline real CircleSide(Pt p, CDPoint c, real r) {
-    return std::hypot(p.x - c.x, p.y - c.y) - r;
-}
-
-inline real EllipseSide(Pt p, CDPoint c, real a, real b, real theta) {
-    real dx = p.x - c.x, dy = p.y - c.y;
-    real x = dx * std::cos(theta) + dy * std::sin(theta);
-    real y = -dx * std::sin(theta) + dy * std::cos(theta);
-    return std::sqrt((x / a) * (x / a) + (y / b) * (y / b)) - 1;
+    return Hypot(p.x - c.x, p.y - c.y) - r;
 }
 
 // Parameters in [lo, hi] where g vanishes: sign changes between samples, refined by bisection,
@@ -113,7 +141,7 @@ template <class G> std::vector<real> Roots(G g, real lo, real hi, int samples = 
 template <class C> real NearestDistance(C c, Pt p, real lo, real hi, int samples = 20000) {
     auto dist = [&](real t) {
         Pt q = c(t);
-        return std::hypot(q.x - p.x, q.y - p.y);
+        return Hypot(q.x - p.x, q.y - p.y);
     };
     int bestI = 0;
     real best = dist(lo);
@@ -146,7 +174,7 @@ inline real DistToBezier(const CDPoint* seg, CDPoint q, int n = 4000) {
 // Distance from q to the ellipse (centre, a, b, theta), from n samples.
 inline real DistToEllipse(CDPoint c, real a, real b, real theta, CDPoint q, int n = 4000) {
     const real twoPi = 6.283185307179586476925L;
-    return NearestDistance([&](real t) { return EllipseAt(c, a, b, theta, t); }, Pt{q.x, q.y}, 0, twoPi, n);
+    return NearestDistance(Ellipse(c, a, b, theta), Pt{q.x, q.y}, 0, twoPi, n);
 }
 
 // Length of f over [0, 1] as a polyline of n chords.
@@ -155,7 +183,7 @@ template <class Curve> real Length(Curve f, int n = 20000) {
     Pt prev = f(0);
     for (int i = 1; i <= n; ++i) {
         const Pt p = f(real(i) / n);
-        len += std::hypot(p.x - prev.x, p.y - prev.y);
+        len += Hypot(p.x - prev.x, p.y - prev.y);
         prev = p;
     }
     return len;
@@ -165,14 +193,15 @@ inline real BezierLength(const CDPoint* seg, int n = 20000) {
     return Length([seg](real t) { return BezierAt(seg, t); }, n);
 }
 
-// The points of the first ellipse that lie on the second: the roots of EllipseSide over one
-// turn of the first, from the given number of samples, touching roots left out.
+// The points of the first ellipse that lie on the second: the roots of the second's measure
+// over one turn of the first, from the given number of samples, touching roots left out.
 inline std::vector<Pt> EllipseCrossings(CDPoint c1, real a1, real b1, real t1, CDPoint c2, real a2, real b2,
                                         real t2, int samples) {
-    auto g = [&](real t) { return EllipseSide(EllipseAt(c1, a1, b1, t1, t), c2, a2, b2, t2); };
+    const Ellipse first(c1, a1, b1, t1), second(c2, a2, b2, t2);
+    auto g = [&](real t) { return second.Side(first(t)); };
     std::vector<Pt> points;
     for (real t : Roots(g, 0, 6.283185307179586476925L, samples, 0))
-        points.push_back(EllipseAt(c1, a1, b1, t1, t));
+        points.push_back(first(t));
     return points;
 }
 
@@ -180,8 +209,19 @@ inline std::vector<Pt> EllipseCrossings(CDPoint c1, real a1, real b1, real t1, C
 inline bool AnyTwoCloserThan(const std::vector<Pt>& points, real d) {
     for (size_t i = 0; i < points.size(); ++i)
         for (size_t j = i + 1; j < points.size(); ++j)
-            if (std::hypot(points[i].x - points[j].x, points[i].y - points[j].y) < d) return true;
+            if (Hypot(points[i].x - points[j].x, points[i].y - points[j].y) < d) return true;
     return false;
+}
+
+// The lines of a committed fixture in tests/data; a missing or empty file is a failure, so
+// that no table test passes without its cases.
+inline std::vector<std::string> DataLines(const std::string& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(std::string(SUITE_TEST_DATA) + "/" + file);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    if (lines.empty()) ADD_FAILURE() << "no fixture lines in " << file;
+    return lines;
 }
 
 // One case of the committed high-precision fixture tests/data/crossings.txt.
@@ -193,12 +233,10 @@ struct FixtureCase {
     std::vector<double> ts;
 };
 
-// The fixture's cases of one kind.
+// The fixture's cases of one kind (a kind without cases is a failure).
 inline std::vector<FixtureCase> LoadCrossings(const std::string& kind) {
     std::vector<FixtureCase> cases;
-    std::ifstream in(std::string(SUITE_TEST_DATA) + "/crossings.txt");
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : DataLines("crossings.txt")) {
         std::istringstream s(line);
         FixtureCase c;
         int n = 0;
@@ -216,6 +254,7 @@ inline std::vector<FixtureCase> LoadCrossings(const std::string& kind) {
         }
         cases.push_back(c);
     }
+    if (cases.empty()) ADD_FAILURE() << "no " << kind << " cases in crossings.txt";
     return cases;
 }
 
@@ -241,11 +280,80 @@ inline ::testing::AssertionResult SamePointSets(const std::vector<CDPoint>& want
     return ::testing::AssertionSuccess();
 }
 
+inline CDPoint ToPoint(Pt p) {
+    return CDPoint(static_cast<double>(p.x), static_cast<double>(p.y));
+}
+
 inline std::vector<CDPoint> ToPoints(const std::vector<Pt>& pts) {
     std::vector<CDPoint> out;
     for (const Pt& p : pts)
-        out.push_back(CDPoint(static_cast<double>(p.x), static_cast<double>(p.y)));
+        out.push_back(ToPoint(p));
     return out;
+}
+
+// The reference curves' points rounded to the library's type, for building inputs.
+inline CDPoint BezierPoint(const CDPoint* p, real t) {
+    return ToPoint(BezierAt(p, t));
+}
+
+inline CDPoint EllipsePoint(CDPoint c, real a, real b, real theta, real t) {
+    return ToPoint(EllipseAt(c, a, b, theta, t));
+}
+
+// The eccentric angle of p on the ellipse (centre, a, b, theta), in (-pi, pi].
+inline double EccentricAngle(CDPoint p, CDPoint c, double a, double b, double theta) {
+    const double dx = p.x - c.x, dy = p.y - c.y;
+    return std::atan2(a * (-dx * std::sin(theta) + dy * std::cos(theta)),
+                      b * (dx * std::cos(theta) + dy * std::sin(theta)));
+}
+
+// Distance from q to the segment a-b.
+inline double DistToSegment(const CDPoint& q, const CDPoint& a, const CDPoint& b) {
+    const double vx = b.x - a.x, vy = b.y - a.y, l2 = vx * vx + vy * vy;
+    const double u = l2 > 0 ? std::clamp(((q.x - a.x) * vx + (q.y - a.y) * vy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(q.x - (a.x + u * vx), q.y - (a.y + u * vy));
+}
+
+// Length of a Bezier chain of n points (its whole segments), each segment a polyline of the
+// given number of chords.
+inline double ChainLength(const CDPoint* p, size_t n, int chords = 20000) {
+    double len = 0;
+    for (size_t i = 0; i + 3 < n; i += 3)
+        len += static_cast<double>(BezierLength(p + i, chords));
+    return len;
+}
+
+using PointArray = CArray<CDPoint, CDPoint>;
+
+inline PointArray MakeArray(const std::vector<CDPoint>& pts) {
+    PointArray a;
+    for (const CDPoint& p : pts)
+        a.Add(p);
+    return a;
+}
+
+inline PointArray MakeArray(std::initializer_list<CDPoint> pts) {
+    return MakeArray(std::vector<CDPoint>(pts));
+}
+
+// The points of a member's records.
+inline std::vector<CDPoint> Points(const CIntersectArray& arr) {
+    std::vector<CDPoint> out;
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        out.push_back(arr[i].point);
+    return out;
+}
+
+inline void ExpectPoint(CDPoint p, double x, double y, double tol = 0.0, const std::string& what = "") {
+    EXPECT_NEAR(p.x, x, tol) << what;
+    EXPECT_NEAR(p.y, y, tol) << what;
+}
+
+inline void ExpectRect(const CDRect& r, double l, double t, double rt, double b, double tol = 0.0) {
+    EXPECT_NEAR(r.left, l, tol);
+    EXPECT_NEAR(r.top, t, tol);
+    EXPECT_NEAR(r.right, rt, tol);
+    EXPECT_NEAR(r.bottom, b, tol);
 }
 
 // The tests' small random source: a linear congruential generator; each value in [lo, hi]

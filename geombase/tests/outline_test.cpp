@@ -5,27 +5,14 @@
 #include <cmath>
 #include <random>
 
+#include "geombase/tests/oracle.h"
+
 namespace {
 
+using oracle::ExpectPoint;
+using oracle::ExpectRect;
+
 constexpr double kTruePi = 3.14159265358979323846;
-
-void ExpectPoint(CDPoint p, double x, double y, double tol = 0.0) {
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-}
-
-void ExpectRect(const CDRect& r, double l, double t, double rt, double b, double tol = 0.0) {
-    EXPECT_NEAR(r.left, l, tol);
-    EXPECT_NEAR(r.top, t, tol);
-    EXPECT_NEAR(r.right, rt, tol);
-    EXPECT_NEAR(r.bottom, b, tol);
-}
-
-CDPoint OnEllipse(CDPoint c, double a, double b, double th, double t) {
-    double ct = std::cos(th), st = std::sin(th);
-    return CDPoint(c.x + a * std::cos(t) * ct - b * std::sin(t) * st,
-                   c.y + a * std::cos(t) * st + b * std::sin(t) * ct);
-}
 
 TEST(OutlineTest, SlantRectangleCorners) {
     CDPoint v[4];
@@ -93,7 +80,7 @@ TEST(OutlineTest, EllipseBorderPointsAreOrderedExtremes) {
         CDRect box = GetEllipseExtent(cc, a, b, th);
         double l = 1e300, r = -1e300, t = 1e300, bt = -1e300;
         for (int k = 0; k < 4000; ++k) {
-            CDPoint q = OnEllipse(cc, a, b, th, k * 2 * kTruePi / 4000);
+            CDPoint q = oracle::EllipsePoint(cc, a, b, th, k * 2 * kTruePi / 4000);
             l = std::min(l, q.x), r = std::max(r, q.x), t = std::min(t, q.y), bt = std::max(bt, q.y);
         }
         const double tol = 1e-5 * (a + b);
@@ -115,11 +102,11 @@ TEST(OutlineTest, ArcExtentUsesTheExtremesOnTheArc) {
     for (int i = 0; i < 60; ++i) {
         CDPoint c(1, 2);
         double a = 2 + u(rng), b = 0.5 + u(rng) / 4, th = u(rng), t1 = u(rng), t2 = u(rng);
-        CDPoint s = OnEllipse(c, a, b, th, t1), e = OnEllipse(c, a, b, th, t2);
+        CDPoint s = oracle::EllipsePoint(c, a, b, th, t1), e = oracle::EllipsePoint(c, a, b, th, t2);
         double sweep = t2 > t1 ? t2 - t1 : t2 + 2 * kTruePi - t1;
         double l = 1e300, r = -1e300, t = 1e300, bt = -1e300;
         for (int k = 0; k <= 4000; ++k) {
-            CDPoint q = OnEllipse(c, a, b, th, t1 + sweep * k / 4000);
+            CDPoint q = oracle::EllipsePoint(c, a, b, th, t1 + sweep * k / 4000);
             l = std::min(l, q.x), r = std::max(r, q.x), t = std::min(t, q.y), bt = std::max(bt, q.y);
         }
         ExpectRect(GetArcExtent(c, a, b, th, s, e, 0), l, t, r, bt, 1e-5 * (a + b));

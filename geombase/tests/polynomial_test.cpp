@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "geombase/tests/oracle.h"
 
 namespace {
 
@@ -41,10 +41,9 @@ struct ReferenceCase {
 };
 
 std::vector<ReferenceCase> ReadReferenceCases() {
-    std::ifstream in(std::string(SUITE_TEST_DATA) + "/polynomial_cases.txt");
     std::vector<ReferenceCase> cases;
-    std::string line, note;
-    while (std::getline(in, line)) {
+    std::string note;
+    for (const std::string& line : oracle::DataLines("polynomial_cases.txt")) {
         if (line.empty()) continue;
         if (line[0] == '#') {
             note = line.substr(line.find_first_not_of("# "));

@@ -8,19 +8,10 @@
 #include "platform/base/random.h"
 #include "testdib.h"
 
+using testdib::Grey;
 using testdib::Pixels;
 
 namespace {
-
-// An 8-bit grey picture with the given levels, row by row (bottom row first).
-HDIB Grey(int width, int height, const std::function<int(int, int)>& level) {
-    HDIB h = testdib::Make({.width = width, .height = height, .bits = 8});
-    Pixels px(h);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            px.Set(x, y, unsigned(level(x, y)));
-    return h;
-}
 
 int WhiteCount(HDIB h) {
     Pixels px(h);

@@ -117,12 +117,7 @@ TEST(PaletteColours, ListsUsedIndicesInOrderWithCountsAndColours) {
 }
 
 TEST(PaletteColours, MaskMarksThePixelsOfOneIndexInsideAnEmptyBorder) {
-    HDIB h = testdib::Make({.width = 2, .height = 1, .bits = 8});
-    {
-        Pixels px(h);
-        px.Set(0, 0, 3);
-        px.Set(1, 0, 4);
-    }
+    HDIB h = testdib::Grey(2, 1, [](int x, int) { return 3 + x; });
     HGLOBAL mask = GlobalAlloc(GHND, 12);
     {
         BYTE* m = static_cast<BYTE*>(GlobalLock(mask));
@@ -190,13 +185,8 @@ TEST(PaletteColours, RewriteNeverWritesPastThePalette) {
 }
 
 TEST(PaletteColours, BrightAndDarkLevelsOfAGreyPicture) {
-    HDIB h = testdib::Make({.width = 3, .height = 2, .bits = 8});
-    {
-        Pixels px(h);
-        const unsigned v[6] = {40, 90, 200, 41, 199, 77};
-        for (int i = 0; i < 6; ++i)
-            px.Set(i % 3, i / 3, v[i]);
-    }
+    const int v[6] = {40, 90, 200, 41, 199, 77};
+    HDIB h = testdib::Grey(3, 2, [&](int x, int y) { return v[3 * y + x]; });
     int bright = -1, dark = -1;
     DIBBrightDim(static_cast<LPCSTR>(GlobalLock(h)), &bright, &dark);
     GlobalUnlock(h);
@@ -522,6 +512,14 @@ std::vector<std::vector<ref::Sample>> RowsOf(HDIB h) {
     return rows;
 }
 
+// A reference report that records every message and answers as `answer` does (go on when unset).
+ref::Report Recording(std::vector<ProgressWindow::Message>& messages, ref::Report answer = {}) {
+    return [&messages, answer](int bar, int pct) {
+        messages.push_back({bar, pct});
+        return answer ? answer(bar, pct) : true;
+    };
+}
+
 // The reduction result as the reference gives it.
 ref::Reduced ResultOf(HDIB h) {
     Pixels px(h);
@@ -619,13 +617,7 @@ TEST(ColourReduction, MatchesAPerPixelReductionIncludingSplitsAndMerges) {
         HDIB h = ClusteredPicture(c.width, c.height, c.levels, c.noise, rng);
         std::vector<ProgressWindow::Message> expected;
         ref::Counters n;
-        const auto want = ref::Del256(
-            RowsOf(h),
-            [&](int bar, int pct) {
-                expected.push_back({bar, pct});
-                return true;
-            },
-            n);
+        const auto want = ref::Del256(RowsOf(h), Recording(expected), n);
         ASSERT_TRUE(want);
         ProgressWindow wnd;
         const size_t blocks = platform::GlobalBlockCount();
@@ -660,11 +652,7 @@ TEST(ColourReduction, AStopReplyInAPassShortensOnlyThatPass) {
         std::vector<ProgressWindow::Message> expected;
         ref::Counters n;
         const auto want = ref::Del256(
-            RowsOf(h),
-            [&](int bar, int pct) {
-                expected.push_back({bar, pct});
-                return rule(bar, pct, refRow, refPass);
-            },
+            RowsOf(h), Recording(expected, [&](int bar, int pct) { return rule(bar, pct, refRow, refPass); }),
             n);
         ASSERT_TRUE(want);
         ProgressWindow wnd;
@@ -763,13 +751,7 @@ TEST(ColourMerging, MatchesAPerColourMergingOfThePalette) {
 
         std::vector<ProgressWindow::Message> expected;
         ref::Counters n;
-        const auto want = ref::Congress(
-            used, c.wanted,
-            [&](int bar, int pct) {
-                expected.push_back({bar, pct});
-                return true;
-            },
-            n);
+        const auto want = ref::Congress(used, c.wanted, Recording(expected), n);
         ASSERT_FALSE(n.endless);
         ProgressWindow wnd;
         CongressIndexDIB(&wnd, h, c.wanted);

@@ -48,28 +48,28 @@ TEST(DibInformation, ReadsSizesColoursAndPixelStartOfEveryHeaderKind) {
     }
 }
 
+// The resolution functions of one picture: dots per inch, the millimetre rectangle, and the
+// pixel rectangle with the pixels per metre.
+void ExpectResolution(HDIB h, int dpi, const CRect& millimetres, const CRect& pixels, int xRes, int yRes) {
+    EXPECT_EQ(DIBResolution(static_cast<char*>(GlobalLock(h))), dpi);
+    GlobalUnlock(h);
+    EXPECT_EQ(GetPicRect(h), millimetres);
+    int xr = 0, yr = 0;
+    EXPECT_EQ(GetPicRectRes(h, &xr, &yr), pixels);
+    EXPECT_EQ(xr, xRes);
+    EXPECT_EQ(yr, yRes);
+}
+
 TEST(DibInformation, ZeroResolutionCountsAsThreeHundredPixelsPerMetre) {
     HDIB h = testdib::Make({.width = 900, .height = 601, .bits = 24});
-    EXPECT_EQ(DIBResolution(static_cast<char*>(GlobalLock(h))), 7);
-    GlobalUnlock(h);
-    EXPECT_EQ(GetPicRect(h), CRect(0, 0, 3000, 2003));
-    int xr = 0, yr = 0;
-    EXPECT_EQ(GetPicRectRes(h, &xr, &yr), CRect(0, 0, 900, 601));
-    EXPECT_EQ(xr, 300);
-    EXPECT_EQ(yr, 300);
+    ExpectResolution(h, 7, CRect(0, 0, 3000, 2003), CRect(0, 0, 900, 601), 300, 300);
     GlobalFree(h);
 }
 
 TEST(DibInformation, UsesTheHeaderResolutionWhenSet) {
     // 11811 pixels per metre is 300 dots per inch (299.9994, truncated to 299).
     HDIB h = testdib::Make({.width = 2362, .height = 1181, .bits = 8, .xPels = 11811, .yPels = 3937});
-    EXPECT_EQ(DIBResolution(static_cast<char*>(GlobalLock(h))), 299);
-    GlobalUnlock(h);
-    EXPECT_EQ(GetPicRect(h), CRect(0, 0, 199, 299));
-    int xr = 0, yr = 0;
-    GetPicRectRes(h, &xr, &yr);
-    EXPECT_EQ(xr, 11811);
-    EXPECT_EQ(yr, 3937);
+    ExpectResolution(h, 299, CRect(0, 0, 199, 299), CRect(0, 0, 2362, 1181), 11811, 3937);
     GlobalFree(h);
 }
 
@@ -77,13 +77,7 @@ TEST(DibInformation, CoreHeadersGiveTheirSixteenBitSizesAndDefaultResolution) {
     // The bytes after a core header's size fields belong to the palette, not to a 32-bit size.
     HDIB h = testdib::Make({.width = 600, .height = 300, .bits = 1, .core = true},
                            {RGBQUAD{0xFF, 0xFF, 0xFF, 0}, RGBQUAD{0xFF, 0xFF, 0xFF, 0}});
-    EXPECT_EQ(GetPicRect(h), CRect(0, 0, 2000, 1000));
-    int xr = 0, yr = 0;
-    EXPECT_EQ(GetPicRectRes(h, &xr, &yr), CRect(0, 0, 600, 300));
-    EXPECT_EQ(xr, 300);
-    EXPECT_EQ(yr, 300);
-    EXPECT_EQ(DIBResolution(static_cast<char*>(GlobalLock(h))), 7);
-    GlobalUnlock(h);
+    ExpectResolution(h, 7, CRect(0, 0, 2000, 1000), CRect(0, 0, 600, 300), 300, 300);
     GlobalFree(h);
 }
 

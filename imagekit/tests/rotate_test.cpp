@@ -137,14 +137,7 @@ TEST(Stretch, SameSizeGivesTheGreyCopy) {
 TEST(Stretch, InterpolatesBetweenNeighbours) {
     // Two columns 0 and 200, stretched to four: x = 0, 0.5, 1, 1.5 (the last reads the last
     // column as its right neighbour).
-    HDIB h = testdib::Make({.width = 2, .height = 2, .bits = 8});
-    {
-        Pixels px(h);
-        for (int y = 0; y < 2; ++y) {
-            px.Set(0, y, 0);
-            px.Set(1, y, 200);
-        }
-    }
+    HDIB h = testdib::Grey(2, 2, [](int x, int) { return x ? 200 : 0; });
     HDIB wide = StretchDIB(h, 4, 2, 0);
     EXPECT_EQ(PixelsOf(wide), (std::vector<unsigned>{0, 100, 200, 200, 0, 100, 200, 200}));
     Pixels out(wide);
@@ -157,12 +150,7 @@ TEST(Stretch, InterpolatesBetweenNeighbours) {
 TEST(Stretch, TopRowsOfAnEnlargementAreExtrapolated) {
     // Rows 10 and 50 enlarged to four rows: y = 0, 0.5, 1, 1.5; the last two use the pair of the
     // last two rows with fy = 1 and 1.5.
-    HDIB h = testdib::Make({.width = 1, .height = 2, .bits = 8});
-    {
-        Pixels px(h);
-        px.Set(0, 0, 10);
-        px.Set(0, 1, 50);
-    }
+    HDIB h = testdib::Grey(1, 2, [](int, int y) { return y ? 50 : 10; });
     HDIB tall = StretchDIB(h, 1, 4, 0);
     EXPECT_EQ(PixelsOf(tall), (std::vector<unsigned>{10, 30, 50, 70}));
     GlobalFree(tall);
@@ -170,13 +158,7 @@ TEST(Stretch, TopRowsOfAnEnlargementAreExtrapolated) {
 }
 
 TEST(Stretch, ASingleRowIsNeverReadBeyond) {
-    HDIB h = testdib::Make({.width = 3, .height = 1, .bits = 8});
-    {
-        Pixels px(h);
-        px.Set(0, 0, 30);
-        px.Set(1, 0, 90);
-        px.Set(2, 0, 150);
-    }
+    HDIB h = testdib::Grey(3, 1, [](int x, int) { return 30 + 60 * x; });
     HDIB tall = StretchDIB(h, 3, 3, 0);
     EXPECT_EQ(PixelsOf(tall), (std::vector<unsigned>{30, 90, 150, 30, 90, 150, 30, 90, 150}));
     GlobalFree(tall);

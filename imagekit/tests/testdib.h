@@ -143,6 +143,16 @@ private:
     int64_t m_rowBytes;
 };
 
+// An 8-bit grey picture with the given levels, row by row (bottom row first).
+inline HDIB Grey(int width, int height, const std::function<int(int, int)>& level) {
+    HDIB h = Make({.width = width, .height = height, .bits = 8});
+    Pixels px(h);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            px.Set(x, y, unsigned(level(x, y)));
+    return h;
+}
+
 inline std::vector<BYTE> Bytes(HGLOBAL h) {
     const SIZE_T n = GlobalSize(h);
     const BYTE* p = static_cast<const BYTE*>(GlobalLock(h));

@@ -42,11 +42,16 @@ bool CArchive::FillBuffer() {
 }
 
 void CArchive::WriteBuffer() {
-    if (!m_buf.empty()) {
-        const std::string pending = std::move(m_buf);
+    if (m_buf.empty()) return;
+    // The bytes are dropped when the write fails too, so that Close does not try them again. The
+    // buffer keeps its capacity.
+    try {
+        m_pFile->Write(m_buf.data(), UINT(m_buf.size()));
+    } catch (...) {
         m_buf.clear();
-        m_pFile->Write(pending.data(), UINT(pending.size()));
+        throw;
     }
+    m_buf.clear();
 }
 
 UINT CArchive::Read(void* buffer, UINT count) {
@@ -246,7 +251,8 @@ CArchive& CArchive::operator>>(CString& s) {
         break;
     }
     const ULONGLONG bytes = ULONGLONG(n) * (wide ? 2 : 1);
-    if (bytes > GetRemaining())
+    // Only a string longer than the bytes read ahead needs the file's length.
+    if (bytes > m_end - m_cur && bytes > GetRemaining())
         AfxThrowArchiveException(CArchiveException::endOfFile, m_pFile->GetFilePath());
     std::string data(size_t(bytes), '\0');
     if (Read(data.data(), UINT(bytes)) != bytes)

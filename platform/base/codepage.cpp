@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -13,7 +14,8 @@ constexpr UINT kSystemCodePage = 936;
 thread_local UINT t_codePage = kSystemCodePage;
 thread_local LCID t_locale = MAKELCID(MAKELANGID(LANG_CHINESE, 0x02), SORT_DEFAULT);
 
-// Descriptors opened by this thread, closed when it ends.
+// Descriptors opened by this thread, closed when it ends. Keyed by the names' addresses: they are
+// the literals of CodePageIconvName, so no key is built per conversion.
 class IconvCache {
 public:
     ~IconvCache() {
@@ -21,7 +23,7 @@ public:
             iconv_close(cd);
     }
     iconv_t Get(const char* from, const char* to) {
-        const std::string key = std::string(from) + '\n' + to;
+        const std::pair<const char*, const char*> key(from, to);
         auto it = m_open.find(key);
         if (it != m_open.end()) {
             iconv(it->second, nullptr, nullptr, nullptr, nullptr);
@@ -34,7 +36,7 @@ public:
     }
 
 private:
-    std::map<std::string, iconv_t> m_open;
+    std::map<std::pair<const char*, const char*>, iconv_t> m_open;
 };
 
 thread_local IconvCache t_iconv;

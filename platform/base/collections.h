@@ -137,6 +137,9 @@ private:
     void Reallocate(INT_PTR newMax);
     // Makes room for at least needed elements, growing geometrically.
     void Grow(INT_PTR needed);
+    // Moves the elements from i on count places up, leaving count places at i for the caller to
+    // assign; at or past the end it grows the array to i + count.
+    void OpenGap(INT_PTR i, INT_PTR count);
     INT_PTR AddSlow(ARG_TYPE x) {
         TYPE keep(x); // x may live in this array
         Grow(m_nSize + 1);
@@ -237,17 +240,21 @@ template <class TYPE> void CArrayOf<TYPE>::Copy(const CArrayOf& src) {
         m_pData[k] = src.m_pData[k];
 }
 
+template <class TYPE> void CArrayOf<TYPE>::OpenGap(INT_PTR i, INT_PTR count) {
+    if (i >= m_nSize) {
+        SetSize(i + count);
+        return;
+    }
+    const INT_PTR old = m_nSize;
+    SetSize(m_nSize + count);
+    std::move_backward(m_pData + i, m_pData + old, m_pData + old + count);
+}
+
 template <class TYPE> void CArrayOf<TYPE>::InsertAt(INT_PTR i, const TYPE& x, INT_PTR count) {
     ASSERT(i >= 0 && count > 0);
     if (count <= 0) return;
     TYPE keep(x);
-    if (i >= m_nSize) {
-        SetSize(i + count);
-    } else {
-        const INT_PTR old = m_nSize;
-        SetSize(m_nSize + count);
-        std::move_backward(m_pData + i, m_pData + old, m_pData + old + count);
-    }
+    OpenGap(i, count);
     for (INT_PTR k = 0; k < count; ++k)
         m_pData[i + k] = keep;
 }
@@ -261,13 +268,7 @@ template <class TYPE> void CArrayOf<TYPE>::InsertAt(INT_PTR start, const CArrayO
         return;
     }
     const INT_PTR n = src->m_nSize;
-    if (start >= m_nSize) {
-        SetSize(start + n);
-    } else {
-        const INT_PTR old = m_nSize;
-        SetSize(m_nSize + n);
-        std::move_backward(m_pData + start, m_pData + old, m_pData + old + n);
-    }
+    OpenGap(start, n);
     for (INT_PTR k = 0; k < n; ++k)
         m_pData[start + k] = src->m_pData[k];
 }

@@ -32,9 +32,6 @@ private:
     locale_t m_old;
 };
 
-bool IsAsciiSpace(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 char AsciiUpper(char c) {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
@@ -350,6 +347,9 @@ void SetLoadStringResolver(LoadStringResolver resolver) {
 
 namespace {
 
+// What the trims without an argument remove.
+constexpr char kBlanks[] = " \t\n\r\v\f";
+
 // True when the character at s[i] (of length len) is in the set, comparing whole characters.
 bool InSet(const char* s, int i, int len, const char* set) {
     if (!set) return false;
@@ -360,6 +360,27 @@ bool InSet(const char* s, int i, int len, const char* set) {
         k += kl;
     }
     return false;
+}
+
+// Bytes of the longest prefix of s (of length n) whose characters are all in the set.
+int SpanOf(const char* s, int n, const char* set) {
+    int i = 0;
+    while (i < n) {
+        const int len = platform::CharLen(s, i, n);
+        if (!InSet(s, i, len, set)) break;
+        i += len;
+    }
+    return i;
+}
+
+// Maps each single-byte character through f; double-byte characters stay as they are.
+void MapSingleBytes(std::string& s, char (*f)(char)) {
+    const int n = int(s.size());
+    for (int i = 0; i < n;) {
+        const int len = platform::CharLen(s.c_str(), i, n);
+        if (len == 1) s[size_t(i)] = f(s[size_t(i)]);
+        i += len;
+    }
 }
 
 } // namespace
@@ -475,15 +496,7 @@ CString CString::Right(int count) const {
 }
 
 CString CString::SpanIncluding(const char* charSet) const {
-    const int n = GetLength();
-    const char* s = m_s.c_str();
-    int i = 0;
-    while (i < n) {
-        const int len = platform::CharLen(s, i, n);
-        if (!InSet(s, i, len, charSet)) break;
-        i += len;
-    }
-    return Left(i);
+    return Left(SpanOf(m_s.c_str(), GetLength(), charSet));
 }
 
 CString CString::SpanExcluding(const char* charSet) const {
@@ -492,21 +505,11 @@ CString CString::SpanExcluding(const char* charSet) const {
 }
 
 void CString::MakeUpper() {
-    const int n = GetLength();
-    for (int i = 0; i < n;) {
-        const int len = platform::CharLen(m_s.c_str(), i, n);
-        if (len == 1) m_s[size_t(i)] = platform::AsciiUpper(m_s[size_t(i)]);
-        i += len;
-    }
+    MapSingleBytes(m_s, platform::AsciiUpper);
 }
 
 void CString::MakeLower() {
-    const int n = GetLength();
-    for (int i = 0; i < n;) {
-        const int len = platform::CharLen(m_s.c_str(), i, n);
-        if (len == 1) m_s[size_t(i)] = platform::AsciiLower(m_s[size_t(i)]);
-        i += len;
-    }
+    MapSingleBytes(m_s, platform::AsciiLower);
 }
 
 void CString::MakeReverse() {
@@ -521,11 +524,7 @@ void CString::MakeReverse() {
 }
 
 CString& CString::TrimLeft() {
-    size_t i = 0;
-    while (i < m_s.size() && platform::IsAsciiSpace(static_cast<unsigned char>(m_s[i])))
-        ++i;
-    m_s.erase(0, i);
-    return *this;
+    return TrimLeft(kBlanks);
 }
 
 CString& CString::TrimLeft(char target) {
@@ -534,29 +533,12 @@ CString& CString::TrimLeft(char target) {
 }
 
 CString& CString::TrimLeft(const char* targets) {
-    const int n = GetLength();
-    const char* s = m_s.c_str();
-    int i = 0;
-    while (i < n) {
-        const int len = platform::CharLen(s, i, n);
-        if (!InSet(s, i, len, targets)) break;
-        i += len;
-    }
-    m_s.erase(0, size_t(i));
+    m_s.erase(0, size_t(SpanOf(m_s.c_str(), GetLength(), targets)));
     return *this;
 }
 
 CString& CString::TrimRight() {
-    const int n = GetLength();
-    const char* s = m_s.c_str();
-    int keep = 0;
-    for (int i = 0; i < n;) {
-        const int len = platform::CharLen(s, i, n);
-        if (len > 1 || !platform::IsAsciiSpace(static_cast<unsigned char>(s[i]))) keep = i + len;
-        i += len;
-    }
-    m_s.resize(size_t(keep));
-    return *this;
+    return TrimRight(kBlanks);
 }
 
 CString& CString::TrimRight(char target) {
@@ -632,14 +614,10 @@ int CString::Remove(char ch) {
 }
 
 int CString::Insert(int index, char ch) {
-    const char text[2] = {ch, 0};
-    if (ch == 0) {
-        if (index < 0) index = 0;
-        if (index > GetLength()) index = GetLength();
-        m_s.insert(size_t(index), 1, '\0');
-        return GetLength();
-    }
-    return Insert(index, text);
+    if (index < 0) index = 0;
+    if (index > GetLength()) index = GetLength();
+    m_s.insert(size_t(index), 1, ch);
+    return GetLength();
 }
 
 int CString::Insert(int index, const char* text) {

@@ -300,14 +300,7 @@ template <class T> FormatArg MakeFormatArg(const T& v) {
         a.kind = FormatArg::Signed;
         a.i = v ? 1 : 0;
     } else if constexpr (std::is_enum_v<U>) {
-        using E = std::underlying_type_t<U>;
-        if constexpr (std::is_signed_v<E>) {
-            a.kind = FormatArg::Signed;
-            a.i = static_cast<long long>(v);
-        } else {
-            a.kind = FormatArg::Unsigned;
-            a.u = static_cast<unsigned long long>(v);
-        }
+        return MakeFormatArg(static_cast<std::underlying_type_t<U>>(v));
     } else if constexpr (std::is_integral_v<U>) {
         if constexpr (std::is_signed_v<U>) {
             a.kind = FormatArg::Signed;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/fdio.h"
 #include "platform/base/paths.h"
 
 namespace {
@@ -257,33 +258,14 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
 
 UINT CFile::Read(void* buffer, UINT count) {
     if (m_hFile == hFileNull || count == 0) return 0;
-    char* p = static_cast<char*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(m_hFile, p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            CFileException::ThrowErrno(errno, m_strFileName);
-        }
-        if (n == 0) break;
-        done += UINT(n);
-    }
-    return done;
+    const ssize_t n = platform::ReadFully(m_hFile, buffer, count);
+    if (n < 0) CFileException::ThrowErrno(errno, m_strFileName);
+    return UINT(n);
 }
 
 void CFile::Write(const void* buffer, UINT count) {
     if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
-    const char* p = static_cast<const char*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(m_hFile, p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            CFileException::ThrowErrno(errno, m_strFileName);
-        }
-        if (n == 0) AfxThrowFileException(CFileException::diskFull, ENOSPC, m_strFileName);
-        done += UINT(n);
-    }
+    if (!platform::WriteFully(m_hFile, buffer, count)) CFileException::ThrowErrno(errno, m_strFileName);
 }
 
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
@@ -359,31 +341,12 @@ void CFile::Rename(const char* oldName, const char* newName) {
 // ---- _lread and friends ----
 
 UINT _lread(HFILE file, void* buffer, UINT count) {
-    char* p = static_cast<char*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(file, p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return UINT(HFILE_ERROR);
-        }
-        if (n == 0) break;
-        done += UINT(n);
-    }
-    return done;
+    const ssize_t n = platform::ReadFully(file, buffer, count);
+    return n < 0 ? UINT(HFILE_ERROR) : UINT(n);
 }
 
 UINT _lwrite(HFILE file, const char* buffer, UINT count) {
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(file, buffer + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return UINT(HFILE_ERROR);
-        }
-        done += UINT(n);
-    }
-    return done;
+    return platform::WriteFully(file, buffer, count) ? count : UINT(HFILE_ERROR);
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {

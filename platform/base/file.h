@@ -246,7 +246,6 @@ public:
     void Write(const void* buffer, UINT count) override;
     ULONGLONG Seek(LONGLONG offset, UINT from) override;
     ULONGLONG GetPosition() const override;
-    ULONGLONG GetLength() const override;
     void SetLength(ULONGLONG newLength) override;
     void Flush() override;
     void Close() override;

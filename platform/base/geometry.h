@@ -237,12 +237,7 @@ public:
 
     void InflateRect(int x, int y) noexcept { ::InflateRect(this, x, y); }
     void InflateRect(SIZE s) noexcept { ::InflateRect(this, s.cx, s.cy); }
-    void InflateRect(const RECT* r) noexcept {
-        left -= r->left;
-        top -= r->top;
-        right += r->right;
-        bottom += r->bottom;
-    }
+    void InflateRect(const RECT* r) noexcept { InflateRect(r->left, r->top, r->right, r->bottom); }
     void InflateRect(int l, int t, int r, int b) noexcept {
         left -= l;
         top -= t;
@@ -251,12 +246,7 @@ public:
     }
     void DeflateRect(int x, int y) noexcept { ::InflateRect(this, -x, -y); }
     void DeflateRect(SIZE s) noexcept { ::InflateRect(this, -s.cx, -s.cy); }
-    void DeflateRect(const RECT* r) noexcept {
-        left += r->left;
-        top += r->top;
-        right -= r->right;
-        bottom -= r->bottom;
-    }
+    void DeflateRect(const RECT* r) noexcept { DeflateRect(r->left, r->top, r->right, r->bottom); }
     void DeflateRect(int l, int t, int r, int b) noexcept {
         left += l;
         top += t;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "platform/base/fdio.h"
 #include "platform/base/paths.h"
 
 namespace {
@@ -75,30 +76,13 @@ Line Classify(const std::string& text) {
 
 // ---- the file ----
 
-std::string ConfigFolder() {
-    const char* x = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (x && *x == '/')
-        base = x;
-    else {
-        const char* h = std::getenv("HOME");
-        base = std::string(h && *h ? h : "/tmp") + "/.config";
-    }
-    return base + "/signsuite";
-}
-
-void MakeFolders(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i)
-        if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0700);
-}
-
 // The Linux path of an INI file; a bare name lies in the configuration folder.
 std::string IniPath(const char* fileName, bool forWriting) {
     if (!fileName || !*fileName) return std::string();
     // Searched by characters: the trail byte of a double-byte character may be 0x5C.
     if (CString(fileName).Find('\\') < 0 && !std::strchr(fileName, '/') && !std::strchr(fileName, ':')) {
-        const std::string folder = ConfigFolder();
-        if (forWriting) MakeFolders(folder);
+        const std::string folder = platform::ConfigHome() + "/signsuite";
+        if (forWriting) platform::MakeFolders(folder);
         return platform::MapPath((platform::ToSuitePath(folder) + "\\" + fileName).c_str());
     }
     return platform::MapPath(fileName);
@@ -116,20 +100,11 @@ ReadResult ReadAll(const std::string& path, std::string& data) {
         ::close(fd);
         return ReadResult::Failed;
     }
-    char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            data.clear();
-            return ReadResult::Failed;
-        }
-        if (n == 0) break;
-        data.append(buf, size_t(n));
-    }
+    const bool read = platform::ReadToEnd(fd, data);
     ::close(fd);
-    return ReadResult::Read;
+    if (read) return ReadResult::Read;
+    data.clear();
+    return ReadResult::Failed;
 }
 
 std::vector<std::string> SplitLines(const std::string& data) {
@@ -247,14 +222,8 @@ template <class Edit> bool Rewrite(const char* fileName, Edit edit) {
         if (fd >= 0) {
             struct stat st;
             ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0644);
-            size_t done = 0;
-            while (done < data.size()) {
-                const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                done += size_t(n);
-            }
-            const bool written = done == data.size() && ::close(fd) == 0;
+            const bool full = platform::WriteFully(fd, data.data(), data.size());
+            const bool written = ::close(fd) == 0 && full;
             ok = written && ::rename(tmp.c_str(), path.c_str()) == 0;
             if (!ok) ::unlink(tmp.c_str());
         }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/base/codepage.h"
+#include "platform/base/fdio.h"
 
 namespace {
 
@@ -92,11 +93,13 @@ std::string FindNoCase(const std::string& folder, const std::string& name) {
     return best;
 }
 
-std::string DataHome() {
-    const char* x = std::getenv("XDG_DATA_HOME");
+// The folder an XDG variable names when it is absolute, else the home folder (/tmp without
+// one) and underHome.
+std::string XdgFolder(const char* variable, const char* underHome) {
+    const char* x = std::getenv(variable);
     if (x && *x == '/') return x;
     const char* h = std::getenv("HOME");
-    return std::string(h && *h ? h : "/tmp") + "/.local/share";
+    return std::string(h && *h ? h : "/tmp") + underHome;
 }
 
 std::string DriveFolder(char letter) {
@@ -111,7 +114,7 @@ std::string DriveFolder(char letter) {
     var += char(letter - 'a' + 'A');
     const char* v = std::getenv(var.c_str());
     if (v && *v) return v;
-    return DataHome() + "/signsuite/drive_" + letter;
+    return XdgFolder("XDG_DATA_HOME", "/.local/share") + "/signsuite/drive_" + letter;
 }
 
 // Resolves each component of a Linux path: as written when it exists, else ignoring case. Once a
@@ -190,6 +193,15 @@ void ClearDriveFolders() {
     s.drives.clear();
 }
 
+std::string ConfigHome() {
+    return XdgFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+void MakeFolders(const std::string& linuxPath) {
+    for (size_t i = 1; i <= linuxPath.size(); ++i)
+        if (i == linuxPath.size() || linuxPath[i] == '/') ::mkdir(linuxPath.substr(0, i).c_str(), 0700);
+}
+
 std::string MapPath(const char* suitePath) {
     if (!suitePath || !*suitePath) return std::string();
     std::string p = GbkToUtf8(suitePath);
@@ -249,20 +261,8 @@ int TextReaderClose(void* cookie) {
 }
 
 ssize_t TextWrite(void* cookie, const char* buf, size_t size) {
-    const int fd = int(reinterpret_cast<intptr_t>(cookie));
-    std::string out;
-    out.reserve(size + size / 16 + 2);
-    for (size_t i = 0; i < size; ++i) {
-        if (buf[i] == '\n') out += '\r';
-        out += buf[i];
-    }
-    for (size_t done = 0; done < out.size();) {
-        const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
-        done += size_t(n);
-    }
-    return ssize_t(size);
+    const std::string out = LfToCrLf(buf, size);
+    return WriteFully(int(reinterpret_cast<intptr_t>(cookie)), out.data(), out.size()) ? ssize_t(size) : -1;
 }
 
 int TextWriterSeek(void* cookie, off64_t* offset, int whence) {
@@ -300,13 +300,7 @@ FILE* fopen(const char* suitePath, const char* mode) {
             return nullptr;
         }
         std::string raw;
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            raw.append(buf, size_t(n));
-        }
+        ReadToEnd(fd, raw);
         ::close(fd);
         TextReader* t = new TextReader;
         t->data.reserve(raw.size());
@@ -441,23 +435,12 @@ std::string CopyToTemp(const std::string& src, const std::string& dst) {
     char buf[65536];
     bool ok = true;
     for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
+        const ssize_t n = platform::ReadFully(in, buf, sizeof buf);
+        if (n < 0 || !platform::WriteFully(out, buf, size_t(n))) {
             ok = false;
             break;
         }
-        if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buf + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok) break;
+        if (size_t(n) < sizeof buf) break;
     }
     ::fchmod(out, st.st_mode & 0777);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};

@@ -38,6 +38,11 @@ std::string ModulePath();
 void SetDriveFolder(char letter, const std::string& linuxFolder);
 void ClearDriveFolders();
 
+// The per-user configuration folder: $XDG_CONFIG_HOME when it is absolute, else ~/.config.
+std::string ConfigHome();
+// Makes each missing folder of a Linux path, with mode 0700.
+void MakeFolders(const std::string& linuxPath);
+
 // A suite path as a Linux path (see above). Relative paths stay relative.
 std::string MapPath(const char* suitePath);
 // A Linux path as a suite path: UTF-8 to GBK, '/' to '\'.

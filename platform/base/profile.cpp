@@ -1,28 +1,10 @@
 #include "platform/base/profile.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/base/inifile.h"
 #include "platform/base/paths.h"
-
-namespace {
-
-std::string ConfigHome() {
-    const char* x = std::getenv("XDG_CONFIG_HOME");
-    if (x && *x == '/') return x;
-    const char* h = std::getenv("HOME");
-    return std::string(h && *h ? h : "/tmp") + "/.config";
-}
-
-void MakeFolders(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i)
-        if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0700);
-}
-
-} // namespace
 
 namespace platform {
 

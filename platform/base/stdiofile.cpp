@@ -2,6 +2,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/base/fdio.h"
 #include "platform/base/file.h"
 
 CStdioFile::CStdioFile(const char* fileName, UINT openFlags) {
@@ -9,9 +10,7 @@ CStdioFile::CStdioFile(const char* fileName, UINT openFlags) {
     if (!Open(fileName, openFlags, &e)) throw e;
 }
 
-CStdioFile::~CStdioFile() {
-    m_ahead.clear();
-}
+CStdioFile::~CStdioFile() = default;
 
 BOOL CStdioFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     m_ahead.clear();
@@ -106,13 +105,7 @@ void CStdioFile::Write(const void* buffer, UINT count) {
         CFile::Write(buffer, count);
         return;
     }
-    const char* p = static_cast<const char*>(buffer);
-    std::string out;
-    out.reserve(count + count / 16 + 2);
-    for (UINT i = 0; i < count; ++i) {
-        if (p[i] == '\n') out += '\r';
-        out += p[i];
-    }
+    const std::string out = platform::LfToCrLf(static_cast<const char*>(buffer), count);
     CFile::Write(out.data(), UINT(out.size()));
 }
 
@@ -130,10 +123,6 @@ ULONGLONG CStdioFile::Seek(LONGLONG offset, UINT from) {
 
 ULONGLONG CStdioFile::GetPosition() const {
     return CFile::GetPosition() - (m_ahead.size() - m_aheadPos);
-}
-
-ULONGLONG CStdioFile::GetLength() const {
-    return CFile::GetLength();
 }
 
 void CStdioFile::SetLength(ULONGLONG newLength) {

@@ -125,10 +125,6 @@ LONG Saturate32(int64_t v) {
     return LONG(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
 }
 
-int Complexity(const QRegion& r) {
-    return RegionComplexity(r);
-}
-
 } // namespace
 
 void SetScreenCaps(const DeviceCaps& caps) {
@@ -163,11 +159,6 @@ int64_t MulDivRound(int64_t a, int64_t b, int64_t c) {
     if (q > INT64_MAX) return INT64_MAX;
     if (q < INT64_MIN) return INT64_MIN;
     return int64_t(q);
-}
-
-int RegionComplexity(const QRegion& pixels) {
-    if (pixels.isEmpty()) return NULLREGION;
-    return pixels.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 // ---- DcState ----
@@ -272,7 +263,7 @@ HGDIOBJ SelectInto(DcState& dc, HGDIOBJ h) {
         a.hasClip = true;
         a.clip = rd.rgn;
         dc.ClipChanged();
-        return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(Complexity(dc.Visible())));
+        return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(RegionComplexity(dc.Visible())));
     }
     default:
         return nullptr;
@@ -903,11 +894,9 @@ void CDC::LPtoHIMETRIC(LPSIZE size) const {
 namespace {
 
 QRegion DeviceRect(const DcState& s, int l, int t, int r, int b) {
-    POINT p = s.ToDevice(l, t), q = s.ToDevice(r, b);
-    const LONG x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y),
-               y1 = std::max(p.y, q.y);
-    if (x1 <= x0 || y1 <= y0) return QRegion();
-    return QRegion(x0, y0, x1 - x0, y1 - y0);
+    const raster::Box d = s.ToDeviceBox(l, t, r, b);
+    if (d.Empty()) return QRegion();
+    return QRegion(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
 }
 
 QRegion CurrentClip(const DcState& s) {
@@ -927,7 +916,7 @@ int CDC::GetClipBox(LPRECT rect) const {
     const POINT p = m_state->ToLogical(b.left(), b.top());
     const POINT q = m_state->ToLogical(int64_t(b.left()) + b.width(), int64_t(b.top()) + b.height());
     *rect = RECT{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
-    return Complexity(v);
+    return RegionComplexity(v);
 }
 
 BOOL CDC::PtVisible(int x, int y) const {
@@ -958,7 +947,7 @@ int CDC::SelectClipRgn(CRgn* region) {
         m_state->a.clip = r;
     }
     m_state->ClipChanged();
-    return Complexity(m_state->Visible());
+    return RegionComplexity(m_state->Visible());
 }
 
 int CDC::SelectClipRgn(CRgn* region, int mode) {
@@ -986,7 +975,7 @@ int CDC::SelectClipRgn(CRgn* region, int mode) {
     m_state->a.hasClip = true;
     m_state->a.clip = c;
     m_state->ClipChanged();
-    return Complexity(m_state->Visible());
+    return RegionComplexity(m_state->Visible());
 }
 
 int CDC::ExcludeClipRect(int left, int top, int right, int bottom) {
@@ -994,7 +983,7 @@ int CDC::ExcludeClipRect(int left, int top, int right, int bottom) {
     m_state->a.clip = CurrentClip(*m_state) - DeviceRect(*m_state, left, top, right, bottom);
     m_state->a.hasClip = true;
     m_state->ClipChanged();
-    return Complexity(m_state->Visible());
+    return RegionComplexity(m_state->Visible());
 }
 
 int CDC::ExcludeClipRect(LPCRECT rect) {
@@ -1006,7 +995,7 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
     m_state->a.clip = CurrentClip(*m_state) & DeviceRect(*m_state, left, top, right, bottom);
     m_state->a.hasClip = true;
     m_state->ClipChanged();
-    return Complexity(m_state->Visible());
+    return RegionComplexity(m_state->Visible());
 }
 
 int CDC::IntersectClipRect(LPCRECT rect) {
@@ -1020,7 +1009,7 @@ int CDC::OffsetClipRgn(int dx, int dy) {
         m_state->a.clip.translate(d.x - o.x, d.y - o.y);
         m_state->ClipChanged();
     }
-    return Complexity(m_state->Visible());
+    return RegionComplexity(m_state->Visible());
 }
 
 int CDC::OffsetClipRgn(SIZE s) {
@@ -1028,13 +1017,6 @@ int CDC::OffsetClipRgn(SIZE s) {
 }
 
 // ---- Free functions ----
-
-namespace {
-template <class R, class F> R WithDC(HDC dc, R fail, F&& f) {
-    CDC* d = CDC::FromHandle(dc);
-    return d ? f(*d) : fail;
-}
-} // namespace
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     auto s = FindDC(dc);

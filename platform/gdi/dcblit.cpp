@@ -11,16 +11,6 @@ using raster::Pixel;
 
 namespace {
 
-raster::Box NormalBox(POINT p, POINT q) {
-    return raster::Box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
-}
-
-raster::Fill Solid(Pixel c) {
-    raster::Fill f;
-    f.color = c;
-    return f;
-}
-
 template <class F> void ForEachVisible(const raster::Target& t, const raster::Box& b, F&& f) {
     const raster::Box& c = t.clip->Bounds();
     const int y0 = std::max(b.y0, c.y0), y1 = std::min(b.y1, c.y1);
@@ -38,7 +28,7 @@ template <class F> void ForEachVisible(const raster::Target& t, const raster::Bo
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
     if (!m_state || raster::Rop3UsesSource(rop)) return FALSE;
     DcState& s = *m_state;
-    const raster::Box box = NormalBox(s.ToDevice(x, y), s.ToDevice(int64_t(x) + width, int64_t(y) + height));
+    const raster::Box box = s.ToDeviceBox(x, y, int64_t(x) + width, int64_t(y) + height);
     raster::Target t;
     if (!s.Prepare(t) || box.Empty()) return TRUE;
     raster::Fill pat;
@@ -54,13 +44,13 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
         raster::FillBox(t, box, pat, R2_XORPEN);
         break;
     case DSTINVERT:
-        raster::FillBox(t, box, Solid(raster::kBlack), R2_NOT);
+        raster::FillBox(t, box, raster::SolidFill(raster::kBlack), R2_NOT);
         break;
     case BLACKNESS:
-        raster::FillBox(t, box, Solid(raster::kBlack), R2_COPYPEN);
+        raster::FillBox(t, box, raster::SolidFill(raster::kBlack), R2_COPYPEN);
         break;
     case WHITENESS:
-        raster::FillBox(t, box, Solid(raster::kWhite), R2_COPYPEN);
+        raster::FillBox(t, box, raster::SolidFill(raster::kWhite), R2_COPYPEN);
         break;
     default:
         ForEachVisible(t, box,
@@ -74,8 +64,7 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int yS
     return StretchBlt(x, y, width, height, src, xSrc, ySrc, width, height, rop);
 }
 
-// Nearest sampling: destination pixel i of n takes source pixel floor((2i + 1) m / 2n) of m,
-// counted from the far end when the two widths have opposite signs (a mirror).
+// Nearest sampling (raster::StretchSource), mirrored when the two widths have opposite signs.
 BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth,
                      int srcHeight, DWORD rop) {
     if (!m_state) return FALSE;
@@ -93,8 +82,8 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
     if (!srcImg || srcImg->isNull()) return FALSE;
     raster::Target t;
     if (!s.Prepare(t)) return TRUE;
-    const raster::Box dst = NormalBox(p0, p1);
-    const raster::Box srcBox = NormalBox(q0, q1);
+    const raster::Box dst = raster::BoxOf(p0, p1);
+    const raster::Box srcBox = raster::BoxOf(q0, q1);
     const bool mirrorX = (dw < 0) != (sw < 0), mirrorY = (dh < 0) != (sh < 0);
     const int64_t adw = dw < 0 ? -dw : dw, adh = dh < 0 ? -dh : dh;
     const int64_t asw = sw < 0 ? -sw : sw, ash = sh < 0 ? -sh : sh;
@@ -104,13 +93,9 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
     const int cx0 = std::max(dst.x0, c.x0), cx1 = std::min(dst.x1, c.x1);
     const int cy0 = std::max(dst.y0, c.y0), cy1 = std::min(dst.y1, c.y1);
     if (cx0 >= cx1 || cy0 >= cy1) return TRUE;
-    auto mapIndex = [](int64_t i, int64_t n, int64_t m, bool mirror) {
-        int64_t j = int64_t((__int128(2) * i + 1) * m / (__int128(2) * n));
-        return mirror ? m - 1 - j : j;
-    };
     std::vector<int> colMap(static_cast<size_t>(cx1 - cx0));
     for (int px = cx0; px < cx1; ++px) {
-        const int64_t sx = srcBox.x0 + mapIndex(px - dst.x0, adw, asw, mirrorX);
+        const int64_t sx = srcBox.x0 + raster::StretchSource(px - dst.x0, adw, asw, mirrorX);
         colMap[static_cast<size_t>(px - cx0)] = (sx >= 0 && sx < srcImg->width()) ? int(sx) : -1;
     }
 
@@ -138,7 +123,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
     if (usesPat && s.a.brush && s.a.brush->style != BS_NULL) pat = MakeFill(s, *s.a.brush, true);
 
     for (int py = cy0; py < cy1; ++py) {
-        const int64_t sy = srcBox.y0 + mapIndex(py - dst.y0, adh, ash, mirrorY);
+        const int64_t sy = srcBox.y0 + raster::StretchSource(py - dst.y0, adh, ash, mirrorY);
         if (sy < 0 || sy >= from->height()) continue;
         const auto* srow = reinterpret_cast<const Pixel*>(from->constScanLine(int(sy)));
         Pixel* drow = t.Row(py);
@@ -174,20 +159,18 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
 // ---- Free functions ----
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
-    CDC* d = CDC::FromHandle(dc);
-    return d ? d->PatBlt(x, y, width, height, rop) : FALSE;
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.PatBlt(x, y, width, height, rop); });
 }
 
 BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
-    CDC* d = CDC::FromHandle(dc);
-    if (!d) return FALSE;
-    return d->BitBlt(x, y, width, height, src ? CDC::FromHandle(src) : nullptr, xSrc, ySrc, rop);
+    return WithDC(dc, FALSE, [&](CDC& d) {
+        return d.BitBlt(x, y, width, height, CDC::FromHandle(src), xSrc, ySrc, rop);
+    });
 }
 
 BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
                 int srcHeight, DWORD rop) {
-    CDC* d = CDC::FromHandle(dc);
-    if (!d) return FALSE;
-    return d->StretchBlt(x, y, width, height, src ? CDC::FromHandle(src) : nullptr, xSrc, ySrc, srcWidth,
-                         srcHeight, rop);
+    return WithDC(dc, FALSE, [&](CDC& d) {
+        return d.StretchBlt(x, y, width, height, CDC::FromHandle(src), xSrc, ySrc, srcWidth, srcHeight, rop);
+    });
 }

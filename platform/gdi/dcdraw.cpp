@@ -43,13 +43,6 @@ bool HasBrush(const DcState& s) {
     return s.a.brush && s.a.brush->style != BS_NULL;
 }
 
-raster::Fill SolidFill(Pixel c) {
-    raster::Fill f;
-    f.solid = true;
-    f.color = c;
-    return f;
-}
-
 raster::Box Limit(const raster::Target& t) {
     return t.clip->Bounds();
 }
@@ -76,21 +69,12 @@ void StrokePath(const raster::Target& t, const PenInfo& pen, const POINT* pts, s
     for (size_t i = 0; i < segs; ++i)
         raster::AddWideSegment(sl, pts[i], pts[(i + 1) % n], pen.width, Limit(t));
     sl.Normalize();
-    raster::FillSpans(t, sl, SolidFill(pen.stroke.color), pen.stroke.rop2);
-}
-
-struct DeviceBox {
-    int l, t, r, b;
-};
-
-DeviceBox MapBox(const DcState& s, int l, int t, int r, int b) {
-    const POINT p = s.ToDevice(l, t), q = s.ToDevice(r, b);
-    return DeviceBox{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+    raster::FillSpans(t, sl, raster::SolidFill(pen.stroke.color), pen.stroke.rop2);
 }
 
 // The pixels of a rectangle's outline in order, clockwise from the top-left corner.
-void RectPerimeter(const DeviceBox& d, std::vector<POINT>& out) {
-    const int l = d.l, t = d.t, r = d.r - 1, b = d.b - 1;
+void RectPerimeter(const raster::Box& d, std::vector<POINT>& out) {
+    const int l = d.x0, t = d.y0, r = d.x1 - 1, b = d.y1 - 1;
     if (r < l || b < t) return;
     if (r == l || b == t) {
         for (int y = t; y <= b; ++y)
@@ -109,12 +93,13 @@ void RectPerimeter(const DeviceBox& d, std::vector<POINT>& out) {
 }
 
 // Rectangle, ellipse and round rectangle: brush inside, pen around.
-void DrawBoxShape(DcState& s, raster::BoxShape::Kind kind, const DeviceBox& d, int cw, int ch) {
+void DrawBoxShape(DcState& s, raster::BoxShape::Kind kind, const raster::Box& d, int cw, int ch) {
     raster::Target t;
     if (!s.Prepare(t)) return;
-    if (d.r <= d.l || d.b <= d.t) return;
+    if (d.Empty()) return;
     PenInfo pen = RealizePen(s);
-    if (int64_t(d.r) - d.l > kMaxStyledBox || int64_t(d.b) - d.t > kMaxStyledBox) pen.stroke.pattern.clear();
+    if (int64_t(d.x1) - d.x0 > kMaxStyledBox || int64_t(d.y1) - d.y0 > kMaxStyledBox)
+        pen.stroke.pattern.clear();
     const bool brush = HasBrush(s);
     const raster::Box lim = Limit(t);
     const int rop2 = s.a.rop2;
@@ -123,7 +108,7 @@ void DrawBoxShape(DcState& s, raster::BoxShape::Kind kind, const DeviceBox& d, i
     if (pen.null) {
         if (!brush) return;
         // Without a pen the fill stops one pixel short at the right and bottom.
-        const raster::BoxShape shape(kind, d.l, d.t, d.r - 1, d.b - 1, cw, ch);
+        const raster::BoxShape shape(kind, d.x0, d.y0, d.x1 - 1, d.y1 - 1, cw, ch);
         if (shape.Empty()) return;
         raster::SpanList area;
         shape.Area(area, lim.y0, lim.y1);
@@ -131,12 +116,12 @@ void DrawBoxShape(DcState& s, raster::BoxShape::Kind kind, const DeviceBox& d, i
         return;
     }
     if (pen.width == 1) {
-        const raster::BoxShape shape(kind, d.l, d.t, d.r, d.b, cw, ch);
+        const raster::BoxShape shape(kind, d.x0, d.y0, d.x1, d.y1, cw, ch);
         raster::SpanList outline, interior;
         shape.Outline(outline, brush ? &interior : nullptr, lim.y0, lim.y1);
         if (brush) raster::FillSpans(t, interior, fill, rop2);
         if (pen.stroke.pattern.empty()) {
-            raster::FillSpans(t, outline, SolidFill(pen.stroke.color), rop2);
+            raster::FillSpans(t, outline, raster::SolidFill(pen.stroke.color), rop2);
         } else {
             std::vector<POINT> ordered;
             if (kind == raster::BoxShape::kRect)
@@ -148,8 +133,8 @@ void DrawBoxShape(DcState& s, raster::BoxShape::Kind kind, const DeviceBox& d, i
         return;
     }
     const int w = pen.width, lo = w / 2, hi = (w - 1) / 2;
-    const raster::BoxShape outer(kind, d.l - lo, d.t - lo, d.r + hi, d.b + hi, cw + w - 1, ch + w - 1);
-    const raster::BoxShape inner(kind, d.l + hi + 1, d.t + hi + 1, d.r - 1 - lo, d.b - 1 - lo, cw - w + 1,
+    const raster::BoxShape outer(kind, d.x0 - lo, d.y0 - lo, d.x1 + hi, d.y1 + hi, cw + w - 1, ch + w - 1);
+    const raster::BoxShape inner(kind, d.x0 + hi + 1, d.y0 + hi + 1, d.x1 - 1 - lo, d.y1 - 1 - lo, cw - w + 1,
                                  ch - w + 1);
     raster::SpanList band, in;
     outer.Area(band, lim.y0, lim.y1);
@@ -158,7 +143,7 @@ void DrawBoxShape(DcState& s, raster::BoxShape::Kind kind, const DeviceBox& d, i
     in.Normalize();
     band.Subtract(in);
     if (brush) raster::FillSpans(t, in, fill, rop2);
-    raster::FillSpans(t, band, SolidFill(pen.stroke.color), rop2);
+    raster::FillSpans(t, band, raster::SolidFill(pen.stroke.color), rop2);
 }
 
 enum class ArcKind { kArc, kPie, kChord };
@@ -173,10 +158,10 @@ Doubled Rel(const raster::BoxShape& e, int64_t x, int64_t y) {
 }
 
 // Where the ray from the centre along v meets the ellipse through the pixel centres.
-POINT RayEnd(const DeviceBox& d, Doubled v) {
-    const double cx = (double(d.l) + d.r - 1) / 2.0, cy = (double(d.t) + d.b - 1) / 2.0;
-    const double a = std::max((double(d.r) - d.l - 1) / 2.0, 0.0),
-                 b = std::max((double(d.b) - d.t - 1) / 2.0, 0.0);
+POINT RayEnd(const raster::Box& d, Doubled v) {
+    const double cx = (double(d.x0) + d.x1 - 1) / 2.0, cy = (double(d.y0) + d.y1 - 1) / 2.0;
+    const double a = std::max((double(d.x1) - d.x0 - 1) / 2.0, 0.0),
+                 b = std::max((double(d.y1) - d.y0 - 1) / 2.0, 0.0);
     const double dx = double(v.x), dy = -double(v.y);
     double k = 0;
     if (a > 0 && b > 0) k = 1.0 / std::sqrt((dx / a) * (dx / a) + (dy / b) * (dy / b));
@@ -195,10 +180,10 @@ void AddPixels(raster::SpanList& sl, const std::vector<POINT>& pts) {
 
 // Arc, Pie and Chord: the outline is the part of the ellipse counter-clockwise from the start ray
 // to the end ray (plus the radii or the chord); the fill is the sector or the segment.
-void DrawArcShape(DcState& s, ArcKind kind, const DeviceBox& d, POINT startDev, POINT endDev, POINT* arcEnd,
+void DrawArcShape(DcState& s, ArcKind kind, const raster::Box& d, POINT startDev, POINT endDev, POINT* arcEnd,
                   int64_t* linePhase, POINT* lineFrom) {
-    if (d.r <= d.l || d.b <= d.t) return;
-    const raster::BoxShape full(raster::BoxShape::kEllipse, d.l, d.t, d.r, d.b);
+    if (d.Empty()) return;
+    const raster::BoxShape full(raster::BoxShape::kEllipse, d.x0, d.y0, d.x1, d.y1);
     Doubled sv = Rel(full, startDev.x, startDev.y), ev = Rel(full, endDev.x, endDev.y);
     if (sv.x == 0 && sv.y == 0) sv = Doubled{1, 0};
     if (ev.x == 0 && ev.y == 0) ev = Doubled{1, 0};
@@ -208,7 +193,8 @@ void DrawArcShape(DcState& s, ArcKind kind, const DeviceBox& d, POINT startDev, 
     if (!s.Prepare(t)) return;
     const raster::Box lim = Limit(t);
     PenInfo pen = RealizePen(s);
-    if (int64_t(d.r) - d.l > kMaxStyledBox || int64_t(d.b) - d.t > kMaxStyledBox) pen.stroke.pattern.clear();
+    if (int64_t(d.x1) - d.x0 > kMaxStyledBox || int64_t(d.y1) - d.y0 > kMaxStyledBox)
+        pen.stroke.pattern.clear();
     const bool brush = kind != ArcKind::kArc && HasBrush(s);
     const int rop2 = s.a.rop2;
     auto inSweep = [&](const raster::BoxShape& e, int x, int y) {
@@ -295,9 +281,10 @@ void DrawArcShape(DcState& s, ArcKind kind, const DeviceBox& d, POINT startDev, 
             }
         } else {
             const int w = pen.width, lo = w / 2, hi = (w - 1) / 2;
-            const raster::BoxShape outer(raster::BoxShape::kEllipse, d.l - lo, d.t - lo, d.r + hi, d.b + hi);
-            const raster::BoxShape inner(raster::BoxShape::kEllipse, d.l + hi + 1, d.t + hi + 1, d.r - 1 - lo,
-                                         d.b - 1 - lo);
+            const raster::BoxShape outer(raster::BoxShape::kEllipse, d.x0 - lo, d.y0 - lo, d.x1 + hi,
+                                         d.y1 + hi);
+            const raster::BoxShape inner(raster::BoxShape::kEllipse, d.x0 + hi + 1, d.y0 + hi + 1,
+                                         d.x1 - 1 - lo, d.y1 - 1 - lo);
             raster::SpanList band, in;
             outer.Area(band, lim.y0, lim.y1);
             if (!inner.Empty()) inner.Area(in, lim.y0, lim.y1);
@@ -323,7 +310,7 @@ void DrawArcShape(DcState& s, ArcKind kind, const DeviceBox& d, POINT startDev, 
     if (brush) {
         const raster::Fill fill = MakeFill(s, *s.a.brush, false);
         const raster::BoxShape area =
-            pen.null ? raster::BoxShape(raster::BoxShape::kEllipse, d.l, d.t, d.r - 1, d.b - 1) : full;
+            pen.null ? raster::BoxShape(raster::BoxShape::kEllipse, d.x0, d.y0, d.x1 - 1, d.y1 - 1) : full;
         if (!area.Empty()) {
             raster::SpanList rows, in;
             area.Area(rows, lim.y0, lim.y1);
@@ -348,7 +335,7 @@ void DrawArcShape(DcState& s, ArcKind kind, const DeviceBox& d, POINT startDev, 
         if (pen.width == 1 && !pen.stroke.pattern.empty())
             raster::StrokePixels(t, ordered, pen.stroke, linePhase ? *linePhase : 0);
         else
-            raster::FillSpans(t, outline, SolidFill(pen.stroke.color), rop2);
+            raster::FillSpans(t, outline, raster::SolidFill(pen.stroke.color), rop2);
     }
 }
 
@@ -361,8 +348,8 @@ QRegion RegionToDevice(const DcState& s, const QRegion& r) {
     }
     QRegion d;
     for (const QRect& q : r) {
-        const DeviceBox b = MapBox(s, q.left(), q.top(), q.left() + q.width(), q.top() + q.height());
-        if (b.r > b.l && b.b > b.t) d |= QRegion(b.l, b.t, b.r - b.l, b.b - b.t);
+        const raster::Box b = s.ToDeviceBox(q.left(), q.top(), q.left() + q.width(), q.top() + q.height());
+        if (!b.Empty()) d |= QRegion(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     }
     return d;
 }
@@ -473,14 +460,10 @@ BOOL CDC::PolyPolyline(const POINT* points, const DWORD* counts, int polylines) 
 }
 
 namespace {
+// Each piece starts where the last one ended, so the joints come once.
 void FlattenBeziers(const POINT* dev, size_t n, std::vector<POINT>& out) {
-    for (size_t i = 0; i + 3 < n; i += 3) {
-        std::vector<POINT> piece;
-        raster::FlattenBezier(dev[i], dev[i + 1], dev[i + 2], dev[i + 3], piece);
-        size_t from = out.empty() ? 0 : 1;
-        if (!out.empty() && (out.back().x != piece[0].x || out.back().y != piece[0].y)) from = 0;
-        out.insert(out.end(), piece.begin() + static_cast<ptrdiff_t>(from), piece.end());
-    }
+    for (size_t i = 0; i + 3 < n; i += 3)
+        raster::FlattenBezier(dev[i], dev[i + 1], dev[i + 2], dev[i + 3], out);
 }
 } // namespace
 
@@ -505,12 +488,18 @@ BOOL CDC::PolyBezierTo(const POINT* points, int count) {
     return PolyBezier(path.data(), static_cast<int>(path.size()));
 }
 
-BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    if (!m_state) return FALSE;
-    DcState& s = *m_state;
-    DrawArcShape(s, ArcKind::kArc, MapBox(s, x1, y1, x2, y2), s.ToDevice(x3, y3), s.ToDevice(x4, y4), nullptr,
+namespace {
+// Arc, Pie and Chord: the logical bounding box and a point on each of the start and end rays.
+BOOL DrawArcCall(DcState* s, ArcKind kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    if (!s) return FALSE;
+    DrawArcShape(*s, kind, s->ToDeviceBox(x1, y1, x2, y2), s->ToDevice(x3, y3), s->ToDevice(x4, y4), nullptr,
                  nullptr, nullptr);
     return TRUE;
+}
+} // namespace
+
+BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    return DrawArcCall(m_state.get(), ArcKind::kArc, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 BOOL CDC::Arc(LPCRECT r, POINT a, POINT b) {
@@ -522,9 +511,9 @@ BOOL CDC::ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) 
     DcState& s = *m_state;
     POINT from = s.ToDevice(s.a.pos.x, s.a.pos.y), end{0, 0};
     int64_t phase = 0;
-    const DeviceBox box = MapBox(s, x1, y1, x2, y2);
+    const raster::Box box = s.ToDeviceBox(x1, y1, x2, y2);
     DrawArcShape(s, ArcKind::kArc, box, s.ToDevice(x3, y3), s.ToDevice(x4, y4), &end, &phase, &from);
-    if (box.r > box.l && box.b > box.t) s.a.pos = s.ToLogical(end.x, end.y);
+    if (!box.Empty()) s.a.pos = s.ToLogical(end.x, end.y);
     return TRUE;
 }
 
@@ -536,7 +525,7 @@ BOOL CDC::ArcTo(LPCRECT r, POINT a, POINT b) {
 
 BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
     if (!m_state) return FALSE;
-    DrawBoxShape(*m_state, raster::BoxShape::kRect, MapBox(*m_state, left, top, right, bottom), 0, 0);
+    DrawBoxShape(*m_state, raster::BoxShape::kRect, m_state->ToDeviceBox(left, top, right, bottom), 0, 0);
     return TRUE;
 }
 
@@ -548,7 +537,7 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int hei
     if (!m_state) return FALSE;
     SIZE corner{width, height};
     LPtoDP(&corner);
-    DrawBoxShape(*m_state, raster::BoxShape::kRoundRect, MapBox(*m_state, left, top, right, bottom),
+    DrawBoxShape(*m_state, raster::BoxShape::kRoundRect, m_state->ToDeviceBox(left, top, right, bottom),
                  ClampCoord(std::abs(int64_t(corner.cx))), ClampCoord(std::abs(int64_t(corner.cy))));
     return TRUE;
 }
@@ -559,7 +548,7 @@ BOOL CDC::RoundRect(LPCRECT r, POINT c) {
 
 BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
     if (!m_state) return FALSE;
-    DrawBoxShape(*m_state, raster::BoxShape::kEllipse, MapBox(*m_state, left, top, right, bottom), 0, 0);
+    DrawBoxShape(*m_state, raster::BoxShape::kEllipse, m_state->ToDeviceBox(left, top, right, bottom), 0, 0);
     return TRUE;
 }
 
@@ -568,11 +557,7 @@ BOOL CDC::Ellipse(LPCRECT r) {
 }
 
 BOOL CDC::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    if (!m_state) return FALSE;
-    DcState& s = *m_state;
-    DrawArcShape(s, ArcKind::kPie, MapBox(s, x1, y1, x2, y2), s.ToDevice(x3, y3), s.ToDevice(x4, y4), nullptr,
-                 nullptr, nullptr);
-    return TRUE;
+    return DrawArcCall(m_state.get(), ArcKind::kPie, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 BOOL CDC::Pie(LPCRECT r, POINT a, POINT b) {
@@ -580,11 +565,7 @@ BOOL CDC::Pie(LPCRECT r, POINT a, POINT b) {
 }
 
 BOOL CDC::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    if (!m_state) return FALSE;
-    DcState& s = *m_state;
-    DrawArcShape(s, ArcKind::kChord, MapBox(s, x1, y1, x2, y2), s.ToDevice(x3, y3), s.ToDevice(x4, y4),
-                 nullptr, nullptr, nullptr);
-    return TRUE;
+    return DrawArcCall(m_state.get(), ArcKind::kChord, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 BOOL CDC::Chord(LPCRECT r, POINT a, POINT b) {
@@ -628,12 +609,10 @@ void PatternFillRect(DcState& s, LPCRECT r, HBRUSH brush) {
     if (!r) return;
     auto b = FindObjectAs<BrushData>(brush, OBJ_BRUSH);
     if (!b || b->style == BS_NULL) return;
-    const POINT p = s.ToDevice(r->left, r->top), q = s.ToDevice(r->right, r->bottom);
     raster::Target t;
     if (!s.Prepare(t)) return;
-    raster::FillBox(
-        t, raster::Box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)},
-        MakeFill(s, *b, true), R2_COPYPEN);
+    raster::FillBox(t, s.ToDeviceBox(r->left, r->top, r->right, r->bottom), MakeFill(s, *b, true),
+                    R2_COPYPEN);
 }
 } // namespace
 
@@ -659,12 +638,10 @@ void CDC::FrameRect(LPCRECT rect, CBrush* brush) {
 void CDC::InvertRect(LPCRECT rect) {
     if (!m_state || !rect) return;
     DcState& s = *m_state;
-    const POINT p = s.ToDevice(rect->left, rect->top), q = s.ToDevice(rect->right, rect->bottom);
     raster::Target t;
     if (!s.Prepare(t)) return;
-    raster::FillBox(
-        t, raster::Box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)},
-        SolidFill(raster::kBlack), R2_NOT);
+    raster::FillBox(t, s.ToDeviceBox(rect->left, rect->top, rect->right, rect->bottom),
+                    raster::SolidFill(raster::kBlack), R2_NOT);
 }
 
 BOOL CDC::FillRgn(CRgn* region, CBrush* brush) {
@@ -692,7 +669,7 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height) {
 BOOL CDC::InvertRgn(CRgn* region) {
     QRegion r;
     if (!m_state || !RegionOf(region, r)) return FALSE;
-    PaintRegion(*m_state, RegionToDevice(*m_state, r), SolidFill(raster::kBlack), R2_NOT);
+    PaintRegion(*m_state, RegionToDevice(*m_state, r), raster::SolidFill(raster::kBlack), R2_NOT);
     return TRUE;
 }
 
@@ -709,12 +686,10 @@ void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
     if (!m_state || !rect) return;
     DcState& s = *m_state;
     s.a.bkColor = color;
-    const POINT p = s.ToDevice(rect->left, rect->top), q = s.ToDevice(rect->right, rect->bottom);
     raster::Target t;
     if (!s.Prepare(t)) return;
-    raster::FillBox(
-        t, raster::Box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)},
-        SolidFill(s.DevicePixel(color)), R2_COPYPEN);
+    raster::FillBox(t, s.ToDeviceBox(rect->left, rect->top, rect->right, rect->bottom),
+                    raster::SolidFill(s.DevicePixel(color)), R2_COPYPEN);
 }
 
 namespace {
@@ -749,8 +724,8 @@ void CDC::DrawFocusRect(LPCRECT rect) {
     raster::Target t;
     if (!s.Prepare(t)) return;
     std::vector<POINT> border;
-    const DeviceBox d = MapBox(s, rect->left, rect->top, rect->right, rect->bottom);
-    if (int64_t(d.r) - d.l > kMaxStyledBox || int64_t(d.b) - d.t > kMaxStyledBox) return;
+    const raster::Box d = s.ToDeviceBox(rect->left, rect->top, rect->right, rect->bottom);
+    if (int64_t(d.x1) - d.x0 > kMaxStyledBox || int64_t(d.y1) - d.y0 > kMaxStyledBox) return;
     RectPerimeter(d, border);
     for (const POINT& p : border)
         if (((p.x + p.y) & 1) == 0) raster::PlotPixel(t, p.x, p.y, raster::kBlack, R2_NOT);
@@ -796,55 +771,48 @@ BOOL CDC::SetPixelV(POINT p, COLORREF color) {
 
 // ---- Free functions ----
 
-namespace {
-template <class R, class F> R OnDC(HDC dc, R fail, F&& f) {
-    CDC* d = CDC::FromHandle(dc);
-    return d ? f(*d) : fail;
-}
-} // namespace
-
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old) {
-    return OnDC(dc, FALSE, [&](CDC& d) {
+    return WithDC(dc, FALSE, [&](CDC& d) {
         const CPoint o = d.MoveTo(x, y);
         if (old) *old = o;
         return TRUE;
     });
 }
 BOOL LineTo(HDC dc, int x, int y) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.LineTo(x, y); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.LineTo(x, y); });
 }
 BOOL Polyline(HDC dc, const POINT* points, int count) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.Polyline(points, count); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.Polyline(points, count); });
 }
 BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, int polylines) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.PolyPolyline(points, counts, polylines); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.PolyPolyline(points, counts, polylines); });
 }
 BOOL Polygon(HDC dc, const POINT* points, int count) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.Polygon(points, count); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.Polygon(points, count); });
 }
 BOOL PolyPolygon(HDC dc, const POINT* points, const int* counts, int polygons) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.PolyPolygon(points, counts, polygons); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.PolyPolygon(points, counts, polygons); });
 }
 BOOL PolyBezier(HDC dc, const POINT* points, DWORD count) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.PolyBezier(points, static_cast<int>(count)); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.PolyBezier(points, static_cast<int>(count)); });
 }
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.Rectangle(left, top, right, bottom); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.Rectangle(left, top, right, bottom); });
 }
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.Ellipse(left, top, right, bottom); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.Ellipse(left, top, right, bottom); });
 }
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.RoundRect(left, top, right, bottom, width, height); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.RoundRect(left, top, right, bottom, width, height); });
 }
 BOOL Arc(HDC dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.Arc(x1, y1, x2, y2, x3, y3, x4, y4); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.Arc(x1, y1, x2, y2, x3, y3, x4, y4); });
 }
 BOOL Pie(HDC dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.Pie(x1, y1, x2, y2, x3, y3, x4, y4); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.Pie(x1, y1, x2, y2, x3, y3, x4, y4); });
 }
 BOOL Chord(HDC dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.Chord(x1, y1, x2, y2, x3, y3, x4, y4); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.Chord(x1, y1, x2, y2, x3, y3, x4, y4); });
 }
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     auto s = FindDC(dc);
@@ -853,7 +821,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
-    return OnDC(dc, 0, [&](CDC& d) {
+    return WithDC(dc, 0, [&](CDC& d) {
         CBrush* b = CBrush::FromHandle(brush);
         if (!b || !rect) return 0;
         d.FrameRect(rect, b);
@@ -861,30 +829,30 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
     });
 }
 BOOL InvertRect(HDC dc, const RECT* rect) {
-    return OnDC(dc, FALSE, [&](CDC& d) {
+    return WithDC(dc, FALSE, [&](CDC& d) {
         if (!rect) return FALSE;
         d.InvertRect(rect);
         return TRUE;
     });
 }
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
-    return OnDC(dc, FALSE,
-                [&](CDC& d) { return d.FillRgn(CRgn::FromHandle(region), CBrush::FromHandle(brush)); });
+    return WithDC(dc, FALSE,
+                  [&](CDC& d) { return d.FillRgn(CRgn::FromHandle(region), CBrush::FromHandle(brush)); });
 }
 BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) {
-    return OnDC(dc, FALSE, [&](CDC& d) {
+    return WithDC(dc, FALSE, [&](CDC& d) {
         return d.FrameRgn(CRgn::FromHandle(region), CBrush::FromHandle(brush), width, height);
     });
 }
 BOOL InvertRgn(HDC dc, HRGN region) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.InvertRgn(CRgn::FromHandle(region)); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.InvertRgn(CRgn::FromHandle(region)); });
 }
 BOOL PaintRgn(HDC dc, HRGN region) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.PaintRgn(CRgn::FromHandle(region)); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.PaintRgn(CRgn::FromHandle(region)); });
 }
 COLORREF GetPixel(HDC dc, int x, int y) {
-    return OnDC(dc, CLR_INVALID, [&](CDC& d) { return d.GetPixel(x, y); });
+    return WithDC(dc, CLR_INVALID, [&](CDC& d) { return d.GetPixel(x, y); });
 }
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
-    return OnDC(dc, CLR_INVALID, [&](CDC& d) { return d.SetPixel(x, y, color); });
+    return WithDC(dc, CLR_INVALID, [&](CDC& d) { return d.SetPixel(x, y, color); });
 }

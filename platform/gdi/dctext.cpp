@@ -25,12 +25,6 @@ int TextLength(LPCTSTR text, int count) {
     return count < 0 ? static_cast<int>(std::strlen(text)) : count;
 }
 
-raster::Fill Solid(Pixel c) {
-    raster::Fill f;
-    f.color = c;
-    return f;
-}
-
 } // namespace
 
 BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
@@ -83,11 +77,8 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
 
     raster::Target t;
     if (!s.Prepare(t)) return TRUE;
-    raster::Box rectDev{};
-    if (rect) {
-        const POINT p = s.ToDevice(rect->left, rect->top), q = s.ToDevice(rect->right, rect->bottom);
-        rectDev = raster::Box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
-    }
+    const raster::Box rectDev =
+        rect ? s.ToDeviceBox(rect->left, rect->top, rect->right, rect->bottom) : raster::Box{};
     // ETO_CLIPPED: a narrower clip for the text and its cell.
     raster::Clip narrowed;
     raster::Target tt = t;
@@ -96,13 +87,13 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
                                            std::max(0, rectDev.y1 - rectDev.y0)));
         if (narrowed.Empty()) {
             if (options & ETO_OPAQUE)
-                raster::FillBox(t, rectDev, Solid(s.DevicePixel(s.a.bkColor)), R2_COPYPEN);
+                raster::FillBox(t, rectDev, raster::SolidFill(s.DevicePixel(s.a.bkColor)), R2_COPYPEN);
             return TRUE;
         }
         tt.clip = &narrowed;
     }
     const Pixel bk = s.DevicePixel(s.a.bkColor), fg = s.DevicePixel(s.a.textColor);
-    if (rect && (options & ETO_OPAQUE)) raster::FillBox(t, rectDev, Solid(bk), R2_COPYPEN);
+    if (rect && (options & ETO_OPAQUE)) raster::FillBox(t, rectDev, raster::SolidFill(bk), R2_COPYPEN);
     if (count == 0) return TRUE;
     // Far off the surface nothing shows; this also keeps the sums below within int.
     const int64_t lim = kCoordLimit;
@@ -115,9 +106,10 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
             return int(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30));
         };
         const int l = cut(std::min(left, left + advance)), r = cut(std::max(left, left + advance));
-        raster::FillBox(tt, raster::Box{l, cut(top), r, cut(top + tm.tmHeight)}, Solid(bk), R2_COPYPEN);
+        raster::FillBox(tt, raster::Box{l, cut(top), r, cut(top + tm.tmHeight)}, raster::SolidFill(bk),
+                        R2_COPYPEN);
     }
-    const raster::Fill ink = Solid(fg);
+    const raster::Fill ink = raster::SolidFill(fg);
     for (int j = 0; j < mask.height; ++j) {
         const uint8_t* row = mask.bits.data() + static_cast<size_t>(j) * static_cast<size_t>(mask.width);
         const int py = int(oy) + j;
@@ -369,48 +361,41 @@ int CDC::GetTextFace(CString& faceName) const {
 
 // ---- Free functions ----
 
-namespace {
-template <class R, class F> R OnDC(HDC dc, R fail, F&& f) {
-    CDC* d = CDC::FromHandle(dc);
-    return d ? f(*d) : fail;
-}
-} // namespace
-
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.TextOut(x, y, text, count); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.TextOut(x, y, text, count); });
 }
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                 const int* dx) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.ExtTextOut(x, y, options, rect, text, count, dx); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.ExtTextOut(x, y, options, rect, text, count, dx); });
 }
 int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
-    return OnDC(dc, 0, [&](CDC& d) { return d.DrawText(text, count, rect, format); });
+    return WithDC(dc, 0, [&](CDC& d) { return d.DrawText(text, count, rect, format); });
 }
 BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int count, LPSIZE size) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.GetTextExtentPoint32(text, count, size); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.GetTextExtentPoint32(text, count, size); });
 }
 BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.GetTextMetrics(metrics); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.GetTextMetrics(metrics); });
 }
 BOOL GetCharWidth(HDC dc, UINT first, UINT last, LPINT widths) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.GetCharWidth(first, last, widths); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.GetCharWidth(first, last, widths); });
 }
 BOOL GetCharABCWidths(HDC dc, UINT first, UINT last, LPABC widths) {
-    return OnDC(dc, FALSE, [&](CDC& d) { return d.GetCharABCWidths(first, last, widths); });
+    return WithDC(dc, FALSE, [&](CDC& d) { return d.GetCharABCWidths(first, last, widths); });
 }
 DWORD GetGlyphOutline(HDC dc, UINT ch, UINT format, LPGLYPHMETRICS metrics, DWORD bufferSize, LPVOID buffer,
                       const MAT2* matrix) {
-    return OnDC(dc, DWORD(GDI_ERROR),
-                [&](CDC& d) { return d.GetGlyphOutline(ch, format, metrics, bufferSize, buffer, matrix); });
+    return WithDC(dc, DWORD(GDI_ERROR),
+                  [&](CDC& d) { return d.GetGlyphOutline(ch, format, metrics, bufferSize, buffer, matrix); });
 }
 DWORD GetFontLanguageInfo(HDC dc) {
-    return OnDC(dc, DWORD(GCP_ERROR), [&](CDC& d) { return d.GetFontLanguageInfo(); });
+    return WithDC(dc, DWORD(GCP_ERROR), [&](CDC& d) { return d.GetFontLanguageInfo(); });
 }
 DWORD GetCharacterPlacement(HDC dc, LPCSTR text, int count, int maxExtent, LPGCP_RESULTS results,
                             DWORD flags) {
-    return OnDC(dc, DWORD(0),
-                [&](CDC& d) { return d.GetCharacterPlacement(text, count, maxExtent, results, flags); });
+    return WithDC(dc, DWORD(0),
+                  [&](CDC& d) { return d.GetCharacterPlacement(text, count, maxExtent, results, flags); });
 }
 int GetTextFace(HDC dc, int count, LPSTR faceName) {
-    return OnDC(dc, 0, [&](CDC& d) { return d.GetTextFace(count, faceName); });
+    return WithDC(dc, 0, [&](CDC& d) { return d.GetTextFace(count, faceName); });
 }

@@ -97,14 +97,10 @@ bool ParseDib(const BITMAPINFO* info, UINT usage, const std::vector<PALETTEENTRY
 
     size_t pos = size;
     if (d.compression == BI_BITFIELDS) {
-        if (size == 40) {
-            for (int i = 0; i < 3; ++i)
-                d.masks[i] = ReadU32(base + 40 + 4 * i);
-            pos += 12;
-        } else {
-            for (int i = 0; i < 3; ++i)
-                d.masks[i] = ReadU32(base + 40 + 4 * i);
-        }
+        // The masks follow a 40-byte header and are part of the longer ones.
+        for (int i = 0; i < 3; ++i)
+            d.masks[i] = ReadU32(base + 40 + 4 * i);
+        if (size == 40) pos += 12;
         if (!d.masks[0] || !d.masks[1] || !d.masks[2]) return false;
     } else if (bits == 16) {
         d.masks[0] = 0x7C00, d.masks[1] = 0x03E0, d.masks[2] = 0x001F;
@@ -363,15 +359,11 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
     const int cx0 = std::max<int>(dx0, c.x0), cx1 = int(std::min<int64_t>(int64_t(dx0) + adw, c.x1));
     const int cy0 = std::max<int>(dy0, c.y0), cy1 = int(std::min<int64_t>(int64_t(dy0) + adh, c.y1));
     if (cx0 >= cx1 || cy0 >= cy1) return result;
-    auto mapIndex = [](int64_t i, int64_t n, int64_t m, bool mirror) {
-        const int64_t j = int64_t((__int128(2) * i + 1) * m / (__int128(2) * n));
-        return mirror ? m - 1 - j : j;
-    };
     // Source columns of the visible destination columns; only their range is converted.
     std::vector<int> cols(size_t(cx1 - cx0));
     int colLo = d.width, colHi = -1;
     for (int x = cx0; x < cx1; ++x) {
-        const int64_t sx = sx0 + mapIndex(x - dx0, adw, asw, mirrorX);
+        const int64_t sx = sx0 + raster::StretchSource(x - dx0, adw, asw, mirrorX);
         const int col = (sx >= 0 && sx < d.width) ? int(sx) : -1;
         cols[size_t(x - cx0)] = col;
         if (col >= 0) colLo = std::min(colLo, col), colHi = std::max(colHi, col);
@@ -384,7 +376,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
     std::vector<uint32_t> rowPx(size_t(colHi - colLo) + 1);
     for (int y = cy0; y < cy1; ++y) {
         // Destination rows run top-down; the source's top row is its highest.
-        const int64_t k = mapIndex(y - dy0, adh, ash, mirrorY);
+        const int64_t k = raster::StretchSource(y - dy0, adh, ash, mirrorY);
         const int64_t r = sy0 + (ash - 1 - k);
         const BYTE* row = SourceRow(d, static_cast<const BYTE*>(bits), r, 0, UINT(d.height));
         if (!row) continue;
@@ -520,7 +512,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
     if (!header) return nullptr;
     if (header->biHeight == INT32_MIN) return nullptr;
     const int h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
-    HBITMAP bm = CreateCompatibleBitmap(dc ? dc : nullptr, header->biWidth, h);
+    HBITMAP bm = CreateCompatibleBitmap(dc, header->biWidth, h);
     if (!bm) return nullptr;
     if ((init & CBM_INIT) && bits && info) SetDIBits(dc, bm, 0, UINT(h), bits, info, usage);
     return bm;

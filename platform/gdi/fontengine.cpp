@@ -204,8 +204,8 @@ bool FontInstance::Open(const LOGFONTA& logFont, const fontface::Face& f) {
     // TMPF_FIXED_PITCH set means a variable pitch.
     tm.tmPitchAndFamily = BYTE(TMPF_VECTOR | TMPF_TRUETYPE | (f.fixedPitch ? 0 : TMPF_FIXED_PITCH) |
                                (lf.lfPitchAndFamily & 0xF0));
-    tm.tmCharSet =
-        lf.lfCharSet == DEFAULT_CHARSET ? fontcp::CharsetOfCodePage(fontcp::ThreadCodePage()) : lf.lfCharSet;
+    // DEFAULT_CHARSET becomes the thread's when the metrics are read (GetFontTextMetrics).
+    tm.tmCharSet = lf.lfCharSet;
     return true;
 }
 

@@ -12,14 +12,8 @@
 
 namespace {
 
+using gdi::fontface::EqualNoCase;
 using gdi::fontface::Face;
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return (unsigned char)x < 0x80 && (unsigned char)y < 0x80 ? std::tolower(x) == std::tolower(y)
-                                                                         : x == y;
-           });
-}
 
 // A family as listed: its GBK name and its faces, in catalog order.
 struct ListedFamily {
@@ -133,12 +127,7 @@ EnumRecords RecordsOf(const ListedFamily& family, const Face& face, BYTE charset
     CopyField(r.elf.elfScript, sizeof r.elf.elfScript, ScriptName(charset));
 
     NEWTEXTMETRICA& ntm = r.ntm.ntmTm;
-    if (auto font = gdi::CreateFontInstance(lf)) {
-        TEXTMETRICA tm{};
-        gdi::GetFontTextMetrics(*font, tm);
-        static_assert(offsetof(NEWTEXTMETRICA, ntmFlags) == sizeof(TEXTMETRICA));
-        std::memcpy(&ntm, &tm, sizeof tm);
-    }
+    if (auto font = gdi::CreateFontInstance(lf)) gdi::GetFontTextMetrics(*font, ntm);
     ntm.tmCharSet = charset;
     ntm.ntmFlags = (face.italic ? NTM_ITALIC : 0) | (face.weight >= FW_BOLD ? NTM_BOLD : 0) |
                    (!face.italic && face.weight < FW_BOLD ? NTM_REGULAR : 0);
@@ -177,8 +166,7 @@ int Enumerate(const char* familyName, BYTE charset, FONTENUMPROCA proc, LPARAM l
         for (const Face* f : faces) {
             const BYTE listed = charset == DEFAULT_CHARSET ? ListedCharset(*f) : charset;
             EnumRecords r = RecordsOf(family, *f, listed);
-            result = proc(&r.elf.elfLogFont, reinterpret_cast<const TEXTMETRICA*>(&r.ntm), TRUETYPE_FONTTYPE,
-                          lParam);
+            result = proc(&r.elf.elfLogFont, &r.ntm.ntmTm, TRUETYPE_FONTTYPE, lParam);
             if (result == 0) return 0;
         }
     }

@@ -56,15 +56,6 @@ constexpr MapEntry kFontMap[] = {
     {"Microsoft YaHei", kCjk},
 };
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x < 0x80 && y < 0x80 ? std::tolower(x) != std::tolower(y) : x != y) return false;
-    }
-    return true;
-}
-
 // Characters that a face must hold to cover a character set.
 struct CharsetProbe {
     BYTE charset;
@@ -175,6 +166,15 @@ bool IsCjkCharset(BYTE charset) {
 }
 
 } // namespace
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x < 0x80 && y < 0x80 ? std::tolower(x) != std::tolower(y) : x != y) return false;
+    }
+    return true;
+}
 
 const std::vector<Face>& Faces() {
     static const std::vector<Face> faces = ListFaces();

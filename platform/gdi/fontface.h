@@ -41,6 +41,9 @@ bool CoversCharset(const Face& face, BYTE charset);
 std::string DisplayFamily(const Face& face);
 std::string LegacyFamily(const Face& face);
 
+// Names compared with ASCII letters folded; other bytes (GBK ones too) must match exactly.
+bool EqualNoCase(const std::string& a, const std::string& b);
+
 // Whether the face carries the family name (UTF-8), ignoring ASCII case.
 bool HasFamily(const Face& face, const std::string& family);
 

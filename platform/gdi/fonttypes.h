@@ -146,28 +146,9 @@ typedef struct tagENUMLOGFONTEXA {
     BYTE elfScript[LF_FACESIZE];
 } ENUMLOGFONTEXA, ENUMLOGFONTEX, *LPENUMLOGFONTEXA, *LPENUMLOGFONTEX;
 
-// The fields of TEXTMETRICA followed by the outline font's own measures.
-typedef struct tagNEWTEXTMETRICA {
-    LONG tmHeight;
-    LONG tmAscent;
-    LONG tmDescent;
-    LONG tmInternalLeading;
-    LONG tmExternalLeading;
-    LONG tmAveCharWidth;
-    LONG tmMaxCharWidth;
-    LONG tmWeight;
-    LONG tmOverhang;
-    LONG tmDigitizedAspectX;
-    LONG tmDigitizedAspectY;
-    BYTE tmFirstChar;
-    BYTE tmLastChar;
-    BYTE tmDefaultChar;
-    BYTE tmBreakChar;
-    BYTE tmItalic;
-    BYTE tmUnderlined;
-    BYTE tmStruckOut;
-    BYTE tmPitchAndFamily;
-    BYTE tmCharSet;
+// TEXTMETRICA followed by the outline font's own measures, at Windows' offsets (ntmFlags at 56,
+// after the padding that ends TEXTMETRICA).
+typedef struct tagNEWTEXTMETRICA : TEXTMETRICA {
     DWORD ntmFlags;
     UINT ntmSizeEM;
     UINT ntmCellHeight;
@@ -192,5 +173,11 @@ typedef FONTENUMPROCA FONTENUMPROC;
 
 static_assert(sizeof(GCP_RESULTSA) == (sizeof(void*) == 8 ? 64 : 36));
 static_assert(sizeof(ENUMLOGFONTA) == 156 && sizeof(ENUMLOGFONTEXA) == 188);
-static_assert(offsetof(NEWTEXTMETRICA, ntmFlags) == 56 && sizeof(NEWTEXTMETRICA) == 72);
-static_assert(sizeof(NEWTEXTMETRICEXA) == 96);
+// Deriving makes NEWTEXTMETRICA not standard-layout; offsetof still gives its offsets here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(sizeof(TEXTMETRICA) == 56 && offsetof(NEWTEXTMETRICA, tmCharSet) == 52);
+static_assert(offsetof(NEWTEXTMETRICA, ntmFlags) == 56 && offsetof(NEWTEXTMETRICA, ntmAvgWidth) == 68 &&
+              sizeof(NEWTEXTMETRICA) == 72);
+static_assert(offsetof(NEWTEXTMETRICEXA, ntmFontSig) == 72 && sizeof(NEWTEXTMETRICEXA) == 96);
+#pragma GCC diagnostic pop

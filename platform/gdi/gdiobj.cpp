@@ -271,11 +271,8 @@ void ReadDdbBits(BitmapData& b, int srcBits, const BYTE* bits, size_t count) {
             raster::Pixel p;
             if (srcBits == 1) {
                 p = ((row[x >> 3] >> (7 - (x & 7))) & 1) ? raster::kWhite : raster::kBlack;
-            } else if (srcBits == 24) {
-                const BYTE* q = row + 3 * x;
-                p = raster::kAlpha | (raster::Pixel(q[2]) << 16) | (raster::Pixel(q[1]) << 8) | q[0];
             } else {
-                const BYTE* q = row + 4 * x;
+                const BYTE* q = row + (srcBits / 8) * x; // blue, green, red (and a fourth byte)
                 p = raster::kAlpha | (raster::Pixel(q[2]) << 16) | (raster::Pixel(q[1]) << 8) | q[0];
             }
             out[x] = b.bitsPixel == 1 ? raster::ToMono(p) : p;

@@ -139,6 +139,10 @@ public:
     // Logical <-> device.
     POINT ToDevice(int64_t x, int64_t y) const;
     POINT ToLogical(int64_t x, int64_t y) const;
+    // The device box of a logical rectangle given by two corners in any order.
+    raster::Box ToDeviceBox(int64_t l, int64_t t, int64_t r, int64_t b) const {
+        return raster::BoxOf(ToDevice(l, t), ToDevice(r, b));
+    }
     bool Identity() const;
     // A logical length along x in device pixels (absolute).
     int DeviceLengthX(int v) const;
@@ -156,6 +160,11 @@ private:
 };
 
 std::shared_ptr<DcState> FindDC(HDC h);
+// For the free functions: f on the CDC of a handle, or `fail` for a bad handle.
+template <class R, class F> R WithDC(HDC dc, R fail, F&& f) {
+    CDC* d = CDC::FromHandle(dc);
+    return d ? f(*d) : fail;
+}
 // Selects an object into a DC; returns the previous handle, or NULL.
 HGDIOBJ SelectInto(DcState& dc, HGDIOBJ h);
 // Releases the DC's references (its bitmap becomes selectable elsewhere).

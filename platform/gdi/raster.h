@@ -51,6 +51,10 @@ struct Box {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
 };
+// The box with opposite corners a and b, given in any order.
+inline Box BoxOf(POINT a, POINT b) {
+    return Box{a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.x < b.x ? b.x : a.x, a.y < b.y ? b.y : a.y};
+}
 
 // The visible part of a target as bands of rows sharing the same x intervals.
 class Clip {
@@ -125,6 +129,11 @@ struct Fill {
         return int(ty * tileW + tx);
     }
 };
+inline Fill SolidFill(Pixel c) {
+    Fill f;
+    f.color = c;
+    return f;
+}
 
 // A list of spans [x0, x1) on rows y; Normalize sorts them and merges overlaps.
 struct Span {
@@ -174,8 +183,6 @@ void StrokePixels(const Target& t, const std::vector<POINT>& pts, const Stroke& 
 // (round caps), within the rows of `limit`. Even widths sample at pixel corners, odd ones at
 // centres.
 void AddWideSegment(SpanList& out, POINT a, POINT b, int width, const Box& limit);
-// A single point of a wide pen (a round dot).
-void AddWideDot(SpanList& out, POINT p, int width, const Box& limit);
 
 // Scan-line polygon filler: pixel (x, y) is inside when the point (x, y) is, left and top edges
 // included, right and bottom edges excluded; ALTERNATE (1) or WINDING (2). Only the rows of
@@ -214,7 +221,15 @@ private:
 // counter-clockwise sweep from s to e? s == e in direction means the full turn.
 bool InSweep(int64_t sx, int64_t sy, int64_t ex, int64_t ey, int64_t vx, int64_t vy);
 
-// Cubic Bezier flattened into points (the first point included): the number of chords is the
+// Nearest sampling for stretches: destination pixel i of n takes source pixel
+// floor((2i + 1) m / 2n) of m, counted from the far end when mirrored.
+inline int64_t StretchSource(int64_t i, int64_t n, int64_t m, bool mirror) {
+    const int64_t j = int64_t((__int128(2) * i + 1) * m / (__int128(2) * n));
+    return mirror ? m - 1 - j : j;
+}
+
+// Cubic Bezier flattened into points appended to out (the first point included unless out
+// already ends with it; repeated points are dropped): the number of chords is the
 // smallest n with 3/4 * max second difference / n^2 <= 0.5 pixel, at most 1024.
 void FlattenBezier(POINT p0, POINT p1, POINT p2, POINT p3, std::vector<POINT>& out);
 

@@ -183,7 +183,7 @@ void StrokeLine(const Target& t, POINT a, POINT b, const Stroke& s, int64_t& pha
         if (s.pattern.empty()) {
             const Pixel c = s.color;
             w.Walk(k0, k1, [&](int x, int y, int64_t) {
-                if (!simple && !clip.Contains(x, y)) return;
+                if (!clip.Contains(x, y)) return;
                 Pixel& d = t.Row(y)[x];
                 d = (Op::Apply(c, d) & kRgbMask) | kAlpha;
             });
@@ -284,10 +284,6 @@ void AddWideSegment(SpanList& out, POINT a, POINT b, int width, const Box& limit
         }
         AddSampleInterval(out, y, lo, hi, o, limit);
     }
-}
-
-void AddWideDot(SpanList& out, POINT p, int width, const Box& limit) {
-    AddWideSegment(out, p, p, width, limit);
 }
 
 void FlattenBezier(POINT p0, POINT p1, POINT p2, POINT p3, std::vector<POINT>& out) {

@@ -17,11 +17,14 @@ std::shared_ptr<RegionData> Region(HRGN h) {
 }
 
 // Region coordinates are kept within 27 bits, as device coordinates are.
+raster::Box RegionBox(int l, int t, int r, int b) {
+    return raster::BoxOf(POINT{ClampCoord(l), ClampCoord(t)}, POINT{ClampCoord(r), ClampCoord(b)});
+}
+
 QRegion RectRegion(int l, int t, int r, int b) {
-    l = ClampCoord(l), t = ClampCoord(t), r = ClampCoord(r), b = ClampCoord(b);
-    const int x0 = std::min(l, r), x1 = std::max(l, r), y0 = std::min(t, b), y1 = std::max(t, b);
-    if (x1 <= x0 || y1 <= y0) return QRegion();
-    return QRegion(x0, y0, x1 - x0, y1 - y0);
+    const raster::Box d = RegionBox(l, t, r, b);
+    if (d.Empty()) return QRegion();
+    return QRegion(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
 }
 
 HRGN NewRegion(const QRegion& r) {
@@ -35,14 +38,13 @@ HRGN NewRegion(const QRegion& r) {
 constexpr int64_t kMaxShapeRows = int64_t(1) << 20;
 
 bool ShapeRegion(raster::BoxShape::Kind kind, int l, int t, int r, int b, int cw, int ch, QRegion& out) {
-    l = ClampCoord(l), t = ClampCoord(t), r = ClampCoord(r), b = ClampCoord(b);
-    const int x0 = std::min(l, r), x1 = std::max(l, r), y0 = std::min(t, b), y1 = std::max(t, b);
+    const raster::Box d = RegionBox(l, t, r, b);
     out = QRegion();
-    if (int64_t(y1) - y0 > kMaxShapeRows) return false;
-    const raster::BoxShape shape(kind, x0, y0, x1, y1, cw, ch);
+    if (int64_t(d.y1) - d.y0 > kMaxShapeRows) return false;
+    const raster::BoxShape shape(kind, d.x0, d.y0, d.x1, d.y1, cw, ch);
     if (shape.Empty()) return true;
     raster::SpanList sl;
-    shape.Area(sl, y0, y1);
+    shape.Area(sl, d.y0, d.y1);
     sl.Normalize();
     out = sl.ToRegion();
     return true;
@@ -89,6 +91,11 @@ bool SetRegionPixels(HRGN rgn, const QRegion& pixels) {
 
 HRGN CreateRegionFrom(const QRegion& pixels) {
     return NewRegion(pixels);
+}
+
+int RegionComplexity(const QRegion& pixels) {
+    if (pixels.isEmpty()) return NULLREGION;
+    return pixels.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 } // namespace gdi

@@ -9,12 +9,9 @@
 
 using namespace platform::ui::detail;
 
-namespace {
-
-// Copies at most size - 1 bytes and a NUL, never leaving half a GBK pair; returns the bytes.
-int CopyText(const std::string& text, char* out, int size) {
+int platform::ui::detail::CopyGbkText(std::string_view text, char* out, int size) {
     if (!out || size <= 0) return 0;
-    int n = std::min<int>(static_cast<int>(text.size()), size - 1);
+    const int n = std::min<int>(static_cast<int>(text.size()), size - 1);
     int end = 0;
     while (end < n) {
         const int len = (static_cast<unsigned char>(text[static_cast<size_t>(end)]) >= 0x80 &&
@@ -28,6 +25,8 @@ int CopyText(const std::string& text, char* out, int size) {
     out[end] = 0;
     return end;
 }
+
+namespace {
 
 HWND ParentOf(HWND hWnd) {
     return (::GetWindowLongPtr(hWnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hWnd) : nullptr;
@@ -83,7 +82,7 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         std::lock_guard<std::recursive_mutex> lock(TreeLock());
         WndData* d = LookupLocked(hWnd);
         if (!d) return 0;
-        return CopyText(d->text, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
+        return CopyGbkText(d->text, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
     }
     case WM_GETTEXTLENGTH: {
         std::lock_guard<std::recursive_mutex> lock(TreeLock());

@@ -286,6 +286,21 @@ int Retrieve(MSG* out, HWND hWnd, UINT lo, UINT hi, UINT removeFlags, bool wait)
     }
 }
 
+// Keys other than letters and digits that type a character: without and with Shift.
+struct KeyChars {
+    UINT vk;
+    char plain;
+    char shifted;
+};
+constexpr KeyChars kKeyChars[] = {
+    {VK_SPACE, ' ', ' '},     {VK_RETURN, '\r', '\r'},  {VK_BACK, '\b', '\b'},     {VK_TAB, '\t', '\t'},
+    {VK_ESCAPE, 27, 27},      {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},        {VK_SUBTRACT, '-', '-'},
+    {VK_DECIMAL, '.', '.'},   {VK_DIVIDE, '/', '/'},    {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'},
+    {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
+    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},     {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},
+    {VK_OEM_7, '\'', '"'},
+};
+
 char TypedChar(UINT vk, bool shift, bool ctrl, bool caps) {
     if (vk >= 'A' && vk <= 'Z') {
         if (ctrl) return static_cast<char>(vk - 'A' + 1);
@@ -295,52 +310,9 @@ char TypedChar(UINT vk, bool shift, bool ctrl, bool caps) {
     if (ctrl) return 0;
     if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : static_cast<char>(vk);
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<char>('0' + (vk - VK_NUMPAD0));
-    switch (vk) {
-    case VK_SPACE:
-        return ' ';
-    case VK_RETURN:
-        return '\r';
-    case VK_BACK:
-        return '\b';
-    case VK_TAB:
-        return '\t';
-    case VK_ESCAPE:
-        return 27;
-    case VK_MULTIPLY:
-        return '*';
-    case VK_ADD:
-        return '+';
-    case VK_SUBTRACT:
-        return '-';
-    case VK_DECIMAL:
-        return '.';
-    case VK_DIVIDE:
-        return '/';
-    case VK_OEM_1:
-        return shift ? ':' : ';';
-    case VK_OEM_PLUS:
-        return shift ? '+' : '=';
-    case VK_OEM_COMMA:
-        return shift ? '<' : ',';
-    case VK_OEM_MINUS:
-        return shift ? '_' : '-';
-    case VK_OEM_PERIOD:
-        return shift ? '>' : '.';
-    case VK_OEM_2:
-        return shift ? '?' : '/';
-    case VK_OEM_3:
-        return shift ? '~' : '`';
-    case VK_OEM_4:
-        return shift ? '{' : '[';
-    case VK_OEM_5:
-        return shift ? '|' : '\\';
-    case VK_OEM_6:
-        return shift ? '}' : ']';
-    case VK_OEM_7:
-        return shift ? '"' : '\'';
-    default:
-        return 0;
-    }
+    for (const KeyChars& k : kKeyChars)
+        if (k.vk == vk) return shift ? k.shifted : k.plain;
+    return 0;
 }
 
 } // namespace
@@ -509,6 +481,17 @@ bool Send(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, bool block, const U
     }
 }
 
+// Appends a posted message (hWnd NULL: a thread message) and wakes the queue's thread; FALSE once
+// that thread has ended.
+BOOL PostTo(ThreadQueue& q, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (!q.alive) return FALSE;
+    q.posted.push_back(MSG{hWnd, Msg, wParam, lParam, TimeNow(), {g_cursorX.load(), g_cursorY.load()}});
+    q.newBits |= QS_POSTMESSAGE;
+    q.Wake();
+    return TRUE;
+}
+
 } // namespace
 
 LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -529,24 +512,13 @@ BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     if (hWnd == nullptr) return PostThreadMessage(GetCurrentThreadId(), Msg, wParam, lParam);
     std::shared_ptr<WndData> d = Lookup(hWnd);
     if (!d || !d->queue) return FALSE;
-    ThreadQueue& q = *d->queue;
-    std::lock_guard<std::mutex> lock(q.mutex);
-    if (!q.alive) return FALSE;
-    q.posted.push_back(MSG{hWnd, Msg, wParam, lParam, TimeNow(), {g_cursorX.load(), g_cursorY.load()}});
-    q.newBits |= QS_POSTMESSAGE;
-    q.Wake();
-    return TRUE;
+    return PostTo(*d->queue, hWnd, Msg, wParam, lParam);
 }
 
 BOOL PostThreadMessage(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<ThreadQueue> q = QueueOfThread(idThread);
     if (!q) return FALSE;
-    std::lock_guard<std::mutex> lock(q->mutex);
-    if (!q->alive) return FALSE;
-    q->posted.push_back(MSG{nullptr, Msg, wParam, lParam, TimeNow(), {g_cursorX.load(), g_cursorY.load()}});
-    q->newBits |= QS_POSTMESSAGE;
-    q->Wake();
-    return TRUE;
+    return PostTo(*q, nullptr, Msg, wParam, lParam);
 }
 
 void PostQuitMessage(int nExitCode) {

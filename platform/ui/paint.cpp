@@ -101,6 +101,18 @@ bool Free(HDC h) {
     return true;
 }
 
+// GetDC and GetWindowDC: a DC on the window's surface, or screen-compatible for NULL.
+HDC GetDcOf(HWND hWnd, bool windowCoordinates) {
+    RawDc raw{std::make_unique<CDC>(), nullptr};
+    if (!hWnd) {
+        if (!raw.dc->CreateCompatibleDC(nullptr)) return nullptr;
+    } else {
+        raw.keep = AttachToWindow(*raw.dc, hWnd, windowCoordinates);
+        if (!raw.keep) return nullptr;
+    }
+    return Keep(std::move(raw));
+}
+
 } // namespace
 
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
@@ -117,22 +129,11 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
 }
 
 HDC GetDC(HWND hWnd) {
-    RawDc raw{std::make_unique<CDC>(), nullptr};
-    if (!hWnd) {
-        if (!raw.dc->CreateCompatibleDC(nullptr)) return nullptr;
-    } else {
-        raw.keep = AttachToWindow(*raw.dc, hWnd, false);
-        if (!raw.keep) return nullptr;
-    }
-    return Keep(std::move(raw));
+    return GetDcOf(hWnd, false);
 }
 
 HDC GetWindowDC(HWND hWnd) {
-    if (!hWnd) return GetDC(nullptr);
-    RawDc raw{std::make_unique<CDC>(), nullptr};
-    raw.keep = AttachToWindow(*raw.dc, hWnd, true);
-    if (!raw.keep) return nullptr;
-    return Keep(std::move(raw));
+    return GetDcOf(hWnd, true);
 }
 
 int ReleaseDC(HWND, HDC hDC) {

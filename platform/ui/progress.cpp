@@ -3,20 +3,24 @@
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/wnd.h"
 
-BOOL ReportProgress(HWND hWnd, int bar, int percent) {
-    if (!hWnd) return TRUE;
+namespace {
+
+// One WM_GETPROGRESS; FALSE when the reply is 0 (also from a dead or NULL window).
+BOOL SendReport(HWND hWnd, int bar, int percent) {
     return ::SendMessage(hWnd, WM_GETPROGRESS, static_cast<WPARAM>(bar), static_cast<LPARAM>(percent)) != 0
                ? TRUE
                : FALSE;
 }
 
+} // namespace
+
+BOOL ReportProgress(HWND hWnd, int bar, int percent) {
+    return hWnd ? SendReport(hWnd, bar, percent) : TRUE;
+}
+
 BOOL ReportProgress(CWnd* pWnd, int bar, int percent) {
-    if (!pWnd) return TRUE;
     // An object without a window answers nothing: that is a 0, a request to stop.
-    return ::SendMessage(pWnd->m_hWnd, WM_GETPROGRESS, static_cast<WPARAM>(bar),
-                         static_cast<LPARAM>(percent)) != 0
-               ? TRUE
-               : FALSE;
+    return pWnd ? SendReport(pWnd->m_hWnd, bar, percent) : TRUE;
 }
 
 CProgressReporter::CProgressReporter(CWnd* pWnd, int bar, int initial)
@@ -33,7 +37,6 @@ BOOL CProgressReporter::Report(int percent) {
 BOOL CProgressReporter::ReportAlways(int percent) {
     m_nLast = percent;
     if (m_bNoWindow) return TRUE;
-    if (::SendMessage(m_hWnd, WM_GETPROGRESS, static_cast<WPARAM>(m_nBar), static_cast<LPARAM>(percent)) == 0)
-        m_bStopped = TRUE;
+    if (!SendReport(m_hWnd, m_nBar, percent)) m_bStopped = TRUE;
     return !m_bStopped;
 }

@@ -93,7 +93,7 @@ public:
         const char c = m_s[m_i];
         if (c == '"') {
             t.kind = Token::String;
-            t.text = ReadStrings();
+            t.text = ReadString();
             return t;
         }
         if (std::isdigit(static_cast<unsigned char>(c)) ||
@@ -157,13 +157,7 @@ private:
         return v;
     }
 
-    std::string ReadStrings() {
-        std::string out;
-        ReadString(out);
-        return out;
-    }
-
-    void ReadString(std::string& out) {
+    std::string ReadString() {
         const int startLine = m_line;
         ++m_i;
         std::string raw;
@@ -218,7 +212,7 @@ private:
             }
         }
         if (!ValidUtf8(raw)) throw ParseError{startLine, "a string that is not UTF-8"};
-        out += raw;
+        return raw;
     }
 
     std::string_view m_s;

@@ -1,7 +1,7 @@
 #include "platform/ui/resources.h"
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/paths.h"
+#include "platform/ui/wndstate.h"
 
 namespace platform::ui {
 namespace {
@@ -60,28 +61,8 @@ bool HasStringBlock(const ResourceBundle& b, UINT block) {
     return it != b.strings.end() && it->first < first + 16;
 }
 
-int CopyGbk(const std::string& s, char* out, int size) {
-    if (!out || size <= 0) return 0;
-    const int limit = size - 1;
-    int n = 0;
-    while (n < static_cast<int>(s.size())) {
-        const int len = (static_cast<unsigned char>(s[static_cast<size_t>(n)]) >= 0x80 &&
-                         n + 1 < static_cast<int>(s.size()))
-                            ? 2
-                            : 1;
-        if (n + len > limit) break;
-        n += len;
-    }
-    std::memcpy(out, s.data(), static_cast<size_t>(n));
-    out[n] = 0;
-    return n;
-}
-
-BOOL ResolveLoadString(UINT id, CString& out) {
-    return FindString(id, out);
-}
-
-[[maybe_unused]] const bool g_resolverSet = (platform::SetLoadStringResolver(&ResolveLoadString), true);
+// CString::LoadString searches the chain.
+[[maybe_unused]] const bool g_resolverSet = (platform::SetLoadStringResolver(&FindString), true);
 
 } // namespace
 
@@ -168,14 +149,14 @@ HINSTANCE AfxLoadResourceBundle(LPCSTR lpszLibrary) {
     Chain& c = TheChain();
     std::lock_guard<std::mutex> lock(c.mutex);
     c.bundles.push_back(bundle);
-    return reinterpret_cast<HINSTANCE>(bundle.get());
+    return HandleOf(bundle);
 }
 
 BOOL AfxFreeResourceBundle(HINSTANCE hBundle) {
     Chain& c = TheChain();
     std::lock_guard<std::mutex> lock(c.mutex);
     for (auto it = c.bundles.begin(); it != c.bundles.end(); ++it) {
-        if (reinterpret_cast<HINSTANCE>(const_cast<ResourceBundle*>(it->get())) != hBundle) continue;
+        if (HandleOf(*it) != hBundle) continue;
         c.bundles.erase(it);
         if (c.current == hBundle) c.current = nullptr;
         return TRUE;
@@ -234,7 +215,7 @@ HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType) {
     default:
         break;
     }
-    return found ? reinterpret_cast<HINSTANCE>(const_cast<ResourceBundle*>(found.get())) : nullptr;
+    return found ? HandleOf(found) : nullptr;
 }
 
 int LoadString(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int nBufferMax) {
@@ -243,12 +224,12 @@ int LoadString(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int nBufferMax) {
     if (!hInstance) {
         CString s;
         if (!FindString(uID, s)) return 0;
-        return CopyGbk(s.str(), lpBuffer, nBufferMax);
+        return detail::CopyGbkText(s.str(), lpBuffer, nBufferMax);
     }
     std::shared_ptr<const ResourceBundle> b = BundleOf(hInstance);
     if (!b) return 0;
     auto it = b->strings.find(uID);
-    return it == b->strings.end() ? 0 : CopyGbk(it->second, lpBuffer, nBufferMax);
+    return it == b->strings.end() ? 0 : detail::CopyGbkText(it->second, lpBuffer, nBufferMax);
 }
 
 int AfxLoadString(UINT nIDS, LPSTR lpszBuf, UINT nMaxBuf) {

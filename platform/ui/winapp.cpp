@@ -15,6 +15,8 @@ thread_local CWinThread* t_thread = nullptr;
 
 // The string resource that names the application, as the class library numbers it.
 constexpr UINT kAppTitleString = 0xE000;
+// The system's own timer message (caret blinking); it does not end idle time.
+constexpr UINT kSystemTimer = 0x0118;
 
 std::string ExeName() {
     std::string path = platform::ModulePath();
@@ -114,7 +116,7 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
         m_nMsgLast = pMsg->message;
         return TRUE;
     }
-    return pMsg->message != WM_PAINT && pMsg->message != 0x0118;
+    return pMsg->message != WM_PAINT && pMsg->message != kSystemTimer;
 }
 
 BOOL CWinThread::OnIdle(LONG lCount) {
@@ -143,7 +145,6 @@ CWinApp::CWinApp(LPCSTR lpszAppName) {
     m_exeName = ExeName();
     m_pszExeName = m_exeName.c_str();
     if (!m_appName.empty()) m_pszAppName = m_appName.c_str();
-    m_cmdLine.clear();
     m_lpCmdLine = m_cmdLine.data();
     UpdateProfile();
 }

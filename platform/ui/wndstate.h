@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QImage>
@@ -162,5 +163,9 @@ HWND CreateWindowImpl(CREATESTRUCT& cs, CWnd* attach);
 
 // The CWnd bridge: the layer calls the object's protected procedure through this.
 LRESULT CallCWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Copies at most size - 1 bytes of GBK text and a NUL, never half a double-byte character;
+// returns the bytes copied (0 without a buffer). Window text and string resources.
+int CopyGbkText(std::string_view text, char* out, int size);
 
 } // namespace platform::ui::detail

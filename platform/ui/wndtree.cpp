@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "platform/gdi/dc.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/runtimefolder.h"
 #include "platform/ui/wnd.h"
@@ -25,12 +26,17 @@ namespace {
 
 constexpr const char* kDefaultClass = "SuiteWnd";
 
+RECT ScreenOfDeviceCaps() {
+    const gdi::DeviceCaps caps = gdi::GetScreenCaps();
+    return RECT{0, 0, caps.horzRes, caps.vertRes};
+}
+
 struct Tree {
     std::recursive_mutex lock;
     std::unordered_map<uint32_t, std::shared_ptr<WndData>> table;
     std::shared_ptr<WndData> desktop;
     std::map<std::string, std::shared_ptr<WndClassRec>> classes; // lower-case names
-    RECT screen{0, 0, 1024, 768};
+    RECT screen = ScreenOfDeviceCaps(); // the screen the drawing layer reports
     std::atomic<HWND> foreground{nullptr}; // set and read by every thread
 };
 
@@ -116,7 +122,9 @@ POINT ClientOrigin(const WndData* d);
 RECT ScreenRectOf(const WndData* d) {
     if (!d->parent || IsDesktop(d) || IsTopLevel(d)) return d->rect;
     const POINT o = ClientOrigin(d->parent);
-    return RECT{d->rect.left + o.x, d->rect.top + o.y, d->rect.right + o.x, d->rect.bottom + o.y};
+    RECT r = d->rect;
+    OffsetRect(&r, o.x, o.y);
+    return r;
 }
 
 // Client-area origin in screen coordinates.
@@ -422,15 +430,10 @@ BOOL DestroyImpl(HWND h) {
     std::shared_ptr<WndData> d = Lookup(h);
     if (!d || IsDesktop(d.get())) return FALSE;
     if (d->threadId != GetCurrentThreadId()) {
-        auto alive = [&] {
-            if (!d->queue) return false;
-            std::lock_guard<std::mutex> lock(d->queue->mutex);
-            return d->queue->alive;
-        };
-        if (alive()) {
+        if (ThreadAlive(d.get())) {
             if (::SendMessage(h, kDestroyRequest, 0, 0)) return TRUE;
             // Refused by a live thread; otherwise the thread ended before it could answer.
-            if (alive() || !::IsWindow(h)) return FALSE;
+            if (ThreadAlive(d.get()) || !::IsWindow(h)) return FALSE;
         }
         // The owning thread is gone: nobody can answer the window's messages any more. The
         // objects' PostNcDestroy runs here, without the tree lock (it may send messages).
@@ -1220,24 +1223,27 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
+namespace {
+
+// Moves the point by the window's client origin on the screen, forwards (sign 1) or back (-1).
+BOOL ShiftByClientOrigin(HWND hWnd, LPPOINT lpPoint, int sign) {
     std::lock_guard<std::recursive_mutex> lock(T().lock);
     WndData* d = LookupLocked(hWnd);
     if (!d || !lpPoint) return FALSE;
     const POINT o = ClientOrigin(d);
-    lpPoint->x += o.x;
-    lpPoint->y += o.y;
+    lpPoint->x += sign * o.x;
+    lpPoint->y += sign * o.y;
     return TRUE;
 }
 
+} // namespace
+
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
+    return ShiftByClientOrigin(hWnd, lpPoint, 1);
+}
+
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
-    std::lock_guard<std::recursive_mutex> lock(T().lock);
-    WndData* d = LookupLocked(hWnd);
-    if (!d || !lpPoint) return FALSE;
-    const POINT o = ClientOrigin(d);
-    lpPoint->x -= o.x;
-    lpPoint->y -= o.y;
-    return TRUE;
+    return ShiftByClientOrigin(hWnd, lpPoint, -1);
 }
 
 int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
@@ -1256,14 +1262,11 @@ int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) 
 
 namespace {
 
-bool Contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 WndData* DeepestAt(WndData* d, POINT screen) {
     for (WndData* c : d->children) {
         if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
-        if (Contains(ScreenRectOf(c), screen)) return DeepestAt(c, screen);
+        const RECT r = ScreenRectOf(c);
+        if (PtInRect(&r, screen)) return DeepestAt(c, screen);
     }
     return d;
 }
@@ -1274,7 +1277,7 @@ HWND WindowFromPoint(POINT point) {
     std::lock_guard<std::recursive_mutex> lock(T().lock);
     for (WndData* top : T().desktop->children) {
         if (!(top->style & WS_VISIBLE) || (top->style & WS_DISABLED)) continue;
-        if (Contains(top->rect, point)) return DeepestAt(top, point)->hwnd;
+        if (PtInRect(&top->rect, point)) return DeepestAt(top, point)->hwnd;
     }
     return nullptr;
 }
@@ -1284,9 +1287,10 @@ HWND ChildWindowFromPoint(HWND hWndParent, POINT point) {
     WndData* d = LookupLocked(hWndParent);
     if (!d) return nullptr;
     const SIZE s = ClientSize(d);
-    if (!Contains(RECT{0, 0, s.cx, s.cy}, point)) return nullptr;
+    const RECT client{0, 0, s.cx, s.cy};
+    if (!PtInRect(&client, point)) return nullptr;
     for (WndData* c : d->children)
-        if (Contains(c->rect, point)) return c->hwnd;
+        if (PtInRect(&c->rect, point)) return c->hwnd;
     return hWndParent;
 }
 
@@ -1432,6 +1436,11 @@ void SetScreenRect(const RECT& rc) {
     std::lock_guard<std::recursive_mutex> lock(T().lock);
     T().screen = rc;
     T().desktop->rect = rc;
+    // Keep the drawing layer's screen (GetDeviceCaps HORZRES/VERTRES) the same size.
+    gdi::DeviceCaps caps = gdi::GetScreenCaps();
+    caps.horzRes = rc.right - rc.left;
+    caps.vertRes = rc.bottom - rc.top;
+    gdi::SetScreenCaps(caps);
 }
 
 } // namespace platform::ui

@@ -2,6 +2,7 @@
 # Arc lengths of ellipses by high-precision quadrature, for measure_test.cpp.
 # Each line: a b theta cx cy ts te length, where the arc runs counter-clockwise in eccentric
 # angle from ts to te (te <= ts wraps through 2pi; ts == te is the whole ellipse).
+# Run once: /usr/bin/python3 make_ellipse_lengths.py > ellipse_lengths.txt
 import random
 from mpmath import mp, mpf, quad, sqrt, sin, cos, pi
 
@@ -32,6 +33,5 @@ for _ in range(14):
                   round(random.uniform(-20, 20), 3), round(random.uniform(0, 6.28), 4),
                   round(random.uniform(0, 6.28), 4)))
 
-with open("ellipse_lengths.txt", "w") as f:
-    for a, b, th, cx, cy, ts, te in cases:
-        f.write("%r %r %r %r %r %r %r %s\n" % (a, b, th, cx, cy, ts, te, mp.nstr(length(a, b, ts, te), 17)))
+for a, b, th, cx, cy, ts, te in cases:
+    print("%r %r %r %r %r %r %r %s" % (a, b, th, cx, cy, ts, te, mp.nstr(length(a, b, ts, te), 17)))

@@ -172,6 +172,11 @@ TEST(CStringFormat, FormatsTheConversionsInUse) {
     EXPECT_EQ(Fmt("%.*f", 1, 2.25), "2.2");
     EXPECT_EQ(Fmt("%I64d", int64_t(1) << 40), "1099511627776");
     EXPECT_EQ(Fmt("%lld", -(int64_t(1) << 40)), "-1099511627776");
+    // Enumerators format as their underlying integers.
+    enum Side : short { Left = -2 };
+    enum class Mode : unsigned char { Fill = 200 };
+    EXPECT_EQ(Fmt("%d|%u|%x", Left, Mode::Fill, Mode::Fill), "-2|200|c8");
+    EXPECT_EQ(Fmt("%f", Left), "%f");
 }
 
 TEST(CStringFormat, LongConversionsTakeThirtyTwoBits) {
@@ -214,18 +219,21 @@ TEST(CStringFormat, FormatToBufferCutsAtSizeLessOne) {
     EXPECT_STREQ(buf, "abcdef-");
 }
 
+namespace {
+
+CString FormatThroughVaList(const char* f, ...) {
+    va_list ap;
+    va_start(ap, f);
+    CString s;
+    s.FormatV(f, ap);
+    va_end(ap);
+    return s;
+}
+
+} // namespace
+
 TEST(CStringFormat, VaListFormDropsTheLongModifier) {
-    struct Helper {
-        static CString Run(const char* f, ...) {
-            va_list ap;
-            va_start(ap, f);
-            CString s;
-            s.FormatV(f, ap);
-            va_end(ap);
-            return s;
-        }
-    };
-    EXPECT_EQ(Helper::Run("%ld|%lx|%.2f", LONG(-3), LONG(255), 1.5), "-3|ff|1.50");
+    EXPECT_EQ(FormatThroughVaList("%ld|%lx|%.2f", LONG(-3), LONG(255), 1.5), "-3|ff|1.50");
 }
 
 namespace {
@@ -277,15 +285,6 @@ struct NumericLocaleGuard {
         unsetenv("LOCPATH");
     }
 };
-
-CString FormatThroughVaList(const char* f, ...) {
-    va_list ap;
-    va_start(ap, f);
-    CString s;
-    s.FormatV(f, ap);
-    va_end(ap);
-    return s;
-}
 
 } // namespace
 

@@ -222,15 +222,9 @@ TEST_F(IniTest, WriteToAFileThatCannotBeReadIsRefusedAndLosesNothing) {
 
 TEST(IniFiles, BareNameEndingInABackslashTrailByteLiesInTheConfigurationFolder) {
     TestDir dir;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = old ? old : "";
-    setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+    const ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
     const char* name = "\x95\x5C.ini"; // 昞.ini: the trail byte of 昞 is 0x5C
     EXPECT_TRUE(WritePrivateProfileString("A", "b", "1", name));
     EXPECT_EQ(GetPrivateProfileInt("A", "b", 0, name), 1u);
     EXPECT_EQ(dir.Read("signsuite/\xE6\x98\x9E.ini"), "[A]\r\nb=1\r\n");
-    if (old)
-        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
 }

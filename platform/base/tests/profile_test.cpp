@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -12,21 +11,8 @@ namespace {
 
 class ProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        if (old) saved = old;
-        hadOld = old != nullptr;
-        setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadOld)
-            setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
     TestDir dir;
-    std::string saved;
-    bool hadOld = false;
+    ScopedEnv config{"XDG_CONFIG_HOME", dir.Path()};
 };
 
 } // namespace

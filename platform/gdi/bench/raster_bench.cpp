@@ -60,12 +60,8 @@ void BM_ShortSegments(benchmark::State& state) {
 }
 BENCHMARK(BM_ShortSegments)->Unit(benchmark::kMillisecond);
 
-// 10,000 filled and outlined polygons of 8 vertices within 200 x 200 pixel boxes.
-void BM_Polygons(benchmark::State& state) {
-    Page page;
-    CBrush brush(RGB(200, 30, 30));
-    CBrush* old = page.dc.SelectObject(&brush);
-    page.dc.SetPolyFillMode(static_cast<int>(state.range(0)));
+// 10,000 polygons of 8 vertices within 200 x 200 pixel boxes, one after the other.
+std::vector<POINT> RandomPolygons() {
     std::mt19937 rng(3);
     std::vector<POINT> pts(10000 * 8);
     for (size_t i = 0; i < pts.size(); i += 8) {
@@ -73,6 +69,16 @@ void BM_Polygons(benchmark::State& state) {
         for (size_t k = 0; k < 8; ++k)
             pts[i + k] = POINT{x0 + LONG(rng() % 200), y0 + LONG(rng() % 200)};
     }
+    return pts;
+}
+
+// The polygons filled and outlined.
+void BM_Polygons(benchmark::State& state) {
+    Page page;
+    CBrush brush(RGB(200, 30, 30));
+    CBrush* old = page.dc.SelectObject(&brush);
+    page.dc.SetPolyFillMode(static_cast<int>(state.range(0)));
+    const std::vector<POINT> pts = RandomPolygons();
     for (auto _ : state) {
         for (size_t i = 0; i < pts.size(); i += 8)
             page.dc.Polygon(&pts[i], 8);
@@ -86,13 +92,7 @@ BENCHMARK(BM_Polygons)->Arg(ALTERNATE)->Arg(WINDING)->Unit(benchmark::kMilliseco
 void BM_PolyPolygon(benchmark::State& state) {
     Page page;
     CGdiObject* oldPen = page.dc.SelectStockObject(NULL_PEN);
-    std::mt19937 rng(3);
-    std::vector<POINT> pts(10000 * 8);
-    for (size_t i = 0; i < pts.size(); i += 8) {
-        const LONG x0 = LONG(rng() % (kW - 200)), y0 = LONG(rng() % (kH - 200));
-        for (size_t k = 0; k < 8; ++k)
-            pts[i + k] = POINT{x0 + LONG(rng() % 200), y0 + LONG(rng() % 200)};
-    }
+    const std::vector<POINT> pts = RandomPolygons();
     std::vector<int> counts(10000, 8);
     for (auto _ : state)
         page.dc.PolyPolygon(pts.data(), counts.data(), 10000);

@@ -94,4 +94,48 @@ TEST(FontEnumeration, NamedFamilyListsItsStylesAndAZeroResultStops) {
     EXPECT_EQ(calls, 2);
 }
 
+// The metrics of an outline face come as a NEWTEXTMETRIC: its flags name the style and its em
+// size gives the same face again when asked for as an em height.
+TEST(FontEnumeration, MetricsArriveAsANewTextMetricWithTheStyleAndEmSize) {
+    struct Style {
+        LOGFONTA lf;
+        NEWTEXTMETRICA ntm;
+    };
+    std::vector<Style> styles;
+    LOGFONTA want = fonttest::MakeLogFont("DejaVu Sans", 0, DEFAULT_CHARSET);
+    EnumFontFamiliesExA(
+        nullptr, &want,
+        [](const LOGFONTA* lf, const TEXTMETRICA* tm, DWORD, LPARAM data) {
+            reinterpret_cast<std::vector<Style>*>(data)->push_back(
+                {*lf, *static_cast<const NEWTEXTMETRICA*>(tm)});
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&styles), 0);
+    ASSERT_FALSE(styles.empty());
+    bool bold = false, regular = false, italic = false;
+    for (const Style& s : styles) {
+        SCOPED_TRACE(std::to_string(s.lf.lfWeight) + (s.lf.lfItalic ? " italic" : ""));
+        const bool isBold = s.lf.lfWeight >= FW_BOLD, isItalic = s.lf.lfItalic != 0;
+        EXPECT_EQ((s.ntm.ntmFlags & NTM_BOLD) != 0, isBold);
+        EXPECT_EQ((s.ntm.ntmFlags & NTM_ITALIC) != 0, isItalic);
+        EXPECT_EQ((s.ntm.ntmFlags & NTM_REGULAR) != 0, !isBold && !isItalic);
+        bold |= isBold;
+        italic |= isItalic;
+        regular |= !isBold && !isItalic;
+        EXPECT_EQ(s.ntm.tmHeight, 512);
+        EXPECT_EQ(s.ntm.ntmCellHeight, 512u);
+        ASSERT_GT(s.ntm.ntmSizeEM, 0u);
+        EXPECT_LT(s.ntm.ntmSizeEM, 512u);
+        LOGFONTA em = s.lf;
+        em.lfHeight = -LONG(s.ntm.ntmSizeEM);
+        auto font = gdi::CreateFontInstance(em);
+        ASSERT_TRUE(font);
+        TEXTMETRICA tm{};
+        gdi::GetFontTextMetrics(*font, tm);
+        EXPECT_NEAR(tm.tmHeight, 512, 1);
+        EXPECT_EQ(LONG(s.ntm.ntmAvgWidth), s.ntm.tmAveCharWidth);
+    }
+    EXPECT_TRUE(bold && italic && regular);
+}
+
 } // namespace

@@ -123,16 +123,28 @@ TEST(LanguageInfo, DefaultCharsetFollowsTheThreadCodePage) {
     auto font = gdi::CreateFontInstance(MakeLogFont("Arial", 512, DEFAULT_CHARSET));
     ASSERT_TRUE(font && ref.ok());
     EXPECT_EQ(gdi::GetFontLanguageInfoOf(*font) & GCP_GLYPHSHAPE, 0u);
+    auto charsetOf = [](const gdi::FontInstance& f) {
+        TEXTMETRICA tm{};
+        gdi::GetFontTextMetrics(f, tm);
+        return tm.tmCharSet;
+    };
+    EXPECT_EQ(charsetOf(*font), GB2312_CHARSET);
+    auto western = gdi::CreateFontInstance(MakeLogFont("Arial", 512, ANSI_CHARSET));
+    ASSERT_TRUE(western);
     const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
     GLYPHMETRICS gm{};
     // While the thread reads code page 1256 the same font shapes, and 0xC8 is beh.
     SetThreadLocale(MAKELCID(MAKELANGID(LANG_ARABIC, SUBLANG_DEFAULT), SORT_DEFAULT));
     const DWORD info = gdi::GetFontLanguageInfoOf(*font);
+    const BYTE arabicCharset = charsetOf(*font), westernCharset = charsetOf(*western);
     const DWORD arabicSize = gdi::GetFontGlyphOutline(*font, 0xC8, GGO_NATIVE, &gm, 0, nullptr, &identity);
     const DWORD behSize = gdi::GetFontGlyphOutline(*font, ref.Glyph(0x0628), GGO_NATIVE | GGO_GLYPH_INDEX,
                                                    &gm, 0, nullptr, &identity);
     SetThreadLocale(MAKELCID(MAKELANGID(LANG_CHINESE, SUBLANG_DEFAULT), SORT_DEFAULT));
     EXPECT_TRUE(info & GCP_GLYPHSHAPE);
+    EXPECT_EQ(arabicCharset, ARABIC_CHARSET); // the font was made while the thread read 936
+    EXPECT_EQ(westernCharset, ANSI_CHARSET);
+    EXPECT_EQ(charsetOf(*font), GB2312_CHARSET);
     EXPECT_EQ(arabicSize, behSize);
     EXPECT_EQ(gdi::GetFontLanguageInfoOf(*font) & GCP_GLYPHSHAPE, 0u);
     EXPECT_TRUE(gdi::GetFontLanguageInfoOf(*font) & GCP_DBCS);

@@ -33,6 +33,33 @@ COLORREF ExpectedRop3(DWORD rop, COLORREF pat, COLORREF src, COLORREF dst) {
     return r;
 }
 
+// A one-pixel BitBlt of source colour s onto destination colour d with a brush of colour p.
+COLORREF BlitPixel(Canvas& dst, Canvas& src, DWORD rop, COLORREF p, COLORREF s, COLORREF d) {
+    dst.dc.SetPixel(0, 0, d);
+    src.dc.SetPixel(0, 0, s);
+    CBrush brush(p);
+    CBrush* old = dst.dc.SelectObject(&brush);
+    dst.dc.BitBlt(0, 0, 1, 1, &src.dc, 0, 0, rop);
+    dst.dc.SelectObject(old);
+    return dst.At(0, 0);
+}
+
+// The same through StretchDIBits from a one-pixel 24-bit DIB holding s.
+COLORREF DibBlitPixel(Canvas& dst, DWORD rop, COLORREF p, COLORREF s, COLORREF d) {
+    dst.dc.SetPixel(0, 0, d);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    const BYTE bits[4] = {GetBValue(s), GetGValue(s), GetRValue(s), 0};
+    CBrush brush(p);
+    CBrush* old = dst.dc.SelectObject(&brush);
+    StretchDIBits(dst.dc, 0, 0, 1, 1, 0, 0, 1, 1, bits, &info, DIB_RGB_COLORS, rop);
+    dst.dc.SelectObject(old);
+    return dst.At(0, 0);
+}
+
 const COLORREF kSamples[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0xA5, 0x3C, 0x0F), RGB(0x5A, 0xC3, 0xF0),
                              RGB(0x12, 0x34, 0x56)};
 
@@ -89,13 +116,10 @@ TEST(Rop3, NamedCodesFollowTheirIndexBits) {
         for (COLORREF p : kSamples) {
             for (COLORREF s : kSamples) {
                 for (COLORREF d : kSamples) {
-                    dst.dc.SetPixel(0, 0, d);
-                    src.dc.SetPixel(0, 0, s);
-                    CBrush brush(p);
-                    CBrush* old = dst.dc.SelectObject(&brush);
-                    dst.dc.BitBlt(0, 0, 1, 1, &src.dc, 0, 0, rop);
-                    dst.dc.SelectObject(old);
-                    ASSERT_EQ(dst.At(0, 0), ExpectedRop3(rop, p, s, d)) << std::hex << "rop " << rop;
+                    ASSERT_EQ(BlitPixel(dst, src, rop, p, s, d), ExpectedRop3(rop, p, s, d))
+                        << std::hex << "rop " << rop;
+                    ASSERT_EQ(DibBlitPixel(dst, rop, p, s, d), ExpectedRop3(rop, p, s, d))
+                        << std::hex << "DIB, rop " << rop;
                 }
             }
         }
@@ -108,13 +132,7 @@ TEST(Rop3, GeneralEvaluatorCoversAllIndexBytes) {
     for (unsigned index = 0; index < 256; ++index) {
         const DWORD rop = DWORD(index) << 16; // no named code: the evaluator itself
         const COLORREF p = rng() & 0xFFFFFF, s = rng() & 0xFFFFFF, d = rng() & 0xFFFFFF;
-        dst.dc.SetPixel(0, 0, d);
-        src.dc.SetPixel(0, 0, s);
-        CBrush brush(p);
-        CBrush* old = dst.dc.SelectObject(&brush);
-        dst.dc.BitBlt(0, 0, 1, 1, &src.dc, 0, 0, rop);
-        dst.dc.SelectObject(old);
-        ASSERT_EQ(dst.At(0, 0), ExpectedRop3(rop, p, s, d)) << "index " << index;
+        ASSERT_EQ(BlitPixel(dst, src, rop, p, s, d), ExpectedRop3(rop, p, s, d)) << "index " << index;
     }
 }
 

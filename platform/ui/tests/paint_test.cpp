@@ -123,6 +123,18 @@ TEST(Paint, RawBeginPaintAndGetDcWorkOnTheSameSurface) {
     EXPECT_EQ(ReleaseDC(w.m_hWnd, dc), 0);
     EXPECT_EQ(w.GetSurface()->pixel(4, 4), kBlack);
     EXPECT_EQ(w.GetSurface()->pixel(5, 5), kWhite);
+    // A window DC counts from the window's corner: the border pixel has no surface behind it.
+    FnWnd framed;
+    ASSERT_TRUE(framed.CreateTop("framed", WS_POPUP | WS_BORDER | WS_VISIBLE));
+    HDC wdc = GetWindowDC(framed.m_hWnd);
+    ASSERT_NE(wdc, nullptr);
+    RECT corner{0, 0, 2, 2};
+    FillRect(wdc, &corner, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(ReleaseDC(framed.m_hWnd, wdc), 1);
+    EXPECT_EQ(framed.GetSurface()->pixel(0, 0), kBlack);
+    EXPECT_EQ(framed.GetSurface()->pixel(1, 1), kWhite);
+    uitest::DrainQueue();
+
     w.Invalidate(FALSE);
     PAINTSTRUCT ps;
     ASSERT_NE(BeginPaint(w.m_hWnd, &ps), nullptr);

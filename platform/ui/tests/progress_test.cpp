@@ -1,4 +1,5 @@
 // The progress message: a computation driven and cancelled by a window.
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -77,7 +78,7 @@ TEST(Progress, AWorkerThreadIsDrivenByAWindowOfThePumpingThread) {
         ProgressWindow p;
         p.stopAfter = 5;
         int done = 0;
-        bool finished = false;
+        std::atomic<bool> finished{false};
         std::thread worker([&] {
             done = Compute(&p.wnd, 1000);
             finished = true;

@@ -169,9 +169,14 @@ TEST(TranslateMessage, TurnsKeysThatTypeIntoCharsAfterTheKeyDown) {
         UINT vk;
         bool shift;
         int ch; // 0: no character
-    } cases[] = {{'A', false, 'a'},         {'A', true, 'A'},       {'1', false, '1'},
-                 {'1', true, '!'},          {VK_SPACE, false, ' '}, {VK_RETURN, false, '\r'},
-                 {VK_OEM_MINUS, true, '_'}, {VK_F2, false, 0},      {VK_LEFT, false, 0}};
+    } cases[] = {{'A', false, 'a'},         {'A', true, 'A'},
+                 {'1', false, '1'},         {'1', true, '!'},
+                 {VK_SPACE, false, ' '},    {VK_RETURN, false, '\r'},
+                 {VK_OEM_MINUS, true, '_'}, {VK_F2, false, 0},
+                 {VK_LEFT, false, 0},       {VK_OEM_7, false, '\''},
+                 {VK_OEM_5, true, '|'},     {VK_OEM_3, false, '`'},
+                 {VK_DIVIDE, true, '/'},    {VK_NUMPAD0 + 7, false, '7'},
+                 {VK_BACK, false, '\b'},    {VK_ESCAPE, true, 27}};
     for (const Case& c : cases) {
         if (c.shift) platform::ui::PostInputMessage(w.m_hWnd, WM_KEYDOWN, VK_SHIFT, 1);
         platform::ui::PostInputMessage(w.m_hWnd, WM_KEYDOWN, c.vk, 1);

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/gdi/dc.h"
 #include "platform/ui/runtimefolder.h"
 #include "platform/ui/tests/testwnd.h"
 
@@ -239,10 +240,55 @@ TEST(Window, ClientRectFollowsTheStyleAndAdjustWindowRectExIsItsInverse) {
         w.ClientToScreen(&p);
         EXPECT_EQ(p.x, 40 - outer.left);
         EXPECT_EQ(p.y, 30 - outer.top);
+        POINT back{p.x + 7, p.y - 3};
+        w.ScreenToClient(&back);
+        EXPECT_EQ(back.x, 7);
+        EXPECT_EQ(back.y, -3);
         QImage* surface = w.GetSurface();
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(surface->size(), QSize(300, 200));
     }
+}
+
+TEST(Window, PointsFindTheDeepestVisibleWindowRightAndBottomEdgesExcluded) {
+    FnWnd top, child;
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, "far", WS_POPUP | WS_VISIBLE, 3000, 3000, 100, 100, nullptr, nullptr));
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 10, 20, 30, 40, top.m_hWnd, Id(1)));
+    EXPECT_EQ(WindowFromPoint(POINT{3010, 3020}), child.m_hWnd);
+    EXPECT_EQ(WindowFromPoint(POINT{3039, 3059}), child.m_hWnd);
+    EXPECT_EQ(WindowFromPoint(POINT{3040, 3020}), top.m_hWnd);
+    EXPECT_EQ(WindowFromPoint(POINT{3099, 3099}), top.m_hWnd);
+    EXPECT_EQ(WindowFromPoint(POINT{3100, 3050}), nullptr);
+    EXPECT_EQ(ChildWindowFromPoint(top.m_hWnd, POINT{10, 20}), child.m_hWnd);
+    EXPECT_EQ(ChildWindowFromPoint(top.m_hWnd, POINT{9, 20}), top.m_hWnd);
+    EXPECT_EQ(ChildWindowFromPoint(top.m_hWnd, POINT{39, 59}), child.m_hWnd);
+    EXPECT_EQ(ChildWindowFromPoint(top.m_hWnd, POINT{40, 59}), top.m_hWnd);
+    EXPECT_EQ(ChildWindowFromPoint(top.m_hWnd, POINT{39, 60}), top.m_hWnd);
+    EXPECT_EQ(ChildWindowFromPoint(top.m_hWnd, POINT{100, 5}), nullptr);
+    uitest::DrainQueue();
+}
+
+TEST(Window, ModifyStyleChangesOnlyWhatDiffersAndReportsIt) {
+    FnWnd w;
+    ASSERT_TRUE(w.CreateTop("style", WS_POPUP));
+    RECT client;
+    EXPECT_TRUE(w.ModifyStyle(0, WS_BORDER));
+    EXPECT_EQ(w.GetStyle() & WS_BORDER, static_cast<DWORD>(WS_BORDER));
+    EXPECT_FALSE(w.ModifyStyle(0, WS_BORDER)); // nothing to change
+    w.GetClientRect(&client);
+    EXPECT_EQ(client.right, 198); // the border takes a pixel on each side
+    EXPECT_TRUE(w.ModifyStyleEx(0, WS_EX_CLIENTEDGE));
+    EXPECT_EQ(w.GetExStyle(), static_cast<DWORD>(WS_EX_CLIENTEDGE));
+    EXPECT_FALSE(w.ModifyStyleEx(WS_EX_TOOLWINDOW, 0));
+    w.GetClientRect(&client);
+    EXPECT_EQ(client.right, 194);
+    EXPECT_TRUE(w.ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED));
+    EXPECT_EQ(w.GetStyle() & WS_BORDER, 0u);
+    EXPECT_TRUE(w.ModifyStyleEx(WS_EX_CLIENTEDGE, 0));
+    w.GetClientRect(&client);
+    EXPECT_EQ(client.right, 200);
+    uitest::DrainQueue();
 }
 
 TEST(Window, TheSurfaceFollowsTheClientSizeAndKeepsItsPixels) {
@@ -310,6 +356,21 @@ TEST(Window, ShowEnableAndMoveReportTheirChanges) {
     ShowWindow(parent.m_hWnd, SW_MINIMIZE);
     EXPECT_TRUE(parent.IsIconic());
     uitest::DrainQueue();
+}
+
+TEST(Window, ScreenIsTheSizeTheDrawingLayerReports) {
+    const RECT old = platform::ui::ScreenRect();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    EXPECT_EQ(old.right - old.left, dc.GetDeviceCaps(HORZRES));
+    EXPECT_EQ(old.bottom - old.top, dc.GetDeviceCaps(VERTRES));
+
+    platform::ui::SetScreenRect(RECT{0, 0, 800, 600});
+    CDC after;
+    ASSERT_TRUE(after.CreateCompatibleDC(nullptr));
+    EXPECT_EQ(after.GetDeviceCaps(HORZRES), 800);
+    EXPECT_EQ(after.GetDeviceCaps(VERTRES), 600);
+    platform::ui::SetScreenRect(old);
 }
 
 TEST(Window, ShowingWithoutActivationLeavesTheActiveWindowAlone) {
