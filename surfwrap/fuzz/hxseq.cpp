@@ -1,0 +1,6 @@
+// Fuzz target: the sequence file reader.
+#include "hxfuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return hxfuzz::Run(data, size, Get_HXPS_SEQ);
+}
