@@ -1,0 +1,369 @@
+// A private CUPS scheduler for one test program: cupsd runs as a child process with its own
+// configuration, socket, spool and logs in a temporary folder, and CUPS_SERVER points the
+// program at it. It starts on first use, once per program, and is stopped and removed at exit.
+// Queues are made through the CUPS API; nothing runs through a shell.
+//
+// A queue whose device is a file receives each raw job unchanged: the scheduler writes file
+// devices only through a filter, so these queues carry a one-line driver whose filter is the
+// raw-copy helper suite_cups_passthrough, built beside the test programs.
+//
+//   CUPSTEST_SCHEDULER_OR_SKIP(cups);
+//   ASSERT_TRUE(cups->AddFileQueue("q1", cups->Folder() + "/q1.out"));
+#pragma once
+
+#include <cups/cups.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Declares var as the scheduler. Skips the test when cupsd is not installed; fails it when cupsd
+// is there but the private scheduler does not come up.
+#define CUPSTEST_SCHEDULER_OR_SKIP(var)                                                                      \
+    std::string var##_why;                                                                                   \
+    cupstest::Scheduler* var = cupstest::Scheduler::Get(&var##_why);                                         \
+    if (!var && cupstest::Scheduler::Installed()) GTEST_FAIL() << var##_why;                                 \
+    if (!var) GTEST_SKIP() << var##_why
+
+namespace cupstest {
+
+struct Job {
+    int id;
+    ipp_jstate_t state;
+    std::string title;
+};
+
+class Scheduler {
+public:
+    // The scheduler of this program, started on first use; nullptr, with *why filled, when it
+    // cannot run here (cupsd missing, or it did not come up).
+    static Scheduler* Get(std::string* why) {
+        static std::once_flag once;
+        static Scheduler* instance = nullptr;
+        static std::string failure;
+        std::call_once(once, [] {
+            auto s = std::unique_ptr<Scheduler>(new Scheduler);
+            if (s->Start(failure)) {
+                instance = s.release();
+                std::atexit([] { instance->Stop(); });
+            } else {
+                s->Stop();
+            }
+        });
+        if (!instance && why) *why = failure;
+        return instance;
+    }
+
+    // True when cupsd is installed on this machine.
+    static bool Installed() { return !FindCupsd().empty(); }
+
+    // The private folder (a Linux path) and the scheduler's socket in it.
+    const std::string& Folder() const { return m_folder; }
+    const std::string& Socket() const { return m_socket; }
+
+    // A queue whose device is the file outputFile (an absolute path): every job's bytes arrive
+    // there unchanged (the file is rewritten per job).
+    bool AddFileQueue(const std::string& name, const std::string& outputFile, bool stopped = false,
+                      bool accepting = true) {
+        return AddQueue(name, "file://" + outputFile, m_folder + "/passthrough.ppd", stopped, accepting);
+    }
+
+    // A queue without a driver on any device URI the scheduler accepts; for listing only.
+    bool AddRawQueue(const std::string& name, const std::string& deviceUri, bool stopped = false,
+                     bool accepting = true) {
+        return AddQueue(name, deviceUri, "", stopped, accepting);
+    }
+
+    bool DeleteQueue(const std::string& name) {
+        ipp_t* request = ippNewRequest(IPP_OP_CUPS_DELETE_PRINTER);
+        AddPrinterUri(request, name);
+        return Do(request, "/admin/", "");
+    }
+
+    // Every job of a queue that the scheduler still remembers (which: CUPS_WHICHJOBS_*).
+    std::vector<Job> Jobs(const std::string& queue, int which = CUPS_WHICHJOBS_ALL) {
+        std::vector<Job> out;
+        http_t* http = Connect();
+        if (!http) return out;
+        cups_job_t* jobs = nullptr;
+        const int n = cupsGetJobs2(http, &jobs, queue.c_str(), 0, which);
+        for (int i = 0; i < n; ++i)
+            out.push_back({jobs[i].id, jobs[i].state, jobs[i].title ? jobs[i].title : ""});
+        cupsFreeJobs(n, jobs);
+        httpClose(http);
+        return out;
+    }
+
+    // Waits until the queue has no job waiting or printing; false when that takes longer.
+    bool WaitUntilIdle(const std::string& queue, double seconds = 10.0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (Jobs(queue, CUPS_WHICHJOBS_ACTIVE).empty()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // What went wrong last, with the end of the scheduler's error log.
+    std::string LastError() const {
+        return m_lastError + "\n--- error_log ---\n" + Tail(m_folder + "/log/error_log");
+    }
+
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    Scheduler() = default;
+
+    static std::string FindCupsd() {
+        for (const char* p : {"/usr/sbin/cupsd", "/usr/local/sbin/cupsd", "/sbin/cupsd"})
+            if (::access(p, X_OK) == 0) return p;
+        return "";
+    }
+
+    static std::string OwnFolder() {
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string() : exe.parent_path().string();
+    }
+
+    static bool WriteText(const std::string& path, const std::string& text) {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        return bool(out);
+    }
+
+    static std::string Lines(std::initializer_list<std::string> lines) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    }
+
+    static std::string Tail(const std::string& path) {
+        const std::string all = ReadFile(path);
+        return all.size() > 3000 ? all.substr(all.size() - 3000) : all;
+    }
+
+    bool Start(std::string& why) {
+        const std::string cupsd = FindCupsd();
+        if (cupsd.empty()) {
+            why = "cupsd is not installed (Debian package cups-daemon); the CUPS tests need a private "
+                  "scheduler";
+            return false;
+        }
+        const std::string filter = OwnFolder() + "/suite_cups_passthrough";
+        if (::access(filter.c_str(), X_OK) != 0) {
+            why = "the raw-copy filter " + filter + " is missing (it is built with platform_devices)";
+            return false;
+        }
+        // Under /tmp, not the suite's 0700 temporary folder: when the scheduler runs as root it
+        // runs filters as the user lp, which must reach the spool and the filter. The socket path
+        // must also stay short.
+        std::string tmpl = "/tmp/suite-cups-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) {
+            why = std::string("mkdtemp: ") + std::strerror(errno);
+            return false;
+        }
+        m_folder = tmpl;
+        m_socket = m_folder + "/cups.sock";
+        ::chmod(m_folder.c_str(), 0755);
+        for (const char* d : {"spool", "tmp", "cache", "state", "log", "ppd", "bin"})
+            ::mkdir((m_folder + "/" + d).c_str(), 0755);
+        // The filter is copied in, so that it has this process's owner and safe modes, as the
+        // scheduler demands of filters when it runs as root.
+        const std::string filterCopy = m_folder + "/bin/passthrough";
+        std::error_code ec;
+        std::filesystem::copy_file(filter, filterCopy, ec);
+        if (ec || ::chmod(filterCopy.c_str(), 0755) != 0) {
+            why = "cannot copy " + filter + ": " + ec.message();
+            return false;
+        }
+        const std::string& f = m_folder;
+        const bool ok =
+            WriteText(f + "/cupsd.conf", Lines({"Listen " + m_socket,
+                                                "LogLevel info",
+                                                "Browsing No",
+                                                "BrowseLocalProtocols none",
+                                                "DefaultShared No",
+                                                "WebInterface No",
+                                                "DefaultAuthType None",
+                                                "ErrorPolicy abort-job",
+                                                "<Location />",
+                                                "  Order allow,deny",
+                                                "  Allow all",
+                                                "</Location>",
+                                                "<Policy default>",
+                                                "  JobPrivateAccess all",
+                                                "  JobPrivateValues none",
+                                                "  SubscriptionPrivateAccess all",
+                                                "  SubscriptionPrivateValues none",
+                                                "  <Limit All>",
+                                                "    Order deny,allow",
+                                                "  </Limit>",
+                                                "</Policy>"})) &&
+            WriteText(f + "/cups-files.conf",
+                      Lines({"ServerRoot " + f, "RequestRoot " + f + "/spool", "TempDir " + f + "/tmp",
+                             "CacheDir " + f + "/cache", "StateDir " + f + "/state",
+                             "ErrorLog " + f + "/log/error_log", "AccessLog " + f + "/log/access_log",
+                             "PageLog " + f + "/log/page_log", "Printcap " + f + "/printcap",
+                             "SystemGroup root", "FileDevice Yes"})) &&
+            WriteText(f + "/passthrough.ppd",
+                      Lines({"*PPD-Adobe: \"4.3\"", "*FormatVersion: \"4.3\"", "*FileVersion: \"1.0\"",
+                             "*LanguageVersion: English", "*LanguageEncoding: ISOLatin1",
+                             "*PCFileName: \"PASSTHRU.PPD\"", "*Manufacturer: \"Suite Test\"",
+                             "*Product: \"(Raw copy)\"", "*ModelName: \"Suite Test Raw copy\"",
+                             "*ShortNickName: \"Raw copy\"", "*NickName: \"Suite Test Raw copy\"",
+                             "*PSVersion: \"(3010.000) 0\"",
+                             "*cupsFilter: \"application/vnd.cups-raw 0 " + filterCopy + "\""}));
+        if (!ok) {
+            why = "cannot write the scheduler's configuration in " + m_folder;
+            return false;
+        }
+
+        const std::string conf = m_folder + "/cupsd.conf", files = m_folder + "/cups-files.conf";
+        const std::string errPath = m_folder + "/log/cupsd.stderr";
+        std::vector<char*> argv = {const_cast<char*>(cupsd.c_str()),
+                                   const_cast<char*>("-f"),
+                                   const_cast<char*>("-c"),
+                                   const_cast<char*>(conf.c_str()),
+                                   const_cast<char*>("-s"),
+                                   const_cast<char*>(files.c_str()),
+                                   nullptr};
+        const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const pid_t parent = ::getpid();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only async-signal-safe calls between fork and exec. The scheduler ends with this
+            // process even when it dies without running its exit handlers.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent) ::_exit(127);
+            ::dup2(devnull, 0);
+            ::dup2(devnull, 1);
+            ::dup2(err >= 0 ? err : devnull, 2);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        if (devnull >= 0) ::close(devnull);
+        if (err >= 0) ::close(err);
+        if (m_pid < 0) {
+            why = std::string("fork: ") + std::strerror(errno);
+            return false;
+        }
+
+        ::setenv("CUPS_SERVER", m_socket.c_str(), 1);
+        cupsSetServer(m_socket.c_str());
+
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                why = "cupsd exited at start:\n" + Tail(errPath) + Tail(m_folder + "/log/error_log");
+                return false;
+            }
+            if (http_t* http = Connect()) {
+                ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+                ipp_t* response = cupsDoRequest(http, request, "/");
+                const bool up = response != nullptr;
+                ippDelete(response);
+                httpClose(http);
+                if (up) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        why = "cupsd did not answer on " + m_socket + ":\n" + Tail(m_folder + "/log/error_log");
+        return false;
+    }
+
+    void Stop() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            int status = 0;
+            while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > end) {
+                    ::kill(m_pid, SIGKILL);
+                    ::waitpid(m_pid, &status, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            m_pid = -1;
+        }
+        if (!m_folder.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_folder, ec);
+            m_folder.clear();
+        }
+    }
+
+    http_t* Connect() const {
+        return httpConnect2(m_socket.c_str(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 2000,
+                            nullptr);
+    }
+
+    static void AddPrinterUri(ipp_t* request, const std::string& name) {
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
+                         "/printers/%s", name.c_str());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    }
+
+    bool AddQueue(const std::string& name, const std::string& deviceUri, const std::string& ppd, bool stopped,
+                  bool accepting) {
+        ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+        AddPrinterUri(request, name);
+        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, deviceUri.c_str());
+        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr,
+                     ("Test queue " + name).c_str());
+        ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", accepting ? 1 : 0);
+        ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state",
+                      stopped ? IPP_PSTATE_STOPPED : IPP_PSTATE_IDLE);
+        return Do(request, "/admin/", ppd);
+    }
+
+    // Sends a request (with a file as its body when given); true on an IPP success.
+    bool Do(ipp_t* request, const char* resource, const std::string& file) {
+        http_t* http = Connect();
+        if (!http) {
+            ippDelete(request);
+            m_lastError = "cannot connect to " + m_socket;
+            return false;
+        }
+        ipp_t* response = cupsDoFileRequest(http, request, resource, file.empty() ? nullptr : file.c_str());
+        const bool ok = response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+        if (!ok) m_lastError = cupsLastErrorString();
+        ippDelete(response);
+        httpClose(http);
+        return ok;
+    }
+
+    std::string m_folder;
+    std::string m_socket;
+    pid_t m_pid = -1;
+    std::string m_lastError;
+};
+
+} // namespace cupstest
