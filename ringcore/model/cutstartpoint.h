@@ -1,0 +1,61 @@
+// The start-point table of a temporary cut file: one 28-byte record per cutting path, kept as a
+// linked list ordered on insertion (bands of 1000 device steps in y, x within a band, per batch)
+// and appended to the file at its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "platform/base/collections.h"
+#include "platform/base/file.h"
+#include "ringcore/model/structcollect.h"
+
+// One start-point record, little-endian; the same bytes are a record of the table in the file.
+struct tagCUTSTARTPOINT {
+    int16_t next;   // pool index of the following record in the list, -1 in the last
+    int16_t pen;    // pen (tool) number of the path
+    int32_t offset; // file offset of the path's first point
+    int32_t count;  // number of points of the path
+    int32_t x;      // first point of the path, device steps
+    int32_t y;
+    int32_t batchX; // first point of the path's batch
+    int32_t batchY;
+};
+static_assert(sizeof(tagCUTSTARTPOINT) == 28);
+static_assert(offsetof(tagCUTSTARTPOINT, next) == 0 && offsetof(tagCUTSTARTPOINT, pen) == 2 &&
+              offsetof(tagCUTSTARTPOINT, offset) == 4 && offsetof(tagCUTSTARTPOINT, count) == 8 &&
+              offsetof(tagCUTSTARTPOINT, x) == 12 && offsetof(tagCUTSTARTPOINT, y) == 16 &&
+              offsetof(tagCUTSTARTPOINT, batchX) == 20 && offsetof(tagCUTSTARTPOINT, batchY) == 24);
+static_assert(std::is_trivially_copyable_v<tagCUTSTARTPOINT>);
+
+// Records are never removed one by one; RemoveAll empties the whole list. The links are held in
+// 32 bits in memory; the 16-bit next field of a record names a successor above 32767 as 32767
+// (the sender reads the table in file order and looks only for the -1 of the last record).
+class CCutStartPointCollect : public CRecordCollect<tagCUTSTARTPOINT, 28> {
+public:
+    CCutStartPointCollect();
+    explicit CCutStartPointCollect(int blockBytes);
+
+    // Links the record into the list (writing its next field into the caller's record too) and
+    // stores a copy; returns its index, or -1 with nothing changed when the pool cannot grow.
+    int Add(tagCUTSTARTPOINT& record);
+    // 1: ordered insertion; 0: insertion order. Returns the value given.
+    int SetOutputSort(int sort);
+    // Head -1 and the pool emptied.
+    void RemoveAll() override;
+    // Appends the records in list order at the end of the file, 28 bytes each, in one write;
+    // an empty list writes nothing. File errors are the file's (CFileException).
+    void WriteToTempFile(CFile& file);
+
+    int GetHead() const { return m_nHead; }
+    int GetOutputSort() const { return m_nSort; }
+
+private:
+    // Sets the link of record i in memory and its 16-bit next field in the pool.
+    void SetLink(int i, int next);
+
+    int m_nHead;
+    int m_nSort;
+    CArray<int, int> m_links; // per record, the pool index of its successor, -1 in the last
+};

@@ -1,0 +1,3 @@
+#include "ringcore/model/startup.h"
+
+void InitRingCoreDLL() {}
