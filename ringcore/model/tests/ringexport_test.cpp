@@ -1,0 +1,652 @@
+// EPS, HPGL and DXF text of ring sets: the exact text of small cases, and whole exports read back
+// by programs written elsewhere (ezdxf, ghostscript, hp2xx) and compared with the rings drawn by
+// the suite's own device context.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geombase/bezier.h"
+#include "platform/base/file.h"
+#include "platform/gdi/gdi.h"
+#include "ringcore/model/ringarray.h"
+#include "ringcore/model/tests/ringexport_util.h"
+
+namespace {
+
+using ringexport_test::Bitmap;
+using ringexport_test::FarDifferences;
+using ringexport_test::FindProgram;
+using ringexport_test::ReadWholeFile;
+using ringexport_test::RunProgram;
+using ringexport_test::TempDir;
+
+tagFIGURE Line(double x0, double y0, double x1, double y1) {
+    tagFIGURE f{};
+    f.type = FIGURE_LINE;
+    f.P0 = CDPoint(x0, y0);
+    f.P3 = CDPoint(x1, y1);
+    return f;
+}
+
+tagFIGURE Bezier(CDPoint p0, CDPoint p1, CDPoint p2, CDPoint p3) {
+    tagFIGURE f{};
+    f.type = FIGURE_BEZIER;
+    f.P0 = p0;
+    f.P1 = p1;
+    f.P2 = p2;
+    f.P3 = p3;
+    return f;
+}
+
+void AddRing(CRingArray& rings, const std::vector<tagFIGURE>& figures) {
+    CFigureArray ring;
+    for (const tagFIGURE& f : figures)
+        ring.Add(f);
+    rings.AddNewRing(ring);
+}
+
+// A closed polygon of lines through the points.
+void AddPolygonRing(CRingArray& rings, const std::vector<CDPoint>& p) {
+    std::vector<tagFIGURE> f;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const CDPoint a = p[i], b = p[(i + 1) % p.size()];
+        f.push_back(Line(a.x, a.y, b.x, b.y));
+    }
+    AddRing(rings, f);
+}
+
+// A circle of four Bezier quarters, counter-clockwise in the y-down frame when reversed is set.
+void AddCircleRing(CRingArray& rings, CDPoint c, double r, bool reversed) {
+    const double k = 0.5522847498 * r;
+    std::vector<tagFIGURE> f;
+    const CDPoint e(c.x + r, c.y), s(c.x, c.y + r), w(c.x - r, c.y), n(c.x, c.y - r);
+    f.push_back(Bezier(e, CDPoint(e.x, e.y + k), CDPoint(s.x + k, s.y), s));
+    f.push_back(Bezier(s, CDPoint(s.x - k, s.y), CDPoint(w.x, w.y + k), w));
+    f.push_back(Bezier(w, CDPoint(w.x, w.y - k), CDPoint(n.x - k, n.y), n));
+    f.push_back(Bezier(n, CDPoint(n.x + k, n.y), CDPoint(e.x, e.y - k), e));
+    if (reversed) {
+        CFigureArray ring;
+        for (const tagFIGURE& x : f)
+            ring.Add(x);
+        ReverseFigureArray(ring);
+        rings.AddNewRing(ring);
+        return;
+    }
+    AddRing(rings, f);
+}
+
+void AddEllipseRing(CRingArray& rings, CDPoint c, double a) {
+    tagFIGURE f{};
+    f.type = FIGURE_ELLIPSE;
+    f.P0 = CDPoint(c.x + a, c.y);
+    f.P1 = c;
+    f.P2 = c;
+    f.P3 = CDPoint(c.x + a, c.y);
+    f.direction = 1;
+    AddRing(rings, {f});
+}
+
+std::string Contents(CFile& file) {
+    const ULONGLONG n = file.GetLength();
+    std::string s(size_t(n), '\0');
+    file.SeekToBegin();
+    if (n) file.Read(s.data(), UINT(n));
+    return s;
+}
+
+std::string Eps(const CRingArray& rings) {
+    CMemFile f;
+    EXPECT_EQ(rings.WriteEps(f), 1);
+    return Contents(f);
+}
+std::string Plt(const CRingArray& rings) {
+    CMemFile f;
+    EXPECT_EQ(rings.WritePlt(f), 1);
+    return Contents(f);
+}
+std::string Dxf(const CRingArray& rings, int& handle) {
+    CMemFile f;
+    EXPECT_EQ(rings.WriteDXF(f, handle), 1);
+    return Contents(f);
+}
+
+std::string Crlf(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines)
+        s += l + "\r\n";
+    return s;
+}
+
+CRingArray& UnitSquare(CRingArray& rings) {
+    AddRing(rings, {Line(0, 0, 1, 0), Line(1, 0, 1, 1), Line(1, 1, 0, 1), Line(0, 1, 0, 0)});
+    return rings;
+}
+
+// --- exact text ---
+
+TEST(RingExportText, UnitSquareInAllThreeForms) {
+    CRingArray rings;
+    UnitSquare(rings);
+    EXPECT_EQ(Eps(rings), Crlf({"s", "u", "0.00000 0.00000 moveto", "2.83465 0.00000 lineto", "2.83465 2.83465 lineto",
+                                "0.00000 2.83465 lineto", "0.00000 0.00000 lineto", "s", "s"}));
+    EXPECT_EQ(Plt(rings), Crlf({"PU0,0;", "PD40,0;", "PD40,40;", "PD0,40;", "PD0,0;"}));
+
+    CRingArray line;
+    AddRing(line, {Line(0, 0, 10, 0)});
+    int handle = 63;
+    EXPECT_EQ(Dxf(line, handle),
+              Crlf({"0", "POLYLINE", "5", "3fd", "8", "0", "66", "1", "10", "0", "20", "0", "30", "0",
+                    "0", "VERTEX", "5", "40d", "8", "0", "10", "0.000000", "20", "0.000000", "30", "0.000000",
+                    "0", "VERTEX", "5", "41d", "8", "0", "10", "10.000000", "20", "0.000000", "30", "0.000000",
+                    "0", "SEQEND", "5", "42d", "8", "0"}));
+    EXPECT_EQ(handle, 67);
+}
+
+TEST(RingExportText, EmptySetsEllipsesAndEmptyRings) {
+    CRingArray none;
+    int handle = 63;
+    EXPECT_EQ(Eps(none), "s\r\ns\r\n");
+    EXPECT_EQ(Plt(none), "");
+    EXPECT_EQ(Dxf(none, handle), "");
+    EXPECT_EQ(handle, 63);
+
+    // A whole ellipse only starts its ring.
+    CRingArray ellipse;
+    AddEllipseRing(ellipse, CDPoint(5, 5), 2);
+    EXPECT_EQ(Eps(ellipse), Crlf({"s", "u", "19.84252 14.17323 moveto", "s", "s"}));
+    EXPECT_EQ(Plt(ellipse), Crlf({"PU280,200;"}));
+    const std::string dxf = Dxf(ellipse, handle);
+    EXPECT_EQ(handle, 63 + 3);
+    EXPECT_NE(dxf.find("VERTEX\r\n5\r\n40d\r\n8\r\n0\r\n10\r\n7.000000\r\n20\r\n5.000000\r\n"), std::string::npos);
+
+    // A ring of no figures writes its frame and nothing else.
+    CRingArray empty;
+    AddRing(empty, {});
+    EXPECT_EQ(Eps(empty), Crlf({"s", "u", "s", "s"}));
+    EXPECT_EQ(Plt(empty), "");
+    handle = 1;
+    EXPECT_EQ(Dxf(empty, handle), Crlf({"0", "POLYLINE", "5", "1d", "8", "0", "66", "1", "10", "0", "20", "0", "30",
+                                        "0", "0", "SEQEND", "5", "2d", "8", "0"}));
+}
+
+TEST(RingExportText, PlotUnitsAreTruncatedTowardZeroAndSaturate) {
+    struct Case {
+        double mm;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0249, "0"}, {-0.026, "-1"}, {12.3456, "493"}, {-12.3456, "-493"}, {0.025, "1"},
+        {1e12, "2147483647"}, {-1e12, "-2147483648"}, {std::nan(""), "0"},
+    };
+    for (const Case& c : cases) {
+        CRingArray rings;
+        AddRing(rings, {Line(c.mm, 1, 2, c.mm)});
+        const std::string want = std::string("PU") + c.text + ",40;\r\nPD80," + c.text + ";\r\n";
+        EXPECT_EQ(Plt(rings), want) << c.mm;
+    }
+}
+
+TEST(RingExportText, BezierInEveryForm) {
+    const CDPoint p0(1, 2), p1(3, 8), p2(9, 8), p3(11, 2);
+    CRingArray rings;
+    AddRing(rings, {Bezier(p0, p1, p2, p3), Line(11, 2, 1, 2)});
+    const double k = 72 / 25.4;
+    char curve[200];
+    std::snprintf(curve, sizeof curve, "%.5f %.5f %.5f %.5f %.5f %.5f curveto", 3 * k, 8 * k, 9 * k, 8 * k, 11 * k,
+                  2 * k);
+    EXPECT_EQ(Eps(rings), Crlf({"s", "u", "2.83465 5.66929 moveto", curve, "2.83465 5.66929 lineto", "s", "s"}));
+
+    // Plot text: from P0 along the curve to P3, every point within the flattening tolerance of
+    // the curve (plus the unit truncation), then the line back.
+    std::istringstream plt(Plt(rings));
+    std::vector<std::pair<long, long>> pts;
+    std::string cmd;
+    std::vector<std::string> kinds;
+    while (std::getline(plt, cmd)) {
+        ASSERT_EQ(cmd.back(), '\r');
+        long x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(cmd.c_str() + 2, "%ld,%ld;", &x, &y), 2) << cmd;
+        kinds.push_back(cmd.substr(0, 2));
+        pts.push_back({x, y});
+    }
+    ASSERT_GT(pts.size(), 20u);
+    EXPECT_EQ(kinds.front(), "PU");
+    for (size_t i = 1; i < kinds.size(); ++i)
+        EXPECT_EQ(kinds[i], "PD");
+    EXPECT_EQ(pts.front(), std::make_pair(40L, 80L));
+    EXPECT_EQ(pts[pts.size() - 2], std::make_pair(440L, 80L));
+    EXPECT_EQ(pts.back(), std::make_pair(40L, 80L));
+    double lastT = 0;
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+        // The curve is symmetric in x about 6; x(t) grows, so the parameter of x is unique.
+        double lo = 0, hi = 1;
+        const double x = pts[i].first / 40.0;
+        for (int it = 0; it < 60; ++it) {
+            const double t = (lo + hi) / 2, u = 1 - t;
+            const double xt = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
+            (xt < x ? lo : hi) = t;
+        }
+        const double t = lo, u = 1 - t;
+        const double yt = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
+        EXPECT_NEAR(pts[i].second / 40.0, yt, 0.11) << i;
+        EXPECT_GE(t, lastT - 1e-3);
+        lastT = t;
+    }
+}
+
+TEST(RingExportText, HandlesRunOnAcrossShapes) {
+    CRingArray a, b;
+    UnitSquare(a);
+    AddRing(a, {Line(5, 5, 6, 6)});
+    UnitSquare(b);
+    int handle = 63;
+    const std::string first = Dxf(a, handle);
+    EXPECT_EQ(handle, 63 + (1 + 5 + 1) + (1 + 2 + 1));
+    const int middle = handle;
+    Dxf(b, handle);
+    EXPECT_EQ(handle, middle + 7);
+    // The second shape starts where the first stopped.
+    CMemFile f;
+    int again = middle;
+    b.WriteDXF(f, again);
+    char head[32];
+    std::snprintf(head, sizeof head, "POLYLINE\r\n5\r\n%xd\r\n", unsigned(middle));
+    EXPECT_EQ(Contents(f).find(head), 3u);
+    EXPECT_EQ(first.find(head), std::string::npos);
+}
+
+// Writes a comma-decimal locale definition and compiles it with localedef into folder; returns
+// its name for LOCPATH = folder, or "" when localedef is missing.
+std::string MakeDecimalCommaLocale(const TempDir& dir) {
+    {
+        std::ofstream def(dir.File("comma.def"));
+        def << "comment_char %\nescape_char /\nLC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\n"
+               "grouping 3;3\nEND LC_NUMERIC\n";
+        std::ofstream map(dir.File("ascii.map"));
+        map << "<code_set_name> SUITEASCII\n<comment_char> %\n<escape_char> /\n<mb_cur_min> 1\n<mb_cur_max> 1\n"
+               "CHARMAP\n";
+        char line[32];
+        for (int c = 0; c < 128; ++c) {
+            std::snprintf(line, sizeof line, "<U%04X> /x%02x\n", c, c);
+            map << line;
+        }
+        map << "END CHARMAP\n";
+    }
+    const std::string localedef = FindProgram("localedef");
+    if (localedef.empty()) return "";
+    // -c: the locale is written although its other categories are missing (exit status 1).
+    const int rc = RunProgram(localedef, {"-c", "-i", dir.File("comma.def"), "-f", dir.File("ascii.map"),
+                                          dir.File("xx_XX")});
+    if (rc < 0 || rc > 1) return "";
+    std::ifstream probe(dir.File("xx_XX") + "/LC_NUMERIC");
+    return probe ? "xx_XX" : "";
+}
+
+TEST(RingExportText, DecimalPointWhateverTheLocale) {
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string name = MakeDecimalCommaLocale(dir);
+    if (name.empty()) GTEST_SKIP() << "localedef (Debian package libc-bin) is not installed";
+    struct Restore {
+        ~Restore() {
+            std::setlocale(LC_NUMERIC, "C");
+            unsetenv("LOCPATH");
+        }
+    } restore;
+    setenv("LOCPATH", dir.File("").c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, name.c_str()), nullptr);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5") << "the test locale does not write a decimal comma";
+
+    CRingArray rings;
+    AddRing(rings, {Line(0.5, 0.25, 1.5, 2)});
+    EXPECT_EQ(Eps(rings), Crlf({"s", "u", "1.41732 0.70866 moveto", "4.25197 5.66929 lineto", "s", "s"}));
+    int handle = 10;
+    const std::string dxf = Dxf(rings, handle);
+    EXPECT_NE(dxf.find("10\r\n0.500000\r\n20\r\n0.250000\r\n30\r\n0.000000\r\n"), std::string::npos);
+    EXPECT_EQ(dxf.find(','), std::string::npos);
+}
+
+TEST(RingExportText, FailingWriteThrowsAndKeepsWhatWasWritten) {
+    CRingArray rings;
+    UnitSquare(rings);
+    BYTE buffer[40];
+    CMemFile f(buffer, sizeof buffer, 0);
+    EXPECT_THROW(rings.WriteEps(f), CFileException);
+    // Whole lines before the one that did not fit stay.
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 30), "s\r\nu\r\n0.00000 0.00000 moveto\r\n");
+
+    CFile full;
+    if (full.Open("/dev/full", CFile::modeWrite)) {
+        int handle = 63;
+        EXPECT_THROW(rings.WriteDXF(full, handle), CFileException);
+        EXPECT_THROW(rings.WritePlt(full), CFileException);
+    }
+}
+
+// --- read back by other programs ---
+
+// The picture frame shared by the device context and the outside renderers: 100 dots per inch,
+// so one pixel is 0.254 mm, on a page of 400 x 300 pixels.
+constexpr int kW = 400, kH = 300;
+constexpr double kPixelsPerMm = 1 / 0.254;
+
+// A ring set with holes, curves, a self-crossing ring, an open ring and an ellipse (which the
+// text forms leave undrawn), in millimetres with y down.
+void PictureRings(CRingArray& rings) {
+    AddPolygonRing(rings, {CDPoint(8, 8), CDPoint(40, 8), CDPoint(40, 40), CDPoint(8, 40)});
+    AddPolygonRing(rings, {CDPoint(16, 16), CDPoint(32, 16), CDPoint(32, 32), CDPoint(16, 32)});
+    AddCircleRing(rings, CDPoint(66, 24), 15, false);
+    AddCircleRing(rings, CDPoint(66, 24), 6, true);
+    std::vector<CDPoint> star;
+    for (int k = 0; k < 5; ++k) {
+        const double a = -1.570796325 + k * 4 * 3.14159265 / 5;
+        star.push_back(CDPoint(24 + 14 * std::cos(a), 58 + 14 * std::sin(a)));
+    }
+    AddPolygonRing(rings, star);
+    AddRing(rings, {Line(48, 50, 88, 50), Bezier(CDPoint(88, 50), CDPoint(99, 60), CDPoint(82, 76), CDPoint(70, 70)),
+                    Line(70, 70, 48, 50)});
+    AddRing(rings, {Line(44.3, 41.2, 44.6, 46.7), Line(44.6, 46.7, 63.9, 47.1), Line(63.9, 47.1, 64.2, 41.6)});
+    AddEllipseRing(rings, CDPoint(90, 12), 5);
+}
+
+// What the device context draws of the rings, in device pixels at 100 dots per inch: fill
+// (even-odd, the Bezier pieces flattened) or the outlines (lines and the DC's own Beziers). A
+// continuous coordinate v (in pixels) lies in pixel floor(v); fills cover the pixels whose
+// centres lie inside, so their vertices are rounded, and lines pass through pixel floor(v).
+Bitmap DrawWithDc(const CRingArray& rings, bool fill) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateBitmap(kW, kH, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&bmp);
+    dc.FillSolidRect(0, 0, kW, kH, RGB(255, 255, 255));
+    const double shift = fill ? 0.0 : -0.5;
+    auto dev = [&](CDPoint p) {
+        return POINT{LONG(std::lround(p.x * kPixelsPerMm + shift)), LONG(std::lround(p.y * kPixelsPerMm + shift))};
+    };
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    CBrush brush;
+    brush.CreateSolidBrush(RGB(0, 0, 0));
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = dc.SelectObject(&brush);
+    if (fill) {
+        dc.SelectStockObject(NULL_PEN);
+        dc.SetPolyFillMode(ALTERNATE);
+        std::vector<POINT> pts;
+        std::vector<int> counts;
+        for (int r = 0; r < rings.GetRingNumbers(); ++r) {
+            const size_t before = pts.size();
+            for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
+                const tagFIGURE f = rings.GetFigure(r, k);
+                if (k == 0) pts.push_back(dev(f.P0));
+                if (f.type == FIGURE_LINE) pts.push_back(dev(f.P3));
+                if (f.type == FIGURE_BEZIER) {
+                    CArray<CDPoint, CDPoint> chain, flat;
+                    chain.Add(f.P0), chain.Add(f.P1), chain.Add(f.P2), chain.Add(f.P3);
+                    GetSplinePoint(chain, flat, 0.01);
+                    for (INT_PTR i = 1; i < flat.GetSize(); ++i)
+                        pts.push_back(dev(flat[i]));
+                }
+            }
+            if (pts.size() - before >= 3)
+                counts.push_back(int(pts.size() - before));
+            else
+                pts.resize(before);
+        }
+        dc.PolyPolygon(pts.data(), counts.data(), int(counts.size()));
+    } else {
+        for (int r = 0; r < rings.GetRingNumbers(); ++r)
+            for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
+                const tagFIGURE f = rings.GetFigure(r, k);
+                if (k == 0) dc.MoveTo(dev(f.P0));
+                if (f.type == FIGURE_LINE) dc.LineTo(dev(f.P3));
+                if (f.type == FIGURE_BEZIER) {
+                    const POINT c[3] = {dev(f.P1), dev(f.P2), dev(f.P3)};
+                    dc.PolyBezierTo(c, 3);
+                }
+            }
+    }
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+    const QImage img = gdi::ImageFromBitmap(static_cast<HBITMAP>(bmp.m_hObject));
+    dc.SelectObject(old);
+    Bitmap out(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            out.Set(x, y, (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF);
+    return out;
+}
+
+void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+}
+
+// The EPS file of the drawing export: header, the rings' text and trailer. The header turns the
+// page so that y runs down like the rings' y; fill paints all rings as one even-odd path, stroke
+// draws each ring with the thinnest line.
+std::string EpsFile(const CRingArray& rings, bool fill) {
+    CMemFile body;
+    rings.WriteEps(body);
+    std::string s = "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 288 216\r\n";
+    s += fill ? "/s {} def /u {} def 0 0 .setfilladjust2\r\n" : "/s {stroke} def /u {newpath} def 0 setlinewidth\r\n";
+    s += "0 216 translate 1 -1 scale\r\n";
+    s += Contents(body);
+    s += fill ? "eofill\r\nshowpage\r\n%%EOF\r\n" : "showpage\r\n%%EOF\r\n";
+    return s;
+}
+
+class RingExportGhostscript : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RingExportGhostscript, PictureMatchesTheDeviceContext) {
+    const bool fill = GetParam();
+    const std::string gs = FindProgram("gs");
+    if (gs.empty()) GTEST_SKIP() << "ghostscript (Debian package ghostscript) is not installed";
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    CRingArray rings;
+    PictureRings(rings);
+    WriteFile(dir.File("rings.eps"), EpsFile(rings, fill));
+    ASSERT_EQ(RunProgram(gs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw", "-r100",
+                              "-g" + std::to_string(kW) + "x" + std::to_string(kH),
+                              "-sOutputFile=" + dir.File("rings.pbm"), dir.File("rings.eps")}),
+              0);
+    const Bitmap picture = ringexport_test::ReadPbm(dir.File("rings.pbm"));
+    ASSERT_EQ(picture.w, kW);
+    ASSERT_EQ(picture.h, kH);
+    const Bitmap expected = DrawWithDc(rings, fill);
+    ASSERT_GT(expected.Count(), fill ? 20000 : 1500);
+    EXPECT_NEAR(picture.Count(), expected.Count(), expected.Count() / 10);
+    std::string where;
+    EXPECT_EQ(FarDifferences(picture, expected, &where), 0) << where;
+}
+
+INSTANTIATE_TEST_SUITE_P(FillAndStroke, RingExportGhostscript, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Fill" : "Stroke"; });
+
+TEST(RingExportHp2xx, PlotMatchesTheDeviceContext) {
+    const std::string hp2xx = FindProgram("hp2xx");
+    if (hp2xx.empty()) GTEST_SKIP() << "hp2xx (Debian package hp2xx) is not installed";
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    CRingArray rings;
+    PictureRings(rings);
+    CMemFile body;
+    rings.WritePlt(body);
+    WriteFile(dir.File("rings.plt"), "IN;\r\nPA;\r\nSP1;\r\nPU0,0;\r\n" + Contents(body) + "PU0,0;\r\nSP0;\r\n");
+    // True size (40 units a millimetre) at 100 dots per inch over the page's unit range.
+    ASSERT_EQ(RunProgram(hp2xx, {"-q", "-m", "pbm", "-t", "-d", "100", "-x", "0", "-X", std::to_string(std::lround(kW * 0.254 * 40)),
+                                 "-y", "0", "-Y", std::to_string(std::lround(kH * 0.254 * 40)), "-f", dir.File("rings.pbm"),
+                                 dir.File("rings.plt")}),
+              0);
+    const Bitmap plot = ringexport_test::ReadPbm(dir.File("rings.pbm"));
+    ASSERT_GT(plot.w, kW);
+    ASSERT_GT(plot.h, kH);
+    // hp2xx puts continuous x (pixels) into column floor(x) + 1 and y, counted up from the
+    // bottom row, likewise; the plot's y is the rings' y, so the picture comes out mirrored.
+    Bitmap picture(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            picture.Set(x, y, plot.At(x + 1, plot.h - 2 - y));
+    EXPECT_EQ(picture.Count(), plot.Count()) << "the plot reaches outside the page";
+    const Bitmap expected = DrawWithDc(rings, false);
+    ASSERT_GT(expected.Count(), 1500);
+    EXPECT_NEAR(picture.Count(), expected.Count(), expected.Count() / 10);
+    std::string where;
+    EXPECT_EQ(FarDifferences(picture, expected, &where), 0) << where;
+}
+
+// The nearest parameter of a point on a cubic Bezier and its distance.
+std::pair<double, double> NearestOnBezier(const tagFIGURE& f, double x, double y) {
+    auto at = [&](double t) {
+        const double u = 1 - t;
+        const CDPoint p0 = f.P0, p1 = f.P1, p2 = f.P2, p3 = f.P3;
+        return std::make_pair(u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
+                              u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y);
+    };
+    auto dist = [&](double t) {
+        const auto p = at(t);
+        return std::hypot(p.first - x, p.second - y);
+    };
+    double best = 0;
+    for (int i = 0; i <= 4000; ++i)
+        if (dist(i / 4000.0) < dist(best)) best = i / 4000.0;
+    double lo = std::max(0.0, best - 1 / 4000.0), hi = std::min(1.0, best + 1 / 4000.0);
+    for (int it = 0; it < 80; ++it) {
+        const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+        (dist(a) < dist(b) ? hi : lo) = (dist(a) < dist(b) ? b : a);
+    }
+    const double t = (lo + hi) / 2;
+    return {t, dist(t)};
+}
+
+TEST(RingExportEzdxf, EntitiesAndCoordinatesReadBack) {
+    // The Debian package goes with the system's interpreter.
+    std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : FindProgram("python3");
+    if (python.empty() || RunProgram(python, {"-c", "import ezdxf"}) != 0)
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    // Two shapes written one after the other with one handle counter, as the drawing export does.
+    CRingArray first, second;
+    PictureRings(first);
+    AddRing(second, {Line(-3.25, 7.125, 1e-7, 2.5e3), Line(1e-7, 2.5e3, -3.25, 7.125)});
+    CMemFile body;
+    int handle = 63;
+    first.WriteDXF(body, handle);
+    second.WriteDXF(body, handle);
+    const int last = handle;
+    WriteFile(dir.File("rings.dxf"),
+              "0\r\nSECTION\r\n2\r\nENTITIES\r\n" + Contents(body) + "0\r\nENDSEC\r\n0\r\nEOF\r\n");
+    ASSERT_EQ(RunProgram(python, {std::string(SUITE_TEST_DATA) + "/export_dxf_dump.py", dir.File("rings.dxf")},
+                         dir.File("dump.txt")),
+              0);
+    std::istringstream dump(ReadWholeFile(dir.File("dump.txt")));
+
+    // What the rings say: per ring its figures; the vertices are checked against them.
+    std::vector<std::pair<const CRingArray*, int>> rings;
+    for (int r = 0; r < first.GetRingNumbers(); ++r)
+        rings.push_back({&first, r});
+    for (int r = 0; r < second.GetRingNumbers(); ++r)
+        rings.push_back({&second, r});
+
+    std::string word;
+    int errors = -1;
+    dump >> word >> errors;
+    EXPECT_EQ(word, "audit");
+    EXPECT_EQ(errors, 0);
+    auto hex = [](int h) {
+        char b[16];
+        std::snprintf(b, sizeof b, "%xd", unsigned(h));
+        return std::string(b);
+    };
+    int expectHandle = 63;
+    for (const auto& [set, r] : rings) {
+        std::string type, h, layer, closed;
+        dump >> word >> type >> h >> layer >> closed;
+        ASSERT_EQ(word, "entity");
+        EXPECT_EQ(type, "POLYLINE");
+        EXPECT_EQ(h, hex(expectHandle++));
+        EXPECT_EQ(layer, "0");
+        EXPECT_EQ(closed, "0");
+        // The expected vertices: the first figure's start, each line's end, and for a Bezier
+        // points on the curve with growing parameters, ending at P3, no chord farther than the
+        // tolerance from the curve.
+        int figure = 0;
+        double lastT = 0;
+        double px = 0, py = 0;
+        bool started = false;
+        const int n = set->GetRingFigureNumber(r);
+        for (;;) {
+            const std::streampos mark = dump.tellg();
+            dump >> word;
+            if (word != "vertex") {
+                dump.seekg(mark);
+                break;
+            }
+            std::string vh;
+            double x = 0, y = 0, z = 1;
+            dump >> vh >> x >> y >> z;
+            EXPECT_EQ(vh, hex(expectHandle++));
+            EXPECT_EQ(z, 0.0);
+            if (!started) {
+                const CDPoint p0 = set->GetFigure(r, 0).P0;
+                EXPECT_NEAR(x, p0.x, 5.1e-7);
+                EXPECT_NEAR(y, p0.y, 5.1e-7);
+                started = true;
+                px = x, py = y;
+                while (figure < n && set->GetFigure(r, figure).type != FIGURE_LINE &&
+                       set->GetFigure(r, figure).type != FIGURE_BEZIER)
+                    ++figure;
+                continue;
+            }
+            ASSERT_LT(figure, n) << "more vertices than the ring has";
+            const tagFIGURE f = set->GetFigure(r, figure);
+            if (f.type == FIGURE_LINE) {
+                const CDPoint p3 = f.P3;
+                EXPECT_NEAR(x, p3.x, 5.1e-7);
+                EXPECT_NEAR(y, p3.y, 5.1e-7);
+                ++figure;
+                lastT = 0;
+            } else {
+                const auto [t, d] = NearestOnBezier(f, x, y);
+                EXPECT_LT(d, 1e-5);
+                EXPECT_GT(t, lastT);
+                // The curve between two vertices stays near their chord.
+                const auto [tm, dm] = NearestOnBezier(f, (x + px) / 2, (y + py) / 2);
+                EXPECT_LT(dm, 0.0011);
+                (void)tm;
+                lastT = t;
+                const CDPoint p3 = f.P3;
+                if (std::fabs(x - p3.x) < 5.1e-7 && std::fabs(y - p3.y) < 5.1e-7) {
+                    ++figure;
+                    lastT = 0;
+                }
+            }
+            px = x, py = y;
+            while (figure < n && set->GetFigure(r, figure).type != FIGURE_LINE &&
+                   set->GetFigure(r, figure).type != FIGURE_BEZIER)
+                ++figure;
+        }
+        EXPECT_EQ(figure, n) << "ring " << r << " lost vertices";
+        dump >> word >> h;
+        EXPECT_EQ(word, "seqend");
+        EXPECT_EQ(h, hex(expectHandle++));
+    }
+    EXPECT_EQ(expectHandle, last);
+    dump >> word;
+    EXPECT_TRUE(dump.eof()) << "more entities than rings: " << word;
+}
+
+} // namespace
