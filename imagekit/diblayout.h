@@ -169,4 +169,30 @@ private:
     char* m_p;
 };
 
+// A new picture that is freed unless it is handed on with Release.
+class OwnedDIB {
+public:
+    explicit OwnedDIB(HDIB h = NULL) : m_h(h) {}
+    ~OwnedDIB() {
+        if (m_h) GlobalFree(m_h);
+    }
+    OwnedDIB(const OwnedDIB&) = delete;
+    OwnedDIB& operator=(const OwnedDIB&) = delete;
+    HDIB get() const { return m_h; }
+    explicit operator bool() const { return m_h != NULL; }
+    // Frees the picture held and holds h.
+    void reset(HDIB h = NULL) {
+        if (m_h && m_h != h) GlobalFree(m_h);
+        m_h = h;
+    }
+    HDIB Release() {
+        HDIB h = m_h;
+        m_h = NULL;
+        return h;
+    }
+
+private:
+    HDIB m_h;
+};
+
 } // namespace imagekit

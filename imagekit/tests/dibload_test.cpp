@@ -1,0 +1,723 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "imagekit/dibinfo.h"
+#include "imagekit/dibload.h"
+#include "platform/base/file.h"
+#include "platform/base/globalmem.h"
+#include "platform/base/tempfile.h"
+#include "pictures.h"
+
+using namespace pictures;
+
+namespace {
+
+// Temporary files of these tests go to a folder of their own (made on first use, before anything
+// asks for the temporary folder), so that a test can see that none is left behind. The folder
+// goes when the program ends.
+struct TempRoot {
+    TempRoot() {
+        char tmpl[] = "/tmp/imagekit-load-XXXXXX";
+        if (const char* dir = ::mkdtemp(tmpl)) {
+            path = dir;
+            ::setenv("TMPDIR", dir, 1);
+        } else {
+            path = "/tmp";
+        }
+    }
+    ~TempRoot() {
+        if (path == "/tmp") return;
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+const std::string& TempBase() {
+    static const TempRoot root;
+    return root.path;
+}
+
+std::vector<std::string> TempBmpFiles() {
+    std::vector<std::string> names;
+    TempBase();
+    const std::string folder = platform::TempFolder();
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name).rfind("bmp", 0) == 0) names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+// A file of the test's own, removed at the end of the test.
+class ScratchFile {
+public:
+    ScratchFile(const std::string& name, const std::vector<BYTE>& bytes) : m_path(TempBase() + "/" + name) {
+        WriteBytes(m_path, bytes);
+    }
+    ~ScratchFile() { std::remove(m_path.c_str()); }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+HDIB LoadBmp(const std::vector<BYTE>& bytes) {
+    std::vector<BYTE> copy(bytes);
+    CMemFile file(copy.empty() ? nullptr : copy.data(), UINT(copy.size()));
+    return setBMPDIBData(&file);
+}
+
+HDIB LoadTiff(const std::vector<BYTE>& bytes) {
+    std::vector<BYTE> copy(bytes);
+    CMemFile file(copy.empty() ? nullptr : copy.data(), UINT(copy.size()));
+    return setTIFFDIBData(&file);
+}
+
+struct Fixture {
+    const char* name;
+    int width, height;
+    int bits;          // bits per pixel after loading
+    int headerSize;    // header size after loading
+    int precision[3];  // bits per channel the file holds
+};
+
+constexpr int kFull[3] = {8, 8, 8};
+constexpr int k555[3] = {5, 5, 5};
+constexpr int k565[3] = {5, 6, 5};
+constexpr int kBlackOrWhite[3] = {1, 1, 1};
+
+#define FULL {8, 8, 8}
+
+const Fixture kBmpFixtures[] = {
+    {"bmp12_1", 37, 9, 1, 12, FULL},
+    {"bmp12_4", 13, 7, 4, 12, FULL},
+    {"bmp12_8", 13, 7, 8, 12, FULL},
+    {"bmp12_24", 13, 7, 24, 12, FULL},
+    {"bmp40_1", 37, 9, 1, 40, FULL},
+    {"bmp40_4", 13, 7, 4, 40, FULL},
+    {"bmp40_8", 13, 7, 8, 40, FULL},
+    {"bmp40_16", 13, 7, 16, 40, {5, 5, 5}},
+    {"bmp40_24", 13, 7, 24, 40, FULL},
+    {"bmp40_32", 13, 7, 32, 40, FULL},
+    {"bmp108_8", 13, 7, 8, 40, FULL},
+    {"bmp108_16", 13, 7, 24, 40, {5, 6, 5}}, // 5-6-5 bit fields become 24 bits
+    {"bmp108_24", 13, 7, 24, 40, FULL},
+    {"bmp108_32", 13, 7, 32, 40, FULL},
+    {"bmp124_1", 37, 9, 1, 40, FULL},
+    {"bmp124_16", 13, 7, 16, 40, {5, 5, 5}}, // 5-5-5 bit fields stay 16 bits, without masks
+    {"bmp124_24", 13, 7, 24, 40, FULL},
+    {"bmp124_32", 13, 7, 32, 40, FULL},
+    {"bmp40_1_topdown", 37, 9, 1, 40, FULL},
+    {"bmp40_8_topdown", 13, 7, 8, 40, FULL},
+    {"bmp40_24_topdown", 13, 7, 24, 40, FULL},
+    {"bmp108_16_topdown", 13, 7, 24, 40, {5, 6, 5}},
+    {"bmp124_32_topdown", 13, 7, 32, 40, FULL},
+    {"bmp40_8_gap", 13, 7, 8, 40, FULL},
+};
+
+TEST(BmpReader, LoadsTheFilesOfAnotherProgramWithItsPixels) {
+    for (const Fixture& f : kBmpFixtures) {
+        SCOPED_TRACE(f.name);
+        const std::vector<BYTE> bytes = ReadBytes(Path(std::string(f.name) + ".bmp"));
+        ASSERT_FALSE(bytes.empty());
+        HDIB h = LoadBmp(bytes);
+        ASSERT_NE(h, nullptr);
+        const Picture pic = Decode(h);
+        EXPECT_EQ(pic.width, f.width);
+        EXPECT_EQ(pic.height, f.height);
+        EXPECT_EQ(pic.bits, f.bits);
+        EXPECT_EQ(pic.headerSize, f.headerSize);
+        ExpectPixels(pic, Expected(f.name, f.width, f.height), f.name, f.precision);
+        GlobalFree(h);
+    }
+}
+
+TEST(BmpReader, DropsTheGapThatThePixelOffsetLeavesAfterThePalette) {
+    // Seven bytes between palette and rows: taking the rows right after the palette (as a reader
+    // that ignores the offset does) would shift every pixel.
+    HDIB h = LoadBmp(ReadBytes(Path("bmp40_8_gap.bmp")));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GlobalSize(h), SIZE_T(40 + 256 * 4 + 16 * 7));
+    const char* p = static_cast<const char*>(GlobalLock(h));
+    EXPECT_EQ(FindDIBBits(p) - p, 40 + 1024);
+    GlobalUnlock(h);
+    GlobalFree(h);
+}
+
+TEST(BmpReader, AnOffsetThatPointsNowhereUsefulLeavesTheRowsAfterThePalette) {
+    const std::vector<BYTE> good = ReadBytes(Path("bmp40_24.bmp"));
+    const std::vector<Rgb> expected = Expected("bmp40_24", 13, 7);
+    for (uint32_t offset : {0u, 20u, 999999u, uint32_t(good.size()) + 1}) {
+        std::vector<BYTE> bytes = good;
+        std::memcpy(bytes.data() + 10, &offset, 4);
+        HDIB h = LoadBmp(bytes);
+        ASSERT_NE(h, nullptr) << offset;
+        ExpectPixels(Decode(h), expected, "offset " + std::to_string(offset));
+        GlobalFree(h);
+    }
+}
+
+TEST(BmpReader, DamagedOrShortFilesGiveNullAndLeaveNothingAllocated) {
+    const std::vector<BYTE> good = ReadBytes(Path("bmp40_8.bmp"));
+    ASSERT_EQ(good.size(), 1190u);
+    auto with = [&](size_t at, std::vector<BYTE> value) {
+        std::vector<BYTE> b = good;
+        std::copy(value.begin(), value.end(), b.begin() + long(at));
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {"signature BA", with(0, {'B', 'A'})},
+        {"empty file", {}},
+        {"file header only", std::vector<BYTE>(good.begin(), good.begin() + 14)},
+        {"header of 64 bytes", with(14, {64, 0, 0, 0})},
+        {"header of 41 bytes", with(14, {41, 0, 0, 0})},
+        {"two planes", with(26, {2, 0})},
+        {"2 bits per pixel", with(28, {2, 0})},
+        {"run-length compression", with(30, {1, 0, 0, 0})},
+        {"bit fields at 8 bits", with(30, {3, 0, 0, 0})},
+        {"width 0", with(18, {0, 0, 0, 0})},
+        {"negative width", with(18, {0xF3, 0xFF, 0xFF, 0xFF})},
+        {"height beyond the rows", with(22, {0xFF, 0xFF, 0xFF, 0x7F})},
+        {"300 colours at 8 bits", with(46, {0x2C, 0x01, 0, 0})},
+        {"one row too many", with(22, {8, 0, 0, 0})},
+    };
+    const size_t blocks = platform::GlobalBlockCount();
+    for (const auto& c : cases) {
+        HDIB h = LoadBmp(c.bytes);
+        EXPECT_EQ(h, nullptr) << c.what;
+        if (h) GlobalFree(h);
+    }
+    // Every cut of whole files of several layouts.
+    for (const char* name : {"bmp40_1.bmp", "bmp12_24.bmp", "bmp124_32.bmp", "bmp108_16.bmp", "bmp40_8_gap.bmp"}) {
+        const std::vector<BYTE> bytes = ReadBytes(Path(name));
+        for (size_t n = 0; n < bytes.size(); ++n) {
+            HDIB h = LoadBmp(std::vector<BYTE>(bytes.begin(), bytes.begin() + long(n)));
+            EXPECT_EQ(h, nullptr) << name << " cut to " << n << " bytes";
+            if (h) GlobalFree(h);
+        }
+    }
+    EXPECT_EQ(platform::GlobalBlockCount(), blocks);
+}
+
+TEST(BmpReader, ReadsFromTheStartOfARealFile) {
+    CFile file;
+    ASSERT_TRUE(file.Open(Path("bmp12_8.bmp").c_str(), CFile::modeRead));
+    file.Seek(100, CFile::begin);
+    HDIB h = setBMPDIBData(&file);
+    ASSERT_NE(h, nullptr);
+    ExpectPixels(Decode(h), Expected("bmp12_8", 13, 7), "bmp12_8");
+    GlobalFree(h);
+    EXPECT_EQ(setBMPDIBData(nullptr), nullptr);
+}
+
+const Fixture kTiffFixtures[] = {
+    {"tif1_white", 37, 9, 1, 40, {1, 1, 1}},   // greys 255 and 127: black or white is what counts
+    {"tif1_black", 37, 9, 1, 40, {1, 1, 1}},   // greys 0 and 128
+    {"tif8_grey", 11, 40, 8, 40, FULL},        // 16 rows per strip: three strips, the last of 8 rows
+    {"tif8_palette", 13, 7, 8, 40, FULL},
+    {"tif4_palette", 13, 7, 4, 40, FULL},
+    {"tif24_onestrip", 13, 7, 24, 40, FULL},
+    {"tif24_strips", 13, 7, 24, 40, FULL},
+    {"tif24_planar", 13, 7, 24, 40, FULL},
+};
+
+TEST(TiffReader, LoadsUncompressedFilesOfLibtiffWithItsPixels) {
+    for (const Fixture& f : kTiffFixtures) {
+        SCOPED_TRACE(f.name);
+        HDIB h = LoadTiff(ReadBytes(Path(std::string(f.name) + ".tif")));
+        ASSERT_NE(h, nullptr);
+        const Picture pic = Decode(h);
+        EXPECT_EQ(pic.width, f.width);
+        EXPECT_EQ(pic.height, f.height);
+        EXPECT_EQ(pic.bits, f.bits);
+        ExpectPixels(pic, Expected(f.name, f.width, f.height), f.name, f.precision);
+        GlobalFree(h);
+    }
+}
+
+TEST(TiffReader, GreyPalettesOfOneBitFilesFollowThePhotometricValue) {
+    const struct {
+        const char* name;
+        int grey0, grey1;
+    } cases[] = {{"tif1_white.tif", 255, 127}, {"tif1_black.tif", 0, 128}};
+    for (const auto& c : cases) {
+        HDIB h = LoadTiff(ReadBytes(Path(c.name)));
+        ASSERT_NE(h, nullptr) << c.name;
+        const BYTE* p = static_cast<const BYTE*>(GlobalLock(h));
+        EXPECT_EQ(DIBNumColors(reinterpret_cast<const char*>(p)), 2);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(p[40 + k], c.grey0) << c.name;
+            EXPECT_EQ(p[44 + k], c.grey1) << c.name;
+        }
+        GlobalUnlock(h);
+        GlobalFree(h);
+    }
+}
+
+TEST(TiffReader, ResolutionBecomesPixelsPerMetreOfTheSameSize) {
+    // 300 dots per inch are 11,811 pixels per metre (not 300 * 100).
+    HDIB h = LoadTiff(ReadBytes(Path("tif24_onestrip.tif")));
+    ASSERT_NE(h, nullptr);
+    const BITMAPINFOHEADER* hdr = static_cast<const BITMAPINFOHEADER*>(GlobalLock(h));
+    EXPECT_EQ(hdr->biXPelsPerMeter, 11811);
+    EXPECT_EQ(hdr->biYPelsPerMeter, 11811);
+    GlobalUnlock(h);
+    GlobalFree(h);
+}
+
+// A 4 x 3 8-bit grey file in two strips of two rows and one row.
+TiffBuilder GreyTiff() {
+    std::vector<BYTE> data;
+    for (int i = 0; i < 12; ++i)
+        data.push_back(BYTE(20 * i + 7));
+    TiffBuilder t;
+    t.Data(data)
+        .Long(256, {4})
+        .Long(257, {3})
+        .Short(258, {8})
+        .Short(259, {1})
+        .Short(262, {1})
+        .Long(273, {8, 16})
+        .Short(277, {1})
+        .Long(278, {2})
+        .Long(279, {8, 4});
+    return t;
+}
+
+std::vector<Rgb> GreyPixels() {
+    std::vector<Rgb> v;
+    for (int i = 0; i < 12; ++i)
+        v.push_back(Rgb{20 * i + 7, 20 * i + 7, 20 * i + 7});
+    return v;
+}
+
+TEST(TiffReader, ReadsTheValuesOfAHandMadeFile) {
+    const struct {
+        const char* what;
+        TiffBuilder file;
+    } cases[] = {
+        {"as made", GreyTiff()},
+        {"two SHORT strip offsets in the value field", GreyTiff().Short(273, {8, 16})},
+        {"SHORT strip offsets stored elsewhere", GreyTiff().Long(278, {1}).Short(273, {8, 12, 16})},
+        {"one strip", GreyTiff().Remove(278).Long(273, {8})},
+        {"rows per strip beyond the height", GreyTiff().Long(278, {0xFFFFFFFF}).Long(273, {8})},
+        {"separate planes of one sample", GreyTiff().Short(284, {2})},
+    };
+    for (const auto& c : cases) {
+        HDIB h = LoadTiff(c.file.Build());
+        ASSERT_NE(h, nullptr) << c.what;
+        ExpectPixels(Decode(h), GreyPixels(), c.what);
+        GlobalFree(h);
+    }
+}
+
+TEST(TiffReader, RefusesWhatItCannotReadWhole) {
+    // The second strip's last rows beyond the end: the file's length does not change with the offset.
+    const uint32_t length = uint32_t(GreyTiff().Build().size());
+    std::vector<uint32_t> manyOffsets(65536);
+    for (size_t i = 0; i < manyOffsets.size(); ++i)
+        manyOffsets[i] = uint32_t(8 + i);
+    const struct {
+        const char* what;
+        TiffBuilder file;
+    } cases[] = {
+        {"byte order MM", GreyTiff().ByteOrder(0x4D4D)},
+        {"version 43", GreyTiff().Version(43)},
+        {"LZW compression", GreyTiff().Short(259, {5})},
+        {"PackBits compression", GreyTiff().Short(259, {32773})},
+        {"no compression tag", GreyTiff().Remove(259)},
+        {"no width", GreyTiff().Remove(256)},
+        {"no height", GreyTiff().Remove(257)},
+        {"rows per strip 0", GreyTiff().Long(278, {0})},
+        {"fewer strip offsets than strips", GreyTiff().Long(273, {8})},
+        {"no strip offsets", GreyTiff().Remove(273)},
+        {"a strip past the end of the file", GreyTiff().Long(273, {8, 4000})},
+        {"a strip that ends past the file", GreyTiff().Long(273, {8, length - 3})},
+        {"strip offsets past the file", GreyTiff().Raw(273, 4, 2, 5000)},
+        {"separate planes with the strips of one", GreyTiff().Short(277, {3}).Short(284, {2}).Long(273, {8, 8, 8})},
+        {"a picture beyond 2^31 bytes", GreyTiff().Long(256, {70000}).Long(257, {70000}).Remove(278).Long(273, {8})},
+        {"more rows than the file holds", GreyTiff().Long(257, {300}).Remove(278).Long(273, {8})},
+        {"more than 65535 strips",
+         GreyTiff().Data(std::vector<BYTE>(65536, 9)).Long(256, {1}).Long(257, {65536}).Long(278, {1}).Long(273, manyOffsets)},
+        {"16-bit samples", GreyTiff().Short(258, {16})},
+        {"four samples", GreyTiff().Short(277, {4})},
+        {"three samples of 4 bits", GreyTiff().Short(277, {3}).Short(258, {4, 4, 4})},
+        {"palette without colour map", GreyTiff().Short(262, {3})},
+        {"colour map too short", GreyTiff().Short(262, {3}).Short(320, std::vector<uint16_t>(300, 1))},
+        {"planar configuration 3", GreyTiff().Short(284, {3})},
+    };
+    const size_t blocks = platform::GlobalBlockCount();
+    for (const auto& c : cases) {
+        HDIB h = LoadTiff(c.file.Build());
+        EXPECT_EQ(h, nullptr) << c.what;
+        if (h) GlobalFree(h);
+    }
+    // Half as many strips of two rows are read.
+    std::vector<uint32_t> halfOffsets;
+    for (uint32_t i = 0; i < 32768; ++i)
+        halfOffsets.push_back(8 + 2 * i);
+    HDIB h = LoadTiff(GreyTiff()
+                          .Data(std::vector<BYTE>(65536, 9))
+                          .Long(256, {1})
+                          .Long(257, {65536})
+                          .Long(278, {2})
+                          .Long(273, halfOffsets)
+                          .Build());
+    EXPECT_NE(h, nullptr);
+    GlobalFree(h);
+    EXPECT_EQ(platform::GlobalBlockCount(), blocks);
+}
+
+TEST(TiffReader, DamagedFilesGiveNull) {
+    std::vector<BYTE> bad = GreyTiff().Build();
+    bad[4] = 0xF0; // directory past the end
+    EXPECT_EQ(LoadTiff(bad), nullptr);
+    bad = GreyTiff().Build();
+    const uint32_t ifd = U32(bad.data() + 4);
+    bad[ifd] = 0xFF, bad[ifd + 1] = 0xFF; // more entries than the file holds
+    EXPECT_EQ(LoadTiff(bad), nullptr);
+    EXPECT_EQ(setTIFFDIBData(nullptr), nullptr);
+    // Every cut of whole files: NULL, or the whole picture when only bytes it does not use are
+    // lost.
+    for (const char* name : {"tif24_planar.tif", "tif8_palette.tif", "tif1_white.tif", "tif4_palette.tif"}) {
+        const std::vector<BYTE> bytes = ReadBytes(Path(name));
+        HDIB whole = LoadTiff(bytes);
+        ASSERT_NE(whole, nullptr) << name;
+        const Picture expected = Decode(whole);
+        GlobalFree(whole);
+        // What loads is a prefix long enough for everything the picture needs: every longer cut
+        // loads as well.
+        size_t loaded = 0;
+        for (size_t n = 0; n < bytes.size(); ++n) {
+            HDIB h = LoadTiff(std::vector<BYTE>(bytes.begin(), bytes.begin() + long(n)));
+            if (!h) {
+                EXPECT_EQ(loaded, 0u) << name << " cut to " << n;
+                continue;
+            }
+            ++loaded;
+            ExpectPixels(Decode(h), expected.pixels, std::string(name) + " cut to " + std::to_string(n));
+            GlobalFree(h);
+        }
+    }
+}
+
+TEST(TiffReader, AnUnsortedDirectoryMissesTags) {
+    // The halving search expects the entries in tag order; with the compression entry moved to
+    // the end it is not found, and the file counts as compressed.
+    std::vector<BYTE> bytes = GreyTiff().Build();
+    const uint32_t ifd = U32(bytes.data() + 4);
+    const size_t first = ifd + 2;
+    const int count = U16(bytes.data() + ifd);
+    // Move entry 3 (compression, tag 259) to the end.
+    std::vector<BYTE> entries(bytes.begin() + long(first), bytes.begin() + long(first + 12 * size_t(count)));
+    std::vector<BYTE> moved(entries.begin() + 36, entries.begin() + 48);
+    ASSERT_EQ(U16(moved.data()), 259);
+    entries.erase(entries.begin() + 36, entries.begin() + 48);
+    entries.insert(entries.end(), moved.begin(), moved.end());
+    std::copy(entries.begin(), entries.end(), bytes.begin() + long(first));
+    EXPECT_EQ(LoadTiff(bytes), nullptr);
+}
+
+TEST(TiffReader, OddDepthsAndTheDefaultDepth) {
+    // Two bits per sample: a 4-bit picture with four grey entries and the samples unpacked.
+    HDIB h = LoadTiff(TiffBuilder()
+                          .Data({0x1B, 0xE4})
+                          .Long(256, {4})
+                          .Long(257, {2})
+                          .Short(258, {2})
+                          .Short(259, {1})
+                          .Short(262, {1})
+                          .Long(273, {8})
+                          .Build());
+    ASSERT_NE(h, nullptr);
+    Picture pic = Decode(h);
+    EXPECT_EQ(pic.bits, 4);
+    const int levels[8] = {0, 1, 2, 3, 3, 2, 1, 0};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(pic.pixels[size_t(i)], (Rgb{levels[i] * 64, levels[i] * 64, levels[i] * 64})) << i;
+    const BITMAPINFOHEADER* hdr = static_cast<const BITMAPINFOHEADER*>(GlobalLock(h));
+    EXPECT_EQ(hdr->biClrUsed, 4u);
+    GlobalUnlock(h);
+    GlobalFree(h);
+    // No BitsPerSample: TIFF's default of one bit.
+    h = LoadTiff(TiffBuilder()
+                     .Data({0xA5, 0x00})
+                     .Long(256, {8})
+                     .Long(257, {2})
+                     .Short(259, {1})
+                     .Short(262, {0})
+                     .Long(273, {8})
+                     .Build());
+    ASSERT_NE(h, nullptr);
+    pic = Decode(h);
+    EXPECT_EQ(pic.bits, 1);
+    const int bits[8] = {1, 0, 1, 0, 0, 1, 0, 1};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(pic.pixels[size_t(i)].r, bits[i] ? 127 : 255) << i;
+    GlobalFree(h);
+}
+
+TEST(ImageCodecs, LoadOtherKindsThroughATemporaryBmp) {
+    const struct {
+        const char* file;
+        const char* name;
+        int width, height, bits;
+        const int* precision;
+        int tolerance;
+    } cases[] = {
+        {"png24.png", "png24", 13, 7, 24, kFull, 0},
+        {"png8.png", "png8", 13, 7, 8, kFull, 0},
+        {"png1.png", "png1", 37, 9, 1, kFull, 0},
+        {"gif8.gif", "gif8", 13, 7, 0, kFull, 0}, // the depth Qt's reader gives
+        {"jpeg24.jpg", "jpeg24", 13, 7, 24, kFull, 3},
+        // TIFF through the library's own reader, PackBits included.
+        {"tif24_packbits.tif", "tif24_packbits", 13, 7, 24, kFull, 0},
+        {"tif8_packbits.tif", "tif8_packbits", 11, 40, 8, kFull, 0},
+        {"tif1_packbits.tif", "tif1_packbits", 37, 9, 1, kBlackOrWhite, 0},
+        {"tif24_planar.tif", "tif24_planar", 13, 7, 24, kFull, 0},
+        {"tif4_palette.tif", "tif4_palette", 13, 7, 8, kFull, 0},
+        // A BMP file under another name is a picture like any other.
+        {"bmp40_16.bmp", "bmp40_16", 13, 7, 24, k555, 0},
+    };
+    const std::vector<std::string> before = TempBmpFiles();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string path = Path(c.file);
+        std::unique_ptr<ScratchFile> renamed;
+        if (std::string(c.file).ends_with(".bmp")) {
+            renamed = std::make_unique<ScratchFile>("bmp-as.pic", ReadBytes(path));
+            path = renamed->path();
+        }
+        HDIB h = GetImageDIB(CString(path.c_str()), 0);
+        ASSERT_NE(h, nullptr);
+        const Picture pic = Decode(h);
+        EXPECT_EQ(pic.width, c.width);
+        EXPECT_EQ(pic.height, c.height);
+        if (c.bits) {
+            EXPECT_EQ(pic.bits, c.bits);
+        }
+        ExpectPixels(pic, Expected(c.name, c.width, c.height), c.name, c.precision, c.tolerance);
+        GlobalFree(h);
+    }
+    EXPECT_EQ(TempBmpFiles(), before) << "a temporary BMP file was left behind";
+}
+
+TEST(ImageCodecs, PackBitsTiffIsForTheCodecsOnly) {
+    HDIB h = LoadTiff(ReadBytes(Path("tif24_packbits.tif")));
+    EXPECT_EQ(h, nullptr);
+}
+
+TEST(ImageCodecs, TurnByTheRotateFlipCode) {
+    // A 24-bit and a 1-bit picture (whose odd width does not fill its last byte).
+    for (const auto& [name, file, W, H] : {std::tuple{"png24", "png24.png", 13, 7}, std::tuple{"png1", "png1.png", 37, 9}}) {
+        const std::vector<Rgb> original = Expected(name, W, H);
+        auto at = [&, W = W](int x, int y) { return original[size_t(y) * size_t(W) + size_t(x)]; };
+        const int w = W - 1, h = H - 1;
+        const struct {
+            int code;
+            bool swapped;
+            std::function<Rgb(int, int)> source; // the original pixel that lands at (x, y)
+        } cases[] = {
+            {0, false, [&](int x, int y) { return at(x, y); }},
+            {1, true, [&](int x, int y) { return at(y, h - x); }},
+            {2, false, [&](int x, int y) { return at(w - x, h - y); }},
+            {3, true, [&](int x, int y) { return at(w - y, x); }},
+            {4, false, [&](int x, int y) { return at(w - x, y); }},
+            {5, true, [&](int x, int y) { return at(y, x); }},
+            {6, false, [&](int x, int y) { return at(x, h - y); }},
+            {7, true, [&](int x, int y) { return at(w - y, h - x); }},
+            {99, false, [&](int x, int y) { return at(x, y); }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + " code " + std::to_string(c.code));
+            HDIB hDIB = GetImageDIB(CString(Path(file).c_str()), c.code);
+            ASSERT_NE(hDIB, nullptr);
+            const Picture pic = Decode(hDIB);
+            const int width = c.swapped ? H : W, height = c.swapped ? W : H;
+            ASSERT_EQ(pic.width, width);
+            ASSERT_EQ(pic.height, height);
+            std::vector<Rgb> expected;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    expected.push_back(c.source(x, y));
+            ExpectPixels(pic, expected, name);
+            GlobalFree(hDIB);
+        }
+    }
+}
+
+TEST(ImageCodecs, PathsAreInTheSuiteCodePage) {
+    // "\xCD\xBC" is one character in GBK; the file on disk has the name in UTF-8.
+    ScratchFile file("\xE5\x9B\xBE.png", ReadBytes(Path("png24.png")));
+    HDIB h = GetImageDIB(CString((TempBase() + "/\xCD\xBC.png").c_str()), 0);
+    ASSERT_NE(h, nullptr);
+    ExpectPixels(Decode(h), Expected("png24", 13, 7), "png24");
+    GlobalFree(h);
+}
+
+TEST(ImageCodecs, BmpNamesAreReadDirectlyAndTurnedByHalfATurn) {
+    // Any case of the extension; any non-zero code is a half turn; every bit count turns.
+    const struct {
+        const char* file;
+        const char* name;
+        int width, height;
+        int code;
+    } cases[] = {{"bmp40_1.bmp", "x.BMP", 37, 9, 2}, {"bmp12_4.bmp", "y.Bmp", 13, 7, 2},
+                 {"bmp40_24.bmp", "z.bmp", 13, 7, 5}, {"bmp40_24.bmp", "w.bmp", 13, 7, 0}};
+    for (const auto& c : cases) {
+        ScratchFile file(c.name, ReadBytes(Path(c.file)));
+        HDIB h = GetImageDIB(CString(file.path().c_str()), c.code);
+        ASSERT_NE(h, nullptr) << c.name;
+        const std::vector<Rgb> original = Expected(std::string(c.file).substr(0, std::strlen(c.file) - 4), c.width, c.height);
+        std::vector<Rgb> expected;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                expected.push_back(c.code ? original[size_t(c.height - 1 - y) * size_t(c.width) + size_t(c.width - 1 - x)]
+                                          : original[size_t(y) * size_t(c.width) + size_t(x)]);
+        ExpectPixels(Decode(h), expected, c.name);
+        GlobalFree(h);
+    }
+}
+
+TEST(ImageCodecs, FilesThatCannotBeDecodedGiveNull) {
+    const std::vector<std::string> before = TempBmpFiles();
+    ScratchFile garbage("garbage.png", std::vector<BYTE>(300, 0x5A));
+    ScratchFile empty("empty.jpg", {});
+    std::vector<BYTE> cut = ReadBytes(Path("png24.png"));
+    cut.resize(cut.size() / 2);
+    ScratchFile half("half.png", cut);
+    ScratchFile lzw("lzw.tif", GreyTiff().Short(259, {5}).Build());
+    ScratchFile shortBmp("short.bmp", std::vector<BYTE>{'B', 'M', 0, 0});
+    for (const std::string& path : {garbage.path(), empty.path(), half.path(), lzw.path(), shortBmp.path(),
+                                    TempBase() + "/missing.png", std::string()}) {
+        HDIB h = GetImageDIB(CString(path.c_str()), 2);
+        EXPECT_EQ(h, nullptr) << path;
+        if (h) GlobalFree(h);
+    }
+    EXPECT_EQ(TempBmpFiles(), before);
+}
+
+TEST(ImageCodecs, KeepTheResolutionOfTheFile) {
+    HDIB h = GetImageDIB(CString(Path("tif24_onestrip.tif").c_str()), 0);
+    ASSERT_NE(h, nullptr);
+    int xRes = 0, yRes = 0;
+    const CRect r = GetPicRectRes(h, &xRes, &yRes);
+    EXPECT_EQ(r, CRect(0, 0, 13, 7));
+    EXPECT_EQ(xRes, 11811);
+    EXPECT_EQ(yRes, 11811);
+    GlobalFree(h);
+}
+
+TEST(BlankPictures, CreateNullDibRunsFromBlackThroughTheColourToWhite) {
+    HDIB h = CreateNullDIB(100, 10, 256, RGB(255, 0, 0));
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(GlobalSize(h), SIZE_T(40 + 1024 + 100 * 10));
+    const BYTE* p = static_cast<const BYTE*>(GlobalLock(h));
+    const BITMAPINFOHEADER* hdr = reinterpret_cast<const BITMAPINFOHEADER*>(p);
+    EXPECT_EQ(hdr->biSize, 40u);
+    EXPECT_EQ(hdr->biWidth, 100);
+    EXPECT_EQ(hdr->biHeight, 10);
+    EXPECT_EQ(hdr->biPlanes, 1);
+    EXPECT_EQ(hdr->biBitCount, 8);
+    EXPECT_EQ(hdr->biCompression, 0u);
+    EXPECT_EQ(hdr->biSizeImage, 0u);
+    EXPECT_EQ(hdr->biXPelsPerMeter, 4000);
+    EXPECT_EQ(hdr->biYPelsPerMeter, 4000);
+    EXPECT_EQ(hdr->biClrUsed, 0u);
+    EXPECT_EQ(hdr->biClrImportant, 0u);
+    const struct {
+        int index;
+        Rgb colour;
+    } entries[] = {{0, {0, 0, 0}}, {64, {128, 0, 0}}, {127, {254, 0, 0}}, {128, {255, 1, 1}}, {255, {255, 255, 255}}};
+    for (const auto& e : entries) {
+        const BYTE* q = p + 40 + 4 * e.index;
+        EXPECT_EQ((Rgb{q[2], q[1], q[0]}), e.colour) << e.index;
+        EXPECT_EQ(q[3], 0);
+    }
+    for (int i = 40 + 1024; i < 40 + 1024 + 1000; ++i)
+        ASSERT_EQ(p[i], 0) << i;
+    GlobalUnlock(h);
+    GlobalFree(h);
+    EXPECT_EQ(CreateNullDIB(-1, 10, 256, 0), nullptr);
+    EXPECT_EQ(CreateNullDIB(100000, 100000, 256, 0), nullptr);
+}
+
+TEST(BlankPictures, FillLightSmoothRectMakesRamps) {
+    HDIB h = CreateNullDIB(5, 3, 256, RGB(0, 0, 255));
+    ASSERT_NE(h, nullptr);
+    FillLightSmoothRect(h, 5, 3, 1);
+    {
+        const BYTE* rows = static_cast<const BYTE*>(GlobalLock(h)) + 40 + 1024;
+        for (int y = 0; y < 3; ++y) {
+            const std::vector<BYTE> row(rows + 8 * y, rows + 8 * y + 5);
+            EXPECT_EQ(row, (std::vector<BYTE>{0, 63, 127, 191, 255})) << y;
+        }
+        GlobalUnlock(h);
+    }
+    FillLightSmoothRect(h, 5, 3, 0);
+    {
+        const BYTE* rows = static_cast<const BYTE*>(GlobalLock(h)) + 40 + 1024;
+        const BYTE levels[3] = {0, 127, 255};
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(rows[8 * y + x], levels[y]) << x << ", " << y;
+        GlobalUnlock(h);
+    }
+    GlobalFree(h);
+    // A single column or row gets 0.
+    h = CreateNullDIB(1, 1, 256, 0);
+    BYTE* p = static_cast<BYTE*>(GlobalLock(h));
+    p[40 + 1024] = 77;
+    GlobalUnlock(h);
+    FillLightSmoothRect(h, 1, 1, 1);
+    EXPECT_EQ(static_cast<const BYTE*>(GlobalLock(h))[40 + 1024], 0);
+    GlobalUnlock(h);
+    // A size the picture does not hold writes nothing.
+    FillLightSmoothRect(h, 1000, 1000, 1);
+    EXPECT_EQ(GlobalSize(h), SIZE_T(40 + 1024 + 4));
+    EXPECT_EQ(static_cast<const BYTE*>(GlobalLock(h))[40 + 1024], 0);
+    GlobalUnlock(h);
+    GlobalFree(h);
+}
+
+TEST(FileNames, JudgeFileTypeKnowsBmpNamesInAnyCase) {
+    const struct {
+        const char* name;
+        int type;
+    } cases[] = {{"a.bmp", 1}, {"A.BMP", 1}, {"c:\\x\\pic.bMp", 1}, {"pic.tif", 2}, {"pic.TIF", 2},
+                 {"bmp", 2},   {"", 2},      {"x.bmp.png", 2},       {"x.png.bmp", 1}, {"x.bmpx", 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(JudgeFileType(CString(c.name)), c.type) << c.name;
+}
+
+TEST(FileNames, MyReadReadsInPiecesAndFailsOnAShortPiece) {
+    std::vector<BYTE> bytes(100000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = BYTE(i * 7 + i / 256);
+    ScratchFile file("myread.bin", bytes);
+    CFile f(file.path().c_str(), CFile::modeRead);
+    std::vector<BYTE> got(bytes.size());
+    EXPECT_EQ(MyRead(f.m_hFile, got.data(), DWORD(got.size())), 1);
+    EXPECT_EQ(got, bytes);
+    f.SeekToBegin();
+    std::vector<BYTE> more(bytes.size() + 1);
+    EXPECT_EQ(MyRead(f.m_hFile, more.data(), DWORD(more.size())), 0);
+    EXPECT_EQ(MyRead(HFILE(-1), got.data(), 10), 0);
+}
+
+} // namespace
