@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/base/cstring.h"
+
 namespace {
 
 // Format constants: the two streams are told apart by their tweak, so that an index entry and a
@@ -54,10 +56,13 @@ constexpr int kEntryBytes = 6;
 } // namespace
 
 DWORD GetFontNameSum(const char* fontName) {
+    // Upper-cased as the suite upper-cases names: ASCII letters only, never the trail byte of a
+    // double-byte character.
+    CString name(fontName);
+    name.MakeUpper();
     DWORD sum = 0;
-    if (!fontName) return 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(fontName); *p; ++p)
-        sum += (*p >= 'a' && *p <= 'z') ? DWORD(*p - 'a' + 'A') : DWORD(*p);
+    for (int i = 0; i < name.GetLength(); ++i)
+        sum += static_cast<unsigned char>(name.GetAt(i));
     return sum;
 }
 

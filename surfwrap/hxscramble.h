@@ -12,8 +12,8 @@
 // The key of the glyph records of sequence files.
 inline constexpr BYTE HX_SEQUENCE_KEY = 0xA7;
 
-// The sum of the character codes (bytes) of the font name with ASCII letters upper-cased; 0 for
-// an empty or null name.
+// The sum of the bytes of the font name with its ASCII letters upper-cased (the trail bytes of
+// double-byte characters stay as they are); 0 for an empty or null name.
 DWORD GetFontNameSum(const char* fontName);
 
 // A word file's 6-byte index entry, keyed by the slot and the low byte of the name sum.

@@ -6,9 +6,15 @@
 
 namespace {
 
-// num / den, or 0 for a box side of length 0 (every point then sits at its start).
+// The quotients by a box side. A side of length 0 puts every point at its start (relative
+// position 0): a quotient measured from the start, num = (distance from the start) * f, is then 0;
+// one measured from the far end, num = (distance from the far end) * f, is then f.
 double Over(double num, double den) {
     return den != 0 ? num / den : 0.0;
+}
+
+double OverFromEnd(double num, double den, double f) {
+    return den != 0 ? num / den : f;
 }
 
 } // namespace
@@ -21,7 +27,7 @@ _answer FindBallXY(double x, double y, double W, double H, double R, double phi0
 }
 
 _answer FindCylXY(double x, double y, double W, double H, double R, double H2, double A) {
-    const double t = Over((W - x) * A, W) + (SURF_PI - A) / 2;
+    const double t = OverFromEnd((W - x) * A, W, A) + (SURF_PI - A) / 2;
     return {R * (std::cos(t) + 1), R * std::sin(t) + Over(y * H2, H)};
 }
 
@@ -29,12 +35,12 @@ _answer FindRingXY(double x, double y, double W, double H, double theta0, double
                    double R2) {
     const double s = R1 < R2 ? -1.0 : 1.0;
     const double theta = theta0 + Over((theta1 - theta0) * s * x, W);
-    const double rho = R2 + Over((R1 - R2) * (H - y), H);
+    const double rho = R2 + OverFromEnd((R1 - R2) * (H - y), H, R1 - R2);
     return {R1 + rho * std::cos(theta), R1 + rho * std::sin(theta)};
 }
 
 _answer FindYTXY(double x, double y, double alpha, double H2, double D, double W, double H, double A) {
-    const double theta = Over((W - x) * A, W);
+    const double theta = OverFromEnd((W - x) * A, W, A);
     const double r = Over(y * H2, H);
     const double ta = std::tan(alpha);
     const double rho = ta * (r + D);

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "geombase/bezier.h"
 #include "surfwrap/bezierfit.h"
 #include "surfwrap/boxwarp.h"
+#include "piecepoint.h"
 #include "warporacle.h"
 
 namespace {
@@ -16,15 +16,6 @@ const std::vector<warporacle::Kind>& Table() {
     static const std::vector<warporacle::Kind> table =
         warporacle::LoadTable(std::string(SUITE_TEST_DATA) + "/warpkinds.txt");
     return table;
-}
-
-// The point of a piece at t, from the kernel's power basis.
-CDPoint PieceAt(const _Bezier& b, double t) {
-    CDPoint seg[4] = {{b.x[0], b.y[0]}, {b.x[1], b.y[1]}, {b.x[2], b.y[2]}, {b.x[3], b.y[3]}};
-    CDPoint c[4];
-    GetSplinePara(c, seg);
-    return CDPoint(((c[0].x * t + c[1].x) * t + c[2].x) * t + c[3].x,
-                   ((c[0].y * t + c[1].y) * t + c[2].y) * t + c[3].y);
 }
 
 struct Box {

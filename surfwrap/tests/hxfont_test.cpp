@@ -121,12 +121,16 @@ TEST(GlyphSlots, KoreanCodesAreRebasedFirst) {
     EXPECT_EQ(RebaseKRCode(Code(0x2A, 0x7F)), Code(0x00, 0xFF));
 }
 
-TEST(FontNameSum, UpperCasesAsciiAndCountsEveryByte) {
+TEST(FontNameSum, UpperCasesAsciiLettersButNoTrailByte) {
     EXPECT_EQ(GetFontNameSum(""), 0u);
     EXPECT_EQ(GetFontNameSum(nullptr), 0u);
     EXPECT_EQ(GetFontNameSum("Ab1"), DWORD('A' + 'B' + '1'));
     EXPECT_EQ(GetFontNameSum("songti.hxw"), GetFontNameSum("SONGTI.HXW"));
     EXPECT_EQ(GetFontNameSum("\xCB\xCE"), 0xCBu + 0xCEu);
+    // The trail byte of a double-byte character is never upper-cased, even when it is a letter;
+    // the ASCII letter after the pair is.
+    EXPECT_EQ(GetFontNameSum("\xB0\x61z"), 0xB0u + 0x61u + 'Z');
+    EXPECT_EQ(GetFontNameSum("\x81\x7A.hxw"), 0x81u + 0x7Au + '.' + 'H' + 'X' + 'W');
 }
 
 TEST(Scrambling, RoundTripsAndDependsOnItsKeys) {
@@ -325,6 +329,11 @@ TEST_F(HxFiles, DamagedEntriesGiveNoGlyph) {
     std::vector<BYTE> bad = hxtest::BuildHxFont(asc);
     hxtest::PutU16(bad, hxtest::EntryOffset(HxKind::AsciiSequence, 40) + 4, 0x8005);
     EXPECT_EQ(Call(Reader::AscSeq, Write("neg.hxa", bad), 40, nullptr, m_buffer).result, 0);
+
+    // No buffer: no glyph, the header values still read.
+    WORD v1 = 0, v2 = 0;
+    EXPECT_EQ(Get_HXPS_SEQ(Write("good.hxs", good).c_str(), 1, nullptr, &v1, &v2, nullptr), 0);
+    EXPECT_EQ(v1, 11);
 
     // A damaged signature is a foreign file.
     std::vector<BYTE> sig = good;

@@ -6,22 +6,13 @@
 #include <functional>
 #include <random>
 
-#include "geombase/bezier.h"
 #include "surfwrap/bezierfit.h"
 #include "surfwrap/projection.h"
+#include "piecepoint.h"
 
 namespace {
 
 const double kPi = 3.14159265358979323846;
-
-// The point of a piece at t, from the kernel's power basis.
-CDPoint PieceAt(const _Bezier& b, double t) {
-    CDPoint seg[4] = {{b.x[0], b.y[0]}, {b.x[1], b.y[1]}, {b.x[2], b.y[2]}, {b.x[3], b.y[3]}};
-    CDPoint c[4];
-    GetSplinePara(c, seg);
-    return CDPoint(((c[0].x * t + c[1].x) * t + c[2].x) * t + c[3].x,
-                   ((c[0].y * t + c[1].y) * t + c[2].y) * t + c[3].y);
-}
 
 double Cross(double ax, double ay, double bx, double by) {
     return ax * by - ay * bx;
@@ -174,11 +165,30 @@ TEST(EnvelopeProjection, ParallelogramIsTheAffineImage) {
             EXPECT_NEAR(m.x, p0.x + (p3.x - p0.x) * u + (p1.x - p0.x) * v, 1e-9);
             EXPECT_NEAR(m.y, p0.y + (p3.y - p0.y) * u + (p1.y - p0.y) * v, 1e-9);
         }
-    // One pair parallel (a slanted trapezoid): the corners still land on the envelope.
-    const _dian q0 = D(0, 0), q1 = D(20, 40), q2 = D(70, 40), q3 = D(100, 0);
-    const _answer top = FindTSXY(0, H, W, H, q0, q1, q2, q3);
-    EXPECT_NEAR(top.x, 20, 1e-9);
-    EXPECT_NEAR(top.y, 40, 1e-9);
+    // One slanted pair parallel (trapezoids, either pair): the corners land on the envelope's
+    // corners and the box edges on its sides.
+    const _dian trapezoids[][4] = {
+        {D(0, 0), D(10, 50), D(60, 60), D(100, 20)}, // P0-P3 parallel to P1-P2
+        {D(0, 0), D(20, 40), D(90, 30), D(70, -10)}, // P0-P1 parallel to P3-P2
+    };
+    for (const auto& q : trapezoids) {
+        auto map = [&](double x, double y) { return FindTSXY(x, y, W, H, q[0], q[1], q[2], q[3]); };
+        const struct {
+            double x, y;
+            _dian c;
+        } corners[] = {{0, 0, q[0]}, {0, H, q[1]}, {W, H, q[2]}, {W, 0, q[3]}};
+        for (const auto& c : corners) {
+            const _answer m = map(c.x, c.y);
+            EXPECT_NEAR(m.x, c.c.x, 1e-9);
+            EXPECT_NEAR(m.y, c.c.y, 1e-9);
+        }
+        for (double s : {0.25, 0.7}) {
+            EXPECT_LT(LineDistance(map(s * W, 0), q[0], q[3]), 1e-9);
+            EXPECT_LT(LineDistance(map(s * W, H), q[1], q[2]), 1e-9);
+            EXPECT_LT(LineDistance(map(0, s * H), q[0], q[1]), 1e-9);
+            EXPECT_LT(LineDistance(map(W, s * H), q[3], q[2]), 1e-9);
+        }
+    }
 }
 
 using PointMap = std::function<_answer(double, double)>;
@@ -254,7 +264,7 @@ TEST(SurfaceMappings, LinesAndPiecesPassThroughTheirImages) {
 }
 
 // The selection of one horizontal or vertical line has a box of height or width 0: its points
-// sit at the start of that side instead of becoming undefined.
+// sit at the start of that side (relative position 0) instead of becoming undefined.
 TEST(SurfaceMappings, FlatBoxesGiveFinitePoints) {
     for (const Surface& s : Surfaces(80, 0)) {
         const _Bezier b = s.line(0, 0, 80, 0);
@@ -268,11 +278,21 @@ TEST(SurfaceMappings, FlatBoxesGiveFinitePoints) {
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(std::isfinite(b.x[i]) && std::isfinite(b.y[i])) << s.name;
     }
-    // On the ball, the flat box's line is the ball's top edge line.
-    const _answer flat = FindBallXY(40, 0, 80, 0, 30, -1, 1, 0.6, 2.4);
-    const _answer full = FindBallXY(40, 0, 80, 50, 30, -1, 1, 0.6, 2.4);
-    EXPECT_NEAR(flat.x, full.x, 1e-12);
-    EXPECT_NEAR(flat.y, full.y, 1e-12);
+    // On every surface the flat box's points land where the full box puts its edge y = 0
+    // (H = 0) or x = 0 (W = 0).
+    const std::vector<Surface> full = Surfaces(80, 50), flatH = Surfaces(80, 0), flatW = Surfaces(0, 50);
+    for (size_t i = 0; i < full.size(); ++i) {
+        for (double x : {0.0, 25.0, 80.0}) {
+            const _answer a = flatH[i].point(x, 0), e = full[i].point(x, 0);
+            EXPECT_NEAR(a.x, e.x, 1e-9) << full[i].name << " x " << x;
+            EXPECT_NEAR(a.y, e.y, 1e-9) << full[i].name << " x " << x;
+        }
+        for (double y : {0.0, 20.0, 50.0}) {
+            const _answer a = flatW[i].point(0, y), e = full[i].point(0, y);
+            EXPECT_NEAR(a.x, e.x, 1e-9) << full[i].name << " y " << y;
+            EXPECT_NEAR(a.y, e.y, 1e-9) << full[i].name << " y " << y;
+        }
+    }
 }
 
 TEST(SurfaceFit, ThroughPointsAndLineIntersection) {

@@ -32,7 +32,18 @@ def scramble(data, seed):
 
 
 def name_sum(name):
-    return sum(ord(c.upper()) if 'a' <= c <= 'z' else b for c, b in zip(name.decode('latin-1'), name))
+    """Sum of the name's bytes, ASCII letters upper-cased; a byte of 0x80 or more leads a pair
+    whose trail byte is kept as it is."""
+    total, i = 0, 0
+    while i < len(name):
+        b = name[i]
+        if b >= 0x80 and i + 1 < len(name):
+            total += b + name[i + 1]
+            i += 2
+            continue
+        total += b - 32 if 0x61 <= b <= 0x7A else b
+        i += 1
+    return total
 
 
 def build(kind, value1, value2, glyphs, slots, name=b''):
