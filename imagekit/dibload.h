@@ -40,10 +40,11 @@ HDIB setBMPDIBData(CFile* pFile);
 // strips missing or running past the file, or a damaged directory.
 HDIB setTIFFDIBData(CFile* pFile);
 // Loads any picture file. A name ending in ".BMP" (any case) is read with setBMPDIBData and, when
-// nRotateFlip is not 0, given a half turn. Any other file is decoded by its contents (PNG, JPEG,
-// GIF, BMP and the other kinds Qt reads; TIFF, uncompressed or PackBits, by the library's own
-// reader), turned by nRotateFlip as a rotate-and-flip code (0 none, 1 a quarter turn clockwise, 2
-// a half turn, 3 three quarters, 4 to 7 the same followed by a left-right flip), saved as a BMP
-// file of 1, 8 or 24 bits in the temporary folder, read back with setBMPDIBData and the file
-// removed.
+// nRotateFlip is not 0, given a half turn. Any other file is decoded by its contents: PNG, JPEG,
+// GIF and BMP by Qt's readers, TIFF (uncompressed or PackBits) by the library's own reader; other
+// kinds (icons and the like) and pictures beyond Qt's allocation limit for image readers give
+// NULL. The picture is turned by nRotateFlip as a rotate-and-flip code (0 none, 1 a quarter turn
+// clockwise, 2 a half turn, 3 three quarters, 4 to 7 the same followed by a left-right flip), saved
+// as a BMP file of 1, 8 or 24 bits in the temporary folder, read back with setBMPDIBData and the
+// file removed.
 HDIB GetImageDIB(CString path, int nRotateFlip);

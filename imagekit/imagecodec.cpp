@@ -22,6 +22,27 @@ bool IsTiff(const std::vector<BYTE>& b) {
                              (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42));
 }
 
+bool StartsWith(const std::vector<BYTE>& b, const char* magic, size_t n) {
+    return b.size() >= n && std::memcmp(b.data(), magic, n) == 0;
+}
+
+// The Qt reader for the kinds the codecs decode, known by their first bytes: PNG, JPEG, GIF and
+// BMP. Null for any other kind (icons, pixmap texts and the like are not pictures here).
+const char* QtFormat(const std::vector<BYTE>& b) {
+    if (StartsWith(b, "\x89PNG\r\n\x1a\n", 8)) return "png";
+    if (StartsWith(b, "\xFF\xD8\xFF", 3)) return "jpeg";
+    if (StartsWith(b, "GIF87a", 6) || StartsWith(b, "GIF89a", 6)) return "gif";
+    if (StartsWith(b, "BM", 2)) return "bmp";
+    return nullptr;
+}
+
+// Largest picture the codecs decode, in bytes: Qt's allocation limit for its readers, which the
+// TIFF reader is held to as well.
+int64_t CodecLimitBytes() {
+    const int64_t mb = QImageReader::allocationLimit();
+    return mb > 0 ? std::min(mb * 1024 * 1024, kMaxPictureBytes) : kMaxPictureBytes;
+}
+
 // A picture of 1, 4, 8 or 24 bits (as ReadTiff makes them) as a QImage: Mono, Indexed8 or RGB888.
 QImage ImageFromDIB(HDIB hDIB) {
     LockedDIB dib(hDIB);
@@ -100,18 +121,20 @@ bool ReadFileBytes(const char* path, std::vector<BYTE>& out) {
 QImage DecodePicture(const std::vector<BYTE>& bytes) {
     if (bytes.empty()) return QImage();
     if (IsTiff(bytes)) {
-        std::vector<BYTE> copy(bytes);
-        CMemFile file(copy.data(), UINT(copy.size()));
-        OwnedDIB dib(ReadTiff(&file, true));
+        // The reader only reads from the file; the bytes stay as they are.
+        CMemFile file(const_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
+        OwnedDIB dib(ReadTiff(&file, true, CodecLimitBytes()));
         return dib ? ImageFromDIB(dib.get()) : QImage();
     }
+    const char* format = QtFormat(bytes);
+    if (!format) return QImage();
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                                     qsizetype(bytes.size()));
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly)) return QImage();
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     return reader.read();
 }

@@ -15,8 +15,10 @@ namespace imagekit {
 // picture may be.
 bool ReadFileBytes(const char* path, std::vector<BYTE>& out);
 
-// A picture decoded by its contents: TIFF (uncompressed or PackBits) through ReadTiff, every other
-// kind through QImageReader (first frame, no automatic turn). A null image when it cannot be read.
+// A picture decoded by its contents: TIFF (uncompressed or PackBits) through ReadTiff; PNG, JPEG,
+// GIF and BMP through QImageReader (first frame, no automatic turn). Every kind is held to Qt's
+// allocation limit for image readers. A null image for any other kind, a picture over the limit,
+// or one that cannot be read.
 QImage DecodePicture(const std::vector<BYTE>& bytes);
 
 // The picture turned by a rotate-and-flip code: 0 unchanged, 1, 2 and 3 a quarter, half and three

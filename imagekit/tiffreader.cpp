@@ -229,7 +229,7 @@ bool UnpackBits(const BYTE* in, size_t inLen, BYTE* out, size_t outLen) {
     return true;
 }
 
-HDIB Read(CFile* pFile, bool bPackBits) {
+HDIB Read(CFile* pFile, bool bPackBits, int64_t maxBytes) {
     Tiff tiff(pFile);
     if (!tiff.ReadDirectory()) return NULL;
 
@@ -288,6 +288,9 @@ HDIB Read(CFile* pFile, bool bPackBits) {
     // Depths of 2, 3, 5, 6 and 7 bits keep their own number of colours.
     header.biClrUsed = (rgb || bps == bits) ? 0 : DWORD(entries);
 
+    // The block's size against the caller's limit, without forming a product that could overflow.
+    const int64_t prefixBytes = int64_t(sizeof(BITMAPINFOHEADER)) + int64_t(entries) * 4;
+    if (maxBytes < prefixBytes || RowBytes(width, bits) > (maxBytes - prefixBytes) / int64_t(height)) return NULL;
     OwnedDIB result(AllocDIB(header, entries));
     if (!result.get()) return NULL;
     LockedDIB dib(result.get());
@@ -362,10 +365,10 @@ HDIB Read(CFile* pFile, bool bPackBits) {
 
 namespace imagekit {
 
-HDIB ReadTiff(CFile* pFile, bool bPackBits) {
+HDIB ReadTiff(CFile* pFile, bool bPackBits, int64_t maxBytes) {
     if (!pFile) return NULL;
     try {
-        return Read(pFile, bPackBits);
+        return Read(pFile, bPackBits, maxBytes);
     } catch (CException&) {
         return NULL;
     } catch (std::bad_alloc&) {

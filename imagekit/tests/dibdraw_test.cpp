@@ -227,6 +227,7 @@ TEST(DrawImage, DrawsNothingWhenThereIsNothingToDraw) {
     const CString png(pictures::Path("quarters.png").c_str());
     DrawImage(CString(pictures::Path("quarters.rgb").c_str()), &c.dc, 0, 0, 50, 50); // not a picture
     DrawImage(CString(pictures::Path("missing.png").c_str()), &c.dc, 0, 0, 50, 50);
+    DrawImage(CString(pictures::Path("icon.ico").c_str()), &c.dc, 0, 0, 50, 50); // not a kind of the platform
     DrawImage(png, &c.dc, 10, 10, 10, 40);  // no width
     DrawImage(png, &c.dc, 40, 40, 10, 10);  // turned round
     DrawImage(png, &c.dc, 0, 0, 1, 50);     // less than a pixel high

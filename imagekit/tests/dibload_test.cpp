@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QImageReader>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,7 +98,6 @@ struct Fixture {
 
 constexpr int kFull[3] = {8, 8, 8};
 constexpr int k555[3] = {5, 5, 5};
-constexpr int k565[3] = {5, 6, 5};
 constexpr int kBlackOrWhite[3] = {1, 1, 1};
 
 #define FULL {8, 8, 8}
@@ -610,6 +612,119 @@ TEST(ImageCodecs, FilesThatCannotBeDecodedGiveNull) {
         if (h) GlobalFree(h);
     }
     EXPECT_EQ(TempBmpFiles(), before);
+}
+
+TEST(ImageCodecs, OnlyTheKindsOfThePlatformLoad) {
+    // Qt reads these kinds too, but the platform's loader takes PNG, JPEG, GIF, BMP and TIFF only:
+    // an icon (made by ImageMagick), pixmap texts and a portable pixmap give NULL.
+    const std::vector<std::string> before = TempBmpFiles();
+    auto text = [](const char* s) { return std::vector<BYTE>(s, s + std::strlen(s)); };
+    ScratchFile icon("icon.ico", ReadBytes(Path("icon.ico")));
+    ScratchFile xpm("pic.xpm", text("/* XPM */\nstatic const char *p[] = {\n\"2 1 1 1\",\n\"a c #FF0000\",\n\"aa\"};\n"));
+    ScratchFile xbm("pic.xbm", text("#define p_width 8\n#define p_height 1\nstatic char p_bits[] = {0x0f};\n"));
+    ScratchFile ppm("pic.ppm", text("P3\n2 1\n255\n255 0 0 0 255 0\n"));
+    ASSERT_GT(ReadBytes(icon.path()).size(), 100u);
+    for (const ScratchFile* f : {&icon, &xpm, &xbm, &ppm}) {
+        HDIB h = GetImageDIB(CString(f->path().c_str()), 0);
+        EXPECT_EQ(h, nullptr) << f->path();
+        if (h) GlobalFree(h);
+    }
+    EXPECT_EQ(TempBmpFiles(), before);
+}
+
+// CRC-32 of PNG chunks (bitwise, from the polynomial).
+uint32_t Crc32(const BYTE* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+// A valid 8-bit RGB PNG of w x h pixels, all black.
+std::vector<BYTE> BlackPng(uint32_t w, uint32_t h) {
+    std::vector<BYTE> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto be32 = [](std::vector<BYTE>& v, uint32_t x) {
+        for (int i = 3; i >= 0; --i)
+            v.push_back(BYTE(x >> (8 * i)));
+    };
+    auto chunk = [&](const char* type, const std::vector<BYTE>& data) {
+        be32(out, uint32_t(data.size()));
+        std::vector<BYTE> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        out.insert(out.end(), body.begin(), body.end());
+        be32(out, Crc32(body.data(), body.size()));
+    };
+    std::vector<BYTE> ihdr;
+    be32(ihdr, w), be32(ihdr, h);
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", ihdr);
+    // qCompress gives a zlib stream after a 4-byte length.
+    const QByteArray z = qCompress(QByteArray(qsizetype(h) * (1 + 3 * qsizetype(w)), '\0'));
+    chunk("IDAT", std::vector<BYTE>(z.begin() + 4, z.end()));
+    chunk("IEND", {});
+    return out;
+}
+
+TEST(ImageCodecs, PicturesBeyondQtsAllocationLimitGiveNull) {
+    // 600 x 600 pictures take about 1.1 MB as a 24-bit DIB (1.4 MB as Qt's 32-bit image): they
+    // load under Qt's default limit and give NULL under a limit of 1 MB, as a PNG through Qt's
+    // reader and as a TIFF through the library's own.
+    std::vector<BYTE> rows(600 * 600 * 3, 0);
+    const std::vector<BYTE> tiff = TiffBuilder()
+                                       .Data(rows)
+                                       .Long(256, {600})
+                                       .Long(257, {600})
+                                       .Short(258, {8, 8, 8})
+                                       .Short(259, {1})
+                                       .Short(262, {2})
+                                       .Long(273, {8})
+                                       .Short(277, {3})
+                                       .Build();
+    ScratchFile png("black.png", BlackPng(600, 600));
+    ScratchFile tif("black.tif", tiff);
+    const int limit = QImageReader::allocationLimit();
+    ASSERT_GT(limit, 2);
+    for (const ScratchFile* f : {&png, &tif}) {
+        HDIB h = GetImageDIB(CString(f->path().c_str()), 0);
+        ASSERT_NE(h, nullptr) << f->path();
+        EXPECT_EQ(Decode(h).width, 600);
+        GlobalFree(h);
+        QImageReader::setAllocationLimit(1);
+        h = GetImageDIB(CString(f->path().c_str()), 0);
+        QImageReader::setAllocationLimit(limit);
+        EXPECT_EQ(h, nullptr) << f->path() << " under a limit of 1 MB";
+        if (h) GlobalFree(h);
+    }
+    // The direct reader keeps the size limit of every picture.
+    QImageReader::setAllocationLimit(1);
+    HDIB h = LoadTiff(tiff);
+    QImageReader::setAllocationLimit(limit);
+    EXPECT_NE(h, nullptr);
+    GlobalFree(h);
+}
+
+TEST(ImageCodecs, PathsOfAnyLengthLoad) {
+    // A path of more than 1,024 characters (no fixed buffer cuts it), through both routes.
+    std::string folder = TempBase();
+    for (int i = 0; i < 6; ++i) {
+        folder += "/" + std::string(200, char('a' + i));
+        ::mkdir(folder.c_str(), 0700);
+    }
+    ASSERT_GT(folder.size(), 1100u);
+    const std::string png = folder + "/pic.png", bmp = folder + "/pic.bmp";
+    WriteBytes(png, ReadBytes(Path("png24.png")));
+    WriteBytes(bmp, ReadBytes(Path("bmp40_24.bmp")));
+    for (const auto& [path, name] : {std::pair{png, "png24"}, std::pair{bmp, "bmp40_24"}}) {
+        HDIB h = GetImageDIB(CString(path.c_str()), 0);
+        ASSERT_NE(h, nullptr) << name;
+        ExpectPixels(Decode(h), Expected(name, 13, 7), name);
+        GlobalFree(h);
+    }
+    std::remove(png.c_str());
+    std::remove(bmp.c_str());
 }
 
 TEST(ImageCodecs, KeepTheResolutionOfTheFile) {

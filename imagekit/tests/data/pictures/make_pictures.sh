@@ -136,6 +136,8 @@ tiffcp -c none -p separate -r 3 tif24_strips.tif tif24_planar.tif
 "$CONVERT" "$work/quarters.pam" PNG32:quarters_alpha.png
 "$CONVERT" "$work/quarters.ppm" -quality 95 quarters.jpg
 "$CONVERT" "$rgb" -quality 95 jpeg24.jpg
+# A kind the codecs do not take (Qt reads it, the loaders must not).
+"$CONVERT" "$rgb" icon.ico
 
 for f in *.bmp *.tif *.png *.gif *.jpg; do
     "$CONVERT" "$f" -depth 8 "rgb:${f%.*}.rgb"
