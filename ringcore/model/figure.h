@@ -131,3 +131,6 @@ CDRect GetQuickOutRect(const tagFIGURE& fig);
 void ReverseFig(tagFIGURE& fig);
 // Reverses the order of the figures and each figure, so that the chain runs backwards.
 void ReverseFigureArray(CFigureArray& figures);
+
+// The point at a distance along a figure and the distance from a point: figuremeasure.h.
+// Scaling and construction of figures: figurebuild.h, figureconstruct.h.

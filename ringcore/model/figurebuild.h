@@ -1,5 +1,6 @@
 // Figure construction and stretching: circles through points, ellipse scaling and the scaling
-// of one figure about a point.
+// of one figure about a point. The builders of arcs, ellipses as quarter arcs, slanted
+// rectangles and cutting regions are in figureconstruct.h.
 #pragma once
 
 #include "geombase/dpoint.h"
