@@ -159,12 +159,18 @@ CDPoint GetMiddlePoint(tagFIGURE& figure) {
 
 namespace {
 
-// A Bezier whose control polygon is straight becomes a line in place.
+// A Bezier whose control polygon is straight becomes a line in place. The kernel's test passes
+// any piece whose ends meet, by its chord alone; such a loop is kept unless its control points
+// also meet its ends (a piece shrunk to a point).
 void StraightBezierToLine(tagFIGURE& fig) {
     if (fig.type != FIGURE_BEZIER) return;
-    CDPoint controls[4];
-    GetBezierParas(fig, controls);
-    if (SplineIsLine(controls)) fig.type = FIGURE_LINE;
+    CDPoint c[4];
+    GetBezierParas(fig, c);
+    if (!SplineIsLine(c)) return;
+    if (GetDistPtToPt(c[0], c[3]) <= GEOM_EPS &&
+        (GetDistPtToPt(c[1], c[0]) > GEOM_EPS || GetDistPtToPt(c[2], c[0]) > GEOM_EPS))
+        return;
+    fig.type = FIGURE_LINE;
 }
 
 // The shapes of two figures of one type whose ends already agree.

@@ -22,7 +22,7 @@ int GetPartFig(tagFIGURE& figure, double t1, double t2);
 CDPoint GetMiddlePoint(tagFIGURE& figure);
 
 // 1 when the two figures are the same piece of curve, run either way. A Bezier whose control
-// polygon is straight is turned into a line in place, in both figures; when the ends match
-// crosswise and the figures are the same, second is turned around to run the way of first.
-// A whole ellipse is never the same as anything.
+// polygon is straight (not a loop whose ends meet) is turned into a line in place, in both
+// figures; when the ends match crosswise and the figures are the same, second is turned around
+// to run the way of first. A whole ellipse is never the same as anything.
 int IsSameFigure(tagFIGURE& first, tagFIGURE& second);

@@ -148,6 +148,52 @@ void ThinPoints(CPointList& points, double tolerance) {
     }
 }
 
+// The lines of one ring as GetLineRing makes them, appended to lines.
+void AppendRingLines(CFigureArray& lines, const CFigureArray& ring, double tolerance, CurveScratch& work) {
+    CPointList& scratch = work.points;
+    tagFIGURE line{};
+    line.type = FIGURE_LINE;
+    bool first = true;
+    const int count = ring.GetSizes();
+    for (int t = 0; t < count; ++t) {
+        const tagFIGURE& fig = ring.ElementAt(t);
+        line.lastWord = WORD(t);
+        if (fig.type == FIGURE_LINE) {
+            if (first)
+                line.P0 = CDPoint(fig.P0);
+            else
+                line.P0 = CDPoint(line.P3);
+            line.P3 = CDPoint(fig.P3);
+            lines.Add(line);
+            first = false;
+            continue;
+        }
+        if (!GetCurvePoints(work, fig, tolerance, false)) continue;
+        if (fig.type == FIGURE_ARC && scratch.GetSize() > 0 &&
+            scratch[scratch.GetSize() - 1] != CDPoint(fig.P3))
+            scratch.Add(CDPoint(fig.P3));
+        if (scratch.GetSize() == 0) continue;
+
+        CDPoint start;
+        if (first) {
+            start = scratch[0];
+            line.P0 = start;
+            line.P3 = start;
+            first = false;
+        } else {
+            start = line.P3;
+        }
+        for (INT_PTR j = 1; j < scratch.GetSize(); ++j) {
+            const CDPoint p = scratch[j];
+            if (!IsNewPoint(p, start)) continue;
+            line.P0 = start;
+            line.P3 = p;
+            lines.Add(line);
+            start = p;
+        }
+    }
+}
+
 } // namespace
 
 void GetLinePointArray(CArray<CDPoint, CDPoint>& points, CFigureArray& figures, double tolerance, int thin) {
@@ -170,6 +216,14 @@ void GetLinePointArray(CArray<CDPoint, CDPoint>& points, CFigureArray& figures, 
     if (thin && points.GetSize() > 0) ThinPoints(points, tolerance);
 }
 
+int FlattenToLines(CFigureArray& lines, const CFigureArray& figures, double tolerance) {
+    if (!UsableTolerance(tolerance)) return 0;
+    const int before = lines.GetSizes();
+    CurveScratch work;
+    AppendRingLines(lines, figures, tolerance, work);
+    return lines.GetSizes() - before;
+}
+
 void GetLineRing(CRingArray& out, CWordArray& source, CRingArray& in, double tolerance) {
     out.RemoveAll();
     source.SetSize(0, 8);
@@ -178,54 +232,11 @@ void GetLineRing(CRingArray& out, CWordArray& source, CRingArray& in, double tol
     CFigureArray ring;
     CFigureArray lines;
     CurveScratch work;
-    CPointList& scratch = work.points;
     const int rings = in.GetRingNumbers();
     for (int m = 0; m < rings && m <= kMaxWord; ++m) {
         in.GetRing(ring, m);
         lines.RemoveAll();
-
-        tagFIGURE line{};
-        line.type = FIGURE_LINE;
-        bool first = true;
-        const int count = ring.GetSizes();
-        for (int t = 0; t < count; ++t) {
-            const tagFIGURE& fig = ring.ElementAt(t);
-            line.lastWord = WORD(t);
-            if (fig.type == FIGURE_LINE) {
-                if (first)
-                    line.P0 = CDPoint(fig.P0);
-                else
-                    line.P0 = CDPoint(line.P3);
-                line.P3 = CDPoint(fig.P3);
-                lines.Add(line);
-                first = false;
-                continue;
-            }
-            if (!GetCurvePoints(work, fig, tolerance, false)) continue;
-            if (fig.type == FIGURE_ARC && scratch.GetSize() > 0 &&
-                scratch[scratch.GetSize() - 1] != CDPoint(fig.P3))
-                scratch.Add(CDPoint(fig.P3));
-            if (scratch.GetSize() == 0) continue;
-
-            CDPoint start;
-            if (first) {
-                start = scratch[0];
-                line.P0 = start;
-                line.P3 = start;
-                first = false;
-            } else {
-                start = line.P3;
-            }
-            for (INT_PTR j = 1; j < scratch.GetSize(); ++j) {
-                const CDPoint p = scratch[j];
-                if (!IsNewPoint(p, start)) continue;
-                line.P0 = start;
-                line.P3 = p;
-                lines.Add(line);
-                start = p;
-            }
-        }
-
+        AppendRingLines(lines, ring, tolerance, work);
         // A ring's figure count is 16 bits; a longer one cannot be stored and is left out.
         if (lines.GetSizes() > 2 && lines.GetSizes() <= kMaxWord) {
             const int before = out.GetRingNumbers();

@@ -27,3 +27,8 @@ void GetLinePointArray(CArray<CDPoint, CDPoint>& points, CFigureArray& figures, 
 // from. Rings past index 65535, which source cannot name, and rings that would need more than
 // 65535 lines are left out. out must be another set than in.
 void GetLineRing(CRingArray& out, CWordArray& source, CRingArray& in, double tolerance);
+
+// Used inside ringcore: appends to lines the lines that GetLineRing makes of one ring, here the
+// chain figures, without the limits a ring set puts on its counts and without leaving out short
+// results; returns how many were appended (0 for an unusable tolerance).
+int FlattenToLines(CFigureArray& lines, const CFigureArray& figures, double tolerance);

@@ -4,7 +4,6 @@
 
 #include "geombase/lines.h"
 #include "ringcore/boolean/flatten.h"
-#include "ringcore/model/ringarray.h"
 
 CDRect CFigureArray::GetOutRect() const {
     const int n = GetSizes();
@@ -139,17 +138,12 @@ int LineChainDirection(const CFigureArray& lines) {
 } // namespace
 
 int CFigureArray::GetAdvDirection() {
-    // Work on the chain flattened into lines; the array gets its own figures back at the end.
-    CRingArray original;
-    original.AddNewRing(*this);
-    // A chain longer than a ring can hold is judged by its own start points, untouched.
-    if (original.GetRingNumbers() == 0) return LineChainDirection(*this);
-    CRingArray flat;
-    CWordArray marks;
-    GetLineRing(flat, marks, original, 0.001);
-    RemoveAll();
-    if (flat.GetRingNumbers() > 0) flat.GetRing(*this, 0);
-    const int result = LineChainDirection(*this);
-    original.GetRing(*this, 0);
-    return result;
+    // Judged on the chain flattened into lines, as GetLineRing makes them at 0.001 from a ring
+    // set holding the chain; a result of two lines or fewer, which GetLineRing leaves out,
+    // counts as an empty chain. The lines are made straight from the chain, so that a chain
+    // that a ring cannot hold (more than 65535 figures, or more than 65535 lines once flattened)
+    // is judged all the same, and the array itself is never touched.
+    CFigureArray lines;
+    if (FlattenToLines(lines, *this, 0.001) <= 2) return 1;
+    return LineChainDirection(lines);
 }

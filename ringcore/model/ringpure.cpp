@@ -85,14 +85,6 @@ int CRingArray::AddNewPureRing(const CFigureArray& figures) {
             break; // other types are dropped
         }
     }
-    // Filled here, not through the virtual AddNewRing.
-    const int count = pure.GetSizes();
-    const int before = m_figures.GetSizes();
-    if (count > 0xFFFF || !m_figures.Reserve(count)) return before - 1;
-    for (int k = 0; k < count; ++k)
-        m_figures.Add(pure.ElementAt(k));
-    m_ringStart.Add(DWORD(before));
-    m_figureCount.Add(WORD(count));
-    m_ringAttr.Add(0);
-    return m_figures.GetSizes() - 1;
+    // Stored by this class's own ring add, not through the virtual slot.
+    return CRingArray::AddNewRing(pure);
 }

@@ -308,6 +308,28 @@ TEST(SameFigure, Arcs) {
     EXPECT_EQ(IsSameFigure(w, v), 0);
 }
 
+// A loop whose ends meet passes the straightness test by its chord alone. It is no line: two
+// different loops from one point are not the same, and neither is rewritten; the same loop is.
+// A Bezier shrunk to a point still counts as a line.
+TEST(SameFigure, LoopsWhoseEndsMeetStayBeziers) {
+    const tagFIGURE loop = MakeBezier(CDPoint(0, 0), CDPoint(10, 10), CDPoint(-10, 10), CDPoint(0, 0));
+    const tagFIGURE other = MakeBezier(CDPoint(0, 0), CDPoint(10, -10), CDPoint(-10, -10), CDPoint(0, 0));
+    tagFIGURE a = loop, b = other;
+    EXPECT_EQ(IsSameFigure(a, b), 0);
+    EXPECT_TRUE(SameBytes(a, loop));
+    EXPECT_TRUE(SameBytes(b, other));
+    a = loop;
+    b = loop;
+    EXPECT_EQ(IsSameFigure(a, b), 1);
+    EXPECT_EQ(a.type, FIGURE_BEZIER);
+    EXPECT_EQ(b.type, FIGURE_BEZIER);
+
+    tagFIGURE dot = MakeBezier(CDPoint(1, 1), CDPoint(1, 1.000001), CDPoint(1.000001, 1), CDPoint(1, 1));
+    tagFIGURE point = MakeLine(CDPoint(1, 1), CDPoint(1, 1));
+    EXPECT_EQ(IsSameFigure(dot, point), 1);
+    EXPECT_EQ(dot.type, FIGURE_LINE);
+}
+
 // Ends that match crosswise but shapes that differ: the second figure comes back as it was
 // given, not turned (its ring would otherwise hold a figure running against its neighbours).
 TEST(SameFigure, DifferentShapeWithCrosswiseEndsLeavesSecondUnturned) {

@@ -345,6 +345,99 @@ TEST(LinePointArrayThinning, RandomWigglesStayWithinTolerance) {
     }
 }
 
+namespace {
+
+// The thinning as its rule reads, on a plain list: q between p and r is deleted while q and every
+// point already deleted from the run lie within the tolerance of the segment p-r; then a closed
+// list whose start lies on a straight run is re-closed at its second point. stops counts the
+// runs ended by an earlier deleted point rather than by q.
+std::vector<LPoint> ThinByTheRule(std::vector<LPoint> v, LD tol, int& stops) {
+    const bool closed =
+        std::fabs(v.front().x - v.back().x) < 1e-4L && std::fabs(v.front().y - v.back().y) < 1e-4L;
+    std::vector<LPoint> removed;
+    size_t h = 0;
+    while (h + 2 < v.size()) {
+        const LPoint p = v[h], q = v[h + 1], r = v[h + 2];
+        bool near = true;
+        for (const LPoint& s : removed)
+            if (DistToSegment(s, p, r) > tol) {
+                near = false;
+                break;
+            }
+        const bool qNear = DistToSegment(q, p, r) < tol;
+        if (near && qNear) {
+            v.erase(v.begin() + long(h) + 1);
+            removed.push_back(q);
+        } else {
+            stops += !near && qNear;
+            removed.clear();
+            ++h;
+        }
+    }
+    if (closed && v.size() > 3 && DistToSegment(v[0], v[1], v[v.size() - 2]) < tol) {
+        v.back() = v[1];
+        v.erase(v.begin());
+    }
+    return v;
+}
+
+} // namespace
+
+// Random polylines, open and closed, with wiggles and slow bends of the tolerance's size: the
+// thinned polyline is exactly the one the rule gives, point for point.
+TEST(LinePointArrayThinning, KeepsExactlyThePointsOfTheRule) {
+    unsigned seed = 777;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    const double tol = 0.01;
+    int stops = 0, closedReclosed = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        CPointList line;
+        CDPoint at(next() * 10, next() * 10);
+        line.Add(at);
+        double heading = next() * 6.28;
+        const double bend = (next() - 0.5) * 0.004; // a slow curve: deleted points drift off
+        const int n = 20 + int(next() * 40);
+        for (int i = 0; i < n; ++i) {
+            heading += bend + (trial % 3 == 0 ? (next() - 0.5) * 0.02 : 0.0);
+            const double step = 0.2 + next();
+            at = CDPoint(at.x + step * std::cos(heading), at.y + step * std::sin(heading));
+            if (trial % 4 == 1) at.y += (next() - 0.5) * 2 * tol;
+            line.Add(at);
+        }
+        const bool closed = trial % 2 == 1;
+        if (closed) {
+            // Back to the start through a far corner and along the first line's direction, so
+            // that the start lies on a straight run through the closing point.
+            const CDPoint start = line[0], d = line[1] - start;
+            const double len = std::hypot(d.x, d.y);
+            const CDPoint before(start.x - 5 * d.x / len, start.y - 5 * d.y / len);
+            line.Add(CDPoint(at.x + 30, at.y - 40));
+            line.Add(before);
+            line.Add(start);
+        }
+        CFigureArray chain;
+        LineChain(chain, line);
+        CPointList thinned;
+        GetLinePointArray(thinned, chain, tol, 1);
+        std::vector<LPoint> input;
+        for (INT_PTR i = 0; i < line.GetSize(); ++i)
+            input.push_back(L(line[i]));
+        const std::vector<LPoint> want = ThinByTheRule(input, tol, stops);
+        closedReclosed += closed && want.front().x != input.front().x;
+        ASSERT_EQ(thinned.GetSize(), INT_PTR(want.size())) << "trial " << trial;
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_TRUE(thinned[INT_PTR(i)].x == double(want[i].x) &&
+                        thinned[INT_PTR(i)].y == double(want[i].y))
+                << "trial " << trial << ", point " << i;
+    }
+    // The cases reach both parts of the rule that the simple cases above do not.
+    EXPECT_GT(stops, 20) << stops;
+    EXPECT_GT(closedReclosed, 50) << closedReclosed;
+}
+
 // Thinning works on the whole array, the points already in it included.
 TEST(LinePointArrayThinning, ThinsEarlierContentToo) {
     CPointList pts = Points({CDPoint(0, 0), CDPoint(1, 0), CDPoint(2, 0)});

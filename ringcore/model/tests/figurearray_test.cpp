@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "geombase/matric.h"
+#include "ringcore/boolean/flatten.h"
+#include "ringcore/model/ringarray.h"
 #include "ringmodel_util.h"
 
 using namespace ringmodel_test;
@@ -131,6 +133,30 @@ TEST(FigureArray, AdvDirectionOfAChainLongerThanARingKeepsTheChain) {
     ReverseFigureArray(a);
     EXPECT_EQ(a.GetAdvDirection(), 0);
     EXPECT_EQ(a.GetSizes(), 70000);
+}
+
+// Four quarter arcs of a circle of radius 2e6 mm: a short chain, but flattened at 0.001 it makes
+// far more lines than a ring of a set can count (16 bits). It is still judged by its lines.
+TEST(FigureArray, AdvDirectionOfAChainFlatteningToMoreLinesThanARingHolds) {
+    const double r = 2e6;
+    CFigureArray a;
+    for (int q = 0; q < 4; ++q)
+        a.Add(Conic(FIGURE_ARC, CDPoint(0, 0), r, r, 0, q * M_PI / 2, (q + 1) * M_PI / 2, 1));
+    {
+        // The premise: the ring-set flattening has to leave this chain out.
+        CRingArray in, out;
+        in.AddNewRing(a);
+        CWordArray source;
+        GetLineRing(out, source, in, 0.001);
+        ASSERT_EQ(out.GetRingNumbers(), 0);
+    }
+    const std::vector<tagFIGURE> before = Copy(a);
+    EXPECT_EQ(a.GetAdvDirection(), 1);
+    EXPECT_TRUE(Unchanged(a, before));
+    ReverseFigureArray(a);
+    const std::vector<tagFIGURE> reversed = Copy(a);
+    EXPECT_EQ(a.GetAdvDirection(), 0);
+    EXPECT_TRUE(Unchanged(a, reversed));
 }
 
 TEST(FigureArray, AdvDirectionAgreesWithTheSignedAreaOfSimplePolygons) {

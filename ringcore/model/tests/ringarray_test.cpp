@@ -149,6 +149,14 @@ TEST(RingArray, EveryBuilderGoesThroughTheVirtualAdd) {
     s.NoPointAdd(other);
     EXPECT_EQ(s.calls, 10);
     EXPECT_EQ(s.GetRingNumbers(), 10);
+    // The point-list add and the pure ring fill the set themselves.
+    s.AddNewRing(pts);
+    CFigureArray line;
+    line.Add(Line(0, 0, 1, 0));
+    const int last = s.AddNewPureRing(line);
+    EXPECT_EQ(last, s.m_figures.GetSizes() - 1);
+    EXPECT_EQ(s.calls, 10);
+    EXPECT_EQ(s.GetRingNumbers(), 12);
     for (int i = 0; i < s.m_figures.GetSizes(); ++i) {
         const tagFIGURE f = s.m_figures[i];
         if (f.type == FIGURE_LINE || f.type == FIGURE_BEZIER) {
