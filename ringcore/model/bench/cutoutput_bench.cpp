@@ -1,0 +1,114 @@
+// Writing the temporary cut file of a ring set of 100,000 figures: the three header records,
+// one CutRing batch with the closing overcut, the start-point table and the rewritten job
+// record, into a file in the temporary folder.
+//
+// Two sets: 25,000 small squares (many short paths: the start-point list, whose ordered
+// insertion walks the list, dominates) and 1,000 rings of 100 lines, Bezier pieces and arcs
+// (few long paths: flattening and conversion dominate).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/base/file.h"
+#include "platform/base/tempfile.h"
+#include "ringcore/model/drawoutput.h"
+#include "ringcore/model/ringarray.h"
+
+namespace {
+
+constexpr int kFigures = 100000;
+
+void BuildSquares(CRingArray& set) {
+    // 250 columns by 100 rows of 4 mm squares, 5 mm apart.
+    for (int i = 0; i < kFigures / 4; ++i) {
+        const double x = (i % 250) * 5.0, y = (i / 250) * 5.0;
+        set.Add(CDRect(x, y, x + 4, y + 4), nullptr);
+    }
+}
+
+void BuildCurves(CRingArray& set) {
+    constexpr int ringFigures = 100;
+    CFigureArray ring;
+    for (int r = 0; r * ringFigures < kFigures; ++r) {
+        ring.RemoveAll();
+        const double cx = 15 + (r % 40) * 30.0, cy = 15 + (r / 40) * 30.0;
+        for (int k = 0; k < ringFigures; ++k) {
+            const double t0 = 2 * M_PI * k / ringFigures, t1 = 2 * M_PI * (k + 1) / ringFigures;
+            const CDPoint p0(cx + 10 * std::cos(t0), cy + 10 * std::sin(t0));
+            const CDPoint p3(cx + 10 * std::cos(t1), cy + 10 * std::sin(t1));
+            tagFIGURE f{};
+            f.P0 = p0;
+            f.P3 = p3;
+            if (k % 10 == 9) {
+                f.type = FIGURE_ARC;
+                f.P1 = CDPoint(cx, cy);
+                f.P2 = CDPoint(cx, cy);
+                f.direction = 1;
+            } else if (k % 2) {
+                f.type = FIGURE_BEZIER;
+                f.P1 = p0 + (p3 - p0) * 0.3 + CDPoint(0.2, 0.1);
+                f.P2 = p0 + (p3 - p0) * 0.7 + CDPoint(0.1, 0.2);
+            } else {
+                f.type = FIGURE_LINE;
+            }
+            ring.Add(f);
+        }
+        set.AddNewRing(ring);
+    }
+}
+
+std::string TempName() {
+    char dir[MAX_PATH] = {};
+    char name[MAX_PATH] = {};
+    if (GetTempPath(MAX_PATH, dir) == 0 || GetTempFileName(dir, "cut", 0, name) == 0) return std::string();
+    return name;
+}
+
+void WriteCutFile(benchmark::State& state, const CRingArray& set, int sort) {
+    const std::string name = TempName();
+    if (name.empty()) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    std::vector<uint8_t> header(470, 0);
+    int32_t sortFlag = sort;
+    std::memcpy(header.data() + 306 + 44, &sortFlag, 4);
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        CDrawOutput out;
+        out.SetDrawStatus(2);
+        out.SetCutOutPara(reinterpret_cast<const tagCUTOUTPARA*>(header.data() + 306));
+        out.SetCutterResolutionDPI(1016, 1016);
+        out.m_nCloseAddDist = 20;
+        out.ClearSPIndex();
+        CFile file(name.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+        file.Write(header.data(), UINT(header.size()));
+        out.CutRing(file, set, 0);
+        out.CutFinish(file);
+        bytes += file.GetLength();
+        file.Close();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFigures);
+    state.SetBytesProcessed(int64_t(bytes));
+    CFile::Remove(name.c_str());
+}
+
+void BM_CutFileSquares(benchmark::State& state) {
+    CRingArray set;
+    BuildSquares(set);
+    WriteCutFile(state, set, int(state.range(0)));
+}
+BENCHMARK(BM_CutFileSquares)->Arg(1)->Arg(0)->ArgName("sort")->Unit(benchmark::kMillisecond);
+
+void BM_CutFileCurves(benchmark::State& state) {
+    CRingArray set;
+    BuildCurves(set);
+    WriteCutFile(state, set, 1);
+}
+BENCHMARK(BM_CutFileCurves)->Unit(benchmark::kMillisecond);
+
+} // namespace

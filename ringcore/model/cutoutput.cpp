@@ -1,0 +1,251 @@
+// Cutter output: the device data of a temporary cut file (paths of int32 machine-step pairs, the
+// start-point table, the rewritten job record), the clipping of a ring set to a tile, and the
+// corner loop for knife paths.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "geombase/arcpoints.h"
+#include "geombase/bezier.h"
+#include "geombase/bezierintersect.h"
+#include "geombase/constants.h"
+#include "geombase/intersect.h"
+#include "platform/base/file.h"
+#include "ringcore/model/cutoutput.h"
+#include "ringcore/model/drawoutput.h"
+#include "ringcore/model/ringarray.h"
+
+static_assert(std::endian::native == std::endian::little, "cut files are written as host int32 pairs");
+static_assert(sizeof(POINT) == 8);
+
+namespace {
+
+// Where the job record lies in a temporary cut file (after the port and device records).
+constexpr ULONGLONG kJobRecordOffset = 32 + 274;
+
+// The file offsets of the table and of every path are int32 fields; a file that has grown past
+// them cannot be described, so it is refused rather than written with wrapped offsets.
+int32_t FileOffset(ULONGLONG position) {
+    if (position > ULONGLONG(INT32_MAX)) AfxThrowFileException(CFileException::diskFull);
+    return int32_t(position);
+}
+
+// Writes one path of n points at the file's position and returns the number of points written.
+// A closed path (last point equal to the first, at least 3 points) with a close-add distance
+// D > 0 is written from the middle M of its first segment round to M, then on along the same
+// sequence until D steps (measured as |dx| + |dy|) are cut twice, stopping at the path's first
+// point at the latest.
+int WritePath(CFile& file, const POINT* p, int n, int closeAdd, std::vector<POINT>& out) {
+    if (n < 3 || closeAdd <= 0 || p[n - 1].x != p[0].x || p[n - 1].y != p[0].y) {
+        file.Write(p, UINT(n) * UINT(sizeof(POINT)));
+        return n;
+    }
+    out.clear();
+    out.reserve(size_t(2) * size_t(n) + 2);
+    const POINT m{LONG((int64_t(p[0].x) + p[1].x) / 2), LONG((int64_t(p[0].y) + p[1].y) / 2)};
+    // S = M, P[1], ..., P[n - 1], M: the closed path as written.
+    out.push_back(m);
+    for (int i = 1; i < n; ++i)
+        out.push_back(p[i]);
+    out.push_back(m);
+
+    int64_t r = closeAdd;
+    int hit = 0;
+    POINT e{0, 0};
+    for (int i = 1; i <= n; ++i) {
+        const POINT a = out[size_t(i) - 1], b = out[size_t(i)];
+        const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+        const int64_t len = std::llabs(dx) + std::llabs(dy);
+        if (len == 0) continue;
+        if (r > len) {
+            r -= len;
+            continue;
+        }
+        // r <= len, so the quotients stay within the segment and within int32.
+        e.x = LONG(a.x + r * dx / len);
+        e.y = LONG(a.y + r * dy / len);
+        hit = i;
+        break;
+    }
+    if (hit > 0 && hit < n) {
+        for (int j = 1; j < hit; ++j)
+            out.push_back(out[size_t(j)]);
+        out.push_back(e);
+    } else {
+        // The overcut reaches the last segment or the path is shorter than D: round once more to
+        // the path's first point.
+        for (int j = 1; j < n; ++j)
+            out.push_back(out[size_t(j)]);
+    }
+    file.Write(out.data(), UINT(out.size() * sizeof(POINT)));
+    return int(out.size());
+}
+
+} // namespace
+
+void CDrawOutput::ClearSPIndex() {
+    m_StartPoints.RemoveAll();
+    m_StartPoints.SetOutputSort(GetParaInt(PARA_SORT));
+}
+
+void CDrawOutput::CutRing(CFile& file, const CRingArray& rings, int mode) {
+    // One device unit, finer by 2 or 4 for the modes 1 and 2; any other mode counts as 0.
+    double tolerance = DeviceUnit();
+    if (mode == 1)
+        tolerance /= 2;
+    else if (mode == 2)
+        tolerance /= 4;
+
+    CArray<CDPoint, CDPoint> points;
+    const int ringCount = rings.GetRingNumbers();
+    for (int ring = 0; ring < ringCount; ++ring) {
+        const int start = int(rings.m_ringStart[ring]);
+        const int figures = rings.GetRingFigureNumber(ring);
+        const int pen = rings.GetRingAttr(ring);
+        bool opened = false;
+        for (int j = 0; j < figures; ++j) {
+            const tagFIGURE& fig = rings.m_figures.ElementAt(start + j);
+            if (fig.type != FIGURE_LINE && fig.type != FIGURE_ELLIPSE && fig.type != FIGURE_ARC &&
+                fig.type != FIGURE_BEZIER)
+                continue; // adds nothing; the ring's first known figure opens its path
+            if (points.GetSize() > 0) points.RemoveAt(0, points.GetSize());
+            FlattenFigure(fig, tolerance, points);
+            AddPoints(points, opened ? 0 : 1, pen);
+            opened = true;
+        }
+        // A ring that flattens to a single point (or none) leaves no path.
+        if (opened && m_nPathNumber > 0 && m_pPathCounts[m_nPathNumber - 1] < 2) RemoveLastPath();
+    }
+    CutOut(file);
+}
+
+int CDrawOutput::CutOut(CFile& file) {
+    std::vector<POINT> scratch;
+    // The batch point: the first point of the batch's first path as buffered.
+    const POINT batch = m_nPointNumber > 0 ? m_pPoints[0] : POINT{0, 0};
+    int k = 0;
+    for (int path = 0; path < m_nPathNumber; ++path) {
+        const int n = m_pPathCounts[path];
+        if (n <= 0) continue; // a path without points has no first point to record
+        tagCUTSTARTPOINT record{};
+        record.pen = m_pPathPens[path];
+        record.x = m_pPoints[k].x;
+        record.y = m_pPoints[k].y;
+        record.batchX = batch.x;
+        record.batchY = batch.y;
+        record.offset = FileOffset(file.SeekToEnd());
+        record.count = WritePath(file, m_pPoints + k, n, m_nCloseAddDist, scratch);
+        if (m_StartPoints.Add(record) < 0) AfxThrowMemoryException();
+        k += n;
+    }
+    for (int path = 0; path < m_nPathNumber; ++path) {
+        m_pPathCounts[path] = 0;
+        m_pPathPens[path] = 0;
+    }
+    m_nPathNumber = 0;
+    m_nPointNumber = 0;
+    return 0;
+}
+
+void CDrawOutput::CutFinish(CFile& file) {
+    SetParaInt(PARA_TABLE_OFFSET, FileOffset(file.GetLength()));
+    m_StartPoints.WriteToTempFile(file);
+    if (GetParaInt(PARA_ORIGIN_MODE) == 1) {
+        SetParaInt(PARA_MIN_X, 0);
+        SetParaInt(PARA_MIN_Y, 0);
+    }
+    file.Seek(LONGLONG(kJobRecordOffset), CFile::begin);
+    file.Write(m_CutOutPara, CUTOUTPARA_SIZE);
+}
+
+int GetCutRing(CRingArray& out, const CDRect& tile, const CRingArray& in, int clipClosed) {
+    if (in.GetRingNumbers() == 0) return 0;
+    const CDRect box = in.GetQuickOutRect();
+    CDRect common;
+    if (!common.IntersectRect(box, tile)) return 0;
+    if (common == box) {
+        out.Add(in);
+        return 1;
+    }
+    if (in.IsClose() == 1 && clipClosed) {
+        CDRect rect = tile;
+        in.CutCloseRing(out, rect);
+        return 1;
+    }
+    return in.CutUnCloseRing(out, tile);
+}
+
+void CDrawOutput::AngleProcess(tagFIGURE& first, tagFIGURE& second, double tolerance) {
+    // Only lines and Beziers have the end directions the loop is built from.
+    auto usable = [](const tagFIGURE& f) { return f.type == FIGURE_LINE || f.type == FIGURE_BEZIER; };
+    if (!usable(first) || !usable(second)) return;
+    const double r = m_dAngleAddLength;
+    if (!(r >= GEOM_EPS) || !std::isfinite(r)) return; // no loop of zero (or unusable) radius
+
+    const CDPoint corner = first.P3;
+    const CDPoint u = first.type == FIGURE_LINE ? CDPoint(first.P3) - CDPoint(first.P0)
+                                                : CDPoint(first.P3) - CDPoint(first.P2);
+    const CDPoint w = second.type == FIGURE_LINE ? CDPoint(second.P3) - CDPoint(second.P0)
+                                                 : CDPoint(second.P1) - CDPoint(second.P0);
+    // Only turns of more than a right angle get a loop. A right angle computed from the
+    // vectors lies a little beyond the quarter-turn literal, so the comparison carries the
+    // general 1e-5 slack: an exact right angle gets no loop.
+    const double a = u.GetIncludeAngle(w);
+    if (a >= -1.570796325 - GEOM_EPS && a <= 1.570796325 + GEOM_EPS) return;
+    const double lu = u.GetLength();
+    if (lu < GEOM_EPS || w.GetLength() < GEOM_EPS) return;
+
+    const bool clockwise = a > 0;
+    const CDPoint normal = clockwise ? CDPoint(u.y, -u.x) : CDPoint(-u.y, u.x);
+    CDPoint centre(corner.x + normal.x * r / lu, corner.y + normal.y * r / lu);
+
+    CIntersectArray hits;
+    CDPoint bezier[4] = {second.P0, second.P1, second.P2, second.P3};
+    if (second.type == FIGURE_LINE) {
+        CDPoint p0 = second.P0, p3 = second.P3;
+        GetPointsofLineCircleIntersect(hits, p0, p3, centre, r);
+    } else {
+        GetPointsofCircleSplineIntersect(hits, centre, r, bezier);
+    }
+    if (hits.GetSize() < 2) return;
+    int found = -1;
+    for (INT_PTR i = 0; i < hits.GetSize(); ++i) {
+        if (hits[i].point != corner) {
+            found = int(i);
+            break;
+        }
+    }
+    if (found < 0) return;
+    const CDPoint e = hits[found].point;
+    // The line's crossing must lie on the line itself: one beyond its end would trim the line
+    // into a piece running backwards past its end.
+    if (second.type == FIGURE_LINE && !(hits[found].flags & INTERSECT_ON_FIRST)) return;
+
+    if (second.type == FIGURE_LINE) {
+        second.P0 = e;
+    } else {
+        CDPoint part[4];
+        GetSecondPartSpline(bezier, hits[found].parameter, part);
+        second.P0 = part[0];
+        second.P1 = part[1];
+        second.P2 = part[2];
+        second.P3 = part[3];
+    }
+
+    CArray<CDPoint, CDPoint> arc;
+    if (clockwise) {
+        GetEllipseArcPoints(arc, centre, r, r, 0.0, e, corner, tolerance);
+        const INT_PTR n = arc.GetSize();
+        for (INT_PTR i = 0; i < n / 2; ++i) {
+            const CDPoint t = arc[i];
+            arc[i] = arc[n - 1 - i];
+            arc[n - 1 - i] = t;
+        }
+    } else {
+        GetEllipseArcPoints(arc, centre, r, r, 0.0, corner, e, tolerance);
+    }
+    AddPoints(arc, 0, 1);
+}

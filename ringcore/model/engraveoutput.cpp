@@ -1,0 +1,304 @@
+// Engraver output: the bridge split of a ring into cut pieces and uncut tabs, the engraver device
+// data of one tool path in depth passes, and the same path as 3D points in millimetres.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "geombase/constants.h"
+#include "moredialogs/gravestyle.h"
+#include "platform/base/file.h"
+#include "ringcore/boolean/figurecross.h"
+#include "ringcore/boolean/figureparts.h"
+#include "ringcore/boolean/flatten.h"
+#include "ringcore/model/drawoutput.h"
+#include "ringcore/model/engraveoutput.h"
+#include "ringcore/model/figuremeasure.h"
+#include "ringcore/model/ringarray.h"
+
+static_assert(std::endian::native == std::endian::little, "engraver records are written as host int32");
+
+namespace {
+
+constexpr double kParaEps = 0.00001;
+
+// Splits the figures into cut pieces (appended to cuts, one open ring each) and bridges
+// (appended to bridges). Without usable bridge settings the figures go whole into cuts as one
+// ring. figures is emptied when a split was made.
+void SplitBridge(CFigureArray& figures, tagGRAVEKNIFESTYLE& style, CRingArray& cuts, CRingArray& bridges) {
+    const BYTE mode = style.byBridgeMode;
+    if (mode != kBridgeByCount && mode != kBridgeBySpacing) {
+        // Mode 0, and modes this code does not know, cut the ring whole.
+        cuts.AddNewRing(figures);
+        return;
+    }
+    const double length = GetLineLength(figures);
+    const double w = style.fBridgeLength;
+    double k = 0, r = 0;
+    if (mode == kBridgeByCount) {
+        int count = style.uBridgeAmount.nCount;
+        if (count < 1) {
+            count = 1;
+            style.uBridgeAmount.nCount = 1;
+        }
+        k = count;
+        r = length - k * w;
+        if (w > r) {
+            cuts.AddNewRing(figures);
+            return;
+        }
+    } else {
+        const double period = double(style.uBridgeAmount.fSpacing) + w;
+        if (!(period >= kParaEps) || !std::isfinite(period)) { // no divisor to space bridges by
+            cuts.AddNewRing(figures);
+            return;
+        }
+        k = std::trunc(length / period);
+        r = length - k * w;
+        if (k == 0 || w > r) {
+            cuts.AddNewRing(figures);
+            return;
+        }
+    }
+    const double s = r / k;
+    // The walk advances by s and w: lengths that are not positive (or not numbers) would make it
+    // run on without cutting anything, so such settings leave the ring whole.
+    if (!(w >= kParaEps) || !(s >= kParaEps) || !std::isfinite(s) || !std::isfinite(w)) {
+        cuts.AddNewRing(figures);
+        return;
+    }
+
+    // Every step consumes a figure or ends a piece; valid input never needs more steps than this.
+    const int total = figures.GetSizes();
+    const double stepCap = double(total) + 4.0 * k + 16.0;
+    double steps = 0;
+
+    // The pieces are collected apart and handed over only when the walk has ended normally.
+    CRingArray cutPieces, bridgePieces;
+    CFigureArray piece;
+    bool cutting = true;
+    double run = 0;
+    int next = 0;
+    bool haveFigure = false;
+    tagFIGURE fig{};
+    for (;;) {
+        if (!haveFigure) {
+            if (next >= total) break;
+            fig = figures.GetAt(next++);
+            haveFigure = true;
+        }
+        if (++steps > stepCap) {
+            // Numerically stuck (pieces too short for the parameter tolerance of a very long
+            // figure): the ring is cut whole instead.
+            cuts.AddNewRing(figures);
+            return;
+        }
+        const double target = cutting ? s : w;
+        const double len = GetLineLength(fig);
+        if (run + len < target) {
+            piece.Add(fig);
+            run += len;
+            haveFigure = false;
+            continue;
+        }
+        CDPoint point, direction;
+        GetFigurePoint(fig, point, direction, target - run);
+        const double t = GetFigurePara(fig, point);
+        if (t > kParaEps) {
+            tagFIGURE part = fig;
+            GetPartFig(part, 0.0, t);
+            piece.Add(part);
+        }
+        if (piece.GetSizes() > 0) {
+            (cutting ? cutPieces : bridgePieces).AddNewRing(piece);
+            piece.RemoveAll();
+        }
+        cutting = !cutting;
+        run = 0;
+        if (std::fabs(t - 1.0) <= kParaEps)
+            haveFigure = false;
+        else
+            GetPartFig(fig, t, 1.0);
+    }
+    if (piece.GetSizes() > 0) (cutting ? cutPieces : bridgePieces).AddNewRing(piece);
+    cuts.Add(cutPieces);
+    bridges.Add(bridgePieces);
+    figures.RemoveAll();
+}
+
+// One tool path taken apart: the entry and exit moves kept whole, the figures between them split
+// into cut pieces and bridges.
+struct ToolPathPieces {
+    tagFIGURE entry{};
+    tagFIGURE exit{};
+    bool hasEntry = false;
+    bool hasExit = false;
+    CRingArray cuts;
+    CRingArray bridges;
+};
+
+void SplitToolPath(const CFigureArray& ring, int leadIn, int leadOut, tagGRAVEKNIFESTYLE& style,
+                   ToolPathPieces& out) {
+    const int n = ring.GetSizes();
+    int first = 0, last = n;
+    if (leadIn && n > 0) {
+        out.entry = ring.GetAt(0);
+        out.hasEntry = true;
+        first = 1;
+    }
+    if (leadOut && last > first) {
+        out.exit = ring.GetAt(n - 1);
+        out.hasExit = true;
+        last = n - 1;
+    }
+    CFigureArray middle;
+    for (int i = first; i < last; ++i)
+        middle.Add(ring.ElementAt(i));
+    SplitBridge(middle, style, out.cuts, out.bridges);
+}
+
+void AppendRing(CFigureArray& figs, const CRingArray& set, int ring) {
+    const int start = int(set.m_ringStart[ring]);
+    const int count = set.GetRingFigureNumber(ring);
+    for (int j = 0; j < count; ++j)
+        figs.Add(set.m_figures.ElementAt(start + j));
+}
+
+// Cut piece i with the entry move before the first piece, and the exit move after it when no
+// bridge follows it.
+void CutPieceFigures(const ToolPathPieces& p, int i, CFigureArray& figs) {
+    figs.RemoveAll();
+    if (p.hasEntry && i == 0) figs.Add(p.entry);
+    AppendRing(figs, p.cuts, i);
+    if (p.hasExit && i >= p.bridges.GetRingNumbers()) figs.Add(p.exit);
+}
+
+// Bridge i, with the exit move after the bridge that follows the last cut piece.
+void BridgePieceFigures(const ToolPathPieces& p, int i, CFigureArray& figs) {
+    figs.RemoveAll();
+    AppendRing(figs, p.bridges, i);
+    if (p.hasExit && i >= p.cuts.GetRingNumbers() - 1) figs.Add(p.exit);
+}
+
+// A depth or coordinate as the int32 of a record, truncated toward zero.
+int32_t RecordInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return int32_t(v);
+}
+
+} // namespace
+
+void CDrawOutput::DrawBridgeRing(CDC* cdc, const CDRect& clip, const CRingArray& rings,
+                                 tagGRAVEKNIFESTYLE& style) {
+    const BYTE mode = style.byBridgeMode;
+    if (mode != kBridgeByCount && mode != kBridgeBySpacing) {
+        DrawRing(cdc, clip, rings);
+        return;
+    }
+    CRingArray cuts, bridges;
+    CFigureArray figures;
+    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
+        rings.GetRing(figures, i);
+        SplitBridge(figures, style, cuts, bridges);
+    }
+    DrawRing(cdc, clip, cuts);
+}
+
+void CDrawOutput::GraveOut(CFile& file, CDC* cdc, CDRect clip, int depth, int step, int bridgeDepth,
+                           const CRingArray& path, tagGRAVEKNIFESTYLE& style, int leadIn, int leadOut) {
+    if (path.GetRingNumbers() == 0) return;
+    CFigureArray ring;
+    path.GetRing(ring, 0);
+    ToolPathPieces pieces;
+    SplitToolPath(ring, leadIn, leadOut, style, pieces);
+
+    std::vector<C3DDPoint> points;
+    CFigureArray figs;
+    // The piece through the buffer (clipped, converted by the draw status); the points of its
+    // first path are taken at depth z.
+    auto convert = [&](double z) {
+        CRingArray one;
+        one.AddNewRing(figs);
+        DrawRing(cdc, clip, one);
+        if (m_nPathNumber > 0)
+            for (int j = 0; j < m_pPathCounts[0]; ++j)
+                points.emplace_back(double(m_pPoints[j].x), double(m_pPoints[j].y), z);
+        ResetBuffer();
+    };
+    const int cutCount = pieces.cuts.GetRingNumbers();
+    for (int i = 0; i < cutCount; ++i) {
+        CutPieceFigures(pieces, i, figs);
+        convert(double(depth));
+        if (i < pieces.bridges.GetRingNumbers()) {
+            BridgePieceFigures(pieces, i, figs);
+            convert(double(bridgeDepth));
+        }
+    }
+    if (!points.empty()) {
+        if (style.byEntryStyle > 2) points.front().z = 0;
+        if (style.byExitStyle > 2) points.back().z = 0;
+    }
+
+    // Passes of step down to depth; a step of 0 or less cuts once at full depth, and a depth
+    // that asks for no pass still gets one, so the count always matches the records.
+    const int64_t n = int64_t(points.size());
+    int64_t passes = 1;
+    if (step > 0 && depth > 0) passes = (int64_t(depth) + step - 1) / step;
+    if (n * passes > INT32_MAX) return; // the int32 count cannot announce it
+    const int32_t count = int32_t(n * passes);
+    file.Write(&count, sizeof(count));
+
+    std::vector<int32_t> block(size_t(n) * 3);
+    int64_t limit = step > 0 ? step : depth;
+    int64_t pass = 0;
+    for (;;) {
+        const bool closed = n > 0 && points.back() == points.front();
+        const bool forward = closed || pass % 2 == 0;
+        for (int64_t i = 0; i < n; ++i) {
+            const C3DDPoint& p = points[size_t(forward ? i : n - 1 - i)];
+            const double z = p.z > double(limit) ? double(limit) : p.z;
+            block[size_t(i) * 3] = RecordInt(p.x);
+            block[size_t(i) * 3 + 1] = RecordInt(p.y);
+            block[size_t(i) * 3 + 2] = RecordInt(z);
+        }
+        if (n > 0) file.Write(block.data(), UINT(block.size() * sizeof(int32_t)));
+        if (step <= 0 || limit >= depth) break;
+        limit = limit + step < depth ? limit + step : depth;
+        ++pass;
+    }
+}
+
+void Get3DLinePointArray(CArray<C3DDPoint, C3DDPoint>& points, CFigureArray& figures, double tolerance,
+                         int leadIn, int leadOut, tagGRAVEKNIFESTYLE style, double depth, double limit) {
+    const double za = depth < limit ? depth : limit;
+    const double bridgeDepth = style.fBridgeHeight;
+    const double zb = bridgeDepth < limit ? bridgeDepth : limit;
+
+    ToolPathPieces pieces;
+    SplitToolPath(figures, leadIn, leadOut, style, pieces);
+
+    CFigureArray figs;
+    CArray<CDPoint, CDPoint> flat;
+    auto append = [&](double z) {
+        if (flat.GetSize() > 0) flat.RemoveAt(0, flat.GetSize());
+        GetLinePointArray(flat, figs, tolerance, 1);
+        for (INT_PTR j = 0; j < flat.GetSize(); ++j)
+            points.Add(C3DDPoint(flat[j].x, flat[j].y, z));
+    };
+    const int cutCount = pieces.cuts.GetRingNumbers();
+    for (int i = 0; i < cutCount; ++i) {
+        CutPieceFigures(pieces, i, figs);
+        append(za);
+        if (i < pieces.bridges.GetRingNumbers()) {
+            BridgePieceFigures(pieces, i, figs);
+            append(zb);
+        }
+    }
+    if (points.GetSize() > 0) {
+        if (style.byEntryStyle > 2) points[0].z = 0;
+        if (style.byExitStyle > 2) points[points.GetSize() - 1].z = 0;
+    }
+}
