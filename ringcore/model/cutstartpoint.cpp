@@ -19,14 +19,21 @@ int16_t StoredNext(int next) {
 
 } // namespace
 
-CCutStartPointCollect::CCutStartPointCollect() : m_nHead(-1), m_nSort(1) {}
+CCutStartPointCollect::CCutStartPointCollect() : m_nHead(-1), m_nSort(1), m_nTail(-1), m_bIndexed(true) {}
 
 CCutStartPointCollect::CCutStartPointCollect(int blockBytes)
-    : CRecordCollect(blockBytes), m_nHead(-1), m_nSort(1) {}
+    : CRecordCollect(blockBytes), m_nHead(-1), m_nSort(1), m_nTail(-1), m_bIndexed(true) {}
 
 void CCutStartPointCollect::SetLink(int i, int next) {
     m_links[i] = next;
     ElementAt(i).next = StoredNext(next);
+}
+
+int CCutStartPointCollect::WalkToSuccessor(const tagCUTSTARTPOINT& record) const {
+    if (!m_nSort) return -1;
+    for (int i = m_nHead; i >= 0; i = m_links[i])
+        if (Precedes(record, ElementAt(i))) return i;
+    return -1;
 }
 
 int CCutStartPointCollect::Add(tagCUTSTARTPOINT& record) {
@@ -34,30 +41,38 @@ int CCutStartPointCollect::Add(tagCUTSTARTPOINT& record) {
     // points at it.
     if (!Reserve(1) || GetSizes() == 0x7FFFFFFF) return -1;
     const int index = GetSizes();
+    const Batch batch{record.batchX, record.batchY};
+    const Key key{record.y / 1000, record.x};
+
+    // The walk from the head stops at the first record that the new one precedes; with no such
+    // record the new one goes last. Without the sort flag it always goes last.
+    if (!m_nSort && m_nHead >= 0) m_bIndexed = false;
     int next = -1;
-    if (m_nHead < 0) {
-        m_nHead = index;
-    } else if (m_nSort && Precedes(record, ElementAt(m_nHead))) {
-        next = m_nHead;
-        m_nHead = index;
-    } else {
-        int prev = m_nHead;
-        for (;;) {
-            const int nxt = m_links[prev];
-            if (nxt < 0) {
-                SetLink(prev, index);
-                break;
+    if (m_nSort) {
+        if (m_bIndexed) {
+            auto found = m_batches.find(batch);
+            if (found != m_batches.end()) {
+                auto after = found->second.upper_bound(key);
+                if (after != found->second.end()) next = after->second;
             }
-            if (m_nSort && Precedes(record, ElementAt(nxt))) {
-                SetLink(prev, index);
-                next = nxt;
-                break;
-            }
-            prev = nxt;
+        } else {
+            next = WalkToSuccessor(record);
         }
     }
+    const int prev = next >= 0 ? m_prevs[next] : m_nTail;
+    if (prev >= 0)
+        SetLink(prev, index);
+    else
+        m_nHead = index;
+    if (next >= 0)
+        m_prevs[next] = index;
+    else
+        m_nTail = index;
+
     record.next = StoredNext(next);
     m_links.Add(next);
+    m_prevs.Add(prev);
+    if (m_bIndexed) m_batches[batch].emplace(key, index);
     return CRecordCollect::Add(record);
 }
 
@@ -68,7 +83,11 @@ int CCutStartPointCollect::SetOutputSort(int sort) {
 
 void CCutStartPointCollect::RemoveAll() {
     m_nHead = -1;
+    m_nTail = -1;
     m_links.SetSize(0, 64);
+    m_prevs.SetSize(0, 64);
+    m_bIndexed = true;
+    m_batches.clear();
     CStructCollect::RemoveAll();
 }
 

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <type_traits>
+#include <utility>
 
 #include "platform/base/collections.h"
 #include "platform/base/file.h"
@@ -52,10 +54,22 @@ public:
     int GetOutputSort() const { return m_nSort; }
 
 private:
+    using Key = std::pair<int32_t, int32_t>; // (band of y, x)
+    using Batch = std::pair<int32_t, int32_t>;
+
     // Sets the link of record i in memory and its 16-bit next field in the pool.
     void SetLink(int i, int next);
+    // The record the new one goes before (-1: the end), found by walking from the head.
+    int WalkToSuccessor(const tagCUTSTARTPOINT& record) const;
 
     int m_nHead;
     int m_nSort;
+    int m_nTail;
     CArray<int, int> m_links; // per record, the pool index of its successor, -1 in the last
+    CArray<int, int> m_prevs; // per record, the pool index of its predecessor, -1 in the first
+    // While every record went in with the sort flag set, the records of each batch stand in
+    // key order in the list, so the walk's stop is the first record of the batch with a greater
+    // key: found here in logarithmic time. Equal keys keep insertion order, as in the list.
+    bool m_bIndexed;
+    std::map<Batch, std::multimap<Key, int>> m_batches;
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <tuple>
 #include <vector>
 
 #include "platform/base/file.h"
@@ -170,6 +173,73 @@ TEST(CutStartPoints, LinksPast32767AreWrittenAs32767AndOnlyTheLastIsMinusOne) {
     }
     EXPECT_EQ(minusOnes, 1);
     EXPECT_EQ(t.back().next, -1);
+}
+
+// The list as the walk from the head builds it, written out literally: per record its successor,
+// found by stepping from the head to the first record the new one precedes.
+struct WalkedList {
+    std::vector<tagCUTSTARTPOINT> records;
+    std::vector<int> next;
+    int head = -1;
+
+    static bool Precedes(const tagCUTSTARTPOINT& a, const tagCUTSTARTPOINT& b) {
+        if (a.batchX != b.batchX || a.batchY != b.batchY) return false;
+        return a.y / 1000 < b.y / 1000 || (a.y / 1000 == b.y / 1000 && a.x < b.x);
+    }
+    void Add(const tagCUTSTARTPOINT& r, bool sort) {
+        const int index = int(records.size());
+        int succ = -1;
+        if (head < 0) {
+            head = index;
+        } else if (sort && Precedes(r, records[size_t(head)])) {
+            succ = head;
+            head = index;
+        } else {
+            int prev = head;
+            while (next[size_t(prev)] >= 0 && !(sort && Precedes(r, records[size_t(next[size_t(prev)])])))
+                prev = next[size_t(prev)];
+            succ = next[size_t(prev)];
+            next[size_t(prev)] = index;
+        }
+        records.push_back(r);
+        next.push_back(succ);
+    }
+    // (x, y, stored next) in list order.
+    std::vector<std::tuple<int, int, int>> Table() const {
+        std::vector<std::tuple<int, int, int>> t;
+        for (int i = head; i >= 0; i = next[size_t(i)]) {
+            const int n = next[size_t(i)];
+            t.emplace_back(records[size_t(i)].x, records[size_t(i)].y, n < 0 ? -1 : std::min(n, 32767));
+        }
+        return t;
+    }
+};
+
+TEST(CutStartPoints, SameListAsTheWalkFromTheHeadForAnyOrderOfBatchesKeysAndSortFlags) {
+    std::mt19937 rng(20261219);
+    for (int round = 0; round < 60; ++round) {
+        CCutStartPointCollect list;
+        WalkedList walked;
+        const int n = 1 + int(rng() % 400);
+        const bool toggles = round % 3 == 2; // some rounds switch the sort flag on the way
+        bool sort = true;
+        for (int i = 0; i < n; ++i) {
+            if (toggles && rng() % 40 == 0) sort = !sort;
+            list.SetOutputSort(sort ? 1 : 0);
+            // Few batches and few distinct keys, so equal keys and interleaved batches are common.
+            const int batch = int(rng() % 3);
+            tagCUTSTARTPOINT r = Rec(int(rng() % 7) * 100, int(rng() % 5000) - 2500, batch * 10, -batch);
+            tagCUTSTARTPOINT copy = r;
+            ASSERT_EQ(list.Add(copy), i);
+            walked.Add(r, sort);
+        }
+        CMemFile file;
+        list.WriteToTempFile(file);
+        std::vector<std::tuple<int, int, int>> got;
+        for (const tagCUTSTARTPOINT& r : ReadTable(file, 0))
+            got.emplace_back(r.x, r.y, r.next);
+        ASSERT_EQ(got, walked.Table()) << "round " << round;
+    }
 }
 
 } // namespace
