@@ -407,6 +407,65 @@ std::vector<FaceRef> ReadReference() {
     return faces;
 }
 
+// Contours of DejaVu Sans with at most two on-curve points, as a polygon of a single B-spline
+// record (tests/data/glyph_reference.txt, "single" lines, font units).
+struct SingleRef {
+    std::string what;
+    double sx = 0, sy = 0;
+    std::vector<std::pair<double, double>> points;
+    double area = 0;
+};
+
+std::vector<SingleRef> ReadSingleRecords() {
+    std::vector<SingleRef> out;
+    std::ifstream in(std::string(SUITE_TEST_DATA) + "/glyph_reference.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("single ", 0) != 0) continue;
+        std::istringstream ss(line.substr(7));
+        SingleRef s;
+        std::string code;
+        int contour = 0, n = 0;
+        ss >> code >> contour >> s.sx >> s.sy >> n;
+        for (int i = 0; i < n; ++i) {
+            double x = 0, y = 0;
+            ss >> x >> y;
+            s.points.push_back({x, y});
+        }
+        ss >> s.area;
+        EXPECT_TRUE(ss) << line;
+        s.what = "U+" + code + " contour " + std::to_string(contour);
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(GlyphOutlineBuffer, SingleCurveRecordFollowsTheFontsContour) {
+    // A polygon whose only record is a B-spline: its last point lies on the curve like that of
+    // every record, so the ring runs through it and closes with a line only when it ends away
+    // from the start. Feeding the record through start ... e, start would turn e into a control
+    // point: for these contours of a real font the area would then be wrong.
+    const std::vector<SingleRef> refs = ReadSingleRecords();
+    ASSERT_EQ(refs.size(), 3u);
+    for (const SingleRef& s : refs) {
+        SCOPED_TRACE(s.what);
+        Native n;
+        n.Polygon(s.sx, s.sy).Record(TT_PRIM_QSPLINE, s.points).End();
+        CRingArray rings;
+        Convert(rings, n.Bytes());
+        ASSERT_EQ(rings.GetRingNumbers(), 1);
+        EXPECT_TRUE(Joined(rings, 0));
+        EXPECT_NEAR(RingArea(rings, 0), -s.area, 1e-9 * std::fabs(s.area));
+        const auto [ex, ey] = s.points.back();
+        bool throughEnd = false;
+        for (int k = 0; k < rings.GetRingFigureNumber(0); ++k) {
+            const CDPoint p = rings.GetFigure(0, k).P3;
+            throughEnd = throughEnd || (p.x == ex && p.y == -ey);
+        }
+        EXPECT_TRUE(throughEnd);
+    }
+}
+
 // A memory DC with the face at 512 pixels to the em.
 struct FontDc {
     CDC dc;

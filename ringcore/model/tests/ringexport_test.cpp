@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -262,6 +263,16 @@ TEST(RingExportText, HandlesRunOnAcrossShapes) {
     std::snprintf(head, sizeof head, "POLYLINE\r\n5\r\n%xd\r\n", unsigned(middle));
     EXPECT_EQ(Contents(f).find(head), 3u);
     EXPECT_EQ(first.find(head), std::string::npos);
+
+    // The counter runs on through the sign bit as 32-bit hexadecimal (no signed overflow).
+    CRingArray line;
+    AddRing(line, {Line(0, 0, 1, 0)});
+    int top = INT_MAX;
+    const std::string wrapped = Dxf(line, top);
+    for (const char* h : {"\r\n5\r\n7fffffffd\r\n", "\r\n5\r\n80000000d\r\n", "\r\n5\r\n80000001d\r\n",
+                          "\r\n5\r\n80000002d\r\n"})
+        EXPECT_NE(wrapped.find(h), std::string::npos) << h;
+    EXPECT_EQ(top, INT_MIN + 3);
 }
 
 // Writes a comma-decimal locale definition and compiles it with localedef into folder; returns
