@@ -35,14 +35,6 @@ BorderShape ReadBorderPara(const tagBORDERPARA& para) {
     return s;
 }
 
-tagFIGURE Line(const CDPoint& a, const CDPoint& b) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = a;
-    f.P3 = b;
-    return f;
-}
-
 // A circular arc (focus on the centre).
 tagFIGURE CircleArc(const CDPoint& from, const CDPoint& to, const CDPoint& centre, WORD direction) {
     tagFIGURE f{};
@@ -79,7 +71,7 @@ void AddPolygon(CRingArray& rings, std::initializer_list<CDPoint> corners) {
     const CDPoint* p = corners.begin();
     const size_t n = corners.size();
     for (size_t i = 0; i < n; ++i)
-        ring.Add(Line(p[i], p[(i + 1) % n]));
+        ring.Add(LineFigure(p[i], p[(i + 1) % n]));
     rings.AddNewRing(ring);
 }
 
@@ -127,7 +119,7 @@ void RoundedRing(CRingArray& rings, const CDPoint& from, const CDPoint& to, doub
     GetRdRect(e, q, from, to, radius, 0.0, 1);
     CFigureArray ring;
     for (int i = 0; i < 4; ++i) {
-        ring.Add(Line(e[2 * i], e[2 * i + 1]));
+        ring.Add(LineFigure(e[2 * i], e[2 * i + 1]));
         if (radius > 0.0) ring.Add(CircleArc(e[2 * i + 1], e[(2 * i + 2) % 8], q[i], 1));
     }
     rings.AddNewRing(ring);
@@ -161,10 +153,10 @@ void BarrelLeftRight(CRingArray& rings, const BorderShape& s) {
     const CDPoint a(k, 0.0), b(w - k, 0.0), c(w - k, h), e(k, h);
     if (k > 0.00001) {
         const double r = BulgeRadius(k, h);
-        AddRing(rings, {Line(a, b), CircleArc(b, c, CDPoint(w - r, h / 2.0), 1), Line(c, e),
+        AddRing(rings, {LineFigure(a, b), CircleArc(b, c, CDPoint(w - r, h / 2.0), 1), LineFigure(c, e),
                         CircleArc(e, a, CDPoint(r, h / 2.0), 1)});
     } else {
-        AddRing(rings, {Line(a, b), Line(b, c), Line(c, e), Line(e, a)});
+        AddRing(rings, {LineFigure(a, b), LineFigure(b, c), LineFigure(c, e), LineFigure(e, a)});
     }
     if (s.d > 0.00001) OffsetSecondRing(rings, s.d);
 }
@@ -174,10 +166,10 @@ void BarrelTopBottom(CRingArray& rings, const BorderShape& s) {
     const CDPoint a(0.0, k), b(0.0, h - k), c(w, h - k), e(w, k);
     if (k > 0.00001) {
         const double r = BulgeRadius(k, w);
-        AddRing(rings, {Line(a, b), CircleArc(b, c, CDPoint(w / 2.0, h - r), 0), Line(c, e),
+        AddRing(rings, {LineFigure(a, b), CircleArc(b, c, CDPoint(w / 2.0, h - r), 0), LineFigure(c, e),
                         CircleArc(e, a, CDPoint(w / 2.0, r), 0)});
     } else {
-        AddRing(rings, {Line(a, b), Line(b, c), Line(c, e), Line(e, a)});
+        AddRing(rings, {LineFigure(a, b), LineFigure(b, c), LineFigure(c, e), LineFigure(e, a)});
     }
     if (s.d > 0.00001) OffsetSecondRing(rings, s.d);
 }

@@ -105,6 +105,15 @@ static_assert(offsetof(tagFIGURE, type) == 0 && offsetof(tagFIGURE, P0) == 2 &&
               offsetof(tagFIGURE, lastWord) == 68);
 static_assert(std::is_trivially_copyable_v<tagFIGURE> && std::is_standard_layout_v<tagFIGURE>);
 
+// The line figure from a to b: P1 = P2 = (0, 0), direction 0, last word 0.
+inline tagFIGURE LineFigure(const CDPoint& a, const CDPoint& b) noexcept {
+    tagFIGURE f{};
+    f.type = FIGURE_LINE;
+    f.P0 = a;
+    f.P3 = b;
+    return f;
+}
+
 // Ellipse parameters of an ellipse or elliptic arc: centre = P1, f = |P2 - P1|, angle = polar
 // angle of P2 - P1 (0 when f < 1e-5), a = half the summed distances from P0 to both foci,
 // b = sqrt(|a^2 - f^2|).

@@ -83,7 +83,9 @@ int StretchEllipse(CDPoint& centre, double& a, double& b, double& angle, const C
                    double sy) {
     if (std::fabs(a - b) < 0.00001) angle = 0.0;
     centre = Scale(centre, origin, sx, sy);
-    const int k = int(angle / 3.14159265 + 0.5);
+    // The integer part is taken in double: an angle beyond the int range, or not a number, must
+    // not go through an int conversion.
+    const double k = std::trunc(angle / 3.14159265 + 0.5);
     if (std::fabs(angle - k * 3.14159265) <= 0.00001) {
         a *= std::fabs(sx);
         b *= std::fabs(sy);

@@ -13,14 +13,6 @@ namespace {
 constexpr double kPi = 3.14159265;
 constexpr double k2Pi = 6.2831853;
 
-tagFIGURE Line(const CDPoint& a, const CDPoint& b) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = a;
-    f.P3 = b;
-    return f;
-}
-
 double ClampAngle(double angle) {
     return angle < -k2Pi ? -k2Pi : (angle > k2Pi ? k2Pi : angle);
 }
@@ -127,7 +119,7 @@ void GetSlantRect(CFigureArray& figures, const CDPoint& p1, const CDPoint& p2, d
     GetSlantRectVertex(c, p1, p2, angle);
     figures.RemoveAll();
     for (int i = 0; i < 4; ++i)
-        figures.Add(Line(c[i], c[(i + 1) % 4]));
+        figures.Add(LineFigure(c[i], c[(i + 1) % 4]));
 }
 
 int GetSuitableBorder(CRingArray& rings, const CDRect& rect, const CDPoint& p1, const CDPoint& p2) {
@@ -152,7 +144,7 @@ int GetSuitableBorder(CRingArray& rings, const CDRect& rect, const CDPoint& p1, 
     }
     CFigureArray ring;
     for (int i = 0; i < 4; ++i)
-        ring.Add(Line(c[i], c[(i + 1) % 4]));
+        ring.Add(LineFigure(c[i], c[(i + 1) % 4]));
     rings.AddNewRing(ring);
     return 1;
 }

@@ -8,10 +8,10 @@
 #include "ringcore/model/figure.h"
 
 // The point at arc length d from the figure's start and the direction of travel there (not
-// normalised). Lines are not clamped (d outside 0 .. length lands on the extension); arcs,
-// ellipses and Beziers are clamped to their ends. Ellipses and arcs are walked in the sense of
-// their direction word (non-zero: growing angle from P0). A type other than line, ellipse, arc
-// and Bezier gives P0 and P3 - P0.
+// normalised). Ellipses and arcs are walked in the sense of their direction word (non-zero:
+// growing angle from P0). For d outside 0 .. length a Bezier stays at its end, a line lands on
+// its extension, and an ellipse or arc gives what the kernel's walk gives (it may go on along
+// the ellipse past an end). A type other than line, ellipse, arc and Bezier gives P0 and P3 - P0.
 void GetFigurePoint(const tagFIGURE& fig, CDPoint& point, CDPoint& direction, double d);
 
 // The distance from pt to the figure. A type other than line, ellipse, arc and Bezier is

@@ -24,14 +24,6 @@ float ToFloat(double v) {
     return float(v);
 }
 
-// Pieces of a figure of length len in a box whose larger side is side: about a tenth of the
-// side each, so a figure as long as the side comes out in 11 pieces.
-int ArtPieces(double len, double side) {
-    const double k = std::trunc(len * 10.0 / side) + 1.0;
-    if (!(k >= 1.0)) return 1;
-    return k > 65535.0 ? 65535 : int(k);
-}
-
 _Bezier Relative(const tagFIGURE& f, const CDRect& rect) {
     _Bezier s;
     for (int k = 0; k < 4; ++k) {
@@ -96,7 +88,7 @@ void ChangeLineArt(CFigureArray& out, tagFIGURE line, const CDRect& rect, int st
         return;
     }
     const CDPoint p0 = line.P0, p3 = line.P3;
-    const int n = ArtPieces((p3 - p0).GetLength(), side);
+    const int n = WarpPieces((p3 - p0).GetLength(), side);
     const float fp = ToFloat(p), fq = ToFloat(q);
     CDPoint prev = p0;
     for (int i = 1; i <= n; ++i) {
@@ -115,7 +107,7 @@ void ChangeBezierArt(CFigureArray& out, tagFIGURE bezier, const CDRect& rect, in
         out.Add(bezier);
         return;
     }
-    const int n = ArtPieces(GetLineLength(bezier), side);
+    const int n = WarpPieces(GetLineLength(bezier), side);
     const float fp = ToFloat(p), fq = ToFloat(q);
     for (int i = 1; i <= n; ++i) {
         tagFIGURE piece = bezier;

@@ -9,14 +9,6 @@ namespace {
 constexpr int kGrow = 32;
 constexpr int kMaxRingFigures = 0xFFFF;
 
-tagFIGURE MakeLine(const CDPoint& a, const CDPoint& b) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = a;
-    f.P3 = b;
-    return f;
-}
-
 } // namespace
 
 CRingArray::CRingArray() : m_parentTable(nullptr) {
@@ -118,7 +110,7 @@ void CRingArray::AddNewRing(const CArray<CDPoint, CDPoint>& points) {
     if (lines > kMaxRingFigures || !m_figures.Reserve(lines)) return;
     for (INT_PTR i = 1; i < n; ++i)
         if (GetDistPtToPt(points[i - 1], points[i]) >= 0.00001)
-            m_figures.Add(MakeLine(points[i - 1], points[i]));
+            m_figures.Add(LineFigure(points[i - 1], points[i]));
     m_ringStart.Add(DWORD(before));
     m_figureCount.Add(WORD(lines));
     m_ringAttr.Add(0);
@@ -146,7 +138,7 @@ void CRingArray::Add(const CDRect& rect, const CMatric* m) {
             p *= *m;
     CFigureArray ring;
     for (int k = 0; k < 4; ++k)
-        ring.Add(MakeLine(c[k], c[(k + 1) % 4]));
+        ring.Add(LineFigure(c[k], c[(k + 1) % 4]));
     AddNewRing(ring);
 }
 
@@ -164,7 +156,7 @@ int CRingArray::NoPointAdd(const CRingArray& other) {
 
 void CRingArray::AddLine(const CDPoint& a, const CDPoint& b) {
     CFigureArray ring;
-    ring.Add(MakeLine(a, b));
+    ring.Add(LineFigure(a, b));
     AddNewRing(ring);
 }
 
@@ -173,7 +165,7 @@ void CRingArray::AddRectangle(const CDPoint& a, const CDPoint& b, double rotatio
     GetSlantRectVertex(c, a, b, rotation);
     CFigureArray ring;
     for (int k = 0; k < 4; ++k)
-        ring.Add(MakeLine(c[k], c[(k + 1) % 4]));
+        ring.Add(LineFigure(c[k], c[(k + 1) % 4]));
     AddNewRing(ring);
 }
 
@@ -197,7 +189,7 @@ void CRingArray::AddRdRect(const CDPoint& a, const CDPoint& b, double radius, do
     GetRdRect(points, centres, a, b, radius, rotation, style);
     CFigureArray ring;
     for (int k = 0; k < 4; ++k) {
-        ring.Add(MakeLine(points[2 * k], points[2 * k + 1]));
+        ring.Add(LineFigure(points[2 * k], points[2 * k + 1]));
         tagFIGURE arc{};
         arc.type = FIGURE_ARC;
         arc.P0 = points[(2 * k + 1) % 8];
@@ -213,7 +205,7 @@ void CRingArray::AddRdRect(const CDPoint& a, const CDPoint& b, double radius, do
 void CRingArray::AddPolyline(const CArray<CDPoint, CDPoint>& p) {
     CFigureArray ring;
     for (INT_PTR i = 0; i + 1 < p.GetSize(); ++i)
-        ring.Add(MakeLine(p[i], p[i + 1]));
+        ring.Add(LineFigure(p[i], p[i + 1]));
     AddNewRing(ring);
 }
 
@@ -222,8 +214,8 @@ void CRingArray::AddPolygon(const CArray<CDPoint, CDPoint>& p) {
     ASSERT(n >= 1);
     CFigureArray ring;
     for (INT_PTR i = 0; i + 1 < n; ++i)
-        ring.Add(MakeLine(p[i], p[i + 1]));
-    if (n >= 1 && !(p[n - 1] == p[0])) ring.Add(MakeLine(p[n - 1], p[0]));
+        ring.Add(LineFigure(p[i], p[i + 1]));
+    if (n >= 1 && !(p[n - 1] == p[0])) ring.Add(LineFigure(p[n - 1], p[0]));
     AddNewRing(ring);
 }
 
@@ -256,10 +248,10 @@ void CRingArray::AddArc(int kind, CDPoint centre, double a, double b, double rot
     CFigureArray ring;
     ring.Add(arc);
     if (kind == 8) {
-        ring.Add(MakeLine(end, centre));
-        ring.Add(MakeLine(centre, start));
+        ring.Add(LineFigure(end, centre));
+        ring.Add(LineFigure(centre, start));
     } else if (kind == 9) {
-        ring.Add(MakeLine(end, start));
+        ring.Add(LineFigure(end, start));
     }
     AddNewRing(ring);
 }

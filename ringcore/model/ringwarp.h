@@ -53,11 +53,13 @@ void ArtRings(const CRingArray& set, CRingArray& out, LineFn line, BezierFn bezi
     }
 }
 
-// Number of equal pieces of a figure of length len when the box's larger side is side: a
-// figure as long as that side comes out in 11 pieces.
-inline int ProjectionPieces(double len, double side) {
+// Number of equal pieces of a figure of length len when the box's larger side is side: about a
+// tenth of the side each, so a figure as long as that side comes out in 11 pieces. At least 1
+// (also when the count is not a number) and at most 65535.
+inline int WarpPieces(double len, double side) {
     const double k = std::trunc(len * 10.0 / side) + 1.0;
-    return k < 1.0 ? 1 : (k > 65535.0 ? 65535 : int(k));
+    if (!(k >= 1.0)) return 1;
+    return k > 65535.0 ? 65535 : int(k);
 }
 
 // Every line cut into equal lengths and every Bezier into equal parameter spans, each piece
@@ -77,7 +79,7 @@ template <class LineFn, class BezierFn> void ProjectRings(CRingArray& set, LineF
             const tagFIGURE f = set.GetFigure(i, k);
             if (f.type == FIGURE_LINE) {
                 const CDPoint p0 = f.P0, p3 = f.P3;
-                const int m = ProjectionPieces((p3 - p0).GetLength(), side);
+                const int m = WarpPieces((p3 - p0).GetLength(), side);
                 CDPoint prev = p0;
                 for (int e = 1; e <= m; ++e) {
                     const CDPoint next = p0 + (p3 - p0) * (double(e) / m);
@@ -88,7 +90,7 @@ template <class LineFn, class BezierFn> void ProjectRings(CRingArray& set, LineF
                     prev = next;
                 }
             } else if (f.type == FIGURE_BEZIER) {
-                const int m = ProjectionPieces(GetLineLength(f), side);
+                const int m = WarpPieces(GetLineLength(f), side);
                 for (int e = 1; e <= m; ++e) {
                     tagFIGURE piece = f;
                     GetPartFig(piece, double(e - 1) / m, double(e) / m);

@@ -9,14 +9,6 @@ constexpr double k2Pi = 6.2831853;
 // The most figures one ring holds.
 constexpr int kRingFigures = 65535;
 
-tagFIGURE Line(const CDPoint& a, const CDPoint& b) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = a;
-    f.P3 = b;
-    return f;
-}
-
 } // namespace
 
 void GetEllipse(CFigureArray& out, const CDPoint& centre, double a, double b, double rotation) {
@@ -37,7 +29,7 @@ void GetSlantRdRect(CFigureArray& out, const CDPoint& corner1, const CDPoint& co
     CDPoint t[8], k[4];
     GetRdRect(t, k, corner1, corner2, radius, rotation, style);
     for (int i = 0; i < 4; ++i) {
-        out.Add(Line(t[2 * i], t[2 * i + 1]));
+        out.Add(LineFigure(t[2 * i], t[2 * i + 1]));
         tagFIGURE arc{};
         arc.type = FIGURE_ARC;
         arc.P0 = t[2 * i + 1];
@@ -57,7 +49,7 @@ void GetRegularPolygon(CFigureArray& out, const CDPoint& centre, const CDPoint& 
     for (int i = 0; i < sides; ++i) {
         v = v.GetRotate(step);
         const CDPoint q = centre + v;
-        out.Add(Line(p, q));
+        out.Add(LineFigure(p, q));
         p = q;
     }
 }
@@ -73,11 +65,11 @@ void GetRegularStar(CFigureArray& out, const CDPoint& centre, const CDPoint& ver
     for (int i = 0; i < points; ++i) {
         v = v.GetRotate(step);
         const CDPoint inner = centre + v * ratio;
-        out.Add(Line(p, inner));
+        out.Add(LineFigure(p, inner));
         p = inner;
         v = v.GetRotate(step);
         const CDPoint tip = centre + v;
-        out.Add(Line(p, tip));
+        out.Add(LineFigure(p, tip));
         p = tip;
     }
 }

@@ -79,7 +79,9 @@ TEST(Border, EveryStyleBuildsAClosedOutlineFillingItsBox) {
         EXPECT_EQ(r.figures, c.figures) << c.style;
         EXPECT_TRUE(r.closed) << c.style;
         ExpectBox(r.box, 0, 0, c.boxW, c.boxH, "outline box");
-        if (c.area > 0) EXPECT_NEAR(double(std::fabs(r.area)), double(c.area), 1e-3) << c.style;
+        if (c.area > 0) {
+            EXPECT_NEAR(double(std::fabs(r.area)), double(c.area), 1e-3) << c.style;
+        }
     }
 }
 

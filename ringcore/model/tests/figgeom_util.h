@@ -1,6 +1,7 @@
-// Test helpers of the figure geometry tests: figure makers and references computed
-// independently in long double from the figures' own definitions (dense samples along the
-// curve, lengths, boxes, points by arc length, distances and ring areas).
+// Test helpers of the figure geometry tests: figure makers (lines and Beziers from
+// ringmodel_util.h) and references computed independently in long double from the figures' own
+// definitions (dense samples along the curve, lengths, boxes, points by arc length, distances
+// and ring areas).
 #pragma once
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "ringcore/model/figure.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/ringarray.h"
+#include "ringmodel_util.h"
 
 namespace figgeom_test {
 
@@ -32,21 +34,11 @@ inline LD Dist(LPoint a, LPoint b) {
 }
 
 inline tagFIGURE MakeLine(double x0, double y0, double x1, double y1) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = CDPoint(x0, y0);
-    f.P3 = CDPoint(x1, y1);
-    return f;
+    return ringmodel_test::Line(x0, y0, x1, y1);
 }
 
 inline tagFIGURE MakeBezier(CDPoint p0, CDPoint p1, CDPoint p2, CDPoint p3) {
-    tagFIGURE f{};
-    f.type = FIGURE_BEZIER;
-    f.P0 = p0;
-    f.P1 = p1;
-    f.P2 = p2;
-    f.P3 = p3;
-    return f;
+    return ringmodel_test::Bezier(p0, p1, p2, p3);
 }
 
 // The point of the ellipse (c, a along angle, b) at eccentric angle t.

@@ -137,7 +137,9 @@ TEST(FigureConstruct, EllipticArcSplitsAtTheAxisPoints) {
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(figs[i].type, FIGURE_ARC);
             EXPECT_EQ(figs[i].direction, 1);
-            if (i + 1 < n) EXPECT_TRUE(Near(CDPoint(figs[i].P3), CDPoint(figs[i + 1].P0), 1e-12));
+            if (i + 1 < n) {
+                EXPECT_TRUE(Near(CDPoint(figs[i].P3), CDPoint(figs[i + 1].P0), 1e-12));
+            }
             total += SampledLength(Samples(figs[i], 5000));
         }
         // Together the figures run once from start to end with growing angle.
@@ -323,6 +325,67 @@ TEST(FigureConstruct, StretchOfCircularArcs) {
     odd.type = 4;
     const tagFIGURE same = Stretch(odd, CDPoint(0, 0), 3, 3);
     EXPECT_EQ(std::memcmp(&same, &odd, sizeof odd), 0);
+}
+
+TEST(FigureConstruct, StretchOfCircularArcsAboutTheirMiddleAndOfBeziers) {
+    // A vertical chord is cut again like a horizontal one with x and y exchanged: the arc on
+    // the right of the circle of radius 5, stretched in x about its middle point (5, 0).
+    const tagFIGURE right = MakeConic(FIGURE_ARC, CDPoint(0, 0), 5, 5, 0, -M_PI / 4, M_PI / 4, 1);
+    const double chord = 5 * std::sqrt(0.5);
+    struct Case {
+        double sx;
+        double cx; // the centre after the cut
+        WORD direction;
+    } cases[] = {{0.5, 0, 1}, {-2, 10, 0}}; // past the centre the circle flips over the middle
+    for (const Case& k : cases) {
+        const tagFIGURE g = Stretch(right, CDPoint(5, 0), k.sx, 1);
+        const double x = 5 + (chord - 5) * k.sx;
+        const double h = std::sqrt(25 - (x - k.cx) * (x - k.cx));
+        EXPECT_TRUE(Near(CDPoint(g.P1), CDPoint(k.cx, 0), 1e-12)) << k.sx;
+        EXPECT_TRUE(Near(CDPoint(g.P2), CDPoint(k.cx, 0), 1e-12)) << k.sx;
+        EXPECT_TRUE(Near(CDPoint(g.P0), CDPoint(x, -h), 1e-9)) << k.sx; // P0 stays below
+        EXPECT_TRUE(Near(CDPoint(g.P3), CDPoint(x, h), 1e-9)) << k.sx;
+        EXPECT_EQ(g.direction, k.direction) << k.sx;
+    }
+    // A slanted chord is left as it is.
+    const tagFIGURE quarter = MakeConic(FIGURE_ARC, CDPoint(0, 0), 5, 5, 0, 0, M_PI / 2, 1);
+    const tagFIGURE kept = Stretch(quarter, CDPoint(chord, chord), 0.5, 0.5);
+    EXPECT_EQ(std::memcmp(&kept, &quarter, sizeof kept), 0);
+    // Stretched about its middle so far that the scaled chord lies a diameter or more away, the
+    // arc takes the general road: the circle through its scaled ends and middle.
+    const tagFIGURE top = MakeConic(FIGURE_ARC, CDPoint(0, 0), 5, 5, 0, M_PI / 4, 3 * M_PI / 4, 1);
+    const tagFIGURE tall = Stretch(top, CDPoint(0, 5), 1, 10);
+    const CDPoint through[3] = {CDPoint(chord, 5 + (chord - 5) * 10), CDPoint(0, 5),
+                                CDPoint(-chord, 5 + (chord - 5) * 10)};
+    CDPoint c;
+    double a, b, angle;
+    GetEllipseParas(tall, c, a, b, angle);
+    for (const CDPoint& p : through)
+        EXPECT_NEAR((p - c).GetLength(), a, 1e-9);
+    EXPECT_TRUE(Near(CDPoint(tall.P0), through[0], 1e-9));
+    EXPECT_EQ(tall.direction, 1);
+
+    // A Bezier scales its four points and keeps its words.
+    tagFIGURE bez = MakeBezier(CDPoint(1, 1), CDPoint(2, 5), CDPoint(4, -1), CDPoint(6, 2));
+    bez.direction = 4;
+    bez.lastWord = 9;
+    const tagFIGURE sb = Stretch(bez, CDPoint(1, 2), 2, -3);
+    const CDPoint expected[4] = {CDPoint(1, 5), CDPoint(3, -7), CDPoint(7, 11), CDPoint(11, 2)};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Near(sb.GetPoint(i), expected[i], 0)) << i;
+    EXPECT_EQ(sb.type, FIGURE_BEZIER);
+    EXPECT_EQ(sb.direction, 4);
+    EXPECT_EQ(sb.lastWord, 9);
+
+    // An angle that is not a number counts as off the x axis (no undefined conversion to find
+    // the nearest multiple of pi).
+    CDPoint centre(0, 0);
+    double sa = 3, sb2 = 2, nan = std::nan("");
+    EXPECT_EQ(StretchEllipse(centre, sa, sb2, nan, CDPoint(0, 0), 2, 1), 1);
+    EXPECT_EQ(sa, 4);
+    EXPECT_EQ(sb2, 3);
+    double huge = 1e30;
+    EXPECT_EQ(StretchEllipse(centre, sa, sb2, huge, CDPoint(0, 0), 1, 1), 1);
 }
 
 } // namespace

@@ -54,7 +54,9 @@ TEST(FigureMeasure, LengthsAndBoxesAgreeWithDenseSampling) {
         // The quick box holds the exact one; for conics they are the same.
         const CDRect q = GetQuickOutRect(f);
         EXPECT_TRUE(r.IsInside(&q));
-        if (f.type != FIGURE_BEZIER) EXPECT_TRUE(q == r);
+        if (f.type != FIGURE_BEZIER) {
+            EXPECT_TRUE(q == r);
+        }
         all.Add(f);
         total += len;
         union_.left = std::fmin(union_.left, box.left);

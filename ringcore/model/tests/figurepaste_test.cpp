@@ -55,6 +55,13 @@ TEST(FigurePaste, WalkerCarriesItsPositionBetweenCalls) {
     GetWordCenterPos(path, p, dir, 1, index, offset, remain);
     EXPECT_EQ(index, 2);
     EXPECT_TRUE(Near(p, CDPoint(10, 10), 1e-12));
+    // A negative index is no walker state: the walk starts afresh.
+    index = -3, offset = 7, remain = -1;
+    GetWordCenterPos(path, p, dir, 4, index, offset, remain);
+    EXPECT_TRUE(Near(p, CDPoint(4, 0), 1e-12));
+    EXPECT_EQ(index, 0);
+    EXPECT_DOUBLE_EQ(offset, 4);
+    EXPECT_DOUBLE_EQ(remain, 6);
     // An empty path changes nothing.
     CFigureArray empty;
     p = CDPoint(4, 4);
@@ -201,6 +208,28 @@ TEST(FigurePaste, GraduatedCopiesFillThePath) {
     EXPECT_TRUE(Near(pos[1], CDPoint(10, 0), 1e-9));
     EXPECT_TRUE(Near(pos[2], CDPoint(10, 10), 1e-9));
     EXPECT_TRUE(Near(pos[3], CDPoint(0, 10), 1e-9));
+    // Growing copies with growing gaps round the loop: the gap from the last copy back to the
+    // first is the next one of the series.
+    pos.RemoveAll();
+    dir.RemoveAll();
+    GetPastebyGLineParas(square, pos, dir, 3, 0, 0, CDRect(0, 0, 2, 2), 1.5, 0);
+    ASSERT_EQ(pos.GetSize(), 3);
+    // Arc length along the square from (0, 0), counter-clockwise.
+    auto along = [](const CDPoint& q) {
+        if (std::fabs(q.y) < 1e-9) return q.x;
+        if (std::fabs(q.x - 10) < 1e-9) return 10 + q.y;
+        if (std::fabs(q.y - 10) < 1e-9) return 30 - q.x;
+        return 40 - q.y;
+    };
+    const double widths[] = {w0, w0 * 1.5, w0 * 2.25}; // w0 as above: a box 2 wide
+    double loopGaps[3];
+    for (int r = 0; r < 3; ++r) {
+        const double from = along(pos[r]) + widths[r] / 2;
+        const double to = r < 2 ? along(pos[r + 1]) - widths[r + 1] / 2 : 40 - widths[0] / 2;
+        loopGaps[r] = to - from;
+    }
+    EXPECT_NEAR(loopGaps[1] / loopGaps[0], 1.5, 1e-9);
+    EXPECT_NEAR(loopGaps[2] / loopGaps[1], 1.5, 1e-9);
     // No room for copies of no width.
     pos.RemoveAll();
     GetPastebyGLineParas(line, pos, dir, 3, 0, 0, CDRect(0, 0, 2, 1), 0.0, 1);

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "ringcore/boolean/figureparts.h"
 #include "ringcore/model/ringarray.h"
+#include "ringcore/model/ringwarp.h"
 #include "surfwrap/boxwarp.h"
 #include "surfwrap/projection.h"
 #include "figgeom_util.h"
@@ -73,6 +75,20 @@ TEST(FigureWarp, ArtCutsAFigureIntoTenthsOfTheLargerSide) {
         for (int i = 1; i < c.pieces; ++i)
             EXPECT_TRUE(Near(CDPoint(out[i].P3), CDPoint(out[i + 1].P0), 1e-9));
     }
+}
+
+TEST(FigureWarp, PieceCountsStayBetweenOneAnd65535) {
+    // The art warps and the ring-set projection share one count; lengths and boxes that are
+    // not numbers (a figure with a NaN or infinite coordinate) give one piece, never an
+    // undefined conversion.
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    struct Case {
+        double len, side;
+        int pieces;
+    } cases[] = {{10, 10, 11}, {0.5, 10, 1}, {0, 10, 1},       {-5, 10, 1},        {nan, 10, 1},
+                 {10, nan, 1}, {0, 0, 1},    {inf, 10, 65535}, {1, 1e-300, 65535}, {inf, inf, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(WarpPieces(c.len, c.side), c.pieces) << c.len << " " << c.side;
 }
 
 TEST(FigureWarp, ArtPiecesPassThroughTheWarpedPointsOfTheirThirds) {
