@@ -2,6 +2,8 @@
 #include "moredialogs/devicestore.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "drawbook/model/settings.h"
 #include "moredialogs/storefile.h"
@@ -88,10 +90,17 @@ template <class Visit> int ForEachDevice(const CString& file, Visit visit) {
     return count;
 }
 
-bool Listed(const CStringArray& names, const CString& name) {
+// Appends the maker of every record that is not yet in names (the empty maker too when
+// withEmpty), in file order; false without a file. A set keeps a file of many makers linear.
+bool AppendMakers(const CString& file, CStringArray& names, bool withEmpty) {
+    std::unordered_set<std::string> listed;
     for (INT_PTR i = 0; i < names.GetSize(); ++i)
-        if (names[i] == name) return true;
-    return false;
+        listed.emplace(names[i].GetString(), size_t(names[i].GetLength()));
+    return ForEachDevice(file, [&](int, const tagCUTTERPARA& para) {
+               const CString maker = MakerOf(para);
+               if (maker.IsEmpty() && !withEmpty) return;
+               if (listed.emplace(maker.GetString(), size_t(maker.GetLength())).second) names.Add(maker);
+           }) >= 0;
 }
 
 int PortEntry(int id) {
@@ -146,10 +155,7 @@ void SetActiveCutterID(int id) {
 }
 
 int GetAllMakerName(CStringArray& names) {
-    ForEachDevice(CutterFile(), [&](int, const tagCUTTERPARA& para) {
-        const CString maker = MakerOf(para);
-        if (!maker.IsEmpty() && !Listed(names, maker)) names.Add(maker);
-    });
+    if (!AppendMakers(CutterFile(), names, false)) return 0;
     return int(names.GetSize());
 }
 
@@ -241,10 +247,7 @@ void SetActiveGraveID(int id, const CString& file) {
 }
 
 int GetAllGraveMakerName(CStringArray& names, const CString& file) {
-    ForEachDevice(file, [&](int, const tagCUTTERPARA& para) {
-        const CString maker = MakerOf(para);
-        if (!Listed(names, maker)) names.Add(maker);
-    });
+    AppendMakers(file, names, true);
     return int(names.GetSize());
 }
 

@@ -6,7 +6,8 @@
 //
 // Fields are used by value (the record is packed): take a copy rather than a pointer or a
 // reference to a field. rcMargin holds the four margins in CDRect order (left, right, top,
-// bottom); GetMargin and SetMargin exchange it as a CDRect.
+// bottom); GetMargin and SetMargin exchange it as a CDRect. A default-initialised record has a
+// zero margin and its other fields unset, as a CDRect member would give; `{}` zeroes all of it.
 #pragma once
 
 #include <cstddef>
@@ -55,7 +56,7 @@ struct tagGRAVEKNIFESTYLE {
     double dSplitStep;     // 48
     INT nKindOption;       // 56
     double dKindValue1;    // 60
-    tagDRECT rcMargin;     // 68: left, right, top, bottom
+    tagDRECT rcMargin{};   // 68: left, right, top, bottom; the one field a default record sets (0)
     double dKindValue2;    // 100
     double dKindValue3;    // 108
     BYTE byReserved116[8]; // 116: 0

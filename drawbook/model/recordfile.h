@@ -36,7 +36,8 @@ enum class FileCreate {
 
 // Reads the file, lets edit change its bytes, then replaces the file with them. edit receives
 // whether the file existed; when it returns false nothing is written and the result is false.
-// The file keeps its permissions; a new file is made with mode 0644 (less the umask).
+// The file keeps its mode, and its owner and group where the process may set them; a new file is
+// made with mode 0644 (less the umask). The new bytes reach the disk before they replace the old.
 bool UpdateRecordFile(const CString& suitePath, FileCreate create,
                       const std::function<bool(std::string& bytes, bool existed)>& edit);
 

@@ -14,6 +14,7 @@
 #include "moredialogs/knifestore.h"
 #include "platform/base/paths.h"
 #include "platform/base/tempfile.h"
+#include "platform/devices/ports.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // No print spooler: the port list asks a scheduler that is not there.
         cupsSetServer((f + "/no-scheduler.sock").c_str());
+        // Nor the machine's serial and parallel ports: the COM and LPT records of the input are
+        // probed on a device that does not exist.
+        for (int n = 1; n <= 255; ++n)
+            for (const char* kind : {"COM", "LPT"})
+                platform::devices::SetPortDevicePath((kind + std::to_string(n)).c_str(),
+                                                     (f + "/no-port").c_str());
         std::atexit(RemoveAll);
         return f;
     }();

@@ -126,6 +126,10 @@ TEST_F(DeviceStore, CutterFileIsNeverCreated) {
     CStringArray names;
     CWordArray ids;
     EXPECT_EQ(GetAllMakerName(names), 0);
+    names.Add("kept");
+    EXPECT_EQ(GetAllMakerName(names), 0) << "0 without a file, whatever the list holds";
+    EXPECT_EQ(names.GetSize(), 1);
+    names.RemoveAll();
     EXPECT_EQ(GetAllCutterName(names, ids), 0);
     const std::string image = BytesOf(p);
     GetCutterPara(0, p);
@@ -228,6 +232,60 @@ TEST_F(DeviceStore, MakerListsAndTheBrandRule) {
     names.RemoveAll(), ids.RemoveAll();
     EXPECT_EQ(GetAllCutterName(names, ids), 8);
     EXPECT_EQ(names.GetSize(), 8);
+}
+
+TEST_F(DeviceStore, MakerListsOfAFullFileNameEveryMakerOnce) {
+    // 65536 records: 65535 different makers, then one of them again.
+    std::string file(136, '\0');
+    PutI32(file, 128, 65536);
+    file.reserve(136 + 65536 * 274);
+    std::string record = DeviceBytes({"", "m"});
+    for (int i = 0; i < 65536; ++i) {
+        std::memset(record.data(), 0, 32);
+        const std::string maker = "M" + std::to_string(i < 65535 ? i : 7);
+        std::memcpy(record.data(), maker.data(), maker.size());
+        file += record;
+    }
+    Write(Lang("cutter.cfg"), file);
+    Write(Lang("grave.cfg"), file);
+    CStringArray names;
+    names.Add("M3");
+    EXPECT_EQ(GetAllMakerName(names), 65535);
+    ASSERT_EQ(names.GetSize(), 65535);
+    EXPECT_EQ(Str(names[0]), "M3");
+    EXPECT_EQ(Str(names[1]), "M0");
+    EXPECT_EQ(Str(names[65534]), "M65534");
+    names.RemoveAll();
+    EXPECT_EQ(GetAllGraveMakerName(names, Grave()), 65535);
+    EXPECT_EQ(Str(names[65534]), "M65534");
+}
+
+TEST_F(DeviceStore, AddsStopAtTheLastSixteenBitPosition) {
+    // Positions travel as 16-bit words: 65535 records are the most a file takes.
+    std::string full(136, '\0');
+    PutI32(full, 128, 65535);
+    full.reserve(136 + 65535 * 274);
+    const std::string record = DeviceBytes({"A", "a"});
+    for (int i = 0; i < 65535; ++i)
+        full += record;
+    for (const char* name : {"cutter.cfg", "grave.cfg"})
+        Write(Lang(name), full);
+    tagCUTTERPARA p = Record(DeviceBytes({"B", "b", -9}));
+    AddCutterPara(p);
+    AddGravePara(p, Grave());
+    EXPECT_EQ(+p.nIndex, -9) << "a refused add leaves the record as it was";
+    EXPECT_TRUE(CutterFile() == full);
+    EXPECT_TRUE(GraveFile() == full);
+
+    // One record less: the add takes the last position.
+    std::string almost = full.substr(0, full.size() - 274);
+    PutI32(almost, 128, 65534);
+    Write(Lang("cutter.cfg"), almost);
+    AddCutterPara(p);
+    EXPECT_EQ(+p.nIndex, 65534);
+    const std::string after = CutterFile();
+    EXPECT_EQ(GetI32(after, 128), 65535);
+    EXPECT_EQ(after.size(), full.size());
 }
 
 TEST_F(DeviceStore, UserListIsEmptiedWithoutUserRecords) {

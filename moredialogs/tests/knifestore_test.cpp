@@ -1,6 +1,8 @@
 #include "moredialogs/knifestore.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,32 @@ TEST_F(KnifeStore, ShortLibraryKeepsWhatWasRead) {
     EXPECT_EQ(BytesOf(active).substr(54), std::string(62, '\xEE'));
 }
 
+TEST_F(KnifeStore, AddsStopAtTheLastSixteenBitPosition) {
+    // Identifiers travel as 16-bit words: a library of 65535 knives takes no more, but a deleted
+    // slot among them is still reused.
+    NewLibrary();
+    std::string lib = Library();
+    PutI32(lib, 312, 65535);
+    std::string knife = BytesOf(Knife("K"));
+    lib.reserve(316 + 65535 * 116);
+    for (int i = 0; i < 65535; ++i) {
+        PutI32(knife, 0, i);
+        lib += knife;
+    }
+    Write(Lang("knifeset.cfg"), lib);
+    tagGRAVEKNIFEPARA k = Knife("new");
+    EXPECT_EQ(AddGraveKnifePara(k), -1);
+    EXPECT_EQ(+k.nKnifeID, -1);
+    EXPECT_TRUE(Library() == lib);
+
+    PutI32(lib, 316 + 40000 * 116, -40000);
+    Write(Lang("knifeset.cfg"), lib);
+    EXPECT_EQ(AddGraveKnifePara(k), 40000);
+    const std::string after = Library();
+    EXPECT_EQ(GetI32(after, 312), 65535);
+    EXPECT_EQ(after.substr(316 + 40000 * 116, 116), BytesOf(k));
+}
+
 TEST_F(KnifeStore, KnifeNamesFitTheirField) {
     tagGRAVEKNIFEPARA k{};
     const std::string longest(41, 'n');
@@ -278,6 +306,113 @@ TEST_F(KnifeStore, ShortOrMissingModeFilesReadAsZeros) {
     EXPECT_EQ(BytesOf(s), full.substr(0, 220));
     EXPECT_EQ(BytesOf(k1), full.substr(220, 80) + std::string(36, '\0'));
     EXPECT_EQ(BytesOf(k2), std::string(116, '\0'));
+}
+
+// Little-endian doubles, floats and int16 at an offset.
+void PutF64(std::string& b, size_t at, double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    for (int i = 0; i < 8; ++i)
+        b[at + i] = char((u >> (8 * i)) & 0xFF);
+}
+void PutF32(std::string& b, size_t at, float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    PutI32(b, at, int32_t(u));
+}
+void PutI16(std::string& b, size_t at, int16_t v) {
+    b[at] = char(uint16_t(v) & 0xFF);
+    b[at + 1] = char(uint16_t(v) >> 8);
+}
+
+// The files as their layouts put the fields, built without the records' types.
+TEST_F(KnifeStore, RecordsLieAtTheirOffsetsInTheFiles) {
+    NewLibrary();
+    tagGRAVEKNIFEPARA knife{};
+    knife.nKnifeID = -1;
+    ASSERT_TRUE(knife.SetName("Round taper 3/1"));
+    knife.fEntryStep = 1.5f;
+    knife.fEntryLift = -2.25f;
+    knife.nEntryMode = 3;
+    knife.nKnifePara1 = 7;
+    knife.nKnifePara2 = 24000;
+    knife.crKnifeColor = RGB(0x11, 0x22, 0x33);
+    knife.nKnifeShape = kKnifeRoundTaper;
+    knife.dKnifeAngle = 6.5;
+    knife.dKnifeWidth = 3.0;
+    knife.dKnifeBottom = 1.0;
+    knife.dKnifeTipHeight = 0.75;
+    ASSERT_EQ(AddGraveKnifePara(knife), 0);
+    std::string want(116, '\0');
+    PutI32(want, 0, 0); // the position
+    PutText(want, 4, "Round taper 3/1");
+    PutF32(want, 46, 1.5f);
+    PutF32(want, 50, -2.25f);
+    PutI16(want, 54, 3);
+    PutI32(want, 56, 7);
+    PutI32(want, 60, 24000);
+    PutI32(want, 64, 0x332211);
+    PutI32(want, 68, 3);
+    PutF64(want, 72, 6.5);
+    PutF64(want, 80, 3.0);
+    PutF64(want, 88, 1.0);
+    PutF64(want, 96, 0.75);
+    want.resize(116);
+    EXPECT_EQ(Library().substr(316, 116), want);
+
+    tagGRAVEKNIFESTYLE style{};
+    style.dDepth = 0.5;
+    style.nRecessed = 1;
+    style.nGraveStyle = kGraveAngular;
+    style.nSecondStyle = -1;
+    style.dOverlap = 0.4;
+    style.SetMargin(CDRect(1, 2, 3, 4));
+    style.dKindValue3 = 8.5;
+    style.byEntryStyle = 2;
+    style.SetEntryAngle(45.7);
+    style.byExitStyle = 3;
+    style.SetExitAngle(45.7);
+    style.fOverlapLength = 0.25f;
+    style.byBridgeMode = kBridgeByCount;
+    style.uBridgeAmount.nCount = 4;
+    style.dInlayGap = 0.1;
+    style.nWidthSource = 1;
+    style.fUnuseLength = 1000.0f;
+    style.fSpeed1 = 30.0f;
+    style.nSpindle1 = 24000;
+    style.nToolNo2 = 2;
+    std::string wantStyle(220, '\0');
+    PutF64(wantStyle, 0, 0.5);
+    PutI32(wantStyle, 8, 1);
+    PutI32(wantStyle, 12, 28);
+    PutI32(wantStyle, 16, -1);
+    PutF64(wantStyle, 20, 0.4);
+    PutF64(wantStyle, 68, 1); // left, right, top, bottom
+    PutF64(wantStyle, 76, 3);
+    PutF64(wantStyle, 84, 2);
+    PutF64(wantStyle, 92, 4);
+    PutF64(wantStyle, 108, 8.5);
+    wantStyle[124] = 2;
+    PutI16(wantStyle, 126, 45);
+    wantStyle[128] = 3;
+    PutI16(wantStyle, 130, 46);
+    PutF32(wantStyle, 134, 0.25f);
+    wantStyle[138] = 1;
+    PutI32(wantStyle, 140, 4);
+    PutF64(wantStyle, 152, 0.1);
+    PutI32(wantStyle, 164, 1);
+    PutF32(wantStyle, 184, 1000.0f);
+    PutF32(wantStyle, 196, 30.0f);
+    PutI32(wantStyle, 204, 24000);
+    PutI32(wantStyle, 216, 2);
+
+    CString mode;
+    GetDrillPtGraveFile(mode);
+    tagGRAVEKNIFEPARA second{};
+    SetGraveKnifeStyle(mode, style, knife, second);
+    EXPECT_EQ(Read("DrillPt.cfg"), wantStyle + want + std::string(116, '\0'));
+    SetGraveKnifeStyle(style);
+    EXPECT_EQ(Library().substr(0, 196), wantStyle.substr(0, 196));
 }
 
 TEST(KnifeDepth, ByKind) {

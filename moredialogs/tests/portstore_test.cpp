@@ -201,6 +201,25 @@ TEST_F(PortStore, MissingOrShortFilesChangeNothing) {
     EXPECT_EQ(List(), Listed{});
 }
 
+TEST_F(PortStore, AddsStopBeforeSlotIdsReachTheSpoolerBit) {
+    // Slot 0x8000 would carry the spooler bit: 0x8000 live slots take no more.
+    std::string file(64, '\0');
+    const std::string live = PortBytes(0, kPortFile, "FILE");
+    file.reserve(64 + 0x8000 * 32);
+    for (int i = 0; i < 0x8000; ++i)
+        file += live;
+    Write(Lang("cutport.cfg"), file);
+    tagCOMMPARA p = Port(0, kPortUser, "USER");
+    EXPECT_EQ(AddNewCommPara(p), 0);
+    EXPECT_TRUE(PortFile() == file);
+    // With slot 0x7FFF free it is the one filled.
+    file[64 + 0x7FFF * 32 + 8] = 0;
+    Write(Lang("cutport.cfg"), file);
+    EXPECT_EQ(AddNewCommPara(p), 1);
+    EXPECT_EQ(PortFile().substr(64 + 0x7FFF * 32), PortBytes(0, kPortUser, "USER"));
+    EXPECT_EQ(PortFile().size(), file.size());
+}
+
 TEST_F(PortStore, PortNamesFitTheirField) {
     tagCOMMPARA p{};
     EXPECT_TRUE(p.SetName("ABCDEFGHIJKLMNO")); // 15 characters
@@ -273,6 +292,34 @@ TEST_F(PortStore, ListIsSortedByKindAndPortNumberWithSpoolerPortsLast) {
     const std::string image = BytesOf(untouched);
     GetCommPara(kSpoolerPortId + 3, untouched);
     EXPECT_EQ(BytesOf(untouched), image);
+}
+
+TEST_F(PortStore, SpoolerPortsWhoseIdWouldPass16BitsAreLeftOut) {
+    CUPSTEST_SCHEDULER_OR_SKIP(cups);
+    cupsSetServer(cups->Socket().c_str());
+    // Two queues on two devices: two spooler ports.
+    ASSERT_TRUE(cups->AddFileQueue("devfiles_cutter3", cups->Folder() + "/devfiles_cutter3.out"))
+        << cups->LastError();
+    ASSERT_TRUE(cups->AddFileQueue("devfiles_cutter4", cups->Folder() + "/devfiles_cutter4.out"))
+        << cups->LastError();
+    // The last slot of the port file is live: a spooler port would get 0x8000 + 0x8000.
+    std::string file(64 + 0x8000 * 32, '\0');
+    const std::string last = PortBytes(0, kPortFile, "FILE");
+    file.replace(64 + 0x7FFF * 32, 32, last);
+    Write(Lang("cutport.cfg"), file);
+    const Listed list = List();
+    // With the slot before it live instead, the first spooler port gets 0xFFFF.
+    file.replace(64 + 0x7FFF * 32, 32, std::string(32, '\0'));
+    file.replace(64 + 0x7FFE * 32, 32, last);
+    Write(Lang("cutport.cfg"), file);
+    const Listed below = List();
+    cups->DeleteQueue("devfiles_cutter3");
+    cups->DeleteQueue("devfiles_cutter4");
+    EXPECT_EQ(list, (Listed{{"FILE", 0x7FFF}}));
+    ASSERT_GE(below.size(), 2u);
+    EXPECT_EQ(below[0], (std::pair<std::string, int>{"FILE", 0x7FFE}));
+    EXPECT_EQ(below[1].second, 0xFFFF);
+    EXPECT_EQ(below.size(), 2u) << "one id is left for two spooler ports";
 }
 
 TEST_F(PortStore, WithoutPortsTheSpoolerPortsStartAtOne) {

@@ -1,6 +1,7 @@
 // Command-string escapes and the engraving style record.
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,16 @@ TEST(GraveStyle, ZeroInitialisedAndMarginInCDRectOrder) {
     EXPECT_EQ(back.right, 3.0);
     EXPECT_EQ(back.top, 2.0);
     EXPECT_EQ(back.bottom, 4.0);
+}
+
+TEST(GraveStyle, DefaultRecordHasAZeroMargin) {
+    alignas(tagGRAVEKNIFESTYLE) unsigned char storage[sizeof(tagGRAVEKNIFESTYLE)];
+    std::memset(storage, 0xEE, sizeof storage);
+    auto* s = new (storage) tagGRAVEKNIFESTYLE; // default-initialised, as a dialog's member
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(storage) + 68, 32), std::string(32, '\0'));
+    const CDRect m = s->GetMargin();
+    EXPECT_EQ(m.left, 0.0);
+    EXPECT_EQ(m.bottom, 0.0);
 }
 
 TEST(GraveStyle, SecondPassBridgesAndAngles) {

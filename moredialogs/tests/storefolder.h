@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,15 @@ protected:
     std::string Lang(const std::string& name) const { return "English/" + name; }
     CString SuiteName(const std::string& relative) const { return CString(dir.SuitePath(relative).c_str()); }
     void Write(const std::string& relative, const std::string& bytes) const { dir.Write(relative, bytes); }
-    std::string Read(const std::string& relative) const { return dir.Read(relative); }
+    // Read in one piece (some files of the tests are several megabytes).
+    std::string Read(const std::string& relative) const {
+        std::ifstream in(dir.Path(relative), std::ios::binary | std::ios::ate);
+        if (!in) return std::string();
+        std::string bytes(size_t(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), std::streamsize(bytes.size()));
+        return bytes;
+    }
     bool Exists(const std::string& relative) const { return std::filesystem::exists(dir.Path(relative)); }
 
     TestDir dir;

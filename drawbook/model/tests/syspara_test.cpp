@@ -1,9 +1,13 @@
 #include "drawbook/model/syspara.h"
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -196,11 +200,26 @@ TEST_F(SysPara, FullDirectoryAndShortFilesRefuseWrites) {
 TEST_F(SysPara, ReadOnlyFileIsNotReplaced) {
     const CString f = Fresh();
     ::chmod(dir.Path("sysPara.dat").c_str(), 0444);
-    if (::access(dir.Path("sysPara.dat").c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights that ignore modes";
     const auto unit = Record(40, 1);
-    EXPECT_EQ(WriteSystemPara(f, 8, unit.data()), 0);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(WriteSystemPara(f, 8, unit.data()), 0);
+    } else {
+        // Root ignores file modes: the write is tried by a child that has given up root.
+        ::chmod(dir.Path().c_str(), 0777); // the child may make files here, not write this one
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            ::_exit(!dropped ? 2 : WriteSystemPara(f, 8, unit.data()) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write was accepted; 2: could not give up root";
+    }
     EXPECT_EQ(Bytes(), std::string(512, '\0'));
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir.Path()), {});
+    EXPECT_EQ(entries, 1) << "no temporary file is left";
 }
 
 } // namespace

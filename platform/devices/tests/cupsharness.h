@@ -1,7 +1,9 @@
 // A private CUPS scheduler for one test program: cupsd runs as a child process with its own
 // configuration, socket, spool and logs in a temporary folder, and CUPS_SERVER points the
 // program at it. It starts on first use, once per program, and is stopped and removed at exit.
-// Queues are made through the CUPS API; nothing runs through a shell.
+// Queues are made through the CUPS API; nothing runs through a shell. Every wait has a time limit:
+// the start-up (15 s), each request (5 s without an answer) and the probe job that checks, before
+// any test uses the scheduler, that a raw job reaches a file here.
 //
 // A queue whose device is a file receives each raw job unchanged: the scheduler writes file
 // devices only through a filter, so these queues carry a one-line driver whose filter is the
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -34,12 +37,15 @@
 #include <unistd.h>
 #include <vector>
 
-// Declares var as the scheduler. Skips the test when cupsd is not installed; fails it when cupsd
-// is there but the private scheduler does not come up.
+// Declares var as the scheduler. Skips the test, saying why, when the private scheduler cannot
+// run here: cupsd is not installed, does not come up, or cannot hand a raw job to a file (a
+// confined cupsd, a /tmp without exec). With SUITE_REQUIRE_CUPS=1 in the environment the test
+// fails instead wherever cupsd is installed.
 #define CUPSTEST_SCHEDULER_OR_SKIP(var)                                                                      \
     std::string var##_why;                                                                                   \
     cupstest::Scheduler* var = cupstest::Scheduler::Get(&var##_why);                                         \
-    if (!var && cupstest::Scheduler::Installed()) GTEST_FAIL() << var##_why;                                 \
+    if (!var && cupstest::Scheduler::Installed() && cupstest::Scheduler::Required())                         \
+        GTEST_FAIL() << var##_why;                                                                           \
     if (!var) GTEST_SKIP() << var##_why
 
 namespace cupstest {
@@ -60,11 +66,17 @@ public:
         static std::string failure;
         std::call_once(once, [] {
             auto s = std::unique_ptr<Scheduler>(new Scheduler);
-            if (s->Start(failure)) {
+            bool started = false;
+            try {
+                started = s->Start(failure);
+            } catch (const std::exception& e) {
+                failure = std::string("starting the private scheduler failed: ") + e.what();
+            }
+            if (started) {
                 instance = s.release();
                 std::atexit([] { instance->Stop(); });
             } else {
-                s->Stop();
+                s->Stop(); // the scheduler and its folder go, whatever stopped the start
             }
         });
         if (!instance && why) *why = failure;
@@ -73,6 +85,11 @@ public:
 
     // True when cupsd is installed on this machine.
     static bool Installed() { return !FindCupsd().empty(); }
+    // True when the environment asks for the scheduler tests to run (SUITE_REQUIRE_CUPS=1).
+    static bool Required() {
+        const char* v = std::getenv("SUITE_REQUIRE_CUPS");
+        return v && std::strcmp(v, "1") == 0;
+    }
 
     // The private folder (a Linux path) and the scheduler's socket in it.
     const std::string& Folder() const { return m_folder; }
@@ -274,26 +291,96 @@ private:
         ::setenv("CUPS_SERVER", m_socket.c_str(), 1);
         cupsSetServer(m_socket.c_str());
 
+        // Every wait is bounded: the start, each request (Connect's time-out) and the probe job.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < end) {
+        bool up = false;
+        while (!up && std::chrono::steady_clock::now() < end) {
             int status = 0;
             if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_pid = -1;
                 why = "cupsd exited at start:\n" + Tail(errPath) + Tail(m_folder + "/log/error_log");
                 return false;
             }
-            if (http_t* http = Connect()) {
+            if (http_t* http = Connect(1.0)) {
                 ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
                 ipp_t* response = cupsDoRequest(http, request, "/");
-                const bool up = response != nullptr;
+                up = response != nullptr;
                 ippDelete(response);
                 httpClose(http);
-                if (up) return true;
+            }
+            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!up) {
+            why =
+                "cupsd did not answer on " + m_socket + " within 15 s:\n" + Tail(m_folder + "/log/error_log");
+            return false;
+        }
+        return Probe(why);
+    }
+
+    // Sends one raw job to a file queue through the CUPS API alone and checks that its bytes
+    // arrive: where the scheduler cannot run the filter or write the file (a cupsd confined by
+    // a security profile, a /tmp mounted without exec), no test could print.
+    bool Probe(std::string& why) {
+        const std::string queue = "suite_harness_probe", out = m_folder + "/probe.out";
+        const std::string bytes = std::string("probe\0\r\n\x1b\xff", 10);
+        if (!AddFileQueue(queue, out)) {
+            why = "the private scheduler refused a file queue: " + LastError();
+            return false;
+        }
+        std::string failure;
+        http_t* http = Connect();
+        int job = http ? cupsCreateJob(http, queue.c_str(), "probe", 0, nullptr) : 0;
+        if (job <= 0)
+            failure = "no job: " + std::string(cupsLastErrorString());
+        else if (cupsStartDocument(http, queue.c_str(), job, "probe", CUPS_FORMAT_RAW, 1) !=
+                     HTTP_STATUS_CONTINUE ||
+                 cupsWriteRequestData(http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE ||
+                 cupsFinishDocument(http, queue.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+            failure = "the document was refused: " + std::string(cupsLastErrorString());
+        if (http) httpClose(http);
+        auto state = [&] {
+            for (const Job& j : Jobs(queue))
+                if (j.id == job) return int(j.state);
+            return 0;
+        };
+        // A job whose filter failed stops (state 6) and would never end: stop waiting then too.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (failure.empty() && state() < IPP_JSTATE_STOPPED) {
+            if (std::chrono::steady_clock::now() > end) {
+                failure = "the job did not end within 10 s, job state " + std::to_string(state());
+                break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        why = "cupsd did not answer on " + m_socket + ":\n" + Tail(m_folder + "/log/error_log");
+        if (failure.empty() && ReadFile(out) != bytes)
+            failure = "the job (state " + std::to_string(state()) + ") did not reach its file";
+        DeleteQueue(queue);
+        ::unlink(out.c_str());
+        if (failure.empty()) return true;
+        why = "the private scheduler cannot print a raw job to a file here (" + failure + ")" +
+              Confinement() + "\n--- error_log ---\n" + Tail(m_folder + "/log/error_log");
         return false;
+    }
+
+    // The security label of the running cupsd, when it has one other than "unconfined".
+    std::string Confinement() const {
+        for (const char* attr : {"/attr/apparmor/current", "/attr/current"}) {
+            // Read with read(2): these files fail with EINVAL where no security module is active.
+            std::string label;
+            const int fd = ::open(("/proc/" + std::to_string(m_pid) + attr).c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                char buf[256];
+                const ssize_t n = ::read(fd, buf, sizeof buf);
+                if (n > 0) label.assign(buf, size_t(n));
+                ::close(fd);
+            }
+            while (!label.empty() && (label.back() == '\n' || label.back() == '\0'))
+                label.pop_back();
+            if (!label.empty())
+                return label == "unconfined" ? std::string() : "; cupsd runs confined as \"" + label + "\"";
+        }
+        return std::string();
     }
 
     void Stop() {
@@ -318,9 +405,13 @@ private:
         }
     }
 
-    http_t* Connect() const {
-        return httpConnect2(m_socket.c_str(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 2000,
-                            nullptr);
+    // A connection whose requests give up after `seconds` without an answer (without a time-out a
+    // scheduler that stops answering holds each request for about a minute).
+    http_t* Connect(double seconds = 5.0) const {
+        http_t* http = httpConnect2(m_socket.c_str(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
+                                    int(seconds * 1000), nullptr);
+        if (http) httpSetTimeout(http, seconds, nullptr, nullptr);
+        return http;
     }
 
     static void AddPrinterUri(ipp_t* request, const std::string& name) {
