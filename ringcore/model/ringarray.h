@@ -157,7 +157,8 @@ public:
     DWORD ReadFromFile(class CArchive& ar);
     // The ring file record: the head 0, R, A (or R alone when there are no attribute words),
     // per ring a u16 figure count and its figures, then the attribute words. An empty set is
-    // written as 0, 0, 0.
+    // written as 0, 0, 0; a set whose counts do not fit in 16 bits throws CFileException before
+    // writing anything.
     void SaveTo(class CFile& file) const;
     // Appends the rings of a ring file record from the file's position, renumbering the figure
     // types 6 -> 7, 5 -> 6, 14 -> 13 and clearing every direction word. A short or damaged
@@ -167,11 +168,14 @@ public:
     // failure as LoadFrom.
     BOOL LoadFromOld(class CFile& file);
     // The graph-library record of the set, scaled into the 60000-unit box, with the type words
-    // scrambled by the key of the two code characters (flag non-zero) or the built-in key.
+    // scrambled by the key of the two code characters (flag non-zero) or the built-in key. A
+    // ring with an arc whose centre or focus falls outside 16 bits is written as Bezier pieces;
+    // a figure whose type word would be 0 is left out, and so is a ring left with no figure.
     void SaveTuKu(class CArchive& ar, int flag, const char* code) const;
     // Appends the rings of a graph-library record and scales the whole set to fit width x
-    // height. A record that ends before its end mark throws CArchiveException::endOfFile and
-    // leaves the set as it was.
+    // height (a side without extent leaves the factor to the other; a size that gives no
+    // positive factor leaves the rings unscaled). A record that ends before its end mark throws
+    // CArchiveException::endOfFile and leaves the set as it was.
     void LoadTuKu(class CArchive& ar, double height, double width, int flag, const char* code);
     // The same with the built-in key.
     void LoadTuKu(class CArchive& ar, double height, double width);

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "geombase/bezierbezier.h"
-#include "geombase/distance.h"
+#include "geombase/constants.h"
 #include "geombase/ellipse.h"
 #include "geombase/intersect.h"
 #include "geombase/lines.h"
 #include "geombase/polynomial.h"
 #include "ringcore/boolean/figureparts.h"
+#include "ringcore/model/figuremeasure.h"
 #include "ringcore/model/ringarray.h"
 
 namespace {
@@ -143,29 +144,6 @@ template <class Visit> bool ForEachCrossing(const CRingArray& set, double y, Vis
         }
     }
     return true;
-}
-
-double DistanceToFigure(const CDPoint& p, const tagFIGURE& f) {
-    CDPoint nearest;
-    switch (f.type) {
-    case FIGURE_LINE:
-        return GetDistPtToDefineLine(p, f.P0, f.P3, nearest);
-    case FIGURE_ELLIPSE:
-    case FIGURE_ARC: {
-        CDPoint centre;
-        double a = 0, b = 0, rotation = 0;
-        GetEllipseParas(f, centre, a, b, rotation);
-        if (f.type == FIGURE_ELLIPSE) return GetDistPtToEllipse(p, centre, a, b, rotation, nearest);
-        const CDPoint from = f.direction ? f.P0 : f.P3, to = f.direction ? f.P3 : f.P0;
-        return GetDistPtToEllipseArc(p, centre, a, b, rotation, from, to, nearest);
-    }
-    case FIGURE_BEZIER: {
-        CDPoint controls[4] = {f.P0, f.P1, f.P2, f.P3};
-        return GetDistPtToSpline(p, controls, nearest);
-    }
-    default:
-        return -1;
-    }
 }
 
 } // namespace
@@ -354,8 +332,9 @@ int CRingArray::IsPtOnIt(const CDPoint& point, double tolerance) const {
         const int first = int(m_ringStart[i]);
         const int n = GetRingFigureNumber(i);
         for (int k = 0; k < n; ++k) {
-            const double d = DistanceToFigure(point, m_figures.ElementAt(first + k));
-            if (d >= 0 && d < tolerance) return 1;
+            // Figures of other types are reported far away (GEOM_FAR) and never count.
+            const double d = GetDistToFigure(point, m_figures.ElementAt(first + k));
+            if (d < tolerance && d < GEOM_FAR) return 1;
         }
     }
     return 0;

@@ -347,10 +347,12 @@ void CRingArray::SaveTuKu(CArchive& ar, int flag, const char* code) const {
     const double sx = 60000.0 / box.Width(), sy = 60000.0 / box.Height();
     work.Stretch(CDPoint(0, 0), sx < sy ? sx : sy, sx < sy ? sx : sy);
 
-    std::vector<BYTE> out;
-    PutWord(out, WORD(rings));
+    // The body first: a ring that keeps no figure is left out, because its lone end word would
+    // end the record there and lose the rings after it.
+    std::vector<BYTE> body;
+    int written = 0;
     CFigureArray ring, pure;
-    for (int i = 0; i < work.GetRingNumbers(); ++i) {
+    for (int i = 0; i < rings; ++i) {
         work.GetRing(ring, i);
         // The centre or focus of an arc can lie far outside the box; 16 bits cannot hold it, so
         // such a ring is written as lines and Bezier pieces, which stay inside the box.
@@ -368,30 +370,37 @@ void CRingArray::SaveTuKu(CArchive& ar, int flag, const char* code) const {
                 figures = &pure;
             }
         }
+        const size_t ringStart = body.size();
         for (int j = 0; j < figures->GetSizes(); ++j) {
             const tagFIGURE& f = figures->ElementAt(j);
             // A type word that is stored as 0 would end the ring early; such a figure (type 0,
             // or the type equal to the key) is left out.
             if (f.type == 0 || WORD(f.type ^ key) == 0) continue;
-            PutWord(out, WORD(f.type ^ key));
+            PutWord(body, WORD(f.type ^ key));
             if (f.type == FIGURE_LINE) {
                 const CDPoint p0 = f.P0, p3 = f.P3;
-                PutWord(out, TuKuWord(p0.x));
-                PutWord(out, TuKuWord(p0.y));
-                PutWord(out, TuKuWord(p3.x));
-                PutWord(out, TuKuWord(p3.y));
+                PutWord(body, TuKuWord(p0.x));
+                PutWord(body, TuKuWord(p0.y));
+                PutWord(body, TuKuWord(p3.x));
+                PutWord(body, TuKuWord(p3.y));
                 continue;
             }
             for (int k = 0; k < 4; ++k) {
                 const CDPoint p = f.GetPoint(k);
-                PutWord(out, TuKuWord(p.x));
-                PutWord(out, TuKuWord(p.y));
+                PutWord(body, TuKuWord(p.x));
+                PutWord(body, TuKuWord(p.y));
             }
-            if (f.type == FIGURE_ELLIPSE || f.type == FIGURE_ARC) PutWord(out, f.direction);
+            if (f.type == FIGURE_ELLIPSE || f.type == FIGURE_ARC) PutWord(body, f.direction);
         }
-        PutWord(out, 0);
+        if (body.size() == ringStart) continue;
+        PutWord(body, 0);
+        ++written;
     }
-    PutWord(out, 0);
+    PutWord(body, 0);
+
+    std::vector<BYTE> out;
+    PutWord(out, WORD(written));
+    out.insert(out.end(), body.begin(), body.end());
     ar.Write(out.data(), UINT(out.size()));
 }
 
@@ -433,23 +442,18 @@ void CRingArray::LoadTuKu(CArchive& ar, double height, double width, int flag, c
     }
     Commit(*this, pending);
 
+    // The factor of one side: 0 for a side without extent, which leaves the factor to the
+    // other side; -1 when the entry's size (from the library file) does not give a positive
+    // number, which leaves the rings as stored.
+    auto factor = [](double size, double extent) {
+        if (extent < 1e-5) return 0.0;
+        const double f = size / extent;
+        return f > 0 && std::isfinite(f) ? f : -1.0;
+    };
     const CDRect box = GetOutRect();
-    const double w = box.Width(), h = box.Height();
-    double s;
-    // A box without width or height takes its factor from the other side alone.
-    if (w >= 1e-5 && h >= 1e-5) {
-        const double fx = width / w, fy = height / h;
-        s = fx < fy ? fx : fy;
-    } else if (w >= 1e-5) {
-        s = width / w;
-    } else if (h >= 1e-5) {
-        s = height / h;
-    } else {
-        return;
-    }
-    // The entry's size comes from the library file: a factor that is not a positive number
-    // leaves the rings as stored.
-    if (!(s > 0) || !std::isfinite(s)) return;
+    const double fx = factor(width, box.Width()), fy = factor(height, box.Height());
+    if (fx < 0 || fy < 0 || (fx == 0 && fy == 0)) return;
+    const double s = fx == 0 ? fy : fy == 0 ? fx : (fx < fy ? fx : fy);
     Stretch(CDPoint(0, 0), s, s);
 }
 

@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char code[2] = {char(data[1]), char(data[2])};
     InputFile in(data + 3, size - 3);
     CRingArray set;
+    Prefill(set);
     const std::string before = Snapshot(set);
     CArchive ar(&in.File(), CArchive::load);
     try {
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(Snapshot(set) == before);
         return 0;
     }
-    // What was read can be written again.
+    // What was read is written again, and that record reads back whole: no ring ends it early.
     CMemFile out;
     {
         CArchive store(&out, CArchive::store);
@@ -26,5 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store.Close();
     }
     Check(out.GetLength() >= 4);
+    out.SeekToBegin();
+    CArchive load(&out, CArchive::load);
+    CRingArray back;
+    back.LoadTuKu(load, 40, 60, flag, code);
+    Check(load.GetRemaining() == 0);
+    Check(back.GetRingNumbers() <= set.GetRingNumbers());
     return 0;
 }

@@ -95,6 +95,23 @@ TEST(RingClipOpen, ListedPolylineCases) {
     EXPECT_EQ(inside.CutUnCloseRing(same, rect), 1);
     ASSERT_EQ(same.GetRingNumbers(), 1);
     EXPECT_EQ(Snapshot(same), Snapshot(inside));
+
+    // A figure of another type vanishes, and the chain breaks where it was.
+    CRingArray mixed;
+    tagFIGURE other = Line(CDPoint(3, 4), CDPoint(5, 5));
+    other.type = 2;
+    AddRing(mixed, {Line(CDPoint(1, 1), CDPoint(3, 4)), other, Line(CDPoint(5, 5), CDPoint(6, 6))});
+    CRingArray cut;
+    EXPECT_EQ(mixed.CutUnCloseRing(cut, rect), 1);
+    ASSERT_EQ(cut.GetRingNumbers(), 2);
+    EXPECT_EQ(cut.GetRingFigureNumber(0), 1);
+    EXPECT_EQ(cut.GetRingFigureNumber(1), 1);
+    CRingArray region;
+    CDRect r = rect;
+    EXPECT_EQ(mixed.CutCloseRing(region, r), 1);
+    for (int i = 0; i < region.GetRingNumbers(); ++i)
+        for (const tagFIGURE& f : RingFigures(region, i))
+            EXPECT_EQ(f.type, FIGURE_LINE);
 }
 
 TEST(RingClipOpen, ClosedSquareCrossingOneEdgeStaysTwoPieces) {
@@ -186,6 +203,26 @@ TEST(RingClipOpen, CurvesThatOnlyGrazeTheRectangleAreNotTaken) {
                      Arc(CDPoint(5, 3), 2, 2, 0, 4.71238898, 3.14159265, 0)});
     EXPECT_EQ(inside.CutUnCloseRing(out, rect), 1);
     EXPECT_EQ(Snapshot(out), Snapshot(inside));
+}
+
+TEST(RingClipOpen, AChainLongerThanARingGoesOnInTheNextRing) {
+    // A circle inscribed in the rectangle touches its four sides and is cut there into four
+    // arcs that follow one another; 16400 such circles in one ring make one chain of 65600
+    // pieces, more than a ring's 16-bit count holds.
+    CFigureArray circles;
+    for (int i = 0; i < 16400; ++i)
+        circles.Add(Ellipse(CDPoint(5, 5), 5, 5, 0));
+    CRingArray set;
+    set.AddNewRing(circles);
+    ASSERT_EQ(set.GetRingNumbers(), 1);
+    CRingArray out;
+    EXPECT_EQ(set.CutUnCloseRing(out, CDRect(0, 0, 10, 10)), 1);
+    ASSERT_EQ(out.GetRingNumbers(), 2);
+    EXPECT_EQ(out.GetRingFigureNumber(0), 65535);
+    EXPECT_EQ(out.GetRingFigureNumber(1), 65600 - 65535);
+    // The second ring starts where the first ends.
+    EXPECT_TRUE(CDPoint(out.GetFigure(0, 65534).P3) == CDPoint(out.GetFigure(1, 0).P0));
+    ExpectChains(out);
 }
 
 TEST(RingClipOpen, PiecesLieOnThePathInsideAndCoverIt) {

@@ -334,3 +334,23 @@ TEST(RingContainment, MonotonePieceCrossingsAndReordering) {
     CDPoint flat[4] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}};
     EXPECT_EQ(GetIntPointofRealLineSpline(xs, 1, flat), 0);
 }
+
+TEST(RingContainment, FiguresOfOtherTypesTakeNoPart) {
+    // A unit square whose ring also holds a figure of type 2 crossing it.
+    CRingArray set;
+    tagFIGURE other = Line({-5, 0.5}, {5, 0.5});
+    other.type = 2;
+    AddRing(set,
+            {Line({0, 0}, {1, 0}), Line({1, 0}, {1, 1}), other, Line({1, 1}, {0, 1}), Line({0, 1}, {0, 0})});
+    int flag = 7;
+    EXPECT_EQ(set.IsPointInIt(CDPoint(0.5, 0.25), flag), 1);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(set.IsPointInIt(CDPoint(3, 0.7)), 0);
+    // No distance, however large the tolerance.
+    EXPECT_EQ(set.IsPtOnIt(CDPoint(3, 0.5), 0.1), 0);
+    EXPECT_EQ(set.IsPtOnIt(CDPoint(300, 0.5), 1e12), 1);
+    CRingArray alone;
+    AddRing(alone, {other});
+    EXPECT_EQ(alone.IsPtOnIt(CDPoint(0, 0.5), 1e12), 0);
+    EXPECT_EQ(alone.IsPointInIt(CDPoint(-9, 0.5), flag), -1);
+}

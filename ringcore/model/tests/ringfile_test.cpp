@@ -589,3 +589,41 @@ TEST(RingFileGraphLibraryRecord, WriterRefusesMoreRingsThanSixteenBitsHold) {
     }
     EXPECT_EQ(file.GetLength(), 0u);
 }
+
+TEST(RingFileGraphLibraryRecord, RingsThatKeepNoFigureAreLeftOutOfTheRecord) {
+    // The key of the code {0, 1} equals the line type: a line's type word would be 0, which
+    // ends a ring, so lines are left out. A ring of lines alone then keeps nothing; its lone end
+    // word would end the whole record and lose the rings after it.
+    const char lineKey[2] = {0, 1};
+    CRingArray set;
+    set.AddLine(CDPoint(0, 0), CDPoint(10, 5));
+    AddRing(set, {Bezier(CDPoint(0, 0), CDPoint(0, 10), CDPoint(10, 10), CDPoint(10, 0))});
+    const Bytes bytes = WriteTuKu(set, 1, lineKey);
+    // One ring: the Bezier (type 13 ^ 1 = 12), box (-1, -1) .. (11, 11), factor 5000.
+    EXPECT_EQ(bytes, Hex("0100 0c00 8813 8813 8813 d8d6 d8d6 d8d6 d8d6 8813 0000 0000"));
+    CRingArray back;
+    ASSERT_TRUE(ReadTuKu(back, bytes, 10, 10, 1, lineKey));
+    ASSERT_EQ(back.GetRingNumbers(), 1);
+    EXPECT_EQ(back.GetFigure(0, 0).type, FIGURE_BEZIER);
+}
+
+TEST(RingFileGraphLibraryRecord, DamagedEntrySizesLeaveTheRingsAsStored) {
+    // The line (5000, 5000) -> (55000, 30000): box 50000 x 25000.
+    const Bytes bytes = Hex("0100 4341 8813 8813 d8d6 3075 0000 0000");
+    struct Case {
+        double height, width;
+    };
+    const Case damaged[] = {{7, std::nan("")}, {std::nan(""), 12}, {7, -12}, {0, 12}, {7, HUGE_VAL}};
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(std::to_string(c.height) + " x " + std::to_string(c.width));
+        CRingArray set;
+        ASSERT_TRUE(ReadTuKu(set, bytes, c.height, c.width, 1, "AB"));
+        ExpectPoint(set.GetFigure(0, 0).P3, 55000, 30000);
+    }
+    // A flat box does not look at the size of its flat side (a vertical Bezier: a line's box is
+    // never quite flat).
+    CRingArray vertical;
+    ASSERT_TRUE(ReadTuKu(vertical, Hex("0100 4f41 8813 8813 8813 204e 8813 409c 8813 d8d6 0000 0000"), 10,
+                         std::nan(""), 1, "AB"));
+    ExpectPoint(vertical.GetFigure(0, 0).P3, 1, 11);
+}
