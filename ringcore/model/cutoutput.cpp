@@ -33,30 +33,37 @@ int32_t FileOffset(ULONGLONG position) {
     return int32_t(position);
 }
 
-// Writes one path of n points at the file's position and returns the number of points written.
-// A closed path (last point equal to the first, at least 3 points) with a close-add distance
-// D > 0 is written from the middle M of its first segment round to M, then on along the same
-// sequence until D steps (measured as |dx| + |dy|) are cut twice, stopping at the path's first
-// point at the latest.
-int WritePath(CFile& file, const POINT* p, int n, int closeAdd, std::vector<POINT>& out) {
-    if (n < 3 || closeAdd <= 0 || p[n - 1].x != p[0].x || p[n - 1].y != p[0].y) {
-        file.Write(p, UINT(n) * UINT(sizeof(POINT)));
-        return n;
+// Points gathered before one write call, so that a batch of many small paths costs a few
+// calls instead of one per path.
+constexpr size_t kWriteChunkPoints = 8192;
+
+// Whether a path of n points gets the closing overcut: last point equal to the first, at least
+// 3 points, a close-add distance D > 0.
+bool HasOvercut(const POINT* p, int n, int closeAdd) {
+    return n >= 3 && closeAdd > 0 && p[n - 1].x == p[0].x && p[n - 1].y == p[0].y;
+}
+
+// Appends to out the points written for one path of n points. A closed path with a close-add
+// distance D > 0 is written from the middle M of its first segment round to M, then on along
+// the same sequence until D steps (measured as |dx| + |dy|) are cut twice, stopping at the
+// path's first point at the latest; any other path as it stands.
+void AppendPath(const POINT* p, int n, int closeAdd, std::vector<POINT>& out) {
+    if (!HasOvercut(p, n, closeAdd)) {
+        out.insert(out.end(), p, p + n);
+        return;
     }
-    out.clear();
-    out.reserve(size_t(2) * size_t(n) + 2);
+    const size_t s = out.size(); // S[i] is out[s + i]
     const POINT m{LONG((int64_t(p[0].x) + p[1].x) / 2), LONG((int64_t(p[0].y) + p[1].y) / 2)};
     // S = M, P[1], ..., P[n - 1], M: the closed path as written.
     out.push_back(m);
-    for (int i = 1; i < n; ++i)
-        out.push_back(p[i]);
+    out.insert(out.end(), p + 1, p + n);
     out.push_back(m);
 
     int64_t r = closeAdd;
     int hit = 0;
     POINT e{0, 0};
     for (int i = 1; i <= n; ++i) {
-        const POINT a = out[size_t(i) - 1], b = out[size_t(i)];
+        const POINT a = out[s + size_t(i) - 1], b = out[s + size_t(i)];
         const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
         const int64_t len = std::llabs(dx) + std::llabs(dy);
         if (len == 0) continue;
@@ -72,16 +79,14 @@ int WritePath(CFile& file, const POINT* p, int n, int closeAdd, std::vector<POIN
     }
     if (hit > 0 && hit < n) {
         for (int j = 1; j < hit; ++j)
-            out.push_back(out[size_t(j)]);
+            out.push_back(out[s + size_t(j)]);
         out.push_back(e);
     } else {
         // The overcut reaches the last segment or the path is shorter than D: round once more to
         // the path's first point.
         for (int j = 1; j < n; ++j)
-            out.push_back(out[size_t(j)]);
+            out.push_back(out[s + size_t(j)]);
     }
-    file.Write(out.data(), UINT(out.size() * sizeof(POINT)));
-    return int(out.size());
 }
 
 } // namespace
@@ -123,24 +128,57 @@ void CDrawOutput::CutRing(CFile& file, const CRingArray& rings, int mode) {
 }
 
 int CDrawOutput::CutOut(CFile& file) {
-    std::vector<POINT> scratch;
     // The batch point: the first point of the batch's first path as buffered.
     const POINT batch = m_nPointNumber > 0 ? m_pPoints[0] : POINT{0, 0};
+    // Paths are gathered and written in chunks; their records join the list once written.
+    std::vector<POINT> pending;
+    std::vector<tagCUTSTARTPOINT> records;
+    const auto flush = [&]() {
+        if (!pending.empty()) file.Write(pending.data(), UINT(pending.size() * sizeof(POINT)));
+        pending.clear();
+        for (tagCUTSTARTPOINT& r : records)
+            if (m_StartPoints.Add(r) < 0) AfxThrowMemoryException();
+        records.clear();
+    };
+    ULONGLONG end = 0; // the file's length once everything gathered is written
+    bool seeked = false;
     int k = 0;
     for (int path = 0; path < m_nPathNumber; ++path) {
         const int n = m_pPathCounts[path];
         if (n <= 0) continue; // a path without points has no first point to record
+        if (!seeked) {
+            end = file.SeekToEnd();
+            seeked = true;
+        }
+        const POINT* p = m_pPoints + k;
         tagCUTSTARTPOINT record{};
         record.pen = m_pPathPens[path];
-        record.x = m_pPoints[k].x;
-        record.y = m_pPoints[k].y;
+        record.x = p[0].x;
+        record.y = p[0].y;
         record.batchX = batch.x;
         record.batchY = batch.y;
-        record.offset = FileOffset(file.SeekToEnd());
-        record.count = WritePath(file, m_pPoints + k, n, m_nCloseAddDist, scratch);
-        if (m_StartPoints.Add(record) < 0) AfxThrowMemoryException();
+        record.offset = FileOffset(end);
+        size_t count;
+        if (size_t(n) >= kWriteChunkPoints && !HasOvercut(p, n, m_nCloseAddDist)) {
+            // A long path written as it stands goes out straight from the buffer.
+            count = size_t(n);
+            end += count * sizeof(POINT);
+            FileOffset(end); // the next path or the table starts there
+            flush();
+            file.Write(p, UINT(count * sizeof(POINT)));
+        } else {
+            const size_t before = pending.size();
+            AppendPath(p, n, m_nCloseAddDist, pending);
+            count = pending.size() - before;
+            end += count * sizeof(POINT);
+            FileOffset(end);
+        }
+        record.count = int32_t(count);
+        records.push_back(record);
+        if (pending.size() >= kWriteChunkPoints) flush();
         k += n;
     }
+    flush();
     for (int path = 0; path < m_nPathNumber; ++path) {
         m_pPathCounts[path] = 0;
         m_pPathPens[path] = 0;

@@ -22,6 +22,19 @@ BOOL ReadScreenRes(int& millimetres, int& pixels) {
     return TRUE;
 }
 
+// The capacity after one enlargement: one block more while the array is small, doubled once it
+// holds more than a block, so that filling it costs linear time rather than a copy of
+// everything per block; within the int range.
+int GrownCapacity(int capacity, int block) {
+    const int64_t grown = int64_t(capacity) + std::max<int64_t>(block, capacity);
+    return int(std::min<int64_t>(grown, INT32_MAX));
+}
+
+// One block more, the fallback when the doubled size cannot be had.
+int StepCapacity(int capacity, int block) {
+    return int(std::min<int64_t>(int64_t(capacity) + block, INT32_MAX));
+}
+
 } // namespace
 
 double DPtoLP(int pixels) {
@@ -208,37 +221,43 @@ void CDrawOutput::UpdateBox(const POINT& p) {
 }
 
 BOOL CDrawOutput::ExpandPointBuff() {
-    if (m_nPointCapacity > INT32_MAX - POINT_BLOCK) return FALSE;
-    const int capacity = m_nPointCapacity + POINT_BLOCK;
-    POINT* points = new (std::nothrow) POINT[size_t(capacity)];
-    if (!points) return FALSE;
-    if (m_nPointNumber > 0) std::memcpy(points, m_pPoints, size_t(m_nPointNumber) * sizeof(POINT));
-    delete[] m_pPoints;
-    m_pPoints = points;
-    m_nPointCapacity = capacity;
-    return TRUE;
+    for (const int capacity :
+         {GrownCapacity(m_nPointCapacity, POINT_BLOCK), StepCapacity(m_nPointCapacity, POINT_BLOCK)}) {
+        if (capacity <= m_nPointCapacity) break;
+        POINT* points = new (std::nothrow) POINT[size_t(capacity)];
+        if (!points) continue; // the doubled size could not be had: try one block more
+        if (m_nPointNumber > 0) std::memcpy(points, m_pPoints, size_t(m_nPointNumber) * sizeof(POINT));
+        delete[] m_pPoints;
+        m_pPoints = points;
+        m_nPointCapacity = capacity;
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CDrawOutput::ExpandLineBuff() {
-    if (m_nPathCapacity > INT32_MAX - PATH_BLOCK) return FALSE;
-    const int capacity = m_nPathCapacity + PATH_BLOCK;
-    int* counts = new (std::nothrow) int[size_t(capacity)]();
-    short* pens = new (std::nothrow) short[size_t(capacity)]();
-    if (!counts || !pens) {
-        delete[] counts;
-        delete[] pens;
-        return FALSE;
+    for (const int capacity :
+         {GrownCapacity(m_nPathCapacity, PATH_BLOCK), StepCapacity(m_nPathCapacity, PATH_BLOCK)}) {
+        if (capacity <= m_nPathCapacity) break;
+        int* counts = new (std::nothrow) int[size_t(capacity)]();
+        short* pens = new (std::nothrow) short[size_t(capacity)]();
+        if (!counts || !pens) {
+            delete[] counts;
+            delete[] pens;
+            continue;
+        }
+        if (m_nPathNumber > 0) {
+            std::memcpy(counts, m_pPathCounts, size_t(m_nPathNumber) * sizeof(int));
+            std::memcpy(pens, m_pPathPens, size_t(m_nPathNumber) * sizeof(short));
+        }
+        delete[] m_pPathCounts;
+        delete[] m_pPathPens;
+        m_pPathCounts = counts;
+        m_pPathPens = pens;
+        m_nPathCapacity = capacity;
+        return TRUE;
     }
-    if (m_nPathNumber > 0) {
-        std::memcpy(counts, m_pPathCounts, size_t(m_nPathNumber) * sizeof(int));
-        std::memcpy(pens, m_pPathPens, size_t(m_nPathNumber) * sizeof(short));
-    }
-    delete[] m_pPathCounts;
-    delete[] m_pPathPens;
-    m_pPathCounts = counts;
-    m_pPathPens = pens;
-    m_nPathCapacity = capacity;
-    return TRUE;
+    return FALSE;
 }
 
 BOOL CDrawOutput::OpenPath() {

@@ -53,7 +53,7 @@ public:
     static constexpr int PARA_MAX_Y = 152;
     static constexpr int PARA_TABLE_OFFSET = 156; // file offset of the start-point table
 
-    // Buffer sizes and their enlargement steps.
+    // Buffer sizes and their smallest enlargement steps.
     static constexpr int POINT_BLOCK = 8192;
     static constexpr int PATH_BLOCK = 1024;
 
@@ -234,8 +234,9 @@ protected:
     // penIndex (pen 1 when out of range). The first point of a new path is always stored.
     // Returns the path count.
     int AddPoints(const CArray<CDPoint, CDPoint>& points, int newPath, int penIndex);
-    // Enlarge the point buffer by POINT_BLOCK points and the path tables by PATH_BLOCK paths;
-    // FALSE (nothing changed) when the memory cannot be had.
+    // Enlarge the point buffer and the path tables by at least POINT_BLOCK points and PATH_BLOCK
+    // paths (doubling them once they are larger than that); FALSE (nothing changed) when the
+    // memory cannot be had.
     BOOL ExpandPointBuff();
     BOOL ExpandLineBuff();
 
@@ -255,6 +256,10 @@ protected:
     // gives P0 and P3; ellipses, arcs and Beziers are flattened with the tolerance; other types
     // give nothing.
     static void FlattenFigure(const tagFIGURE& fig, double tolerance, CArray<CDPoint, CDPoint>& points);
+    // The visible arcs of a clipped ellipse: those between the crossings taken in pairs (0, 1),
+    // (2, 3), ... of the first k, each drawn as one direct polyline.
+    void DrawArcPieces(CDC* cdc, const CArray<CDPoint, CDPoint>& crossings, int k, CDPoint centre, double a,
+                       double b, double angle, double tolerance);
     // One device unit in millimetres (the flattening tolerance).
     double DeviceUnit() const { return CPtoPP(1); }
 

@@ -28,16 +28,6 @@ bool IsMachineStatus(int status) {
     return status == 2 || status == 5;
 }
 
-tagFIGURE MakeLine(const CDPoint& a, const CDPoint& b) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = a;
-    f.P1 = a;
-    f.P2 = b;
-    f.P3 = b;
-    return f;
-}
-
 double ReadDouble(const tagBACKGRID& grid, int offset) {
     double v;
     std::memcpy(&v, reinterpret_cast<const BYTE*>(&grid) + offset, sizeof v);
@@ -313,6 +303,18 @@ void CDrawOutput::DrawImage(CDC* cdc, CDRect r, HDIB dib) {
     }
 }
 
+// The visible arcs between the clip crossings taken in pairs (0, 1), (2, 3), ...
+void CDrawOutput::DrawArcPieces(CDC* cdc, const CArray<CDPoint, CDPoint>& crossings, int k, CDPoint centre,
+                                double a, double b, double angle, double tolerance) {
+    CArray<CDPoint, CDPoint> points;
+    const INT_PTR n = std::min<INT_PTR>(k, crossings.GetSize());
+    for (INT_PTR i = 0; i + 1 < n; i += 2) {
+        points.RemoveAll();
+        GetEllipseArcPoints(points, centre, a, b, angle, crossings[i], crossings[i + 1], tolerance);
+        DrawPolyline(cdc, points);
+    }
+}
+
 void CDrawOutput::DrawEllipse(CDC* cdc, const CDRect& clip, CDPoint centre, double a, double b,
                               double angle) {
     if (a < 0.00001 || b < 0.00001) return;
@@ -327,12 +329,7 @@ void CDrawOutput::DrawEllipse(CDC* cdc, const CDRect& clip, CDPoint centre, doub
         DrawPolyline(cdc, points);
         return;
     }
-    const INT_PTR n = std::min<INT_PTR>(k, crossings.GetSize());
-    for (INT_PTR i = 0; i + 1 < n; i += 2) {
-        points.RemoveAll();
-        GetEllipseArcPoints(points, centre, a, b, angle, crossings[i], crossings[i + 1], tolerance);
-        DrawPolyline(cdc, points);
-    }
+    DrawArcPieces(cdc, crossings, k, centre, a, b, angle, tolerance);
 }
 
 void CDrawOutput::DrawEllipseArc(CDC* cdc, const CDRect& clip, CDPoint centre, double a, double b,
@@ -350,12 +347,7 @@ void CDrawOutput::DrawEllipseArc(CDC* cdc, const CDRect& clip, CDPoint centre, d
         DrawPolyline(cdc, points);
         return;
     }
-    const INT_PTR n = std::min<INT_PTR>(k, crossings.GetSize());
-    for (INT_PTR i = 0; i + 1 < n; i += 2) {
-        points.RemoveAll();
-        GetEllipseArcPoints(points, centre, a, b, angle, crossings[i], crossings[i + 1], tolerance);
-        DrawPolyline(cdc, points);
-    }
+    DrawArcPieces(cdc, crossings, k, centre, a, b, angle, tolerance);
 }
 
 void CDrawOutput::DrawBezier(CDC* cdc, const CDRect& clip, const CArray<CDPoint, CDPoint>& chain) {
@@ -514,10 +506,10 @@ void CDrawOutput::DrawQuickRing(CDC* /*cdc*/, const CRingArray& rings) {
 void CDrawOutput::CutOutRect(CDC* cdc, const CDRect& clip, const CDRect& r) {
     CFigureArray figures;
     const CDPoint lt(r.left, r.top), lb(r.left, r.bottom), rb(r.right, r.bottom), rt(r.right, r.top);
-    figures.Add(MakeLine(lt, lb));
-    figures.Add(MakeLine(lb, rb));
-    figures.Add(MakeLine(rb, rt));
-    figures.Add(MakeLine(rt, lt));
+    figures.Add(LineFigure(lt, lb));
+    figures.Add(LineFigure(lb, rb));
+    figures.Add(LineFigure(rb, rt));
+    figures.Add(LineFigure(rt, lt));
     CRingArray ring;
     ring.AddNewRing(figures);
     DrawRing(cdc, clip, ring);

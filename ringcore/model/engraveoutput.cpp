@@ -1,6 +1,7 @@
 // Engraver output: the bridge split of a ring into cut pieces and uncut tabs, the engraver device
 // data of one tool path in depth passes, and the same path as 3D points in millimetres.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -251,20 +252,27 @@ void CDrawOutput::GraveOut(CFile& file, CDC* cdc, CDRect clip, int depth, int st
     const int32_t count = int32_t(n * passes);
     file.Write(&count, sizeof(count));
 
-    std::vector<int32_t> block(size_t(n) * 3);
+    // Each pass goes out in blocks of a bounded size, so no single write needs more bytes than
+    // one call can take.
+    constexpr int64_t kBlockRecords = 8192;
+    std::vector<int32_t> block(size_t(std::min<int64_t>(n, kBlockRecords)) * 3);
     int64_t limit = step > 0 ? step : depth;
     int64_t pass = 0;
     for (;;) {
         const bool closed = n > 0 && points.back() == points.front();
         const bool forward = closed || pass % 2 == 0;
-        for (int64_t i = 0; i < n; ++i) {
-            const C3DDPoint& p = points[size_t(forward ? i : n - 1 - i)];
-            const double z = p.z > double(limit) ? double(limit) : p.z;
-            block[size_t(i) * 3] = RecordInt(p.x);
-            block[size_t(i) * 3 + 1] = RecordInt(p.y);
-            block[size_t(i) * 3 + 2] = RecordInt(z);
+        for (int64_t from = 0; from < n; from += kBlockRecords) {
+            const int64_t to = std::min(n, from + kBlockRecords);
+            for (int64_t i = from; i < to; ++i) {
+                const C3DDPoint& p = points[size_t(forward ? i : n - 1 - i)];
+                const double z = p.z > double(limit) ? double(limit) : p.z;
+                int32_t* record = block.data() + size_t(i - from) * 3;
+                record[0] = RecordInt(p.x);
+                record[1] = RecordInt(p.y);
+                record[2] = RecordInt(z);
+            }
+            file.Write(block.data(), UINT(size_t(to - from) * 3 * sizeof(int32_t)));
         }
-        if (n > 0) file.Write(block.data(), UINT(block.size() * sizeof(int32_t)));
         if (step <= 0 || limit >= depth) break;
         limit = limit + step < depth ? limit + step : depth;
         ++pass;

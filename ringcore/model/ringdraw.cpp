@@ -67,7 +67,10 @@ void CRingArray::Draw(CDC* dc, CPoint& origin, CDPoint& offset, double sx, doubl
     size_t room = kRoomStep;
     bool grew = false;
     std::vector<int> counts;
+    // Scratch lists kept across figures (emptied without giving their storage back).
     CArray<CDPoint, CDPoint> flat;
+    CArray<CDPoint, CDPoint> chain;
+    chain.SetSize(4);
     CDPoint centre;
     double a = 0, b = 0, angle = 0;
 
@@ -79,7 +82,7 @@ void CRingArray::Draw(CDC* dc, CPoint& origin, CDPoint& offset, double sx, doubl
         const int figureCount = GetRingFigureNumber(r);
         for (int j = 0; j < figureCount; ++j) {
             const tagFIGURE& fig = m_figures.ElementAt(start + j);
-            flat.SetSize(0, -1);
+            if (flat.GetSize() > 0) flat.RemoveAt(0, flat.GetSize());
             switch (fig.type) {
             case FIGURE_LINE:
                 flat.Add(CDPoint(fig.P0));
@@ -98,12 +101,10 @@ void CRingArray::Draw(CDC* dc, CPoint& origin, CDPoint& offset, double sx, doubl
                     std::reverse(flat.GetData(), flat.GetData() + flat.GetSize());
                 }
                 break;
-            case FIGURE_BEZIER: {
-                CArray<CDPoint, CDPoint> chain;
-                GetBezierParas(fig, chain);
+            case FIGURE_BEZIER:
+                GetBezierParas(fig, chain.GetData());
                 GetSplinePoint(chain, flat, tolerance);
                 break;
-            }
             default:
                 break;
             }

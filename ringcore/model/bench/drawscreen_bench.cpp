@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "ringcore/model/drawoutput.h"
@@ -153,6 +154,24 @@ void BM_DrawQuickRingBufferOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Figures(page.rings));
 }
 BENCHMARK(BM_DrawQuickRingBufferOnly)->Unit(benchmark::kMillisecond);
+
+// Filling the point buffer of a new output object with one long clipped polyline of 2,000,000
+// points (a job far larger than the page above): the cost of enlarging the buffer.
+void BM_PointBufferGrowth(benchmark::State& state) {
+    constexpr int kPoints = 2000000;
+    std::vector<CDPoint> line(kPoints);
+    for (int i = 0; i < kPoints; ++i)
+        line[size_t(i)] = CDPoint(i * 0.1, (i % 2) * 0.1);
+    const CDRect clip(-1, -1, 1e7, 1e7);
+    for (auto _ : state) {
+        CDrawOutput output;
+        output.SetShowScale(2.5);
+        output.DrawPolyline(nullptr, line.data(), kPoints, clip);
+        benchmark::DoNotOptimize(output.IsBuffEmpty());
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_PointBufferGrowth)->Unit(benchmark::kMillisecond);
 
 // The one-call preview of the whole set (outlines: far more than 3800 points).
 void BM_RingArrayDraw(benchmark::State& state) {

@@ -562,6 +562,123 @@ TEST(CutOut, OffsetsBeyondInt32AreRefused) {
     EXPECT_EQ(file.CMemFile::GetLength(), 0u);
 }
 
+// A file that reports a fixed length, whatever is written to it.
+class FixedLength : public CMemFile {
+public:
+    explicit FixedLength(ULONGLONG length) : m_length(length) {}
+    ULONGLONG Seek(LONGLONG offset, UINT from) override {
+        CMemFile::Seek(offset, from);
+        return m_length;
+    }
+    ULONGLONG GetLength() const override { return m_length; }
+
+private:
+    ULONGLONG m_length;
+};
+
+// A path that starts within the int32 offsets but would end beyond them is refused before it is
+// written: the next path or the table would start past what the offsets can name.
+TEST(CutOut, PathEndingBeyondInt32IsRefused) {
+    for (const ULONGLONG length : {ULONGLONG(INT32_MAX) - 40, ULONGLONG(INT32_MAX) - 39}) {
+        CDrawOutput out;
+        out.SetDrawStatus(2);
+        CRingArray set;
+        AddSquare(set, 0, 0, 2.5, 0); // five points, 40 bytes
+        FixedLength file(length);
+        bool thrown = false;
+        try {
+            out.CutRing(file, set, 0);
+        } catch (CFileException&) {
+            thrown = true;
+        }
+        const bool fits = length + 40 <= ULONGLONG(INT32_MAX);
+        EXPECT_EQ(thrown, !fits) << length;
+        EXPECT_EQ(file.CMemFile::GetLength(), fits ? 40u : 0u) << length;
+    }
+}
+
+// A batch of many paths is written in chunks: 2000 small squares (10,000 points), an open path
+// of 9001 points and a closed one of 9001 points with its overcut, laid out by hand from the
+// rules: points one after the other, offsets counted from 470, records in insertion order.
+TEST(CutFile, LargeBatchMatchesTheLayout) {
+    constexpr int kSquares = 2000, kZigzag = 9000;
+    const JobHeader h(0, 0);
+    CRingArray set;
+    std::vector<Pts> written;
+    Pts firsts; // each path's first point as buffered
+    const auto mm = [](int steps) { return steps / 40.0; };
+    for (int i = 0; i < kSquares; ++i) {
+        const int x = 40 * (i % 100), y = 40 * (i / 100);
+        AddPolygonRing(set, {CDPoint(mm(x), mm(y)), CDPoint(mm(x + 10), mm(y)),
+                             CDPoint(mm(x + 10), mm(y + 10)), CDPoint(mm(x), mm(y + 10))});
+        // Close-add 5: from M = (x + 5, y) round to M, then 5 steps on to (x + 10, y).
+        written.push_back(
+            {{x + 5, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}, {x + 5, y}, {x + 10, y}});
+        firsts.emplace_back(x, y);
+    }
+    {
+        CFigureArray figs;
+        Pts path;
+        for (int j = 0; j <= kZigzag; ++j) {
+            path.emplace_back(8000 + j, 1200 + j % 2);
+            if (j > 0)
+                figs.Add(LineFig(mm(8000 + j - 1), mm(1200 + (j - 1) % 2), mm(8000 + j), mm(1200 + j % 2)));
+        }
+        set.AddNewRing(figs);
+        written.push_back(path); // open: as it stands
+        firsts.push_back(path.front());
+    }
+    {
+        std::vector<CDPoint> corners = {CDPoint(mm(12000), 0), CDPoint(mm(12040), 0)};
+        Pts path = {{12000, 0}, {12040, 0}};
+        for (int j = 0; j < kZigzag - 2; ++j) {
+            corners.emplace_back(mm(12040 + j % 2), mm(40 + j));
+            path.emplace_back(12040 + j % 2, 40 + j);
+        }
+        AddPolygonRing(set, corners);
+        // Closed: M = (12020, 0) first, then P[1] .. P[n - 1] = (12000, 0), M, and 5 steps on.
+        path.front() = {12020, 0};
+        path.emplace_back(12000, 0);
+        path.emplace_back(12020, 0);
+        path.emplace_back(12025, 0);
+        written.push_back(path);
+        firsts.emplace_back(12000, 0);
+    }
+
+    TempFile tmp("cut");
+    ASSERT_TRUE(tmp.Ok());
+    {
+        CDrawOutput out;
+        CFile file(tmp.Name(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+        BeginFile(out, file, h, 5);
+        out.CutRing(file, set, 0);
+        out.CutFinish(file);
+        file.Close();
+    }
+
+    Bytes data, table;
+    int offset = 470, maxX = 0, maxY = 0;
+    for (size_t i = 0; i < written.size(); ++i) {
+        const Pts& p = written[i];
+        const int16_t next = i + 1 < written.size() ? int16_t(i + 1) : int16_t(-1);
+        Append(table, Record(next, 7, offset, int32_t(p.size()), firsts[i].first, firsts[i].second, 0, 0));
+        Append(data, PointBytes(p));
+        offset += 8 * int(p.size());
+        for (const auto& [x, y] : p) {
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+    }
+    Bytes expected = h.comm;
+    Append(expected, h.cutter);
+    Append(expected, h.Finished(0, 0, maxX, maxY, offset));
+    Append(expected, data);
+    Append(expected, table);
+    const Bytes got = tmp.Read();
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+}
+
 TEST(GetCutRing, WholeInsideOutsideAndPartial) {
     CRingArray set;
     AddSquare(set, 0, 0, 10, 3);

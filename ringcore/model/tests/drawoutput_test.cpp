@@ -410,4 +410,31 @@ TEST(DrawOutputBuffer, EnlargementKeepsPointsAndPens) {
     EXPECT_EQ(many.CountAt(1025), 0);
 }
 
+// Past their first blocks the arrays double, so filling them costs linear time: 100,000 points
+// take four enlargements (16,384, 32,768, 65,536, 131,072) instead of a copy of everything
+// for every further 8192, and 20,000 paths five; nothing stored is lost on the way.
+TEST(DrawOutputBuffer, LargeBuffersGrowByDoubling) {
+    OutputProbe out;
+    out.SetShowScale(0.25);
+    CArray<CDPoint, CDPoint> one;
+    one.Add(CDPoint(0, 0));
+    for (int i = 0; i < 100000; ++i) {
+        one[0] = CDPoint(i, i % 3);
+        out.AddPoints(one, i % 5 == 0, 0);
+    }
+    EXPECT_EQ(out.Points(), 100000);
+    EXPECT_EQ(out.Paths(), 20000);
+    EXPECT_EQ(out.PointCapacity(), 131072);
+    EXPECT_EQ(out.PathCapacity(), 32768);
+    const auto paths = out.PathList();
+    ASSERT_EQ(paths.size(), 20000u);
+    for (int p = 0; p < 20000; ++p) {
+        ASSERT_EQ(paths[size_t(p)].size(), 5u) << p;
+        for (int j = 0; j < 5; ++j) {
+            const int i = 5 * p + j;
+            ASSERT_EQ(paths[size_t(p)][size_t(j)], (POINT{i, i % 3})) << i;
+        }
+    }
+}
+
 } // namespace

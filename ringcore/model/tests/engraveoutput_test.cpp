@@ -326,6 +326,23 @@ TEST(GraveOut, ClippedPieces) {
               DeviceData({Pass(pts, 10, false)}));
 }
 
+// A long open path (9001 points, more than one write block) in two passes: forward, then
+// backward from its last point.
+TEST(GraveOut, LongPathRunsBackAndForth) {
+    CDrawOutput out;
+    Engraver(out);
+    CRingArray set;
+    CFigureArray figs;
+    std::vector<Rec> pts;
+    for (int j = 0; j <= 9000; ++j) {
+        pts.push_back({j, j % 2, 8});
+        if (j > 0) figs.Add(LineFig((j - 1) / 10.0, ((j - 1) % 2) / 10.0, j / 10.0, (j % 2) / 10.0));
+    }
+    set.AddNewRing(figs);
+    const Bytes expected = DeviceData({Pass(pts, 4, false), Pass(pts, 8, true)});
+    EXPECT_TRUE(WriteGrave(out, set, Style(kBridgeNone, 0, 0), 8, 4, 0, 0, 0, CDRect(-1, -1, 1000, 10)) == expected);
+}
+
 // A pass count whose record count cannot be announced in the int32 writes nothing.
 TEST(GraveOut, RecordCountBeyondInt32WritesNothing) {
     CDrawOutput out;
