@@ -78,41 +78,6 @@ mode_t ProcessUmask() {
     return mode_t(std::strtoul(status.c_str() + at + 7, nullptr, 8)) & 0777;
 }
 
-// The owner, group and mode that the replacing file takes over from the file it replaces.
-struct FileOwner {
-    bool existed = false;
-    uid_t uid = 0;
-    gid_t gid = 0;
-    mode_t mode = 0644;
-};
-
-// Writes bytes into a new file of the folder and renames it over path. The data reach the disk
-// before the rename, so that a crash leaves the old file or the new one, never an empty one.
-bool WriteReplacing(const std::string& path, const std::string& folder, const std::string& bytes,
-                    const FileOwner& owner) {
-    std::string tmp = folder + "/.cfg.XXXXXX";
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    // Keep the file's owner and group where this process may (the owner before the mode: a
-    // change of owner clears set-id bits).
-    if (owner.existed) ::fchown(fd, owner.uid, owner.gid);
-    ::fchmod(fd, owner.mode);
-    const bool full = platform::WriteFully(fd, bytes.data(), bytes.size());
-    const bool synced = full && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (synced && closed && ::rename(tmp.c_str(), path.c_str()) == 0) {
-        // The rename itself reaches the disk with the folder.
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        return true;
-    }
-    ::unlink(tmp.c_str());
-    return false;
-}
-
 } // namespace
 
 bool ReadRecordFile(const CString& suitePath, std::string& bytes, FileAccess access) {
@@ -141,21 +106,21 @@ bool UpdateRecordFile(const CString& suitePath, FileCreate create,
     if (!lock.Held()) return false;
 
     std::string bytes;
-    FileOwner owner;
+    bool existed = false;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
         // An existing file must be one that could be opened for writing in place.
         if (!ReadPath(path, O_RDWR, bytes)) return false;
-        owner.existed = true;
-        owner.uid = st.st_uid;
-        owner.gid = st.st_gid;
-        owner.mode = st.st_mode & 07777;
-    } else {
-        if (errno != ENOENT || create == FileCreate::No) return false;
-        owner.mode = 0644 & ~ProcessUmask();
+        existed = true;
+    } else if (errno != ENOENT || create == FileCreate::No) {
+        return false;
     }
-    if (!edit(bytes, owner.existed)) return false;
-    return WriteReplacing(path, folder, bytes, owner);
+    if (!edit(bytes, existed)) return false;
+    // The replacing file keeps the mode, owner and group of the one it replaces; a new file is
+    // 0644 less the umask.
+    platform::ReplaceOptions options;
+    if (!existed) options.mode = 0644 & ~ProcessUmask();
+    return platform::SafeReplaceFile(path, bytes.data(), bytes.size(), options);
 }
 
 bool GetBytes(const std::string& bytes, size_t offset, void* out, size_t size) {

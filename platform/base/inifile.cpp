@@ -195,7 +195,8 @@ DWORD CopyString(const std::string& s, char* out, DWORD size) {
 }
 
 // Locks the file's folder, lets edit change the lines, then writes them to a temporary file that
-// replaces the original. Readers take no lock: the rename is atomic.
+// replaces the original. Readers take no lock: the rename is atomic. A file that exists but
+// cannot be read is never replaced.
 template <class Edit> bool Rewrite(const char* fileName, Edit edit) {
     const std::string path = IniPath(fileName, true);
     if (path.empty()) return false;
@@ -217,16 +218,8 @@ template <class Edit> bool Rewrite(const char* fileName, Edit edit) {
             data += l;
             data += "\r\n";
         }
-        std::string tmp = folder + "/.ini.XXXXXX";
-        const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-        if (fd >= 0) {
-            struct stat st;
-            ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0644);
-            const bool full = platform::WriteFully(fd, data.data(), data.size());
-            const bool written = ::close(fd) == 0 && full;
-            ok = written && ::rename(tmp.c_str(), path.c_str()) == 0;
-            if (!ok) ::unlink(tmp.c_str());
-        }
+        // A new file is 0644; an existing one keeps its mode, owner and group.
+        ok = platform::SafeReplaceFile(path, data.data(), data.size());
     } else {
         ok = true; // nothing to change
     }

@@ -412,52 +412,6 @@ BOOL RemoveDirectory(const char* pathName) {
     return ::rmdir(platform::MapPath(pathName).c_str()) == 0;
 }
 
-namespace {
-
-// Copies src into a new temporary file beside dst and returns its name, or "" on failure.
-std::string CopyToTemp(const std::string& src, const std::string& dst) {
-    const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return std::string();
-    struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        errno = EACCES;
-        return std::string();
-    }
-    const size_t slash = dst.rfind('/');
-    std::string tmpl =
-        (slash == std::string::npos ? std::string() : dst.substr(0, slash + 1)) + ".copy.XXXXXX";
-    const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (out < 0) {
-        ::close(in);
-        return std::string();
-    }
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = platform::ReadFully(in, buf, sizeof buf);
-        if (n < 0 || !platform::WriteFully(out, buf, size_t(n))) {
-            ok = false;
-            break;
-        }
-        if (size_t(n) < sizeof buf) break;
-    }
-    ::fchmod(out, st.st_mode & 0777);
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out, times);
-    ::close(in);
-    if (::close(out) != 0) ok = false;
-    if (!ok) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        errno = err;
-        return std::string();
-    }
-    return tmpl;
-}
-
-} // namespace
-
 BOOL CopyFile(const char* existingFileName, const char* newFileName, BOOL failIfExists) {
     if (!existingFileName || !newFileName) return FALSE;
     const std::string src = platform::MapPath(existingFileName);
@@ -466,22 +420,37 @@ BOOL CopyFile(const char* existingFileName, const char* newFileName, BOOL failIf
         errno = EEXIST;
         return FALSE;
     }
-    const std::string tmp = CopyToTemp(src, dst);
-    if (tmp.empty()) return FALSE;
-    if (failIfExists) {
-        const bool ok = ::link(tmp.c_str(), dst.c_str()) == 0;
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        errno = err;
-        return ok;
-    }
-    if (::rename(tmp.c_str(), dst.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        errno = err;
+    const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return FALSE;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        errno = EACCES;
         return FALSE;
     }
-    return TRUE;
+    // The copy takes the source's mode and times; the target is never half-written.
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    platform::ReplaceOptions options;
+    options.mode = st.st_mode & 0777;
+    options.keepMode = false;
+    options.keepOwner = false;
+    options.noReplace = failIfExists != FALSE;
+    options.times = times;
+    const bool ok = platform::SafeReplaceFile(
+        dst,
+        [&](int out) {
+            char buf[65536];
+            for (;;) {
+                const ssize_t n = platform::ReadFully(in, buf, sizeof buf);
+                if (n < 0 || !platform::WriteFully(out, buf, size_t(n))) return false;
+                if (size_t(n) < sizeof buf) return true;
+            }
+        },
+        options);
+    const int err = errno;
+    ::close(in);
+    errno = err;
+    return ok ? TRUE : FALSE;
 }
 
 BOOL DeleteFile(const char* fileName) {
