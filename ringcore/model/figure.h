@@ -114,6 +114,17 @@ inline tagFIGURE LineFigure(const CDPoint& a, const CDPoint& b) noexcept {
     return f;
 }
 
+// The cubic Bezier figure with the control points c[0] to c[3]: direction 0, last word 0.
+inline tagFIGURE BezierFigure(const CDPoint* c) noexcept {
+    tagFIGURE f{};
+    f.type = FIGURE_BEZIER;
+    f.P0 = c[0];
+    f.P1 = c[1];
+    f.P2 = c[2];
+    f.P3 = c[3];
+    return f;
+}
+
 // Ellipse parameters of an ellipse or elliptic arc: centre = P1, f = |P2 - P1|, angle = polar
 // angle of P2 - P1 (0 when f < 1e-5), a = half the summed distances from P0 to both foci,
 // b = sqrt(|a^2 - f^2|).

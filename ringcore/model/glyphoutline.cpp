@@ -72,6 +72,15 @@ int NextChar(const unsigned char* text, int length, int i, UINT& code) {
     return 2;
 }
 
+// The code of the text's first character, once the font's metrics are read as every text entry
+// reads them first. False without a device or a character.
+bool FirstCode(CDC* dc, const unsigned char* text, int length, UINT& code) {
+    if (!dc || !text || length <= 0) return false;
+    TEXTMETRIC tm{};
+    dc->GetTextMetrics(&tm);
+    return NextChar(text, length, 0, code) != 0;
+}
+
 // The request functions' protocol around GetGlyphOutline: 0 on failure, -needed when size is
 // smaller, needed when there is no buffer, else the bytes written.
 int FetchNative(CDC* dc, UINT code, UINT format, char* buffer, unsigned long size) {
@@ -170,15 +179,8 @@ void GetSpline(CFigureArray& figures, tagPOINT origin, const tagPOINTFX* points,
         return;
     }
     GetSplineRing(p, origin, points, n);
-    for (INT_PTR i = 0; i + 3 < p.GetSize(); i += 3) {
-        tagFIGURE f{};
-        f.type = FIGURE_BEZIER;
-        f.P0 = p[i];
-        f.P1 = p[i + 1];
-        f.P2 = p[i + 2];
-        f.P3 = p[i + 3];
-        figures.Add(f);
-    }
+    for (INT_PTR i = 0; i + 3 < p.GetSize(); i += 3)
+        figures.Add(BezierFigure(p.GetData() + i));
 }
 
 void GetHeadTailTTF(CFigureArray& figures, tagPOINT origin, tagPOINTFX head, tagPOINTFX tail, unsigned int count,
@@ -267,11 +269,8 @@ void GetTrueType(CRingArray& out, tagPOINT origin, unsigned long size, const cha
 
 int GetTTFTextBorder(char* buffer, unsigned long size, CDC* dc, const unsigned char* text, int length) {
     ZeroBuffer(buffer, size);
-    if (!dc || !text || length <= 0) return 0;
-    TEXTMETRIC tm{};
-    dc->GetTextMetrics(&tm);
     UINT code = 0;
-    if (NextChar(text, length, 0, code) == 0) return 0;
+    if (!FirstCode(dc, text, length, code)) return 0;
     return FetchNative(dc, code, GGO_NATIVE, buffer, size);
 }
 
@@ -297,11 +296,8 @@ int GetArabTTFTextBorder(char* buffer, unsigned long size, CDC* dc, unsigned int
 }
 
 int GetTTFTextBmpLength(CDC* dc, const char* text, int length) {
-    if (!dc || !text || length <= 0) return 0;
-    TEXTMETRIC tm{};
-    dc->GetTextMetrics(&tm);
     UINT code = 0;
-    if (NextChar(reinterpret_cast<const unsigned char*>(text), length, 0, code) == 0) return 0;
+    if (!FirstCode(dc, reinterpret_cast<const unsigned char*>(text), length, code)) return 0;
     GLYPHMETRICS gm{};
     return int(dc->GetGlyphOutline(code, GGO_BITMAP, &gm, 0, nullptr, &kIdentity));
 }
@@ -309,11 +305,8 @@ int GetTTFTextBmpLength(CDC* dc, const char* text, int length) {
 int GetTTFTextBmp(char* buffer, int size, int& rows, int& columns, CDC* dc, const char* text, int length) {
     rows = 0;
     columns = 0;
-    if (!dc || !text || length <= 0) return 0;
-    TEXTMETRIC tm{};
-    dc->GetTextMetrics(&tm);
     UINT code = 0;
-    if (NextChar(reinterpret_cast<const unsigned char*>(text), length, 0, code) == 0) return 0;
+    if (!FirstCode(dc, reinterpret_cast<const unsigned char*>(text), length, code)) return 0;
     GLYPHMETRICS gm{};
     const DWORD cb = buffer && size > 0 ? DWORD(size) : 0;
     const DWORD result = dc->GetGlyphOutline(code, GGO_BITMAP, &gm, cb, cb ? buffer : nullptr, &kIdentity);

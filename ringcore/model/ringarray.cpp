@@ -224,15 +224,8 @@ void CRingArray::AddBezier(const CArray<CDPoint, CDPoint>& p) {
     ASSERT(n % 3 == 1);
     CFigureArray ring;
     // Points past the last whole segment are not read.
-    for (INT_PTR i = 0; i < n - 1 && i + 3 < n; i += 3) {
-        tagFIGURE f{};
-        f.type = FIGURE_BEZIER;
-        f.P0 = p[i];
-        f.P1 = p[i + 1];
-        f.P2 = p[i + 2];
-        f.P3 = p[i + 3];
-        ring.Add(f);
-    }
+    for (INT_PTR i = 0; i < n - 1 && i + 3 < n; i += 3)
+        ring.Add(BezierFigure(p.GetData() + i));
     AddNewRing(ring);
 }
 

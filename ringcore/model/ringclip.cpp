@@ -15,14 +15,6 @@ constexpr double kEps = 1e-5;
 // A ring's figure count is 16 bits.
 constexpr int kMaxRingFigures = 65535;
 
-tagFIGURE MakeLine(const CDPoint& a, const CDPoint& b) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = a;
-    f.P3 = b;
-    return f;
-}
-
 // Collects the taken pieces of the rings into chains of pieces that follow one another, and
 // appends each finished chain to the output as one open ring.
 class PieceChainer {
@@ -288,13 +280,13 @@ void CutAlongEdge(const CRingArray& work, CRingArray& dest, const CDRect& box, c
         for (;;) {
             if (next == -1) break;
             if (next == s) {
-                if (ends[size_t(s)].onEdge) chain.Add(MakeLine(LastPoint(chain), FirstPoint(chain)));
+                if (ends[size_t(s)].onEdge) chain.Add(LineFigure(LastPoint(chain), FirstPoint(chain)));
                 break;
             }
             const tagCUTEND& e = ends[size_t(next)];
             pieces.GetRing(piece, ringOfPiece[size_t(e.piece)]);
             if (!e.isStart) ReverseFigureArray(piece);
-            if (e.onEdge) chain.Add(MakeLine(LastPoint(chain), FirstPoint(piece)));
+            if (e.onEdge) chain.Add(LineFigure(LastPoint(chain), FirstPoint(piece)));
             AppendFigures(chain, piece);
             if (e.visited) break;
             ends[size_t(next)].visited = 1;

@@ -8,12 +8,7 @@
 namespace {
 
 tagFIGURE MakeBezier(const CDPoint* c, WORD direction, WORD lastWord) {
-    tagFIGURE f{};
-    f.type = FIGURE_BEZIER;
-    f.P0 = c[0];
-    f.P1 = c[1];
-    f.P2 = c[2];
-    f.P3 = c[3];
+    tagFIGURE f = BezierFigure(c);
     f.direction = direction;
     f.lastWord = lastWord;
     return f;

@@ -24,7 +24,7 @@ struct Shape {
 };
 
 Shape LineShape(CDPoint a, CDPoint b) {
-    return {MakeLine(a, b), RefLine(a, b), {}};
+    return {Line(a, b), RefLine(a, b), {}};
 }
 Shape EllipseShape(const Ellipse& e) {
     return {MakeEllipse(e), RefEllipse(e), e};
@@ -33,7 +33,7 @@ Shape ArcShape(const Ellipse& e, LD from, LD to, WORD direction) {
     return {MakeArc(e, from, to, direction), RefArc(e, from, to, direction), e};
 }
 Shape BezierShape(CDPoint p0, CDPoint p1, CDPoint p2, CDPoint p3) {
-    tagFIGURE f = MakeBezier(p0, p1, p2, p3);
+    tagFIGURE f = Bezier(p0, p1, p2, p3);
     return {f, RefBezier(f), {}};
 }
 
@@ -282,7 +282,7 @@ TEST(FigureInsectPoints, TwoEllipsesGiveTheListSize) {
 
 TEST(FigureInsectPoints, OtherTypesGiveNothingAndLeaveTheList) {
     Shape line = LineShape(CDPoint(0, 0), CDPoint(10, 10));
-    tagFIGURE other = MakeLine(CDPoint(0, 10), CDPoint(10, 0));
+    tagFIGURE other = Line(CDPoint(0, 10), CDPoint(10, 0));
     for (WORD type : {WORD(0), WORD(2), WORD(5), WORD(12), WORD(14)}) {
         other.type = type;
         CCrossList list;
@@ -302,7 +302,7 @@ TEST(FigureInsectPoints, FiguresAreNotChanged) {
         const tagFIGURE a = c.a.fig, b = c.b.fig;
         CCrossList list;
         GetFigureInsectPoints(c.a.fig, c.b.fig, list);
-        EXPECT_TRUE(SameBytes(a, c.a.fig) && SameBytes(b, c.b.fig)) << c.name;
+        EXPECT_TRUE(SameFigure(a, c.a.fig) && SameFigure(b, c.b.fig)) << c.name;
     }
 }
 
@@ -399,7 +399,7 @@ TEST(FigurePara, LineDistancesAreRatiosWithoutSign) {
 }
 
 TEST(FigurePara, OtherTypesGiveZero) {
-    tagFIGURE f = MakeLine(CDPoint(0, 0), CDPoint(10, 0));
+    tagFIGURE f = Line(CDPoint(0, 0), CDPoint(10, 0));
     f.type = 3;
     CDPoint p(5, 0);
     EXPECT_EQ(GetFigurePara(f, p), 0.0);

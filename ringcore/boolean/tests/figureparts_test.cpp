@@ -35,10 +35,10 @@ LPoint Blossom(const tagFIGURE& f, LD r, LD s, LD t) {
 } // namespace
 
 TEST(PartFig, LineParts) {
-    const tagFIGURE line = MakeLine(CDPoint(0, 0), CDPoint(10, 4));
+    const tagFIGURE line = Line(CDPoint(0, 0), CDPoint(10, 4));
     tagFIGURE f = line;
     EXPECT_EQ(GetPartFig(f, 0, 1), 1);
-    EXPECT_TRUE(SameBytes(f, line));
+    EXPECT_TRUE(SameFigure(f, line));
 
     f = line;
     EXPECT_EQ(GetPartFig(f, 1, 0), 1);
@@ -61,7 +61,7 @@ TEST(PartFig, LineParts) {
 
 // Bezier parts against the blossom, for forward and backward parameter pairs.
 TEST(PartFig, BezierPartsAreTheExactSubdivision) {
-    const tagFIGURE bez = MakeBezier(CDPoint(-3, 1), CDPoint(4, 9), CDPoint(12, -7), CDPoint(15, 2));
+    const tagFIGURE bez = Bezier(CDPoint(-3, 1), CDPoint(4, 9), CDPoint(12, -7), CDPoint(15, 2));
     const std::vector<std::pair<double, double>> pairs = {{0.25, 0.75}, {0.75, 0.25}, {0.1, 0.9},  {0.0, 0.4},
                                                           {0.6, 1.0},   {1.0, 0.3},   {0.33, 0.34}};
     for (const auto& [t1, t2] : pairs) {
@@ -178,33 +178,33 @@ TEST(PartFig, EmptyParts) {
     tagFIGURE f = MakeArc(circle, 0, 2, 1);
     EXPECT_EQ(GetPartFig(f, 0.3, 0.300005), 0);
     // A closed Bezier loop cut from 0 to 1: its ends coincide.
-    f = MakeBezier(CDPoint(0, 0), CDPoint(10, 10), CDPoint(-10, 10), CDPoint(0, 0));
+    f = Bezier(CDPoint(0, 0), CDPoint(10, 10), CDPoint(-10, 10), CDPoint(0, 0));
     EXPECT_EQ(GetPartFig(f, 0, 1), 0);
     // Ends closer than 2e-5 with parameters well apart: a loop whose ends nearly meet.
-    f = MakeBezier(CDPoint(0, 0), CDPoint(10, 10), CDPoint(-10, 10), CDPoint(0.00001, 0));
+    f = Bezier(CDPoint(0, 0), CDPoint(10, 10), CDPoint(-10, 10), CDPoint(0.00001, 0));
     EXPECT_EQ(GetPartFig(f, 0, 1), 0);
     // A figure of another type is left alone.
-    tagFIGURE other = MakeLine(CDPoint(1, 2), CDPoint(3, 4));
+    tagFIGURE other = Line(CDPoint(1, 2), CDPoint(3, 4));
     other.type = 4;
     f = other;
     EXPECT_EQ(GetPartFig(f, 0.2, 0.8), 0);
-    EXPECT_TRUE(SameBytes(f, other));
+    EXPECT_TRUE(SameFigure(f, other));
     // A parameter that is not a number leaves the figure alone too.
-    const tagFIGURE bez = MakeBezier(CDPoint(0, 0), CDPoint(1, 2), CDPoint(3, 2), CDPoint(4, 0));
+    const tagFIGURE bez = Bezier(CDPoint(0, 0), CDPoint(1, 2), CDPoint(3, 2), CDPoint(4, 0));
     for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         f = bez;
         EXPECT_EQ(GetPartFig(f, 0.2, bad), 0);
         EXPECT_EQ(GetPartFig(f, bad, 0.2), 0);
-        EXPECT_TRUE(SameBytes(f, bez));
+        EXPECT_TRUE(SameFigure(f, bez));
     }
 }
 
 TEST(MiddlePoint, OfEachKind) {
-    tagFIGURE line = MakeLine(CDPoint(2, 4), CDPoint(8, -2));
+    tagFIGURE line = Line(CDPoint(2, 4), CDPoint(8, -2));
     CDPoint m = GetMiddlePoint(line);
     EXPECT_TRUE(m.x == 5 && m.y == 1);
 
-    tagFIGURE bez = MakeBezier(CDPoint(0, 0), CDPoint(0, 1), CDPoint(1, 1), CDPoint(1, 0));
+    tagFIGURE bez = Bezier(CDPoint(0, 0), CDPoint(0, 1), CDPoint(1, 1), CDPoint(1, 0));
     m = GetMiddlePoint(bez);
     EXPECT_NEAR(m.x, 0.5, 1e-15);
     EXPECT_NEAR(m.y, 0.75, 1e-15);
@@ -241,24 +241,24 @@ tagFIGURE Reversed(tagFIGURE f) {
 } // namespace
 
 TEST(SameFigure, LinesAndBeziers) {
-    tagFIGURE a = MakeLine(CDPoint(0, 0), CDPoint(10, 5));
+    tagFIGURE a = Line(CDPoint(0, 0), CDPoint(10, 5));
     tagFIGURE b = a;
     EXPECT_EQ(IsSameFigure(a, b), 1);
     b = Reversed(a);
     EXPECT_EQ(IsSameFigure(a, b), 1);
     EXPECT_TRUE(Exact(b.P0, a.P0) && Exact(b.P3, a.P3)) << "second turned to run the first's way";
-    b = MakeLine(CDPoint(0, 0), CDPoint(10, 5.001));
+    b = Line(CDPoint(0, 0), CDPoint(10, 5.001));
     EXPECT_EQ(IsSameFigure(a, b), 0);
 
-    tagFIGURE s = MakeBezier(CDPoint(0, 0), CDPoint(3, 8), CDPoint(7, -8), CDPoint(10, 0));
+    tagFIGURE s = Bezier(CDPoint(0, 0), CDPoint(3, 8), CDPoint(7, -8), CDPoint(10, 0));
     tagFIGURE t = Reversed(s);
     EXPECT_EQ(IsSameFigure(s, t), 1);
-    EXPECT_TRUE(SameBytes(s, t));
-    t = MakeBezier(CDPoint(0, 0), CDPoint(3, 8), CDPoint(7, -7), CDPoint(10, 0));
+    EXPECT_TRUE(SameFigure(s, t));
+    t = Bezier(CDPoint(0, 0), CDPoint(3, 8), CDPoint(7, -7), CDPoint(10, 0));
     EXPECT_EQ(IsSameFigure(s, t), 0);
 
     // A Bezier with a straight control polygon is a line.
-    tagFIGURE straight = MakeBezier(CDPoint(0, 0), CDPoint(2, 1), CDPoint(6, 3), CDPoint(10, 5));
+    tagFIGURE straight = Bezier(CDPoint(0, 0), CDPoint(2, 1), CDPoint(6, 3), CDPoint(10, 5));
     tagFIGURE line = Reversed(a);
     EXPECT_EQ(IsSameFigure(straight, line), 1);
     EXPECT_EQ(straight.type, FIGURE_LINE);
@@ -266,7 +266,7 @@ TEST(SameFigure, LinesAndBeziers) {
     // Different types.
     const Ellipse circle{5, 0, 5, 5, 0};
     tagFIGURE arc = MakeArc(circle, kPi, 0, 0);
-    tagFIGURE l = MakeLine(arc.P0, arc.P3);
+    tagFIGURE l = Line(arc.P0, arc.P3);
     EXPECT_EQ(IsSameFigure(arc, l), 0);
 }
 
@@ -278,7 +278,7 @@ TEST(SameFigure, Arcs) {
     EXPECT_EQ(IsSameFigure(a, b), 1);
     b = Reversed(a);
     EXPECT_EQ(IsSameFigure(a, b), 1);
-    EXPECT_TRUE(SameBytes(a, b));
+    EXPECT_TRUE(SameFigure(a, b));
 
     // The same arc given by the other focus.
     b = a;
@@ -312,20 +312,20 @@ TEST(SameFigure, Arcs) {
 // different loops from one point are not the same, and neither is rewritten; the same loop is.
 // A Bezier shrunk to a point still counts as a line.
 TEST(SameFigure, LoopsWhoseEndsMeetStayBeziers) {
-    const tagFIGURE loop = MakeBezier(CDPoint(0, 0), CDPoint(10, 10), CDPoint(-10, 10), CDPoint(0, 0));
-    const tagFIGURE other = MakeBezier(CDPoint(0, 0), CDPoint(10, -10), CDPoint(-10, -10), CDPoint(0, 0));
+    const tagFIGURE loop = Bezier(CDPoint(0, 0), CDPoint(10, 10), CDPoint(-10, 10), CDPoint(0, 0));
+    const tagFIGURE other = Bezier(CDPoint(0, 0), CDPoint(10, -10), CDPoint(-10, -10), CDPoint(0, 0));
     tagFIGURE a = loop, b = other;
     EXPECT_EQ(IsSameFigure(a, b), 0);
-    EXPECT_TRUE(SameBytes(a, loop));
-    EXPECT_TRUE(SameBytes(b, other));
+    EXPECT_TRUE(SameFigure(a, loop));
+    EXPECT_TRUE(SameFigure(b, other));
     a = loop;
     b = loop;
     EXPECT_EQ(IsSameFigure(a, b), 1);
     EXPECT_EQ(a.type, FIGURE_BEZIER);
     EXPECT_EQ(b.type, FIGURE_BEZIER);
 
-    tagFIGURE dot = MakeBezier(CDPoint(1, 1), CDPoint(1, 1.000001), CDPoint(1.000001, 1), CDPoint(1, 1));
-    tagFIGURE point = MakeLine(CDPoint(1, 1), CDPoint(1, 1));
+    tagFIGURE dot = Bezier(CDPoint(1, 1), CDPoint(1, 1.000001), CDPoint(1.000001, 1), CDPoint(1, 1));
+    tagFIGURE point = Line(CDPoint(1, 1), CDPoint(1, 1));
     EXPECT_EQ(IsSameFigure(dot, point), 1);
     EXPECT_EQ(dot.type, FIGURE_LINE);
 }
@@ -343,8 +343,8 @@ TEST(SameFigure, DifferentShapeWithCrosswiseEndsLeavesSecondUnturned) {
     tagFIGURE other = MakeArc(e, 2.5, 0.5, 1);
     tagFIGURE other5 = other;
     other5.direction = 5;
-    tagFIGURE bez = MakeBezier(CDPoint(0, 0), CDPoint(3, 8), CDPoint(7, -8), CDPoint(10, 0));
-    tagFIGURE bez2 = MakeBezier(CDPoint(10, 0), CDPoint(8, 4), CDPoint(2, 4), CDPoint(0, 0));
+    tagFIGURE bez = Bezier(CDPoint(0, 0), CDPoint(3, 8), CDPoint(7, -8), CDPoint(10, 0));
+    tagFIGURE bez2 = Bezier(CDPoint(10, 0), CDPoint(8, 4), CDPoint(2, 4), CDPoint(0, 0));
     bez2.lastWord = 12;
     const std::vector<Case> cases = {
         {"arc", arc, other},
@@ -354,6 +354,6 @@ TEST(SameFigure, DifferentShapeWithCrosswiseEndsLeavesSecondUnturned) {
     for (Case c : cases) {
         const tagFIGURE given = c.second;
         EXPECT_EQ(IsSameFigure(c.first, c.second), 0) << c.name;
-        EXPECT_TRUE(SameBytes(c.second, given)) << c.name;
+        EXPECT_TRUE(SameFigure(c.second, given)) << c.name;
     }
 }

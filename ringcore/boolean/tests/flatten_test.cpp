@@ -41,10 +41,10 @@ std::vector<CurveCase> CurveCases() {
     cases.push_back({"arc large sweep", MakeArc(upright, 1.0, 0.7, 1), RefArc(upright, 1.0, 0.7, 1)});
     cases.push_back({"circular arc forward", MakeArc(small, 1.0, 4.0, 1), RefArc(small, 1.0, 4.0, 1)});
     cases.push_back({"circular arc backward", MakeArc(small, 4.0, 1.0, 0), RefArc(small, 4.0, 1.0, 0)});
-    tagFIGURE s = MakeBezier(CDPoint(0, 0), CDPoint(10, 20), CDPoint(20, -20), CDPoint(30, 0));
-    tagFIGURE c = MakeBezier(CDPoint(0, 0), CDPoint(0, 10), CDPoint(10, 10), CDPoint(10, 0));
-    tagFIGURE t = MakeBezier(CDPoint(0, 0), CDPoint(0.1, 0.2), CDPoint(0.3, 0.2), CDPoint(0.4, 0));
-    tagFIGURE w = MakeBezier(CDPoint(-3, 7), CDPoint(40, 9), CDPoint(35, 30), CDPoint(2, 25));
+    tagFIGURE s = Bezier(CDPoint(0, 0), CDPoint(10, 20), CDPoint(20, -20), CDPoint(30, 0));
+    tagFIGURE c = Bezier(CDPoint(0, 0), CDPoint(0, 10), CDPoint(10, 10), CDPoint(10, 0));
+    tagFIGURE t = Bezier(CDPoint(0, 0), CDPoint(0.1, 0.2), CDPoint(0.3, 0.2), CDPoint(0.4, 0));
+    tagFIGURE w = Bezier(CDPoint(-3, 7), CDPoint(40, 9), CDPoint(35, 30), CDPoint(2, 25));
     cases.push_back({"S bezier", s, RefBezier(s)});
     cases.push_back({"C bezier", c, RefBezier(c)});
     cases.push_back({"tiny bezier", t, RefBezier(t)});
@@ -105,7 +105,23 @@ CPointList Points(std::initializer_list<CDPoint> pts) {
 void LineChain(CFigureArray& chain, const CPointList& pts) {
     chain.RemoveAll();
     for (INT_PTR i = 1; i < pts.GetSize(); ++i)
-        chain.Add(MakeLine(pts[i - 1], pts[i]));
+        chain.Add(Line(pts[i - 1], pts[i]));
+}
+
+// The same points, exactly, in the same order.
+void ExpectSamePoints(const CPointList& got, const CPointList& want) {
+    ASSERT_EQ(got.GetSize(), want.GetSize());
+    for (INT_PTR i = 0; i < got.GetSize(); ++i)
+        EXPECT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y) << i;
+}
+
+// The thinned polyline of a closed chain of lines through the points.
+CPointList ThinnedRing(const CPointList& ring, double tol) {
+    CFigureArray chain;
+    LineChain(chain, ring);
+    CPointList pts;
+    GetLinePointArray(pts, chain, tol, 1);
+    return pts;
 }
 
 // The kernel's own list without consecutive repeats (1e-5 per coordinate).
@@ -163,9 +179,7 @@ TEST(LinePointArray, CircleUsesTheCircleGenerator) {
     GetLinePointArray(pts, chain, 0.01, 0);
     GetCirclePoints(kernel, CDPoint(5, -3), 20, 0.01);
     const CPointList expected = WithoutRepeats(kernel);
-    ASSERT_EQ(pts.GetSize(), expected.GetSize());
-    for (INT_PTR i = 0; i < pts.GetSize(); ++i)
-        EXPECT_TRUE(pts[i].x == expected[i].x && pts[i].y == expected[i].y) << i;
+    ExpectSamePoints(pts, expected);
     // The case tells the two generators apart.
     CPointList ellipse;
     GetEllipsePoints(ellipse, CDPoint(5, -3), 20, 20, 0, 0.01);
@@ -178,7 +192,7 @@ TEST(LinePointArray, CircleUsesTheCircleGenerator) {
 
 TEST(LinePointArray, SharedCornerOfTwoLinesStandsOnce) {
     CFigureArray chain;
-    Chain(chain, {MakeLine(CDPoint(0, 0), CDPoint(10, 0)), MakeLine(CDPoint(10, 0), CDPoint(10, 5))});
+    Chain(chain, {Line(CDPoint(0, 0), CDPoint(10, 0)), Line(CDPoint(10, 0), CDPoint(10, 5))});
     CPointList pts;
     GetLinePointArray(pts, chain, 0.01, 0);
     ASSERT_EQ(pts.GetSize(), 3);
@@ -191,7 +205,7 @@ TEST(LinePointArray, ClosedChainGivesClosedPolyline) {
     const Ellipse circle{0, 0, 10, 10, 0};
     // A half disc: the upper half circle from (10, 0) to (-10, 0) and the diameter back.
     CFigureArray chain;
-    Chain(chain, {MakeArc(circle, 0, kPi, 1), MakeLine(CDPoint(-10, 0), CDPoint(10, 0))});
+    Chain(chain, {MakeArc(circle, 0, kPi, 1), Line(CDPoint(-10, 0), CDPoint(10, 0))});
     CPointList pts;
     GetLinePointArray(pts, chain, 0.01, 0);
     ASSERT_GT(pts.GetSize(), 4);
@@ -202,9 +216,9 @@ TEST(LinePointArray, ClosedChainGivesClosedPolyline) {
 
 TEST(LinePointArray, SecondCallAppendsItsFirstPointEvenWhenRepeated) {
     CFigureArray a;
-    Chain(a, {MakeLine(CDPoint(0, 0), CDPoint(5, 0))});
+    Chain(a, {Line(CDPoint(0, 0), CDPoint(5, 0))});
     CFigureArray b;
-    Chain(b, {MakeLine(CDPoint(5, 0), CDPoint(5, 5))});
+    Chain(b, {Line(CDPoint(5, 0), CDPoint(5, 5))});
     CPointList pts;
     GetLinePointArray(pts, a, 0.01, 0);
     GetLinePointArray(pts, b, 0.01, 0);
@@ -215,13 +229,12 @@ TEST(LinePointArray, SecondCallAppendsItsFirstPointEvenWhenRepeated) {
 }
 
 TEST(LinePointArray, DegenerateCurvesAndOtherTypesAddNothing) {
-    tagFIGURE unknown = MakeLine(CDPoint(3, 3), CDPoint(4, 4));
+    tagFIGURE unknown = Line(CDPoint(3, 3), CDPoint(4, 4));
     unknown.type = 2;
     const Ellipse e{0, 0, 10, 10, 0};
     tagFIGURE point = MakeArc(e, 1.0, 1.0, 1); // start = end: the generator gives nothing
     CFigureArray chain;
-    Chain(chain,
-          {MakeLine(CDPoint(0, 0), CDPoint(1, 0)), unknown, point, MakeLine(CDPoint(1, 0), CDPoint(2, 0))});
+    Chain(chain, {Line(CDPoint(0, 0), CDPoint(1, 0)), unknown, point, Line(CDPoint(1, 0), CDPoint(2, 0))});
     CPointList pts;
     GetLinePointArray(pts, chain, 0.01, 0);
     ASSERT_EQ(pts.GetSize(), 3);
@@ -233,7 +246,7 @@ TEST(LinePointArray, DegenerateCurvesAndOtherTypesAddNothing) {
 TEST(LinePointArray, UnusableToleranceGivesNoPoints) {
     const Ellipse e{0, 0, 10, 10, 0};
     CFigureArray chain;
-    Chain(chain, {MakeLine(CDPoint(-10, 0), CDPoint(10, 0)), MakeArc(e, 0, kPi, 1)});
+    Chain(chain, {Line(CDPoint(-10, 0), CDPoint(10, 0)), MakeArc(e, 0, kPi, 1)});
     for (double tol : {0.0, -0.01, 1e-7, std::numeric_limits<double>::quiet_NaN(),
                        std::numeric_limits<double>::infinity()}) {
         CPointList pts = Points({CDPoint(7, 7)});
@@ -248,30 +261,16 @@ TEST(LinePointArrayThinning, SquareWithEdgePointsKeepsItsCorners) {
     CPointList ring = Points({CDPoint(0, 0), CDPoint(2.5, 0), CDPoint(5, 0), CDPoint(7.5, 0), CDPoint(10, 0),
                               CDPoint(10, 5), CDPoint(10, 10), CDPoint(5, 10), CDPoint(0, 10), CDPoint(0, 3),
                               CDPoint(0, 0)});
-    CFigureArray chain;
-    LineChain(chain, ring);
-    CPointList pts;
-    GetLinePointArray(pts, chain, 0.01, 1);
-    const CPointList expected =
-        Points({CDPoint(0, 0), CDPoint(10, 0), CDPoint(10, 10), CDPoint(0, 10), CDPoint(0, 0)});
-    ASSERT_EQ(pts.GetSize(), expected.GetSize());
-    for (INT_PTR i = 0; i < pts.GetSize(); ++i)
-        EXPECT_TRUE(pts[i] == expected[i]) << i;
+    ExpectSamePoints(ThinnedRing(ring, 0.01),
+                     Points({CDPoint(0, 0), CDPoint(10, 0), CDPoint(10, 10), CDPoint(0, 10), CDPoint(0, 0)}));
 }
 
 // A start in the middle of an edge is dropped and the polyline is closed at the next point.
 TEST(LinePointArrayThinning, StartInsideAnEdgeIsDroppedAndReclosed) {
     CPointList ring = Points({CDPoint(5, 0), CDPoint(7.5, 0), CDPoint(10, 0), CDPoint(10, 10), CDPoint(0, 10),
                               CDPoint(0, 0), CDPoint(2.5, 0), CDPoint(5, 0)});
-    CFigureArray chain;
-    LineChain(chain, ring);
-    CPointList pts;
-    GetLinePointArray(pts, chain, 0.01, 1);
-    const CPointList expected =
-        Points({CDPoint(10, 0), CDPoint(10, 10), CDPoint(0, 10), CDPoint(0, 0), CDPoint(10, 0)});
-    ASSERT_EQ(pts.GetSize(), expected.GetSize());
-    for (INT_PTR i = 0; i < pts.GetSize(); ++i)
-        EXPECT_TRUE(pts[i] == expected[i]) << i;
+    ExpectSamePoints(ThinnedRing(ring, 0.01), Points({CDPoint(10, 0), CDPoint(10, 10), CDPoint(0, 10),
+                                                      CDPoint(0, 0), CDPoint(10, 0)}));
 }
 
 // Thinning a flattened curve with a noisy straight run: the kept points are a subsequence of the
@@ -280,12 +279,12 @@ TEST(LinePointArrayThinning, StartInsideAnEdgeIsDroppedAndReclosed) {
 TEST(LinePointArrayThinning, DroppedPointsStayWithinToleranceOfTheResult) {
     for (double tol : {0.01, 0.05, 0.3}) {
         CFigureArray chain;
-        chain.Add(MakeBezier(CDPoint(0, 0), CDPoint(10, 20), CDPoint(20, -20), CDPoint(30, 0)));
+        chain.Add(Bezier(CDPoint(0, 0), CDPoint(10, 20), CDPoint(20, -20), CDPoint(30, 0)));
         CDPoint at(30, 0);
         for (int i = 1; i <= 40; ++i) {
             // Zig-zag of amplitude tol / 4 around the x axis.
             CDPoint next(30 + i * 0.5, (i % 2 ? 1 : -1) * tol / 4);
-            chain.Add(MakeLine(at, next));
+            chain.Add(Line(at, next));
             at = next;
         }
         CPointList thin, thinned;
@@ -442,7 +441,7 @@ TEST(LinePointArrayThinning, KeepsExactlyThePointsOfTheRule) {
 TEST(LinePointArrayThinning, ThinsEarlierContentToo) {
     CPointList pts = Points({CDPoint(0, 0), CDPoint(1, 0), CDPoint(2, 0)});
     CFigureArray chain;
-    Chain(chain, {MakeLine(CDPoint(3, 0), CDPoint(4, 0))});
+    Chain(chain, {Line(CDPoint(3, 0), CDPoint(4, 0))});
     GetLinePointArray(pts, chain, 0.01, 1);
     ASSERT_EQ(pts.GetSize(), 2);
     EXPECT_TRUE(pts[0] == CDPoint(0, 0));
@@ -463,10 +462,10 @@ void BuildRings(RingBuild& b) {
     const Ellipse tilted{1, 2, 30, 12, 0.7};
     const Ellipse back{0, 0, 20, 8, 0.3};
     std::vector<std::pair<tagFIGURE, RefCurve>> r0 = {
-        {MakeLine(CDPoint(0, 0), CDPoint(40, 0)), RefLine(CDPoint(0, 0), CDPoint(40, 0))},
+        {Line(CDPoint(0, 0), CDPoint(40, 0)), RefLine(CDPoint(0, 0), CDPoint(40, 0))},
         {MakeArc(corner, -kPi / 2, kPi / 2, 1), RefArc(corner, -kPi / 2, kPi / 2, 1)},
-        {MakeBezier(CDPoint(40, 20), CDPoint(25, 40), CDPoint(10, 0), CDPoint(0, 20)), RefCurve()},
-        {MakeLine(CDPoint(0, 20), CDPoint(0, 0)), RefLine(CDPoint(0, 20), CDPoint(0, 0))},
+        {Bezier(CDPoint(40, 20), CDPoint(25, 40), CDPoint(10, 0), CDPoint(0, 20)), RefCurve()},
+        {Line(CDPoint(0, 20), CDPoint(0, 0)), RefLine(CDPoint(0, 20), CDPoint(0, 0))},
     };
     r0[1].first.P0 = CDPoint(40, 0);
     r0[1].first.P3 = CDPoint(40, 20);
@@ -474,13 +473,13 @@ void BuildRings(RingBuild& b) {
     const tagFIGURE arcBack = MakeArc(back, 2.0, 0.5, 0);
     std::vector<std::pair<tagFIGURE, RefCurve>> r3 = {
         {arcBack, RefArc(back, 2.0, 0.5, 0)},
-        {MakeLine(arcBack.P3, CDPoint(0, 0)), RefLine(arcBack.P3, CDPoint(0, 0))},
-        {MakeLine(CDPoint(0, 0), arcBack.P0), RefLine(CDPoint(0, 0), arcBack.P0)},
+        {Line(arcBack.P3, CDPoint(0, 0)), RefLine(arcBack.P3, CDPoint(0, 0))},
+        {Line(CDPoint(0, 0), arcBack.P0), RefLine(CDPoint(0, 0), arcBack.P0)},
     };
     std::vector<std::pair<tagFIGURE, RefCurve>> r5 = {
-        {MakeLine(CDPoint(0, 0), CDPoint(5, 0)), RefLine(CDPoint(0, 0), CDPoint(5, 0))},
-        {MakeLine(CDPoint(5, 0), CDPoint(5, 0)), RefLine(CDPoint(5, 0), CDPoint(5, 0))},
-        {MakeLine(CDPoint(5, 0), CDPoint(5, 5)), RefLine(CDPoint(5, 0), CDPoint(5, 5))},
+        {Line(CDPoint(0, 0), CDPoint(5, 0)), RefLine(CDPoint(0, 0), CDPoint(5, 0))},
+        {Line(CDPoint(5, 0), CDPoint(5, 0)), RefLine(CDPoint(5, 0), CDPoint(5, 0))},
+        {Line(CDPoint(5, 0), CDPoint(5, 5)), RefLine(CDPoint(5, 0), CDPoint(5, 5))},
     };
     auto add = [&](const std::vector<std::pair<tagFIGURE, RefCurve>>& figs) {
         CFigureArray chain;
@@ -494,12 +493,12 @@ void BuildRings(RingBuild& b) {
     };
     add(r0);
     add({{MakeEllipse(tilted), RefEllipse(tilted)}});
-    const tagFIGURE twoPieces = MakeBezier(CDPoint(0, 0), CDPoint(1, 1), CDPoint(2, 1), CDPoint(3, 0));
+    const tagFIGURE twoPieces = Bezier(CDPoint(0, 0), CDPoint(1, 1), CDPoint(2, 1), CDPoint(3, 0));
     add({{twoPieces, RefBezier(twoPieces)}});
     add(r3);
     add({});
     add(r5);
-    add({{MakeLine(CDPoint(0, 0), CDPoint(1, 1)), RefLine(CDPoint(0, 0), CDPoint(1, 1))}});
+    add({{Line(CDPoint(0, 0), CDPoint(1, 1)), RefLine(CDPoint(0, 0), CDPoint(1, 1))}});
 }
 
 } // namespace
@@ -606,7 +605,7 @@ TEST(LineRing, ArcEndingOffItsEllipseReachesItsEnd) {
     tagFIGURE arc = MakeArc(circle, 0, kPi / 2, 1);
     arc.P3 = CDPoint(0, 10.01);
     CFigureArray chain;
-    Chain(chain, {arc, MakeLine(CDPoint(0, 10.01), CDPoint(0, 0)), MakeLine(CDPoint(0, 0), CDPoint(10, 0))});
+    Chain(chain, {arc, Line(CDPoint(0, 10.01), CDPoint(0, 0)), Line(CDPoint(0, 0), CDPoint(10, 0))});
     CRingArray in, out;
     in.AddNewRing(chain);
     CWordArray source;
@@ -647,8 +646,8 @@ TEST(LineRing, RingTooLongForItsCountIsLeftOut) {
     Chain(ring, {MakeEllipse(big)});
     in.AddNewRing(ring);
     CFigureArray triangle;
-    Chain(triangle, {MakeLine(CDPoint(0, 0), CDPoint(1, 0)), MakeLine(CDPoint(1, 0), CDPoint(0, 1)),
-                     MakeLine(CDPoint(0, 1), CDPoint(0, 0))});
+    Chain(triangle, {Line(CDPoint(0, 0), CDPoint(1, 0)), Line(CDPoint(1, 0), CDPoint(0, 1)),
+                     Line(CDPoint(0, 1), CDPoint(0, 0))});
     in.AddNewRing(triangle);
     CPointList kernel;
     GetEllipsePoints(kernel, CDPoint(0, 0), 1000, 1000, 0, 1e-6);
@@ -667,8 +666,8 @@ TEST(LineRing, RingTooLongForItsCountIsLeftOut) {
 TEST(LineRing, RingsPastTheSixteenBitIndexAreLeftOut) {
     CRingArray in;
     CFigureArray triangle;
-    Chain(triangle, {MakeLine(CDPoint(0, 0), CDPoint(1, 0)), MakeLine(CDPoint(1, 0), CDPoint(0, 1)),
-                     MakeLine(CDPoint(0, 1), CDPoint(0, 0))});
+    Chain(triangle, {Line(CDPoint(0, 0), CDPoint(1, 0)), Line(CDPoint(1, 0), CDPoint(0, 1)),
+                     Line(CDPoint(0, 1), CDPoint(0, 0))});
     for (int i = 0; i < 65538; ++i)
         in.AddNewRing(triangle);
     CRingArray out;

@@ -1,57 +1,35 @@
-// Test helpers of the boolean folder: figures built from their geometric description, and an
-// independent evaluation of the curves in long double (no ringcore or kernel code is used).
+// Test helpers of the boolean folder: ellipses and arcs built from their geometric description,
+// and an independent evaluation of the curves in long double (no ringcore or kernel code is
+// used). Lines, Beziers and the long-double points come from ringcore/testutil/figures.h.
 #pragma once
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "geombase/dpoint.h"
 #include "ringcore/model/figure.h"
+#include "ringcore/testutil/figures.h"
 
 namespace ringbool_test {
 
-typedef long double LD;
-
-constexpr LD kPi = 3.14159265358979323846264338327950288L;
-
-struct LPoint {
-    LD x = 0, y = 0;
-};
-
-inline LD Dist(LPoint a, LPoint b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-inline LPoint L(const CDPoint& p) {
-    return LPoint{p.x, p.y};
-}
-inline CDPoint D(LPoint p) {
-    return CDPoint(double(p.x), double(p.y));
-}
-
-// Distance from p to the segment a-b.
-inline LD DistToSegment(LPoint p, LPoint a, LPoint b) {
-    const LD dx = b.x - a.x, dy = b.y - a.y;
-    const LD len2 = dx * dx + dy * dy;
-    LD t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    if (t < 0) t = 0;
-    if (t > 1) t = 1;
-    return Dist(p, LPoint{a.x + t * dx, a.y + t * dy});
-}
+using ringtest::Bezier;
+using ringtest::D;
+using ringtest::Dist;
+using ringtest::DistToSegment;
+using ringtest::kPi;
+using ringtest::L;
+using ringtest::LD;
+using ringtest::Line;
+using ringtest::LPoint;
+using ringtest::SameFigure;
 
 // An ellipse by centre, semi-axes (a along phi, a >= b) and rotation.
 struct Ellipse {
     LD cx, cy, a, b, phi;
-    LPoint At(LD theta) const {
-        const LD u = a * std::cos(theta), v = b * std::sin(theta);
-        return LPoint{cx + u * std::cos(phi) - v * std::sin(phi), cy + u * std::sin(phi) + v * std::cos(phi)};
-    }
+    LPoint At(LD theta) const { return ringtest::ConicAt(LPoint{cx, cy}, a, b, phi, theta); }
     // Eccentric angle of a point of the ellipse, in [0, 2pi).
     LD AngleOf(LPoint p) const {
-        const LD x = p.x - cx, y = p.y - cy;
-        const LD u = x * std::cos(phi) + y * std::sin(phi);
-        const LD v = -x * std::sin(phi) + y * std::cos(phi);
-        LD t = std::atan2(v / b, u / a);
+        LD t = ringtest::EccentricOf(LPoint{cx, cy}, a, b, phi, p);
         if (t < 0) t += 2 * kPi;
         return t;
     }
@@ -61,24 +39,6 @@ struct Ellipse {
         return LPoint{cx + c * std::cos(phi), cy + c * std::sin(phi)};
     }
 };
-
-inline tagFIGURE MakeLine(CDPoint p0, CDPoint p3) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = p0;
-    f.P3 = p3;
-    return f;
-}
-
-inline tagFIGURE MakeBezier(CDPoint p0, CDPoint p1, CDPoint p2, CDPoint p3) {
-    tagFIGURE f{};
-    f.type = FIGURE_BEZIER;
-    f.P0 = p0;
-    f.P1 = p1;
-    f.P2 = p2;
-    f.P3 = p3;
-    return f;
-}
 
 // The whole ellipse, starting at the end of its first axis.
 inline tagFIGURE MakeEllipse(const Ellipse& e, WORD direction = 1) {
@@ -121,12 +81,8 @@ struct RefCurve {
         case FIGURE_ELLIPSE:
         case FIGURE_ARC:
             return e.At(start + sweep * u);
-        default: {
-            const LD v = 1 - u;
-            const LD b0 = v * v * v, b1 = 3 * u * v * v, b2 = 3 * u * u * v, b3 = u * u * u;
-            return LPoint{b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
-                          b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y};
-        }
+        default:
+            return ringtest::BezierAt(p, u);
         }
     }
 
@@ -194,16 +150,7 @@ inline LD NearestForward(const RefCurve& c, LPoint q, LD from, LD& dist, int ste
         }
         if (v >= 1) break;
     }
-    LD lo = std::fmax(from, bestU - h), hi = std::fmin(LD(1), bestU + h);
-    const LD g = (std::sqrt(LD(5)) - 1) / 2;
-    for (int it = 0; it < 200 && hi - lo > 1e-18L; ++it) {
-        const LD m1 = hi - g * (hi - lo), m2 = lo + g * (hi - lo);
-        if (Dist(c.At(m1), q) < Dist(c.At(m2), q))
-            hi = m2;
-        else
-            lo = m1;
-    }
-    LD u = (lo + hi) / 2;
+    LD u = c.Golden(q, std::fmax(from, bestU - h), std::fmin(LD(1), bestU + h));
     dist = Dist(c.At(u), q);
     // The ends themselves when they are nearer.
     if (Dist(c.At(from), q) < dist) {
@@ -257,10 +204,6 @@ inline RefCurve RefArc(const Ellipse& e, LD from, LD to, WORD direction) {
     }
     r.sweep = sweep;
     return r;
-}
-
-inline bool SameBytes(const tagFIGURE& a, const tagFIGURE& b) {
-    return std::memcmp(&a, &b, sizeof(tagFIGURE)) == 0;
 }
 
 } // namespace ringbool_test

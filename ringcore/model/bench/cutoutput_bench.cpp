@@ -15,6 +15,7 @@
 
 #include "platform/base/file.h"
 #include "platform/base/tempfile.h"
+#include "ringcore/model/bench/benchsets.h"
 #include "ringcore/model/drawoutput.h"
 #include "ringcore/model/ringarray.h"
 
@@ -31,34 +32,8 @@ void BuildSquares(CRingArray& set) {
 }
 
 void BuildCurves(CRingArray& set) {
-    constexpr int ringFigures = 100;
-    CFigureArray ring;
-    for (int r = 0; r * ringFigures < kFigures; ++r) {
-        ring.RemoveAll();
-        const double cx = 15 + (r % 40) * 30.0, cy = 15 + (r / 40) * 30.0;
-        for (int k = 0; k < ringFigures; ++k) {
-            const double t0 = 2 * M_PI * k / ringFigures, t1 = 2 * M_PI * (k + 1) / ringFigures;
-            const CDPoint p0(cx + 10 * std::cos(t0), cy + 10 * std::sin(t0));
-            const CDPoint p3(cx + 10 * std::cos(t1), cy + 10 * std::sin(t1));
-            tagFIGURE f{};
-            f.P0 = p0;
-            f.P3 = p3;
-            if (k % 10 == 9) {
-                f.type = FIGURE_ARC;
-                f.P1 = CDPoint(cx, cy);
-                f.P2 = CDPoint(cx, cy);
-                f.direction = 1;
-            } else if (k % 2) {
-                f.type = FIGURE_BEZIER;
-                f.P1 = p0 + (p3 - p0) * 0.3 + CDPoint(0.2, 0.1);
-                f.P2 = p0 + (p3 - p0) * 0.7 + CDPoint(0.1, 0.2);
-            } else {
-                f.type = FIGURE_LINE;
-            }
-            ring.Add(f);
-        }
-        set.AddNewRing(ring);
-    }
+    // 1,000 rings of 100 figures in 40 columns of 30 mm cells.
+    benchsets::AddMixedRings(set, kFigures, 40, 15);
 }
 
 std::string TempName() {

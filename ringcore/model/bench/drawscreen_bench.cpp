@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "ringcore/model/bench/benchsets.h"
 #include "ringcore/model/drawoutput.h"
 #include "ringcore/model/ringarray.h"
 
@@ -18,36 +19,13 @@ constexpr int kRings = 10000, kRingFigures = 10;
 // Ring r sits in a 4 x 3 mm cell of a 100 x 100 grid: six lines, three Bezier pieces and one
 // circular arc around a circle of radius 1.2 mm.
 void Build(CRingArray& set) {
-    CFigureArray ring;
-    for (int r = 0; r < kRings; ++r) {
-        ring.RemoveAll();
-        const double cx = (r % 100) * 4.0 + 2, cy = (r / 100) * 3.0 + 1.5;
-        for (int k = 0; k < kRingFigures; ++k) {
-            const double t0 = 2 * M_PI * k / kRingFigures, t1 = 2 * M_PI * (k + 1) / kRingFigures;
-            const CDPoint p0(cx + 1.2 * std::cos(t0), cy + 1.2 * std::sin(t0));
-            const CDPoint p3(cx + 1.2 * std::cos(t1), cy + 1.2 * std::sin(t1));
-            tagFIGURE f{};
-            f.P0 = p0;
-            f.P3 = p3;
-            if (k == 9) {
-                f.type = FIGURE_ARC;
-                f.P1 = CDPoint(cx, cy);
-                f.P2 = CDPoint(cx, cy);
-                f.direction = 1;
-                ring.Add(f);
-                continue;
-            }
-            if (k % 3 == 1) {
-                f.type = FIGURE_BEZIER;
-                f.P1 = p0 + (p3 - p0) * 0.3 + CDPoint(0.2, 0.1);
-                f.P2 = p0 + (p3 - p0) * 0.7 + CDPoint(0.1, 0.2);
-            } else {
-                f.type = FIGURE_LINE;
-            }
-            ring.Add(f);
-        }
-        set.AddNewRing(ring);
-    }
+    benchsets::AddCircleRings(
+        set, kRings, kRingFigures, 1.2,
+        [](int r) { return CDPoint((r % 100) * 4.0 + 2, (r / 100) * 3.0 + 1.5); },
+        [](int k) {
+            if (k == 9) return FIGURE_ARC;
+            return k % 3 == 1 ? FIGURE_BEZIER : FIGURE_LINE;
+        });
 }
 
 struct Page {

@@ -2,44 +2,15 @@
 // transforming visit each figure once, so time per figure stays flat as the set grows.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 #include "geombase/matric.h"
+#include "ringcore/model/bench/benchsets.h"
 #include "ringcore/model/ringarray.h"
 
 namespace {
 
-constexpr int kRingFigures = 100;
-
 // Rings of 100 figures each: lines and Bezier pieces around a circle, every tenth an arc.
 void Build(CRingArray& set, int figures) {
-    CFigureArray ring;
-    for (int r = 0; r * kRingFigures < figures; ++r) {
-        ring.RemoveAll();
-        const double cx = (r % 100) * 30.0, cy = (r / 100) * 30.0;
-        for (int k = 0; k < kRingFigures; ++k) {
-            const double t0 = 2 * M_PI * k / kRingFigures, t1 = 2 * M_PI * (k + 1) / kRingFigures;
-            const CDPoint p0(cx + 10 * std::cos(t0), cy + 10 * std::sin(t0));
-            const CDPoint p3(cx + 10 * std::cos(t1), cy + 10 * std::sin(t1));
-            tagFIGURE f{};
-            f.P0 = p0;
-            f.P3 = p3;
-            if (k % 10 == 9) {
-                f.type = FIGURE_ARC;
-                f.P1 = CDPoint(cx, cy);
-                f.P2 = CDPoint(cx, cy);
-                f.direction = 1;
-            } else if (k % 2) {
-                f.type = FIGURE_BEZIER;
-                f.P1 = p0 + (p3 - p0) * 0.3 + CDPoint(0.2, 0.1);
-                f.P2 = p0 + (p3 - p0) * 0.7 + CDPoint(0.1, 0.2);
-            } else {
-                f.type = FIGURE_LINE;
-            }
-            ring.Add(f);
-        }
-        set.AddNewRing(ring);
-    }
+    benchsets::AddMixedRings(set, figures, 100, 0);
 }
 
 void BM_Build(benchmark::State& state) {

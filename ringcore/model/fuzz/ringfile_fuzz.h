@@ -12,6 +12,7 @@
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 #include "ringcore/model/ringarray.h"
+#include "ringcore/testutil/snapshot.h"
 
 namespace ringfile_fuzz {
 
@@ -38,22 +39,33 @@ inline void Prefill(CRingArray& set) {
     set.SetRingAttr(0, 9);
 }
 
-// Every byte of the set's storage; without the rings of no figures when skipEmpty is set.
-inline std::string Snapshot(const CRingArray& set, bool skipEmpty = false) {
-    std::string s = std::to_string(set.m_ringAttr.GetSize()) + ":";
-    CFigureArray ring;
-    for (int i = 0; i < set.GetRingNumbers(); ++i) {
-        if (skipEmpty && set.GetRingFigureNumber(i) == 0) continue;
-        set.GetRing(ring, i);
-        s += std::to_string(ring.GetSizes()) + ",";
-        for (int k = 0; k < ring.GetSizes(); ++k) {
-            const tagFIGURE f = ring.GetAt(k);
-            s.append(reinterpret_cast<const char*>(&f), sizeof f);
-        }
+using ringtest::Snapshot;
+
+// The input as a memory file and a set that already holds a ring, with the set's bytes before
+// any read.
+struct Trial {
+    Trial(const uint8_t* data, size_t bytes) : in(data, bytes), size(bytes) {
+        Prefill(set);
+        before = Snapshot(set);
     }
-    for (INT_PTR i = 0; i < set.m_ringAttr.GetSize(); ++i)
-        s += std::to_string(set.m_ringAttr[i]) + ";";
-    return s;
+    bool Unchanged() const { return Snapshot(set) == before; }
+
+    InputFile in;
+    size_t size;
+    CRingArray set;
+    std::string before;
+};
+
+// Reads the trial's file with read (CRingArray&, CFile&) -> BOOL. A refused input leaves the set
+// and the file position as they were; an accepted one is read no further than its end.
+template <class Read> bool ReadChecked(Trial& t, Read read) {
+    if (!read(t.set, t.in.File())) {
+        Check(t.Unchanged());
+        Check(t.in.File().GetPosition() == 0);
+        return false;
+    }
+    Check(t.in.File().GetPosition() <= t.size);
+    return true;
 }
 
 // The bytes of a document record of the set.

@@ -4,16 +4,9 @@
 using namespace ringfile_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InputFile in(data, size);
-    CRingArray set;
-    Prefill(set);
-    const std::string before = Snapshot(set);
-    if (!set.LoadFrom(in.File())) {
-        Check(Snapshot(set) == before);
-        Check(in.File().GetPosition() == 0);
-        return 0;
-    }
-    Check(in.File().GetPosition() <= size);
+    Trial t(data, size);
+    if (!ReadChecked(t, [](CRingArray& set, CFile& file) { return set.LoadFrom(file); })) return 0;
+    const CRingArray& set = t.set;
     // What was read is written again and reads back with the same rings.
     CMemFile out;
     set.SaveTo(out);

@@ -4,16 +4,9 @@
 using namespace ringfile_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InputFile in(data, size);
-    CRingArray set;
-    Prefill(set);
-    const std::string before = Snapshot(set);
-    if (!set.LoadFromOld(in.File())) {
-        Check(Snapshot(set) == before);
-        Check(in.File().GetPosition() == 0);
-        return 0;
-    }
-    Check(in.File().GetPosition() <= size);
+    Trial t(data, size);
+    if (!ReadChecked(t, [](CRingArray& set, CFile& file) { return set.LoadFromOld(file); })) return 0;
+    const CRingArray& set = t.set;
     for (int i = 1; i < set.GetRingNumbers(); ++i)
         for (int k = 0; k < set.GetRingFigureNumber(i); ++k)
             Check(set.GetFigure(i, k).lastWord == 0);

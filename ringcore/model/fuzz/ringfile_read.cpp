@@ -4,19 +4,16 @@
 using namespace ringfile_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InputFile in(data, size);
-    CRingArray set;
-    Prefill(set);
-    const std::string before = Snapshot(set);
-    CArchive ar(&in.File(), CArchive::load);
+    Trial t(data, size);
+    CArchive ar(&t.in.File(), CArchive::load);
     DWORD consumed = 0;
     try {
-        consumed = set.ReadFromFile(ar);
+        consumed = t.set.ReadFromFile(ar);
     } catch (CArchiveException&) {
-        Check(Snapshot(set) == before);
+        Check(t.Unchanged());
         return 0;
     }
     Check(consumed <= size);
-    CheckDocumentRoundTrip(set);
+    CheckDocumentRoundTrip(t.set);
     return 0;
 }

@@ -8,15 +8,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     const int flag = data[0] & 1;
     const char code[2] = {char(data[1]), char(data[2])};
-    InputFile in(data + 3, size - 3);
-    CRingArray set;
-    Prefill(set);
-    const std::string before = Snapshot(set);
-    CArchive ar(&in.File(), CArchive::load);
+    Trial t(data + 3, size - 3);
+    CRingArray& set = t.set;
+    CArchive ar(&t.in.File(), CArchive::load);
     try {
         set.LoadTuKu(ar, 40, 60, flag, code);
     } catch (CArchiveException&) {
-        Check(Snapshot(set) == before);
+        Check(t.Unchanged());
         return 0;
     }
     // What was read is written again, and that record reads back whole: no ring ends it early.

@@ -60,10 +60,10 @@ TEST(Border, EveryStyleBuildsAClosedOutlineFillingItsBox) {
         double boxW, boxH;
         LD area; // |area| of the outline
     } cases[] = {
-        {1, 1, w, w, kPiL * 20 * 20},
-        {2, 1, w, h, kPiL * 20 * 12},
+        {1, 1, w, w, kPi * 20 * 20},
+        {2, 1, w, h, kPi * 20 * 12},
         {3, 4, w, h, LD(w * h)},
-        {4, 8, w, h, LD(w * h) - (4 - kPiL) * k * k},
+        {4, 8, w, h, LD(w * h) - (4 - kPi) * k * k},
         {5, 4, w, h, 0}, // barrels: checked below
         {6, 4, w, h, 0},
         {7, 4, w, w, LD(w * w)},
@@ -109,7 +109,7 @@ TEST(Border, BarrelSidesBulgeOutwardsByTheCornerSize) {
             if (ring[i].type == FIGURE_ARC) {
                 ++arcs;
                 EXPECT_EQ(ring[i].direction, style == 5 ? 1 : 0);
-                EXPECT_TRUE(Near(CDPoint(ring[i].P1), CDPoint(ring[i].P2), 0)); // circular
+                EXPECT_TRUE(SamePoint(CDPoint(ring[i].P1), CDPoint(ring[i].P2), 0)); // circular
             }
         EXPECT_EQ(arcs, 2);
     }
@@ -133,8 +133,8 @@ TEST(Border, SecondRingLiesAtTheDistanceInside) {
         const tagFIGURE f = circles.GetFigure(i, 0);
         EXPECT_EQ(f.type, FIGURE_ELLIPSE);
         EXPECT_EQ(f.direction, 1);
-        EXPECT_TRUE(Near(CDPoint(f.P1), CDPoint(5, 5), 0));
-        EXPECT_TRUE(Near(CDPoint(f.P2), CDPoint(5, 5), 0));
+        EXPECT_TRUE(SamePoint(CDPoint(f.P1), CDPoint(5, 5), 0));
+        EXPECT_TRUE(SamePoint(CDPoint(f.P2), CDPoint(5, 5), 0));
         EXPECT_NEAR(GetLineLength(f), 2 * M_PI * (i == 0 ? 5 : 3), 1e-6);
     }
     struct Case {
@@ -143,11 +143,11 @@ TEST(Border, SecondRingLiesAtTheDistanceInside) {
         double l, t, r, b; // the second ring's box
         LD area;
     } cases[] = {
-        {2, 30, 20, 4, 0, 4, 4, 26, 16, kPiL * 11 * 6},
-        {2, 20, 30, 4, 0, 4, 4, 16, 26, kPiL * 6 * 11},
+        {2, 30, 20, 4, 0, 4, 4, 26, 16, kPi * 11 * 6},
+        {2, 20, 30, 4, 0, 4, 4, 16, 26, kPi * 6 * 11},
         {3, 30, 20, 4, 0, 4, 4, 26, 16, 22 * 12},
         {7, 30, 20, 4, 0, 4, 4, 26, 26, 22 * 22},
-        {4, 30, 20, 2, 5, 2, 2, 28, 18, 26 * 16 - (4 - kPiL) * 9},
+        {4, 30, 20, 2, 5, 2, 2, 28, 18, 26 * 16 - (4 - kPi) * 9},
         {4, 30, 20, 6, 3, 6, 6, 24, 14, 18 * 8},  // k <= d: square corners
         {4, 30, 20, 4, 0, 4, 4, 26, 16, 22 * 12}, // k = 0: as the rectangle
     };
@@ -165,7 +165,7 @@ TEST(Border, SecondRingLiesAtTheDistanceInside) {
     GetBorderRing(round, BorderRecord(2, 8, 8, 1, 0).get());
     for (int i = 0; i < 2; ++i) {
         const tagFIGURE f = round.GetFigure(i, 0);
-        EXPECT_TRUE(Near(CDPoint(f.P1), CDPoint(f.P2), 1e-12));
+        EXPECT_TRUE(SamePoint(CDPoint(f.P1), CDPoint(f.P2), 1e-12));
     }
 }
 

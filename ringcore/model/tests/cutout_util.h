@@ -14,8 +14,11 @@
 #include "platform/base/tempfile.h"
 #include "ringcore/model/drawoutput.h"
 #include "ringcore/model/ringarray.h"
+#include "ringcore/testutil/figures.h"
 
 namespace cutout_test {
+
+using namespace ringtest;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -106,26 +109,5 @@ public:
         }
     }
 };
-
-inline tagFIGURE LineFig(double x0, double y0, double x1, double y1) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = CDPoint(x0, y0);
-    f.P1 = CDPoint(x0, y0);
-    f.P2 = CDPoint(x1, y1);
-    f.P3 = CDPoint(x1, y1);
-    return f;
-}
-
-// A ring set of one closed polyline (corners given, closed back to the first).
-inline void AddPolygonRing(CRingArray& set, const std::vector<CDPoint>& corners, int attr = 0) {
-    CFigureArray figs;
-    for (size_t i = 0; i < corners.size(); ++i) {
-        const CDPoint a = corners[i], b = corners[(i + 1) % corners.size()];
-        figs.Add(LineFig(a.x, a.y, b.x, b.y));
-    }
-    set.AddNewRing(figs);
-    set.SetRingAttr(set.GetRingNumbers() - 1, attr);
-}
 
 } // namespace cutout_test

@@ -58,6 +58,12 @@ struct JobHeader {
         for (size_t at = 136; at <= 156; at += 4)
             SetI32(job, at, 0);
     }
+    // The first two records, which the writer leaves as they are.
+    Bytes Start() const {
+        Bytes b = comm;
+        Append(b, cutter);
+        return b;
+    }
     // The job record as the finished file holds it.
     Bytes Finished(int minX, int minY, int maxX, int maxY, int tableOffset) const {
         Bytes b = job;
@@ -88,10 +94,22 @@ void BeginFile(CDrawOutput& out, CFile& file, const JobHeader& h, int closeAdd, 
     file.Write(h.job.data(), UINT(h.job.size()));
 }
 
-// The square (0, 0)-(100, 100) in steps: 2.5 mm at 40 steps per millimetre.
-void AddSquare(CRingArray& set, double x, double y, double side, int attr) {
-    AddPolygonRing(set, {CDPoint(x, y), CDPoint(x + side, y), CDPoint(x + side, y + side), CDPoint(x, y + side)},
-                   attr);
+// The bytes of a cut file in the temporary folder: the three records through BeginFile, then
+// cut (CFile&) with the output, then CutFinish.
+template <class Cut>
+Bytes CutFileBytes(CDrawOutput& out, const JobHeader& h, int closeAdd, Cut cut,
+                   CDPoint origin = CDPoint(0, 0)) {
+    TempFile tmp("cut");
+    EXPECT_TRUE(tmp.Ok());
+    if (!tmp.Ok()) return {};
+    {
+        CFile file(tmp.Name(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+        BeginFile(out, file, h, closeAdd, origin);
+        cut(file);
+        out.CutFinish(file);
+        file.Close();
+    }
+    return tmp.Read();
 }
 
 struct SquareCase {
@@ -106,29 +124,20 @@ TEST_P(CutFileSquare, MatchesTheLayoutByteForByte) {
     const JobHeader h(1, 0);
     const int count = int(c.written.size());
     const int table = 470 + 8 * count;
-    Bytes expected = h.comm;
-    Append(expected, h.cutter);
+    Bytes expected = h.Start();
     Append(expected, h.Finished(0, 0, 100, 100, table));
     Append(expected, PointBytes(c.written));
     // One record: last in the list, pen 7 (ring attribute 0), first point as buffered.
     Append(expected, Record(-1, 7, 470, count, 0, 0, 0, 0));
 
     // One output object writes two files in turn; the second starts a new table and box.
+    // The square (0, 0)-(100, 100) in steps: 2.5 mm at 40 steps per millimetre.
+    CRingArray set;
+    AddSquare(set, 0, 0, 2.5, 0);
     CDrawOutput out;
-    for (int round = 0; round < 2; ++round) {
-        TempFile tmp("cut");
-        ASSERT_TRUE(tmp.Ok());
-        {
-            CFile file(tmp.Name(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
-            BeginFile(out, file, h, c.closeAdd);
-            CRingArray set;
-            AddSquare(set, 0, 0, 2.5, 0);
-            out.CutRing(file, set, 0);
-            out.CutFinish(file);
-            file.Close();
-        }
-        EXPECT_EQ(tmp.Read(), expected) << "file " << round;
-    }
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(CutFileBytes(out, h, c.closeAdd, [&](CFile& file) { out.CutRing(file, set, 0); }), expected)
+            << "file " << round;
 }
 
 // The square as buffered is (0,0) (100,0) (100,100) (0,100) (0,0); the closed path is written
@@ -161,27 +170,21 @@ class CutFileBatches : public ::testing::TestWithParam<BatchCase> {};
 // the stored box minimum on the origin mode.
 TEST_P(CutFileBatches, MatchesTheLayoutByteForByte) {
     const BatchCase& c = GetParam();
-    TempFile tmp("cut");
-    ASSERT_TRUE(tmp.Ok());
     const JobHeader h(c.sort, c.originMode);
-    {
-        CDrawOutput out;
-        CFile file(tmp.Name(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
-        BeginFile(out, file, h, 30);
+    CDrawOutput out;
+    const Bytes got = CutFileBytes(out, h, 30, [&](CFile& file) {
         CRingArray first;
         AddSquare(first, 0.25, 30, 2.5, 1); // A: (10,1200)-(110,1300), pen 9
         AddSquare(first, 5, 5, 2.5, 0);     // B: (200,200)-(300,300), pen 7
         CFigureArray line;
-        line.Add(LineFig(12.5, 10, 17.5, 10)); // C: open (500,400)-(700,400), attribute 5: pen 1
+        line.Add(Line(12.5, 10, 17.5, 10)); // C: open (500,400)-(700,400), attribute 5: pen 1
         first.AddNewRing(line);
         first.SetRingAttr(2, 5);
         out.CutRing(file, first, 0);
         CRingArray second;
         AddSquare(second, 1, 1, 1, 0); // D: (40,40)-(80,80), pen 7
         out.CutRing(file, second, 0);
-        out.CutFinish(file);
-        file.Close();
-    }
+    });
 
     const Pts a = {{60, 1200}, {110, 1200}, {110, 1300}, {10, 1300}, {10, 1200}, {60, 1200}, {90, 1200}};
     const Pts b = {{250, 200}, {300, 200}, {300, 300}, {200, 300}, {200, 200}, {250, 200}, {280, 200}};
@@ -194,8 +197,7 @@ TEST_P(CutFileBatches, MatchesTheLayoutByteForByte) {
     const Bytes recC1 = Record(0, 1, 582, 2, 500, 400, 10, 1200);
     const Bytes recD = Record(-1, 7, 598, 8, 40, 40, 40, 40);
 
-    Bytes expected = h.comm;
-    Append(expected, h.cutter);
+    Bytes expected = h.Start();
     // Box of all steps: x 10..700, y 40..1300; origin mode 1 stores the minimum as (0, 0).
     if (c.originMode == 1)
         Append(expected, h.Finished(0, 0, 700, 1300, 662));
@@ -218,7 +220,7 @@ TEST_P(CutFileBatches, MatchesTheLayoutByteForByte) {
         Append(expected, Record(3, 1, 582, 2, 500, 400, 10, 1200));
         Append(expected, recD);
     }
-    EXPECT_EQ(tmp.Read(), expected);
+    EXPECT_EQ(got, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(SortAndOrigin, CutFileBatches,
@@ -227,56 +229,41 @@ INSTANTIATE_TEST_SUITE_P(SortAndOrigin, CutFileBatches,
 // Nothing to cut: no path data, no record, the table offset is the end of the records (470)
 // and the box stays invalid.
 TEST(CutFile, EmptySetsWriteOnlyTheJobRecord) {
-    TempFile tmp("cut");
-    ASSERT_TRUE(tmp.Ok());
     const JobHeader h(1, 0);
-    {
-        CDrawOutput out;
-        CFile file(tmp.Name(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
-        BeginFile(out, file, h, 30);
+    CDrawOutput out;
+    const Bytes got = CutFileBytes(out, h, 30, [&](CFile& file) {
         CRingArray empty;
         out.CutRing(file, empty, 0);
         CRingArray noFigures;
         CFigureArray none;
         noFigures.AddNewRing(none);
         out.CutRing(file, noFigures, 0);
-        out.CutFinish(file);
-        file.Close();
-    }
+    });
     Bytes job = h.job;
     SetI32(job, 156, 470);
-    Bytes expected = h.comm;
-    Append(expected, h.cutter);
+    Bytes expected = h.Start();
     Append(expected, job);
-    EXPECT_EQ(tmp.Read(), expected);
+    EXPECT_EQ(got, expected);
 }
 
 // A ring that flattens to one point leaves no path and no record; the rings around it are
 // written as usual. Points below the client origin are clamped to 0.
 TEST(CutFile, DegenerateRingsAndClampingBelowTheOrigin) {
-    TempFile tmp("cut");
-    ASSERT_TRUE(tmp.Ok());
     const JobHeader h(0, 0);
-    {
-        CDrawOutput out;
-        CFile file(tmp.Name(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
-        BeginFile(out, file, h, 0, CDPoint(1, 1));
-        CRingArray set;
-        CFigureArray dot;
-        dot.Add(LineFig(3, 3, 3, 3.001)); // 0.001 mm: one step at most, one point after rounding
-        set.AddNewRing(dot);
-        AddSquare(set, 0, 0, 2.5, 1); // (-40,-40)..(60,60) clamped to 0..60
-        out.CutRing(file, set, 0);
-        out.CutFinish(file);
-        file.Close();
-    }
-    Bytes expected = h.comm;
-    Append(expected, h.cutter);
+    CRingArray set;
+    CFigureArray dot;
+    dot.Add(Line(3, 3, 3, 3.001)); // 0.001 mm: one step at most, one point after rounding
+    set.AddNewRing(dot);
+    AddSquare(set, 0, 0, 2.5, 1); // (-40,-40)..(60,60) clamped to 0..60
+    CDrawOutput out;
+    const Bytes got = CutFileBytes(
+        out, h, 0, [&](CFile& file) { out.CutRing(file, set, 0); }, CDPoint(1, 1));
+    Bytes expected = h.Start();
     // The dot was converted too, so the box reaches (80, 80).
     Append(expected, h.Finished(0, 0, 80, 80, 510));
     Append(expected, PointBytes({{0, 0}, {60, 0}, {60, 60}, {0, 60}, {0, 0}}));
     Append(expected, Record(-1, 9, 470, 5, 0, 0, 0, 0));
-    EXPECT_EQ(tmp.Read(), expected);
+    EXPECT_EQ(got, expected);
 }
 
 // The closing overcut on buffers stored as given: zero-length segments are passed over, lengths
@@ -365,13 +352,7 @@ double CircleError(const std::pair<int, int>& p, double cx, double cy, double r)
 
 // The modes refine the tolerance (1, 1/2, 1/4 device unit); unknown modes cut like mode 0.
 TEST(CutRing, ModesRefineTheFlattening) {
-    tagFIGURE circle{};
-    circle.type = FIGURE_ELLIPSE;
-    circle.P0 = CDPoint(15, 10);
-    circle.P1 = CDPoint(10, 10);
-    circle.P2 = CDPoint(10, 10);
-    circle.P3 = CDPoint(15, 10);
-    circle.direction = 1;
+    const tagFIGURE circle = Ellipse(CDPoint(10, 10), 5, 5); // from (15, 10)
     CRingArray set;
     CFigureArray figs;
     figs.Add(circle);
@@ -428,13 +409,8 @@ TEST(CutRing, CurvesRunFromStartToEnd) {
             pts.emplace_back(GetI32(data, i), GetI32(data, i + 4));
         return pts;
     };
-    tagFIGURE arc{};
-    arc.type = FIGURE_ARC;
-    arc.P0 = CDPoint(15, 10);
-    arc.P1 = CDPoint(10, 10);
-    arc.P2 = CDPoint(10, 10);
-    arc.P3 = CDPoint(10, 15);
-    arc.direction = 1; // counter-clockwise: the quarter through 45 degrees
+    // Counter-clockwise: the quarter through 45 degrees.
+    tagFIGURE arc = Arc(CDPoint(10, 10), CDPoint(15, 10), CDPoint(10, 15), 1);
     Pts ccw = flatten(arc);
     ASSERT_GE(ccw.size(), 3u);
     EXPECT_EQ(ccw.front(), std::make_pair(600, 400));
@@ -456,12 +432,7 @@ TEST(CutRing, CurvesRunFromStartToEnd) {
     }
     EXPECT_LE(minY, 201);
 
-    tagFIGURE bez{};
-    bez.type = FIGURE_BEZIER;
-    bez.P0 = CDPoint(0, 0);
-    bez.P1 = CDPoint(0, 10);
-    bez.P2 = CDPoint(10, 10);
-    bez.P3 = CDPoint(10, 0);
+    const tagFIGURE bez = Bezier(CDPoint(0, 0), CDPoint(0, 10), CDPoint(10, 10), CDPoint(10, 0));
     Pts curve = flatten(bez);
     ASSERT_GE(curve.size(), 3u);
     EXPECT_EQ(curve.front(), std::make_pair(0, 0));
@@ -478,33 +449,24 @@ TEST(CutRing, UnknownFirstFigureOpensAtTheFirstKnownFigure) {
     CRingArray set;
     AddSquare(set, 0, 0, 2.5, 0);
     CFigureArray figs;
-    tagFIGURE odd = LineFig(50, 50, 60, 60);
+    tagFIGURE odd = Line(50, 50, 60, 60);
     odd.type = 5;
     figs.Add(odd);
-    figs.Add(LineFig(5, 0, 5, 2.5));
-    figs.Add(LineFig(5, 2.5, 7.5, 2.5));
+    figs.Add(Line(5, 0, 5, 2.5));
+    figs.Add(Line(5, 2.5, 7.5, 2.5));
     set.AddNewRing(figs);
     set.SetRingAttr(1, 1);
 
-    TempFile tmp("cut");
-    ASSERT_TRUE(tmp.Ok());
     const JobHeader h(0, 0);
-    {
-        CDrawOutput out;
-        CFile file(tmp.Name(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
-        BeginFile(out, file, h, 0);
-        out.CutRing(file, set, 0);
-        out.CutFinish(file);
-        file.Close();
-    }
-    Bytes expected = h.comm;
-    Append(expected, h.cutter);
+    CDrawOutput out;
+    const Bytes got = CutFileBytes(out, h, 0, [&](CFile& file) { out.CutRing(file, set, 0); });
+    Bytes expected = h.Start();
     Append(expected, h.Finished(0, 0, 300, 100, 470 + 8 * 8));
     Append(expected, PointBytes({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}));
     Append(expected, PointBytes({{200, 0}, {200, 100}, {300, 100}}));
     Append(expected, Record(1, 7, 470, 5, 0, 0, 0, 0));
     Append(expected, Record(-1, 9, 510, 3, 200, 0, 0, 0));
-    EXPECT_EQ(tmp.Read(), expected);
+    EXPECT_EQ(got, expected);
 }
 
 // A write that fails is the file's exception and reaches the caller.
@@ -622,7 +584,7 @@ TEST(CutFile, LargeBatchMatchesTheLayout) {
         for (int j = 0; j <= kZigzag; ++j) {
             path.emplace_back(8000 + j, 1200 + j % 2);
             if (j > 0)
-                figs.Add(LineFig(mm(8000 + j - 1), mm(1200 + (j - 1) % 2), mm(8000 + j), mm(1200 + j % 2)));
+                figs.Add(Line(mm(8000 + j - 1), mm(1200 + (j - 1) % 2), mm(8000 + j), mm(1200 + j % 2)));
         }
         set.AddNewRing(figs);
         written.push_back(path); // open: as it stands
@@ -645,16 +607,8 @@ TEST(CutFile, LargeBatchMatchesTheLayout) {
         firsts.emplace_back(12000, 0);
     }
 
-    TempFile tmp("cut");
-    ASSERT_TRUE(tmp.Ok());
-    {
-        CDrawOutput out;
-        CFile file(tmp.Name(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
-        BeginFile(out, file, h, 5);
-        out.CutRing(file, set, 0);
-        out.CutFinish(file);
-        file.Close();
-    }
+    CDrawOutput out;
+    const Bytes got = CutFileBytes(out, h, 5, [&](CFile& file) { out.CutRing(file, set, 0); });
 
     Bytes data, table;
     int offset = 470, maxX = 0, maxY = 0;
@@ -669,12 +623,10 @@ TEST(CutFile, LargeBatchMatchesTheLayout) {
             maxY = std::max(maxY, y);
         }
     }
-    Bytes expected = h.comm;
-    Append(expected, h.cutter);
+    Bytes expected = h.Start();
     Append(expected, h.Finished(0, 0, maxX, maxY, offset));
     Append(expected, data);
     Append(expected, table);
-    const Bytes got = tmp.Read();
     ASSERT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected);
 }
@@ -733,21 +685,16 @@ protected:
 };
 
 TEST_F(AngleLoop, RightAnglesAndSmallerTurnsChangeNothing) {
-    const tagFIGURE first = LineFig(0, 0, 10, 0);
-    for (const tagFIGURE& second : {LineFig(10, 0, 10, 5), LineFig(10, 0, 10, -5), LineFig(10, 0, 15, 3),
-                                    LineFig(10, 0, 20, 0)}) {
+    const tagFIGURE first = Line(0, 0, 10, 0);
+    for (const tagFIGURE& second :
+         {Line(10, 0, 10, 5), Line(10, 0, 10, -5), Line(10, 0, 15, 3), Line(10, 0, 20, 0)}) {
         tagFIGURE a = first, b = second;
         out.AngleProcess(a, b, 0.001);
         EXPECT_EQ(CDPoint(b.P0), CDPoint(second.P0));
         EXPECT_EQ(out.Path(0).size(), 1u);
     }
     // Ellipses and arcs never get a loop.
-    tagFIGURE arc{};
-    arc.type = FIGURE_ARC;
-    arc.P0 = CDPoint(10, 0);
-    arc.P1 = CDPoint(10, 1);
-    arc.P2 = CDPoint(10, 1);
-    arc.P3 = CDPoint(9, 1);
+    const tagFIGURE arc = Arc(CDPoint(10, 1), CDPoint(10, 0), CDPoint(9, 1), 0);
     tagFIGURE a = first, b = arc;
     out.AngleProcess(a, b, 0.001);
     EXPECT_EQ(CDPoint(b.P0), CDPoint(10, 0));
@@ -757,7 +704,7 @@ TEST_F(AngleLoop, RightAnglesAndSmallerTurnsChangeNothing) {
 // A sharp left turn: the circle of radius 1 left of the first line touches it at the corner
 // (centre (10, 1)); the second line (10,0)->(0,5) meets it again at s = 0.08: (9.2, 0.4).
 TEST_F(AngleLoop, SharpLeftTurnLoopsCounterClockwise) {
-    tagFIGURE first = LineFig(0, 0, 10, 0), second = LineFig(10, 0, 0, 5);
+    tagFIGURE first = Line(0, 0, 10, 0), second = Line(10, 0, 0, 5);
     out.AngleProcess(first, second, 0.001);
     EXPECT_NEAR(second.P0.x, 9.2, 1e-7);
     EXPECT_NEAR(second.P0.y, 0.4, 1e-7);
@@ -776,7 +723,7 @@ TEST_F(AngleLoop, SharpLeftTurnLoopsCounterClockwise) {
 }
 
 TEST_F(AngleLoop, SharpRightTurnLoopsClockwise) {
-    tagFIGURE first = LineFig(0, 0, 10, 0), second = LineFig(10, 0, 0, -5);
+    tagFIGURE first = Line(0, 0, 10, 0), second = Line(10, 0, 0, -5);
     out.AngleProcess(first, second, 0.001);
     EXPECT_NEAR(second.P0.x, 9.2, 1e-7);
     EXPECT_NEAR(second.P0.y, -0.4, 1e-7);
@@ -796,25 +743,15 @@ TEST_F(AngleLoop, SharpRightTurnLoopsClockwise) {
 // A Bezier second figure is trimmed to its part from the crossing on: the new start lies on the
 // circle, and the trimmed piece lies on the original curve.
 TEST_F(AngleLoop, BezierIsTrimmedAtTheCrossing) {
-    tagFIGURE first = LineFig(0, 0, 10, 0);
-    tagFIGURE second{};
-    second.type = FIGURE_BEZIER;
-    second.P0 = CDPoint(10, 0);
-    second.P1 = CDPoint(6, 2);
-    second.P2 = CDPoint(3, 4);
-    second.P3 = CDPoint(0, 6);
+    tagFIGURE first = Line(0, 0, 10, 0);
+    tagFIGURE second = Bezier(CDPoint(10, 0), CDPoint(6, 2), CDPoint(3, 4), CDPoint(0, 6));
     const tagFIGURE original = second;
     out.AngleProcess(first, second, 0.001);
     const CDPoint e = second.P0;
     EXPECT_NEAR(std::hypot(e.x - 10, e.y - 1), 1.0, 1e-6);
     EXPECT_EQ(CDPoint(second.P3), CDPoint(0, 6));
     // Bernstein evaluation of the original and the trimmed piece.
-    auto at = [](const tagFIGURE& f, double t) {
-        const CDPoint p0 = f.P0, p1 = f.P1, p2 = f.P2, p3 = f.P3;
-        const double u = 1 - t;
-        return CDPoint(u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
-                       u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y);
-    };
+    const auto at = [](const tagFIGURE& f, double t) { return BezierPoint(f, t); };
     for (double t : {0.25, 0.5, 0.75}) {
         const CDPoint q = at(second, t);
         double best = 1e9;
@@ -834,13 +771,13 @@ TEST_F(AngleLoop, BezierIsTrimmedAtTheCrossing) {
 // A second line too short to reach the circle again gets no loop (a loop there would trim the
 // line into a piece running back past its end); a zero radius gives no loop either.
 TEST_F(AngleLoop, NoLoopWhenTheLineEndsInsideTheCircleOrTheRadiusIsZero) {
-    tagFIGURE first = LineFig(0, 0, 10, 0), second = LineFig(10, 0, 9.9, 0.05);
+    tagFIGURE first = Line(0, 0, 10, 0), second = Line(10, 0, 9.9, 0.05);
     out.AngleProcess(first, second, 0.001);
     EXPECT_EQ(CDPoint(second.P0), CDPoint(10, 0));
     EXPECT_EQ(out.Path(0).size(), 1u);
 
     out.m_dAngleAddLength = 0;
-    tagFIGURE third = LineFig(10, 0, 0, 5);
+    tagFIGURE third = Line(10, 0, 0, 5);
     out.AngleProcess(first, third, 0.001);
     EXPECT_EQ(CDPoint(third.P0), CDPoint(10, 0));
     EXPECT_EQ(out.Path(0).size(), 1u);

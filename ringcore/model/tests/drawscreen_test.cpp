@@ -16,10 +16,7 @@ using namespace drawscreen_test;
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGrey = RGB(128, 128, 128);
 
 const CDRect kAll(0, 0, 1000, 1000);
 
@@ -405,16 +402,10 @@ TEST(DrawScreenCurves, EllipsesAndArcsAreFlattenedAndClipped) {
     EXPECT_EQ(degenerate.Count(kWhite), 10000);
 }
 
-CDPoint BezierAt(const CDPoint* c, double t) {
-    const double s = 1 - t;
-    return CDPoint(s * s * s * c[0].x + 3 * s * s * t * c[1].x + 3 * s * t * t * c[2].x + t * t * t * c[3].x,
-                   s * s * s * c[0].y + 3 * s * s * t * c[1].y + 3 * s * t * t * c[2].y + t * t * t * c[3].y);
-}
-
 std::vector<CDPoint> BezierSamples(const CDPoint* c) {
     std::vector<CDPoint> out;
     for (int i = 0; i <= 2000; ++i)
-        out.push_back(BezierAt(c, i / 2000.0));
+        out.push_back(BezierPoint(c, i / 2000.0));
     return out;
 }
 
@@ -434,7 +425,7 @@ TEST(DrawScreenCurves, BezierChainsAreCutAtTheClip) {
     out.DrawBezier(&left.dc, CDRect(0, 0, 50, 100), chain);
     for (const POINT& p : left.Other(kWhite))
         ASSERT_LE(p.x, 51);
-    const CDPoint q = BezierAt(c, 0.25);
+    const CDPoint q = BezierPoint(c, 0.25);
     EXPECT_TRUE(left.Near(int(std::lround(q.x)), int(std::lround(q.y)), kBlack));
     EXPECT_LT(FarthestFrom(left, BezierSamples(c)), 2.0);
 
@@ -626,7 +617,7 @@ TEST(DrawScreenRings, MachineModesBufferButDrawNothing) {
 // (k = 320 / 1280 mm) on the screen only.
 TEST(DrawScreenRings, PointRingIsACrossOnTheScreen) {
     CRingArray point;
-    AddFigureRing(point, {Line(CDPoint(12.5, 12.5), CDPoint(12.5, 12.5))});
+    AddRing(point, {Line(CDPoint(12.5, 12.5), CDPoint(12.5, 12.5))});
     OutputProbe out;
     out.SetShowScale(1);
     out.DrawRing(nullptr, kAll, point);
@@ -651,15 +642,15 @@ TEST(DrawScreenRings, PointRingIsACrossOnTheScreen) {
 
 TEST(DrawScreenRings, PathsPerRingWithPensAndDroppedRings) {
     CRingArray set;
-    AddFigureRing(set, {Line(CDPoint(0, 0), CDPoint(10, 0))});
+    AddRing(set, {Line(CDPoint(0, 0), CDPoint(10, 0))});
     set.SetRingAttr(0, 1);
-    AddFigureRing(set, {Line(CDPoint(20, 20), CDPoint(20.2, 20.1))}); // one device point: dropped
-    AddFigureRing(set, {Line(CDPoint(30, 0), CDPoint(40, 0)), Line(CDPoint(40, 0), CDPoint(40, 10))});
+    AddRing(set, {Line(CDPoint(20, 20), CDPoint(20.2, 20.1))}); // one device point: dropped
+    AddRing(set, {Line(CDPoint(30, 0), CDPoint(40, 0)), Line(CDPoint(40, 0), CDPoint(40, 10))});
     set.SetRingAttr(2, 7); // beyond the pen table: pen 1
     tagFIGURE unknown = Line(CDPoint(90, 90), CDPoint(95, 95));
     unknown.type = 99;
     // A first figure of unknown type: the ring's path opens at its first known figure.
-    AddFigureRing(set, {unknown, Line(CDPoint(40, 10), CDPoint(50, 10))});
+    AddRing(set, {unknown, Line(CDPoint(40, 10), CDPoint(50, 10))});
     set.SetRingAttr(3, 0);
     OutputProbe out;
     OnePixelPerMm(out);
@@ -686,7 +677,7 @@ TEST(DrawScreenRings, PathsPerRingWithPensAndDroppedRings) {
 
 TEST(DrawScreenRings, CurvesFollowTheDeviceUnit) {
     CRingArray set;
-    AddFigureRing(set, {Ellipse(CDPoint(50, 50), 30, 20)});
+    AddRing(set, {Ellipse(CDPoint(50, 50), 30, 20)});
     OutputProbe coarse, fine;
     OnePixelPerMm(coarse);
     fine.SetShowScale(4);
@@ -707,7 +698,7 @@ TEST(DrawScreenRings, CurvesFollowTheDeviceUnit) {
     OutputProbe machine;
     machine.SetDrawStatus(2);
     machine.SetCutterResolutionDPI(0, 0);
-    AddFigureRing(set, {Line(CDPoint(0, 0), CDPoint(10, 0)), Line(CDPoint(10, 0), CDPoint(10, 10))});
+    AddRing(set, {Line(CDPoint(0, 0), CDPoint(10, 0)), Line(CDPoint(10, 0), CDPoint(10, 10))});
     machine.DrawQuickRing(nullptr, set);
     EXPECT_EQ(machine.Paths(), 0); // both rings collapse onto step 0
     OutputProbe zoomless;
@@ -832,9 +823,9 @@ TEST(DrawScreenXor, DrawingTwiceLeavesNoResidue) {
     OnePixelPerMm(out);
     CRingArray set;
     SquareWithHole(set);
-    AddFigureRing(set, {Ellipse(CDPoint(50, 50), 15, 10)});
+    AddRing(set, {Ellipse(CDPoint(50, 50), 15, 10)});
     CRingArray point;
-    AddFigureRing(point, {Line(CDPoint(5, 95), CDPoint(5, 95))});
+    AddRing(point, {Line(CDPoint(5, 95), CDPoint(5, 95))});
     const auto picture = [&](CDC& dc, int fill) {
         out.SetFillOut(fill);
         out.DrawRing(&dc, CDRect(0, 0, 100, 80), set);

@@ -1,5 +1,5 @@
 // Test helpers of the drawing output tests: a memory DC with a colour bitmap, a view of the
-// output's point buffer, and figure makers.
+// output's point buffer, and the figure makers of ringcore/testutil/figures.h.
 #pragma once
 
 #include <QImage>
@@ -16,6 +16,7 @@
 #include "ringcore/model/figure.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/ringarray.h"
+#include "ringcore/testutil/figures.h"
 
 // Device points compare by value (for EXPECT_EQ on buffered paths).
 inline bool operator==(const tagPOINT& a, const tagPOINT& b) {
@@ -23,6 +24,12 @@ inline bool operator==(const tagPOINT& a, const tagPOINT& b) {
 }
 
 namespace drawscreen_test {
+
+using namespace ringtest;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
 
 // A memory DC holding a w x h 32-bit bitmap filled with one colour.
 class Canvas {
@@ -135,71 +142,11 @@ struct JobRecord {
     }
 };
 
-inline tagFIGURE Line(CDPoint a, CDPoint b) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = a;
-    f.P1 = a;
-    f.P2 = b;
-    f.P3 = b;
-    return f;
-}
-
-inline tagFIGURE Bezier(CDPoint p0, CDPoint p1, CDPoint p2, CDPoint p3) {
-    tagFIGURE f{};
-    f.type = FIGURE_BEZIER;
-    f.P0 = p0;
-    f.P1 = p1;
-    f.P2 = p2;
-    f.P3 = p3;
-    return f;
-}
-
-// The whole ellipse with a along x (a >= b), starting and ending at centre + (a, 0).
-inline tagFIGURE Ellipse(CDPoint c, double a, double b) {
-    tagFIGURE f{};
-    f.type = FIGURE_ELLIPSE;
-    const double focus = std::sqrt(a * a - b * b);
-    f.P0 = CDPoint(c.x + a, c.y);
-    f.P1 = c;
-    f.P2 = CDPoint(c.x + focus, c.y);
-    f.P3 = CDPoint(c.x + a, c.y);
-    f.direction = 1;
-    return f;
-}
-
-// A circular arc from start to end; direction 1 runs with growing angle.
-inline tagFIGURE Arc(CDPoint c, CDPoint start, CDPoint end, WORD direction) {
-    tagFIGURE f{};
-    f.type = FIGURE_ARC;
-    f.P0 = start;
-    f.P1 = c;
-    f.P2 = c;
-    f.P3 = end;
-    f.direction = direction;
-    return f;
-}
-
-// A closed polygon ring through the points (closed back to the first).
-inline void AddPolygonRing(CRingArray& set, const std::vector<CDPoint>& pts, int attr = 0) {
-    CFigureArray figs;
-    for (size_t i = 0; i < pts.size(); ++i)
-        figs.Add(Line(pts[i], pts[(i + 1) % pts.size()]));
-    set.AddNewRing(figs);
-    set.SetRingAttr(set.GetRingNumbers() - 1, attr);
-}
-
+// An open chain of lines through the points.
 inline void AddOpenRing(CRingArray& set, const std::vector<CDPoint>& pts) {
     CFigureArray figs;
     for (size_t i = 0; i + 1 < pts.size(); ++i)
         figs.Add(Line(pts[i], pts[i + 1]));
-    set.AddNewRing(figs);
-}
-
-inline void AddFigureRing(CRingArray& set, const std::vector<tagFIGURE>& figures) {
-    CFigureArray figs;
-    for (const tagFIGURE& f : figures)
-        figs.Add(f);
     set.AddNewRing(figs);
 }
 

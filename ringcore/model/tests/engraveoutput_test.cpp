@@ -59,19 +59,26 @@ std::vector<Pts> BufferPaths(const BufferView& out) {
     return paths;
 }
 
+// The buffered paths of the set drawn with bridges by a new engraver output (the style may be
+// written back).
+std::vector<Pts> BridgePaths(const CRingArray& set, tagGRAVEKNIFESTYLE& style,
+                             const CDRect& clip = kEverywhere) {
+    BufferView out;
+    Engraver(out);
+    out.DrawBridgeRing(nullptr, clip, set, style);
+    return BufferPaths(out);
+}
+
 // The Part's example: a square of 100 mm with 4 bridges of 2 mm gives four cut pieces of 98 mm;
 // the first starts at the square's first point, the last bridge ends there.
 TEST(BridgeSplit, FourBridgesOnASquare) {
-    BufferView out;
-    Engraver(out);
     CRingArray set;
     tagGRAVEKNIFESTYLE style = Style(kBridgeByCount, 4, 2);
-    out.DrawBridgeRing(nullptr, kEverywhere, *Square(set, 100), style);
     const std::vector<Pts> expected = {{{0, 0}, {980, 0}},
                                        {{1000, 0}, {1000, 980}},
                                        {{1000, 1000}, {20, 1000}},
                                        {{0, 1000}, {0, 20}}};
-    EXPECT_EQ(BufferPaths(out), expected);
+    EXPECT_EQ(BridgePaths(*Square(set, 100), style), expected);
     EXPECT_EQ(style.uBridgeAmount.nCount, 4);
 }
 
@@ -110,26 +117,21 @@ TEST(BridgeSplit, BySpacing) {
 TEST(BridgeSplit, CountBelowOneBecomesOneAndShortRingsStayWhole) {
     {
         // 0 bridges: treated as 1, written back into the style; one cut of 398 mm, one bridge.
-        BufferView out;
-        Engraver(out);
         CRingArray set;
         tagGRAVEKNIFESTYLE style = Style(kBridgeByCount, 0, 2);
-        out.DrawBridgeRing(nullptr, kEverywhere, *Square(set, 100), style);
+        const std::vector<Pts> paths = BridgePaths(*Square(set, 100), style);
         EXPECT_EQ(style.uBridgeAmount.nCount, 1);
         const std::vector<Pts> expected = {{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 20}}};
-        EXPECT_EQ(BufferPaths(out), expected);
+        EXPECT_EQ(paths, expected);
     }
     {
         // A ring of 3 mm with one bridge of 4 mm stays whole.
-        BufferView out;
-        Engraver(out);
         CRingArray set;
         CFigureArray line;
-        line.Add(LineFig(0, 0, 3, 0));
+        line.Add(Line(0, 0, 3, 0));
         set.AddNewRing(line);
         tagGRAVEKNIFESTYLE style = Style(kBridgeByCount, 1, 4);
-        out.DrawBridgeRing(nullptr, kEverywhere, set, style);
-        EXPECT_EQ(BufferPaths(out), std::vector<Pts>({{{0, 0}, {30, 0}}}));
+        EXPECT_EQ(BridgePaths(set, style), std::vector<Pts>({{{0, 0}, {30, 0}}}));
     }
 }
 
@@ -145,27 +147,22 @@ TEST(BridgeSplit, UnusableSettingsLeaveTheRingWhole) {
         Style(kBridgeByCount, 2147483647, 2),
     };
     for (size_t i = 0; i < std::size(styles); ++i) {
-        BufferView out;
-        Engraver(out);
         CRingArray set;
         tagGRAVEKNIFESTYLE style = styles[i];
-        out.DrawBridgeRing(nullptr, kEverywhere, *Square(set, 100), style);
-        EXPECT_EQ(BufferPaths(out), whole) << i;
+        EXPECT_EQ(BridgePaths(*Square(set, 100), style), whole) << i;
     }
 }
 
 // A split that the parameter tolerance cannot make (pieces shorter than 1e-5 of a very long
 // figure) ends: the walk is bounded, and the figure stays whole.
 TEST(BridgeSplit, TinyPiecesOfAVeryLongFigureEnd) {
-    BufferView out;
-    Engraver(out);
     CRingArray set;
     CFigureArray line;
-    line.Add(LineFig(0, 0, 1000000, 0));
+    line.Add(Line(0, 0, 1000000, 0));
     set.AddNewRing(line);
     tagGRAVEKNIFESTYLE style = Style(kBridgeByCount, 100000, 2);
-    out.DrawBridgeRing(nullptr, CDRect(-1, -1, 2000000, 1), set, style);
-    EXPECT_EQ(BufferPaths(out), std::vector<Pts>({{{0, 0}, {10000000, 0}}}));
+    EXPECT_EQ(BridgePaths(set, style, CDRect(-1, -1, 2000000, 1)),
+              std::vector<Pts>({{{0, 0}, {10000000, 0}}}));
 }
 
 // The records of one pass, written out from the point list: each z lowered to the limit.
@@ -254,7 +251,7 @@ TEST_P(GraveOutPasses, CountMatchesTheRecords) {
     Engraver(out);
     CRingArray set;
     CFigureArray line;
-    line.Add(LineFig(0, 0, 1, 0));
+    line.Add(Line(0, 0, 1, 0));
     set.AddNewRing(line);
     const std::vector<Rec> pts = {{0, 0, c.depth}, {10, 0, c.depth}};
     std::vector<std::vector<Rec>> passes;
@@ -274,12 +271,12 @@ INSTANTIATE_TEST_SUITE_P(DepthAndStep, GraveOutPasses,
 TEST(GraveOut, EntryAndExitMoves) {
     CRingArray set;
     CFigureArray figs;
-    figs.Add(LineFig(-5, 0, 0, 0)); // entry
-    figs.Add(LineFig(0, 0, 10, 0));
-    figs.Add(LineFig(10, 0, 10, 10));
-    figs.Add(LineFig(10, 10, 0, 10));
-    figs.Add(LineFig(0, 10, 0, 0));
-    figs.Add(LineFig(0, 0, 0, -5)); // exit
+    figs.Add(Line(-5, 0, 0, 0)); // entry
+    figs.Add(Line(0, 0, 10, 0));
+    figs.Add(Line(10, 0, 10, 10));
+    figs.Add(Line(10, 10, 0, 10));
+    figs.Add(Line(0, 10, 0, 0));
+    figs.Add(Line(0, 0, 0, -5)); // exit
     set.AddNewRing(figs);
 
     tagGRAVEKNIFESTYLE style = Style(kBridgeByCount, 4, 2);
@@ -336,7 +333,7 @@ TEST(GraveOut, LongPathRunsBackAndForth) {
     std::vector<Rec> pts;
     for (int j = 0; j <= 9000; ++j) {
         pts.push_back({j, j % 2, 8});
-        if (j > 0) figs.Add(LineFig((j - 1) / 10.0, ((j - 1) % 2) / 10.0, j / 10.0, (j % 2) / 10.0));
+        if (j > 0) figs.Add(Line((j - 1) / 10.0, ((j - 1) % 2) / 10.0, j / 10.0, (j % 2) / 10.0));
     }
     set.AddNewRing(figs);
     const Bytes expected = DeviceData({Pass(pts, 4, false), Pass(pts, 8, true)});
@@ -349,7 +346,7 @@ TEST(GraveOut, RecordCountBeyondInt32WritesNothing) {
     Engraver(out);
     CRingArray set;
     CFigureArray line;
-    line.Add(LineFig(0, 0, 1, 0));
+    line.Add(Line(0, 0, 1, 0));
     set.AddNewRing(line);
     EXPECT_TRUE(WriteGrave(out, set, Style(kBridgeNone, 0, 0), 2147483647, 1, 0).empty());
 }

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "ringcore/model/figurearray.h"
-#include "ringmodel_util.h"
+#include "ringcore/testutil/figures.h"
 
-using namespace ringmodel_test;
+using namespace ringtest;
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST(Figure, ExactRectangleMatchesDenseSamplingAndLiesInTheQuickOne) {
     };
     for (const tagFIGURE& f : cases) {
         const CDRect exact = GetOutRect(f);
-        const CDRect sampled = SampledBox(Samples(f, 200000));
+        const auto sampled = SampledBox(Samples(f, 200000));
         EXPECT_NEAR(exact.left, sampled.left, 1e-6);
         EXPECT_NEAR(exact.right, sampled.right, 1e-6);
         EXPECT_NEAR(exact.top, sampled.top, 1e-6);
@@ -96,7 +96,7 @@ TEST(Figure, ConicRectanglesMatchDenseSampling) {
     };
     for (const tagFIGURE& f : cases) {
         const CDRect r = GetOutRect(f);
-        const CDRect s = SampledBox(Samples(f, 100000));
+        const auto s = SampledBox(Samples(f, 100000));
         EXPECT_NEAR(r.left, s.left, 1e-4) << f.type << " " << f.direction;
         EXPECT_NEAR(r.right, s.right, 1e-4);
         EXPECT_NEAR(r.top, s.top, 1e-4);
@@ -133,11 +133,8 @@ TEST(Figure, EllipseParametersComeFromTheFociAndTheStartPoint) {
 }
 
 TEST(Figure, LengthsMatchDenseSampling) {
-    tagFIGURE circle{};
-    circle.type = FIGURE_ELLIPSE;
-    circle.P0 = CDPoint(1, 0);
-    circle.P3 = CDPoint(1, 0);
-    circle.direction = 1;
+    // The unit circle about the origin, from (1, 0).
+    const tagFIGURE circle = Ellipse(CDPoint(0, 0), 1, 1);
     EXPECT_NEAR(GetLineLength(circle), 2 * M_PI, 1e-6);
     const tagFIGURE cases[] = {
         Line(0, 0, 3, 4),

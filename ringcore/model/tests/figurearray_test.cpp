@@ -9,9 +9,9 @@
 #include "geombase/matric.h"
 #include "ringcore/boolean/flatten.h"
 #include "ringcore/model/ringarray.h"
-#include "ringmodel_util.h"
+#include "ringcore/testutil/figures.h"
 
-using namespace ringmodel_test;
+using namespace ringtest;
 
 namespace {
 

@@ -18,21 +18,21 @@ namespace {
 std::vector<tagFIGURE> MeasureCases() {
     const CDPoint c(3, -2);
     return {
-        MakeLine(0, 0, 3, 4),
-        MakeLine(-7.5, 2, 11, -6.25),
-        MakeBezier(CDPoint(0, 0), CDPoint(10, 20), CDPoint(-5, -20), CDPoint(6, 1)), // S-shaped
-        MakeBezier(CDPoint(0, 0), CDPoint(0, 10), CDPoint(10, 10), CDPoint(10, 0)),
-        MakeBezier(CDPoint(-3, 4), CDPoint(8, 8), CDPoint(-9, 1), CDPoint(2, -7)),  // a loop
-        MakeBezier(CDPoint(1, 1), CDPoint(30, -4), CDPoint(-25, 9), CDPoint(2, 2)), // ends close
-        MakeConic(FIGURE_ELLIPSE, c, 5, 3, 0.4, 0.7, 0.7, 1),
-        MakeConic(FIGURE_ELLIPSE, c, 5, 3, 0.4, 0.7, 0.7, 0),
-        MakeConic(FIGURE_ELLIPSE, c, 2.5, 2.5, 0, 0, 0, 1),
-        MakeConic(FIGURE_ARC, c, 5, 3, 0.4, 0.3, 2.0, 1),
-        MakeConic(FIGURE_ARC, c, 5, 3, 0.4, 0.3, 2.0, 0), // the other side of the ellipse
-        MakeConic(FIGURE_ARC, c, 6, 1.5, -1.1, 2.5, -2.9, 1),
-        MakeConic(FIGURE_ARC, c, 4, 4, 0, -0.5, 0.5, 1),
-        MakeConic(FIGURE_ARC, c, 4, 4, 0, -0.5, 0.5, 0),
-        MakeConic(FIGURE_ARC, CDPoint(0, 0), 1, 1, 0, 0, M_PI / 2, 0),
+        Line(0, 0, 3, 4),
+        Line(-7.5, 2, 11, -6.25),
+        Bezier(CDPoint(0, 0), CDPoint(10, 20), CDPoint(-5, -20), CDPoint(6, 1)), // S-shaped
+        Bezier(CDPoint(0, 0), CDPoint(0, 10), CDPoint(10, 10), CDPoint(10, 0)),
+        Bezier(CDPoint(-3, 4), CDPoint(8, 8), CDPoint(-9, 1), CDPoint(2, -7)),  // a loop
+        Bezier(CDPoint(1, 1), CDPoint(30, -4), CDPoint(-25, 9), CDPoint(2, 2)), // ends close
+        Conic(FIGURE_ELLIPSE, c, 5, 3, 0.4, 0.7, 0.7, 1),
+        Conic(FIGURE_ELLIPSE, c, 5, 3, 0.4, 0.7, 0.7, 0),
+        Conic(FIGURE_ELLIPSE, c, 2.5, 2.5, 0, 0, 0, 1),
+        Conic(FIGURE_ARC, c, 5, 3, 0.4, 0.3, 2.0, 1),
+        Conic(FIGURE_ARC, c, 5, 3, 0.4, 0.3, 2.0, 0), // the other side of the ellipse
+        Conic(FIGURE_ARC, c, 6, 1.5, -1.1, 2.5, -2.9, 1),
+        Conic(FIGURE_ARC, c, 4, 4, 0, -0.5, 0.5, 1),
+        Conic(FIGURE_ARC, c, 4, 4, 0, -0.5, 0.5, 0),
+        Conic(FIGURE_ARC, CDPoint(0, 0), 1, 1, 0, 0, M_PI / 2, 0),
     };
 }
 
@@ -73,25 +73,22 @@ TEST(FigureMeasure, LengthsAndBoxesAgreeWithDenseSampling) {
 }
 
 TEST(FigureMeasure, KnownLengthsAndBoxes) {
-    tagFIGURE circle{};
-    circle.type = FIGURE_ELLIPSE;
-    circle.P0 = CDPoint(1, 0);
-    circle.P3 = CDPoint(1, 0);
-    circle.direction = 1;
+    // The unit circle about the origin, from (1, 0).
+    const tagFIGURE circle = Ellipse(CDPoint(0, 0), 1, 1);
     EXPECT_NEAR(GetLineLength(circle), 2 * M_PI, 1e-7);
     tagFIGURE odd = circle;
     odd.type = 5;
     EXPECT_EQ(GetLineLength(odd), 0.0);
     EXPECT_TRUE(GetOutRect(odd).IsRectNull());
     // A horizontal line gets a thin box centred on it.
-    const CDRect h = GetOutRect(MakeLine(0, 5, 10, 5));
+    const CDRect h = GetOutRect(Line(0, 5, 10, 5));
     EXPECT_EQ(h.left, 0);
     EXPECT_EQ(h.right, 10);
     EXPECT_NEAR(h.bottom - h.top, 0.00004, 1e-12);
     EXPECT_NEAR((h.bottom + h.top) / 2, 5, 1e-12);
     // An S-shaped Bezier with its control points off the curve: the exact box lies inside the
     // control-point box and holds both ends.
-    const tagFIGURE s = MakeBezier(CDPoint(0, 0), CDPoint(10, 20), CDPoint(-5, -20), CDPoint(6, 1));
+    const tagFIGURE s = Bezier(CDPoint(0, 0), CDPoint(10, 20), CDPoint(-5, -20), CDPoint(6, 1));
     const CDRect e = GetOutRect(s), q = GetQuickOutRect(s);
     EXPECT_TRUE(e.IsInside(&q));
     EXPECT_LT(e.bottom - e.top, q.bottom - q.top - 10);
@@ -128,14 +125,14 @@ TEST(FigureMeasure, WholeEllipseRunsLikeTheArcOfTheSameSense) {
     const CDPoint c(1, 2);
     const double t0 = 0.3;
     for (WORD dir : {WORD(1), WORD(0)}) {
-        const tagFIGURE whole = MakeConic(FIGURE_ELLIPSE, c, 4, 4, 0, t0, t0, dir);
+        const tagFIGURE whole = Conic(FIGURE_ELLIPSE, c, 4, 4, 0, t0, t0, dir);
         const double sweep = dir ? 2 * M_PI - 0.05 : -(2 * M_PI - 0.05);
-        const tagFIGURE arc = MakeConic(FIGURE_ARC, c, 4, 4, 0, t0, t0 + sweep, dir);
+        const tagFIGURE arc = Conic(FIGURE_ARC, c, 4, 4, 0, t0, t0 + sweep, dir);
         for (double d : {0.5, 3.0, 10.0, 20.0}) {
             CDPoint p1, d1, p2, d2;
             GetFigurePoint(whole, p1, d1, d);
             GetFigurePoint(arc, p2, d2, d);
-            EXPECT_TRUE(Near(p1, p2, 1e-4)) << dir << " " << d;
+            EXPECT_TRUE(SamePoint(p1, p2, 1e-4)) << dir << " " << d;
             EXPECT_GT((d1.x * d2.x + d1.y * d2.y) / (d1.GetLength() * d2.GetLength()), 0.9999)
                 << dir << " " << d;
         }
@@ -143,14 +140,15 @@ TEST(FigureMeasure, WholeEllipseRunsLikeTheArcOfTheSameSense) {
         CDPoint p, t;
         GetFigurePoint(whole, p, t, M_PI * 2);
         const double q = t0 + (dir ? M_PI / 2 : -M_PI / 2);
-        EXPECT_TRUE(Near(p, CDPoint(1 + 4 * std::cos(q), 2 + 4 * std::sin(q)), 1e-4)) << p.x << " " << p.y;
+        EXPECT_TRUE(SamePoint(p, CDPoint(1 + 4 * std::cos(q), 2 + 4 * std::sin(q)), 1e-4))
+            << p.x << " " << p.y;
         EXPECT_NEAR(std::remainder(std::atan2(t.y, t.x) - q - (dir ? M_PI / 2 : -M_PI / 2), 2 * M_PI), 0,
                     1e-6);
     }
 }
 
 TEST(FigureMeasure, FigurePointEnds) {
-    const tagFIGURE b = MakeBezier(CDPoint(0, 0), CDPoint(1, 5), CDPoint(4, 5), CDPoint(6, 0));
+    const tagFIGURE b = Bezier(CDPoint(0, 0), CDPoint(1, 5), CDPoint(4, 5), CDPoint(6, 0));
     CDPoint p, dir;
     GetFigurePoint(b, p, dir, 0.0);
     EXPECT_EQ(p.x, 0.0);
@@ -162,13 +160,13 @@ TEST(FigureMeasure, FigurePointEnds) {
     GetFigurePoint(b, p, dir, GetLineLength(b) + 3.0); // clamped to the end
     EXPECT_EQ(p.x, 6.0);
     // A line is not clamped: beyond its end the point lies on its extension.
-    GetFigurePoint(MakeLine(0, 0, 3, 4), p, dir, 10.0);
+    GetFigurePoint(Line(0, 0, 3, 4), p, dir, 10.0);
     EXPECT_NEAR(p.x, 6.0, 1e-12);
     EXPECT_NEAR(p.y, 8.0, 1e-12);
     EXPECT_EQ(dir.x, 3.0);
     EXPECT_EQ(dir.y, 4.0);
     // Other types give their start and the chord.
-    tagFIGURE odd = MakeLine(1, 2, 4, 6);
+    tagFIGURE odd = Line(1, 2, 4, 6);
     odd.type = 9;
     GetFigurePoint(odd, p, dir, 2.0);
     EXPECT_EQ(p.x, 1.0);
@@ -202,7 +200,7 @@ TEST(FigureMeasure, DistanceAgreesWithDenseSampling) {
                                                    << double(q.x) << "," << double(q.y);
         }
     }
-    tagFIGURE odd = MakeLine(0, 0, 1, 1);
+    tagFIGURE odd = Line(0, 0, 1, 1);
     odd.type = 2;
     EXPECT_EQ(GetDistToFigure(CDPoint(0, 0), odd), GEOM_FAR);
 }

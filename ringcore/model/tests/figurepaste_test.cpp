@@ -11,25 +11,19 @@ using namespace figgeom_test;
 
 namespace {
 
-void Fill(CFigureArray& a, std::initializer_list<tagFIGURE> figs) {
-    a.RemoveAll();
-    for (const tagFIGURE& f : figs)
-        a.Add(f);
-}
-
 // A closed counter-clockwise square of side 10 from (0, 0).
 void Square(CFigureArray& a) {
-    Fill(a, {MakeLine(0, 0, 10, 0), MakeLine(10, 0, 10, 10), MakeLine(10, 10, 0, 10), MakeLine(0, 10, 0, 0)});
+    Fill(a, {Line(0, 0, 10, 0), Line(10, 0, 10, 10), Line(10, 10, 0, 10), Line(0, 10, 0, 0)});
 }
 
 TEST(FigurePaste, WalkerCarriesItsPositionBetweenCalls) {
     CFigureArray path;
-    Fill(path, {MakeLine(0, 0, 10, 0), MakeLine(10, 0, 10, 10)});
+    Fill(path, {Line(0, 0, 10, 0), Line(10, 0, 10, 10)});
     int index = 0;
     double offset = 0, remain = GetLineLength(path[0]);
     CDPoint p, dir;
     GetWordCenterPos(path, p, dir, 15, index, offset, remain);
-    EXPECT_TRUE(Near(p, CDPoint(10, 5), 1e-12));
+    EXPECT_TRUE(SamePoint(p, CDPoint(10, 5), 1e-12));
     EXPECT_EQ(index, 1);
     EXPECT_DOUBLE_EQ(offset, 5);
     EXPECT_DOUBLE_EQ(remain, 5);
@@ -37,28 +31,28 @@ TEST(FigurePaste, WalkerCarriesItsPositionBetweenCalls) {
     EXPECT_GT(dir.y, 0);
     // The rest of the figure stays on it and lands on its end.
     GetWordCenterPos(path, p, dir, 5, index, offset, remain);
-    EXPECT_TRUE(Near(p, CDPoint(10, 10), 1e-12));
+    EXPECT_TRUE(SamePoint(p, CDPoint(10, 10), 1e-12));
     EXPECT_EQ(index, 1);
     EXPECT_DOUBLE_EQ(remain, 0);
     // A distance within 1e-5 of the rest also stays.
     index = 0, offset = 0, remain = 10;
     GetWordCenterPos(path, p, dir, 10.000005, index, offset, remain);
     EXPECT_EQ(index, 0);
-    EXPECT_TRUE(Near(p, CDPoint(10.000005, 0), 1e-12));
+    EXPECT_TRUE(SamePoint(p, CDPoint(10.000005, 0), 1e-12));
     // Past the end the walker stops beyond the last figure and keeps giving its end.
     index = 0, offset = 0, remain = 10;
     GetWordCenterPos(path, p, dir, 35, index, offset, remain);
     EXPECT_EQ(index, 2);
-    EXPECT_TRUE(Near(p, CDPoint(10, 10), 1e-12));
+    EXPECT_TRUE(SamePoint(p, CDPoint(10, 10), 1e-12));
     EXPECT_GT(dir.y, 0);
     p = CDPoint(-1, -1);
     GetWordCenterPos(path, p, dir, 1, index, offset, remain);
     EXPECT_EQ(index, 2);
-    EXPECT_TRUE(Near(p, CDPoint(10, 10), 1e-12));
+    EXPECT_TRUE(SamePoint(p, CDPoint(10, 10), 1e-12));
     // A negative index is no walker state: the walk starts afresh.
     index = -3, offset = 7, remain = -1;
     GetWordCenterPos(path, p, dir, 4, index, offset, remain);
-    EXPECT_TRUE(Near(p, CDPoint(4, 0), 1e-12));
+    EXPECT_TRUE(SamePoint(p, CDPoint(4, 0), 1e-12));
     EXPECT_EQ(index, 0);
     EXPECT_DOUBLE_EQ(offset, 4);
     EXPECT_DOUBLE_EQ(remain, 6);
@@ -67,14 +61,14 @@ TEST(FigurePaste, WalkerCarriesItsPositionBetweenCalls) {
     p = CDPoint(4, 4);
     index = 0;
     GetWordCenterPos(empty, p, dir, 3, index, offset, remain);
-    EXPECT_TRUE(Near(p, CDPoint(4, 4), 0));
+    EXPECT_TRUE(SamePoint(p, CDPoint(4, 4), 0));
 }
 
 TEST(FigurePaste, WalkerFollowsCurvedPathsByArcLength) {
     CFigureArray path;
-    Fill(path, {MakeBezier(CDPoint(0, 0), CDPoint(5, 10), CDPoint(10, -10), CDPoint(15, 0)),
-                MakeConic(FIGURE_ARC, CDPoint(20, 0), 5, 5, 0, M_PI, 2 * M_PI, 1),
-                MakeConic(FIGURE_ARC, CDPoint(30, 0), 5, 3, 0, M_PI, 0, 0), MakeLine(35, 0, 35, -8)});
+    Fill(path, {Bezier(CDPoint(0, 0), CDPoint(5, 10), CDPoint(10, -10), CDPoint(15, 0)),
+                Conic(FIGURE_ARC, CDPoint(20, 0), 5, 5, 0, M_PI, 2 * M_PI, 1),
+                Conic(FIGURE_ARC, CDPoint(30, 0), 5, 3, 0, M_PI, 0, 0), Line(35, 0, 35, -8)});
     const std::vector<LPoint> s = ChainSamples(path, 100000);
     int index = 0;
     double offset = 0, remain = GetLineLength(path[0]);
@@ -94,15 +88,15 @@ TEST(FigurePaste, WalkerFollowsCurvedPathsByArcLength) {
 
 TEST(FigurePaste, CopiesSpreadEvenlyOverOpenAndClosedPaths) {
     CFigureArray line;
-    Fill(line, {MakeLine(0, 0, 10, 0)});
+    Fill(line, {Line(0, 0, 10, 0)});
     CArray<CDPoint, CDPoint> pos, dir;
     GetPastebyLineParas(line, pos, dir, 3, 0, 0);
     ASSERT_EQ(pos.GetSize(), 3);
     ASSERT_EQ(dir.GetSize(), 3);
     const double xs[] = {0, 5, 10};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(Near(pos[i], CDPoint(xs[i], 0), 1e-9)) << i;
-        EXPECT_TRUE(Near(dir[i], CDPoint(1, 0), 0)) << i; // copies do not follow
+        EXPECT_TRUE(SamePoint(pos[i], CDPoint(xs[i], 0), 1e-9)) << i;
+        EXPECT_TRUE(SamePoint(dir[i], CDPoint(1, 0), 0)) << i; // copies do not follow
     }
     // On the closed square the copies divide the loop into equal parts, and they follow its
     // counter-clockwise run.
@@ -115,18 +109,18 @@ TEST(FigurePaste, CopiesSpreadEvenlyOverOpenAndClosedPaths) {
     const CDPoint corners[] = {CDPoint(0, 0), CDPoint(10, 0), CDPoint(10, 10), CDPoint(0, 10)};
     const CDPoint runs[] = {CDPoint(1, 0), CDPoint(0, 1), CDPoint(-1, 0), CDPoint(0, -1)};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(Near(pos[i], corners[i], 1e-9)) << i;
+        EXPECT_TRUE(SamePoint(pos[i], corners[i], 1e-9)) << i;
         const CDPoint u = dir[i] / dir[i].GetLength();
         // A corner at the end of a side belongs to that side.
         const CDPoint run = i == 0 ? runs[0] : runs[i - 1];
-        EXPECT_TRUE(Near(u, run, 1e-12)) << i;
+        EXPECT_TRUE(SamePoint(u, run, 1e-12)) << i;
     }
     // One copy on an open path sits at its start; no copies or no path append nothing.
     pos.RemoveAll();
     dir.RemoveAll();
     GetPastebyLineParas(line, pos, dir, 1, 1, 0);
     ASSERT_EQ(pos.GetSize(), 1);
-    EXPECT_TRUE(Near(pos[0], CDPoint(0, 0), 0));
+    EXPECT_TRUE(SamePoint(pos[0], CDPoint(0, 0), 0));
     GetPastebyLineParas(line, pos, dir, 0, 1, 0);
     CFigureArray empty;
     GetPastebyLineParas(empty, pos, dir, 3, 1, 0);
@@ -135,7 +129,7 @@ TEST(FigurePaste, CopiesSpreadEvenlyOverOpenAndClosedPaths) {
 
 TEST(FigurePaste, FollowingCopiesTurnByTheAngleExactlyAtQuarterTurns) {
     CFigureArray line;
-    Fill(line, {MakeLine(0, 0, 8, 0)});
+    Fill(line, {Line(0, 0, 8, 0)});
     struct Case {
         int angle;
         CDPoint unit;
@@ -159,7 +153,7 @@ TEST(FigurePaste, FollowingCopiesTurnByTheAngleExactlyAtQuarterTurns) {
 
 TEST(FigurePaste, GraduatedCopiesFillThePath) {
     CFigureArray line;
-    Fill(line, {MakeLine(0, 0, 20, 0)});
+    Fill(line, {Line(0, 0, 20, 0)});
     CArray<CDPoint, CDPoint> pos, dir;
     // Equal copies 2 wide with equal gaps: T = 1 + 2 + 2 = 5, each gap 7.5. (The box is measured
     // as a ring of lines, whose straight sides have boxes 4e-5 thick: the copies come out 2.00004
@@ -176,7 +170,7 @@ TEST(FigurePaste, GraduatedCopiesFillThePath) {
     const double w0 = 2 + 4e-5, s = 1.5; // a box 2 wide measured as its ring of lines
     const int n = 4;
     CFigureArray longLine;
-    Fill(longLine, {MakeLine(0, 0, 60, 0)});
+    Fill(longLine, {Line(0, 0, 60, 0)});
     pos.RemoveAll();
     dir.RemoveAll();
     GetPastebyGLineParas(longLine, pos, dir, n, 0, 0, CDRect(0, 0, 2, 1), s, 0);
@@ -196,7 +190,7 @@ TEST(FigurePaste, GraduatedCopiesFillThePath) {
     GetPastebyGLineParas(line, pos, dir, 3, 1, 90, CDRect(0, 0, 4, 2), 1.0, 1);
     // T = 1 + 2 + 2 = 5 as above, with w0 = 2 from the turned box.
     EXPECT_NEAR(pos[1].x, 9.5, 2e-5);
-    EXPECT_TRUE(Near(dir[0], CDPoint(0, 20), 0));
+    EXPECT_TRUE(SamePoint(dir[0], CDPoint(0, 20), 0));
     // Closed path: count gaps, the last one closing the loop back to the first copy.
     CFigureArray square;
     Square(square);
@@ -205,9 +199,9 @@ TEST(FigurePaste, GraduatedCopiesFillThePath) {
     GetPastebyGLineParas(square, pos, dir, 4, 0, 0, CDRect(0, 0, 2, 2), 1.0, 1);
     ASSERT_EQ(pos.GetSize(), 4);
     // Copies 2 wide with gaps of 8 all round: the gap that closes the loop is like the others.
-    EXPECT_TRUE(Near(pos[1], CDPoint(10, 0), 1e-9));
-    EXPECT_TRUE(Near(pos[2], CDPoint(10, 10), 1e-9));
-    EXPECT_TRUE(Near(pos[3], CDPoint(0, 10), 1e-9));
+    EXPECT_TRUE(SamePoint(pos[1], CDPoint(10, 0), 1e-9));
+    EXPECT_TRUE(SamePoint(pos[2], CDPoint(10, 10), 1e-9));
+    EXPECT_TRUE(SamePoint(pos[3], CDPoint(0, 10), 1e-9));
     // Growing copies with growing gaps round the loop: the gap from the last copy back to the
     // first is the next one of the series.
     pos.RemoveAll();

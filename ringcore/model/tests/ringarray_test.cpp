@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "geombase/matric.h"
-#include "ringmodel_util.h"
+#include "ringcore/testutil/figures.h"
 
-using namespace ringmodel_test;
+using namespace ringtest;
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ringcore/model/ringarray.h"
-#include "ringmodel_util.h"
+#include "ringcore/testutil/figures.h"
 
-using namespace ringmodel_test;
+using namespace ringtest;
 
 namespace {
 
@@ -24,12 +24,12 @@ TEST(RingBox, ExactBoxMatchesSamplingAndTheQuickBoxHoldsIt) {
     s.AddNewRing(a);
     s.AddArc(0, CDPoint(30, 0), 5, 3, 0.7, CDPoint(30 + 5 * std::cos(0.7), 5 * std::sin(0.7)),
              CDPoint(30 - 5 * std::cos(0.7), -5 * std::sin(0.7)), 1);
-    std::vector<CDPoint> pts;
+    std::vector<LPoint> pts;
     for (int i = 0; i < s.GetRingNumbers(); ++i)
         for (int k = 0; k < s.GetRingFigureNumber(i); ++k)
-            for (const CDPoint& p : Samples(s.GetFigure(i, k), 100000))
+            for (const LPoint& p : Samples(s.GetFigure(i, k), 100000))
                 pts.push_back(p);
-    const CDRect want = SampledBox(pts);
+    const auto want = SampledBox(pts);
     const CDRect exact = s.GetOutRect();
     EXPECT_NEAR(exact.left, want.left, 1e-4);
     EXPECT_NEAR(exact.right, want.right, 1e-4);

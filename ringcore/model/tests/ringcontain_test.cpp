@@ -12,10 +12,6 @@ using namespace ringfiles_test;
 
 namespace {
 
-void AddUnitSquare(CRingArray& set) {
-    AddPolygonRing(set, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-}
-
 // Rings of every figure type, overlapping, so that the even-odd rule over several rings
 // matters: a non-convex polygon, a circle, a turned ellipse, two arc-and-chord shapes (one arc
 // of each direction), and a ring of Bezier pieces.
@@ -68,7 +64,7 @@ TEST(RingContainment, ListedPointCases) {
     EXPECT_EQ(empty.IsPointInIt(CDPoint(0, 0)), 0);
 
     CRingArray square;
-    AddUnitSquare(square);
+    AddSquare(square, 0, 0, 1);
     CRingArray diamond;
     AddPolygonRing(diamond, {{0, -1}, {1, 0}, {0, 1}, {-1, 0}});
     CRingArray ellipse;

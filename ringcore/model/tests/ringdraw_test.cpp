@@ -13,10 +13,7 @@ using namespace drawscreen_test;
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kGreen = RGB(0, 160, 0);
 
 // Pixels to page: k = 320 / 1280 = 0.25 mm per pixel.
@@ -67,13 +64,9 @@ TEST(RingDrawConvert, TinyOrNegativeScale) {
     EXPECT_GT(out.CPtoPP(CPoint(1, 0)).x, 10);
 }
 
-void UnitSquare(CRingArray& set, double x, double y, double side = 1) {
-    AddPolygonRing(set, {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}});
-}
-
 TEST(RingDrawPreview, ClosedSquareIsOnePolygon) {
     CRingArray set;
-    UnitSquare(set, 0, 0);
+    AddSquare(set, 0, 0, 1);
     Canvas got(130, 130), want(130, 130);
     CBrush grey(kGrey);
     got.dc.SelectObject(&grey);
@@ -89,8 +82,8 @@ TEST(RingDrawPreview, ClosedSquareIsOnePolygon) {
 
 TEST(RingDrawPreview, SquareWithHoleFollowsTheFillMode) {
     CRingArray set;
-    UnitSquare(set, 0, 0, 8);
-    UnitSquare(set, 2, 2, 4);
+    AddSquare(set, 0, 0, 8);
+    AddSquare(set, 2, 2, 4);
     const POINT pts[10] = {{5, 5},   {85, 5},  {85, 85}, {5, 85},  {5, 5},
                            {25, 25}, {65, 25}, {65, 65}, {25, 65}, {25, 25}};
     const int counts[2] = {5, 5};
@@ -126,7 +119,7 @@ TEST(RingDrawPreview, OpenSetsAreOutlines) {
 
     // A short open line, and a closed ring in a set that is not closed: no filling.
     CRingArray mixed;
-    UnitSquare(mixed, 1, 1, 4);
+    AddSquare(mixed, 1, 1, 4);
     AddOpenRing(mixed, {{6, 7}, {7, 7}});
     Canvas m(80, 80), mwant(80, 80);
     m.dc.SelectObject(&grey);
@@ -154,8 +147,8 @@ TEST(RingDrawPreview, MappingTruncatesTowardZero) {
 
 TEST(RingDrawPreview, RingsOfOneDevicePointAreDropped) {
     CRingArray set;
-    UnitSquare(set, 3, 3, 0.05); // every corner maps to (3, 3) at scale 10
-    UnitSquare(set, 5, 5, 0.01);
+    AddSquare(set, 3, 3, 0.05); // every corner maps to (3, 3) at scale 10
+    AddSquare(set, 5, 5, 0.01);
     CPoint origin(0, 0);
     CDPoint offset(0, 0);
     Canvas got(80, 80);
@@ -164,7 +157,7 @@ TEST(RingDrawPreview, RingsOfOneDevicePointAreDropped) {
     set.Draw(&got.dc, origin, offset, 10, 10);
     EXPECT_EQ(got.Count(kWhite), 6400);
     // With a drawable ring beside them only that ring is drawn.
-    UnitSquare(set, 1, 1, 4);
+    AddSquare(set, 1, 1, 4);
     set.Draw(&got.dc, origin, offset, 10, 10);
     Canvas want(80, 80);
     want.dc.SelectObject(&grey);
@@ -179,7 +172,7 @@ TEST(RingDrawPreview, LargeClosedSetsAreDrawnAsOutlines) {
     for (int n : {700, 1000}) {
         CRingArray set;
         for (int i = 0; i < n; ++i)
-            UnitSquare(set, (i % 40) * 8 + 1, (i / 40) * 8 + 1, 6);
+            AddSquare(set, (i % 40) * 8 + 1, (i / 40) * 8 + 1, 6);
         Canvas got(320, 200);
         CBrush grey(kGrey);
         got.dc.SelectObject(&grey);
@@ -197,7 +190,7 @@ TEST(RingDrawPreview, CurvesAreFlattenedToOneDeviceUnit) {
     CDPoint offset(0, 0);
     const double pi = std::numbers::pi;
     CRingArray ellipse;
-    AddFigureRing(ellipse, {Ellipse(CDPoint(5, 5), 4, 2)});
+    AddRing(ellipse, {Ellipse(CDPoint(5, 5), 4, 2)});
     Canvas e(100, 100);
     ellipse.Draw(&e.dc, origin, offset, 10, 10);
     for (int k = 0; k < 12; ++k) {
@@ -208,7 +201,7 @@ TEST(RingDrawPreview, CurvesAreFlattenedToOneDeviceUnit) {
 
     // Direction 0 runs from (8, 5) back through (2, 5) to (5, 8): three quarters.
     CRingArray arc;
-    AddFigureRing(arc, {Arc(CDPoint(5, 5), CDPoint(8, 5), CDPoint(5, 8), 0)});
+    AddRing(arc, {Arc(CDPoint(5, 5), CDPoint(8, 5), CDPoint(5, 8), 0)});
     Canvas a(100, 100);
     arc.Draw(&a.dc, origin, offset, 10, 10);
     EXPECT_TRUE(a.Near(29, 29, kBlack, 1));
@@ -217,7 +210,7 @@ TEST(RingDrawPreview, CurvesAreFlattenedToOneDeviceUnit) {
 
     // The Bezier's middle: (1 + 3 + 27 + 9) / 8 = 5, (9 + 18 + 18 + 9) / 8 = 6.75.
     CRingArray bez;
-    AddFigureRing(bez, {Bezier(CDPoint(1, 9), CDPoint(1, 6), CDPoint(9, 6), CDPoint(9, 9))});
+    AddRing(bez, {Bezier(CDPoint(1, 9), CDPoint(1, 6), CDPoint(9, 6), CDPoint(9, 9))});
     Canvas b(100, 100);
     bez.Draw(&b.dc, origin, offset, 10, 10);
     EXPECT_TRUE(b.Near(50, 67, kBlack, 1));
@@ -228,8 +221,8 @@ TEST(RingDrawPreview, CurvesAreFlattenedToOneDeviceUnit) {
 // lines that collapse onto the origin are dropped; the call ends and draws nothing.
 TEST(RingDrawPreview, ZeroOrNegativeScalesDrawNoCurves) {
     CRingArray set;
-    AddFigureRing(set, {Ellipse(CDPoint(5, 5), 4, 2)});
-    UnitSquare(set, 1, 1, 4);
+    AddRing(set, {Ellipse(CDPoint(5, 5), 4, 2)});
+    AddSquare(set, 1, 1, 4);
     CPoint origin(50, 50);
     CDPoint offset(0, 0);
     Canvas zero(100, 100);
@@ -259,7 +252,7 @@ TEST(RingDrawKnots, HandlesOfEllipsesArcsAndBeziers) {
     CDrawOutput fine;
     fine.SetShowScale(1);
     CRingArray ellipse;
-    AddFigureRing(ellipse, {Ellipse(CDPoint(12.5, 12.5), 10, 6)});
+    AddRing(ellipse, {Ellipse(CDPoint(12.5, 12.5), 10, 6)});
     Canvas got(100, 100), want(100, 100);
     CBrush blue(kBlue);
     CBrush* callers = got.dc.GetCurrentBrush();
@@ -277,7 +270,7 @@ TEST(RingDrawKnots, HandlesOfEllipsesArcsAndBeziers) {
 
     // A quarter arc: its ends and its middle by length at 45 degrees.
     CRingArray arc;
-    AddFigureRing(arc, {Arc(CDPoint(50, 50), CDPoint(80, 50), CDPoint(50, 80), 1)});
+    AddRing(arc, {Arc(CDPoint(50, 50), CDPoint(80, 50), CDPoint(50, 80), 1)});
     Canvas ga(100, 100), wa(100, 100);
     arc.DrawKnotRing(&ga.dc, &out, c);
     wa.dc.SelectObject(&blue);
@@ -288,7 +281,7 @@ TEST(RingDrawKnots, HandlesOfEllipsesArcsAndBeziers) {
 
     // A Bezier: P0 blue, P1 and P2 in the caller's brush, the legs dashed, P3 blue.
     CRingArray bez;
-    AddFigureRing(bez, {Bezier(CDPoint(10, 80), CDPoint(20, 20), CDPoint(70, 20), CDPoint(90, 80))});
+    AddRing(bez, {Bezier(CDPoint(10, 80), CDPoint(20, 20), CDPoint(70, 20), CDPoint(90, 80))});
     Canvas gb(100, 100), wb(100, 100);
     CBrush green(kGreen);
     gb.dc.SelectObject(&green);
@@ -322,13 +315,13 @@ TEST(RingDrawKnots, HandlesOfEllipsesArcsAndBeziers) {
 
 TEST(RingDrawXor, PreviewAndKnotsTwiceLeaveNoResidue) {
     CRingArray set;
-    UnitSquare(set, 1, 1, 8);
-    UnitSquare(set, 3, 3, 4);
+    AddSquare(set, 1, 1, 8);
+    AddSquare(set, 3, 3, 4);
     CRingArray curves;
-    AddFigureRing(curves, {Ellipse(CDPoint(50, 50), 30, 20)});
-    AddFigureRing(curves, {Bezier(CDPoint(10, 80), CDPoint(20, 20), CDPoint(70, 20), CDPoint(90, 80)),
-                           Line(CDPoint(90, 80), CDPoint(10, 80))});
-    AddFigureRing(curves, {Arc(CDPoint(50, 50), CDPoint(80, 50), CDPoint(50, 80), 1)});
+    AddRing(curves, {Ellipse(CDPoint(50, 50), 30, 20)});
+    AddRing(curves, {Bezier(CDPoint(10, 80), CDPoint(20, 20), CDPoint(70, 20), CDPoint(90, 80)),
+                     Line(CDPoint(90, 80), CDPoint(10, 80))});
+    AddRing(curves, {Arc(CDPoint(50, 50), CDPoint(80, 50), CDPoint(50, 80), 1)});
     CDrawOutput out;
     out.SetShowScale(0.25);
     CDRect clip(0, 0, 100, 100);

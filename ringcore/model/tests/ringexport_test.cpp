@@ -20,6 +20,7 @@
 #include "platform/gdi/gdi.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/model/tests/ringexport_util.h"
+#include "ringcore/testutil/figures.h"
 
 namespace {
 
@@ -29,41 +30,7 @@ using ringexport_test::FindProgram;
 using ringexport_test::ReadWholeFile;
 using ringexport_test::RunProgram;
 using ringexport_test::TempDir;
-
-tagFIGURE Line(double x0, double y0, double x1, double y1) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = CDPoint(x0, y0);
-    f.P3 = CDPoint(x1, y1);
-    return f;
-}
-
-tagFIGURE Bezier(CDPoint p0, CDPoint p1, CDPoint p2, CDPoint p3) {
-    tagFIGURE f{};
-    f.type = FIGURE_BEZIER;
-    f.P0 = p0;
-    f.P1 = p1;
-    f.P2 = p2;
-    f.P3 = p3;
-    return f;
-}
-
-void AddRing(CRingArray& rings, const std::vector<tagFIGURE>& figures) {
-    CFigureArray ring;
-    for (const tagFIGURE& f : figures)
-        ring.Add(f);
-    rings.AddNewRing(ring);
-}
-
-// A closed polygon of lines through the points.
-void AddPolygonRing(CRingArray& rings, const std::vector<CDPoint>& p) {
-    std::vector<tagFIGURE> f;
-    for (size_t i = 0; i < p.size(); ++i) {
-        const CDPoint a = p[i], b = p[(i + 1) % p.size()];
-        f.push_back(Line(a.x, a.y, b.x, b.y));
-    }
-    AddRing(rings, f);
-}
+using namespace ringtest;
 
 // A circle of four Bezier quarters, counter-clockwise in the y-down frame when reversed is set.
 void AddCircleRing(CRingArray& rings, CDPoint c, double r, bool reversed) {
@@ -85,15 +52,9 @@ void AddCircleRing(CRingArray& rings, CDPoint c, double r, bool reversed) {
     AddRing(rings, f);
 }
 
+// A circle of radius a from its rightmost point, running with growing angle.
 void AddEllipseRing(CRingArray& rings, CDPoint c, double a) {
-    tagFIGURE f{};
-    f.type = FIGURE_ELLIPSE;
-    f.P0 = CDPoint(c.x + a, c.y);
-    f.P1 = c;
-    f.P2 = c;
-    f.P3 = CDPoint(c.x + a, c.y);
-    f.direction = 1;
-    AddRing(rings, {f});
+    AddRing(rings, {Ellipse(c, a, a)});
 }
 
 std::string Contents(CFile& file) {
@@ -127,16 +88,11 @@ std::string Crlf(const std::vector<std::string>& lines) {
     return s;
 }
 
-CRingArray& UnitSquare(CRingArray& rings) {
-    AddRing(rings, {Line(0, 0, 1, 0), Line(1, 0, 1, 1), Line(1, 1, 0, 1), Line(0, 1, 0, 0)});
-    return rings;
-}
-
 // --- exact text ---
 
 TEST(RingExportText, UnitSquareInAllThreeForms) {
     CRingArray rings;
-    UnitSquare(rings);
+    AddSquare(rings, 0, 0, 1);
     EXPECT_EQ(Eps(rings), Crlf({"s", "u", "0.00000 0.00000 moveto", "2.83465 0.00000 lineto", "2.83465 2.83465 lineto",
                                 "0.00000 2.83465 lineto", "0.00000 0.00000 lineto", "s", "s"}));
     EXPECT_EQ(Plt(rings), Crlf({"PU0,0;", "PD40,0;", "PD40,40;", "PD0,40;", "PD0,0;"}));
@@ -246,9 +202,9 @@ TEST(RingExportText, BezierInEveryForm) {
 
 TEST(RingExportText, HandlesRunOnAcrossShapes) {
     CRingArray a, b;
-    UnitSquare(a);
+    AddSquare(a, 0, 0, 1);
     AddRing(a, {Line(5, 5, 6, 6)});
-    UnitSquare(b);
+    AddSquare(b, 0, 0, 1);
     int handle = 63;
     const std::string first = Dxf(a, handle);
     EXPECT_EQ(handle, 63 + (1 + 5 + 1) + (1 + 2 + 1));
@@ -330,7 +286,7 @@ TEST(RingExportText, DecimalPointWhateverTheLocale) {
 
 TEST(RingExportText, FailingWriteThrowsAndKeepsWhatWasWritten) {
     CRingArray rings;
-    UnitSquare(rings);
+    AddSquare(rings, 0, 0, 1);
     BYTE buffer[40];
     CMemFile f(buffer, sizeof buffer, 0);
     EXPECT_THROW(rings.WriteEps(f), CFileException);

@@ -17,11 +17,7 @@ void MakeSmallSet(CRingArray& set) {
     tagFIGURE line = Line(CDPoint(1, 2), CDPoint(3, 4));
     line.lastWord = 7;
     AddRing(set, {line});
-    tagFIGURE circle{};
-    circle.type = FIGURE_ELLIPSE;
-    circle.P0 = circle.P3 = CDPoint(2, 0);
-    circle.direction = 1;
-    AddRing(set, {circle});
+    AddRing(set, {Ellipse(CDPoint(0, 0), 2, 2)});
     set.SetRingAttr(0, 5);
     set.SetRingAttr(1, 0x1234);
 }

@@ -1,5 +1,6 @@
-// Test helpers of the ring file, containment and clipping tests: figure builders, archives in
-// memory, and an independent even-odd region test on densely sampled rings.
+// Test helpers of the ring file, containment and clipping tests: the figure builders and ring
+// snapshots of ringcore/testutil/, archives in memory, and an independent even-odd region test
+// on densely sampled rings.
 //
 // The sampling below evaluates each figure from its own definition (eccentric angles for arcs,
 // Bernstein form for Beziers) and does not call the code under test.
@@ -14,78 +15,16 @@
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 #include "ringcore/model/ringarray.h"
+#include "ringcore/testutil/figures.h"
+#include "ringcore/testutil/snapshot.h"
 
 namespace ringfiles_test {
 
-inline tagFIGURE Line(CDPoint a, CDPoint b) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = a;
-    f.P3 = b;
-    return f;
-}
-
-inline tagFIGURE Bezier(CDPoint p0, CDPoint p1, CDPoint p2, CDPoint p3) {
-    tagFIGURE f{};
-    f.type = FIGURE_BEZIER;
-    f.P0 = p0;
-    f.P1 = p1;
-    f.P2 = p2;
-    f.P3 = p3;
-    return f;
-}
-
-inline CDPoint Turn(CDPoint v, double angle) {
-    return CDPoint(v.x * std::cos(angle) - v.y * std::sin(angle),
-                   v.x * std::sin(angle) + v.y * std::cos(angle));
-}
-
-// The point of the ellipse (centre, a along rotation, b) at eccentric angle t.
-inline CDPoint EllipsePoint(CDPoint c, double a, double b, double rotation, double t) {
-    const CDPoint v = Turn(CDPoint(a * std::cos(t), b * std::sin(t)), rotation);
-    return CDPoint(c.x + v.x, c.y + v.y);
-}
-
-// A whole ellipse (a >= b) starting at the end of its first axis, direction 1.
-inline tagFIGURE Ellipse(CDPoint c, double a, double b, double rotation, int direction = 1) {
-    tagFIGURE f{};
-    f.type = FIGURE_ELLIPSE;
-    const double focal = std::sqrt(std::fabs(a * a - b * b));
-    f.P0 = f.P3 = EllipsePoint(c, a, b, rotation, 0);
-    f.P1 = c;
-    f.P2 = CDPoint(c.x + focal * std::cos(rotation), c.y + focal * std::sin(rotation));
-    f.direction = WORD(direction);
-    return f;
-}
-
-// An elliptic arc from eccentric angle t0 to t1; direction 1 runs with growing angle.
-inline tagFIGURE Arc(CDPoint c, double a, double b, double rotation, double t0, double t1, int direction) {
-    tagFIGURE f = Ellipse(c, a, b, rotation, direction);
-    f.type = FIGURE_ARC;
-    f.P0 = EllipsePoint(c, a, b, rotation, t0);
-    f.P3 = EllipsePoint(c, a, b, rotation, t1);
-    return f;
-}
-
-// Appends one ring of the figures.
-inline void AddRing(CRingArray& set, std::initializer_list<tagFIGURE> figures) {
-    CFigureArray ring;
-    for (const tagFIGURE& f : figures)
-        ring.Add(f);
-    set.AddNewRing(ring);
-}
-
-inline void AddPolygonRing(CRingArray& set, const std::vector<CDPoint>& p) {
-    CFigureArray ring;
-    for (size_t i = 0; i < p.size(); ++i)
-        ring.Add(Line(p[i], p[(i + 1) % p.size()]));
-    set.AddNewRing(ring);
-}
+using namespace ringtest;
 
 // Eccentric angle of a point of the ellipse, in [0, 2 pi).
 inline double EccentricAngle(CDPoint p, CDPoint c, double a, double b, double rotation) {
-    const CDPoint l = Turn(CDPoint(p.x - c.x, p.y - c.y), -rotation);
-    double t = std::atan2(l.y / b, l.x / a);
+    double t = double(EccentricOf(L(c), a, b, rotation, L(p)));
     if (t < 0) t += 2 * M_PI;
     return t;
 }
@@ -104,16 +43,12 @@ inline void EllipseOf(const tagFIGURE& f, CDPoint& c, double& a, double& b, doub
 
 // The point of the figure at parameter u in [0, 1], along its own direction.
 inline CDPoint FigurePoint(const tagFIGURE& f, double u) {
-    const CDPoint p0 = f.P0, p1 = f.P1, p2 = f.P2, p3 = f.P3;
+    const CDPoint p0 = f.P0, p3 = f.P3;
     switch (f.type) {
     case FIGURE_LINE:
         return CDPoint(p0.x + (p3.x - p0.x) * u, p0.y + (p3.y - p0.y) * u);
-    case FIGURE_BEZIER: {
-        const double v = 1 - u;
-        const double k0 = v * v * v, k1 = 3 * v * v * u, k2 = 3 * v * u * u, k3 = u * u * u;
-        return CDPoint(k0 * p0.x + k1 * p1.x + k2 * p2.x + k3 * p3.x,
-                       k0 * p0.y + k1 * p1.y + k2 * p2.y + k3 * p3.y);
-    }
+    case FIGURE_BEZIER:
+        return BezierPoint(f, u);
     case FIGURE_ELLIPSE:
     case FIGURE_ARC: {
         CDPoint c;
@@ -317,24 +252,6 @@ inline Bytes Hex(const std::string& text) {
         }
     }
     return out;
-}
-
-// Every byte of the ring set's storage, for comparing a set before and after a failed read.
-inline std::string Snapshot(const CRingArray& set) {
-    std::string s;
-    s += std::to_string(set.GetRingNumbers()) + "/" + std::to_string(set.m_ringAttr.GetSize()) + ":";
-    CFigureArray ring;
-    for (int i = 0; i < set.GetRingNumbers(); ++i) {
-        set.GetRing(ring, i);
-        s += std::to_string(ring.GetSizes()) + ",";
-        for (int k = 0; k < ring.GetSizes(); ++k) {
-            const tagFIGURE f = ring.GetAt(k);
-            s.append(reinterpret_cast<const char*>(&f), sizeof f);
-        }
-    }
-    for (INT_PTR i = 0; i < set.m_ringAttr.GetSize(); ++i)
-        s += std::to_string(set.m_ringAttr[i]) + ";";
-    return s;
 }
 
 } // namespace ringfiles_test

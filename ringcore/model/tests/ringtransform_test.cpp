@@ -7,9 +7,9 @@
 #include "ringcore/model/figurebuild.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/model/ringwarp.h"
-#include "ringmodel_util.h"
+#include "ringcore/testutil/figures.h"
 
-using namespace ringmodel_test;
+using namespace ringtest;
 
 namespace {
 

@@ -13,7 +13,7 @@ namespace {
 
 TEST(ShapeGen, EllipseIsOneFigureWithItsFocusOnTheFirstAxis) {
     CFigureArray out;
-    out.Add(MakeLine(0, 0, 1, 1)); // emptied first
+    out.Add(Line(0, 0, 1, 1)); // emptied first
     GetEllipse(out, CDPoint(0, 0), 5, 3, 1.570796325);
     ASSERT_EQ(out.GetSizes(), 1);
     const tagFIGURE e = out[0];
@@ -21,13 +21,13 @@ TEST(ShapeGen, EllipseIsOneFigureWithItsFocusOnTheFirstAxis) {
     EXPECT_EQ(e.direction, 1);
     EXPECT_EQ(e.lastWord, 0);
     // Exact at the quarter turn.
-    EXPECT_TRUE(Near(CDPoint(e.P0), CDPoint(0, 5), 0));
-    EXPECT_TRUE(Near(CDPoint(e.P3), CDPoint(0, 5), 0));
-    EXPECT_TRUE(Near(CDPoint(e.P2), CDPoint(0, 4), 0));
-    EXPECT_TRUE(Near(CDPoint(e.P1), CDPoint(0, 0), 0));
+    EXPECT_TRUE(SamePoint(CDPoint(e.P0), CDPoint(0, 5), 0));
+    EXPECT_TRUE(SamePoint(CDPoint(e.P3), CDPoint(0, 5), 0));
+    EXPECT_TRUE(SamePoint(CDPoint(e.P2), CDPoint(0, 4), 0));
+    EXPECT_TRUE(SamePoint(CDPoint(e.P1), CDPoint(0, 0), 0));
     GetEllipse(out, CDPoint(1, -2), 2, 2, 0.7);
     ASSERT_EQ(out.GetSizes(), 1);
-    EXPECT_TRUE(Near(CDPoint(out[0].P2), CDPoint(1, -2), 0)); // a circle's focus is its centre
+    EXPECT_TRUE(SamePoint(CDPoint(out[0].P2), CDPoint(1, -2), 0)); // a circle's focus is its centre
     // The figure is the ellipse asked for: length and box agree with the true ellipse.
     GetEllipse(out, CDPoint(3, 4), 6, 2, 0.4);
     const std::vector<LPoint> s = Samples(out[0], 100000);
@@ -60,7 +60,7 @@ TEST(ShapeGen, RegularPolygonsHaveTheirVerticesOnTheCircle) {
         GetRegularPolygon(poly, centre, vertex, n);
         ASSERT_EQ(poly.GetSizes(), n);
         EXPECT_TRUE(ChainsClosed(poly, 1e-6)) << n; // the turns add up to 6.2831853
-        EXPECT_TRUE(Near(CDPoint(poly[0].P0), vertex, 0));
+        EXPECT_TRUE(SamePoint(CDPoint(poly[0].P0), vertex, 0));
         const double side = 2 * 4 * std::sin(M_PI / n);
         for (int i = 0; i < n; ++i) {
             const tagFIGURE f = poly[i];
@@ -98,7 +98,7 @@ TEST(ShapeGen, RegularStarsAlternateBetweenTheTwoRadii) {
         const double expected = M_PI / 2 + (i + 1) * M_PI / 5;
         EXPECT_NEAR(std::remainder(std::atan2(p.y, p.x) - expected, 2 * M_PI), 0, 1e-7) << i;
     }
-    EXPECT_TRUE(Near(CDPoint(star[0].P0), CDPoint(0, 10), 0));
+    EXPECT_TRUE(SamePoint(CDPoint(star[0].P0), CDPoint(0, 10), 0));
     // The area of the star: 2n triangles of the two radii.
     EXPECT_NEAR(double(ShoelaceArea(ChainSamples(star, 1))), 10 * 10 * 4 * std::sin(M_PI / 5) / 2, 1e-6);
     for (int n : {3, 8, 17}) {
@@ -116,7 +116,7 @@ TEST(ShapeGen, RegularStarsAlternateBetweenTheTwoRadii) {
     // A vertex on the centre puts the inner points at the inner radius times the tiny vector.
     GetRegularStar(none, CDPoint(1, 1), CDPoint(1, 1), 4, 3);
     ASSERT_EQ(none.GetSizes(), 8);
-    EXPECT_TRUE(Near(CDPoint(none[0].P3), CDPoint(1, 1), 0));
+    EXPECT_TRUE(SamePoint(CDPoint(none[0].P3), CDPoint(1, 1), 0));
 }
 
 TEST(ShapeGen, RoundedRectanglesAlternateLinesAndCornerArcs) {
@@ -124,7 +124,7 @@ TEST(ShapeGen, RoundedRectanglesAlternateLinesAndCornerArcs) {
     for (int style : {1, 0}) {
         for (double rotation : {0.0, 1.570796325, 0.5}) {
             CFigureArray rr;
-            rr.Add(MakeLine(0, 0, 1, 0)); // not emptied
+            rr.Add(Line(0, 0, 1, 0)); // not emptied
             GetSlantRdRect(rr, CDPoint(-w / 2, -h / 2), CDPoint(w / 2, h / 2), r, rotation, style);
             ASSERT_EQ(rr.GetSizes(), 9);
             CFigureArray ring;
@@ -136,7 +136,7 @@ TEST(ShapeGen, RoundedRectanglesAlternateLinesAndCornerArcs) {
                 EXPECT_EQ(f.type, i % 2 == 0 ? FIGURE_LINE : FIGURE_ARC);
                 if (f.type != FIGURE_ARC) continue;
                 EXPECT_EQ(f.direction, style);
-                EXPECT_TRUE(Near(CDPoint(f.P1), CDPoint(f.P2), 0));
+                EXPECT_TRUE(SamePoint(CDPoint(f.P1), CDPoint(f.P2), 0));
                 EXPECT_NEAR((CDPoint(f.P0) - CDPoint(f.P1)).GetLength(), r, 1e-9);
                 EXPECT_NEAR((CDPoint(f.P3) - CDPoint(f.P1)).GetLength(), r, 1e-9);
                 // The corner centre in the rectangle's own axes.
