@@ -11,16 +11,24 @@ namespace {
 
 using i128 = __int128;
 
-i128 FloorDiv(i128 a, i128 b) { // b > 0
-    i128 q = a / b;
-    if ((a % b) != 0 && a < 0) --q;
-    return q;
-}
-i128 CeilDiv(i128 a, i128 b) { // b > 0
-    i128 q = a / b;
+template <class T> T CeilDiv(T a, T b) { // b > 0
+    T q = a / b;
     if ((a % b) != 0 && a > 0) ++q;
     return q;
 }
+
+// Lines whose major length is below this are set up in 64 bits. That covers every line between
+// device coordinates, which are clamped to 27 bits (major length at most 2^28 - 2); longer lines
+// only come from direct calls with wider coordinates and take 128 bits. The bounds, with
+// dmin <= dmaj < 2^29:
+// - clipping: mlo and mhi are differences of a box side and a POINT coordinate, plus one, so
+//   |mlo|, |mhi| <= 2^32 and |(2 mlo - 1) dmaj| < (2^33 + 1) 2^29 < 2^63;
+// - the start of a clipped walk: 2 k0 dmin + dmaj and 2 dmaj m(k0), with 0 <= k0 < dmaj and
+//   m(k0) <= dmin, are below 2^59.
+constexpr int64_t kShortMajor = int64_t(1) << 29;
+
+// Walks up to this many pixels long step without a branch (see Paint).
+constexpr int64_t kBranchFreeRun = 16;
 
 // The pixels of a line as a major-axis walk: pixel k (0 <= k < n) lies at
 // major = a + smaj * k, minor = b + smin * m(k), m(k) = floor((2 k dmin + dmaj) / (2 dmaj)).
@@ -44,10 +52,11 @@ struct LineWalk {
         n = dmaj;
     }
 
-    // The range [k0, k1) of pixels inside the box.
-    void Range(const Box& box, int64_t& k0, int64_t& k1) const {
+    // The range [k0, k1) of pixels inside the box; m0 = m(k0) when the minor bound gave k0, else -1.
+    void Range(const Box& box, int64_t& k0, int64_t& k1, int64_t& m0) const {
         k0 = 0;
         k1 = n;
+        m0 = -1;
         if (n == 0) return;
         const int64_t majA = xMajor ? ax : ay, minA = xMajor ? ay : ax;
         const int smaj = xMajor ? sx : sy, smin = xMajor ? sy : sx;
@@ -75,53 +84,139 @@ struct LineWalk {
             if (!(mlo <= 0 && 0 < mhi)) k1 = k0;
             return;
         }
-        const i128 kmin = CeilDiv((i128(2) * mlo - 1) * dmaj, i128(2) * dmin);
-        const i128 kmax = CeilDiv((i128(2) * mhi - 1) * dmaj, i128(2) * dmin);
-        if (kmin > k0) k0 = kmin > i128(k1) ? k1 : int64_t(kmin);
-        if (kmax < k1) k1 = kmax < i128(k0) ? k0 : int64_t(kmax);
+        // The first k with m(k) >= mlo is ceil((2 mlo - 1) dmaj / (2 dmin)), the first with
+        // m(k) >= mhi likewise. m(k) runs from 0 to at most dmin, so a bound the line cannot reach
+        // (mlo <= 0: that k is <= 0; mhi > dmin: it is > dmaj) changes nothing and is skipped.
+        // m(k) grows by at most one per pixel, so at the first k with m(k) >= mlo, m(k) = mlo.
+        if (mlo > 0) {
+            if (dmaj < kShortMajor) {
+                const int64_t kmin = CeilDiv<int64_t>((2 * mlo - 1) * dmaj, 2 * dmin);
+                if (kmin > k0) {
+                    k0 = std::min(kmin, k1);
+                    m0 = mlo;
+                }
+            } else {
+                const i128 kmin = CeilDiv<i128>((i128(2) * mlo - 1) * dmaj, i128(2) * dmin);
+                if (kmin > k0) {
+                    k0 = kmin > i128(k1) ? k1 : int64_t(kmin);
+                    m0 = mlo;
+                }
+            }
+        }
+        if (mhi <= dmin) {
+            if (dmaj < kShortMajor) {
+                const int64_t kmax = CeilDiv<int64_t>((2 * mhi - 1) * dmaj, 2 * dmin);
+                if (kmax < k1) k1 = std::max(kmax, k0);
+            } else {
+                const i128 kmax = CeilDiv<i128>((i128(2) * mhi - 1) * dmaj, i128(2) * dmin);
+                if (kmax < k1) k1 = kmax < i128(k0) ? k0 : int64_t(kmax);
+            }
+        }
+    }
+
+    // m(k0) (given as m0 when known, else -1) and the walk's error term
+    // 2 k0 dmin + dmaj - 2 dmaj m(k0), in [0, 2 dmaj).
+    void Start(int64_t k0, int64_t m0, int64_t& m, int64_t& rem) const {
+        if (k0 == 0 || dmin == 0) {
+            m = 0; // 2 k0 dmin is 0
+            rem = dmaj;
+            return;
+        }
+        if (m0 >= 0) { // m0 <= dmin
+            m = m0;
+            if (dmaj < kShortMajor)
+                rem = 2 * k0 * dmin + dmaj - 2 * dmaj * m0;
+            else
+                rem = int64_t(i128(2) * k0 * dmin + dmaj - i128(2) * dmaj * m0);
+            return;
+        }
+        if (dmaj < kShortMajor) {
+            const int64_t num = 2 * k0 * dmin + dmaj, twoMaj = 2 * dmaj;
+            m = num / twoMaj;
+            rem = num - m * twoMaj;
+            return;
+        }
+        const i128 num = i128(2) * k0 * dmin + dmaj;
+        m = int64_t(num / (i128(2) * dmaj));
+        rem = int64_t(num - i128(m) * (i128(2) * dmaj));
     }
 
     // Paints pixels [k0, k1) with op(color, dst), stepping a pointer (the whole range must lie
     // inside the target).
-    template <class Op> void Paint(const Target& t, int64_t k0, int64_t k1, Pixel color) const {
+    template <class Op> void Paint(const Target& t, int64_t k0, int64_t k1, int64_t m0, Pixel color) const {
         if (k0 >= k1) return;
-        const int64_t twoMaj = 2 * dmaj, twoMin = 2 * dmin;
-        const i128 num = i128(2) * k0 * dmin + dmaj;
-        const int64_t m = int64_t(FloorDiv(num, twoMaj));
-        int64_t rem = int64_t(num - i128(m) * twoMaj);
+        int64_t m, rem;
+        Start(k0, m0, m, rem);
         const int smin = xMajor ? sy : sx, smaj = xMajor ? sx : sy;
         const int64_t maj = (xMajor ? ax : ay) + smaj * k0, mn = (xMajor ? ay : ax) + smin * m;
         const int x = int(xMajor ? maj : mn), y = int(xMajor ? mn : maj);
         const ptrdiff_t stride = t.stride;
         const ptrdiff_t majStep = xMajor ? smaj : smaj * stride, minStep = xMajor ? smin * stride : smin;
         Pixel* p = t.Row(y) + x;
-        for (int64_t k = k0; k < k1; ++k) {
-            *p = (Op::Apply(color, *p) & kRgbMask) | kAlpha;
+        const int64_t count = k1 - k0;
+        auto put = [color](Pixel* q) { *q = (Op::Apply(color, *q) & kRgbMask) | kAlpha; };
+        if (dmin == 0) {
+            // Straight runs; each pixel is painted once, so a row may go in either order.
+            if (majStep == 1 || majStep == -1) {
+                Pixel* first = majStep == 1 ? p : p - (count - 1);
+                if constexpr (Op::kCode == 13) {
+                    std::fill_n(first, count, (color & kRgbMask) | kAlpha);
+                } else {
+                    for (int64_t i = 0; i < count; ++i)
+                        put(first + i);
+                }
+                return;
+            }
+            for (int64_t i = 0; i < count; ++i, p += majStep)
+                put(p);
+            return;
+        }
+        if (dmin == dmaj) {
+            const ptrdiff_t step = majStep + minStep;
+            for (int64_t i = 0; i < count; ++i, p += step)
+                put(p);
+            return;
+        }
+        // The error term less 2 dmaj, in [-2 dmaj, 0): a minor step when it reaches 0.
+        const int64_t twoMaj = 2 * dmaj, twoMin = 2 * dmin;
+        int64_t e = rem - twoMaj;
+        if (count <= kBranchFreeRun) {
+            // The steps of short runs are too irregular to predict: a mask instead of a branch.
+            for (int64_t i = 0; i < count; ++i) {
+                put(p);
+                e += twoMin;
+                const int64_t stepMask = ~(e >> 63); // all ones when e >= 0
+                p += majStep + (minStep & stepMask);
+                e -= twoMaj & stepMask;
+            }
+            return;
+        }
+        for (int64_t i = 0; i < count; ++i) {
+            put(p);
             p += majStep;
-            rem += twoMin;
-            if (rem >= twoMaj) {
-                rem -= twoMaj;
+            e += twoMin;
+            if (e >= 0) {
+                e -= twoMaj;
                 p += minStep;
             }
         }
     }
 
-    // Calls f(x, y, k) for k in [k0, k1).
-    template <class F> void Walk(int64_t k0, int64_t k1, F&& f) const {
+    // Calls f(x, y) for the pixels k0 <= k < k1 in order.
+    template <class F> void Walk(int64_t k0, int64_t k1, int64_t m0, F&& f) const {
         if (k0 >= k1) return;
         const int64_t twoMaj = 2 * dmaj, twoMin = 2 * dmin;
-        const i128 num = i128(2) * k0 * dmin + dmaj;
-        int64_t m = int64_t(FloorDiv(num, twoMaj));
-        int64_t rem = int64_t(num - i128(m) * twoMaj);
+        int64_t m, rem;
+        Start(k0, m0, m, rem);
         const int smin = xMajor ? sy : sx;
         const int smaj = xMajor ? sx : sy;
         int64_t maj = (xMajor ? ax : ay) + smaj * k0;
         int64_t min = (xMajor ? ay : ax) + smin * m;
         for (int64_t k = k0; k < k1; ++k) {
             if (xMajor)
-                f(int(maj), int(min), k);
+                f(int(maj), int(min));
             else
-                f(int(min), int(maj), k);
+                f(int(min), int(maj));
             maj += smaj;
             rem += twoMin;
             if (rem >= twoMaj) {
@@ -167,8 +262,8 @@ std::vector<uint8_t> DashPattern(int penStyle) {
 void StrokeLine(const Target& t, POINT a, POINT b, const Stroke& s, int64_t& phase) {
     const LineWalk w(a, b);
     if (w.n == 0) return;
-    int64_t k0, k1;
-    w.Range(t.clip->Bounds(), k0, k1);
+    int64_t k0, k1, m0;
+    w.Range(t.clip->Bounds(), k0, k1, m0);
     const Clip& clip = *t.clip;
     const bool simple = clip.Simple();
     const int64_t base = phase;
@@ -177,22 +272,27 @@ void StrokeLine(const Target& t, POINT a, POINT b, const Stroke& s, int64_t& pha
     WithRop2(s.rop2, [&](auto op) {
         using Op = decltype(op);
         if (s.pattern.empty() && simple) {
-            w.Paint<Op>(t, k0, k1, s.color);
+            w.Paint<Op>(t, k0, k1, m0, s.color);
             return;
         }
         if (s.pattern.empty()) {
             const Pixel c = s.color;
-            w.Walk(k0, k1, [&](int x, int y, int64_t) {
+            w.Walk(k0, k1, m0, [&](int x, int y) {
                 if (!clip.Contains(x, y)) return;
                 Pixel& d = t.Row(y)[x];
                 d = (Op::Apply(c, d) & kRgbMask) | kAlpha;
             });
             return;
         }
+        // Pixel k takes pattern entry (base + k) mod plen: one remainder, then a wrapping index.
         const int64_t plen = static_cast<int64_t>(s.pattern.size());
-        w.Walk(k0, k1, [&](int x, int y, int64_t k) {
+        const uint8_t* pattern = s.pattern.data();
+        int64_t at = (base + k0) % plen;
+        if (at < 0) at += plen;
+        w.Walk(k0, k1, m0, [&](int x, int y) {
+            const bool on = pattern[at] != 0;
+            if (++at == plen) at = 0;
             if (!simple && !clip.Contains(x, y)) return;
-            const bool on = s.pattern[static_cast<size_t>((base + k) % plen)] != 0;
             if (!on && !s.opaqueGaps) return;
             Pixel& d = t.Row(y)[x];
             d = (Op::Apply(on ? s.color : s.gap, d) & kRgbMask) | kAlpha;
@@ -202,9 +302,9 @@ void StrokeLine(const Target& t, POINT a, POINT b, const Stroke& s, int64_t& pha
 
 void LinePixels(POINT a, POINT b, std::vector<POINT>& out, const Box* limit) {
     const LineWalk w(a, b);
-    int64_t k0 = 0, k1 = w.n;
-    if (limit) w.Range(*limit, k0, k1);
-    w.Walk(k0, k1, [&](int x, int y, int64_t) { out.push_back(POINT{x, y}); });
+    int64_t k0 = 0, k1 = w.n, m0 = -1;
+    if (limit) w.Range(*limit, k0, k1, m0);
+    w.Walk(k0, k1, m0, [&](int x, int y) { out.push_back(POINT{x, y}); });
 }
 
 void StrokePixels(const Target& t, const std::vector<POINT>& pts, const Stroke& s, int64_t phase) {

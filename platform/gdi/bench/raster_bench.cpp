@@ -1,6 +1,8 @@
-// Rasteriser throughput on a 4000 x 3000 memory DC: one-pixel line segments and filled polygons.
+// Rasteriser throughput on a 4000 x 3000 memory DC: one-pixel line segments (long, short, clipped,
+// one long polyline of short steps) and filled polygons.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -59,6 +61,49 @@ void BM_ShortSegments(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(ends.size() / 2));
 }
 BENCHMARK(BM_ShortSegments)->Unit(benchmark::kMillisecond);
+
+// One polyline of 100,000 short steps (up to 8 pixels), as flattened outlines are drawn: the cost
+// of each segment's set-up without the per-call work of LineTo.
+void BM_ShortPolyline(benchmark::State& state) {
+    Page page;
+    std::mt19937 rng(4);
+    std::vector<POINT> pts(100001);
+    POINT p{kW / 2, kH / 2};
+    for (POINT& q : pts) {
+        q = p;
+        p.x = std::clamp(LONG(p.x + LONG(rng() % 17) - 8), LONG(0), LONG(kW - 1));
+        p.y = std::clamp(LONG(p.y + LONG(rng() % 17) - 8), LONG(0), LONG(kH - 1));
+    }
+    for (auto _ : state)
+        page.dc.Polyline(pts.data(), int(pts.size()));
+    state.SetItemsProcessed(state.iterations() * int64_t(pts.size() - 1));
+}
+BENCHMARK(BM_ShortPolyline)->Unit(benchmark::kMillisecond);
+
+// 100,000 segments with ends up to a million pixels away, seen through a 20 x 20 clip window:
+// the set-up of each clipped line rather than its pixels.
+void BM_ClippedSegments(benchmark::State& state) {
+    Page page;
+    const int x0 = 1990, y0 = 1490, side = 20;
+    page.dc.IntersectClipRect(x0, y0, x0 + side, y0 + side);
+    std::mt19937 rng(5);
+    std::vector<POINT> ends(200000);
+    for (size_t i = 0; i < ends.size(); i += 2) {
+        // Through a point of the window, in a random direction.
+        const LONG cx = LONG(x0 + int(rng() % side)), cy = LONG(y0 + int(rng() % side));
+        const LONG dx = LONG(rng() % 2000001) - 1000000, dy = LONG(rng() % 2000001) - 1000000;
+        ends[i] = POINT{cx - dx / 2, cy - dy / 2};
+        ends[i + 1] = POINT{cx + dx / 2, cy + dy / 2};
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < ends.size(); i += 2) {
+            page.dc.MoveTo(ends[i]);
+            page.dc.LineTo(ends[i + 1]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(ends.size() / 2));
+}
+BENCHMARK(BM_ClippedSegments)->Unit(benchmark::kMillisecond);
 
 // 10,000 polygons of 8 vertices within 200 x 200 pixel boxes, one after the other.
 std::vector<POINT> RandomPolygons() {
