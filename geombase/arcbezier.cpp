@@ -1,6 +1,7 @@
 #include "geombase/arcbezier.h"
 
 #include <cmath>
+#include <vector>
 
 #include "geombase/bezier.h"
 #include "geombase/constants.h"
@@ -13,11 +14,23 @@ using PointArray = CArray<CDPoint, CDPoint>;
 
 // A piece is accepted once its error measure is below this.
 constexpr double kMaxArcError = 1e-4;
-// Caps of the adaptive halving: the depth of a split and the fits of one call. A circle of a
-// kilometre's radius needs four halvings per quadrant, so valid input never reaches either;
-// they bound the work for points off the ellipse or non-finite input.
+// Caps of the adaptive halving: the depth of a split, and the fits spent on one arc. Valid input
+// stays below both: a flat ellipse needs a chain of some twenty halvings towards each end
+// of its major axis but only a few dozen fits, a circle of radius 1e9 six halvings and 127 fits
+// per quadrant. Where rounding, or the quarter-turn snap of the rotation rule (which turns into
+// the ellipse's frame and back by slightly different angles), keeps the error measure above the
+// tolerance, every half misses it again; the budget then ends the halving at a whole level, so
+// the call stays short and its pieces stay spread along the arc.
 constexpr int kMaxSplitDepth = 32;
-constexpr long kMaxFits = 1L << 16;
+constexpr long kMaxFits = 1024;
+
+// A part of the arc being halved, with the piece fitted to it.
+struct Span {
+    CDPoint start, end;
+    CDPoint piece[4];
+    double err;
+    bool open; // fitted at the current depth and missing the tolerance
+};
 
 double Dot(const CDPoint& u, const CDPoint& v) {
     return u.x * v.x + u.y * v.y;
@@ -95,41 +108,58 @@ double GetStandArcCtrl(CDPoint* ctrl, CDPoint centre, double a, double b, CDPoin
 
 double GetStandArcCtrl(PointArray& pieces, CDPoint centre, double a, double b, CDPoint start, CDPoint end,
                        double angle) {
-    // Pending (start, end) pairs, the first half of every split before its second half.
-    PointArray pending;
-    pending.SetSize(0, 32);
-    CArray<int, int> depths;
-    depths.SetSize(0, 32);
+    // Halving level by level: each span whose piece misses the tolerance is replaced in place by
+    // its two halves by arc length, so the spans stay in order along the arc. The pieces are
+    // those of halving each miss depth first; the level order lets the fit budget stop at a
+    // whole level rather than deep inside the first half.
+    std::vector<Span> spans(1);
+    spans[0].start = start;
+    spans[0].end = end;
+    spans[0].open = true;
+    long fits = 0;
+    for (int depth = 0;; ++depth) {
+        long misses = 0;
+        for (Span& s : spans) {
+            if (!s.open) continue;
+            s.err = GetStandArcCtrl(s.piece, centre, a, b, s.start, s.end, angle);
+            ++fits;
+            s.open = s.err >= kMaxArcError && depth < kMaxSplitDepth;
+            if (s.open) ++misses;
+        }
+        if (misses == 0 || fits + 2 * misses > kMaxFits) break;
+        std::vector<Span> halves;
+        halves.reserve(spans.size() + size_t(misses));
+        for (const Span& s : spans) {
+            if (!s.open) {
+                halves.push_back(s);
+                continue;
+            }
+            const double L = GetLengthEllipseArc(centre, a, b, s.start, s.end, angle);
+            CDPoint mid;
+            GetEArcPointByDistance(mid, centre, a, b, s.start, s.end, angle, L / 2);
+            Span first{}, second{};
+            first.start = s.start;
+            first.end = mid;
+            first.open = true;
+            second.start = mid;
+            second.end = s.end;
+            second.open = true;
+            halves.push_back(first);
+            halves.push_back(second);
+        }
+        spans.swap(halves);
+    }
+
+    // The first accepted error measure, then any smaller one, in order along the arc.
     double result = -1;
     bool accepted = false;
-    int depth = 0;
-    long fits = 0;
-    for (;;) {
-        CDPoint piece[4];
-        const double err = GetStandArcCtrl(piece, centre, a, b, start, end, angle);
-        ++fits;
-        if (err >= kMaxArcError && depth < kMaxSplitDepth && fits < kMaxFits) {
-            const double L = GetLengthEllipseArc(centre, a, b, start, end, angle);
-            CDPoint mid;
-            GetEArcPointByDistance(mid, centre, a, b, start, end, angle, L / 2);
-            pending.InsertAt(0, end);
-            pending.InsertAt(0, mid);
-            depths.InsertAt(0, depth + 1);
-            end = mid;
-            ++depth;
-            continue;
-        }
-        for (const CDPoint& p : piece)
+    for (const Span& s : spans) {
+        for (const CDPoint& p : s.piece)
             pieces.Add(p);
-        if (!accepted || err < result) result = err;
+        if (!accepted || s.err < result) result = s.err;
         accepted = true;
-        if (pending.GetSize() == 0) return result;
-        start = pending[0];
-        end = pending[1];
-        depth = depths[0];
-        pending.RemoveAt(0, 2);
-        depths.RemoveAt(0);
     }
+    return result;
 }
 
 void GetEllipseCtrl(PointArray& pieces, CDPoint centre, double a, double b, double angle) {

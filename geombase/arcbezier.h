@@ -20,7 +20,9 @@
 double GetStandArcCtrl(CDPoint* ctrl, CDPoint centre, double a, double b, CDPoint start, CDPoint end,
                        double angle);
 
-// Appends as many pieces as the arc needs; returns the smallest error measure among them.
+// Appends as many pieces as the arc needs; returns the smallest error measure among them. The
+// halving stops at a depth of 32, or before a level would take the fits past 1024; pieces that
+// still miss the tolerance then are kept as they are.
 double GetStandArcCtrl(CArray<CDPoint, CDPoint>& pieces, CDPoint centre, double a, double b, CDPoint start,
                        CDPoint end, double angle);
 

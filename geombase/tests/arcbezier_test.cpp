@@ -204,6 +204,83 @@ TEST(ArcBezierTest, HalvingEndsForEndsOffTheEllipseAndNonFiniteInput) {
     EXPECT_LT(p.GetSize(), 4 * (1 << 16));
 }
 
+// Arcs whose error measure cannot fall below the tolerance however often they are halved: an
+// ellipse turned within 1e-5 of a half or three quarter turn, or to the clamped 6.2831853, where
+// the rotation rule snaps the turn into the ellipse's frame but not the turn back (so points move
+// by a times the angle's distance from the exact turn), and an ellipse too flat for rounding.
+// Such an arc used to be halved into tens of thousands of pieces, piled up at its start, with
+// the rest covered by a few long pieces far off the ellipse. It now ends with a bounded number of
+// pieces spread along the arc, each within the snap's displacement of the ellipse.
+TEST(ArcBezierTest, HalvingEndsEvenlyWhereTheErrorMeasureCannotFall) {
+    struct Case {
+        const char* name;
+        CDPoint c;
+        double a, b, th;
+        CDPoint s, e;
+        double snap; // the angle the rotation rule's snap moves points by
+    };
+    const CDPoint c(-3, 12);
+    auto on = [&](double a, double b, double th, double t) { return EllipsePoint(c, a, b, th, t); };
+    const Case cases[] = {
+        // Found by fuzzing the graph-library writer: a far centre, 7.2e-9 short of 3 pi / 2.
+        {"writer", CDPoint(1428.5714285734659, 6509015.1204900537), 6507586.5024309736, 287455.96135549614,
+         4.7123889732051039, CDPoint(1428.5714285734659, 1428.5947438692674),
+         CDPoint(14126.295049766804, 7780.6264390628785), 3 * kPi / 2 - 4.7123889732051039},
+        {"half turn", c, 6e4, 3e4, kPi - 5e-6, on(6e4, 3e4, kPi - 5e-6, 0.3), on(6e4, 3e4, kPi - 5e-6, 2),
+         5e-6},
+        {"clamped", c, 1e5, 5e4, 10, on(1e5, 5e4, 6.2831853, 0.3), on(1e5, 5e4, 6.2831853, 2),
+         2 * kPi - 6.2831853},
+        {"flat", c, 1e5, 1e-5, 0.3, on(1e5, 1e-5, 0.3, 0.3), on(1e5, 1e-5, 0.3, 0.3), 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const double th = std::min(k.th, 6.2831853);
+        PointArray p;
+        const int n = GetEArcCtrl(p, k.c, k.a, k.b, k.th, k.s, k.e);
+        ASSERT_EQ(n, p.GetSize() / 4);
+        ASSERT_GT(n, 0);
+        EXPECT_LT(n, 3000);
+        // From the start's projection to the end's, piece after piece, close to the ellipse.
+        const double off = 2 * k.a * k.snap + 1e-3;
+        EXPECT_LT(NormalError(k.c, k.a, k.b, th, p[0]), off);
+        EXPECT_LT(
+            oracle::Dist(oracle::EllipseAt(k.c, k.a, k.b, th, oracle::EccentricAngle(k.s, k.c, k.a, k.b, th)),
+                         p[0]),
+            off);
+        EXPECT_LT(
+            oracle::Dist(oracle::EllipseAt(k.c, k.a, k.b, th, oracle::EccentricAngle(k.e, k.c, k.a, k.b, th)),
+                         p[p.GetSize() - 1]),
+            off);
+        double worst = 0;
+        for (int i = 0; i < n; ++i) {
+            const CDPoint* seg = p.GetData() + 4 * i;
+            if (i > 0) {
+                ASSERT_TRUE(seg[0].x == seg[-1].x && seg[0].y == seg[-1].y) << "piece " << i;
+            }
+            for (int j = 1; j <= 8; ++j)
+                worst = std::max(worst, NormalError(k.c, k.a, k.b, th, oracle::BezierPoint(seg, j / 8.0L)));
+        }
+        EXPECT_LT(worst, off);
+    }
+}
+
+// Valid input reaches neither cap of the halving: a flat ellipse needs a chain of some twenty
+// halvings towards each end of its major axis, a circle of radius 1e9 a whole tree six halvings
+// deep per quadrant, and every piece still passes the fit's own test.
+TEST(ArcBezierTest, DeepAndWideHalvingsOfValidArcsAreNotCut) {
+    const CDPoint c(-3, 12);
+    const Arc flat{1e6, 100, 0.5, 0.3, 5.9};
+    PointArray p;
+    GetEArcCtrl(p, c, flat.a, flat.b, flat.th, EllipsePoint(c, flat.a, flat.b, flat.th, flat.t0),
+                EllipsePoint(c, flat.a, flat.b, flat.th, flat.t1));
+    EXPECT_GT(p.GetSize() / 4, 20);
+    CheckPieces(p, c, flat, false);
+
+    GetEllipseCtrl(p, c, 1e9, 1e9, 0.4);
+    EXPECT_GT(p.GetSize() / 4, 4 * 32);
+    CheckPieces(p, c, Arc{1e9, 1e9, 0.4, 0, 2 * kPi}, true);
+}
+
 TEST(ArcBezierTest, ControlCoordinatesPassThroughTheGivenValues) {
     const double cases[][4] = {{0, 1, 0.5, 0.2}, {3, -2, 7, 1}, {-4, 10, 0, 0}, {5, 5, 5, 5}};
     for (const auto& c : cases) {
