@@ -7,7 +7,7 @@
 
 #include "surfwrap/bezierfit.h"
 #include "surfwrap/boxwarp.h"
-#include "piecepoint.h"
+#include "curvepoint.h"
 #include "warporacle.h"
 
 namespace {

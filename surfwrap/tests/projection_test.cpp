@@ -8,7 +8,7 @@
 
 #include "surfwrap/bezierfit.h"
 #include "surfwrap/projection.h"
-#include "piecepoint.h"
+#include "curvepoint.h"
 
 namespace {
 
