@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "geombase/lines.h"
-#include "ringcore/boolean/flatten.h"
+#include "ringcore/model/flatten.h"
 
 CDRect CFigureArray::GetOutRect() const {
     const int n = GetSizes();

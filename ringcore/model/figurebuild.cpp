@@ -7,7 +7,7 @@
 #include "geombase/intersect.h"
 #include "geombase/measure.h"
 #include "geombase/outline.h"
-#include "ringcore/boolean/figureparts.h"
+#include "ringcore/model/figureparts.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "ringcore/boolean/figureparts.h"
+#include "ringcore/model/figureparts.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/model/ringwarp.h"
 #include "surfwrap/boxwarp.h"

@@ -18,7 +18,7 @@
 #include "geombase/intersect.h"
 #include "geombase/lines.h"
 #include "geombase/polynomial.h"
-#include "ringcore/boolean/figureparts.h"
+#include "ringcore/model/figureparts.h"
 #include "ringcore/model/figuremeasure.h"
 #include "ringcore/model/ringarray.h"
 

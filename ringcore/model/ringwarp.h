@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "ringcore/boolean/figureparts.h"
+#include "ringcore/model/figureparts.h"
 #include "ringcore/model/ringarray.h"
 
 // Lines and Beziers replaced in place by their warped forms; ellipses and arcs stay.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "geombase/matric.h"
-#include "ringcore/boolean/flatten.h"
+#include "ringcore/model/flatten.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/testutil/figures.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "ringcore/boolean/figureparts.h"
+#include "ringcore/model/figureparts.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/model/ringwarp.h"
 #include "surfwrap/boxwarp.h"

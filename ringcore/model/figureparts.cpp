@@ -1,13 +1,13 @@
 // Part cutting, middle points and the sameness test of figures.
 
-#include "ringcore/boolean/figureparts.h"
+#include "ringcore/model/figureparts.h"
 
 #include <cmath>
 
 #include "geombase/bezier.h"
 #include "geombase/constants.h"
 #include "geombase/lines.h"
-#include "ringcore/boolean/figurecross.h"
+#include "ringcore/model/figurecross.h"
 #include "ringcore/model/figure.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Crossings of figure pairs through the kernel's pairwise routines, and parameters of points.
 
-#include "ringcore/boolean/figurecross.h"
+#include "ringcore/model/figurecross.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ringcore/boolean/figurecross.h"
+#include "ringcore/model/figurecross.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ringcore/boolean/tests/ringbool_util.h"
+#include "ringcore/model/tests/ringbool_util.h"
 
 using namespace ringbool_test;
 

@@ -1,4 +1,4 @@
-#include "ringcore/boolean/flatten.h"
+#include "ringcore/model/flatten.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "geombase/arcpoints.h"
 #include "geombase/lines.h"
-#include "ringcore/boolean/tests/ringbool_util.h"
+#include "ringcore/model/tests/ringbool_util.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/ringarray.h"
 

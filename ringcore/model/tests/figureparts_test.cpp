@@ -1,4 +1,4 @@
-#include "ringcore/boolean/figureparts.h"
+#include "ringcore/model/figureparts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ringcore/boolean/figurecross.h"
-#include "ringcore/boolean/tests/ringbool_util.h"
+#include "ringcore/model/figurecross.h"
+#include "ringcore/model/tests/ringbool_util.h"
 
 using namespace ringbool_test;
 

@@ -1,4 +1,4 @@
-// Test helpers of the boolean folder: ellipses and arcs built from their geometric description,
+// Test helpers for figure-level operations: ellipses and arcs built from their geometric description,
 // and an independent evaluation of the curves in long double (no ringcore or kernel code is
 // used). Lines, Beziers and the long-double points come from ringcore/testutil/figures.h.
 #pragma once

@@ -1,6 +1,6 @@
 // Flattening of figure chains into polylines and of ring sets into rings of lines.
 
-#include "ringcore/boolean/flatten.h"
+#include "ringcore/model/flatten.h"
 
 #include <cmath>
 #include <vector>
