@@ -1,0 +1,274 @@
+// CGraveRingArray: the engraving ring set. A ring set that turns every ring it receives by the
+// fill angle (counter-clockwise about the origin) into the scan frame, where scan lines are
+// horizontal, and indexes the y-monotone pieces of its lines and Bezier pieces by height, so
+// that scan lines cross the outlines quickly. The fills work on that index: separate strokes,
+// zig-zags and ordered runs, drill points, the nearest outline pieces beside a line, hatch
+// blocks and the laser fills.
+//
+// Heights are kept at least 1e-5 apart: a height within 1e-5 of one already indexed joins that
+// entry (the first one inserted wins). An entry is named by its number, fixed when it is made;
+// scans walk the entries by position, in ascending height. Each figure piece is one record
+// listed at the entry of its lower end, most recently listed first.
+//
+// Point outputs come with pen words: one unsigned 16-bit point count per polyline. Runs that
+// would pass 65535 points are cut into runs of 32000 points, each later run beginning with the
+// last point of the run before. Progress goes to the window given (none when it is null) as
+// WM_GETPROGRESS, only when the percent changed; the fills never stop on the reply.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "geombase/dpoint.h"
+#include "geombase/point3d.h"
+#include "platform/base/collections.h"
+#include "ringcore/model/figure.h"
+#include "ringcore/model/figurearray.h"
+#include "ringcore/model/ringarray.h"
+
+class CWnd;
+
+// One distinct height of the index.
+struct tagHEIGHTINDEX {
+    double height;     // y of the entry
+    double heightCopy; // the same value, written when the entry is made
+    int firstRecord;   // head of this height's record list, -1 for none
+};
+
+// One y-monotone piece of an indexed figure.
+struct tagFIGUREINDEX {
+    int ring;          // ring of the set
+    int figure;        // figure within its ring
+    CDPoint lower;     // end with the smaller y
+    CDPoint upper;     // end with the larger y
+    double lowerPara;  // figure parameter at the lower end
+    double upperPara;  // figure parameter at the upper end
+    double reserved;   // always 0
+    int next;          // next record listed at the same height, -1 ends the list
+    int self;          // the record's own index
+};
+
+// A hatch block: fill segments of consecutive scan lines that can be worked as one zig-zag.
+// Corners: 0 left and 1 right end of firstSegment, 2 left and 3 right end of lastSegment.
+struct tagCONTHATCHLINE {
+    int firstSegment;
+    int lastSegment;
+    int firstLine;
+    int lastLine;
+    int narrowSegment;   // the narrowest segment (the lowest of equally narrow ones)
+    int enterAtFirst;    // 1: entered at firstSegment, worked upward
+    int enterAtLeft;     // 1: entered at the left end of that segment
+    int exitSameSide;    // 1: left on the side it was entered on
+    int endMark;         // -1 when the block ends its chain
+    int nextBlock;       // the block that follows in its chain, -1 for none
+    int sideBlock;       // first block of a side chain visited from here, -1 for none
+    int sideCorner;      // corner where that side chain leaves and rejoins
+    int done;            // 1 once the block is placed in a tool path
+    int nearChainBlock;  // -1 when created; the nearest chained block while side chains are sought
+    int nearOwnCorner;   // corners of that pairing
+    int nearChainCorner;
+    double nearChainDist; // its distance along the ring
+};
+
+// Positions of a block's four corners along their rings, from each ring's start point.
+struct tagBLOCKDIST {
+    double firstLeft;
+    double firstRight;
+    double lastLeft;
+    double lastRight;
+};
+
+class CGraveRingArray : public CRingArray {
+public:
+    CGraveRingArray();
+    explicit CGraveRingArray(int style);
+    ~CGraveRingArray() override;
+
+    // --- settings ---
+    // Fill direction code: 0 -> 0, 1 -> pi/2, 2 -> pi/4, 3 -> 3pi/4 (pi taken as 3.14159265);
+    // any other code gives 0.
+    void SetGraveStyle(int style);
+    // Fill angle = degrees * 3.14159265 / 180, returned; the style stays.
+    double SetGraveAngle(double degrees);
+    // Only rings (and lines of a point ring) whose y-range, before turning, overlaps the band
+    // are indexed from now on.
+    void SetMinMax(double lower, double upper);
+    // Stored; nothing reads it.
+    void SetDrawEdgeStyle(int style);
+    // Empties the index and reserves 10240 heights and 10240 records.
+    void SetInitBufferSize();
+    void ExpandHeightIndex(int n);
+    void ExpandFigureIndex(int n);
+
+    int GetGraveStyle() const { return m_graveStyle; }
+    double GetFillAngle() const { return m_fillAngle; }
+    int GetDrawEdgeStyle() const { return m_drawEdgeStyle; }
+
+    // --- input ---
+    // Empties the set, its scan-frame copy and the index; style, angle, limits, crossRing and
+    // crossFig stay.
+    void RemoveAll() override;
+    using CRingArray::Add;
+    // Adds each ring of rings that keeps figures and passes the limits; returns the ring count.
+    int Add(const CRingArray& rings) override;
+    // One ring of n - 1 lines through the points, turned; every line is stored, and with limits
+    // only the lines whose box overlaps the band are indexed. Fewer than 2 points, or more
+    // lines than a ring holds, add nothing.
+    void AddNewRing(const CArray<CDPoint, CDPoint>& points) override;
+    // One ring of the figures, turned and indexed; returns the set's last figure index. A ring
+    // of more than 65535 figures adds nothing.
+    int AddNewRing(const CFigureArray& figures) override;
+    // Adds one turned line to ring 0 and indexes it; the ring and figure arguments are not read.
+    void InsertRotateLine(int ring, int figure, CDPoint p1, CDPoint p2);
+    // Indexes one figure already in the scan frame: lines and Beziers; other kinds are not
+    // indexed.
+    void InsertFig(int ring, int figure, tagFIGURE fig);
+    void InsertLine(int ring, int figure, CDPoint p1, CDPoint p2);
+    void InsertBezier(int ring, int figure, CDPoint* p);
+    // The number of the height entry for y (within 1e-5), made when missing.
+    int InsertNewHeight(double y);
+    // Stores the record and lists it at the entry numbered height.
+    void InsertNewFig(int height, tagFIGUREINDEX& record);
+    // The y-split parameters of a Bezier (where y' or y'' vanishes) strictly inside (1e-5,
+    // 0.99999), at most three; returns their count.
+    static int GetBezierSplitParas(CDPoint* p, double* paras);
+
+    // --- the index, read ---
+    int GetHeightCount() const { return int(m_heights.size()); }
+    // The height at position pos in ascending order.
+    double GetHeightAt(int pos);
+    int GetFigureIndexCount() const { return int(m_records.size()); }
+    const tagFIGUREINDEX& GetFigureIndex(int i) const { return m_records[size_t(i)]; }
+    // The records listed at position pos, most recent first.
+    std::vector<tagFIGUREINDEX> GetHeightRecords(int pos);
+    double GetTopHeight() const { return m_topHeight; }
+    int IsTopKnown() const { return m_topKnown; }
+
+    // --- scanning ---
+    // Updates the active list for the scan height y, walking positions from h; returns the next
+    // position to walk from.
+    int InsertNewFig(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, int h, double y);
+    void InsertFigIndex(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, tagFIGUREINDEX record);
+    // +1 when a lies to the right of b in the middle of their common height span, else -1.
+    int CompareFigIndex(tagFIGUREINDEX a, tagFIGUREINDEX b);
+    // x where the record's piece crosses the scan line y.
+    double GetFigIntersect(tagFIGUREINDEX record, double y);
+    // Appends the crossings of one scan line, with their rings and figures to crossRing and
+    // crossFig.
+    void GetGraveLines(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, CArray<CDPoint, CDPoint>& points, double y);
+    // Adds the number of crossings of one scan line to count.
+    void GetGraveLineNumbers(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, int& count, double y);
+
+    // --- scan-line fills (points in the scan frame unless turned back) ---
+    // The chords of the outline pieces nearest to the line x = 0 over the band, right of it
+    // (side != 0) or left of it (side 0), as point pairs in increasing y. Adds the two band
+    // heights to the index.
+    void GetFirstLines(CArray<CDPoint, CDPoint>& lines, double bandLow, double bandHigh, int side);
+    // Empties points and writes every crossing of the scan lines from start upward; the window
+    // is not used. A step of 1e-6 or less leaves points as they were.
+    void GetDrawLines(CWnd* wnd, CArray<CDPoint, CDPoint>& points, double start, double step);
+    // Appends the fill of the whole set as polylines turned back to the drawing frame: mode 0
+    // separate strokes, 1 a zig-zag, any other mode ordered runs (SortOutputLines). Progress
+    // bar 2. The integer is not read. A step of 1e-6 or less appends nothing.
+    void GetDrawLines(CWnd* wnd, CArray<CDPoint, CDPoint>& points, CWordArray& pens, double joinGap, double step,
+                      int unused, int mode);
+    // Drill points (x, y, 0), (x, y, depth) along the fill segments of scan lines step apart,
+    // in the scan frame.
+    void GetHolePoints(CArray<C3DDPoint, C3DDPoint>& holes, CWordArray& pens, double spacing, double step,
+                       double depth, int stagger);
+    void SetHolePoints(CArray<C3DDPoint, C3DDPoint>& holes, CWordArray& pens, CArray<CDPoint, CDPoint>& crossings,
+                       CDWordArray& lineStarts, double spacing, double depth, int stagger);
+    // The fill segments as runs joining segments of neighbouring lines (at most joinGap apart);
+    // the integer is not read.
+    void SortOutputLines(CArray<CDPoint, CDPoint>& points, CWordArray& pens, CArray<CDPoint, CDPoint>& crossings,
+                         CDWordArray& lineStarts, double joinGap, int unused);
+
+    // --- laser fills ---
+    // The short-travel laser fill, turned back: mode 2 every hatch block as a zig-zag of
+    // strokes, the next block the nearest free one; mode 3 the narrow parts of the fill; other
+    // modes nothing. The integer is not read.
+    void GetShortPathDrawLines(CWnd* wnd, CArray<CDPoint, CDPoint>& points, CWordArray& pens, double sweep,
+                               double step, int unused, int mode);
+    void GetNarrowSwapLaserPath(CWnd* wnd, CArray<CDPoint, CDPoint>& points, CWordArray& pens,
+                                CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double sweep,
+                                double step);
+    void GetNarrowPath(CArray<CDPoint, CDPoint>& points, CWordArray& pens, int start, int line,
+                       CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, int* used, double* columnStart,
+                       double sweep, double step);
+    CDPoint GetShortLaserPath(CArray<CDPoint, CDPoint>& points, CWordArray& pens, CArray<CDPoint, CDPoint>& crossings,
+                              CDWordArray& lineStarts, tagCONTHATCHLINE& block);
+    CDPoint GetNarrowLaserPath(CArray<CDPoint, CDPoint>& points, CWordArray& pens,
+                               CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, tagCONTHATCHLINE& block,
+                               double sweep);
+
+    // --- hatch blocks ---
+    // The free block with the corner nearest to position, or -1; sets that block's entry.
+    int GetNearBlock(CDPoint position, CArray<tagCONTHATCHLINE, tagCONTHATCHLINE>& blocks,
+                     CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts);
+
+protected:
+    // Cuts every block out of the crossing array (progress bar 1).
+    void GetContinueBlock(CWnd* wnd, CArray<tagCONTHATCHLINE, tagCONTHATCHLINE>& blocks,
+                          CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double step);
+    // Grows one block from segment start on its line; returns its last segment.
+    int GetContinueBlock(int& narrowSegment, int start, int line, int* used, CArray<CDPoint, CDPoint>& crossings,
+                         CDWordArray& lineStarts, double step);
+    // The scan line holding segment.
+    int GetCurrHeightIndex(int segment, CDWordArray& lineStarts);
+    // 1 when the x-ranges of two horizontal segments overlap or touch (1e-5).
+    int IsHorzLineComm(CDPoint a1, CDPoint a2, CDPoint b1, CDPoint b2);
+    // The length of the common x-range of two horizontal segments, 0 when apart.
+    double GetHorzLineComm(CDPoint a1, CDPoint a2, CDPoint b1, CDPoint b2);
+    // The first segment of line that overlaps segment, with its ends, or -1.
+    int GetNextLine(int segment, int line, CDPoint& left, CDPoint& right, CArray<CDPoint, CDPoint>& crossings,
+                    CDWordArray& lineStarts);
+
+public:
+    // Per crossing, its order number along its ring, and per ring of rotCopy its number of
+    // crossings (kept for the connected fill).
+    CDWordArray crossOrder;
+    CDWordArray ringCrossCount;
+    double fillStep = 0;
+    // The set's rings in the scan frame, ring for ring and figure for figure.
+    CRingArray rotCopy;
+    // Per crossing written by a scan, the ring and the figure within its ring that gave it.
+    CDWordArray crossRing;
+    CDWordArray crossFig;
+    int sameLineRow = 0;
+
+private:
+    // Turns p into the scan frame.
+    CDPoint Turn(const CDPoint& p) const;
+    // The ascending order of the entries, rebuilt after insertions.
+    void SortHeights();
+    // Keeps the figure's y-range test of the limits.
+    bool InBand(double top, double bottom) const;
+    void RaiseTop(double y);
+    // Runs the scan from the lowest height; calls line(y) for every line with active records.
+    template <class Fn> void Scan(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, double first, double step, Fn line);
+    // Crossings, line-start table and crossRing / crossFig of the whole fill (two passes, progress
+    // bar 2). False when the index is empty.
+    bool CollectCrossings(CWnd* wnd, CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double step);
+    double PieceCrossing(const tagFIGUREINDEX& r, double y);
+
+    int m_graveStyle = 0;
+    double m_fillAngle = 0;
+    int m_drawEdgeStyle = 0;
+
+    std::vector<tagHEIGHTINDEX> m_heights;  // by entry number
+    std::map<double, int> m_heightLookup;   // height -> entry number
+    std::vector<int> m_order;               // entry numbers in ascending height
+    bool m_orderValid = true;
+    std::vector<tagFIGUREINDEX> m_records;  // by record index
+    struct Piece {
+        CDPoint p[4];
+        bool bezier = false;
+    };
+    std::vector<Piece> m_pieces;            // the Bezier part of each Bezier record (unused for lines)
+    double m_topHeight = 0;
+    int m_topKnown = 0;
+
+    int m_limitsOn = 0;
+    double m_lower = 0;
+    double m_upper = 0;
+};
