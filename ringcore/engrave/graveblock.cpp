@@ -14,7 +14,8 @@ constexpr double kEps = 0.00001;
 } // namespace
 
 void CGraveRingArray::GetContinueBlock(CWnd* wnd, CArray<tagCONTHATCHLINE, tagCONTHATCHLINE>& blocks,
-                                       CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double step) {
+                                       CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
+                                       double step) {
     blocks.SetSize(0, 10240);
     const int n = int(crossings.GetSize() / 2);
     if (n == 0 || lineStarts.GetSize() < 2) return;
@@ -30,7 +31,8 @@ void CGraveRingArray::GetContinueBlock(CWnd* wnd, CArray<tagCONTHATCHLINE, tagCO
         tagCONTHATCHLINE b{};
         b.firstSegment = s;
         b.firstLine = GetCurrHeightIndex(s, lineStarts);
-        b.lastSegment = GetContinueBlock(b.narrowSegment, s, b.firstLine, used.data(), crossings, lineStarts, step);
+        b.lastSegment =
+            GetContinueBlock(b.narrowSegment, s, b.firstLine, used.data(), crossings, lineStarts, step);
         b.lastLine = GetCurrHeightIndex(b.lastSegment, lineStarts);
         b.nearChainBlock = -1;
         blocks.Add(b);
@@ -38,7 +40,8 @@ void CGraveRingArray::GetContinueBlock(CWnd* wnd, CArray<tagCONTHATCHLINE, tagCO
 }
 
 int CGraveRingArray::GetContinueBlock(int& narrowSegment, int start, int line, int* used,
-                                      CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double step) {
+                                      CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
+                                      double step) {
     const int lines = int(lineStarts.GetSize()) - 1;
     const int segments = int(crossings.GetSize() / 2);
     auto first = [&](int k) { return int(lineStarts[k] / 2); };
@@ -47,7 +50,9 @@ int CGraveRingArray::GetContinueBlock(int& narrowSegment, int start, int line, i
     auto rightEnd = [&](int s) { return crossings[2 * s + 1]; };
     // The ring of a segment end (crossRing runs parallel to the crossings when it was filled
     // with them).
-    auto ringOf = [&](int c) { return c < crossRing.GetSize() ? static_cast<long long>(crossRing[c]) : -1LL; };
+    auto ringOf = [&](int c) {
+        return c < crossRing.GetSize() ? static_cast<long long>(crossRing[c]) : -1LL;
+    };
 
     int q = start;
     const long long leftRing = ringOf(2 * start), rightRing = ringOf(2 * start + 1);

@@ -47,7 +47,8 @@ void ClosePolyline(CArray<CDPoint, CDPoint>& points, CWordArray& pens, INT_PTR s
 } // namespace
 
 template <class Fn>
-void CGraveRingArray::Scan(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, double first, double step, Fn line) {
+void CGraveRingArray::Scan(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, double first, double step,
+                           Fn line) {
     SortHeights();
     const int count = int(m_order.size());
     int h = 0;
@@ -63,8 +64,8 @@ void CGraveRingArray::Scan(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, doubl
     }
 }
 
-bool CGraveRingArray::CollectCrossings(CWnd* wnd, CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
-                                       double step) {
+bool CGraveRingArray::CollectCrossings(CWnd* wnd, CArray<CDPoint, CDPoint>& crossings,
+                                       CDWordArray& lineStarts, double step) {
     if (m_heights.empty()) return false;
     const double first = GetHeightAt(0);
     const int count = GetHeightCount();
@@ -100,7 +101,8 @@ bool CGraveRingArray::CollectCrossings(CWnd* wnd, CArray<CDPoint, CDPoint>& cros
     return true;
 }
 
-void CGraveRingArray::GetFirstLines(CArray<CDPoint, CDPoint>& lines, double bandLow, double bandHigh, int side) {
+void CGraveRingArray::GetFirstLines(CArray<CDPoint, CDPoint>& lines, double bandLow, double bandHigh,
+                                    int side) {
     if (m_heights.empty() || !std::isfinite(bandLow) || !std::isfinite(bandHigh)) return;
     double prev = GetHeightAt(0);
     InsertNewHeight(bandLow);
@@ -163,8 +165,8 @@ void CGraveRingArray::GetDrawLines(CWnd*, CArray<CDPoint, CDPoint>& points, doub
     });
 }
 
-void CGraveRingArray::GetDrawLines(CWnd* wnd, CArray<CDPoint, CDPoint>& points, CWordArray& pens, double joinGap,
-                                   double step, int unused, int mode) {
+void CGraveRingArray::GetDrawLines(CWnd* wnd, CArray<CDPoint, CDPoint>& points, CWordArray& pens,
+                                   double joinGap, double step, int unused, int mode) {
     if (m_heights.empty() || !UsableStep(step)) return;
     CArray<CDPoint, CDPoint> crossings;
     CDWordArray lineStarts;
@@ -238,8 +240,8 @@ void CGraveRingArray::GetHolePoints(CArray<C3DDPoint, C3DDPoint>& holes, CWordAr
 }
 
 void CGraveRingArray::SetHolePoints(CArray<C3DDPoint, C3DDPoint>& holes, CWordArray& pens,
-                                    CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double spacing,
-                                    double depth, int stagger) {
+                                    CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
+                                    double spacing, double depth, int stagger) {
     const INT_PTR total = crossings.GetSize();
     if (total <= 2 || !UsableStep(spacing)) return;
     const INT_PTR lines = lineStarts.GetSize() - 1;
@@ -266,8 +268,8 @@ void CGraveRingArray::SetHolePoints(CArray<C3DDPoint, C3DDPoint>& holes, CWordAr
 }
 
 void CGraveRingArray::SortOutputLines(CArray<CDPoint, CDPoint>& points, CWordArray& pens,
-                                      CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double joinGap,
-                                      int) {
+                                      CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
+                                      double joinGap, int) {
     const INT_PTR total = crossings.GetSize();
     const int lines = int(lineStarts.GetSize()) - 1;
     if (total <= 2 || lines <= 0) return;

@@ -395,8 +395,9 @@ double CGraveRingArray::PieceCrossing(const tagFIGUREINDEX& r, double y) {
     auto at = [p](double t, double& dy) {
         const double u = 1 - t;
         dy = 3 * (u * u * (p[1].y - p[0].y) + 2 * u * t * (p[2].y - p[1].y) + t * t * (p[3].y - p[2].y));
-        return CDPoint(u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x,
-                       u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y);
+        return CDPoint(
+            u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x,
+            u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y);
     };
     double lo = 0, hi = 1; // y(lo) below the line, y(hi) above it, in the piece's own direction
     double t = (y - p[0].y) / (p[3].y - p[0].y);
@@ -441,8 +442,8 @@ double CGraveRingArray::GetFigIntersect(tagFIGUREINDEX record, double y) {
     return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
 }
 
-void CGraveRingArray::GetGraveLines(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, CArray<CDPoint, CDPoint>& points,
-                                    double y) {
+void CGraveRingArray::GetGraveLines(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active,
+                                    CArray<CDPoint, CDPoint>& points, double y) {
     const INT_PTR n = active.GetSize();
     for (INT_PTR k = 0; k < n; ++k) {
         const tagFIGUREINDEX& r = active[k];
@@ -454,7 +455,8 @@ void CGraveRingArray::GetGraveLines(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& acti
     }
 }
 
-void CGraveRingArray::GetGraveLineNumbers(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, int& count, double y) {
+void CGraveRingArray::GetGraveLineNumbers(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, int& count,
+                                          double y) {
     const INT_PTR n = active.GetSize();
     for (INT_PTR k = 0; k < n; ++k) {
         const tagFIGUREINDEX& r = active[k];

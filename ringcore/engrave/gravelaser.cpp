@@ -36,8 +36,8 @@ void CGraveRingArray::GetNarrowSwapLaserPath(CWnd* wnd, CArray<CDPoint, CDPoint>
             ++from;
         if (from >= n) break;
         progress.Report(from, n);
-        GetNarrowPath(points, pens, from, GetCurrHeightIndex(from, lineStarts), crossings, lineStarts, used.data(),
-                      columnStart.data(), sweep, step);
+        GetNarrowPath(points, pens, from, GetCurrHeightIndex(from, lineStarts), crossings, lineStarts,
+                      used.data(), columnStart.data(), sweep, step);
         used[size_t(from)] = 1;
     }
 }

@@ -37,15 +37,15 @@ struct tagHEIGHTINDEX {
 
 // One y-monotone piece of an indexed figure.
 struct tagFIGUREINDEX {
-    int ring;          // ring of the set
-    int figure;        // figure within its ring
-    CDPoint lower;     // end with the smaller y
-    CDPoint upper;     // end with the larger y
-    double lowerPara;  // figure parameter at the lower end
-    double upperPara;  // figure parameter at the upper end
-    double reserved;   // always 0
-    int next;          // next record listed at the same height, -1 ends the list
-    int self;          // the record's own index
+    int ring;         // ring of the set
+    int figure;       // figure within its ring
+    CDPoint lower;    // end with the smaller y
+    CDPoint upper;    // end with the larger y
+    double lowerPara; // figure parameter at the lower end
+    double upperPara; // figure parameter at the upper end
+    double reserved;  // always 0
+    int next;         // next record listed at the same height, -1 ends the list
+    int self;         // the record's own index
 };
 
 // A hatch block: fill segments of consecutive scan lines that can be worked as one zig-zag.
@@ -55,17 +55,17 @@ struct tagCONTHATCHLINE {
     int lastSegment;
     int firstLine;
     int lastLine;
-    int narrowSegment;   // the narrowest segment (the lowest of equally narrow ones)
-    int enterAtFirst;    // 1: entered at firstSegment, worked upward
-    int enterAtLeft;     // 1: entered at the left end of that segment
-    int exitSameSide;    // 1: left on the side it was entered on
-    int endMark;         // -1 when the block ends its chain
-    int nextBlock;       // the block that follows in its chain, -1 for none
-    int sideBlock;       // first block of a side chain visited from here, -1 for none
-    int sideCorner;      // corner where that side chain leaves and rejoins
-    int done;            // 1 once the block is placed in a tool path
-    int nearChainBlock;  // -1 when created; the nearest chained block while side chains are sought
-    int nearOwnCorner;   // corners of that pairing
+    int narrowSegment;  // the narrowest segment (the lowest of equally narrow ones)
+    int enterAtFirst;   // 1: entered at firstSegment, worked upward
+    int enterAtLeft;    // 1: entered at the left end of that segment
+    int exitSameSide;   // 1: left on the side it was entered on
+    int endMark;        // -1 when the block ends its chain
+    int nextBlock;      // the block that follows in its chain, -1 for none
+    int sideBlock;      // first block of a side chain visited from here, -1 for none
+    int sideCorner;     // corner where that side chain leaves and rejoins
+    int done;           // 1 once the block is placed in a tool path
+    int nearChainBlock; // -1 when created; the nearest chained block while side chains are sought
+    int nearOwnCorner;  // corners of that pairing
     int nearChainCorner;
     double nearChainDist; // its distance along the ring
 };
@@ -155,7 +155,8 @@ public:
     double GetFigIntersect(tagFIGUREINDEX record, double y);
     // Appends the crossings of one scan line, with their rings and figures to crossRing and
     // crossFig.
-    void GetGraveLines(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, CArray<CDPoint, CDPoint>& points, double y);
+    void GetGraveLines(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, CArray<CDPoint, CDPoint>& points,
+                       double y);
     // Adds the number of crossings of one scan line to count.
     void GetGraveLineNumbers(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, int& count, double y);
 
@@ -170,18 +171,20 @@ public:
     // Appends the fill of the whole set as polylines turned back to the drawing frame: mode 0
     // separate strokes, 1 a zig-zag, any other mode ordered runs (SortOutputLines). Progress
     // bar 2. The integer is not read. A step of 1e-6 or less appends nothing.
-    void GetDrawLines(CWnd* wnd, CArray<CDPoint, CDPoint>& points, CWordArray& pens, double joinGap, double step,
-                      int unused, int mode);
+    void GetDrawLines(CWnd* wnd, CArray<CDPoint, CDPoint>& points, CWordArray& pens, double joinGap,
+                      double step, int unused, int mode);
     // Drill points (x, y, 0), (x, y, depth) along the fill segments of scan lines step apart,
     // in the scan frame.
     void GetHolePoints(CArray<C3DDPoint, C3DDPoint>& holes, CWordArray& pens, double spacing, double step,
                        double depth, int stagger);
-    void SetHolePoints(CArray<C3DDPoint, C3DDPoint>& holes, CWordArray& pens, CArray<CDPoint, CDPoint>& crossings,
-                       CDWordArray& lineStarts, double spacing, double depth, int stagger);
+    void SetHolePoints(CArray<C3DDPoint, C3DDPoint>& holes, CWordArray& pens,
+                       CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double spacing,
+                       double depth, int stagger);
     // The fill segments as runs joining segments of neighbouring lines (at most joinGap apart);
     // the integer is not read.
-    void SortOutputLines(CArray<CDPoint, CDPoint>& points, CWordArray& pens, CArray<CDPoint, CDPoint>& crossings,
-                         CDWordArray& lineStarts, double joinGap, int unused);
+    void SortOutputLines(CArray<CDPoint, CDPoint>& points, CWordArray& pens,
+                         CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double joinGap,
+                         int unused);
 
     // --- laser fills ---
     // The short-travel laser fill, turned back: mode 2 every hatch block as a zig-zag of
@@ -193,13 +196,14 @@ public:
                                 CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double sweep,
                                 double step);
     void GetNarrowPath(CArray<CDPoint, CDPoint>& points, CWordArray& pens, int start, int line,
-                       CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, int* used, double* columnStart,
-                       double sweep, double step);
-    CDPoint GetShortLaserPath(CArray<CDPoint, CDPoint>& points, CWordArray& pens, CArray<CDPoint, CDPoint>& crossings,
-                              CDWordArray& lineStarts, tagCONTHATCHLINE& block);
+                       CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, int* used,
+                       double* columnStart, double sweep, double step);
+    CDPoint GetShortLaserPath(CArray<CDPoint, CDPoint>& points, CWordArray& pens,
+                              CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
+                              tagCONTHATCHLINE& block);
     CDPoint GetNarrowLaserPath(CArray<CDPoint, CDPoint>& points, CWordArray& pens,
-                               CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, tagCONTHATCHLINE& block,
-                               double sweep);
+                               CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
+                               tagCONTHATCHLINE& block, double sweep);
 
     // --- hatch blocks ---
     // The free block with the corner nearest to position, or -1; sets that block's entry.
@@ -211,8 +215,8 @@ protected:
     void GetContinueBlock(CWnd* wnd, CArray<tagCONTHATCHLINE, tagCONTHATCHLINE>& blocks,
                           CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double step);
     // Grows one block from segment start on its line; returns its last segment.
-    int GetContinueBlock(int& narrowSegment, int start, int line, int* used, CArray<CDPoint, CDPoint>& crossings,
-                         CDWordArray& lineStarts, double step);
+    int GetContinueBlock(int& narrowSegment, int start, int line, int* used,
+                         CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double step);
     // The scan line holding segment.
     int GetCurrHeightIndex(int segment, CDWordArray& lineStarts);
     // 1 when the x-ranges of two horizontal segments overlap or touch (1e-5).
@@ -245,26 +249,28 @@ private:
     bool InBand(double top, double bottom) const;
     void RaiseTop(double y);
     // Runs the scan from the lowest height; calls line(y) for every line with active records.
-    template <class Fn> void Scan(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, double first, double step, Fn line);
+    template <class Fn>
+    void Scan(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, double first, double step, Fn line);
     // Crossings, line-start table and crossRing / crossFig of the whole fill (two passes, progress
     // bar 2). False when the index is empty.
-    bool CollectCrossings(CWnd* wnd, CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double step);
+    bool CollectCrossings(CWnd* wnd, CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
+                          double step);
     double PieceCrossing(const tagFIGUREINDEX& r, double y);
 
     int m_graveStyle = 0;
     double m_fillAngle = 0;
     int m_drawEdgeStyle = 0;
 
-    std::vector<tagHEIGHTINDEX> m_heights;  // by entry number
-    std::map<double, int> m_heightLookup;   // height -> entry number
-    std::vector<int> m_order;               // entry numbers in ascending height
+    std::vector<tagHEIGHTINDEX> m_heights; // by entry number
+    std::map<double, int> m_heightLookup;  // height -> entry number
+    std::vector<int> m_order;              // entry numbers in ascending height
     bool m_orderValid = true;
-    std::vector<tagFIGUREINDEX> m_records;  // by record index
+    std::vector<tagFIGUREINDEX> m_records; // by record index
     struct Piece {
         CDPoint p[4];
         bool bezier = false;
     };
-    std::vector<Piece> m_pieces;            // the Bezier part of each Bezier record (unused for lines)
+    std::vector<Piece> m_pieces; // the Bezier part of each Bezier record (unused for lines)
     double m_topHeight = 0;
     int m_topKnown = 0;
 

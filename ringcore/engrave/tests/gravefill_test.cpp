@@ -73,7 +73,8 @@ TEST(GraveFill, SquareStrokesAndZigZagAtStylesZeroAndOne) {
         ASSERT_EQ(zig.size(), 10u);
         for (int line = 0; line < 10; ++line) {
             EXPECT_TRUE(Same(strokes[size_t(line)], Seg(style, line, true))) << Show({strokes[size_t(line)]});
-            EXPECT_TRUE(Same(zig[size_t(line)], Seg(style, line, line % 2 == 0))) << Show({zig[size_t(line)]});
+            EXPECT_TRUE(Same(zig[size_t(line)], Seg(style, line, line % 2 == 0)))
+                << Show({zig[size_t(line)]});
         }
     }
 }
@@ -140,17 +141,29 @@ TEST(GraveFill, RunsComeBackDownAndOneLineWritesBothSegments) {
     u.GetDrawLines(nullptr, sep, sepPens, 1, 1, 1, 0);
     EXPECT_EQ(sepPens.GetSize(), 8);
     ASSERT_EQ(uRuns.size(), 2u) << Show(uRuns);
-    EXPECT_TRUE(Same(uRuns[0], P({{10, 0}, {0, 0}, {10, 0}, {10, 1}, {0, 1}, {0, 2}, {3, 2}, {3, 3}, {0, 3}, {0, 4},
-                                  {3, 4}, {0, 4}})))
+    EXPECT_TRUE(Same(uRuns[0], P({{10, 0},
+                                  {0, 0},
+                                  {10, 0},
+                                  {10, 1},
+                                  {0, 1},
+                                  {0, 2},
+                                  {3, 2},
+                                  {3, 3},
+                                  {0, 3},
+                                  {0, 4},
+                                  {3, 4},
+                                  {0, 4}})))
         << Show(uRuns);
-    EXPECT_TRUE(Same(uRuns[1], P({{7, 2}, {10, 2}, {10, 3}, {7, 3}, {7, 4}, {10, 4}, {7, 4}}))) << Show(uRuns);
+    EXPECT_TRUE(Same(uRuns[1], P({{7, 2}, {10, 2}, {10, 3}, {7, 3}, {7, 4}, {10, 4}, {7, 4}})))
+        << Show(uRuns);
 }
 
 TEST(GraveFill, DrillHolesAreSpacedAlongSegmentsAndStaggered) {
     CGraveRingArray set;
     Table t;
     CArray<CDPoint, CDPoint> pts;
-    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {0, 1}, {10, 1}, {4, 2}, {2, 2}})
+    for (auto [x, y] :
+         std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {0, 1}, {10, 1}, {4, 2}, {2, 2}})
         pts.Add(CDPoint(x, y));
     MakeTable(t, pts);
     for (int stagger : {0, 1}) {
@@ -332,7 +345,8 @@ TEST(GraveFill, ProgressIsSentOnChangeAndAZeroReplyStopsNothing) {
     // A 400-sided polygon: many heights, so the passes report many percents.
     std::vector<CDPoint> poly;
     for (int k = 0; k < 400; ++k)
-        poly.emplace_back(50 * std::cos(k * 0.0157079632679 + 0.001), 50 * std::sin(k * 0.0157079632679 + 0.001));
+        poly.emplace_back(50 * std::cos(k * 0.0157079632679 + 0.001),
+                          50 * std::sin(k * 0.0157079632679 + 0.001));
     for (int mode : {0, 2}) {
         SCOPED_TRACE(mode);
         CArray<CDPoint, CDPoint> ref, got, stopped;

@@ -198,7 +198,8 @@ TEST(GraveIndex, LimitsWithAPointRingKeepFigureNumbersInStep) {
     CGraveRingArray set;
     set.SetMinMax(2, 4);
     CArray<CDPoint, CDPoint> pts;
-    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {1, 1}, {2, 3}, {3, 5}, {4, 3.5}, {5, 0}, {0, 0}})
+    for (auto [x, y] :
+         std::vector<std::pair<double, double>>{{0, 0}, {1, 1}, {2, 3}, {3, 5}, {4, 3.5}, {5, 0}, {0, 0}})
         pts.Add(CDPoint(x, y));
     set.AddNewRing(pts);
     ASSERT_EQ(set.GetRingNumbers(), 1);
