@@ -1,0 +1,141 @@
+// The engraving fills: a 100,000-vertex outline at step 0.1 and a line of 100 DejaVu Sans glyph
+// outlines at step 0.05, as separate strokes (mode 0), joined runs (mode 2) and the short-travel
+// laser fills (modes 2 and 3), in fill segments per second; and the indexing of 100,000
+// distinct heights.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/gdi/gdi.h"
+#include "ringcore/engrave/graveringarray.h"
+#include "ringcore/model/glyphoutline.h"
+
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+// Two wavy rings of 50,000 vertices each (a ring holds at most 65535 figures): an outer one of
+// radius about 100 and a hole of radius about 50.
+void AddWavyOutline(CGraveRingArray& set) {
+    const int n = 50000;
+    for (double radius : {100.0, 50.0}) {
+        CArray<CDPoint, CDPoint> pts;
+        for (int k = 0; k <= n; ++k) {
+            const double t = 6.283185307179586 * (k % n) / n + 0.000123;
+            const double r = radius * (1 + 0.01 * std::sin(97 * t) + 0.003 * std::sin(1201 * t));
+            pts.Add(CDPoint(r * std::cos(t), r * std::sin(t)));
+        }
+        set.AddNewRing(pts);
+    }
+}
+
+// 100 glyphs of DejaVu Sans in one line, at 64 units to the em.
+const CRingArray& GlyphLine() {
+    static CRingArray* rings = [] {
+        auto* out = new CRingArray;
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CFont font;
+        LOGFONT lf{};
+        lf.lfHeight = -64;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = ANSI_CHARSET;
+        std::strncpy(lf.lfFaceName, "DejaVu Sans", LF_FACESIZE - 1);
+        font.CreateFontIndirect(&lf);
+        CFont* old = dc.SelectObject(&font);
+        std::string text;
+        const char* abc = "Engraving fills: The quick brown fox jumps over 13 lazy dogs & 42 cats!";
+        while (text.size() < 100)
+            text += abc;
+        text.resize(100);
+        GetEnglishTTFTextBorder(*out, &dc, tagPOINT{0, 0}, text.c_str(), int(text.size()));
+        dc.SelectObject(old);
+        return out;
+    }();
+    return *rings;
+}
+
+enum Fill { kStrokes, kRuns, kShortBlocks, kShortNarrow };
+
+void Run(benchmark::State& state, CGraveRingArray& set, double step, Fill fill) {
+    // The segment count of the fill, from its separate strokes.
+    long long segments = 0;
+    {
+        CArray<CDPoint, CDPoint> points;
+        CWordArray pens;
+        set.GetDrawLines(nullptr, points, pens, step, step, 1, 0);
+        segments = pens.GetSize();
+    }
+    for (auto _ : state) {
+        CArray<CDPoint, CDPoint> points;
+        CWordArray pens;
+        switch (fill) {
+        case kStrokes:
+            set.GetDrawLines(nullptr, points, pens, step, step, 1, 0);
+            break;
+        case kRuns:
+            set.GetDrawLines(nullptr, points, pens, step, step, 1, 2);
+            break;
+        case kShortBlocks:
+            set.GetShortPathDrawLines(nullptr, points, pens, 1, step, 1, 2);
+            break;
+        case kShortNarrow:
+            set.GetShortPathDrawLines(nullptr, points, pens, 1, step, 1, 3);
+            break;
+        }
+        benchmark::DoNotOptimize(points.GetData());
+    }
+    state.counters["segments"] = double(segments);
+    state.counters["segments/s"] = benchmark::Counter(double(segments), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Outline(benchmark::State& state) {
+    static std::unique_ptr<CGraveRingArray> set = [] {
+        auto s = std::make_unique<CGraveRingArray>();
+        s->SetGraveAngle(30);
+        AddWavyOutline(*s);
+        return s;
+    }();
+    Run(state, *set, 0.1, Fill(state.range(0)));
+}
+
+void BM_Glyphs(benchmark::State& state) {
+    static std::unique_ptr<CGraveRingArray> set = [] {
+        auto s = std::make_unique<CGraveRingArray>();
+        s->SetGraveAngle(30);
+        s->Add(GlyphLine());
+        return s;
+    }();
+    Run(state, *set, 0.05, Fill(state.range(0)));
+}
+
+// Two zig-zag rings of 50,000 vertices each whose heights are all distinct (0.0005 apart).
+void BM_IndexDistinctHeights(benchmark::State& state) {
+    const int n = 50000;
+    CArray<CDPoint, CDPoint> rings[2];
+    for (int r = 0; r < 2; ++r) {
+        for (int k = 0; k < n; ++k)
+            rings[r].Add(CDPoint(r * 10 + (k % 2 ? 3.0 : 0.0), k * 0.001 + r * 0.0005));
+        rings[r].Add(rings[r][0]);
+    }
+    int heights = 0;
+    for (auto _ : state) {
+        CGraveRingArray set;
+        set.AddNewRing(rings[0]);
+        set.AddNewRing(rings[1]);
+        heights = set.GetHeightCount();
+        benchmark::DoNotOptimize(heights);
+    }
+    state.counters["heights"] = heights;
+}
+
+BENCHMARK(BM_Outline)->ArgName("fill")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Glyphs)->ArgName("fill")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexDistinctHeights)->Unit(benchmark::kMillisecond);
+
+} // namespace
