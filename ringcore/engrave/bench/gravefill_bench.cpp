@@ -91,7 +91,8 @@ void Run(benchmark::State& state, CGraveRingArray& set, double step, Fill fill) 
         benchmark::DoNotOptimize(points.GetData());
     }
     state.counters["segments"] = double(segments);
-    state.counters["segments/s"] = benchmark::Counter(double(segments), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["segments/s"] =
+        benchmark::Counter(double(segments), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Outline(benchmark::State& state) {

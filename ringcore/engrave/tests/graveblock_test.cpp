@@ -293,6 +293,34 @@ TEST(GraveLaser, SquareSweepsOfWidthsThreeAndTwenty) {
     EXPECT_EQ(pens.GetSize(), 3);
 }
 
+TEST(GraveLaser, SweepBoundariesAreStrict) {
+    // A run of wide segments rising exactly the sweep width is given up.
+    CGraveRingArray low;
+    AddPolygonRing(low, Pts({{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}}));
+    for (auto [sweep, strokes] : std::vector<std::pair<double, INT_PTR>>{{2.0, 0}, {2.0001, 3}}) {
+        CArray<CDPoint, CDPoint> points;
+        CWordArray pens;
+        low.GetShortPathDrawLines(nullptr, points, pens, sweep, 1, 1, 3);
+        EXPECT_EQ(pens.GetSize(), strokes) << sweep;
+    }
+    // A stair whose steps overlap by exactly the sweep width: no column joins them, so each
+    // wide step is a run of its own and is written.
+    Table t;
+    CArray<CDPoint, CDPoint> pts;
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {4, 0}, {2, 1}, {6, 1}, {4, 2}, {8, 2}})
+        pts.Add(CDPoint(x, y));
+    MakeTable(t, pts);
+    CGraveRingArray set;
+    CArray<CDPoint, CDPoint> points;
+    CWordArray pens;
+    set.GetNarrowSwapLaserPath(nullptr, points, pens, t.crossings, t.lineStarts, 2, 1);
+    EXPECT_EQ(pens.GetSize(), 3);
+    points.RemoveAll();
+    pens.RemoveAll();
+    set.GetNarrowSwapLaserPath(nullptr, points, pens, t.crossings, t.lineStarts, 1.9, 1); // joined, rising 2
+    EXPECT_EQ(pens.GetSize(), 0);
+}
+
 TEST(GraveLaser, SegmentsNarrowerThanTheSweepAreEachWrittenOnceInOrder) {
     // A comb of thin teeth: no overlap exceeds the sweep, so every column is one segment.
     CGraveRingArray set;

@@ -88,6 +88,18 @@ TEST(GraveIndex, DiamondVerticesCountOnceMinimaTwiceMaximaNever) {
     EXPECT_EQ(again.crossRing[0], 0u);
 }
 
+TEST(GraveIndex, TiedPiecesKeepTheOrderTheyCameIn) {
+    // Two squares sharing the side x = 10. Height 0 lists the later ring's sides first; a side
+    // that ties with one already in the active list goes after it.
+    CGraveRingArray set;
+    AddSquare(set, 0, 0, 10);
+    AddSquare(set, 10, 0, 10);
+    EXPECT_EQ(Xs(Crossings(set, 5)), (std::vector<double>{0, 10, 10, 20}));
+    ASSERT_EQ(set.crossRing.GetSize(), 4);
+    EXPECT_EQ(set.crossRing[1], 1u);
+    EXPECT_EQ(set.crossRing[2], 0u);
+}
+
 TEST(GraveIndex, HeightsWithinTheToleranceShareTheFirstEntry) {
     CGraveRingArray set;
     const int a = set.InsertNewHeight(1.0);
