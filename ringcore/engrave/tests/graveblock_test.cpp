@@ -354,7 +354,9 @@ TEST(GraveLaser, ShortTravelBlocksReportProgressAndTurnBack) {
         EXPECT_EQ(outputs[0][k].x, outputs[1][k].x);
         EXPECT_EQ(outputs[0][k].y, outputs[1][k].y);
         // Turned back: at style 1 the strokes are vertical in the drawing.
-        if (k % 2 == 1) EXPECT_NEAR(outputs[0][k].x, outputs[0][k - 1].x, 1e-12);
+        if (k % 2 == 1) {
+            EXPECT_NEAR(outputs[0][k].x, outputs[0][k - 1].x, 1e-12);
+        }
     }
     EXPECT_EQ(windows[0].messages, windows[1].messages);
     // Counting and collecting passes on bar 2, then block cutting and block choice on bar 1.

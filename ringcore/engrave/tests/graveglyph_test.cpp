@@ -307,7 +307,9 @@ TEST(GraveGlyph, NarrowSweepsWriteOnlyFillSegmentsAndEachOnce) {
         }
         EXPECT_GT(got.size(), 0u) << sweep;
         // A sweep wider than every segment writes them all.
-        if (sweep == 400.0) EXPECT_EQ(got, all);
+        if (sweep == 400.0) {
+            EXPECT_EQ(got, all);
+        }
     }
 }
 
