@@ -46,6 +46,14 @@ void ClosePolyline(CArray<CDPoint, CDPoint>& points, CWordArray& pens, INT_PTR s
 
 } // namespace
 
+bool CGraveRingArray::StepFits(double step) {
+    if (!UsableStep(step)) return false;
+    if (m_heights.empty()) return true;
+    // More lines than any output could hold: refused like a step that cannot advance.
+    const double span = GetHeightAt(GetHeightCount() - 1) - GetHeightAt(0);
+    return span / step <= 1e9;
+}
+
 template <class Fn>
 void CGraveRingArray::Scan(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, double first, double step,
                            Fn line) {
@@ -153,7 +161,7 @@ void CGraveRingArray::GetFirstLines(CArray<CDPoint, CDPoint>& lines, double band
 }
 
 void CGraveRingArray::GetDrawLines(CWnd*, CArray<CDPoint, CDPoint>& points, double start, double step) {
-    if (!UsableStep(step)) return;
+    if (!StepFits(step)) return;
     points.SetSize(0, 1024);
     if (m_heights.empty()) return;
     const double lowest = GetHeightAt(0);
@@ -167,7 +175,7 @@ void CGraveRingArray::GetDrawLines(CWnd*, CArray<CDPoint, CDPoint>& points, doub
 
 void CGraveRingArray::GetDrawLines(CWnd* wnd, CArray<CDPoint, CDPoint>& points, CWordArray& pens,
                                    double joinGap, double step, int unused, int mode) {
-    if (m_heights.empty() || !UsableStep(step)) return;
+    if (m_heights.empty() || !StepFits(step)) return;
     CArray<CDPoint, CDPoint> crossings;
     CDWordArray lineStarts;
     CollectCrossings(wnd, crossings, lineStarts, step);
@@ -223,7 +231,7 @@ void CGraveRingArray::GetDrawLines(CWnd* wnd, CArray<CDPoint, CDPoint>& points, 
 
 void CGraveRingArray::GetHolePoints(CArray<C3DDPoint, C3DDPoint>& holes, CWordArray& pens, double spacing,
                                     double step, double depth, int stagger) {
-    if (m_heights.empty() || !UsableStep(step) || !UsableStep(spacing)) return;
+    if (m_heights.empty() || !StepFits(step) || !UsableStep(spacing)) return;
     CArray<tagFIGUREINDEX, tagFIGUREINDEX> active;
     active.SetSize(0, 8);
     CArray<CDPoint, CDPoint> crossings;

@@ -194,7 +194,7 @@ CDPoint CGraveRingArray::GetNarrowLaserPath(CArray<CDPoint, CDPoint>& points, CW
 
 void CGraveRingArray::GetShortPathDrawLines(CWnd* wnd, CArray<CDPoint, CDPoint>& points, CWordArray& pens,
                                             double sweep, double step, int, int mode) {
-    if (m_heights.empty() || !graveprogress::UsableStep(step)) return;
+    if (m_heights.empty() || !StepFits(step)) return;
     const INT_PTR base = points.GetSize();
     CArray<CDPoint, CDPoint> crossings;
     CDWordArray lineStarts;

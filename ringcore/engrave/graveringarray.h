@@ -248,7 +248,11 @@ private:
     // Keeps the figure's y-range test of the limits.
     bool InBand(double top, double bottom) const;
     void RaiseTop(double y);
-    // Runs the scan from the lowest height; calls line(y) for every line with active records.
+    // A step that can advance a scan over the index within 1e9 lines (a step from outside of
+    // 1e-6 or less never does).
+    bool StepFits(double step);
+    // Runs the scan from first; calls line(y, h, has) after every step, has telling whether
+    // the line had active records.
     template <class Fn>
     void Scan(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, double first, double step, Fn line);
     // Crossings, line-start table and crossRing / crossFig of the whole fill (two passes, progress

@@ -290,6 +290,16 @@ TEST(GraveFill, StepsThatCannotAdvanceLeaveTheOutputsAsTheyWere) {
         EXPECT_EQ(pens.GetSize(), 1);
         EXPECT_EQ(holes.GetSize(), 0);
     }
+    // A usable step that would need more than a billion lines over the index is refused too.
+    {
+        CGraveRingArray tall;
+        AddPolygonRing(tall, Pts({{0, 0}, {1, 0}, {1, 1e4}, {0, 1e4}}));
+        CArray<CDPoint, CDPoint> points;
+        CWordArray pens;
+        tall.GetDrawLines(nullptr, points, pens, 1, 2e-6, 1, 0);
+        tall.GetShortPathDrawLines(nullptr, points, pens, 1, 2e-6, 1, 3);
+        EXPECT_EQ(points.GetSize(), 0);
+    }
     // An index of horizontal edges only gives no lines.
     CArray<CDPoint, CDPoint> points;
     CWordArray pens;
