@@ -5,13 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 
-#include "platform/gdi/gdi.h"
 #include "ringcore/engrave/graveringarray.h"
-#include "ringcore/model/glyphoutline.h"
+#include "ringcore/engrave/tests/glyphs_util.h"
 
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
@@ -37,25 +35,11 @@ void AddWavyOutline(CGraveRingArray& set) {
 // 100 glyphs of DejaVu Sans in one line, at 64 units to the em.
 const CRingArray& GlyphLine() {
     static CRingArray* rings = [] {
-        auto* out = new CRingArray;
-        CDC dc;
-        dc.CreateCompatibleDC(nullptr);
-        CFont font;
-        LOGFONT lf{};
-        lf.lfHeight = -64;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = ANSI_CHARSET;
-        std::strncpy(lf.lfFaceName, "DejaVu Sans", LF_FACESIZE - 1);
-        font.CreateFontIndirect(&lf);
-        CFont* old = dc.SelectObject(&font);
         std::string text;
-        const char* abc = "Engraving fills: The quick brown fox jumps over 13 lazy dogs & 42 cats!";
         while (text.size() < 100)
-            text += abc;
+            text += "Engraving fills: The quick brown fox jumps over 13 lazy dogs & 42 cats!";
         text.resize(100);
-        GetEnglishTTFTextBorder(*out, &dc, tagPOINT{0, 0}, text.c_str(), int(text.size()));
-        dc.SelectObject(old);
-        return out;
+        return gravetest::DejaVuText(text.c_str(), 64);
     }();
     return *rings;
 }

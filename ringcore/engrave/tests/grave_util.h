@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/progress.h"
-#include "platform/ui/wnd.h"
+#include "imagekit/tests/testdib.h"
 #include "ringcore/engrave/graveringarray.h"
 #include "ringcore/testutil/figures.h"
 
@@ -55,6 +54,13 @@ inline void MakeTable(Table& t, const CArray<CDPoint, CDPoint>& points) {
     t.lineStarts.Add(DWORD(points.GetSize()));
 }
 
+inline void MakeTable(Table& t, const std::vector<CDPoint>& points) {
+    CArray<CDPoint, CDPoint> a;
+    for (const CDPoint& p : points)
+        a.Add(p);
+    MakeTable(t, a);
+}
+
 // The set's protected block operations, for tests.
 class OpenSet : public CGraveRingArray {
 public:
@@ -66,30 +72,12 @@ public:
     using CGraveRingArray::IsHorzLineComm;
 };
 
-// A window that records WM_GETPROGRESS and answers with `reply`.
-class ProgressWindow : public CWnd {
-public:
-    struct Message {
-        int bar;
-        int percent;
-        bool operator==(const Message&) const = default;
-    };
-    explicit ProgressWindow(LRESULT reply = 1) : m_reply(reply) {
-        CreateEx(0, nullptr, "progress", 0, 0, 0, 0, 0, nullptr, nullptr);
-    }
-    std::vector<Message> messages;
+// A window that records WM_GETPROGRESS, answering 1 unless told otherwise.
+using testdib::ProgressWindow;
 
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_GETPROGRESS) {
-            messages.push_back(Message{int(wParam), int(lParam)});
-            return m_reply;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-
-private:
-    LRESULT m_reply;
-};
+// Makes the window answer every report with 0 (stop).
+inline void AnswerZero(ProgressWindow& w) {
+    w.answer = [](const ProgressWindow::Message&, size_t) { return false; };
+}
 
 } // namespace gravetest

@@ -32,6 +32,14 @@ void Scan(OpenSet& set, Table& t, double start, double step) {
     MakeTable(t, pts);
 }
 
+// The square 0..10 with the hole 3..7 scanned at y = 0.5, 1.5, ..., 9.5, and its blocks.
+void HoledSquare(OpenSet& set, Table& t, Blocks& blocks) {
+    AddSquare(set, 0, 0, 10);
+    AddPolygonRing(set, Pts({{3, 3}, {3, 7}, {7, 7}, {7, 3}}));
+    Scan(set, t, 0.5, 1);
+    set.GetContinueBlock(nullptr, blocks, t.crossings, t.lineStarts, 1);
+}
+
 struct BlockShape {
     int firstSegment, lastSegment, firstLine, lastLine, narrowSegment;
 };
@@ -59,14 +67,11 @@ void PrintTo(const BlockShape& s, std::ostream* os) {
 
 TEST(GraveBlock, ARingWithAHoleGivesFourBlocks) {
     OpenSet set;
-    AddSquare(set, 0, 0, 10);
-    AddPolygonRing(set, Pts({{3, 3}, {3, 7}, {7, 7}, {7, 3}}));
     Table t;
-    Scan(set, t, 0.5, 1);
+    Blocks blocks;
+    HoledSquare(set, t, blocks);
     // Lines 0-2 one segment each (0-2), lines 3-6 two each (3-10), lines 7-9 one each (11-13).
     ASSERT_EQ(t.lineStarts.GetSize(), 11);
-    Blocks blocks;
-    set.GetContinueBlock(nullptr, blocks, t.crossings, t.lineStarts, 1);
     EXPECT_EQ(Shapes(blocks), (std::vector<BlockShape>{
                                   {0, 2, 0, 2, 0},   // below the hole: line 3 has two segments
                                   {3, 9, 3, 6, 3},   // left of the hole
@@ -104,10 +109,7 @@ TEST(GraveBlock, GapsAndForksEndABlock) {
     // 1e-4 away is apart. Crossings given directly, all on one ring.
     for (double gap : {0.000005, 0.0001}) {
         Table tt;
-        CArray<CDPoint, CDPoint> pts;
-        for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {2, 0}, {2 + gap, 1}, {4, 1}})
-            pts.Add(CDPoint(x, y));
-        MakeTable(tt, pts);
+        MakeTable(tt, Pts({{0, 0}, {2, 0}, {2 + gap, 1}, {4, 1}}));
         set.crossRing.RemoveAll();
         for (int k = 0; k < 4; ++k)
             set.crossRing.Add(0);
@@ -121,11 +123,8 @@ TEST(GraveBlock, GapsAndForksEndABlock) {
 
     // A fork: one segment below two of the next line, and two below one.
     Table fork;
-    CArray<CDPoint, CDPoint> pts;
-    for (auto [x, y] : std::vector<std::pair<double, double>>{
-             {0, 0}, {10, 0}, {0, 1}, {4, 1}, {6, 1}, {10, 1}, {0, 2}, {10, 2}, {0, 3}, {10, 3}})
-        pts.Add(CDPoint(x, y));
-    MakeTable(fork, pts);
+    MakeTable(fork,
+              Pts({{0, 0}, {10, 0}, {0, 1}, {4, 1}, {6, 1}, {10, 1}, {0, 2}, {10, 2}, {0, 3}, {10, 3}}));
     set.crossRing.RemoveAll();
     for (int k = 0; k < 10; ++k)
         set.crossRing.Add(0);
@@ -159,12 +158,9 @@ TEST(GraveBlock, LinesOfSegmentsAreFoundByBisection) {
 
 TEST(GraveBlock, TheNearestFreeBlockIsEnteredAtItsNearestCorner) {
     OpenSet set;
-    AddSquare(set, 0, 0, 10);
-    AddPolygonRing(set, Pts({{3, 3}, {3, 7}, {7, 7}, {7, 3}}));
     Table t;
-    Scan(set, t, 0.5, 1);
     Blocks blocks;
-    set.GetContinueBlock(nullptr, blocks, t.crossings, t.lineStarts, 1);
+    HoledSquare(set, t, blocks);
     // Corners: block 0 (0,0.5) (10,0.5) (0,2.5) (10,2.5); block 3 (0,7.5) (10,7.5) (0,9.5) (10,9.5).
     struct Case {
         double x, y;
@@ -205,10 +201,7 @@ TEST(GraveBlock, TheNearestFreeBlockIsEnteredAtItsNearestCorner) {
 TEST(GraveBlock, BlockZigZagsRunFromTheirEntry) {
     CGraveRingArray set;
     Table t;
-    CArray<CDPoint, CDPoint> pts;
-    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {4, 0}, {1, 1}, {5, 1}, {0, 2}, {3, 2}})
-        pts.Add(CDPoint(x, y));
-    MakeTable(t, pts);
+    MakeTable(t, Pts({{0, 0}, {4, 0}, {1, 1}, {5, 1}, {0, 2}, {3, 2}}));
     tagCONTHATCHLINE block{};
     block.firstSegment = 0;
     block.lastSegment = 2;
@@ -306,10 +299,7 @@ TEST(GraveLaser, SweepBoundariesAreStrict) {
     // A stair whose steps overlap by exactly the sweep width: no column joins them, so each
     // wide step is a run of its own and is written.
     Table t;
-    CArray<CDPoint, CDPoint> pts;
-    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {4, 0}, {2, 1}, {6, 1}, {4, 2}, {8, 2}})
-        pts.Add(CDPoint(x, y));
-    MakeTable(t, pts);
+    MakeTable(t, Pts({{0, 0}, {4, 0}, {2, 1}, {6, 1}, {4, 2}, {8, 2}}));
     CGraveRingArray set;
     CArray<CDPoint, CDPoint> points;
     CWordArray pens;
@@ -339,7 +329,8 @@ TEST(GraveLaser, SegmentsNarrowerThanTheSweepAreEachWrittenOnceInOrder) {
 
 TEST(GraveLaser, ShortTravelBlocksReportProgressAndTurnBack) {
     std::vector<CArray<CDPoint, CDPoint>> outputs(2);
-    ProgressWindow windows[2] = {ProgressWindow(1), ProgressWindow(0)};
+    ProgressWindow windows[2];
+    gravetest::AnswerZero(windows[1]);
     for (int w = 0; w < 2; ++w) {
         CGraveRingArray set(1);
         AddSquare(set, 0, 0, 10);

@@ -366,7 +366,8 @@ TEST(GraveFill, ProgressIsSentOnChangeAndAZeroReplyStopsNothing) {
             AddPolygonRing(set, poly);
             set.GetDrawLines(nullptr, ref, refPens, 1, 0.5, 1, mode);
         }
-        ProgressWindow yes(1), no(0);
+        ProgressWindow yes, no;
+        gravetest::AnswerZero(no);
         {
             CGraveRingArray set(2);
             AddPolygonRing(set, poly);

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/gdi.h"
 #include "ringcore/engrave/graveringarray.h"
 #include "ringcore/engrave/tests/geos_util.h"
+#include "ringcore/engrave/tests/glyphs_util.h"
 #include "ringcore/engrave/tests/grave_util.h"
-#include "ringcore/model/glyphoutline.h"
 #include "ringcore/testutil/figures.h"
 
 // fontconfig keeps part of its configuration reachable only from its memory-mapped caches, which
@@ -33,34 +32,15 @@ using Polygon = std::vector<CDPoint>;
 const double kAngles[] = {0, 30, 45, 90, 135};
 
 // DejaVu Sans outlines of a few glyphs with holes, curves and thin parts, at 256 pixels to the
-// em (lines and cubic Beziers, y down).
-CRingArray* MakeGlyphs(const char* text) {
-    {
-        auto* out = new CRingArray;
-        CDC dc;
-        dc.CreateCompatibleDC(nullptr);
-        CFont font;
-        LOGFONT lf{};
-        lf.lfHeight = -256;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = ANSI_CHARSET;
-        std::strncpy(lf.lfFaceName, "DejaVu Sans", LF_FACESIZE - 1);
-        font.CreateFontIndirect(&lf);
-        CFont* old = dc.SelectObject(&font);
-        GetEnglishTTFTextBorder(*out, &dc, tagPOINT{0, 0}, text, int(std::strlen(text)));
-        dc.SelectObject(old);
-        return out;
-    }
-}
-
+// em.
 const CRingArray& Glyphs() {
-    static CRingArray* rings = MakeGlyphs("g&B8@Qa%");
+    static CRingArray* rings = gravetest::DejaVuText("g&B8@Qa%", 256);
     return *rings;
 }
 
 // Two glyphs of curves only, for the comparisons on a fine flattening.
 const CRingArray& CurvedGlyphs() {
-    static CRingArray* rings = MakeGlyphs("&Q");
+    static CRingArray* rings = gravetest::DejaVuText("&Q", 256);
     return *rings;
 }
 
