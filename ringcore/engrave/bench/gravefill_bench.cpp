@@ -79,24 +79,24 @@ void Run(benchmark::State& state, CGraveRingArray& set, double step, Fill fill) 
         benchmark::Counter(double(segments), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_Outline(benchmark::State& state) {
+void BM_Outline(benchmark::State& state, Fill fill) {
     static std::unique_ptr<CGraveRingArray> set = [] {
         auto s = std::make_unique<CGraveRingArray>();
         s->SetGraveAngle(30);
         AddWavyOutline(*s);
         return s;
     }();
-    Run(state, *set, 0.1, Fill(state.range(0)));
+    Run(state, *set, 0.1, fill);
 }
 
-void BM_Glyphs(benchmark::State& state) {
+void BM_Glyphs(benchmark::State& state, Fill fill) {
     static std::unique_ptr<CGraveRingArray> set = [] {
         auto s = std::make_unique<CGraveRingArray>();
         s->SetGraveAngle(30);
         s->Add(GlyphLine());
         return s;
     }();
-    Run(state, *set, 0.05, Fill(state.range(0)));
+    Run(state, *set, 0.05, fill);
 }
 
 // Two zig-zag rings of 50,000 vertices each whose heights are all distinct (0.0005 apart).
@@ -119,8 +119,14 @@ void BM_IndexDistinctHeights(benchmark::State& state) {
     state.counters["heights"] = heights;
 }
 
-BENCHMARK(BM_Outline)->ArgName("fill")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Glyphs)->ArgName("fill")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Outline, strokes, kStrokes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Outline, runs, kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Outline, short_blocks, kShortBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Outline, short_narrow, kShortNarrow)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Glyphs, strokes, kStrokes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Glyphs, runs, kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Glyphs, short_blocks, kShortBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Glyphs, short_narrow, kShortNarrow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexDistinctHeights)->Unit(benchmark::kMillisecond);
 
 } // namespace
