@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "platform/ui/input.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
 
@@ -394,6 +395,16 @@ void ClockAdvanced() {
 }
 
 BOOL PostInputMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL) {
+        // Captured mouse input goes to the captor, in its client coordinates.
+        const HWND captor = ::GetCapture();
+        if (captor && captor != hWnd) {
+            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ::MapWindowPoints(hWnd, captor, &p, 1);
+            lParam = MouseLParam(p.x, p.y);
+            hWnd = captor;
+        }
+    }
     std::shared_ptr<WndData> d = Lookup(hWnd);
     if (!d || !d->queue) return FALSE;
     MSG m{hWnd, message, wParam, lParam, TimeNow(), {g_cursorX.load(), g_cursorY.load()}};
@@ -411,6 +422,11 @@ BOOL PostInputMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     q.newBits |= InputKindBits(message);
     q.Wake();
     return TRUE;
+}
+
+LPARAM MouseLParam(int x, int y) {
+    auto clamp16 = [](int v) { return static_cast<WORD>(static_cast<SHORT>(std::clamp(v, -32768, 32767))); };
+    return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(clamp16(x), clamp16(y))));
 }
 
 int ThreadWindowCount() {
@@ -587,6 +603,28 @@ BOOL WaitMessage() {
         q->cv.wait(lock, [&] { return q->seq != seen; });
     }
 }
+
+namespace platform::ui {
+
+BOOL WaitMessageFor(UINT milliseconds) {
+    std::shared_ptr<ThreadQueue> q = CurrentQueue();
+    MSG m;
+    if (Retrieve(&m, nullptr, 0, 0, PM_NOREMOVE, false) == 1) return TRUE;
+    uint64_t seen;
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        seen = q->seq;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        ProcessIncomingSends(*q);
+        std::unique_lock<std::mutex> lock(q->mutex);
+        if (q->seq != seen && q->sent.empty()) return TRUE;
+        if (!q->cv.wait_until(lock, deadline, [&] { return q->seq != seen; })) return FALSE;
+    }
+}
+
+} // namespace platform::ui
 
 DWORD GetQueueStatus(UINT flags) {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/gdi/dc.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/runtimefolder.h"
 #include "platform/ui/wnd.h"
@@ -74,6 +76,9 @@ Tree& T() {
         wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
         wc.lpszClassName = kDefaultClass;
         RegisterLocked(*tree, wc);
+        for (const WNDCLASS& control : StandardControlClasses())
+            RegisterLocked(*tree, control);
+        RegisterLocked(*tree, DialogWindowClass());
         return tree;
     }();
     return *t;
