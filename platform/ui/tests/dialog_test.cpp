@@ -412,3 +412,15 @@ TEST_F(Dialogs, HookActionsCheckPickAndPressAsTheUserWould) {
         EXPECT_EQ(log, (std::vector<std::string>{"1020/0", "select 3", "1050/1"}));
     });
 }
+
+TEST_F(Dialogs, QuitEndsTheLoopWithMinusOneAndIsPostedAgainForTheOuterLoop) {
+    WithinSeconds(20, [&] {
+        UnitDialog dlg;
+        hook->Call([](HWND) { ::PostQuitMessage(3); });
+        EXPECT_EQ(dlg.DoModal(), -1);
+        MSG m;
+        ASSERT_TRUE(::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+        EXPECT_EQ(m.wParam, 3u);
+    });
+}
