@@ -7,6 +7,7 @@
 
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/winapp.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
 
@@ -58,6 +59,12 @@ HCURSOR InternCursor(const ResId& id, bool fromResource) {
         if (r.id == id && r.fromResource == fromResource) return reinterpret_cast<HCURSOR>(&r);
     t.records.push_back(CursorRec{id, fromResource});
     return reinterpret_cast<HCURSOR>(&t.records.back());
+}
+
+// A cursor of the bundle hInstance, or (NULL) of the first bundle of the search that has it.
+HCURSOR ResourceCursor(HINSTANCE hInstance, const ResId& id) {
+    std::shared_ptr<const ResourceBundle> b = hInstance ? BundleOf(hInstance) : FindCursorBundle(id);
+    return b && b->cursors.count(id) ? InternCursor(id, true) : nullptr;
 }
 
 std::atomic<HCURSOR> g_cursor{nullptr};
@@ -135,11 +142,7 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName) {
         if (id.IsName() || id.number < 32512 || id.number > 32650) return nullptr;
         return InternCursor(id, false);
     }
-    // The given bundle, then the search (as the class library's lookups do).
-    std::shared_ptr<const ResourceBundle> b = BundleOf(hInstance);
-    if (!b || !b->cursors.count(id)) b = FindCursorBundle(id);
-    if (!b) return nullptr;
-    return InternCursor(id, true);
+    return ResourceCursor(hInstance, id);
 }
 
 HCURSOR SetCursor(HCURSOR hCursor) {
@@ -246,4 +249,24 @@ CPoint CWnd::GetCaretPos() {
     POINT p{};
     ::GetCaretPos(&p);
     return CPoint(p.x, p.y);
+}
+
+void CCmdTarget::BeginWaitCursor() {
+    DoWaitCursor(1);
+}
+void CCmdTarget::EndWaitCursor() {
+    DoWaitCursor(-1);
+}
+void CCmdTarget::RestoreWaitCursor() {
+    DoWaitCursor(0);
+}
+
+HCURSOR CWinApp::LoadCursor(UINT nIDResource) const {
+    return LoadCursor(MAKEINTRESOURCE(nIDResource));
+}
+HCURSOR CWinApp::LoadCursor(LPCSTR lpszResourceName) const {
+    return lpszResourceName ? ResourceCursor(nullptr, ResIdOf(lpszResourceName)) : nullptr;
+}
+HCURSOR CWinApp::LoadStandardCursor(LPCSTR lpszCursorName) const {
+    return ::LoadCursor(nullptr, lpszCursorName);
 }

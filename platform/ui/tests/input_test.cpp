@@ -10,6 +10,7 @@
 #include "platform/ui/paint.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/tests/testwnd.h"
+#include "platform/ui/winapp.h"
 
 using platform::ui::PostInputMessage;
 using uitest::FnWnd;
@@ -180,6 +181,9 @@ TEST(Cursor, IsRecordedByIdAndTheWaitCursorEndsWithTheCommand) {
     EXPECT_EQ(CursorId(drag, &fromResource).number, 30983u);
     EXPECT_TRUE(fromResource);
     EXPECT_EQ(LoadCursor(bundle, MAKEINTRESOURCE(30984)), nullptr);
+    CWinApp app("cursors");
+    EXPECT_EQ(app.LoadCursor(30983), drag); // through the search
+    EXPECT_EQ(app.LoadStandardCursor(IDC_CROSS), cross);
     AfxFreeResourceBundle(bundle);
     SetCursor(cross);
     std::vector<UINT> during;
