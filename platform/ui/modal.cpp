@@ -155,27 +155,28 @@ ModalEnd RunModalLoop(HWND hWnd, const std::function<bool()>& ended) {
     MSG m;
     for (;;) {
         if (ended()) return ModalEnd::Done;
-        if (!::PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (ended()) return ModalEnd::Done; // a send handled while peeking ended it
-            if (std::shared_ptr<ModalTestHook::State> hook = CurrentHook()) {
-                Action a;
-                if (hook->TakeAction(&a)) {
-                    RunAction(*hook, hWnd, a);
-                    lastProgress = Clock::now();
-                    continue;
-                }
-                const auto waited =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress);
-                const unsigned left = waited.count() >= hook->boundMs
-                                          ? 0u
-                                          : hook->boundMs - static_cast<unsigned>(waited.count());
-                if (left == 0 || !WaitMessageFor(left)) {
-                    hook->Fail("the modal loop of dialog " + DialogName(hWnd) +
-                               " waits with no action queued");
-                    return ModalEnd::Stuck;
-                }
-                continue;
+        std::shared_ptr<ModalTestHook::State> hook = CurrentHook();
+        unsigned left = 0; // the hook's time left before the loop counts as stuck
+        if (hook) {
+            const auto waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress);
+            left =
+                waited.count() >= hook->boundMs ? 0u : hook->boundMs - static_cast<unsigned>(waited.count());
+            if (left == 0) {
+                hook->Fail("the modal loop of dialog " + DialogName(hWnd) + " waits with no action queued");
+                return ModalEnd::Stuck;
             }
+        }
+        if (hook && !::PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (ended()) continue; // a send handled while peeking ended it
+            Action a;
+            if (hook->TakeAction(&a)) {
+                RunAction(*hook, hWnd, a);
+                lastProgress = Clock::now();
+            } else {
+                WaitMessageFor(left);
+            }
+            continue;
         }
         if (!::GetMessage(&m, nullptr, 0, 0)) {
             ::PostQuitMessage(static_cast<int>(m.wParam));

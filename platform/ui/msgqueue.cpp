@@ -587,10 +587,14 @@ LRESULT DispatchMessage(const MSG* lpMsg) {
     return CallWindow(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
-BOOL WaitMessage() {
+namespace {
+
+// Waits until the queue holds something new, handling incoming sends meanwhile; with a deadline,
+// false when it passed first.
+bool WaitForNew(const std::chrono::steady_clock::time_point* deadline) {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
     MSG m;
-    if (Retrieve(&m, nullptr, 0, 0, PM_NOREMOVE, false) == 1) return TRUE;
+    if (Retrieve(&m, nullptr, 0, 0, PM_NOREMOVE, false) == 1) return true;
     uint64_t seen;
     {
         std::lock_guard<std::mutex> lock(q->mutex);
@@ -599,29 +603,26 @@ BOOL WaitMessage() {
     for (;;) {
         ProcessIncomingSends(*q);
         std::unique_lock<std::mutex> lock(q->mutex);
-        if (q->seq != seen && q->sent.empty()) return TRUE;
-        q->cv.wait(lock, [&] { return q->seq != seen; });
+        if (q->seq != seen && q->sent.empty()) return true;
+        auto fresh = [&] { return q->seq != seen; };
+        if (!deadline)
+            q->cv.wait(lock, fresh);
+        else if (!q->cv.wait_until(lock, *deadline, fresh))
+            return false;
     }
+}
+
+} // namespace
+
+BOOL WaitMessage() {
+    return WaitForNew(nullptr) ? TRUE : FALSE;
 }
 
 namespace platform::ui {
 
 BOOL WaitMessageFor(UINT milliseconds) {
-    std::shared_ptr<ThreadQueue> q = CurrentQueue();
-    MSG m;
-    if (Retrieve(&m, nullptr, 0, 0, PM_NOREMOVE, false) == 1) return TRUE;
-    uint64_t seen;
-    {
-        std::lock_guard<std::mutex> lock(q->mutex);
-        seen = q->seq;
-    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        ProcessIncomingSends(*q);
-        std::unique_lock<std::mutex> lock(q->mutex);
-        if (q->seq != seen && q->sent.empty()) return TRUE;
-        if (!q->cv.wait_until(lock, deadline, [&] { return q->seq != seen; })) return FALSE;
-    }
+    return WaitForNew(&deadline) ? TRUE : FALSE;
 }
 
 } // namespace platform::ui
