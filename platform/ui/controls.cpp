@@ -249,11 +249,11 @@ LRESULT StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-WNDCLASS ControlClass(const char* name, WNDPROC proc) {
+WNDCLASS ControlClass(const char* name, WNDPROC proc, int background) {
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS | CS_PARENTDC;
     wc.lpfnWndProc = proc;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(background + 1));
     wc.lpszClassName = name;
     return wc;
 }
@@ -263,8 +263,8 @@ WNDCLASS ControlClass(const char* name, WNDPROC proc) {
 namespace platform::ui {
 
 std::vector<WNDCLASS> StandardControlClasses() {
-    return {ControlClass("BUTTON", &ButtonProc), ControlClass("EDIT", &EditProc),
-            ControlClass("STATIC", &StaticProc)};
+    return {ControlClass("BUTTON", &ButtonProc, COLOR_BTNFACE), ControlClass("EDIT", &EditProc, COLOR_WINDOW),
+            ControlClass("STATIC", &StaticProc, COLOR_BTNFACE)};
 }
 
 bool IsWindowOfClass(HWND hWnd, const char* className) {

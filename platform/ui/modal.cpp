@@ -202,6 +202,8 @@ ModalTestHook::ModalTestHook(unsigned boundMs) : m_state(std::make_shared<State>
 
 ModalTestHook::~ModalTestHook() {
     SetMessageBoxHandler({});
+    const size_t left = PendingActions();
+    if (left) m_state->Fail(std::to_string(left) + " queued action(s) never ran");
     std::lock_guard<std::mutex> lock(g_hookMutex);
     if (g_hook == m_state) g_hook.reset();
 }

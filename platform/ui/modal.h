@@ -11,7 +11,8 @@
 // shown while the hook exists (it replaces any other box handler) take their answers from the
 // AnswerBox actions, in order. A loop
 // that waits with no action queued and no message coming for the hook's bound ends its dialog
-// with -1 and reports a failure, so a test never hangs; a box with no answer queued also fails.
+// with -1 and reports a failure, so a test never hangs; a box with no answer queued also fails,
+// and so do actions still queued when the hook goes.
 #pragma once
 
 #include <functional>
