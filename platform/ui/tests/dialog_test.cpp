@@ -424,3 +424,34 @@ TEST_F(Dialogs, QuitEndsTheLoopWithMinusOneAndIsPostedAgainForTheOuterLoop) {
         EXPECT_EQ(m.wParam, 3u);
     });
 }
+
+TEST_F(Dialogs, ANestedModalDialogDisablesItsDialogOwnerAndTakesTheActionsWhileItRuns) {
+    WithinSeconds(20, [&] {
+        UnitDialog outer;
+        INT_PTR inner = 0;
+        bool outerEnabledAfter = false;
+        HWND innerWindow = nullptr, activeAfter = nullptr, outerWindow = nullptr;
+        outer.onOK = [&](UnitDialog& d) {
+            outerWindow = d.m_hWnd;
+            UnitDialog about(kSendingDialog, &d);
+            inner = about.DoModal();
+            outerEnabledAfter = d.IsWindowEnabled() != FALSE;
+            activeAfter = ::GetActiveWindow();
+        };
+        bool outerDisabledDuring = false;
+        hook->Press(IDOK); // opens the inner dialog
+        hook->Call([&](HWND d) {
+            innerWindow = d;
+            outerDisabledDuring = !outer.IsWindowEnabled();
+        });
+        hook->Press(IDOK);     // ends the inner dialog
+        hook->Press(IDCANCEL); // then the outer one
+        EXPECT_EQ(outer.DoModal(), IDCANCEL);
+        EXPECT_EQ(inner, IDOK);
+        EXPECT_NE(innerWindow, nullptr);
+        EXPECT_FALSE(::IsWindow(innerWindow));
+        EXPECT_TRUE(outerDisabledDuring);
+        EXPECT_TRUE(outerEnabledAfter);
+        EXPECT_EQ(activeAfter, outerWindow);
+    });
+}
