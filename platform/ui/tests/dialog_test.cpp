@@ -455,3 +455,47 @@ TEST_F(Dialogs, ANestedModalDialogDisablesItsDialogOwnerAndTakesTheActionsWhileI
         EXPECT_EQ(activeAfter, outerWindow);
     });
 }
+
+TEST_F(Dialogs, TheDialogsTimerBoundsTheWaitOfAPumpForTheDialogsNextMessage) {
+    static std::atomic<uint64_t> now{9000};
+    platform::ui::SetMessageClock([] { return now.load(); });
+    WithinSeconds(20, [&] {
+        TimerDialog dlg; // ends at its second tick
+        int ticks = 0;
+        dlg.ticks = &ticks;
+        std::atomic<int> waits{0};
+        std::atomic<bool> done{false};
+        std::string after;
+        dlg.onOK = [&](UnitDialog& d) {
+            // An output loop: each wait takes the dialog's next message, whatever it is; only the
+            // timer makes one when nothing else comes.
+            d.SetTimer(1, 50, nullptr);
+            MSG m;
+            for (int i = 0; i < 10 && ticks < 2; ++i) {
+                ++waits;
+                ::GetMessage(&m, d.m_hWnd, 0, 0);
+                ::DispatchMessage(&m);
+            }
+            d.KillTimer(1);
+            after = ::IsWindowVisible(d.m_hWnd) ? "open" : "gone";
+        };
+        // Time passes only while the pump waits: 50 ms for each wait.
+        std::thread clock([&] {
+            for (int advanced = 0; !done;) {
+                if (waits > advanced) {
+                    advanced = waits;
+                    now += 50;
+                    platform::ui::ClockAdvanced();
+                }
+                std::this_thread::yield();
+            }
+        });
+        hook->Press(IDOK);
+        EXPECT_EQ(dlg.DoModal(), 50);
+        done = true;
+        clock.join();
+        EXPECT_EQ(ticks, 2);
+        EXPECT_EQ(after, "open"); // ended at the second tick, closed only after the handler
+    });
+    platform::ui::SetMessageClock(nullptr);
+}
