@@ -1,10 +1,16 @@
 // The window layer in one include: windows, messages, message maps, painting, the application
-// object, message boxes, resources and progress reports, with the platform base beneath.
+// object, dialogs, input state, message boxes, resources and progress reports, with the platform
+// base beneath.
 #pragma once
 
 #include "platform/base/afx.h"
 #include "platform/ui/cmdroute.h"
 #include "platform/ui/cmdtarget.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/ddx.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/input.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgmap.h"
 #include "platform/ui/msgqueue.h"

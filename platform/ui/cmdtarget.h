@@ -103,6 +103,11 @@ public:
     // (frames, views, documents) override this; see platform/ui/cmdroute.h.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
+    // The thread's wait cursor (platform/ui/input.h): begin and end nest; Restore shows it again.
+    void BeginWaitCursor();
+    void EndWaitCursor();
+    void RestoreWaitCursor();
+
 protected:
     // The root of every message map chain (DECLARE_MESSAGE_MAP overrides it).
     static const ::platform::ui::MessageMap* GetThisMessageMap();

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "platform/ui/input.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
 
@@ -394,6 +395,16 @@ void ClockAdvanced() {
 }
 
 BOOL PostInputMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL) {
+        // Captured mouse input goes to the captor, in its client coordinates.
+        const HWND captor = ::GetCapture();
+        if (captor && captor != hWnd) {
+            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ::MapWindowPoints(hWnd, captor, &p, 1);
+            lParam = MouseLParam(p.x, p.y);
+            hWnd = captor;
+        }
+    }
     std::shared_ptr<WndData> d = Lookup(hWnd);
     if (!d || !d->queue) return FALSE;
     MSG m{hWnd, message, wParam, lParam, TimeNow(), {g_cursorX.load(), g_cursorY.load()}};
@@ -411,6 +422,11 @@ BOOL PostInputMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     q.newBits |= InputKindBits(message);
     q.Wake();
     return TRUE;
+}
+
+LPARAM MouseLParam(int x, int y) {
+    auto clamp16 = [](int v) { return static_cast<WORD>(static_cast<SHORT>(std::clamp(v, -32768, 32767))); };
+    return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(clamp16(x), clamp16(y))));
 }
 
 int ThreadWindowCount() {
@@ -571,10 +587,14 @@ LRESULT DispatchMessage(const MSG* lpMsg) {
     return CallWindow(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
-BOOL WaitMessage() {
+namespace {
+
+// Waits until the queue holds something new, handling incoming sends meanwhile; with a deadline,
+// false when it passed first.
+bool WaitForNew(const std::chrono::steady_clock::time_point* deadline) {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
     MSG m;
-    if (Retrieve(&m, nullptr, 0, 0, PM_NOREMOVE, false) == 1) return TRUE;
+    if (Retrieve(&m, nullptr, 0, 0, PM_NOREMOVE, false) == 1) return true;
     uint64_t seen;
     {
         std::lock_guard<std::mutex> lock(q->mutex);
@@ -583,10 +603,29 @@ BOOL WaitMessage() {
     for (;;) {
         ProcessIncomingSends(*q);
         std::unique_lock<std::mutex> lock(q->mutex);
-        if (q->seq != seen && q->sent.empty()) return TRUE;
-        q->cv.wait(lock, [&] { return q->seq != seen; });
+        if (q->seq != seen && q->sent.empty()) return true;
+        auto fresh = [&] { return q->seq != seen; };
+        if (!deadline)
+            q->cv.wait(lock, fresh);
+        else if (!q->cv.wait_until(lock, *deadline, fresh))
+            return false;
     }
 }
+
+} // namespace
+
+BOOL WaitMessage() {
+    return WaitForNew(nullptr) ? TRUE : FALSE;
+}
+
+namespace platform::ui {
+
+BOOL WaitMessageFor(UINT milliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    return WaitForNew(&deadline) ? TRUE : FALSE;
+}
+
+} // namespace platform::ui
 
 DWORD GetQueueStatus(UINT flags) {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();

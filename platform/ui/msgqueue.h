@@ -58,7 +58,11 @@ namespace platform::ui {
 
 // Input from the display (and tests): goes to the window's thread's input queue, after posted
 // messages in GetMessage's order. Key and mouse-button messages update GetKeyState when taken.
+// Mouse messages go to the window holding the capture instead (platform/ui/input.h).
 BOOL PostInputMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A mouse message's lParam: client coordinates as signed 16-bit values, beyond that range cut to
+// it.
+LPARAM MouseLParam(int x, int y);
 
 // The clock of WM_TIMER and MSG::time, in ms. Tests inject one; after moving it forward they
 // call ClockAdvanced so that waiting queues look at their timers again. NULL restores the
@@ -67,6 +71,9 @@ using ClockFunction = uint64_t (*)();
 void SetMessageClock(ClockFunction clock);
 void ClockAdvanced();
 uint64_t MessageClockNow();
+
+// As WaitMessage, giving up after that many ms of real time; FALSE when nothing came.
+BOOL WaitMessageFor(UINT milliseconds);
 
 // Number of windows of the calling thread that still exist (tests use it to check cleanup).
 int ThreadWindowCount();

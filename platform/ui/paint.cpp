@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/ui/input.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
@@ -44,6 +45,7 @@ bool BeginPaintInto(HWND hWnd, PAINTSTRUCT* ps, CDC& dc, std::shared_ptr<void>& 
         d->painting = region;
     }
     keep = d;
+    HideCaretForPaint(hWnd);
     if (surface && dc.AttachSurface(surface)) dc.SetSystemClip(&region);
     ps->hdc = dc.m_hDC;
     if (!region.isEmpty()) {
@@ -58,6 +60,7 @@ bool BeginPaintInto(HWND hWnd, PAINTSTRUCT* ps, CDC& dc, std::shared_ptr<void>& 
 void EndPaintOf(HWND hWnd) {
     std::shared_ptr<WndData> d = Lookup(hWnd);
     if (!d) return;
+    ShowCaretAfterPaint(hWnd);
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
     d->painting = QRegion();
 }

@@ -604,3 +604,125 @@ typedef struct tagWINDOWPLACEMENT {
 #define BST_UNCHECKED 0
 #define BST_CHECKED 1
 #define BST_INDETERMINATE 2
+
+// ---- Dialogs and their controls -------------------------------------------------------------
+// Dialog styles.
+#define DS_ABSALIGN 0x0001
+#define DS_SYSMODAL 0x0002
+#define DS_LOCALEDIT 0x0020
+#define DS_SETFONT 0x0040
+#define DS_MODALFRAME 0x0080
+#define DS_NOIDLEMSG 0x0100
+#define DS_SETFOREGROUND 0x0200
+#define DS_3DLOOK 0x0004
+#define DS_FIXEDSYS 0x0008
+#define DS_NOFAILCREATE 0x0010
+#define DS_CONTROL 0x0400
+#define DS_CENTER 0x0800
+#define DS_CENTERMOUSE 0x1000
+#define DS_CONTEXTHELP 0x2000
+
+// Button styles (the low four bits are the kind).
+#define BS_PUSHBUTTON 0x00000000
+#define BS_DEFPUSHBUTTON 0x00000001
+#define BS_CHECKBOX 0x00000002
+#define BS_AUTOCHECKBOX 0x00000003
+#define BS_RADIOBUTTON 0x00000004
+#define BS_3STATE 0x00000005
+#define BS_AUTO3STATE 0x00000006
+#define BS_GROUPBOX 0x00000007
+#define BS_USERBUTTON 0x00000008
+#define BS_AUTORADIOBUTTON 0x00000009
+#define BS_OWNERDRAW 0x0000000B
+#define BS_TYPEMASK 0x0000000F
+#define BS_LEFTTEXT 0x00000020
+#define BS_BITMAP 0x00000080
+
+// Edit styles.
+#define ES_LEFT 0x0000
+#define ES_CENTER 0x0001
+#define ES_RIGHT 0x0002
+#define ES_MULTILINE 0x0004
+#define ES_UPPERCASE 0x0008
+#define ES_LOWERCASE 0x0010
+#define ES_PASSWORD 0x0020
+#define ES_AUTOVSCROLL 0x0040
+#define ES_AUTOHSCROLL 0x0080
+#define ES_NOHIDESEL 0x0100
+#define ES_READONLY 0x0800
+#define ES_WANTRETURN 0x1000
+#define ES_NUMBER 0x2000
+
+// Static styles.
+#define SS_LEFT 0x0000
+#define SS_CENTER 0x0001
+#define SS_RIGHT 0x0002
+#define SS_ICON 0x0003
+#define SS_OWNERDRAW 0x000D
+#define SS_BITMAP 0x000E
+#define SS_NOTIFY 0x0100
+#define SS_CENTERIMAGE 0x0200
+
+// Button messages.
+#define BM_GETSTATE 0x00F2
+#define BM_SETSTATE 0x00F3
+#define BM_SETSTYLE 0x00F4
+#define BM_CLICK 0x00F5
+#define BST_PUSHED 0x0004
+#define BST_FOCUS 0x0008
+
+// Edit messages.
+#define EM_GETSEL 0x00B0
+#define EM_SETSEL 0x00B1
+#define EM_LIMITTEXT 0x00C5
+#define EM_SETLIMITTEXT EM_LIMITTEXT
+#define EM_SETREADONLY 0x00CF
+#define EM_GETLIMITTEXT 0x00D5
+
+// Selection messages of list and combo boxes (their controls answer them).
+#define CB_GETCURSEL 0x0147
+#define CB_SETCURSEL 0x014E
+#define LB_SETCURSEL 0x0186
+#define LB_GETCURSEL 0x0188
+#define CB_ERR (-1)
+#define LB_ERR (-1)
+
+// Dialog messages and WM_GETDLGCODE answers.
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+
+// The dialog window class.
+#define WC_DIALOG "#32770"
+
+// Standard cursors (LoadCursor(NULL, IDC_*)).
+#define IDC_ARROW ((LPCSTR)((ULONG_PTR)32512))
+#define IDC_IBEAM ((LPCSTR)((ULONG_PTR)32513))
+#define IDC_WAIT ((LPCSTR)((ULONG_PTR)32514))
+#define IDC_CROSS ((LPCSTR)((ULONG_PTR)32515))
+#define IDC_UPARROW ((LPCSTR)((ULONG_PTR)32516))
+#define IDC_SIZENWSE ((LPCSTR)((ULONG_PTR)32642))
+#define IDC_SIZENESW ((LPCSTR)((ULONG_PTR)32643))
+#define IDC_SIZEWE ((LPCSTR)((ULONG_PTR)32644))
+#define IDC_SIZENS ((LPCSTR)((ULONG_PTR)32645))
+#define IDC_SIZEALL ((LPCSTR)((ULONG_PTR)32646))
+#define IDC_NO ((LPCSTR)((ULONG_PTR)32648))
+#define IDC_HAND ((LPCSTR)((ULONG_PTR)32649))
+#define IDC_APPSTARTING ((LPCSTR)((ULONG_PTR)32650))
+
+// System metrics of the fixed headless screen.
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6

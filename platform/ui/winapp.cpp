@@ -93,16 +93,9 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
     }
     CWnd* main = GetMainWnd();
     const HWND mainHwnd = main ? main->m_hWnd : nullptr;
-    bool mainSeen = false;
-    for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {
-        if (CWnd* w = CWnd::FromHandlePermanent(h))
-            if (w->PreTranslateMessage(pMsg)) return TRUE;
-        if (h == mainHwnd) {
-            mainSeen = true;
-            break;
-        }
-        if (!(::GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD)) break;
-    }
+    if (CWnd::WalkPreTranslateTree(mainHwnd, pMsg)) return TRUE;
+    // The main window has its turn when the walk did not pass it.
+    const bool mainSeen = mainHwnd && (pMsg->hwnd == mainHwnd || ::IsChild(mainHwnd, pMsg->hwnd));
     if (!mainSeen && main && mainHwnd && main->PreTranslateMessage(pMsg)) return TRUE;
     return FALSE;
 }

@@ -66,6 +66,11 @@ public:
     int m_nCmdShow = SW_SHOWDEFAULT;
 
     virtual BOOL InitApplication();
+
+    // Cursors from the resource chain, and the standard ones (IDC_*), recorded by id.
+    HCURSOR LoadCursor(UINT nIDResource) const;
+    HCURSOR LoadCursor(LPCSTR lpszResourceName) const;
+    HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const;
     BOOL OnIdle(LONG lCount) override;
     int ExitInstance() override;
 

@@ -237,6 +237,15 @@ BOOL CWnd::PreTranslateMessage(MSG*) {
     return FALSE;
 }
 
+BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg) {
+    for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {
+        if (CWnd* w = FromHandlePermanent(h))
+            if (w->PreTranslateMessage(pMsg)) return TRUE;
+        if (h == hWndStop || !(::GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD)) break;
+    }
+    return FALSE;
+}
+
 LRESULT CWnd::Default() {
     const CurrentMessage& m = ThreadCurrentMessage();
     return DefWindowProc(m.message, m.wParam, m.lParam);

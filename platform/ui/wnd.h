@@ -144,6 +144,27 @@ public:
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
     BOOL KillTimer(UINT_PTR nIDEvent);
 
+    // Dialog items (platform/ui/dialog.h).
+    void SetDlgItemText(int nID, LPCSTR lpszString);
+    int GetDlgItemText(int nID, LPSTR lpStr, int nMaxCount) const;
+    int GetDlgItemText(int nID, CString& rString) const;
+    void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+    void CheckDlgButton(int nIDButton, UINT nCheck);
+    UINT IsDlgButtonChecked(int nIDButton) const;
+
+    // Input (platform/ui/input.h): capture and the thread's caret.
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
+    void CreateSolidCaret(int nWidth, int nHeight);
+    void HideCaret();
+    void ShowCaret();
+    static void SetCaretPos(POINT point);
+    static CPoint GetCaretPos();
+
+    // Offers the message to PreTranslateMessage of its window and that window's parents, up to
+    // hWndStop or the top-level window; TRUE when one took it.
+    static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
+
     // Message boxes (platform/ui/msgbox.h): the button pressed.
     int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = NULL, UINT nType = 0);
 

@@ -33,6 +33,12 @@ inline uint32_t HandleValue(HWND h) {
 
 struct ThreadQueue;
 
+// What a control or a dialog keeps beyond the window itself (check state, default button ...).
+// Each kind of window derives its own; the window owns it.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
 struct WndClassRec {
     std::string name;
     std::string menuName;
@@ -64,9 +70,12 @@ struct WndData {
     // The surface no longer has the client size: resized by another thread than the window's,
     // which may be drawing into it. The window's thread resizes it before it next uses it.
     std::atomic<bool> surfaceStale{false};
-    QRegion update;     // client coordinates
-    bool erase = false; // WM_ERASEBKGND due at the next BeginPaint
-    QRegion painting;   // the region of the BeginPaint in progress
+    QRegion update;                        // client coordinates
+    bool erase = false;                    // WM_ERASEBKGND due at the next BeginPaint
+    QRegion painting;                      // the region of the BeginPaint in progress
+    std::unique_ptr<ControlState> control; // the state of a control or dialog, if any
+    HFONT font = nullptr;                  // WM_SETFONT / WM_GETFONT
+    bool caretHiddenForPaint = false;      // BeginPaint hid the thread's caret
     bool destroying = false;
     bool dead = false;
 };
@@ -163,6 +172,16 @@ HWND CreateWindowImpl(CREATESTRUCT& cs, CWnd* attach);
 
 // The CWnd bridge: the layer calls the object's protected procedure through this.
 LRESULT CallCWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The state of a window's control kind, made on first use; nullptr for a dead window. The state
+// belongs to the window's thread, which alone reads and changes it.
+template <class S> S* ControlStateOf(HWND hWnd) {
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    WndData* d = LookupLocked(hWnd);
+    if (!d || d->dead) return nullptr;
+    if (!d->control) d->control = std::make_unique<S>();
+    return dynamic_cast<S*>(d->control.get());
+}
 
 // Copies at most size - 1 bytes of GBK text and a NUL, never half a double-byte character;
 // returns the bytes copied (0 without a buffer). Window text and string resources.

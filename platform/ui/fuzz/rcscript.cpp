@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/rcscript.h"
 
 namespace {
@@ -37,8 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [id, d] : bundle.dialogs) {
         Check(id.IsName() || (id.number >= 1 && id.number <= 0xFFFF));
         Check(d.pointSize >= 0 && d.pointSize <= 255);
-        for (const auto& c : d.controls)
+        for (const auto& c : d.controls) {
             Check(c.id <= 0xFFFF);
+            // Every coordinate a script can hold converts to pixels without overflow, in order.
+            const RECT r = platform::ui::DialogUnitsToPixels(c.x, c.y, c.cx, c.cy);
+            Check((c.cx >= 0) == (r.right >= r.left) && (c.cy >= 0) == (r.bottom >= r.top));
+        }
     }
     for (const auto& [id, t] : bundle.toolbars)
         Check(t.buttonWidth > 0 && t.buttonHeight > 0);

@@ -161,6 +161,32 @@ TEST(Timer, MakesOneMessageWhenDueAndNoneAfterKillTimer) {
     EXPECT_FALSE(w.KillTimer(7));
 }
 
+TEST(Timer, AdvancedFarWhileMessagesWaitGivesOneMessageAfterThemAndKillTimerDropsIt) {
+    VirtualClock clock;
+    std::vector<UINT> order;
+    FnWnd w([&](UINT msg, WPARAM, LPARAM, LRESULT&) {
+        if (msg == WM_TIMER || msg >= WM_USER) order.push_back(msg);
+        return false;
+    });
+    ASSERT_TRUE(w.CreateTop());
+    uitest::DrainQueue();
+    w.SetTimer(3, 50, nullptr);
+    for (UINT i = 0; i < 3; ++i)
+        w.PostMessage(WM_USER + i);
+    clock.Advance(1000); // twenty periods
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&m);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_USER + 2, WM_TIMER}));
+    clock.Advance(1000);
+    w.PostMessage(WM_USER + 9);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)); // the posted message first
+    EXPECT_EQ(m.message, WM_USER + 9u);
+    EXPECT_TRUE(PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    EXPECT_TRUE(w.KillTimer(3));
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
+}
+
 TEST(TranslateMessage, TurnsKeysThatTypeIntoCharsAfterTheKeyDown) {
     FnWnd w;
     ASSERT_TRUE(w.CreateTop());
