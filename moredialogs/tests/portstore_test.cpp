@@ -258,6 +258,16 @@ TEST_F(PortStore, SerialAndParallelPortsAreListedWhileTheyCanBeOpened) {
     EXPECT_EQ(List(), (Listed{{"COM1", 0}, {"LPT1", 3}, {"FILE", 4}, {"USER", 5}}));
 }
 
+// Port numbers order COM and LPT entries only: FILE and USER entries of one kind keep the order
+// of their slots whatever their numbers.
+TEST_F(PortStore, FileAndUserEntriesKeepSlotOrderWhateverTheirNumbers) {
+    std::string file(64, '\0');
+    file += PortBytes(5, kPortUser, "USER5") + PortBytes(2, kPortUser, "USER2");
+    file += PortBytes(9, kPortFile, "FILE9") + PortBytes(1, kPortFile, "FILE1");
+    Write(Lang("cutport.cfg"), file);
+    EXPECT_EQ(List(), (Listed{{"FILE9", 2}, {"FILE1", 3}, {"USER5", 0}, {"USER2", 1}}));
+}
+
 TEST_F(PortStore, ListIsSortedByKindAndPortNumberWithSpoolerPortsLast) {
     CUPSTEST_SCHEDULER_OR_SKIP(cups);
     cupsSetServer(cups->Socket().c_str());
