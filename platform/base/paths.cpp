@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/base/codepage.h"
 #include "platform/base/fd.h"
@@ -162,8 +163,7 @@ std::string ProgramFolder() {
         if (!s.programFolder.empty()) return s.programFolder;
     }
     const std::string exe = ExePath();
-    const size_t slash = exe.rfind('/');
-    return slash == std::string::npos || slash == 0 ? std::string("/") : exe.substr(0, slash);
+    return exe.empty() ? std::string("/") : ParentFolder(exe);
 }
 
 void SetProgramFolder(const std::string& linuxFolder) {
@@ -486,16 +486,9 @@ BOOL GetDiskFreeSpace(const char* rootPathName, DWORD* sectorsPerCluster, DWORD*
     struct statvfs vs;
     // A root that does not exist here is measured at its nearest existing folder.
     while (::statvfs(p.c_str(), &vs) != 0) {
-        const size_t slash = p.rfind('/');
-        if (slash == std::string::npos) {
-            p.assign(1, '.');
-            if (::statvfs(p.c_str(), &vs) != 0) return FALSE;
-            break;
-        }
-        if (slash == 0)
-            p.assign(1, '/');
-        else
-            p.resize(slash);
+        std::string up = platform::ParentFolder(p);
+        if (up == p) return FALSE; // "." or "/" cannot be measured
+        p = std::move(up);
     }
     const unsigned long long unit = vs.f_frsize ? vs.f_frsize : vs.f_bsize;
     const DWORD spc = DWORD(unit / 512 ? unit / 512 : 1);
