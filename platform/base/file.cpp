@@ -230,8 +230,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     }
     const std::string path = platform::MapPath(fileName);
     // A file opened for reading must be a regular file (a FIFO would block or never end); one
-    // opened only for writing may also be a device.
-    // (A folder never opens for writing.)
+    // opened only for writing may also be a device (a folder never opens for writing).
     const int fd = platform::OpenFile(path, flags, (openFlags & 3) != modeWrite).release();
     const int err = errno;
     if (fd < 0) {

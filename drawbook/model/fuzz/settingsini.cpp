@@ -18,10 +18,16 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
+// The program folder, with its language folder, made once.
+std::string ProgramFolder() {
+    const std::string folder = fuzzsupport::PrivateFolder("settingsini");
+    std::filesystem::create_directories(folder + "/English");
+    platform::SetProgramFolder(folder);
+    return folder;
+}
+
 struct Files {
-    std::string folder = fuzzsupport::PrivateFolder("settingsini");
-    bool made =
-        (std::filesystem::create_directories(folder + "/English"), platform::SetProgramFolder(folder), true);
+    std::string folder = ProgramFolder();
     fuzzsupport::MemoryFile selector{folder + "/languagepath.ini"};
     fuzzsupport::MemoryFile main{folder + "/English/quorel6.ini"};
     fuzzsupport::MemoryFile dialog{folder + "/English/dialog.ini"};
