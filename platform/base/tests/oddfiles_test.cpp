@@ -118,6 +118,12 @@ TEST(OddFiles, CFileRefusesThemForReadingWithAccessDenied) {
             EXPECT_EQ(e.m_cause, CFileException::accessDenied) << name << " " << mode;
             EXPECT_EQ(f.m_hFile, CFile::hFileNull);
         }
+    // The text-mode file opens through the same door.
+    for (const char* name : {"fifo", "folder"}) {
+        QuickScope quick(name);
+        CStdioFile text;
+        EXPECT_FALSE(text.Open(odd.Suite(name), CFile::modeRead | CFile::typeText)) << name;
+    }
     EXPECT_TRUE(odd.fifo.StillFifo());
     // Writing alone may go to a device, but never waits for a reader that is not there.
     QuickScope quick("write-only");
