@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -389,7 +390,9 @@ TEST_F(DeviceStore, CommandTextsHaveTheWidthOfTheirDeviceKind) {
         EXPECT_FALSE(SetCutterText(p, c.field, std::string(c.width, 'x').c_str()));
         EXPECT_EQ(BytesOf(p), image) << "a refused text changes nothing";
     }
-    // Values outside the enumerators, as a caller may pass them: refused, never undefined.
+    // Values outside the enumerators, as a caller may pass them: refused, never undefined (an
+    // enum without a fixed type holds only the values its enumerators' bits reach).
+    static_assert(std::is_same_v<std::underlying_type_t<CutterText>, int>);
     for (const int bad : {int(ctCount), -1, INT_MAX, INT_MIN}) {
         EXPECT_FALSE(SetCutterText(p, CutterText(bad), "x")) << bad;
         EXPECT_EQ(CutterTextWidth(CutterText(bad)), 0u) << bad;
