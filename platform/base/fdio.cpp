@@ -27,16 +27,6 @@ ssize_t ReadFully(int fd, void* buffer, size_t size) {
     return ssize_t(done);
 }
 
-bool ReadToEnd(int fd, std::string& out) {
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ReadFully(fd, buf, sizeof buf);
-        if (n < 0) return false;
-        out.append(buf, size_t(n));
-        if (size_t(n) < sizeof buf) return true;
-    }
-}
-
 bool WriteFully(int fd, const void* buffer, size_t size) {
     const char* p = static_cast<const char*>(buffer);
     size_t done = 0;
