@@ -78,6 +78,14 @@ TEST(SafeOpen, RefusesWhatIsNotARegularFileAndTooLargeFilesBeforeReading) {
     EXPECT_EQ(out, "kept");
     ASSERT_TRUE(platform::ReadRegularFile(odd.dir.Path("limit"), out, 1000));
     EXPECT_EQ(out, std::string(1000, '\0'));
+    // A file that holds more than its size said (as a growing file does, or this one, whose size
+    // reads as 0) is cut off at the limit, not read to its end.
+    out = "kept";
+    EXPECT_FALSE(platform::ReadRegularFile("/proc/self/status", out, 100));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(out, "kept");
+    EXPECT_TRUE(platform::ReadRegularFile("/proc/self/status", out, 1 << 20));
+    EXPECT_GT(out.size(), 100u);
     // A writer of a FIFO nobody reads fails at once instead of waiting for a reader.
     QuickScope quick("write-only FIFO");
     EXPECT_FALSE(platform::OpenFile(odd.dir.Path("fifo"), O_WRONLY, false));
