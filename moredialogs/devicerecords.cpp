@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "drawbook/model/recordfile.h"
+#include "platform/base/recordfile.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ bool Known(CutterText field) {
 } // namespace
 
 CString tagCOMMPARA::GetName() const {
-    return drawbook::FieldText(szPortName, sizeof szPortName);
+    return platform::FieldText(szPortName, sizeof szPortName);
 }
 
 BOOL tagCOMMPARA::SetName(const char* name) {
-    return drawbook::SetFieldText(szPortName, sizeof szPortName, name) ? TRUE : FALSE;
+    return platform::SetFieldText(szPortName, sizeof szPortName, name) ? TRUE : FALSE;
 }
 
 size_t CutterTextOffset(CutterText field) {
@@ -41,13 +41,13 @@ size_t CutterTextWidth(CutterText field) {
 CString GetCutterText(const tagCUTTERPARA& para, CutterText field) {
     if (!Known(field)) return CString();
     const char* base = reinterpret_cast<const char*>(&para);
-    return drawbook::FieldText(base + kCutterText[field].offset, kCutterText[field].width);
+    return platform::FieldText(base + kCutterText[field].offset, kCutterText[field].width);
 }
 
 BOOL SetCutterText(tagCUTTERPARA& para, CutterText field, const char* text) {
     if (!Known(field)) return FALSE;
     char* base = reinterpret_cast<char*>(&para);
-    return drawbook::SetFieldText(base + kCutterText[field].offset, kCutterText[field].width, text) ? TRUE
+    return platform::SetFieldText(base + kCutterText[field].offset, kCutterText[field].width, text) ? TRUE
                                                                                                     : FALSE;
 }
 

@@ -127,7 +127,9 @@ static_assert(offsetof(tagCUTTERPARA, nIndex) == 32 && offsetof(tagCUTTERPARA, s
 // them. The section commands of a cutter take 10 bytes from 198 and 208; the laser commands 10
 // bytes from 203 and 9 bytes from 213. A cutter record never uses 203 and 213, a laser record
 // never 198 and 208, so a record keeps every byte its own pages stored.
-enum CutterText {
+// A fixed underlying type: any int converts to it without undefined behaviour, so callers' and
+// files' out-of-range values reach the range checks.
+enum CutterText : int {
     ctMakerName,       // 0, 32 bytes
     ctModelName,       // 36, 48
     ctGraveCmd1,       // 84, 6

@@ -8,8 +8,8 @@
 #include "drawbook/model/settings.h"
 #include "moredialogs/storefile.h"
 
-using drawbook::FileAccess;
-using drawbook::FileCreate;
+using platform::FileAccess;
+using platform::FileCreate;
 
 namespace moredialogs {
 
@@ -32,19 +32,19 @@ using namespace moredialogs;
 namespace {
 
 bool Load(const CString& file, std::string& bytes) {
-    return drawbook::ReadRecordFile(file, bytes, FileAccess::Read);
+    return platform::ReadRecordFile(file, bytes, FileAccess::Read);
 }
 
 int ReadI32At(const CString& file, size_t offset) {
     std::string bytes;
     int32_t v = 0;
-    if (!Load(file, bytes) || !drawbook::GetI32(bytes, offset, v)) return 0;
+    if (!Load(file, bytes) || !platform::GetI32(bytes, offset, v)) return 0;
     return v;
 }
 
 void WriteI32At(const CString& file, size_t offset, int value) {
-    drawbook::UpdateRecordFile(file, FileCreate::No, [&](std::string& bytes, bool) {
-        drawbook::PutI32(bytes, offset, value);
+    platform::UpdateRecordFile(file, FileCreate::No, [&](std::string& bytes, bool) {
+        platform::PutI32(bytes, offset, value);
         return true;
     });
 }
@@ -61,10 +61,10 @@ bool ReadDevice(const CString& file, int id, tagCUTTERPARA& para) {
 
 // Writes the record at position id, its index set to id; refused for ids outside the records.
 void WriteDevice(const CString& file, int id, tagCUTTERPARA& para) {
-    drawbook::UpdateRecordFile(file, FileCreate::No, [&](std::string& bytes, bool) {
+    platform::UpdateRecordFile(file, FileCreate::No, [&](std::string& bytes, bool) {
         if (id < 0 || id >= DeviceCount(bytes)) return false;
         para.nIndex = id;
-        drawbook::PutBytes(bytes, DeviceOffset(id), &para, sizeof para);
+        platform::PutBytes(bytes, DeviceOffset(id), &para, sizeof para);
         return true;
     });
 }
@@ -76,8 +76,8 @@ bool AppendDevice(std::string& bytes, tagCUTTERPARA& para) {
     if (bytes.size() < kDevRecordsAt) bytes.resize(kDevRecordsAt, '\0');
     para.nIndex = count;
     // Written at the position the count gives (over a torn record after the last whole one).
-    drawbook::PutBytes(bytes, DeviceOffset(count), &para, sizeof para);
-    drawbook::PutI32(bytes, kDevCountAt, count + 1);
+    platform::PutBytes(bytes, DeviceOffset(count), &para, sizeof para);
+    platform::PutI32(bytes, kDevCountAt, count + 1);
     return true;
 }
 
@@ -203,7 +203,7 @@ void SetCutterPara(int id, tagCUTTERPARA& para) {
 
 void AddCutterPara(tagCUTTERPARA& para) {
     tagCUTTERPARA added = para;
-    if (drawbook::UpdateRecordFile(CutterFile(), FileCreate::No,
+    if (platform::UpdateRecordFile(CutterFile(), FileCreate::No,
                                    [&](std::string& bytes, bool) { return AppendDevice(bytes, added); }))
         para = added;
 }
@@ -222,7 +222,7 @@ void GetGraveCommPara(int id, tagCOMMPARA& para, const CString& file) {
     std::string bytes;
     unsigned char entry[kDevPortEntryBytes];
     if (!Load(file, bytes) ||
-        !drawbook::GetBytes(bytes, kDevPortAreaAt + size_t(PortEntry(id)) * kDevPortEntryBytes, entry,
+        !platform::GetBytes(bytes, kDevPortAreaAt + size_t(PortEntry(id)) * kDevPortEntryBytes, entry,
                             sizeof entry))
         return;
     tagCOMMPARA read{};
@@ -231,8 +231,8 @@ void GetGraveCommPara(int id, tagCOMMPARA& para, const CString& file) {
 }
 
 void SetGraveCommPara(int id, tagCOMMPARA& para, const CString& file) {
-    drawbook::UpdateRecordFile(file, FileCreate::No, [&](std::string& bytes, bool) {
-        drawbook::PutBytes(bytes, kDevPortAreaAt + size_t(PortEntry(id)) * kDevPortEntryBytes, &para,
+    platform::UpdateRecordFile(file, FileCreate::No, [&](std::string& bytes, bool) {
+        platform::PutBytes(bytes, kDevPortAreaAt + size_t(PortEntry(id)) * kDevPortEntryBytes, &para,
                            kDevPortEntryBytes);
         return true;
     });
@@ -295,7 +295,7 @@ void SetGravePara(int id, tagCUTTERPARA& para, const CString& file) {
 
 void AddGravePara(tagCUTTERPARA& para, const CString& file) {
     tagCUTTERPARA added = para;
-    const bool ok = drawbook::UpdateRecordFile(file, FileCreate::Yes, [&](std::string& bytes, bool existed) {
+    const bool ok = platform::UpdateRecordFile(file, FileCreate::Yes, [&](std::string& bytes, bool existed) {
         if (!existed) bytes.assign(kDevRecordsAt, '\0');
         return AppendDevice(bytes, added);
     });

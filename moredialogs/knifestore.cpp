@@ -7,7 +7,7 @@
 
 #include "moredialogs/storefile.h"
 
-using drawbook::FileCreate;
+using platform::FileCreate;
 using namespace moredialogs;
 
 namespace {
@@ -28,7 +28,7 @@ CString LibraryFile() {
 // The knives the library really holds: its count, at most as many as lie whole in the file.
 int KnifeCount(const std::string& bytes) {
     int32_t count = 0;
-    if (!drawbook::GetI32(bytes, kKnifeCountAt, count) || count <= 0 || bytes.size() < kKnivesAt) return 0;
+    if (!platform::GetI32(bytes, kKnifeCountAt, count) || count <= 0 || bytes.size() < kKnivesAt) return 0;
     return int(std::min<size_t>(size_t(count), (bytes.size() - kKnivesAt) / kKnifeBytes));
 }
 
@@ -38,7 +38,7 @@ size_t KnifeOffset(int position) {
 
 int32_t KnifeIdAt(const std::string& bytes, int position) {
     int32_t id = 0;
-    drawbook::GetI32(bytes, KnifeOffset(position), id);
+    platform::GetI32(bytes, KnifeOffset(position), id);
     return id;
 }
 
@@ -60,7 +60,7 @@ void CopyAvailable(const std::string& bytes, size_t offset, void* out, size_t si
 std::string NewLibrary(const tagGRAVEKNIFESTYLE& style) {
     std::string bytes(kKnivesAt, '\0');
     std::memcpy(bytes.data(), &style, kLibraryStyleBytes);
-    drawbook::PutI32(bytes, kActiveKnifeAt, -1);
+    platform::PutI32(bytes, kActiveKnifeAt, -1);
     return bytes;
 }
 
@@ -72,11 +72,11 @@ int ProgramFile(CString& name, const char* file) {
 } // namespace
 
 CString tagGRAVEKNIFEPARA::GetName() const {
-    return drawbook::FieldText(szKnifeName, sizeof szKnifeName);
+    return platform::FieldText(szKnifeName, sizeof szKnifeName);
 }
 
 BOOL tagGRAVEKNIFEPARA::SetName(const char* name) {
-    return drawbook::SetFieldText(szKnifeName, sizeof szKnifeName, name) ? TRUE : FALSE;
+    return platform::SetFieldText(szKnifeName, sizeof szKnifeName, name) ? TRUE : FALSE;
 }
 
 double GetMaxHeight(const tagGRAVEKNIFEPARA& knife) {
@@ -104,37 +104,37 @@ int GetKnifeConfigFile(CString& name) {
 
 int GetGraveKnifeStyle(tagGRAVEKNIFESTYLE& style) {
     std::string bytes;
-    if (!drawbook::ReadRecordFile(LibraryFile(), bytes)) return 0;
+    if (!platform::ReadRecordFile(LibraryFile(), bytes)) return 0;
     CopyAvailable(bytes, 0, &style, kLibraryStyleBytes);
     return 1;
 }
 
 void SetGraveKnifeStyle(tagGRAVEKNIFESTYLE& style) {
-    drawbook::UpdateRecordFile(LibraryFile(), FileCreate::Yes, [&](std::string& bytes, bool existed) {
+    platform::UpdateRecordFile(LibraryFile(), FileCreate::Yes, [&](std::string& bytes, bool existed) {
         if (!existed)
             bytes = NewLibrary(style);
         else
-            drawbook::PutBytes(bytes, 0, &style, kLibraryStyleBytes);
+            platform::PutBytes(bytes, 0, &style, kLibraryStyleBytes);
         return true;
     });
 }
 
 void GetActiveGraveKnifePara(tagGRAVEKNIFEPARA& knife) {
     std::string bytes;
-    if (drawbook::ReadRecordFile(LibraryFile(), bytes))
+    if (platform::ReadRecordFile(LibraryFile(), bytes))
         CopyAvailable(bytes, kActiveKnifeAt, &knife, kKnifeBytes);
 }
 
 void SetActiveGraveKnifePara(tagGRAVEKNIFEPARA& knife) {
-    drawbook::UpdateRecordFile(LibraryFile(), FileCreate::No, [&](std::string& bytes, bool) {
-        drawbook::PutBytes(bytes, kActiveKnifeAt, &knife, kKnifeBytes);
+    platform::UpdateRecordFile(LibraryFile(), FileCreate::No, [&](std::string& bytes, bool) {
+        platform::PutBytes(bytes, kActiveKnifeAt, &knife, kKnifeBytes);
         return true;
     });
 }
 
 int GetAllKnifeName(CStringArray& names, CWordArray& ids) {
     std::string bytes;
-    if (!drawbook::ReadRecordFile(LibraryFile(), bytes)) return 0;
+    if (!platform::ReadRecordFile(LibraryFile(), bytes)) return 0;
     const int count = KnifeCount(bytes);
     for (int i = 0; i < count; ++i) {
         tagGRAVEKNIFEPARA knife;
@@ -148,7 +148,7 @@ int GetAllKnifeName(CStringArray& names, CWordArray& ids) {
 
 void GetGraveKnifePara(int id, tagGRAVEKNIFEPARA& knife) {
     std::string bytes;
-    if (!drawbook::ReadRecordFile(LibraryFile(), bytes)) return;
+    if (!platform::ReadRecordFile(LibraryFile(), bytes)) return;
     const int p = ClampedPosition(id, KnifeCount(bytes));
     if (p >= 0) std::memcpy(&knife, bytes.data() + KnifeOffset(p), kKnifeBytes);
 }
@@ -157,9 +157,9 @@ void SetGraveKnifePara(int id, tagGRAVEKNIFEPARA& knife) {
     knife.nKnifeID = id;
     if (id < 0) return;
     tagGRAVEKNIFEPARA stored = knife;
-    drawbook::UpdateRecordFile(LibraryFile(), FileCreate::No, [&](std::string& bytes, bool) {
+    platform::UpdateRecordFile(LibraryFile(), FileCreate::No, [&](std::string& bytes, bool) {
         if (id >= KnifeCount(bytes)) return false;
-        drawbook::PutBytes(bytes, KnifeOffset(id), &stored, kKnifeBytes);
+        platform::PutBytes(bytes, KnifeOffset(id), &stored, kKnifeBytes);
         return true;
     });
 }
@@ -167,7 +167,7 @@ void SetGraveKnifePara(int id, tagGRAVEKNIFEPARA& knife) {
 int AddGraveKnifePara(tagGRAVEKNIFEPARA& knife) {
     int position = -1;
     tagGRAVEKNIFEPARA stored = knife;
-    const bool ok = drawbook::UpdateRecordFile(LibraryFile(), FileCreate::No, [&](std::string& bytes, bool) {
+    const bool ok = platform::UpdateRecordFile(LibraryFile(), FileCreate::No, [&](std::string& bytes, bool) {
         const int count = KnifeCount(bytes);
         int slot = 0;
         while (slot < count && KnifeIdAt(bytes, slot) >= 0)
@@ -175,8 +175,8 @@ int AddGraveKnifePara(tagGRAVEKNIFEPARA& knife) {
         if (slot == count && count >= 0xFFFF) return false; // ids travel as 16-bit words
         stored.nKnifeID = slot;
         if (bytes.size() < kKnivesAt) bytes.resize(kKnivesAt, '\0');
-        drawbook::PutBytes(bytes, KnifeOffset(slot), &stored, kKnifeBytes);
-        if (slot == count) drawbook::PutI32(bytes, kKnifeCountAt, count + 1);
+        platform::PutBytes(bytes, KnifeOffset(slot), &stored, kKnifeBytes);
+        if (slot == count) platform::PutI32(bytes, kKnifeCountAt, count + 1);
         position = slot;
         return true;
     });
@@ -186,10 +186,10 @@ int AddGraveKnifePara(tagGRAVEKNIFEPARA& knife) {
 }
 
 void DeleteGraveKnifePara(int id) {
-    drawbook::UpdateRecordFile(LibraryFile(), FileCreate::No, [&](std::string& bytes, bool) {
+    platform::UpdateRecordFile(LibraryFile(), FileCreate::No, [&](std::string& bytes, bool) {
         const int p = ClampedPosition(id, KnifeCount(bytes));
         if (p < 0) return false;
-        drawbook::PutI32(bytes, KnifeOffset(p), -p);
+        platform::PutI32(bytes, KnifeOffset(p), -p);
         return true;
     });
 }
@@ -245,7 +245,7 @@ int GetGraveKnifeStyle(const CString& file, tagGRAVEKNIFESTYLE& style, tagGRAVEK
                        tagGRAVEKNIFEPARA& second) {
     unsigned char image[kModeFileBytes] = {};
     std::string bytes;
-    const bool opened = drawbook::ReadRecordFile(file, bytes);
+    const bool opened = platform::ReadRecordFile(file, bytes);
     if (opened) CopyAvailable(bytes, 0, image, kModeFileBytes);
     std::memcpy(&style, image, sizeof style);
     std::memcpy(&first, image + sizeof style, kKnifeBytes);
@@ -255,10 +255,10 @@ int GetGraveKnifeStyle(const CString& file, tagGRAVEKNIFESTYLE& style, tagGRAVEK
 
 void SetGraveKnifeStyle(const CString& file, const tagGRAVEKNIFESTYLE& style, tagGRAVEKNIFEPARA first,
                         tagGRAVEKNIFEPARA second) {
-    drawbook::UpdateRecordFile(file, FileCreate::Yes, [&](std::string& bytes, bool) {
-        drawbook::PutBytes(bytes, 0, &style, sizeof style);
-        drawbook::PutBytes(bytes, sizeof style, &first, kKnifeBytes);
-        drawbook::PutBytes(bytes, sizeof style + kKnifeBytes, &second, kKnifeBytes);
+    platform::UpdateRecordFile(file, FileCreate::Yes, [&](std::string& bytes, bool) {
+        platform::PutBytes(bytes, 0, &style, sizeof style);
+        platform::PutBytes(bytes, sizeof style, &first, kKnifeBytes);
+        platform::PutBytes(bytes, sizeof style + kKnifeBytes, &second, kKnifeBytes);
         return true;
     });
 }

@@ -7,8 +7,8 @@
 #include "platform/devices/ports.h"
 #include "platform/devices/winspool.h"
 
-using drawbook::FileAccess;
-using drawbook::FileCreate;
+using platform::FileAccess;
+using platform::FileCreate;
 
 namespace {
 
@@ -79,13 +79,13 @@ std::vector<std::pair<CString, int>> SpoolerPorts() {
 int GetActiveComID() {
     std::string bytes;
     int32_t id = 0;
-    if (!drawbook::ReadRecordFile(PortFile(), bytes) || !drawbook::GetI32(bytes, kActivePortAt, id)) return 0;
+    if (!platform::ReadRecordFile(PortFile(), bytes) || !platform::GetI32(bytes, kActivePortAt, id)) return 0;
     return id;
 }
 
 void SetActiveComID(int id) {
-    drawbook::UpdateRecordFile(PortFile(), FileCreate::No, [&](std::string& bytes, bool) {
-        drawbook::PutI32(bytes, kActivePortAt, id);
+    platform::UpdateRecordFile(PortFile(), FileCreate::No, [&](std::string& bytes, bool) {
+        platform::PutI32(bytes, kActivePortAt, id);
         return true;
     });
 }
@@ -93,7 +93,7 @@ void SetActiveComID(int id) {
 void GetCommPara(int id, tagCOMMPARA& para) {
     if (id & kSpoolerPortId) return;
     std::string bytes;
-    if (!drawbook::ReadRecordFile(PortFile(), bytes) || !IsSlotId(id, bytes)) return;
+    if (!platform::ReadRecordFile(PortFile(), bytes) || !IsSlotId(id, bytes)) return;
     para = SlotAt(bytes, id);
 }
 
@@ -102,17 +102,17 @@ void SetCommPara(int id, tagCOMMPARA& para) {
 }
 
 int ChangeCommPara(int id, tagCOMMPARA& para) {
-    const bool ok = drawbook::UpdateRecordFile(PortFile(), FileCreate::No, [&](std::string& bytes, bool) {
+    const bool ok = platform::UpdateRecordFile(PortFile(), FileCreate::No, [&](std::string& bytes, bool) {
         if (!IsSlotId(id, bytes)) return false;
         para.byInUse = 1;
-        drawbook::PutBytes(bytes, SlotOffset(id), &para, sizeof para);
+        platform::PutBytes(bytes, SlotOffset(id), &para, sizeof para);
         return true;
     });
     return ok ? 1 : 0;
 }
 
 int RemoveCommPara(int id) {
-    const bool ok = drawbook::UpdateRecordFile(PortFile(), FileCreate::No, [&](std::string& bytes, bool) {
+    const bool ok = platform::UpdateRecordFile(PortFile(), FileCreate::No, [&](std::string& bytes, bool) {
         if (!IsSlotId(id, bytes)) return false;
         bytes[SlotOffset(id) + kInUseAt] = 0;
         return true;
@@ -121,7 +121,7 @@ int RemoveCommPara(int id) {
 }
 
 int AddNewCommPara(tagCOMMPARA& para) {
-    const bool ok = drawbook::UpdateRecordFile(PortFile(), FileCreate::Yes, [&](std::string& bytes, bool) {
+    const bool ok = platform::UpdateRecordFile(PortFile(), FileCreate::Yes, [&](std::string& bytes, bool) {
         if (bytes.size() < kSlotsAt) bytes.resize(kSlotsAt, '\0');
         const int slots = SlotCount(bytes);
         int slot = 0;
@@ -129,7 +129,7 @@ int AddNewCommPara(tagCOMMPARA& para) {
             ++slot;
         if (slot >= kSpoolerPortId) return false; // the id would look like a spooler port
         para.byInUse = 1;
-        drawbook::PutBytes(bytes, SlotOffset(slot), &para, sizeof para);
+        platform::PutBytes(bytes, SlotOffset(slot), &para, sizeof para);
         return true;
     });
     return ok ? 1 : 0;
@@ -137,7 +137,7 @@ int AddNewCommPara(tagCOMMPARA& para) {
 
 int GetAllCommPortNameID(CStringArray& names, CWordArray& ids) {
     std::string bytes;
-    if (!drawbook::ReadRecordFile(PortFile(), bytes, FileAccess::ReadWrite)) return 0;
+    if (!platform::ReadRecordFile(PortFile(), bytes, FileAccess::ReadWrite)) return 0;
 
     std::vector<ListedPort> list;
     int largest = -1;

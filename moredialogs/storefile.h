@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "drawbook/model/recordfile.h"
+#include "platform/base/recordfile.h"
 #include "moredialogs/devicerecords.h"
 #include "platform/base/cstring.h"
 
@@ -34,7 +34,7 @@ constexpr int kMaxDeviceRecords = 0xFFFF;
 // the file (0 for a negative count or a file shorter than its header).
 inline int DeviceCount(const std::string& bytes) {
     int32_t count = 0;
-    if (!drawbook::GetI32(bytes, kDevCountAt, count) || count <= 0 || bytes.size() < kDevRecordsAt) return 0;
+    if (!platform::GetI32(bytes, kDevCountAt, count) || count <= 0 || bytes.size() < kDevRecordsAt) return 0;
     const size_t whole = (bytes.size() - kDevRecordsAt) / kDevRecordBytes;
     return int(std::min<size_t>(size_t(count), whole));
 }
@@ -50,10 +50,10 @@ inline tagCUTTERPARA DeviceAt(const std::string& bytes, int position) {
 }
 
 inline CString MakerOf(const tagCUTTERPARA& para) {
-    return drawbook::FieldText(para.szMakerName, sizeof para.szMakerName);
+    return platform::FieldText(para.szMakerName, sizeof para.szMakerName);
 }
 inline CString ModelOf(const tagCUTTERPARA& para) {
-    return drawbook::FieldText(para.szModelName, sizeof para.szModelName);
+    return platform::FieldText(para.szModelName, sizeof para.szModelName);
 }
 
 } // namespace moredialogs

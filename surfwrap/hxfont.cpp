@@ -12,19 +12,13 @@ namespace {
 
 enum class HxIndex { Word, Sequence, AsciiSequence };
 
-// An open font file, closed on every way out.
+// An open font file, closed on every way out. The suite's fopen opens only regular files, and
+// never waits on a FIFO or device.
 class FontFile {
 public:
     explicit FontFile(const char* path) : m_file(path ? platform::fopen(path, "rb") : nullptr) {
         struct stat st;
-        if (!m_file || fstat(fileno(m_file), &st) != 0) return;
-        if (S_ISDIR(st.st_mode)) {
-            // A folder opens on Linux but is not a file that can be read.
-            std::fclose(m_file);
-            m_file = nullptr;
-        } else if (S_ISREG(st.st_mode)) {
-            m_size = st.st_size;
-        }
+        if (m_file && fstat(fileno(m_file), &st) == 0) m_size = st.st_size;
     }
     ~FontFile() {
         if (m_file) std::fclose(m_file);
@@ -36,14 +30,14 @@ public:
 
     // Reads exactly count bytes at offset; false for a range beyond the file's end or a short read.
     bool ReadAt(std::uint64_t offset, void* out, std::size_t count) {
-        if (m_size >= 0 && offset + count > static_cast<std::uint64_t>(m_size)) return false;
+        if (m_size < 0 || offset + count > static_cast<std::uint64_t>(m_size)) return false;
         if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
         return std::fread(out, 1, count, m_file) == count;
     }
 
 private:
     std::FILE* m_file;
-    std::int64_t m_size = -1; // unknown for a file that is not a regular file
+    std::int64_t m_size = -1; // -1 when the size could not be learnt
 };
 
 WORD ReadU16(const BYTE* p) {

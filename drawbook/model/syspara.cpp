@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "drawbook/model/recordfile.h"
+#include "platform/base/recordfile.h"
 #include "drawbook/model/settings.h"
 
 namespace {
@@ -21,7 +21,7 @@ Entry EntryAt(const std::string& bytes, int i) {
     char raw[kEntryBytes] = {};
     const size_t at = size_t(i) * kEntryBytes;
     if (at < bytes.size()) bytes.copy(raw, std::min(kEntryBytes, bytes.size() - at), at);
-    return Entry{drawbook::LoadU16(raw), drawbook::LoadU16(raw + 2), drawbook::LoadU32(raw + 4)};
+    return Entry{platform::LoadU16(raw), platform::LoadU16(raw + 2), platform::LoadU32(raw + 4)};
 }
 
 // An area is usable when it lies after the directory and wholly inside the file.
@@ -83,8 +83,8 @@ int SystemParaSize(int id) {
 int GetSystemParaFileName(CString& out) {
     out = "sysPara.dat";
     GetUserCfgFileName(out);
-    if (!drawbook::RecordFileExists(out)) {
-        drawbook::UpdateRecordFile(out, drawbook::FileCreate::Yes, [](std::string& bytes, bool existed) {
+    if (!platform::RecordFileExists(out)) {
+        platform::UpdateRecordFile(out, platform::FileCreate::Yes, [](std::string& bytes, bool existed) {
             // Another process may have made it meanwhile: keep what it wrote.
             if (existed) return false;
             bytes.assign(kSysParaDirectoryBytes, '\0');
@@ -97,7 +97,7 @@ int GetSystemParaFileName(CString& out) {
 int ReadSystemPara(const CString& file, int id, void* buffer) {
     if (!buffer) return 0;
     std::string bytes;
-    if (!drawbook::ReadRecordFile(file, bytes)) return 0;
+    if (!platform::ReadRecordFile(file, bytes)) return 0;
     const uint16_t want = uint16_t(id);
     for (int i = 0; i < kSysParaEntries; ++i) {
         const Entry e = EntryAt(bytes, i);
@@ -113,7 +113,7 @@ int ReadSystemPara(const CString& file, int id, void* buffer) {
 int WriteSystemPara(const CString& file, int id, const void* data) {
     const int size = SystemParaSize(id);
     if (size <= 0 || !data) return 0;
-    const bool ok = drawbook::UpdateRecordFile(file, drawbook::FileCreate::No, [&](std::string& bytes, bool) {
+    const bool ok = platform::UpdateRecordFile(file, platform::FileCreate::No, [&](std::string& bytes, bool) {
         if (bytes.size() < size_t(kSysParaDirectoryBytes)) return false;
         int slot = -1;
         for (int i = 0; i < kSysParaEntries && slot < 0; ++i) {
@@ -123,17 +123,17 @@ int WriteSystemPara(const CString& file, int id, const void* data) {
         if (slot < 0) return false;
         Entry e = EntryAt(bytes, slot);
         if (e.id == uint16_t(id) && e.size >= size && AreaInside(bytes, e.offset, size_t(size))) {
-            drawbook::PutBytes(bytes, e.offset, data, size_t(size));
+            platform::PutBytes(bytes, e.offset, data, size_t(size));
             return true;
         }
         // A new area at the end of the file; its offset must fit the entry's 32 bits.
         if (bytes.size() > size_t(UINT32_MAX) - size_t(size)) return false;
         e = Entry{uint16_t(id), uint16_t(size), uint32_t(bytes.size())};
-        drawbook::PutBytes(bytes, bytes.size(), data, size_t(size));
+        platform::PutBytes(bytes, bytes.size(), data, size_t(size));
         const uint8_t raw[kEntryBytes] = {
             uint8_t(e.id),     uint8_t(e.id >> 8),     uint8_t(e.size),         uint8_t(e.size >> 8),
             uint8_t(e.offset), uint8_t(e.offset >> 8), uint8_t(e.offset >> 16), uint8_t(e.offset >> 24)};
-        drawbook::PutBytes(bytes, size_t(slot) * kEntryBytes, raw, kEntryBytes);
+        platform::PutBytes(bytes, size_t(slot) * kEntryBytes, raw, kEntryBytes);
         return true;
     });
     return ok ? 1 : 0;

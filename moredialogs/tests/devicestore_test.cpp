@@ -1,9 +1,11 @@
 #include "moredialogs/devicestore.h"
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -388,8 +390,14 @@ TEST_F(DeviceStore, CommandTextsHaveTheWidthOfTheirDeviceKind) {
         EXPECT_FALSE(SetCutterText(p, c.field, std::string(c.width, 'x').c_str()));
         EXPECT_EQ(BytesOf(p), image) << "a refused text changes nothing";
     }
-    EXPECT_FALSE(SetCutterText(p, CutterText(ctCount), "x"));
-    EXPECT_FALSE(SetCutterText(p, CutterText(-1), "x"));
+    // Values outside the enumerators, as a caller may pass them: refused, never undefined (an
+    // enum without a fixed type holds only the values its enumerators' bits reach).
+    static_assert(std::is_same_v<std::underlying_type_t<CutterText>, int>);
+    for (const int bad : {int(ctCount), -1, INT_MAX, INT_MIN}) {
+        EXPECT_FALSE(SetCutterText(p, CutterText(bad), "x")) << bad;
+        EXPECT_EQ(CutterTextWidth(CutterText(bad)), 0u) << bad;
+        EXPECT_EQ(Str(GetCutterText(p, CutterText(bad))), "") << bad;
+    }
 }
 
 TEST(Orientation, CodesMapTheJobPoint) {

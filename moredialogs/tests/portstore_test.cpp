@@ -11,6 +11,7 @@
 
 #include "moredialogs/devicestore.h"
 #include "moredialogs/tests/storefolder.h"
+#include "platform/base/fd.h"
 #include "platform/devices/ports.h"
 #include "platform/devices/tests/cupsharness.h"
 
@@ -21,26 +22,22 @@ namespace {
 class Pty {
 public:
     Pty() {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0)
-            if (const char* name = ::ptsname(m_master)) m_path = name;
-    }
-    ~Pty() {
-        if (m_holder >= 0) ::close(m_holder);
-        if (m_master >= 0) ::close(m_master);
+        m_master.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+        if (m_master && ::grantpt(m_master.get()) == 0 && ::unlockpt(m_master.get()) == 0)
+            if (const char* name = ::ptsname(m_master.get())) m_path = name;
     }
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
     const std::string& Path() const { return m_path; }
     // Another program holds the port: it keeps the device open and locked.
     bool Hold() {
-        m_holder = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        return m_holder >= 0 && ::flock(m_holder, LOCK_EX | LOCK_NB) == 0;
+        m_holder = platform::OpenFile(m_path, O_RDWR | O_NONBLOCK, false);
+        return m_holder && ::flock(m_holder.get(), LOCK_EX | LOCK_NB) == 0;
     }
 
 private:
-    int m_master = -1;
-    int m_holder = -1;
+    platform::UniqueFd m_master;
+    platform::UniqueFd m_holder;
     std::string m_path;
 };
 
@@ -259,6 +256,16 @@ TEST_F(PortStore, SerialAndParallelPortsAreListedWhileTheyCanBeOpened) {
     Write(Lang("cutport.cfg"), file);
     ASSERT_TRUE(com2.Hold());
     EXPECT_EQ(List(), (Listed{{"COM1", 0}, {"LPT1", 3}, {"FILE", 4}, {"USER", 5}}));
+}
+
+// Port numbers order COM and LPT entries only: FILE and USER entries of one kind keep the order
+// of their slots whatever their numbers.
+TEST_F(PortStore, FileAndUserEntriesKeepSlotOrderWhateverTheirNumbers) {
+    std::string file(64, '\0');
+    file += PortBytes(5, kPortUser, "USER5") + PortBytes(2, kPortUser, "USER2");
+    file += PortBytes(9, kPortFile, "FILE9") + PortBytes(1, kPortFile, "FILE1");
+    Write(Lang("cutport.cfg"), file);
+    EXPECT_EQ(List(), (Listed{{"FILE9", 2}, {"FILE1", 3}, {"USER5", 0}, {"USER2", 1}}));
 }
 
 TEST_F(PortStore, ListIsSortedByKindAndPortNumberWithSpoolerPortsLast) {

@@ -152,9 +152,30 @@ TEST(RawDataToPrinter, FailuresReturnZeroAndLeaveNoDocumentToPrint) {
     EXPECT_EQ(RawDataToPrinter(nullptr, good), 0);
     EXPECT_EQ(RawDataToPrinter("rdp_rejecting", good), 0);
     EXPECT_EQ(RawDataToPrinter("rdp_fail", nullptr, 4), 0);
+    EXPECT_TRUE(cups->Jobs("rdp_fail").empty());
+
+    // Documents that start and then fail: the spooler refuses the second block of a file, or the
+    // one write of a buffer; a job file whose first read fails (reading /proc/self/mem at offset 0
+    // gives EIO).
+    dir.Write("long.bin", JobBytes(70001, 3));
+    CString longJob(dir.SuitePath("long.bin").c_str()), unreadable("\\proc\\self\\mem");
+    std::string buffer = JobBytes(100, 4);
+    {
+        WriteLog log;
+        int writes = 0;
+        platform::devices::SetWritePrinterRefusal([&](DWORD) { return ++writes == 2; });
+        EXPECT_EQ(RawDataToPrinter("rdp_fail", longJob), 0);
+        EXPECT_EQ(log.sizes, (std::vector<DWORD>{32000, 32000})) << "no write after the refused one";
+        platform::devices::SetWritePrinterRefusal([](DWORD) { return true; });
+        EXPECT_EQ(RawDataToPrinter("rdp_fail", reinterpret_cast<unsigned char*>(buffer.data()), 100), 0);
+        platform::devices::SetWritePrinterRefusal(nullptr);
+        EXPECT_EQ(RawDataToPrinter("rdp_fail", unreadable), 0);
+    }
 
     ASSERT_TRUE(cups->WaitUntilIdle("rdp_fail"));
-    for (const cupstest::Job& j : cups->Jobs("rdp_fail"))
+    const std::vector<cupstest::Job> started = cups->Jobs("rdp_fail");
+    EXPECT_EQ(started.size(), 3u);
+    for (const cupstest::Job& j : started)
         EXPECT_EQ(j.state, IPP_JSTATE_CANCELED);
     EXPECT_TRUE(cups->Jobs("rdp_rejecting").empty());
     EXPECT_FALSE(std::filesystem::exists(out));

@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/base/fd.h"
+
 namespace platform {
 
 ssize_t ReadFully(int fd, void* buffer, size_t size) {
@@ -23,16 +25,6 @@ ssize_t ReadFully(int fd, void* buffer, size_t size) {
         done += size_t(n);
     }
     return ssize_t(done);
-}
-
-bool ReadToEnd(int fd, std::string& out) {
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ReadFully(fd, buf, sizeof buf);
-        if (n < 0) return false;
-        out.append(buf, size_t(n));
-        if (size_t(n) < sizeof buf) return true;
-    }
 }
 
 bool WriteFully(int fd, const void* buffer, size_t size) {
@@ -71,7 +63,7 @@ public:
     explicit PendingFile(std::string name, int fd) : m_name(std::move(name)), m_fd(fd) {}
     ~PendingFile() {
         const int err = errno;
-        if (m_fd >= 0) ::close(m_fd);
+        m_fd.reset();
         if (!m_placed) ::unlink(m_name.c_str());
         errno = err;
     }
@@ -80,11 +72,7 @@ public:
 
     const std::string& Name() const { return m_name; }
     // Closes the descriptor; false with errno when the close reports a lost write.
-    bool Close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
+    bool Close() { return m_fd.close(); }
     // The file is in place under another name; linked: this name is still there, to be removed.
     void Placed(bool linked) {
         m_placed = true;
@@ -93,7 +81,7 @@ public:
 
 private:
     std::string m_name;
-    int m_fd;
+    UniqueFd m_fd;
     bool m_placed = false;
 };
 
@@ -135,9 +123,6 @@ bool SafeReplaceFile(const std::string& path, const std::function<bool(int fd)>&
         return false;
     }
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : path.substr(0, slash);
     std::string tmpl =
         (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".new.XXXXXX";
     // mkostemp makes the name exclusively, with mode 0600.
@@ -161,11 +146,7 @@ bool SafeReplaceFile(const std::string& path, const std::function<bool(int fd)>&
     tmp.Placed(linked);
     // The rename reaches the disk with the folder (a folder that cannot be synced is no failure).
     const int err = errno;
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (const UniqueFd dir = OpenFile(ParentFolder(path), O_RDONLY | O_DIRECTORY, false)) ::fsync(dir.get());
     errno = err;
     return true;
 }

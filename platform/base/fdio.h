@@ -12,8 +12,6 @@ namespace platform {
 
 // Reads until size bytes or the end of the file: the bytes read, or -1 with errno on failure.
 ssize_t ReadFully(int fd, void* buffer, size_t size);
-// Appends the rest of the file to out; false with errno on failure.
-bool ReadToEnd(int fd, std::string& out);
 // Writes all size bytes; false with errno on failure (a write that takes nothing is ENOSPC).
 bool WriteFully(int fd, const void* buffer, size_t size);
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/fd.h"
 #include "platform/base/fdio.h"
 #include "platform/base/paths.h"
 
@@ -88,10 +89,8 @@ CString LastComponent(const CString& path) {
 }
 
 bool ParentMissing(const std::string& linuxPath) {
-    const size_t slash = linuxPath.rfind('/');
-    if (slash == std::string::npos || slash == 0) return false;
     struct stat st;
-    return ::stat(linuxPath.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+    return ::stat(platform::ParentFolder(linuxPath).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
 } // namespace
@@ -213,7 +212,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         if (error) *error = CFileException(CFileException::badPath, -1, fileName);
         return FALSE;
     }
-    int flags = O_CLOEXEC;
+    int flags = 0;
     switch (openFlags & 3) {
     case modeWrite:
         flags |= O_WRONLY;
@@ -230,19 +229,10 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         if (!(openFlags & modeNoTruncate)) flags |= O_TRUNC;
     }
     const std::string path = platform::MapPath(fileName);
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    int err = errno;
-    if (fd >= 0) {
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            fd = -1;
-            err = EISDIR;
-        }
-    }
+    // A file opened for reading must be a regular file (a FIFO would block or never end); one
+    // opened only for writing may also be a device (a folder never opens for writing).
+    const int fd = platform::OpenFile(path, flags, (openFlags & 3) != modeWrite).release();
+    const int err = errno;
     if (fd < 0) {
         if (error) {
             int cause = CFileException::ErrnoToException(err);
@@ -306,12 +296,12 @@ void CFile::Close() {
     const int fd = m_hFile;
     m_hFile = hFileNull;
     m_bCloseOnDelete = FALSE;
-    if (::close(fd) != 0 && errno != EINTR) CFileException::ThrowErrno(errno, m_strFileName);
+    if (platform::CloseFd(fd) != 0) CFileException::ThrowErrno(errno, m_strFileName);
 }
 
 void CFile::Abort() {
     if (m_hFile == hFileNull) return;
-    ::close(m_hFile);
+    platform::CloseFd(m_hFile);
     m_hFile = hFileNull;
     m_bCloseOnDelete = FALSE;
 }
@@ -356,5 +346,5 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 }
 
 HFILE _lclose(HFILE file) {
-    return ::close(file) == 0 ? 0 : HFILE_ERROR;
+    return platform::CloseFd(file) == 0 ? 0 : HFILE_ERROR;
 }

@@ -3,14 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "platform/base/fd.h"
 #include "platform/base/fdio.h"
 #include "platform/base/paths.h"
 
@@ -90,21 +87,12 @@ std::string IniPath(const char* fileName, bool forWriting) {
 
 enum class ReadResult { Read, Missing, Failed };
 
-// The whole file. Missing: there is no such file; Failed: it exists but cannot be read whole.
+// The whole file. Missing: there is no such file; Failed: it exists but cannot be read whole (it
+// is not a regular file, or larger than platform::kMaxIniFileBytes).
 ReadResult ReadAll(const std::string& path, std::string& data) {
     data.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    const bool read = platform::ReadToEnd(fd, data);
-    ::close(fd);
-    if (read) return ReadResult::Read;
-    data.clear();
-    return ReadResult::Failed;
+    if (platform::ReadRegularFile(path, data, platform::kMaxIniFileBytes)) return ReadResult::Read;
+    return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
 }
 
 std::vector<std::string> SplitLines(const std::string& data) {
@@ -200,12 +188,8 @@ DWORD CopyString(const std::string& s, char* out, DWORD size) {
 template <class Edit> bool Rewrite(const char* fileName, Edit edit) {
     const std::string path = IniPath(fileName, true);
     if (path.empty()) return false;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return false;
-    while (::flock(dirFd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    const platform::FolderLock lock(platform::ParentFolder(path));
+    if (!lock.Held()) return false;
     bool ok = false;
     IniFile ini;
     ini.Load(path);
@@ -218,13 +202,13 @@ template <class Edit> bool Rewrite(const char* fileName, Edit edit) {
             data += l;
             data += "\r\n";
         }
-        // A new file is 0644; an existing one keeps its mode, owner and group.
-        ok = platform::SafeReplaceFile(path, data.data(), data.size());
+        // A file too large to be read back is not written; a new file is 0644, an existing one
+        // keeps its mode, owner and group.
+        ok = data.size() <= platform::kMaxIniFileBytes &&
+             platform::SafeReplaceFile(path, data.data(), data.size());
     } else {
         ok = true; // nothing to change
     }
-    ::flock(dirFd, LOCK_UN);
-    ::close(dirFd);
     return ok;
 }
 

@@ -6,9 +6,19 @@
 // the file at once (a temporary file renamed over it under an flock), so other processes see them.
 // Value bytes are kept as they are (GBK). A file name without a folder lies in the per-user
 // configuration folder (where Windows would use its own folder).
+//
+// Only a regular file of at most kMaxIniFileBytes is read: anything else (a folder, a FIFO, a
+// device, a larger file) reads as no file for the getters and is never rewritten by the writers.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/base/wintypes.h"
+
+namespace platform {
+// INI files larger than this are not read (no genuine one comes near it).
+constexpr size_t kMaxIniFileBytes = size_t(4) << 20;
+} // namespace platform
 
 // A missing key or an empty value gives defaultValue; otherwise blanks, a sign and decimal digits
 // ("0x" hex), stopping at the first other character (no digits gives 0).

@@ -13,8 +13,10 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/base/codepage.h"
+#include "platform/base/fd.h"
 #include "platform/base/fdio.h"
 
 namespace {
@@ -161,8 +163,7 @@ std::string ProgramFolder() {
         if (!s.programFolder.empty()) return s.programFolder;
     }
     const std::string exe = ExePath();
-    const size_t slash = exe.rfind('/');
-    return slash == std::string::npos || slash == 0 ? std::string("/") : exe.substr(0, slash);
+    return exe.empty() ? std::string("/") : ParentFolder(exe);
 }
 
 void SetProgramFolder(const std::string& linuxFolder) {
@@ -273,7 +274,7 @@ int TextWriterSeek(void* cookie, off64_t* offset, int whence) {
 }
 
 int TextWriterClose(void* cookie) {
-    return ::close(int(reinterpret_cast<intptr_t>(cookie)));
+    return CloseFd(int(reinterpret_cast<intptr_t>(cookie)));
 }
 
 } // namespace
@@ -283,25 +284,25 @@ FILE* fopen(const char* suitePath, const char* mode) {
     const std::string path = MapPath(suitePath);
     const std::string m = mode;
     const bool binary = m.find('b') != std::string::npos, update = m.find('+') != std::string::npos;
-    if (binary || update || (m[0] != 'r' && m[0] != 'w' && m[0] != 'a')) {
-        std::string bm;
-        for (char c : m)
-            if (c != 't') bm += c;
-        bm += 'e'; // close-on-exec
-        return ::fopen(path.c_str(), bm.c_str());
+    int flags;
+    switch (m[0]) {
+    case 'r':
+        flags = update ? O_RDWR : O_RDONLY;
+        break;
+    case 'w':
+        flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        break;
+    default:
+        errno = EINVAL;
+        return nullptr;
     }
-    if (m[0] == 'r') {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return nullptr;
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            errno = EISDIR;
-            return nullptr;
-        }
+    if (m.find('x') != std::string::npos) flags |= O_EXCL;
+    if (m[0] == 'r' && !binary && !update) {
         std::string raw;
-        ReadToEnd(fd, raw);
-        ::close(fd);
+        if (!ReadRegularFile(path, raw, kMaxTextFileBytes)) return nullptr;
         TextReader* t = new TextReader;
         t->data.reserve(raw.size());
         for (size_t i = 0; i < raw.size(); ++i)
@@ -311,12 +312,19 @@ FILE* fopen(const char* suitePath, const char* mode) {
         if (!f) delete t;
         return f;
     }
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (m[0] == 'a' ? O_APPEND : O_TRUNC);
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) return nullptr;
-    FILE* f = ::fopencookie(reinterpret_cast<void*>(intptr_t(fd)), "w",
+    // A stream that reads must be a regular file; one that only writes may be a device.
+    UniqueFd fd = OpenFile(path, flags, (flags & O_ACCMODE) != O_WRONLY);
+    if (!fd) return nullptr;
+    if (binary || update) {
+        std::string fm(1, m[0]);
+        if (update) fm += '+';
+        FILE* f = ::fdopen(fd.get(), fm.c_str());
+        if (f) fd.release();
+        return f;
+    }
+    FILE* f = ::fopencookie(reinterpret_cast<void*>(intptr_t(fd.get())), "w",
                             cookie_io_functions_t{nullptr, TextWrite, TextWriterSeek, TextWriterClose});
-    if (!f) ::close(fd);
+    if (f) fd.release();
     return f;
 }
 
@@ -420,14 +428,11 @@ BOOL CopyFile(const char* existingFileName, const char* newFileName, BOOL failIf
         errno = EEXIST;
         return FALSE;
     }
-    const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return FALSE;
+    const platform::UniqueFd source = platform::OpenFile(src, O_RDONLY);
+    if (!source) return FALSE;
+    const int in = source.get();
     struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        errno = EACCES;
-        return FALSE;
-    }
+    if (::fstat(in, &st) != 0) return FALSE;
     // The copy takes the source's mode and times; the target is never half-written.
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     platform::ReplaceOptions options;
@@ -447,9 +452,6 @@ BOOL CopyFile(const char* existingFileName, const char* newFileName, BOOL failIf
             }
         },
         options);
-    const int err = errno;
-    ::close(in);
-    errno = err;
     return ok ? TRUE : FALSE;
 }
 
@@ -484,16 +486,9 @@ BOOL GetDiskFreeSpace(const char* rootPathName, DWORD* sectorsPerCluster, DWORD*
     struct statvfs vs;
     // A root that does not exist here is measured at its nearest existing folder.
     while (::statvfs(p.c_str(), &vs) != 0) {
-        const size_t slash = p.rfind('/');
-        if (slash == std::string::npos) {
-            p.assign(1, '.');
-            if (::statvfs(p.c_str(), &vs) != 0) return FALSE;
-            break;
-        }
-        if (slash == 0)
-            p.assign(1, '/');
-        else
-            p.resize(slash);
+        std::string up = platform::ParentFolder(p);
+        if (up == p) return FALSE; // "." or "/" cannot be measured
+        p = std::move(up);
     }
     const unsigned long long unit = vs.f_frsize ? vs.f_frsize : vs.f_bsize;
     const DWORD spc = DWORD(unit / 512 ? unit / 512 : 1);

@@ -6,6 +6,7 @@
 // given back (module name, temporary folder, find results) use '\' and GBK.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -48,9 +49,14 @@ std::string MapPath(const char* suitePath);
 // A Linux path as a suite path: UTF-8 to GBK, '/' to '\'.
 std::string ToSuitePath(const std::string& linuxPath);
 
+// Text-mode streams read their file whole into memory: a larger file is not opened.
+constexpr size_t kMaxTextFileBytes = size_t(256) << 20;
+
 // fopen on a suite path. Without "b" or "+" the stream is in text mode, as on Windows: reading
 // turns CR LF into LF (positions from ftell then count the bytes read, and seek back exactly),
-// writing turns LF into CR LF. Streams are close-on-exec.
+// writing turns LF into CR LF. Streams are close-on-exec, and the open never blocks: a stream
+// that reads must be a regular file (a text-mode one of at most kMaxTextFileBytes), while one
+// that only writes may also be a device. NULL with errno on failure.
 FILE* fopen(const char* suitePath, const char* mode);
 
 } // namespace platform

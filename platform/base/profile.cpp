@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/fd.h"
 #include "platform/base/inifile.h"
 #include "platform/base/paths.h"
 
@@ -44,9 +45,8 @@ CString ProfileStore::GetProfileString(const char* section, const char* entry,
 
 BOOL ProfileStore::WriteProfileString(const char* section, const char* entry, const char* value) const {
     const std::string file = FileName();
-    const std::string linuxPath = MapPath(file.c_str());
-    const size_t slash = linuxPath.rfind('/');
-    if (slash != std::string::npos && slash > 0) MakeFolders(linuxPath.substr(0, slash));
+    const std::string folder = ParentFolder(MapPath(file.c_str()));
+    if (folder != "." && folder != "/") MakeFolders(folder);
     return WritePrivateProfileString(section, entry, value, file.c_str());
 }
 

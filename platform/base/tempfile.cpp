@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/fd.h"
 #include "platform/base/paths.h"
 
 namespace {
@@ -113,9 +114,7 @@ UINT GetTempFileName(const char* pathName, const char* prefix, UINT unique, char
         const std::string name = nameFor(n, true);
         if (name.size() >= MAX_PATH) return 0;
         const std::string path = platform::MapPath(name.c_str());
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0) {
-            ::close(fd);
+        if (platform::OpenFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, true, UINT64_MAX, 0600)) {
             std::memcpy(tempFileName, name.c_str(), name.size() + 1);
             return n;
         }

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/fd.h"
+
 namespace platform::devices {
 namespace {
 
@@ -23,21 +25,6 @@ std::map<std::string, std::string>& Overrides() {
 char Upper(char c) {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
-
-// A file descriptor closed when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -95,8 +82,8 @@ BOOL IsPortAvailable(const char* portName) {
     if (path.empty()) return FALSE;
     // Non-blocking, so that a serial line without carrier does not hang the probe; an open that
     // another program's TIOCEXCL refuses fails here with EBUSY.
-    Fd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) return FALSE;
+    const platform::UniqueFd fd = platform::OpenFile(path, O_RDWR | O_NONBLOCK, false);
+    if (!fd) return FALSE;
     struct stat st;
     if (::fstat(fd.get(), &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) return FALSE;
     // Programs that lock their port with flock (as serial tools do) are seen as holding it; the

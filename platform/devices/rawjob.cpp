@@ -29,6 +29,7 @@ std::mutex g_mutex;
 std::map<uintptr_t, std::unique_ptr<PrinterHandle>> g_handles;
 uintptr_t g_nextHandle = 1;
 std::function<void(DWORD)> g_writeHook;
+std::function<bool(DWORD)> g_writeRefusal;
 
 PrinterHandle* Lookup(HANDLE h) {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -52,6 +53,11 @@ void CancelDocument(PrinterHandle& p) {
 void SetWritePrinterHook(std::function<void(DWORD count)> hook) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_writeHook = std::move(hook);
+}
+
+void SetWritePrinterRefusal(std::function<bool(DWORD count)> refuse) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_writeRefusal = std::move(refuse);
 }
 
 } // namespace platform::devices
@@ -111,11 +117,17 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) 
     PrinterHandle* p = Lookup(hPrinter);
     if (!p || !p->docOpen || p->failed || (cbBuf > 0 && !pBuf)) return FALSE;
     std::function<void(DWORD)> hook;
+    std::function<bool(DWORD)> refuse;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         hook = g_writeHook;
+        refuse = g_writeRefusal;
     }
     if (hook) hook(cbBuf);
+    if (refuse && refuse(cbBuf)) {
+        p->failed = true;
+        return FALSE;
+    }
     // A write of no bytes must not reach the connection: an empty chunk would end the document.
     if (cbBuf == 0) return TRUE;
     if (cupsWriteRequestData(p->http->get(), static_cast<const char*>(pBuf), cbBuf) != HTTP_STATUS_CONTINUE) {

@@ -117,5 +117,9 @@ std::vector<SpoolerPort> NameSpoolerPorts(const std::vector<std::string>& device
 // Test hook: called with the byte count of every WritePrinter call on an open document, before
 // the bytes are sent. nullptr removes it.
 void SetWritePrinterHook(std::function<void(DWORD count)> hook);
+// Test hook: called after the one above; when it returns true, the write is refused as a spooler
+// that has gone refuses it (FALSE, nothing written, and the document can only be cancelled).
+// nullptr removes it.
+void SetWritePrinterRefusal(std::function<bool(DWORD count)> refuse);
 
 } // namespace platform::devices

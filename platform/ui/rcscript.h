@@ -45,6 +45,7 @@
 //   }
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -155,6 +156,9 @@ struct ResourceBundle {
     std::map<ResId, FileResource> cursors;
     std::map<ResId, FileResource> icons;
 };
+
+// Scripts larger than this are not read (no genuine one comes near it).
+constexpr size_t kMaxResourceScriptBytes = size_t(4) << 20;
 
 // Parses a script. File names are taken relative to baseFolder (a Linux folder). On an error,
 // returns false with "line N: what" in *error and leaves out unchanged.

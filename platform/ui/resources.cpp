@@ -2,12 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <strings.h>
 #include <vector>
 
+#include "platform/base/fd.h"
 #include "platform/base/paths.h"
 #include "platform/ui/wndstate.h"
 
@@ -133,16 +132,14 @@ using namespace platform::ui;
 HINSTANCE AfxLoadResourceBundle(LPCSTR lpszLibrary) {
     const std::string path = ResourceScriptPath(lpszLibrary);
     if (path.empty()) return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return nullptr;
+    // Only a regular file of bounded size: a folder, a FIFO or a device is no script.
+    std::string text;
+    if (!platform::ReadRegularFile(path, text, kMaxResourceScriptBytes)) return nullptr;
     auto bundle = std::make_shared<ResourceBundle>();
     bundle->scriptPath = path;
     const size_t slash = path.find_last_of('/');
     std::string error;
-    if (!ParseResourceScript(text.str(), path.substr(0, slash), *bundle, &error)) {
+    if (!ParseResourceScript(text, path.substr(0, slash), *bundle, &error)) {
         std::fprintf(stderr, "signsuite: resource script %s refused: %s\n", path.c_str(), error.c_str());
         return nullptr;
     }

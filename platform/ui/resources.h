@@ -30,7 +30,8 @@
 #define RT_TOOLBAR MAKEINTRESOURCE(241)
 
 // Loads the bundle of a library path ("...\English\commonuirc.dll") and adds it to the end of the
-// search chain. NULL when there is none.
+// search chain. NULL when there is none, or when the script is not a regular file of at most
+// kMaxResourceScriptBytes, or is refused by the parser.
 HINSTANCE AfxLoadResourceBundle(LPCSTR lpszLibrary);
 // Takes the bundle out of the chain (and out of the current handle).
 BOOL AfxFreeResourceBundle(HINSTANCE hBundle);

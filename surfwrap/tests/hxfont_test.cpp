@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "hxfontwriter.h"
@@ -271,6 +272,8 @@ TEST_F(HxFiles, MissingAndForeignFilesLeaveTheValuesAlone) {
     seq.glyphs[0] = {1, 2};
     const std::string seqPath = Write("s.hxs", hxtest::BuildHxFont(seq));
     std::filesystem::create_directory(m_dir + "/folder");
+    // A FIFO nobody writes to: opening it must neither block nor count as a font file.
+    ASSERT_EQ(::mkfifo((m_dir + "/pipe.hxw").c_str(), 0600), 0);
 
     const struct {
         Reader reader;
@@ -280,6 +283,8 @@ TEST_F(HxFiles, MissingAndForeignFilesLeaveTheValuesAlone) {
         {Reader::Word, m_dir + "/none.hxw", HX_OPEN_FAILED},
         {Reader::Seq, m_dir + "/none.hxs", HX_OPEN_FAILED},
         {Reader::AscSeq, m_dir + "/folder", HX_OPEN_FAILED},
+        {Reader::Word, m_dir + "/pipe.hxw", HX_OPEN_FAILED},
+        {Reader::Seq, m_dir + "/pipe.hxw", HX_OPEN_FAILED},
         {Reader::Word, seqPath, HX_WRONG_KIND},
         {Reader::KRWord, seqPath, HX_WRONG_KIND},
         {Reader::Seq, wordPath, HX_WRONG_KIND},

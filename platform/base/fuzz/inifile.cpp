@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string section(sections + i);
         i += DWORD(section.size()) + 1;
         char keys[512];
-        const DWORD k = GetPrivateProfileString(section.c_str(), nullptr, "", keys, sizeof keys, path.c_str());
+        const DWORD k =
+            GetPrivateProfileString(section.c_str(), nullptr, "", keys, sizeof keys, path.c_str());
         for (DWORD j = 0; j < k && keys[j];) {
             const std::string key(keys + j);
             j += DWORD(key.size()) + 1;

@@ -245,9 +245,15 @@ TEST(CArrayTest, SerializeRefusesACountBeyondTheStream) {
     EXPECT_EQ(w.GetSize(), 0);
 }
 
+// Without assertions (NDEBUG) the statements would run here and touch memory outside the array,
+// so the test runs only where the checks make them die.
 TEST(CArrayTest, IndexOutOfRangeAssertsInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "index checks are active in debug builds only";
+#else
     CArray<int, int> a;
     a.Add(1);
-    EXPECT_DEBUG_DEATH((void)a[3], "assertion failed");
-    EXPECT_DEBUG_DEATH(a.SetAt(-1, 0), "assertion failed");
+    EXPECT_DEATH((void)a[3], "assertion failed");
+    EXPECT_DEATH(a.SetAt(-1, 0), "assertion failed");
+#endif
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/fd.h"
 #include "platform/base/inifile.h"
 #include "platform/base/paths.h"
 #include "platform/base/tests/testdir.h"
@@ -124,9 +125,8 @@ TEST(SafeReplaceFile, FailuresLeaveTheFileAsItWasAndNoTemporary) {
                  std::runtime_error);
     // The descriptor is not writable (the write itself fails).
     EXPECT_FALSE(platform::SafeReplaceFile(path, [](int fd) {
-        const int ro = ::open("/dev/null", O_RDONLY);
-        ::dup2(ro, fd);
-        ::close(ro);
+        const platform::UniqueFd ro(::open("/dev/null", O_RDONLY));
+        ::dup2(ro.get(), fd);
         return platform::WriteFully(fd, "x", 1);
     }));
     EXPECT_EQ(dir.Read("a.cfg"), "old");

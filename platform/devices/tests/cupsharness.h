@@ -37,6 +37,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/base/fd.h"
+
 // Declares var as the scheduler. Skips the test, saying why, when the private scheduler cannot
 // run here: cupsd is not installed, does not come up, or cannot hand a raw job to a file (a
 // confined cupsd, a /tmp without exec). With SUITE_REQUIRE_CUPS=1 in the environment the test
@@ -266,8 +268,10 @@ private:
                                    const_cast<char*>("-s"),
                                    const_cast<char*>(files.c_str()),
                                    nullptr};
-        const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const platform::UniqueFd devnullFd(::open("/dev/null", O_RDWR | O_CLOEXEC));
+        const platform::UniqueFd errFd(
+            ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        const int devnull = devnullFd.get(), err = errFd.get();
         const pid_t parent = ::getpid();
         m_pid = ::fork();
         if (m_pid == 0) {
@@ -281,8 +285,6 @@ private:
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
-        if (devnull >= 0) ::close(devnull);
-        if (err >= 0) ::close(err);
         if (m_pid < 0) {
             why = std::string("fork: ") + std::strerror(errno);
             return false;
@@ -368,12 +370,12 @@ private:
         for (const char* attr : {"/attr/apparmor/current", "/attr/current"}) {
             // Read with read(2): these files fail with EINVAL where no security module is active.
             std::string label;
-            const int fd = ::open(("/proc/" + std::to_string(m_pid) + attr).c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
+            const platform::UniqueFd fd(
+                ::open(("/proc/" + std::to_string(m_pid) + attr).c_str(), O_RDONLY | O_CLOEXEC));
+            if (fd) {
                 char buf[256];
-                const ssize_t n = ::read(fd, buf, sizeof buf);
+                const ssize_t n = ::read(fd.get(), buf, sizeof buf);
                 if (n > 0) label.assign(buf, size_t(n));
-                ::close(fd);
             }
             while (!label.empty() && (label.back() == '\n' || label.back() == '\0'))
                 label.pop_back();

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/base/fd.h"
 #include "platform/base/tests/testdir.h"
 
 using namespace platform::devices;
@@ -25,19 +26,16 @@ namespace {
 class Pty {
 public:
     Pty() {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0) m_slave = ptsname(m_master);
+        m_master.reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+        if (m_master && grantpt(m_master.get()) == 0 && unlockpt(m_master.get()) == 0)
+            m_slave = ptsname(m_master.get());
     }
-    ~Pty() { CloseMaster(); }
-    void CloseMaster() {
-        if (m_master >= 0) ::close(m_master);
-        m_master = -1;
-    }
+    void CloseMaster() { m_master.reset(); }
     const std::string& Slave() const { return m_slave; }
     bool Ok() const { return !m_slave.empty(); }
 
 private:
-    int m_master = -1;
+    platform::UniqueFd m_master;
     std::string m_slave;
 };
 
@@ -116,7 +114,8 @@ TEST(PortProbe, PseudoTerminalIsAvailableUntilAnotherHolderLocksItOrItGoes) {
     EXPECT_TRUE(IsPortAvailable("\\\\.\\com7"));
 
     // The probe leaves nothing behind: the port can be locked right after it.
-    const int holder = ::open(pty.Slave().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    platform::UniqueFd held(::open(pty.Slave().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    const int holder = held.get();
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     EXPECT_FALSE(IsPortAvailable("COM7")); // held by another program
@@ -130,7 +129,7 @@ TEST(PortProbe, PseudoTerminalIsAvailableUntilAnotherHolderLocksItOrItGoes) {
         ASSERT_EQ(::ioctl(holder, TIOCNXCL), 0);
         EXPECT_TRUE(IsPortAvailable("COM7"));
     }
-    ::close(holder);
+    held.reset();
 
     pty.CloseMaster(); // the device node goes with its master
     EXPECT_FALSE(IsPortAvailable("COM7"));
@@ -167,7 +166,8 @@ TEST(PortProbe, NamesThatAreNotPortNamesAreNeverOpened) {
     ASSERT_NE(::getcwd(oldCwd, sizeof(oldCwd)), nullptr);
     ASSERT_EQ(::chdir(dir.Path("cwd").c_str()), 0);
 
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const platform::UniqueFd watched(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    const int watch = watched.get();
     ASSERT_GE(watch, 0);
     for (const char* sub : {"", "cwd", "etc"})
         ASSERT_GE(inotify_add_watch(watch, dir.Path(sub).c_str(), IN_OPEN), 0);
@@ -208,6 +208,5 @@ TEST(PortProbe, NamesThatAreNotPortNamesAreNeverOpened) {
     EXPECT_TRUE(IsPortAvailable("LPT9"));
     EXPECT_GE(opens(), 1);
 
-    ::close(watch);
     ASSERT_EQ(::chdir(oldCwd), 0);
 }

@@ -1,4 +1,4 @@
-#include "drawbook/model/recordfile.h"
+#include "platform/base/recordfile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +27,7 @@ int OtherEntries(const std::string& folder, const std::string& keep) {
 }
 
 bool Append(const CString& file, const std::string& tail) {
-    return drawbook::UpdateRecordFile(file, drawbook::FileCreate::No, [&](std::string& bytes, bool) {
+    return platform::UpdateRecordFile(file, platform::FileCreate::No, [&](std::string& bytes, bool) {
         bytes += tail;
         return true;
     });
@@ -44,7 +44,7 @@ TEST(RecordFile, ReplacedFileKeepsItsModeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(OtherEntries(dir.Path(), "a.cfg"), 0);
 
     // A refused edit writes nothing.
-    EXPECT_FALSE(drawbook::UpdateRecordFile(file, drawbook::FileCreate::No,
+    EXPECT_FALSE(platform::UpdateRecordFile(file, platform::FileCreate::No,
                                             [](std::string& bytes, bool) { return bytes.clear(), false; }));
     EXPECT_EQ(dir.Read("a.cfg"), "abcdef");
     EXPECT_EQ(OtherEntries(dir.Path(), "a.cfg"), 0);

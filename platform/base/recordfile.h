@@ -15,7 +15,7 @@
 
 #include "platform/base/cstring.h"
 
-namespace drawbook {
+namespace platform {
 
 // Settings files larger than this are not read (they cannot be genuine).
 constexpr size_t kMaxRecordFileBytes = size_t(64) << 20;
@@ -78,4 +78,4 @@ inline CString FieldText(const char* field, size_t width) {
 // unchanged) when the text and its NUL do not fit.
 bool SetFieldText(char* field, size_t width, const char* text);
 
-} // namespace drawbook
+} // namespace platform
