@@ -147,12 +147,14 @@ HDIB TiffDibUnturned(HDIB hDIB) {
         LockedDIB dib(hDIB);
         BYTE* p = reinterpret_cast<BYTE*>(dib.get());
         std::memcpy(p, &out, sizeof out);
-        // Bytes past the pixels of each row are 0, as the decoded image's rows are copied.
+        // Bits and bytes past the pixels of each row are 0, as DibFromImage leaves them.
         const int64_t rowBytes = RowBytes(w, bits), used = bits == 1 ? (w + 7) / 8 : w * bits / 8;
         BYTE* rows = p + 40 + int64_t(out.biClrUsed) * 4;
-        if (used < rowBytes)
-            for (int64_t y = 0; y < h; ++y)
-                std::memset(rows + y * rowBytes + used, 0, size_t(rowBytes - used));
+        const BYTE lastMask = BYTE(bits == 1 && w % 8 ? 0xFF00u >> (w % 8) : 0xFFu);
+        for (int64_t y = 0; y < h; ++y) {
+            rows[y * rowBytes + used - 1] &= lastMask;
+            if (used < rowBytes) std::memset(rows + y * rowBytes + used, 0, size_t(rowBytes - used));
+        }
         return owned.Release();
     }
     HDIB hOut = AllocDIB(out, numColors);
