@@ -10,6 +10,7 @@
 
 #include "imagekit/dibinfo.h"
 #include "imagekit/diblayout.h"
+#include "imagekit/pixelcopy.h"
 #include "imagekit/tiffreader.h"
 #include "platform/base/file.h"
 
@@ -57,11 +58,7 @@ QImage ImageFromDIB(HDIB hDIB) {
         if (bits == 1) {
             std::memcpy(dst, src, size_t((w + 7) / 8));
         } else if (bits == 24) {
-            for (int x = 0; x < w; ++x) {
-                dst[3 * x] = src[3 * x + 2];
-                dst[3 * x + 1] = src[3 * x + 1];
-                dst[3 * x + 2] = src[3 * x];
-            }
+            SwapRedBlue24(src, dst, w);
         } else {
             for (int x = 0; x < w; ++x)
                 dst[x] = uchar(GetIndex(src, x, bits));
@@ -109,6 +106,75 @@ QImage WithDefinedPadding(QImage image) {
     for (int y = 0; y < image.height(); ++y)
         image.scanLine(y)[last] &= mask;
     return image;
+}
+
+// An open file as a device for Qt's readers, which decode it as they read it (no copy of the whole
+// file). Qt's own buffering is off; small reads (GIF is read byte by byte) come from a read-ahead
+// buffer of the device's own, large ones straight from the file.
+class FileDevice : public QIODevice {
+public:
+    explicit FileDevice(CFile* pFile) : m_file(pFile), m_buffer(kBufferBytes) {
+        m_file->Seek(0, CFile::begin);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return qint64(m_file->GetLength()); }
+    bool seek(qint64 pos) override {
+        if (!QIODevice::seek(pos)) return false;
+        try {
+            m_file->Seek(pos, CFile::begin);
+        } catch (CException&) {
+            return false;
+        }
+        m_begin = m_end = 0;
+        return true;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        try {
+            qint64 done = 0;
+            while (done < maxSize) {
+                if (m_begin == m_end) {
+                    if (maxSize - done >= qint64(kBufferBytes)) {
+                        const UINT n = m_file->Read(data + done,
+                                                    UINT(std::min<qint64>(maxSize - done, qint64(1) << 30)));
+                        return done + qint64(n);
+                    }
+                    m_begin = 0;
+                    m_end = m_file->Read(m_buffer.data(), UINT(kBufferBytes));
+                    if (m_end == 0) return done;
+                }
+                const size_t n = std::min(size_t(maxSize - done), m_end - m_begin);
+                std::memcpy(data + done, m_buffer.data() + m_begin, n);
+                m_begin += n;
+                done += qint64(n);
+            }
+            return done;
+        } catch (CException&) {
+            return -1;
+        }
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    static constexpr size_t kBufferBytes = 65536;
+    CFile* m_file;
+    std::vector<char> m_buffer;
+    size_t m_begin = 0, m_end = 0;
+};
+
+// A PNG, JPEG or GIF picture read by Qt's reader from the device.
+QImage ReadWithQt(QIODevice* device, PictureKind kind) {
+    const char* format = kind == PictureKind::Png    ? "png"
+                         : kind == PictureKind::Jpeg ? "jpeg"
+                         : kind == PictureKind::Gif  ? "gif"
+                                                     : nullptr;
+    if (!format) return QImage();
+    QImageReader reader(device, format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    return WithDefinedPadding(reader.read());
 }
 
 // The dots per metre Qt gives a picture that its file does not set.
@@ -210,20 +276,12 @@ QImage DecodePicture(const std::vector<BYTE>& bytes) {
         return dib ? ImageFromDIB(dib.get()) : QImage();
     }
     if (kind == PictureKind::Bmp) return WithDefinedPadding(DecodeBmp(bytes, CodecLimitBytes()));
-    const char* format = kind == PictureKind::Png    ? "png"
-                         : kind == PictureKind::Jpeg ? "jpeg"
-                         : kind == PictureKind::Gif  ? "gif"
-                                                     : nullptr;
-    if (!format) return QImage();
     const QByteArray data =
         QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly)) return QImage();
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(false);
-    return WithDefinedPadding(reader.read());
+    return ReadWithQt(&buffer, kind);
 }
 
 QImage RotateFlip(const QImage& image, int code) {
@@ -349,14 +407,9 @@ HDIB DibFromImage(const QImage& source) {
         const uchar* src = image.constScanLine(int(y));
         BYTE* dst = p + offset + (h - 1 - y) * rowBytes;
         if (bits == 24 && fourBytes) {
-            for (int64_t x = 0; x < w; ++x, src += 4, dst += 3)
-                dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+            DropFourthByte32(src, dst, w);
         } else if (bits == 24) {
-            for (int64_t x = 0; x < w; ++x) {
-                dst[3 * x] = src[3 * x + 2];
-                dst[3 * x + 1] = src[3 * x + 1];
-                dst[3 * x + 2] = src[3 * x];
-            }
+            SwapRedBlue24(src, dst, w);
         } else {
             std::memcpy(dst, src, copied);
             // Bits past the width are 0 whatever the image's memory held.
@@ -378,9 +431,14 @@ HDIB LoadPictureDIB(CFile* pFile, int code) {
             pFile->Seek(0, CFile::begin);
             return TiffResult(ReadTiff(pFile, true, CodecLimitBytes()), code);
         }
-        std::vector<BYTE> bytes;
-        if (!ReadPictureBytes(pFile, bytes)) return NULL;
-        return DibFromImage(RotateFlip(DecodePicture(bytes), code));
+        if (kind == PictureKind::Bmp) {
+            std::vector<BYTE> bytes;
+            if (!ReadPictureBytes(pFile, bytes)) return NULL;
+            return DibFromImage(RotateFlip(DecodePicture(bytes), code));
+        }
+        if (pFile->GetLength() > ULONGLONG(kMaxPictureBytes)) return NULL;
+        FileDevice device(pFile);
+        return DibFromImage(RotateFlip(ReadWithQt(&device, kind), code));
     } catch (CException&) {
     } catch (std::bad_alloc&) {
     }

@@ -9,6 +9,7 @@
 
 #include "imagekit/diblayout.h"
 #include "imagekit/dibload.h"
+#include "imagekit/pixelcopy.h"
 #include "platform/base/file.h"
 
 using namespace imagekit;
@@ -332,11 +333,7 @@ HDIB Read(CFile* pFile, bool bPackBits, int64_t maxBytes) {
                 // The file's first row is the top of the picture: the last stored row.
                 BYTE* dst = rows + (int64_t(height) - 1 - (firstRow + r)) * dibRowBytes;
                 if (rgb && planes == 1) {
-                    for (int64_t x = 0; x < int64_t(width); ++x) {
-                        dst[3 * x] = src[3 * x + 2];
-                        dst[3 * x + 1] = src[3 * x + 1];
-                        dst[3 * x + 2] = src[3 * x];
-                    }
+                    SwapRedBlue24(src, dst, int64_t(width));
                 } else if (rgb) {
                     // Planes red, green, blue go to bytes 2, 1 and 0 of each pixel.
                     const int at = 2 - plane;

@@ -560,7 +560,7 @@ TEST(TiffReader, OddDepthsAndTheDefaultDepth) {
     GlobalFree(h);
 }
 
-TEST(ImageCodecs, LoadOtherKindsThroughATemporaryBmp) {
+TEST(ImageCodecs, LoadOtherKindsThroughTheCodecs) {
     const struct {
         const char* file;
         const char* name;
