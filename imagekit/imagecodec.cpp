@@ -164,6 +164,23 @@ private:
     size_t m_begin = 0, m_end = 0;
 };
 
+// Whether every chunk of a PNG file, up to its end chunk, lies within the file's `length` bytes;
+// read(offset, 8, buffer) gives a chunk's length and type. A damaged length would have the PNG
+// library allocate a buffer for the chunk before it finds the file too short.
+template <class Read> bool PngChunksFit(uint64_t length, Read&& read) {
+    uint64_t at = 8;
+    BYTE head[8];
+    while (at + 12 <= length) {
+        if (!read(at, head)) return false;
+        const uint64_t n =
+            uint64_t(head[0]) << 24 | uint64_t(head[1]) << 16 | uint64_t(head[2]) << 8 | head[3];
+        if (n > 0x7FFFFFFFu || at + 12 + n > length) return false;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) return true;
+        at += 12 + n;
+    }
+    return false;
+}
+
 // A PNG, JPEG or GIF picture read by Qt's reader from the device.
 QImage ReadWithQt(QIODevice* device, PictureKind kind) {
     const char* format = kind == PictureKind::Png    ? "png"
@@ -276,6 +293,11 @@ QImage DecodePicture(const std::vector<BYTE>& bytes) {
         return dib ? ImageFromDIB(dib.get()) : QImage();
     }
     if (kind == PictureKind::Bmp) return WithDefinedPadding(DecodeBmp(bytes, CodecLimitBytes()));
+    if (kind == PictureKind::Png && !PngChunksFit(bytes.size(), [&](uint64_t at, BYTE* head) {
+            std::memcpy(head, bytes.data() + at, 8);
+            return true;
+        }))
+        return QImage();
     const QByteArray data =
         QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     QBuffer buffer;
@@ -297,6 +319,11 @@ QImage RotateFlip(const QImage& image, int code) {
     out.setDotsPerMeterY(swap ? image.dotsPerMeterX() : image.dotsPerMeterY());
     const int depth = image.depth();
     const int pixelBytes = depth / 8;
+    uchar* const outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    // One-bit formats: Mono keeps the leftmost pixel in the top bit, MonoLSB in the lowest; out has
+    // the format of the image.
+    const bool lsb = image.format() == QImage::Format_MonoLSB;
     for (int y = 0; y < h; ++y) {
         const uchar* src = image.constScanLine(y);
         for (int x = 0; x < w; ++x) {
@@ -324,10 +351,12 @@ QImage RotateFlip(const QImage& image, int code) {
                 dx = h - 1 - y, dy = w - 1 - x;
                 break;
             }
-            if (depth == 1)
-                out.setPixel(dx, dy, uint(image.pixelIndex(x, y)));
-            else
-                std::memcpy(out.scanLine(dy) + size_t(dx) * size_t(pixelBytes),
+            if (depth == 1) {
+                const int bit = lsb ? (src[x >> 3] >> (x & 7)) & 1 : (src[x >> 3] >> (7 - (x & 7))) & 1;
+                if (bit)
+                    outBits[dy * outStride + (dx >> 3)] |= uchar(lsb ? 1u << (dx & 7) : 0x80u >> (dx & 7));
+            } else
+                std::memcpy(outBits + dy * outStride + qsizetype(dx) * pixelBytes,
                             src + size_t(x) * size_t(pixelBytes), size_t(pixelBytes));
         }
     }
@@ -436,7 +465,13 @@ HDIB LoadPictureDIB(CFile* pFile, int code) {
             if (!ReadPictureBytes(pFile, bytes)) return NULL;
             return DibFromImage(RotateFlip(DecodePicture(bytes), code));
         }
-        if (pFile->GetLength() > ULONGLONG(kMaxPictureBytes)) return NULL;
+        const ULONGLONG length = pFile->GetLength();
+        if (length > ULONGLONG(kMaxPictureBytes)) return NULL;
+        if (kind == PictureKind::Png && !PngChunksFit(length, [&](uint64_t at, BYTE* head) {
+                pFile->Seek(LONGLONG(at), CFile::begin);
+                return pFile->Read(head, 8) == 8;
+            }))
+            return NULL;
         FileDevice device(pFile);
         return DibFromImage(RotateFlip(ReadWithQt(&device, kind), code));
     } catch (CException&) {
