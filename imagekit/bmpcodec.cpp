@@ -17,17 +17,6 @@ namespace {
 constexpr size_t kFileHeaderBytes = 14;
 constexpr DWORD kRle8 = 1, kRle4 = 2;
 
-DWORD U32(const BYTE* p) {
-    DWORD v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-WORD U16(const BYTE* p) {
-    WORD v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
 // The fields of a BMP file's headers that the codecs need.
 struct BmpHeader {
     DWORD pixelOffset = 0; // from the file header
@@ -44,14 +33,14 @@ struct BmpHeader {
 bool ParseHeader(const std::vector<BYTE>& b, BmpHeader& h) {
     if (b.size() < kFileHeaderBytes + 16 || b[0] != 'B' || b[1] != 'M') return false;
     const BYTE* p = b.data() + kFileHeaderBytes;
-    h.pixelOffset = U32(b.data() + 10);
-    h.size = U32(p);
+    h.pixelOffset = LoadU32(b.data() + 10);
+    h.size = LoadU32(p);
     if (h.size == 12) {
-        h.width = U16(p + 4), h.height = U16(p + 6), h.bits = U16(p + 10);
+        h.width = LoadU16(p + 4), h.height = LoadU16(p + 6), h.bits = LoadU16(p + 10);
     } else if (h.size >= 40 && b.size() >= kFileHeaderBytes + 40) {
-        h.width = LONG(U32(p + 4)), h.height = LONG(U32(p + 8)), h.bits = U16(p + 14);
-        h.compression = U32(p + 16), h.clrUsed = U32(p + 32);
-        h.xPelsPerMeter = LONG(U32(p + 24)), h.yPelsPerMeter = LONG(U32(p + 28));
+        h.width = LONG(LoadU32(p + 4)), h.height = LONG(LoadU32(p + 8)), h.bits = LoadU16(p + 14);
+        h.compression = LoadU32(p + 16), h.clrUsed = LoadU32(p + 32);
+        h.xPelsPerMeter = LONG(LoadU32(p + 24)), h.yPelsPerMeter = LONG(LoadU32(p + 28));
     } else {
         return false;
     }
@@ -150,9 +139,9 @@ QImage DecodeRunLength(const std::vector<BYTE>& b, const BmpHeader& h, int64_t l
 
 bool IsRunLengthBmp(const BYTE* head, size_t n) {
     if (n < kFileHeaderBytes + 20 || head[0] != 'B' || head[1] != 'M') return false;
-    const DWORD size = U32(head + kFileHeaderBytes);
-    const int bits = U16(head + kFileHeaderBytes + 14);
-    const DWORD compression = U32(head + kFileHeaderBytes + 16);
+    const DWORD size = LoadU32(head + kFileHeaderBytes);
+    const int bits = LoadU16(head + kFileHeaderBytes + 14);
+    const DWORD compression = LoadU32(head + kFileHeaderBytes + 16);
     return size >= 40 && ((compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4));
 }
 

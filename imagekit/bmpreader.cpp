@@ -16,17 +16,6 @@ namespace {
 constexpr WORD kSignature = 0x4D42; // "BM"
 constexpr int64_t kFileHeaderBytes = 14;
 
-DWORD U32(const BYTE* p) {
-    DWORD v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-WORD U16(const BYTE* p) {
-    WORD v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
 // One channel of a bit-field pixel scaled to 8 bits: the lowest run of set bits of the mask.
 BYTE Channel(DWORD value, DWORD mask) {
     if (mask == 0) return 0;
@@ -89,7 +78,7 @@ HDIB PlainRows(HDIB hDIB) {
             const BYTE* sr = s + y * rowBytes;
             BYTE* dr = d + y * dstRowBytes;
             for (int64_t x = 0; x < width; ++x) {
-                const DWORD v = bits == 16 ? DWORD(U16(sr + 2 * x)) : U32(sr + 4 * x);
+                const DWORD v = bits == 16 ? DWORD(LoadU16(sr + 2 * x)) : LoadU32(sr + 4 * x);
                 dr[3 * x] = Channel(v, masks[2]);
                 dr[3 * x + 1] = Channel(v, masks[1]);
                 dr[3 * x + 2] = Channel(v, masks[0]);
@@ -122,10 +111,11 @@ bool LayoutFromHeader(const BYTE* h, DWORD headerSize, BmpLayout& out) {
     int planes, bits;
     DWORD compression = BI_RGB, clrUsed = 0;
     if (headerSize == 12) {
-        width = U16(h + 4), height = U16(h + 6), planes = U16(h + 8), bits = U16(h + 10);
+        width = LoadU16(h + 4), height = LoadU16(h + 6), planes = LoadU16(h + 8), bits = LoadU16(h + 10);
     } else {
-        width = LONG(U32(h + 4)), height = LONG(U32(h + 8)), planes = U16(h + 12), bits = U16(h + 14);
-        compression = U32(h + 16), clrUsed = U32(h + 32);
+        width = LONG(LoadU32(h + 4)), height = LONG(LoadU32(h + 8)), planes = LoadU16(h + 12),
+        bits = LoadU16(h + 14);
+        compression = LoadU32(h + 16), clrUsed = LoadU32(h + 32);
     }
     if (planes != 1 || width <= 0) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
@@ -161,10 +151,10 @@ HDIB ReadBmp(CFile* pFile) {
     // The file header and the picture's header come first; the block is allocated for what the
     // header says, and only that is read, however long the file is.
     BYTE fileHeader[kFileHeaderBytes];
-    if (!ReadAt(pFile, 0, fileHeader, kFileHeaderBytes) || U16(fileHeader) != kSignature) return NULL;
+    if (!ReadAt(pFile, 0, fileHeader, kFileHeaderBytes) || LoadU16(fileHeader) != kSignature) return NULL;
     BYTE header[124];
     if (!ReadAt(pFile, kFileHeaderBytes, header, 4)) return NULL;
-    const DWORD headerSize = U32(header);
+    const DWORD headerSize = LoadU32(header);
     if (headerSize != 12 && headerSize != 40 && headerSize != 108 && headerSize != 124) return NULL;
     const ULONGLONG rest = length - ULONGLONG(kFileHeaderBytes);
     if (rest < headerSize || !ReadAt(pFile, kFileHeaderBytes, header, headerSize)) return NULL;
@@ -173,7 +163,7 @@ HDIB ReadBmp(CFile* pFile) {
 
     // Rows follow the palette, unless the file header's pixel offset leaves a gap after it and
     // points into the file.
-    const int64_t offset = int64_t(U32(fileHeader + 10)) - kFileHeaderBytes;
+    const int64_t offset = int64_t(LoadU32(fileHeader + 10)) - kFileHeaderBytes;
     const int64_t rowsAt = offset > layout.prefix && ULONGLONG(offset) <= rest ? offset : layout.prefix;
     if (ULONGLONG(rowsAt) + ULONGLONG(layout.rows) > rest) return NULL;
 

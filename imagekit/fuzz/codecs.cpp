@@ -17,26 +17,14 @@
 #include "imagekit/dibinfo.h"
 #include "imagekit/diblayout.h"
 #include "imagekit/dibload.h"
+#include "imagekit/fuzz/checkdib.h"
 #include "imagekit/imagecodec.h"
 #include "platform/base/globalmem.h"
 
 namespace {
 
 void Check(HDIB dib) {
-    if (!dib) return;
-    const SIZE_T blockBytes = GlobalSize(dib);
-    const char* p = static_cast<const char*>(GlobalLock(dib));
-    const DWORD header = imagekit::HeaderSize(p);
-    if (header != 40 && header != 12) std::abort();
-    const int bits = imagekit::BitCount(p);
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) std::abort();
-    const int64_t rows = imagekit::RowBytes(DIBWidth(p), bits) * int64_t(DIBHeight(p));
-    if (imagekit::PixelOffset(p) + rows > int64_t(blockBytes)) std::abort();
-    volatile BYTE sum = 0;
-    for (SIZE_T i = 0; i < blockBytes; ++i)
-        sum = BYTE(sum + BYTE(p[i]));
-    GlobalUnlock(dib);
-    GlobalFree(dib);
+    fuzzcheck::CheckAndFree(dib);
 }
 
 // A private folder for the files GetImageDIB reads, removed when the program ends.

@@ -92,6 +92,17 @@ void RectPerimeter(const raster::Box& d, std::vector<POINT>& out) {
         out.push_back(POINT{l, y});
 }
 
+// The band a wide pen covers: the rows of the grown shape less those of the shrunk one, which go
+// to `in` (the inside), both within the limit box's rows.
+void PenBand(const raster::BoxShape& outer, const raster::BoxShape& inner, const raster::Box& lim,
+             raster::SpanList& band, raster::SpanList& in) {
+    outer.Area(band, lim.y0, lim.y1);
+    if (!inner.Empty()) inner.Area(in, lim.y0, lim.y1);
+    band.Normalize();
+    in.Normalize();
+    band.Subtract(in);
+}
+
 // Rectangle, ellipse and round rectangle: brush inside, pen around.
 void DrawBoxShape(DcState& s, raster::BoxShape::Kind kind, const raster::Box& d, int cw, int ch) {
     raster::Target t;
@@ -137,11 +148,7 @@ void DrawBoxShape(DcState& s, raster::BoxShape::Kind kind, const raster::Box& d,
     const raster::BoxShape inner(kind, d.x0 + hi + 1, d.y0 + hi + 1, d.x1 - 1 - lo, d.y1 - 1 - lo, cw - w + 1,
                                  ch - w + 1);
     raster::SpanList band, in;
-    outer.Area(band, lim.y0, lim.y1);
-    if (!inner.Empty()) inner.Area(in, lim.y0, lim.y1);
-    band.Normalize();
-    in.Normalize();
-    band.Subtract(in);
+    PenBand(outer, inner, lim, band, in);
     if (brush) raster::FillSpans(t, in, fill, rop2);
     raster::FillSpans(t, band, raster::SolidFill(pen.stroke.color), rop2);
 }
@@ -330,11 +337,7 @@ ArcOutline WideArcOutline(const ArcGeometry& g, int w, const raster::Box& lim) {
     const raster::BoxShape inner(raster::BoxShape::kEllipse, d.x0 + hi + 1, d.y0 + hi + 1, d.x1 - 1 - lo,
                                  d.y1 - 1 - lo);
     raster::SpanList band, in;
-    outer.Area(band, lim.y0, lim.y1);
-    if (!inner.Empty()) inner.Area(in, lim.y0, lim.y1);
-    band.Normalize();
-    in.Normalize();
-    band.Subtract(in);
+    PenBand(outer, inner, lim, band, in);
     AddSweptPixels(g, band, lim, out.spans);
     if (g.kind == ArcKind::kPie) {
         raster::AddWideSegment(out.spans, g.pe, g.centre, w, lim);
