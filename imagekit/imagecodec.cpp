@@ -374,7 +374,9 @@ HDIB DibFromImage(const QImage& source) {
         image = source.format() == QImage::Format_Mono ? source : source.convertToFormat(QImage::Format_Mono);
         bits = 1;
         table = image.colorTable();
-        // Entries the picture lacks are black, as an index beyond a palette reads.
+        // A picture without a colour table is black and white; one with a single entry gets black
+        // for the other, as an index beyond a palette reads.
+        if (table.isEmpty()) table = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
         table.resize(2, qRgb(0, 0, 0));
         break;
     case QImage::Format_Indexed8:

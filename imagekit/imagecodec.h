@@ -44,9 +44,9 @@ QImage DecodeBmp(const std::vector<BYTE>& bytes, int64_t limitBytes);
 QImage RotateFlip(const QImage& image, int code);
 
 // A new packed DIB of the picture (what a BMP file of it holds after its file header): 40-byte
-// header, palette, rows bottom-up. One-bit pictures keep 1 bit (a colour table of fewer than two
-// entries is padded with black; bits past the width are 0), palette and grey pictures get 8 bits,
-// all others 24 bits (alpha is dropped). NULL for a null image or one too large for a picture.
+// header, palette, rows bottom-up. One-bit pictures keep 1 bit (a one-entry colour table is
+// padded with black, a missing one is black and white; bits past the width are 0), palette and grey pictures
+// get 8 bits, all others 24 bits (alpha is dropped). NULL for a null image or one too large for a picture.
 HDIB DibFromImage(const QImage& image);
 
 // The picture of an open file through the codecs, turned by the rotate-and-flip code, as a new
