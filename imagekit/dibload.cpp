@@ -108,7 +108,8 @@ HDIB GetImageDIB(CString path, int nRotateFlip) {
     try {
         CFile file;
         if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return NULL;
-        if (UpperExtension(path) == "BMP") {
+        const bool bmpName = UpperExtension(path) == "BMP";
+        if (bmpName) {
             HDIB hDIB = setBMPDIBData(&file);
             if (hDIB && nRotateFlip != 0) {
                 HDIB hTurned = RotateDIB180(hDIB);
@@ -119,8 +120,9 @@ HDIB GetImageDIB(CString path, int nRotateFlip) {
             if (hDIB || !IsRunLengthFile(file)) return hDIB;
         }
         // The decoded picture goes straight into the DIB: no caller sees the temporary BMP file
-        // that the system's imaging library would write and read back.
-        return LoadPictureDIB(&file, nRotateFlip);
+        // that the system's imaging library would write and read back. Under a .bmp name any code
+        // but 0 is a half turn, as for the pictures the own reader takes.
+        return LoadPictureDIB(&file, bmpName && nRotateFlip != 0 ? 2 : nRotateFlip);
     } catch (CException&) {
         return NULL;
     }

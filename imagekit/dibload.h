@@ -43,7 +43,8 @@ HDIB setBMPDIBData(CFile* pFile);
 HDIB setTIFFDIBData(CFile* pFile);
 // Loads any picture file. A name ending in ".BMP" (any case) is read with setBMPDIBData and, when
 // nRotateFlip is not 0, given a half turn; a run-length coded BMP (RLE8, RLE4), which that reader
-// does not take, goes to the codecs like any other file. Other files are decoded by their contents
+// does not take, goes to the codecs like any other file (and is given a half turn for any code
+// but 0 too). Other files are decoded by their contents
 // (the first bytes are looked at before the rest is read): PNG, JPEG, GIF and BMP by the codecs
 // (imagecodec.h), TIFF (uncompressed or PackBits) by the library's own reader; other kinds (icons
 // and the like), pictures beyond Qt's allocation limit for image readers and pictures that cannot

@@ -648,6 +648,17 @@ TEST(ImageCodecs, RunLengthBmpFilesLoadExactlyThroughTheCodecs) {
             ExpectPixels(pic, Expected("../bmpsuite/" + std::string(c.name), c.width, c.height), c.name);
             GlobalFree(h);
         }
+        // Under a .bmp name any code but 0 is a half turn; elsewhere code 5 turns and flips.
+        const std::vector<Rgb> upright = Expected("../bmpsuite/" + std::string(c.name), c.width, c.height);
+        std::vector<Rgb> halfTurn(upright.rbegin(), upright.rend());
+        HDIB h = GetImageDIB(CString(SuitePath(std::string(c.name) + ".bmp").c_str()), 5);
+        ASSERT_NE(h, nullptr);
+        ExpectPixels(Decode(h), halfTurn, std::string(c.name) + " turned");
+        GlobalFree(h);
+        h = GetImageDIB(CString(other.path().c_str()), 5);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(Decode(h).width, c.height);
+        GlobalFree(h);
     }
 }
 
