@@ -54,47 +54,45 @@ const std::string& Dir() {
     return folder.path;
 }
 
-std::string WriteTiff24() {
-    const std::string path = Dir() + "/rgb24.tif";
+// An uncompressed, interleaved TIFF file being written; each row comes from row(y, buffer).
+template <class Row>
+std::string WriteTiff(const char* name, int w, int h, int samples, int bits, int photometric,
+                      int rowsPerStrip, Row&& row) {
+    const std::string path = Dir() + "/" + name;
     TIFF* t = TIFFOpen(path.c_str(), "w");
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
     TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
-    std::mt19937 rng(1);
-    std::vector<unsigned char> row(size_t(kWidth) * 3);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-            Scene(x, y, rng, &row[size_t(x) * 3]);
-        TIFFWriteScanline(t, row.data(), uint32_t(y), 0);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    std::vector<unsigned char> buffer((size_t(w) * size_t(samples * bits) + 7) / 8);
+    for (int y = 0; y < h; ++y) {
+        row(y, buffer);
+        TIFFWriteScanline(t, buffer.data(), uint32_t(y), 0);
     }
     TIFFClose(t);
     return path;
 }
 
+std::string WriteTiff24() {
+    std::mt19937 rng(1);
+    return WriteTiff("rgb24.tif", kWidth, kHeight, 3, 8, PHOTOMETRIC_RGB, 16,
+                     [&](int y, std::vector<unsigned char>& row) {
+                         for (int x = 0; x < kWidth; ++x)
+                             Scene(x, y, rng, &row[size_t(x) * 3]);
+                     });
+}
+
+// A bilevel pattern of twice the size.
 std::string WriteTiff1() {
-    const std::string path = Dir() + "/bilevel.tif";
-    const int w = 2 * kWidth, h = 2 * kHeight;
-    TIFF* t = TIFFOpen(path.c_str(), "w");
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 64);
-    std::vector<unsigned char> row(size_t(w + 7) / 8);
-    for (int y = 0; y < h; ++y) {
-        for (size_t i = 0; i < row.size(); ++i)
-            row[i] = (unsigned char)(((i * 7 + size_t(y) / 3) % 13) < 6 ? 0xF0 : 0x3C);
-        TIFFWriteScanline(t, row.data(), uint32_t(y), 0);
-    }
-    TIFFClose(t);
-    return path;
+    return WriteTiff("bilevel.tif", 2 * kWidth, 2 * kHeight, 1, 1, PHOTOMETRIC_MINISBLACK, 64,
+                     [](int y, std::vector<unsigned char>& row) {
+                         for (size_t i = 0; i < row.size(); ++i)
+                             row[i] = (unsigned char)(((i * 7 + size_t(y) / 3) % 13) < 6 ? 0xF0 : 0x3C);
+                     });
 }
 
 QImage SceneImage() {

@@ -41,17 +41,29 @@ def draw(pen, name):
     pen.closePath()
 
 
-def names(fb, family):
+def start(tt):
+    fb = FontBuilder(1000, isTTF=tt)
+    fb.setupGlyphOrder(ORDER)
+    fb.setupCharacterMap(CMAP)
+    return fb
+
+
+def finish(fb, family, file):
+    """The tables every seed shares: metrics, names, OS/2 and post."""
+    fb.setupHorizontalMetrics(METRICS)
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
     fb.setupNameTable({'familyName': family, 'styleName': 'Regular'})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=900, usWinDescent=250)
+    fb.setupPost()
+    fb.save(os.path.join(HERE, file))
 
 
 def truetype():
-    fb = FontBuilder(1000, isTTF=True)
-    fb.setupGlyphOrder(ORDER)
-    fb.setupCharacterMap(CMAP)
+    fb = start(True)
     glyphs = {}
     for name in ORDER:
         if name == 'C':
+            # A composite glyph: B by reference.
             g = Glyph()
             c = GlyphComponent()
             c.glyphName, c.x, c.y, c.flags = 'B', 0, 0, 0
@@ -62,30 +74,18 @@ def truetype():
         draw(pen, name)
         glyphs[name] = pen.glyph()
     fb.setupGlyf(glyphs)
-    fb.setupHorizontalMetrics(METRICS)
-    fb.setupHorizontalHeader(ascent=800, descent=-200)
-    names(fb, 'Fuzz Seed TT')
-    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=900, usWinDescent=250)
-    fb.setupPost()
-    fb.save(os.path.join(HERE, 'seed-truetype.ttf'))
+    finish(fb, 'Fuzz Seed TT', 'seed-truetype.ttf')
 
 
 def cff():
-    fb = FontBuilder(1000, isTTF=False)
-    fb.setupGlyphOrder(ORDER)
-    fb.setupCharacterMap(CMAP)
+    fb = start(False)
     charStrings = {}
     for name in ORDER:
         pen = T2CharStringPen(METRICS[name][0], None)
         draw(pen, 'B' if name == 'C' else name)
         charStrings[name] = pen.getCharString()
     fb.setupCFF('FuzzSeedCFF', {'FullName': 'Fuzz Seed CFF'}, charStrings, {})
-    fb.setupHorizontalMetrics(METRICS)
-    fb.setupHorizontalHeader(ascent=800, descent=-200)
-    names(fb, 'Fuzz Seed CFF')
-    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=900, usWinDescent=250)
-    fb.setupPost()
-    fb.save(os.path.join(HERE, 'seed-cff.otf'))
+    finish(fb, 'Fuzz Seed CFF', 'seed-cff.otf')
 
 
 if __name__ == '__main__':
