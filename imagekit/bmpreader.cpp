@@ -4,6 +4,7 @@
 #include <new>
 
 #include "imagekit/dibcheck.h"
+#include "imagekit/dibinfo.h"
 #include "imagekit/diblayout.h"
 #include "imagekit/dibload.h"
 #include "platform/base/file.h"
@@ -14,51 +15,6 @@ namespace {
 
 constexpr WORD kSignature = 0x4D42; // "BM"
 constexpr int64_t kFileHeaderBytes = 14;
-
-DWORD U32(const BYTE* p) {
-    DWORD v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-WORD U16(const BYTE* p) {
-    WORD v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-// Where the rows would start in the packed picture if they follow the palette (header, the
-// masks of a 40-byte header with bit fields, palette); -1 when the header is too short to tell.
-int64_t RowsAfterPalette(const BYTE* p, int64_t bytes) {
-    if (bytes < 4) return -1;
-    const DWORD headerSize = U32(p);
-    if (headerSize == 12) {
-        if (bytes < 12) return -1;
-        const int bits = U16(p + 10);
-        return 12 + (bits <= 8 ? (int64_t(1) << bits) * 3 : 0);
-    }
-    if (headerSize < 40 || bytes < 40) return -1;
-    const int bits = U16(p + 14);
-    const DWORD compression = U32(p + 16), clrUsed = U32(p + 32);
-    const int64_t masks = headerSize == 40 && compression == BI_BITFIELDS ? 12 : 0;
-    const int64_t entries = clrUsed ? int64_t(clrUsed) : (bits <= 8 ? int64_t(1) << bits : 0);
-    return int64_t(headerSize) + masks + entries * 4;
-}
-
-// Moves rows that start at `pixelStart` (a gap after the palette) up to follow the palette and
-// shrinks the block. The block is left as it is when the offset does not point past the palette
-// into the file.
-void CloseGap(HDIB hDIB, int64_t pixelStart) {
-    const int64_t bytes = int64_t(GlobalSize(hDIB));
-    int64_t rowsStart;
-    {
-        LockedDIB dib(hDIB);
-        BYTE* p = reinterpret_cast<BYTE*>(dib.get());
-        rowsStart = RowsAfterPalette(p, bytes);
-        if (rowsStart < 0 || pixelStart <= rowsStart || pixelStart > bytes) return;
-        std::memmove(p + rowsStart, p + pixelStart, size_t(bytes - pixelStart));
-    }
-    GlobalReAlloc(hDIB, SIZE_T(bytes - (pixelStart - rowsStart)), GMEM_MOVEABLE);
-}
 
 // One channel of a bit-field pixel scaled to 8 bits: the lowest run of set bits of the mask.
 BYTE Channel(DWORD value, DWORD mask) {
@@ -122,7 +78,7 @@ HDIB PlainRows(HDIB hDIB) {
             const BYTE* sr = s + y * rowBytes;
             BYTE* dr = d + y * dstRowBytes;
             for (int64_t x = 0; x < width; ++x) {
-                const DWORD v = bits == 16 ? DWORD(U16(sr + 2 * x)) : U32(sr + 4 * x);
+                const DWORD v = bits == 16 ? DWORD(LoadU16(sr + 2 * x)) : LoadU32(sr + 4 * x);
                 dr[3 * x] = Channel(v, masks[2]);
                 dr[3 * x + 1] = Channel(v, masks[1]);
                 dr[3 * x + 2] = Channel(v, masks[0]);
@@ -133,26 +89,95 @@ HDIB PlainRows(HDIB hDIB) {
     return hResult;
 }
 
+// Reads `count` bytes at `offset` of the file into `to`; false on a short read.
+bool ReadAt(CFile* pFile, ULONGLONG offset, void* to, int64_t count) {
+    if (count <= 0) return true;
+    pFile->Seek(LONGLONG(offset), CFile::begin);
+    return pFile->Read(to, UINT(count)) == UINT(count);
+}
+
+// What the header of a packed picture says it takes: the bytes before the rows (header, the masks
+// of a 40-byte header with bit fields, palette) and the bytes of the rows.
+struct BmpLayout {
+    int64_t prefix = 0;
+    int64_t rows = 0;
+};
+
+// The layout from the header alone; false for a header the reader does not take (sizes, bit
+// counts and compressions that CheckDIBBlock refuses) or a picture beyond the size limit, so that
+// nothing is allocated or read for it.
+bool LayoutFromHeader(const BYTE* h, DWORD headerSize, BmpLayout& out) {
+    int64_t width, height;
+    int planes, bits;
+    DWORD compression = BI_RGB, clrUsed = 0;
+    if (headerSize == 12) {
+        width = LoadU16(h + 4), height = LoadU16(h + 6), planes = LoadU16(h + 8), bits = LoadU16(h + 10);
+    } else {
+        width = LONG(LoadU32(h + 4)), height = LONG(LoadU32(h + 8)), planes = LoadU16(h + 12),
+        bits = LoadU16(h + 14);
+        compression = LoadU32(h + 16), clrUsed = LoadU32(h + 32);
+    }
+    if (planes != 1 || width <= 0) return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+    if (!(compression == BI_RGB || (compression == BI_BITFIELDS && (bits == 16 || bits == 32)))) return false;
+    if (bits <= 8 ? clrUsed > (DWORD(1) << bits) : clrUsed > 0xFFFF) return false;
+    const int64_t entries = clrUsed ? int64_t(clrUsed) : (bits <= 8 ? int64_t(1) << bits : 0);
+    const int64_t masks = headerSize == 40 && compression == BI_BITFIELDS ? 12 : 0;
+    out.prefix = int64_t(headerSize) + masks + entries * (headerSize == 12 ? 3 : 4);
+    const int64_t rowBytes = RowBytes(width, bits);
+    const int64_t rows = height < 0 ? -height : height;
+    if (rows > 0 && rowBytes > (kMaxPictureBytes - out.prefix) / rows) return false;
+    out.rows = rowBytes * rows;
+    return true;
+}
+
+// Shrinks a checked picture with plain rows to its header, palette and rows (a long header leaves
+// room behind the rows when it becomes a 40-byte one).
+HDIB TrimToPicture(HDIB hDIB) {
+    if (!hDIB) return NULL;
+    int64_t bytes;
+    {
+        LockedDIB dib(hDIB);
+        const char* p = dib.get();
+        bytes = PixelOffset(p) + RowBytes(DIBWidth(p), BitCount(p)) * int64_t(DIBHeight(p));
+    }
+    if (bytes < int64_t(GlobalSize(hDIB))) GlobalReAlloc(hDIB, SIZE_T(bytes), GMEM_MOVEABLE);
+    return hDIB;
+}
+
 HDIB ReadBmp(CFile* pFile) {
     const ULONGLONG length = pFile->GetLength();
-    if (length < ULONGLONG(kFileHeaderBytes) + 4 || length - kFileHeaderBytes > ULONGLONG(kMaxPictureBytes))
-        return NULL;
-    pFile->Seek(0, CFile::begin);
+    if (length < ULONGLONG(kFileHeaderBytes) + 4) return NULL;
+    // The file header and the picture's header come first; the block is allocated for what the
+    // header says, and only that is read, however long the file is.
     BYTE fileHeader[kFileHeaderBytes];
-    if (pFile->Read(fileHeader, UINT(kFileHeaderBytes)) != UINT(kFileHeaderBytes)) return NULL;
-    if (U16(fileHeader) != kSignature) return NULL;
+    if (!ReadAt(pFile, 0, fileHeader, kFileHeaderBytes) || LoadU16(fileHeader) != kSignature) return NULL;
+    BYTE header[124];
+    if (!ReadAt(pFile, kFileHeaderBytes, header, 4)) return NULL;
+    const DWORD headerSize = LoadU32(header);
+    if (headerSize != 12 && headerSize != 40 && headerSize != 108 && headerSize != 124) return NULL;
+    const ULONGLONG rest = length - ULONGLONG(kFileHeaderBytes);
+    if (rest < headerSize || !ReadAt(pFile, kFileHeaderBytes, header, headerSize)) return NULL;
+    BmpLayout layout;
+    if (!LayoutFromHeader(header, headerSize, layout) || ULONGLONG(layout.prefix) > rest) return NULL;
 
-    const SIZE_T bytes = SIZE_T(length - kFileHeaderBytes);
-    OwnedDIB dib(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes));
+    // Rows follow the palette, unless the file header's pixel offset leaves a gap after it and
+    // points into the file.
+    const int64_t offset = int64_t(LoadU32(fileHeader + 10)) - kFileHeaderBytes;
+    const int64_t rowsAt = offset > layout.prefix && ULONGLONG(offset) <= rest ? offset : layout.prefix;
+    if (ULONGLONG(rowsAt) + ULONGLONG(layout.rows) > rest) return NULL;
+
+    OwnedDIB dib(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(layout.prefix + layout.rows)));
     if (!dib) return NULL;
     {
         LockedDIB block(dib.get());
-        if (!block || pFile->Read(block.get(), UINT(bytes)) != UINT(bytes)) return NULL;
+        if (!block) return NULL;
+        BYTE* p = reinterpret_cast<BYTE*>(block.get());
+        if (!ReadAt(pFile, kFileHeaderBytes, p, layout.prefix)) return NULL;
+        if (!ReadAt(pFile, ULONGLONG(kFileHeaderBytes + rowsAt), p + layout.prefix, layout.rows)) return NULL;
     }
-    const int64_t offset = int64_t(U32(fileHeader + 10));
-    if (offset >= kFileHeaderBytes) CloseGap(dib.get(), offset - kFileHeaderBytes);
     if (!CheckDIBBlock(dib.get())) return NULL;
-    return PlainRows(dib.Release());
+    return TrimToPicture(PlainRows(dib.Release()));
 }
 
 } // namespace

@@ -61,7 +61,7 @@ int64_t ISqrt(int64_t v) {
 
 void CPairTable::Row(int r, int g, int b, int64_t* sum, int64_t* squares) const {
     int64_t s = 0, q = 0;
-    const size_t n = m_ids.size();
+    const size_t n = m_entries.size();
     for (size_t j = 0; j < n; ++j) {
         const int64_t d = DistanceTo(j, r, g, b);
         s += d;
@@ -74,137 +74,142 @@ void CPairTable::Row(int r, int g, int b, int64_t* sum, int64_t* squares) const 
 // The nearest later cluster of row i, the first among equals.
 void CPairTable::FindBest(size_t i) {
     int best = INT_MAX, bestId = -1;
-    const int r = m_red[i], g = m_green[i], b = m_blue[i];
-    for (size_t j = i + 1; j < m_ids.size(); ++j) {
-        const int d = DistanceTo(j, r, g, b);
+    Entry& e = m_entries[i];
+    for (size_t j = i + 1; j < m_entries.size(); ++j) {
+        const int d = DistanceTo(j, e.red, e.green, e.blue);
         if (d < best) {
             best = d;
-            bestId = m_ids[j];
+            bestId = m_entries[j].id;
         }
     }
-    m_bestDist[i] = best;
-    m_bestId[i] = bestId;
-    m_recompute[i] = 0;
+    e.bestDist = best;
+    e.bestId = bestId;
+    e.recompute = false;
 }
 
-PairSummary CPairTable::Update(const std::vector<int>& ids, const std::vector<int>& red,
-                               const std::vector<int>& green, const std::vector<int>& blue) {
-    // Clusters gone since the last step: their pairs leave the sums, and rows whose nearest
-    // later cluster they were look again.
-    {
-        std::vector<char> keep(m_ids.size(), 0);
-        for (size_t a = 0, b = 0; a < m_ids.size(); ++a) {
-            while (b < ids.size() && ids[b] < m_ids[a])
-                ++b;
-            keep[a] = b < ids.size() && ids[b] == m_ids[a];
-        }
-        for (size_t a = 0; a < m_ids.size(); ++a) {
-            if (keep[a]) continue;
-            // Pairs with every other listed cluster, except earlier gone ones (already taken).
-            int64_t sum = 0, squares = 0;
-            for (size_t j = 0; j < m_ids.size(); ++j) {
-                if (j == a || (j < a && !keep[j])) continue;
-                const int64_t d = DistanceTo(j, m_red[a], m_green[a], m_blue[a]);
-                sum += d;
-                squares += d * d;
-            }
-            m_sum -= sum;
-            m_squares -= squares;
-            for (size_t i = 0; i < a; ++i)
-                if (m_bestId[i] == m_ids[a]) m_recompute[i] = 1;
-        }
-        size_t out = 0;
-        for (size_t a = 0; a < m_ids.size(); ++a) {
-            if (!keep[a]) continue;
-            m_ids[out] = m_ids[a];
-            m_red[out] = m_red[a];
-            m_green[out] = m_green[a];
-            m_blue[out] = m_blue[a];
-            m_bestDist[out] = m_bestDist[a];
-            m_bestId[out] = m_bestId[a];
-            m_recompute[out] = m_recompute[a];
-            ++out;
-        }
-        m_ids.resize(out);
-        m_red.resize(out);
-        m_green.resize(out);
-        m_blue.resize(out);
-        m_bestDist.resize(out);
-        m_bestId.resize(out);
-        m_recompute.resize(out);
+// Clusters gone since the last step: their pairs leave the sums, and rows whose nearest later
+// cluster they were look again.
+void CPairTable::DropGoneClusters(const std::vector<int>& ids) {
+    const size_t n = m_entries.size();
+    std::vector<char> keep(n, 0);
+    for (size_t a = 0, b = 0; a < n; ++a) {
+        while (b < ids.size() && ids[b] < m_entries[a].id)
+            ++b;
+        keep[a] = b < ids.size() && ids[b] == m_entries[a].id;
     }
-    // Clusters that moved: their row of pairs is replaced.
-    const size_t kept = m_ids.size();
-    for (size_t j = 0, k = 0; j < kept; ++j) {
-        while (ids[k] != m_ids[j])
-            ++k;
-        if (red[k] == m_red[j] && green[k] == m_green[j] && blue[k] == m_blue[j]) continue;
-        int64_t sum, squares;
-        Row(m_red[j], m_green[j], m_blue[j], &sum, &squares);
+    for (size_t a = 0; a < n; ++a) {
+        if (keep[a]) continue;
+        const Entry& gone = m_entries[a];
+        // Pairs with every other listed cluster, except earlier gone ones (already taken).
+        int64_t sum = 0, squares = 0;
+        for (size_t j = 0; j < n; ++j) {
+            if (j == a || (j < a && !keep[j])) continue;
+            const int64_t d = DistanceTo(j, gone.red, gone.green, gone.blue);
+            sum += d;
+            squares += d * d;
+        }
         m_sum -= sum;
         m_squares -= squares;
-        m_red[j] = red[k];
-        m_green[j] = green[k];
-        m_blue[j] = blue[k];
-        Row(m_red[j], m_green[j], m_blue[j], &sum, &squares);
+        for (size_t i = 0; i < a; ++i)
+            if (m_entries[i].bestId == gone.id) m_entries[i].recompute = true;
+    }
+    size_t out = 0;
+    for (size_t a = 0; a < n; ++a)
+        if (keep[a]) m_entries[out++] = m_entries[a];
+    m_entries.resize(out);
+}
+
+// Clusters that moved: their row of pairs is replaced, and earlier rows see the new centre.
+void CPairTable::MoveClusters(const std::vector<int>& ids, const std::vector<int>& red,
+                              const std::vector<int>& green, const std::vector<int>& blue) {
+    for (size_t j = 0, k = 0; j < m_entries.size(); ++j) {
+        while (ids[k] != m_entries[j].id)
+            ++k;
+        Entry& moved = m_entries[j];
+        if (red[k] == moved.red && green[k] == moved.green && blue[k] == moved.blue) continue;
+        int64_t sum, squares;
+        Row(moved.red, moved.green, moved.blue, &sum, &squares);
+        m_sum -= sum;
+        m_squares -= squares;
+        moved.red = red[k];
+        moved.green = green[k];
+        moved.blue = blue[k];
+        Row(moved.red, moved.green, moved.blue, &sum, &squares);
         m_sum += sum;
         m_squares += squares;
         for (size_t i = 0; i < j; ++i) {
-            if (m_recompute[i]) continue;
-            const int d = DistanceTo(i, m_red[j], m_green[j], m_blue[j]);
-            if (m_bestId[i] == m_ids[j]) {
-                if (d <= m_bestDist[i])
-                    m_bestDist[i] = d;
+            Entry& e = m_entries[i];
+            if (e.recompute) continue;
+            const int d = DistanceTo(i, moved.red, moved.green, moved.blue);
+            if (e.bestId == moved.id) {
+                if (d <= e.bestDist)
+                    e.bestDist = d;
                 else
-                    m_recompute[i] = 1;
-            } else if (d < m_bestDist[i] || (d == m_bestDist[i] && m_ids[j] < m_bestId[i])) {
-                m_bestDist[i] = d;
-                m_bestId[i] = m_ids[j];
+                    e.recompute = true;
+            } else if (d < e.bestDist || (d == e.bestDist && moved.id < e.bestId)) {
+                e.bestDist = d;
+                e.bestId = moved.id;
             }
         }
-        m_recompute[j] = 1;
+        moved.recompute = true;
     }
-    // New clusters (from splits) come after every listed one.
+}
+
+// New clusters (from splits) come after every listed one.
+void CPairTable::AddNewClusters(const std::vector<int>& ids, const std::vector<int>& red,
+                                const std::vector<int>& green, const std::vector<int>& blue) {
     for (size_t k = 0; k < ids.size(); ++k) {
-        if (!m_ids.empty() && ids[k] <= m_ids.back()) continue;
+        if (!m_entries.empty() && ids[k] <= m_entries.back().id) continue;
         int64_t sum, squares;
         Row(red[k], green[k], blue[k], &sum, &squares);
         m_sum += sum;
         m_squares += squares;
-        for (size_t i = 0; i < m_ids.size(); ++i) {
-            if (m_recompute[i]) continue;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            Entry& e = m_entries[i];
+            if (e.recompute) continue;
             const int d = DistanceTo(i, red[k], green[k], blue[k]);
-            if (d < m_bestDist[i] || (d == m_bestDist[i] && ids[k] < m_bestId[i])) {
-                m_bestDist[i] = d;
-                m_bestId[i] = ids[k];
+            if (d < e.bestDist || (d == e.bestDist && ids[k] < e.bestId)) {
+                e.bestDist = d;
+                e.bestId = ids[k];
             }
         }
-        m_ids.push_back(ids[k]);
-        m_red.push_back(red[k]);
-        m_green.push_back(green[k]);
-        m_blue.push_back(blue[k]);
-        m_bestDist.push_back(INT_MAX);
-        m_bestId.push_back(-1);
-        m_recompute.push_back(1);
+        m_entries.push_back(Entry{ids[k], red[k], green[k], blue[k], INT_MAX, -1, true});
     }
-    for (size_t i = 0; i < m_ids.size(); ++i)
-        if (m_recompute[i]) FindBest(i);
+}
 
+void CPairTable::RefreshNearest() {
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].recompute) FindBest(i);
+}
+
+// The sums and the first pair at the smallest distance.
+PairSummary CPairTable::Summarise() const {
     PairSummary s;
-    const int64_t n = int64_t(m_ids.size());
+    const int64_t n = int64_t(m_entries.size());
     s.pairs = n * (n - 1) / 2;
     s.sum = m_sum;
     s.sumSquares = m_squares;
     int best = INT_MAX;
-    for (size_t i = 0; i + 1 < m_ids.size(); ++i) {
-        if (m_bestDist[i] < best) {
-            best = m_bestDist[i];
-            const size_t j =
-                size_t(std::lower_bound(m_ids.begin(), m_ids.end(), m_bestId[i]) - m_ids.begin());
+    for (size_t i = 0; i + 1 < m_entries.size(); ++i) {
+        if (m_entries[i].bestDist < best) {
+            best = m_entries[i].bestDist;
+            const int id = m_entries[i].bestId;
+            const size_t j = size_t(std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                                     [](const Entry& e, int v) { return e.id < v; }) -
+                                    m_entries.begin());
             s.nearest = tagCLUSTERPAIR{best, int(i), int(j)};
         }
     }
     return s;
+}
+
+PairSummary CPairTable::Update(const std::vector<int>& ids, const std::vector<int>& red,
+                               const std::vector<int>& green, const std::vector<int>& blue) {
+    DropGoneClusters(ids);
+    MoveClusters(ids, red, green, blue);
+    AddNewClusters(ids, red, green, blue);
+    RefreshNearest();
+    return Summarise();
 }
 
 CColorClustering::CColorClustering(const std::vector<DWORD>& colours, const std::vector<DWORD>& weights)

@@ -72,16 +72,35 @@ public:
                        const std::vector<int>& green, const std::vector<int>& blue);
 
 private:
+    // One cluster of the table and its nearest later cluster.
+    struct Entry {
+        int id;
+        int red, green, blue;
+        int bestDist;
+        int bestId;
+        bool recompute; // the nearest later cluster must be searched again
+    };
+
+    // The steps of Update, in this order: clusters gone since the last step leave the table, the
+    // clusters that moved get their pairs again, new clusters (from splits) are appended, rows
+    // whose nearest later cluster was lost look again, and the sums and the nearest pair are read.
+    void DropGoneClusters(const std::vector<int>& ids);
+    void MoveClusters(const std::vector<int>& ids, const std::vector<int>& red, const std::vector<int>& green,
+                      const std::vector<int>& blue);
+    void AddNewClusters(const std::vector<int>& ids, const std::vector<int>& red,
+                        const std::vector<int>& green, const std::vector<int>& blue);
+    void RefreshNearest();
+    PairSummary Summarise() const;
+
     // Distances from (r, g, b) to every cluster in the table.
     void Row(int r, int g, int b, int64_t* sum, int64_t* squares) const;
     void FindBest(size_t i);
     int DistanceTo(size_t j, int r, int g, int b) const {
-        return std::abs(m_red[j] - r) + std::abs(m_green[j] - g) + std::abs(m_blue[j] - b);
+        const Entry& e = m_entries[j];
+        return std::abs(e.red - r) + std::abs(e.green - g) + std::abs(e.blue - b);
     }
 
-    std::vector<int> m_ids, m_red, m_green, m_blue; // the table, in array order
-    std::vector<int> m_bestDist, m_bestId;          // nearest later cluster of each
-    std::vector<char> m_recompute;
+    std::vector<Entry> m_entries; // in array order
     int64_t m_sum = 0, m_squares = 0;
 };
 

@@ -1,5 +1,19 @@
 // The clustering colour reduction of true-colour pictures (ChangeRGBtoDel256) and of palette
 // pictures (CongressIndexDIB).
+//
+// Method: k-means-like clustering under the city-block distance |dr| + |dg| + |db|. The starting
+// clusters are the combinations of the peaks of the three channel histograms (true colour) or the
+// used colours themselves (palette pictures); each pass assigns every colour to its nearest centre
+// and moves each centre by its members' mean deviation, then either splits the clusters wider
+// than twice the mean distance (each into two around its farthest member) or merges the nearest
+// pair when it lies closer than the pairs' mean less their deviation. The loop ends below 256
+// clusters (or at the wanted count), when the progress window stops it, or at a pass cap.
+//
+// Cost: the passes work on the distinct colours with their pixel counts (colorcluster.h), not on
+// the pixels: one scan of the picture to count them, then per pass about the colours whose
+// cluster may have changed times the few clusters near them; a merge step updates the pair sums
+// in about n times the clusters that changed (n clusters) instead of listing all n^2 / 2 pairs.
+// The last scan writes each pixel's cluster index: O(pixels).
 #include "imagekit/colorreduce.h"
 
 #include <algorithm>

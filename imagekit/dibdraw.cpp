@@ -37,7 +37,8 @@ QImage OverBackground(CDC* pDC, const QImage& picture, int x, int y) {
     CBitmap* old = mem.SelectObject(&under);
     mem.BitBlt(0, 0, w, h, pDC, x, y, SRCCOPY);
     mem.SelectObject(old);
-    QImage out = gdi::ImageFromBitmap(static_cast<HBITMAP>(under.m_hObject)).convertToFormat(QImage::Format_RGB32);
+    QImage out =
+        gdi::ImageFromBitmap(static_cast<HBITMAP>(under.m_hObject)).convertToFormat(QImage::Format_RGB32);
     if (out.size() != picture.size()) return picture;
     for (int row = 0; row < h; ++row) {
         const QRgb* s = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
@@ -78,8 +79,8 @@ int PaintDIB(HDC hDC, LPRECT lpDCRect, HDIB hDIB, LPRECT lpDIBRect, CPalette* pP
         result = ::SetDIBitsToDevice(hDC, d.left, d.top, DWORD(destWidth), DWORD(destHeight), s.left,
                                      height - s.bottom, 0, UINT(height), lpBits, info, DIB_RGB_COLORS);
     } else {
-        result = ::StretchDIBits(hDC, d.left, d.top, destWidth, destHeight, s.left, s.top, srcWidth, srcHeight,
-                                 lpBits, info, DIB_RGB_COLORS, SRCCOPY);
+        result = ::StretchDIBits(hDC, d.left, d.top, destWidth, destHeight, s.left, s.top, srcWidth,
+                                 srcHeight, lpBits, info, DIB_RGB_COLORS, SRCCOPY);
     }
     dib.Release();
     if (hOldPal) ::SelectPalette(hDC, hOldPal, TRUE);
@@ -147,8 +148,9 @@ void DrawImage(const CString& path, CDC* pDC, int nLeft, int nTop, int nRight, i
     if (drawnWidth <= 0 || drawnHeight <= 0 || drawnWidth > kMaxDrawPixels / drawnHeight) return;
 
     const bool alpha = picture.hasAlphaChannel();
-    QImage scaled = picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32)
-                        .scaled(int(drawnWidth), int(drawnHeight), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled =
+        picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32)
+            .scaled(int(drawnWidth), int(drawnHeight), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.isNull()) return;
     if (alpha) scaled = OverBackground(pDC, scaled, x, y);
     // A bottom-up 32-bit DIB of the scaled picture.

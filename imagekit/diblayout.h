@@ -13,6 +13,18 @@ namespace imagekit {
 // Largest block a picture may take (a size that passes it is refused).
 constexpr int64_t kMaxPictureBytes = 0x7FFFFFFF;
 
+// Little-endian fields of a file's bytes.
+inline DWORD LoadU32(const BYTE* p) {
+    DWORD v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline WORD LoadU16(const BYTE* p) {
+    WORD v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
 inline DWORD HeaderSize(const void* lpDIB) {
     DWORD size;
     std::memcpy(&size, lpDIB, 4);

@@ -10,7 +10,6 @@
 #include "imagekit/imagecodec.h"
 #include "imagekit/rotate.h"
 #include "platform/base/file.h"
-#include "platform/base/tempfile.h"
 
 using namespace imagekit;
 
@@ -30,57 +29,12 @@ std::string UpperExtension(const char* name) {
     return ext;
 }
 
-HDIB ReadBmpFile(const char* path) {
-    try {
-        CFile file;
-        if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return NULL;
-        return setBMPDIBData(&file);
-    } catch (CException&) {
-        return NULL;
-    }
-}
-
-// A temporary file that is removed when it goes.
-class TempFile {
-public:
-    TempFile() {
-        char folder[MAX_PATH];
-        const DWORD n = GetTempPath(MAX_PATH, folder);
-        if (n == 0 || n >= MAX_PATH) return;
-        char name[MAX_PATH];
-        if (GetTempFileName(folder, "bmp", 0, name) != 0) m_name = name;
-    }
-    ~TempFile() {
-        if (m_name.empty()) return;
-        try {
-            CFile::Remove(m_name.c_str());
-        } catch (CException&) {
-        }
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    bool Made() const { return !m_name.empty(); }
-    const char* Name() const { return m_name.c_str(); }
-
-private:
-    std::string m_name;
-};
-
-// The decoded picture, turned, written as a temporary BMP file and read back.
-HDIB ThroughTemporaryBmp(const QImage& picture) {
-    std::vector<BYTE> bmp;
-    if (!EncodeBmp(picture, bmp)) return NULL;
-    TempFile temp;
-    if (!temp.Made()) return NULL;
-    try {
-        CFile out;
-        if (!out.Open(temp.Name(), CFile::modeWrite | CFile::modeCreate | CFile::shareExclusive)) return NULL;
-        out.Write(bmp.data(), UINT(bmp.size()));
-        out.Close();
-    } catch (CException&) {
-        return NULL;
-    }
-    return ReadBmpFile(temp.Name());
+// Whether the open file is a BMP of a compression that the own reader does not take but the
+// codecs do (RLE8, RLE4).
+bool IsRunLengthFile(CFile& file) {
+    BYTE head[34];
+    file.Seek(0, CFile::begin);
+    return IsRunLengthBmp(head, file.Read(head, sizeof head));
 }
 
 } // namespace
@@ -127,7 +81,8 @@ BOOL FillLightSmoothRect(HDIB hDIB, int nWidth, int nHeight, int bHorizontal) {
             std::memcpy(rows + y * rowBytes, rows, size_t(nWidth));
     } else {
         for (int y = 0; y < nHeight; ++y)
-            std::memset(rows + y * rowBytes, nHeight > 1 ? int(int64_t(y) * 255 / (nHeight - 1)) : 0, size_t(nWidth));
+            std::memset(rows + y * rowBytes, nHeight > 1 ? int(int64_t(y) * 255 / (nHeight - 1)) : 0,
+                        size_t(nWidth));
     }
     return dib.Release();
 }
@@ -150,18 +105,25 @@ int MyRead(HFILE hFile, void* pBuffer, DWORD nCount) {
 }
 
 HDIB GetImageDIB(CString path, int nRotateFlip) {
-    if (UpperExtension(path) == "BMP") {
-        HDIB hDIB = ReadBmpFile(path);
-        if (hDIB && nRotateFlip != 0) {
-            HDIB hTurned = RotateDIB180(hDIB);
-            GlobalFree(hDIB);
-            hDIB = hTurned;
+    try {
+        CFile file;
+        if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return NULL;
+        const bool bmpName = UpperExtension(path) == "BMP";
+        if (bmpName) {
+            HDIB hDIB = setBMPDIBData(&file);
+            if (hDIB && nRotateFlip != 0) {
+                HDIB hTurned = RotateDIB180(hDIB);
+                GlobalFree(hDIB);
+                hDIB = hTurned;
+            }
+            // A run-length coded BMP goes to the codecs, as every other kind does.
+            if (hDIB || !IsRunLengthFile(file)) return hDIB;
         }
-        return hDIB;
+        // The decoded picture goes straight into the DIB: no caller sees the temporary BMP file
+        // that the system's imaging library would write and read back. Under a .bmp name any code
+        // but 0 is a half turn, as for the pictures the own reader takes.
+        return LoadPictureDIB(&file, bmpName && nRotateFlip != 0 ? 2 : nRotateFlip);
+    } catch (CException&) {
+        return NULL;
     }
-    std::vector<BYTE> bytes;
-    if (!ReadFileBytes(path, bytes)) return NULL;
-    const QImage picture = DecodePicture(bytes);
-    if (picture.isNull()) return NULL;
-    return ThroughTemporaryBmp(RotateFlip(picture, nRotateFlip));
 }

@@ -1,6 +1,6 @@
 // Creating blank pictures and loading picture files: BMP files, uncompressed little-endian TIFF
-// files, and every other kind through the image codecs (Qt's image readers), which go by way of a
-// temporary BMP file.
+// files, and every other kind through the image codecs (Qt's image readers), whose decoded picture
+// goes straight into a DIB of the form a BMP file of it would hold.
 //
 // Each loader returns a new HDIB that belongs to the caller (free it with GlobalFree), or NULL
 // on failure; nothing is shown. A picture that comes back has passed CheckDIBBlock (dibcheck.h)
@@ -28,10 +28,12 @@ int JudgeFileType(const CString& fileName);
 int MyRead(HFILE hFile, void* pBuffer, DWORD nCount);
 
 // A BMP file from an open file, read from its start: the packed picture after the 14-byte file
-// header (signature "BM"). When the file header's pixel offset leaves a gap after the palette,
-// the rows are taken from that offset. Long headers become 40-byte headers, top-down rows
-// bottom-up; bit fields become plain rows (16 bits 5-5-5 and 32 bits 8-8-8 keep their depth, other
-// masks give 24 bits). NULL for another signature, a damaged or short file.
+// header (signature "BM"). The headers are read and checked first, and the block holds what they
+// say (header, palette, rows), however long the file is. When the file header's pixel offset
+// leaves a gap after the palette, the rows are taken from that offset. Long headers become 40-byte
+// headers, top-down rows bottom-up; bit fields become plain rows (16 bits 5-5-5 and 32 bits 8-8-8
+// keep their depth, other masks give 24 bits). NULL for another signature, a compression other
+// than none or bit fields, a damaged or short file.
 HDIB setBMPDIBData(CFile* pFile);
 // The first image of an uncompressed little-endian ("II", version 42) TIFF file: 1, 4 or 8 bits
 // with a palette (grey ramps for photometric 0 and 1, the colour map for 3), or 24 bits for three
@@ -40,11 +42,13 @@ HDIB setBMPDIBData(CFile* pFile);
 // strips missing or running past the file, or a damaged directory.
 HDIB setTIFFDIBData(CFile* pFile);
 // Loads any picture file. A name ending in ".BMP" (any case) is read with setBMPDIBData and, when
-// nRotateFlip is not 0, given a half turn. Any other file is decoded by its contents: PNG, JPEG,
-// GIF and BMP by Qt's readers, TIFF (uncompressed or PackBits) by the library's own reader; other
-// kinds (icons and the like) and pictures beyond Qt's allocation limit for image readers give
-// NULL. The picture is turned by nRotateFlip as a rotate-and-flip code (0 none, 1 a quarter turn
-// clockwise, 2 a half turn, 3 three quarters, 4 to 7 the same followed by a left-right flip), saved
-// as a BMP file of 1, 8 or 24 bits in the temporary folder, read back with setBMPDIBData and the
-// file removed.
+// nRotateFlip is not 0, given a half turn; a run-length coded BMP (RLE8, RLE4), which that reader
+// does not take, goes to the codecs like any other file (and is given a half turn for any code
+// but 0 too). Other files are decoded by their contents
+// (the first bytes are looked at before the rest is read): PNG, JPEG, GIF and BMP by the codecs
+// (imagecodec.h), TIFF (uncompressed or PackBits) by the library's own reader; other kinds (icons
+// and the like), pictures beyond Qt's allocation limit for image readers and pictures that cannot
+// be read whole give NULL. The picture is turned by nRotateFlip as a rotate-and-flip code (0
+// none, 1 a quarter turn clockwise, 2 a half turn, 3 three quarters, 4 to 7 the same followed by
+// a left-right flip) and comes back as the DIB that a BMP file of 1, 8 or 24 bits of it holds.
 HDIB GetImageDIB(CString path, int nRotateFlip);

@@ -173,10 +173,12 @@ int DoUnZip(BYTE* pOut, int nOutLen, const BYTE* pCode, int nCodeLen) {
 
 int WriteRLCCode(CFile* pFile, LPCSTR lpDIB) {
     if (!pFile || !lpDIB) return -1;
-    // The file holds a 40-byte header and 4-byte palette entries; a picture with a core header
-    // gets them made from its own.
-    const BITMAPINFOHEADER h = HeaderFrom(lpDIB);
+    // The file holds a 40-byte header and two 4-byte palette entries; a picture with a core header
+    // gets them made from its own, and a palette of fewer entries is filled up with black (as an
+    // index beyond a palette reads), so that the reader takes the file back.
+    BITMAPINFOHEADER h = HeaderFrom(lpDIB);
     if (h.biWidth < 0 || h.biHeight < 0) return -1;
+    if (h.biClrUsed != 2) h.biClrUsed = 0;
     const int64_t rowBytes = RowBytes(h.biWidth, h.biBitCount);
     const int64_t codeBytes = 8 * rowBytes;
     if (codeBytes > kMaxPictureBytes) return -1;
@@ -185,19 +187,19 @@ int WriteRLCCode(CFile* pFile, LPCSTR lpDIB) {
     if (worst > kMaxPictureBytes) return -1;
     try {
         pFile->Write(&h, 40);
-        if (IsInfoHeader(lpDIB)) {
-            pFile->Write(lpDIB + 40, 8);
-        } else {
-            const PaletteView palette(lpDIB, DIBNumColors(lpDIB));
-            BYTE entries[8] = {};
+        const int numColors = DIBNumColors(lpDIB);
+        const PaletteView palette(lpDIB, numColors);
+        BYTE entries[8] = {};
+        if (IsInfoHeader(lpDIB) && numColors >= 2)
+            std::memcpy(entries, lpDIB + 40, 8);
+        else
             for (int i = 0; i < 2; ++i) {
                 const Bgr c = palette[i];
                 entries[4 * i] = c.blue;
                 entries[4 * i + 1] = c.green;
                 entries[4 * i + 2] = c.red;
             }
-            pFile->Write(entries, 8);
-        }
+        pFile->Write(entries, 8);
         int64_t total = 48;
         std::vector<BYTE> code(size_t(std::max<int64_t>(codeBytes, 1)));
         const BYTE* rows = reinterpret_cast<const BYTE*>(FindDIBBits(lpDIB));

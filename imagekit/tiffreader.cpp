@@ -9,6 +9,7 @@
 
 #include "imagekit/diblayout.h"
 #include "imagekit/dibload.h"
+#include "imagekit/pixelcopy.h"
 #include "platform/base/file.h"
 
 using namespace imagekit;
@@ -167,7 +168,8 @@ public:
         std::vector<BYTE> raw;
         if (bytes <= 4) {
             const DWORD v = e->value;
-            inline4[0] = BYTE(v), inline4[1] = BYTE(v >> 8), inline4[2] = BYTE(v >> 16), inline4[3] = BYTE(v >> 24);
+            inline4[0] = BYTE(v), inline4[1] = BYTE(v >> 8), inline4[2] = BYTE(v >> 16),
+            inline4[3] = BYTE(v >> 24);
         } else {
             if (e->value > m_length || bytes > m_length - e->value) return false;
             raw.resize(size_t(bytes));
@@ -257,7 +259,8 @@ HDIB Read(CFile* pFile, bool bPackBits, int64_t maxBytes) {
     const int planes = rgb && planar == 2 ? 3 : 1;
     const int bps = int(bitsPerSample);
     // Bytes of one file row (of one plane).
-    const int64_t rowBytes = rgb ? (planes == 3 ? int64_t(width) : int64_t(width) * 3) : (int64_t(width) * bps + 7) / 8;
+    const int64_t rowBytes =
+        rgb ? (planes == 3 ? int64_t(width) : int64_t(width) * 3) : (int64_t(width) * bps + 7) / 8;
     // The strips of a readable file hold every row within the file (PackBits at most 64 times
     // its size), which also bounds the picture's size before it is allocated.
     const int64_t room = int64_t(std::min<uint64_t>(tiff.Length(), uint64_t(INT64_MAX / kPackBitsGrowth))) *
@@ -267,7 +270,8 @@ HDIB Read(CFile* pFile, bool bPackBits, int64_t maxBytes) {
     const size_t stripCount = size_t(strips) * size_t(planes);
     std::vector<DWORD> offsets, byteCounts;
     if (!tiff.Values(kStripOffsets, offsets) || offsets.size() < stripCount) return NULL;
-    if (packBits && (!tiff.Values(kStripByteCounts, byteCounts) || byteCounts.size() < stripCount)) return NULL;
+    if (packBits && (!tiff.Values(kStripByteCounts, byteCounts) || byteCounts.size() < stripCount))
+        return NULL;
 
     const int bits = rgb ? 24 : (bps <= 1 ? 1 : (bps <= 4 ? 4 : 8));
     const int entries = rgb ? 0 : (1 << bps);
@@ -290,7 +294,8 @@ HDIB Read(CFile* pFile, bool bPackBits, int64_t maxBytes) {
 
     // The block's size against the caller's limit, without forming a product that could overflow.
     const int64_t prefixBytes = int64_t(sizeof(BITMAPINFOHEADER)) + int64_t(entries) * 4;
-    if (maxBytes < prefixBytes || RowBytes(width, bits) > (maxBytes - prefixBytes) / int64_t(height)) return NULL;
+    if (maxBytes < prefixBytes || RowBytes(width, bits) > (maxBytes - prefixBytes) / int64_t(height))
+        return NULL;
     OwnedDIB result(AllocDIB(header, entries));
     if (!result.get()) return NULL;
     LockedDIB dib(result.get());
@@ -321,7 +326,8 @@ HDIB Read(CFile* pFile, bool bPackBits, int64_t maxBytes) {
             strip.resize(size_t(need));
             if (packBits) {
                 code.resize(size_t(std::min<uint64_t>(byteCounts[index], tiff.Length())));
-                if (byteCounts[index] > tiff.Length() || !tiff.ReadAt(offsets[index], code.data(), code.size()) ||
+                if (byteCounts[index] > tiff.Length() ||
+                    !tiff.ReadAt(offsets[index], code.data(), code.size()) ||
                     !UnpackBits(code.data(), code.size(), strip.data(), strip.size()))
                     return NULL;
             } else if (!tiff.ReadAt(offsets[index], strip.data(), need)) {
@@ -332,11 +338,7 @@ HDIB Read(CFile* pFile, bool bPackBits, int64_t maxBytes) {
                 // The file's first row is the top of the picture: the last stored row.
                 BYTE* dst = rows + (int64_t(height) - 1 - (firstRow + r)) * dibRowBytes;
                 if (rgb && planes == 1) {
-                    for (int64_t x = 0; x < int64_t(width); ++x) {
-                        dst[3 * x] = src[3 * x + 2];
-                        dst[3 * x + 1] = src[3 * x + 1];
-                        dst[3 * x + 2] = src[3 * x];
-                    }
+                    SwapRedBlue24(src, dst, int64_t(width));
                 } else if (rgb) {
                     // Planes red, green, blue go to bytes 2, 1 and 0 of each pixel.
                     const int at = 2 - plane;

@@ -1,5 +1,5 @@
 // Fuzz target: the TIFF reader, for uncompressed files and, as the image codecs read them, with
-// PackBits strips; a picture the codecs decode must go through their temporary BMP form.
+// PackBits strips; a picture the codecs decode must give a DIB, turned or not.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -45,13 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= 4 && data[0] == 'I' && data[1] == 'I') {
         const QImage picture = imagekit::DecodePicture(bytes);
         if (!picture.isNull()) {
-            std::vector<BYTE> bmp;
-            if (!imagekit::EncodeBmp(imagekit::RotateFlip(picture, 1), bmp)) std::abort();
-            CMemFile file(bmp.data(), static_cast<UINT>(bmp.size()));
-            HDIB back = setBMPDIBData(&file);
-            if (!back) std::abort();
-            GlobalFree(back);
+            HDIB turned = imagekit::DibFromImage(imagekit::RotateFlip(picture, 1));
+            if (!turned) std::abort();
+            Check(turned);
         }
+        for (int code : {0, 3})
+            Check(imagekit::PictureDIBFromBytes(bytes, code));
     }
     return 0;
 }

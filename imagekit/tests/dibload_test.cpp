@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 
 #include "imagekit/dibinfo.h"
 #include "imagekit/dibload.h"
+#include "imagekit/imagecodec.h"
 #include "platform/base/file.h"
 #include "platform/base/globalmem.h"
 #include "platform/base/tempfile.h"
@@ -91,16 +93,17 @@ HDIB LoadTiff(const std::vector<BYTE>& bytes) {
 struct Fixture {
     const char* name;
     int width, height;
-    int bits;          // bits per pixel after loading
-    int headerSize;    // header size after loading
-    int precision[3];  // bits per channel the file holds
+    int bits;         // bits per pixel after loading
+    int headerSize;   // header size after loading
+    int precision[3]; // bits per channel the file holds
 };
 
 constexpr int kFull[3] = {8, 8, 8};
 constexpr int k555[3] = {5, 5, 5};
 constexpr int kBlackOrWhite[3] = {1, 1, 1};
 
-#define FULL {8, 8, 8}
+#define FULL                                                                                                 \
+    { 8, 8, 8 }
 
 const Fixture kBmpFixtures[] = {
     {"bmp12_1", 37, 9, 1, 12, FULL},
@@ -205,7 +208,8 @@ TEST(BmpReader, DamagedOrShortFilesGiveNullAndLeaveNothingAllocated) {
         if (h) GlobalFree(h);
     }
     // Every cut of whole files of several layouts.
-    for (const char* name : {"bmp40_1.bmp", "bmp12_24.bmp", "bmp124_32.bmp", "bmp108_16.bmp", "bmp40_8_gap.bmp"}) {
+    for (const char* name :
+         {"bmp40_1.bmp", "bmp12_24.bmp", "bmp124_32.bmp", "bmp108_16.bmp", "bmp40_8_gap.bmp"}) {
         const std::vector<BYTE> bytes = ReadBytes(Path(name));
         for (size_t n = 0; n < bytes.size(); ++n) {
             HDIB h = LoadBmp(std::vector<BYTE>(bytes.begin(), bytes.begin() + long(n)));
@@ -227,14 +231,90 @@ TEST(BmpReader, ReadsFromTheStartOfARealFile) {
     EXPECT_EQ(setBMPDIBData(nullptr), nullptr);
 }
 
+// A file of the test's own of `size` bytes that begins with `head` and is a hole after it (made
+// with ftruncate: it takes no room on disk), removed at the end of the test.
+class SparseFile {
+public:
+    SparseFile(const std::string& name, const std::vector<BYTE>& head, off_t size)
+        : m_path(TempBase() + "/" + name) {
+        WriteBytes(m_path, head);
+        EXPECT_EQ(::truncate(m_path.c_str(), size), 0) << m_path;
+    }
+    ~SparseFile() { std::remove(m_path.c_str()); }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Seconds that f takes.
+double Seconds(const std::function<void()>& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(BmpReader, HugeFilesAreJudgedByTheirHeadersBeforeAnythingElseIsRead) {
+    constexpr off_t kTwoGigabytes = off_t(1) << 31;
+    // "BM" and then 2 GB of zeros: a header size of 0, refused at once.
+    SparseFile zeros("zeros.bmp", {'B', 'M'}, kTwoGigabytes + 2);
+    // A valid 1 x 1 picture of 24 bits padded to 2^31 bytes: the block is the 44 bytes that its
+    // header says, not the file's size.
+    std::vector<BYTE> one = ReadBytes(Path("bmp40_24.bmp"));
+    ASSERT_GE(one.size(), 54u);
+    one.resize(54);
+    const int32_t size1 = 1;
+    std::memcpy(one.data() + 18, &size1, 4);
+    std::memcpy(one.data() + 22, &size1, 4);
+    one.insert(one.end(), {10, 20, 30, 0});
+    SparseFile padded("padded.bmp", one, kTwoGigabytes);
+    for (const auto& [path, expected] :
+         {std::pair{zeros.path(), SIZE_T(0)}, std::pair{padded.path(), SIZE_T(44)}}) {
+        SCOPED_TRACE(path);
+        for (int route = 0; route < 2; ++route) {
+            HDIB h = NULL;
+            const double s = Seconds([&, path = path] {
+                if (route == 0) {
+                    CFile file;
+                    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+                    h = setBMPDIBData(&file);
+                } else {
+                    h = GetImageDIB(CString(path.c_str()), 0);
+                }
+            });
+            EXPECT_LT(s, 0.5) << "route " << route;
+            EXPECT_EQ(h ? GlobalSize(h) : 0, expected) << "route " << route;
+            if (h) {
+                const Picture pic = Decode(h);
+                ASSERT_EQ(pic.pixels.size(), 1u);
+                EXPECT_EQ(pic.pixels[0], (Rgb{30, 20, 10}));
+                GlobalFree(h);
+            }
+        }
+    }
+}
+
+TEST(BmpReader, TheBlockHoldsWhatTheHeaderSaysAndNoMore) {
+    // Bytes after the rows stay in the file, and a long header that becomes a 40-byte one leaves
+    // no room behind the rows: 40 + 7 rows of 40 bytes.
+    std::vector<BYTE> trailing = ReadBytes(Path("bmp40_24.bmp"));
+    trailing.insert(trailing.end(), 1000, 0xEE);
+    for (const std::vector<BYTE>& bytes :
+         {trailing, ReadBytes(Path("bmp124_24.bmp")), ReadBytes(Path("bmp108_24.bmp"))}) {
+        HDIB h = LoadBmp(bytes);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(GlobalSize(h), SIZE_T(40 + 7 * 40));
+        ExpectPixels(Decode(h), Expected("bmp40_24", 13, 7), "bmp40_24");
+        GlobalFree(h);
+    }
+}
+
 const Fixture kTiffFixtures[] = {
-    {"tif1_white", 37, 9, 1, 40, {1, 1, 1}},   // greys 255 and 127: black or white is what counts
-    {"tif1_black", 37, 9, 1, 40, {1, 1, 1}},   // greys 0 and 128
-    {"tif8_grey", 11, 40, 8, 40, FULL},        // 16 rows per strip: three strips, the last of 8 rows
-    {"tif8_palette", 13, 7, 8, 40, FULL},
-    {"tif4_palette", 13, 7, 4, 40, FULL},
-    {"tif24_onestrip", 13, 7, 24, 40, FULL},
-    {"tif24_strips", 13, 7, 24, 40, FULL},
+    {"tif1_white", 37, 9, 1, 40, {1, 1, 1}}, // greys 255 and 127: black or white is what counts
+    {"tif1_black", 37, 9, 1, 40, {1, 1, 1}}, // greys 0 and 128
+    {"tif8_grey", 11, 40, 8, 40, FULL},      // 16 rows per strip: three strips, the last of 8 rows
+    {"tif8_palette", 13, 7, 8, 40, FULL},    {"tif4_palette", 13, 7, 4, 40, FULL},
+    {"tif24_onestrip", 13, 7, 24, 40, FULL}, {"tif24_strips", 13, 7, 24, 40, FULL},
     {"tif24_planar", 13, 7, 24, 40, FULL},
 };
 
@@ -351,11 +431,17 @@ TEST(TiffReader, RefusesWhatItCannotReadWhole) {
         {"a strip past the end of the file", GreyTiff().Long(273, {8, 4000})},
         {"a strip that ends past the file", GreyTiff().Long(273, {8, length - 3})},
         {"strip offsets past the file", GreyTiff().Raw(273, 4, 2, 5000)},
-        {"separate planes with the strips of one", GreyTiff().Short(277, {3}).Short(284, {2}).Long(273, {8, 8, 8})},
-        {"a picture beyond 2^31 bytes", GreyTiff().Long(256, {70000}).Long(257, {70000}).Remove(278).Long(273, {8})},
+        {"separate planes with the strips of one",
+         GreyTiff().Short(277, {3}).Short(284, {2}).Long(273, {8, 8, 8})},
+        {"a picture beyond 2^31 bytes",
+         GreyTiff().Long(256, {70000}).Long(257, {70000}).Remove(278).Long(273, {8})},
         {"more rows than the file holds", GreyTiff().Long(257, {300}).Remove(278).Long(273, {8})},
-        {"more than 65535 strips",
-         GreyTiff().Data(std::vector<BYTE>(65536, 9)).Long(256, {1}).Long(257, {65536}).Long(278, {1}).Long(273, manyOffsets)},
+        {"more than 65535 strips", GreyTiff()
+                                       .Data(std::vector<BYTE>(65536, 9))
+                                       .Long(256, {1})
+                                       .Long(257, {65536})
+                                       .Long(278, {1})
+                                       .Long(273, manyOffsets)},
         {"16-bit samples", GreyTiff().Short(258, {16})},
         {"four samples", GreyTiff().Short(277, {4})},
         {"three samples of 4 bits", GreyTiff().Short(277, {3}).Short(258, {4, 4, 4})},
@@ -474,7 +560,7 @@ TEST(TiffReader, OddDepthsAndTheDefaultDepth) {
     GlobalFree(h);
 }
 
-TEST(ImageCodecs, LoadOtherKindsThroughATemporaryBmp) {
+TEST(ImageCodecs, LoadOtherKindsThroughTheCodecs) {
     const struct {
         const char* file;
         const char* name;
@@ -519,6 +605,145 @@ TEST(ImageCodecs, LoadOtherKindsThroughATemporaryBmp) {
     EXPECT_EQ(TempBmpFiles(), before) << "a temporary BMP file was left behind";
 }
 
+TEST(ImageCodecs, HugeFilesOfNoKindTheyTakeAreRefusedUnread) {
+    // 2^31 - 1 bytes of zeros under the names of every kind: the first bytes say that the file is
+    // none of them, and nothing more is read.
+    for (const char* name : {"huge.png", "huge.tif", "huge.jpg", "huge.gif"}) {
+        SparseFile file(name, {0}, off_t(INT32_MAX));
+        HDIB h = NULL;
+        EXPECT_LT(Seconds([&] { h = GetImageDIB(CString(file.path().c_str()), 0); }), 0.5) << name;
+        EXPECT_EQ(h, nullptr) << name;
+        if (h) GlobalFree(h);
+        std::vector<BYTE> bytes;
+        EXPECT_FALSE(imagekit::ReadFileBytes(file.path().c_str(), bytes)) << name;
+    }
+}
+
+// The public BMP test suites' kinds of file, made by tests/data/bmpsuite/make_bmpsuite.py.
+std::string SuitePath(const std::string& name) {
+    return std::string(SUITE_TEST_DATA) + "/bmpsuite/" + name;
+}
+
+TEST(ImageCodecs, RunLengthBmpFilesLoadExactlyThroughTheCodecs) {
+    // The library's own reader refuses them; GetImageDIB reads them through the codecs under a
+    // .bmp name as under any other. Pixels that deltas or an early end skip take entry 0, whose
+    // colour is one of its own in these files.
+    const struct {
+        const char* name;
+        int width, height;
+    } cases[] = {{"rle8", 11, 5},           {"rle8-no-eol", 11, 5},   {"rle8-delta", 11, 5},
+                 {"rle8-early-end", 11, 5}, {"rle8-blank", 11, 5},    {"rle4", 13, 4},
+                 {"rle4-delta", 13, 4},     {"rle4-early-end", 13, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<BYTE> bytes = ReadBytes(SuitePath(std::string(c.name) + ".bmp"));
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(LoadBmp(bytes), nullptr);
+        ScratchFile other("rle.pic", bytes);
+        for (const std::string& path : {SuitePath(std::string(c.name) + ".bmp"), other.path()}) {
+            HDIB h = GetImageDIB(CString(path.c_str()), 0);
+            ASSERT_NE(h, nullptr) << path;
+            const Picture pic = Decode(h);
+            EXPECT_EQ(pic.bits, 8);
+            ExpectPixels(pic, Expected("../bmpsuite/" + std::string(c.name), c.width, c.height), c.name);
+            GlobalFree(h);
+        }
+        // Under a .bmp name any code but 0 is a half turn; elsewhere code 5 turns and flips.
+        const std::vector<Rgb> upright = Expected("../bmpsuite/" + std::string(c.name), c.width, c.height);
+        std::vector<Rgb> halfTurn(upright.rbegin(), upright.rend());
+        HDIB h = GetImageDIB(CString(SuitePath(std::string(c.name) + ".bmp").c_str()), 5);
+        ASSERT_NE(h, nullptr);
+        ExpectPixels(Decode(h), halfTurn, std::string(c.name) + " turned");
+        GlobalFree(h);
+        h = GetImageDIB(CString(other.path().c_str()), 5);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(Decode(h).width, c.height);
+        GlobalFree(h);
+    }
+}
+
+TEST(ImageCodecs, PicturesTheDecoderCannotReadWholeGiveNull) {
+    // Codes that write past a row or above the top row, data that ends before the picture does,
+    // and plain files shorter than their header says.
+    const std::vector<std::string> before = TempBmpFiles();
+    const size_t blocks = platform::GlobalBlockCount();
+    for (const char* name : {"rle8-run-past-row", "rle8-past-top", "rle8-absolute-past-row",
+                             "rle8-delta-past-row", "rle8-truncated", "rle8-short-file", "rle4-run-past-row",
+                             "rle4-past-top", "rle4-truncated", "pal8-short", "rgb24-short"}) {
+        SCOPED_TRACE(name);
+        const std::vector<BYTE> bytes = ReadBytes(SuitePath(std::string(name) + ".bmp"));
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(imagekit::DecodePicture(bytes).isNull());
+        ScratchFile other("bad.pic", bytes);
+        for (const std::string& path : {SuitePath(std::string(name) + ".bmp"), other.path()}) {
+            HDIB h = GetImageDIB(CString(path.c_str()), 2);
+            EXPECT_EQ(h, nullptr) << path;
+            if (h) GlobalFree(h);
+        }
+    }
+    EXPECT_EQ(platform::GlobalBlockCount(), blocks);
+    EXPECT_EQ(TempBmpFiles(), before);
+}
+
+TEST(ImageCodecs, AOneEntryPaletteIsFilledUpWithBlack) {
+    // Index 0 keeps its colour and index 1 is black, as beyond any palette; a replacement by black
+    // and white would make every pixel of index 0 black.
+    ScratchFile other("one.pic", ReadBytes(SuitePath("pal1-one-entry.bmp")));
+    HDIB h = GetImageDIB(CString(other.path().c_str()), 0);
+    ASSERT_NE(h, nullptr);
+    const Picture pic = Decode(h);
+    EXPECT_EQ(pic.bits, 1);
+    ExpectPixels(pic, Expected("../bmpsuite/pal1-one-entry", 9, 3), "pal1-one-entry");
+    GlobalFree(h);
+}
+
+TEST(ImageCodecs, BitsPastTheWidthOfOneBitRowsAreZero) {
+    // Qt's decoders leave them as whatever memory held; the DIB of every turn has them cleared,
+    // so that one file always gives the same block.
+    for (const char* file : {"png1.png", "tif1_packbits.tif", "bmp40_1.bmp"}) {
+        ScratchFile other("mono.pic", ReadBytes(Path(file)));
+        for (int code = 0; code < 8; ++code) {
+            SCOPED_TRACE(std::string(file) + " code " + std::to_string(code));
+            HDIB h = GetImageDIB(CString(other.path().c_str()), code);
+            ASSERT_NE(h, nullptr);
+            const BYTE* p = static_cast<const BYTE*>(GlobalLock(h));
+            const int w = int(DIBWidth(reinterpret_cast<LPCSTR>(p))),
+                      height = int(DIBHeight(reinterpret_cast<LPCSTR>(p)));
+            const int64_t rowBytes = ((int64_t(w) + 31) / 32) * 4;
+            const BYTE* rows = p + 48;
+            for (int y = 0; y < height; ++y)
+                for (int64_t bit = w; bit < rowBytes * 8; ++bit)
+                    ASSERT_EQ((rows[y * rowBytes + bit / 8] >> (7 - bit % 8)) & 1, 0)
+                        << "row " << y << " bit " << bit;
+            GlobalUnlock(h);
+            GlobalFree(h);
+        }
+    }
+}
+
+TEST(ImageCodecs, TiffPicturesGoStraightIntoTheDibTheDecodedImageWouldGive) {
+    // Unturned TIFF pictures skip the decoded image; the block must be the one that the image
+    // would give, byte for byte, at every depth and with or without a resolution.
+    for (const Fixture& f : kTiffFixtures) {
+        SCOPED_TRACE(f.name);
+        const std::string path = Path(std::string(f.name) + ".tif");
+        const std::vector<BYTE> bytes = ReadBytes(path);
+        HDIB straight = GetImageDIB(CString(path.c_str()), 0);
+        HDIB decoded = imagekit::DibFromImage(imagekit::DecodePicture(bytes));
+        ASSERT_NE(straight, nullptr);
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(GlobalSize(straight), GlobalSize(decoded));
+        const BYTE* a = static_cast<const BYTE*>(GlobalLock(straight));
+        const BYTE* b = static_cast<const BYTE*>(GlobalLock(decoded));
+        EXPECT_EQ(std::vector<BYTE>(a, a + GlobalSize(straight)),
+                  std::vector<BYTE>(b, b + GlobalSize(decoded)));
+        GlobalUnlock(straight);
+        GlobalUnlock(decoded);
+        GlobalFree(straight);
+        GlobalFree(decoded);
+    }
+}
+
 TEST(ImageCodecs, PackBitsTiffIsForTheCodecsOnly) {
     HDIB h = LoadTiff(ReadBytes(Path("tif24_packbits.tif")));
     EXPECT_EQ(h, nullptr);
@@ -526,7 +751,8 @@ TEST(ImageCodecs, PackBitsTiffIsForTheCodecsOnly) {
 
 TEST(ImageCodecs, TurnByTheRotateFlipCode) {
     // A 24-bit and a 1-bit picture (whose odd width does not fill its last byte).
-    for (const auto& [name, file, W, H] : {std::tuple{"png24", "png24.png", 13, 7}, std::tuple{"png1", "png1.png", 37, 9}}) {
+    for (const auto& [name, file, W, H] :
+         {std::tuple{"png24", "png24.png", 13, 7}, std::tuple{"png1", "png1.png", 37, 9}}) {
         const std::vector<Rgb> original = Expected(name, W, H);
         auto at = [&, W = W](int x, int y) { return original[size_t(y) * size_t(W) + size_t(x)]; };
         const int w = W - 1, h = H - 1;
@@ -579,18 +805,22 @@ TEST(ImageCodecs, BmpNamesAreReadDirectlyAndTurnedByHalfATurn) {
         const char* name;
         int width, height;
         int code;
-    } cases[] = {{"bmp40_1.bmp", "x.BMP", 37, 9, 2}, {"bmp12_4.bmp", "y.Bmp", 13, 7, 2},
-                 {"bmp40_24.bmp", "z.bmp", 13, 7, 5}, {"bmp40_24.bmp", "w.bmp", 13, 7, 0}};
+    } cases[] = {{"bmp40_1.bmp", "x.BMP", 37, 9, 2},
+                 {"bmp12_4.bmp", "y.Bmp", 13, 7, 2},
+                 {"bmp40_24.bmp", "z.bmp", 13, 7, 5},
+                 {"bmp40_24.bmp", "w.bmp", 13, 7, 0}};
     for (const auto& c : cases) {
         ScratchFile file(c.name, ReadBytes(Path(c.file)));
         HDIB h = GetImageDIB(CString(file.path().c_str()), c.code);
         ASSERT_NE(h, nullptr) << c.name;
-        const std::vector<Rgb> original = Expected(std::string(c.file).substr(0, std::strlen(c.file) - 4), c.width, c.height);
+        const std::vector<Rgb> original =
+            Expected(std::string(c.file).substr(0, std::strlen(c.file) - 4), c.width, c.height);
         std::vector<Rgb> expected;
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
-                expected.push_back(c.code ? original[size_t(c.height - 1 - y) * size_t(c.width) + size_t(c.width - 1 - x)]
-                                          : original[size_t(y) * size_t(c.width) + size_t(x)]);
+                expected.push_back(
+                    c.code ? original[size_t(c.height - 1 - y) * size_t(c.width) + size_t(c.width - 1 - x)]
+                           : original[size_t(y) * size_t(c.width) + size_t(x)]);
         ExpectPixels(Decode(h), expected, c.name);
         GlobalFree(h);
     }
@@ -620,8 +850,10 @@ TEST(ImageCodecs, OnlyTheKindsOfThePlatformLoad) {
     const std::vector<std::string> before = TempBmpFiles();
     auto text = [](const char* s) { return std::vector<BYTE>(s, s + std::strlen(s)); };
     ScratchFile icon("icon.ico", ReadBytes(Path("icon.ico")));
-    ScratchFile xpm("pic.xpm", text("/* XPM */\nstatic const char *p[] = {\n\"2 1 1 1\",\n\"a c #FF0000\",\n\"aa\"};\n"));
-    ScratchFile xbm("pic.xbm", text("#define p_width 8\n#define p_height 1\nstatic char p_bits[] = {0x0f};\n"));
+    ScratchFile xpm(
+        "pic.xpm", text("/* XPM */\nstatic const char *p[] = {\n\"2 1 1 1\",\n\"a c #FF0000\",\n\"aa\"};\n"));
+    ScratchFile xbm("pic.xbm",
+                    text("#define p_width 8\n#define p_height 1\nstatic char p_bits[] = {0x0f};\n"));
     ScratchFile ppm("pic.ppm", text("P3\n2 1\n255\n255 0 0 0 255 0\n"));
     ASSERT_GT(ReadBytes(icon.path()).size(), 100u);
     for (const ScratchFile* f : {&icon, &xpm, &xbm, &ppm}) {
@@ -758,7 +990,8 @@ TEST(BlankPictures, CreateNullDibRunsFromBlackThroughTheColourToWhite) {
     const struct {
         int index;
         Rgb colour;
-    } entries[] = {{0, {0, 0, 0}}, {64, {128, 0, 0}}, {127, {254, 0, 0}}, {128, {255, 1, 1}}, {255, {255, 255, 255}}};
+    } entries[] = {
+        {0, {0, 0, 0}}, {64, {128, 0, 0}}, {127, {254, 0, 0}}, {128, {255, 1, 1}}, {255, {255, 255, 255}}};
     for (const auto& e : entries) {
         const BYTE* q = p + 40 + 4 * e.index;
         EXPECT_EQ((Rgb{q[2], q[1], q[0]}), e.colour) << e.index;
@@ -814,8 +1047,8 @@ TEST(FileNames, JudgeFileTypeKnowsBmpNamesInAnyCase) {
     const struct {
         const char* name;
         int type;
-    } cases[] = {{"a.bmp", 1}, {"A.BMP", 1}, {"c:\\x\\pic.bMp", 1}, {"pic.tif", 2}, {"pic.TIF", 2},
-                 {"bmp", 2},   {"", 2},      {"x.bmp.png", 2},       {"x.png.bmp", 1}, {"x.bmpx", 2}};
+    } cases[] = {{"a.bmp", 1}, {"A.BMP", 1}, {"c:\\x\\pic.bMp", 1}, {"pic.tif", 2},   {"pic.TIF", 2},
+                 {"bmp", 2},   {"", 2},      {"x.bmp.png", 2},      {"x.png.bmp", 1}, {"x.bmpx", 2}};
     for (const auto& c : cases)
         EXPECT_EQ(JudgeFileType(CString(c.name)), c.type) << c.name;
 }

@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "imagekit/runlength.h"
 #include "platform/base/file.h"
@@ -83,6 +85,33 @@ TEST(RunLengthCode, DecodingStopsAtTheEndOfTheOutputAndReusesTheLastCodeByte) {
     BYTE row[4];
     EXPECT_LT(DoUnZip(row, 4, ones, 2), 5);
     EXPECT_EQ(DoUnZip(row, 4, nullptr, 0), 1);
+}
+
+TEST(RunLengthCode, ARunOfOnesLongerThanTheOutputStopsAtItsLastBit) {
+    // Runs of one-bits that end at, or run past, the end of the output; the byte after the output
+    // is a zero guard, so that a single bit written past the end shows.
+    struct Case {
+        std::vector<BYTE> data; // the row that DoZip codes; its runs fill the output exactly or more
+        int outLen;
+    };
+    const Case cases[] = {
+        {{0xFF, 0xFF}, 1},             // 16 ones into 8 bits
+        {{0xFF}, 1},                   // 8 ones, ending exactly at the end
+        {{0x0F, 0xFF, 0xFF}, 1},       // 4 zeros, then ones past the end
+        {{0x00, 0x7F, 0xFF, 0xFF}, 2}, // a run of ones that starts inside the output's last byte
+        {{0x01, 0xFF}, 1},             // the last bit of the output starts the run
+    };
+    for (const Case& c : cases) {
+        BYTE code[32];
+        const int n = DoZip(c.data.data(), int(c.data.size()), code, sizeof code);
+        ASSERT_GT(n, 0);
+        BYTE out[8];
+        std::memset(out, 0, sizeof out);
+        EXPECT_EQ(DoUnZip(out, c.outLen, code, n), c.outLen + 1);
+        for (int i = 0; i < c.outLen; ++i)
+            EXPECT_EQ(out[i], c.data[size_t(i)]) << i;
+        EXPECT_EQ(out[c.outLen], 0x00) << "a bit past the output was written";
+    }
 }
 
 // Rows of every kind round-trip through DoZip and DoUnZip at every width.
@@ -236,6 +265,47 @@ TEST(RunCodedFile, CoreHeaderPicturesAreWrittenWithAnInformationHeader) {
             EXPECT_EQ(out.Get(x, y), in.Get(x, y)) << x << "," << y;
     GlobalFree(back);
     GlobalFree(h);
+}
+
+TEST(RunCodedFile, EveryHeaderAndColourCountRoundTrips) {
+    // Information and core headers with no colour count, one entry and two: the file always holds
+    // a 40-byte header and two entries (the missing one black), which the reader takes back, and
+    // the rows come back unchanged. A one-entry palette must not take the first row's bytes.
+    std::mt19937 rng(21);
+    const RGBQUAD first{10, 20, 30, 0}, second{200, 210, 220, 0};
+    struct Case {
+        bool core;
+        DWORD clrUsed;
+        std::vector<BYTE> palette; // the two entries expected in the file
+    };
+    const Case cases[] = {
+        {false, 0, {10, 20, 30, 0, 200, 210, 220, 0}},
+        {false, 1, {10, 20, 30, 0, 0, 0, 0, 0}},
+        {false, 2, {10, 20, 30, 0, 200, 210, 220, 0}},
+        {true, 0, {10, 20, 30, 0, 200, 210, 220, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.core ? "core" : "info") << " colours " << c.clrUsed);
+        HDIB h = testdib::Make({.width = 21, .height = 5, .bits = 1, .core = c.core, .clrUsed = c.clrUsed},
+                               {first, second});
+        testdib::Pixels px(h);
+        for (int y = 0; y < 5; ++y)
+            for (int64_t i = 0; i < px.RowBytesOf(); ++i)
+                px.Row(y)[i] = BYTE(rng() | 0x81);
+        int written = 0;
+        const std::vector<BYTE> file = WriteToMemory(h, &written);
+        ASSERT_EQ(written, int(file.size()));
+        ASSERT_GE(file.size(), 48u);
+        EXPECT_EQ(std::vector<BYTE>(file.begin() + 40, file.begin() + 48), c.palette);
+        HDIB back = ReadFromMemory(file);
+        ASSERT_NE(back, nullptr);
+        testdib::Pixels in(h), out(back);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 21; ++x)
+                EXPECT_EQ(out.Get(x, y), in.Get(x, y)) << x << "," << y;
+        GlobalFree(back);
+        GlobalFree(h);
+    }
 }
 
 TEST(RunCodedFile, PicturesWhoseCodeCouldPassTheSizeLimitAreNotWritten) {

@@ -92,6 +92,17 @@ void RectPerimeter(const raster::Box& d, std::vector<POINT>& out) {
         out.push_back(POINT{l, y});
 }
 
+// The band a wide pen covers: the rows of the grown shape less those of the shrunk one, which go
+// to `in` (the inside), both within the limit box's rows.
+void PenBand(const raster::BoxShape& outer, const raster::BoxShape& inner, const raster::Box& lim,
+             raster::SpanList& band, raster::SpanList& in) {
+    outer.Area(band, lim.y0, lim.y1);
+    if (!inner.Empty()) inner.Area(in, lim.y0, lim.y1);
+    band.Normalize();
+    in.Normalize();
+    band.Subtract(in);
+}
+
 // Rectangle, ellipse and round rectangle: brush inside, pen around.
 void DrawBoxShape(DcState& s, raster::BoxShape::Kind kind, const raster::Box& d, int cw, int ch) {
     raster::Target t;
@@ -137,11 +148,7 @@ void DrawBoxShape(DcState& s, raster::BoxShape::Kind kind, const raster::Box& d,
     const raster::BoxShape inner(kind, d.x0 + hi + 1, d.y0 + hi + 1, d.x1 - 1 - lo, d.y1 - 1 - lo, cw - w + 1,
                                  ch - w + 1);
     raster::SpanList band, in;
-    outer.Area(band, lim.y0, lim.y1);
-    if (!inner.Empty()) inner.Area(in, lim.y0, lim.y1);
-    band.Normalize();
-    in.Normalize();
-    band.Subtract(in);
+    PenBand(outer, inner, lim, band, in);
     if (brush) raster::FillSpans(t, in, fill, rop2);
     raster::FillSpans(t, band, raster::SolidFill(pen.stroke.color), rop2);
 }
@@ -180,163 +187,222 @@ void AddPixels(raster::SpanList& sl, const std::vector<POINT>& pts) {
 
 // Arc, Pie and Chord: the outline is the part of the ellipse counter-clockwise from the start ray
 // to the end ray (plus the radii or the chord); the fill is the sector or the segment.
+// The rays, end points and pixel tests of one arc, pie or chord.
+struct ArcGeometry {
+    ArcKind kind;
+    raster::Box box;
+    raster::BoxShape full;
+    Doubled sv, ev; // start and end rays, from the centre
+    POINT ps, pe;   // where they meet the ellipse
+    POINT centre;
+    Doubled cs, ce; // ps and pe about the centre
+
+    // Whether the pixel lies counter-clockwise from the start ray to the end ray.
+    bool InSweep(const raster::BoxShape& e, int x, int y) const {
+        const Doubled v = Rel(e, x, y);
+        return raster::InSweep(sv.x, sv.y, ev.x, ev.y, v.x, v.y);
+    }
+    // Chord side: left of the directed chord from the end point to the start point.
+    bool InChord(const raster::BoxShape& e, int x, int y) const {
+        if (ps.x == pe.x && ps.y == pe.y) return true;
+        const Doubled v = Rel(e, x, y);
+        const __int128 c = __int128(cs.x - ce.x) * (v.y - ce.y) - __int128(cs.y - ce.y) * (v.x - ce.x);
+        return c >= 0;
+    }
+    // Whether a pixel inside the ellipse belongs to the fill.
+    bool Keep(const raster::BoxShape& e, int x, int y) const {
+        return kind == ArcKind::kChord ? InChord(e, x, y) : InSweep(e, x, y);
+    }
+};
+
+// The rays through the start and end points (a point at the centre gives the ray to the right)
+// and where they meet the ellipse of the box.
+ArcGeometry MeasureArc(ArcKind kind, const raster::Box& d, POINT startDev, POINT endDev) {
+    ArcGeometry g{
+        kind, d, raster::BoxShape(raster::BoxShape::kEllipse, d.x0, d.y0, d.x1, d.y1), {}, {}, {}, {}, {},
+        {},   {}};
+    g.sv = Rel(g.full, startDev.x, startDev.y);
+    g.ev = Rel(g.full, endDev.x, endDev.y);
+    if (g.sv.x == 0 && g.sv.y == 0) g.sv = Doubled{1, 0};
+    if (g.ev.x == 0 && g.ev.y == 0) g.ev = Doubled{1, 0};
+    g.ps = RayEnd(d, g.sv);
+    g.pe = RayEnd(d, g.ev);
+    g.centre = POINT{LONG(g.full.CenterX2() >> 1), LONG(g.full.CenterY2() >> 1)};
+    g.cs = Rel(g.full, g.ps.x, g.ps.y);
+    g.ce = Rel(g.full, g.pe.x, g.pe.y);
+    return g;
+}
+
+// ArcTo's line from the current position to the start of the arc.
+void StrokeLineToArc(const raster::Target& t, const PenInfo& pen, POINT from, POINT to, int64_t& linePhase) {
+    const POINT path[2] = {from, to};
+    if (pen.width == 1) {
+        raster::StrokeLine(t, path[0], path[1], pen.stroke, linePhase);
+    } else {
+        StrokePath(t, pen, path, 2, false);
+    }
+}
+
+// The outline's pixels: as spans, and for a styled pen also in drawing order (the pattern runs
+// along them).
+struct ArcOutline {
+    raster::SpanList spans;
+    std::vector<POINT> ordered;
+};
+
+// The pixels of the swept part of a ring of spans, within the limit box (one pixel beyond it).
+void AddSweptPixels(const ArcGeometry& g, const raster::SpanList& ring, const raster::Box& lim,
+                    raster::SpanList& out) {
+    for (const raster::Span& sp : ring.spans) {
+        const int x0 = std::max(sp.x0, lim.x0 - 1), x1 = std::min(sp.x1, lim.x1 + 1);
+        for (int x = x0; x < x1; ++x)
+            if (g.InSweep(g.full, x, sp.y)) out.Add(sp.y, x, x + 1);
+    }
+}
+
+// The swept pixels of the ellipse's outline in drawing order: counter-clockwise from the first
+// pixel at or after the start ray.
+std::vector<POINT> OrderedSweptOutline(const ArcGeometry& g) {
+    std::vector<POINT> all;
+    g.full.OrderedOutline(all);
+    const double a0 = std::atan2(double(g.sv.y), double(g.sv.x));
+    std::vector<std::pair<double, POINT>> keyed;
+    for (const POINT& p : all) {
+        if (!g.InSweep(g.full, p.x, p.y)) continue;
+        const Doubled v = Rel(g.full, p.x, p.y);
+        double a = std::atan2(double(v.y), double(v.x)) - a0;
+        while (a < 0)
+            a += 2.0 * 3.14159265358979323846;
+        keyed.emplace_back(a, p);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<POINT> ordered;
+    for (const auto& k : keyed)
+        ordered.push_back(k.second);
+    return ordered;
+}
+
+// The radii of a pie or the chord of a chord, as one-pixel lines ending at the start point, drawn
+// only where visible (within `only`) when it is given.
+std::vector<POINT> ClosingLinePixels(const ArcGeometry& g, const raster::Box* only) {
+    std::vector<POINT> lines;
+    if (g.kind == ArcKind::kPie) {
+        raster::LinePixels(g.pe, g.centre, lines, only);
+        raster::LinePixels(g.centre, g.ps, lines, only);
+        lines.push_back(g.ps);
+    } else if (g.kind == ArcKind::kChord) {
+        raster::LinePixels(g.pe, g.ps, lines, only);
+        lines.push_back(g.ps);
+    }
+    return lines;
+}
+
+// The outline of a one-pixel pen. Solid outlines are made only where visible; styled ones are
+// walked whole (their box is small), each pixel once, in drawing order.
+ArcOutline ThinArcOutline(const ArcGeometry& g, const PenInfo& pen, const raster::Box& lim) {
+    ArcOutline out;
+    const bool solid = pen.stroke.pattern.empty();
+    if (solid) {
+        raster::SpanList ring;
+        g.full.Outline(ring, nullptr, lim.y0, lim.y1);
+        ring.Normalize();
+        AddSweptPixels(g, ring, lim, out.spans);
+    } else {
+        out.ordered = OrderedSweptOutline(g);
+    }
+    const std::vector<POINT> lines = ClosingLinePixels(g, solid ? &lim : nullptr);
+    if (solid) {
+        AddPixels(out.spans, lines);
+    } else {
+        out.ordered.insert(out.ordered.end(), lines.begin(), lines.end());
+        PixelSet seen;
+        std::vector<POINT> unique;
+        for (const POINT& p : out.ordered)
+            if (seen.Add(p)) unique.push_back(p);
+        out.ordered.swap(unique);
+        AddPixels(out.spans, out.ordered);
+    }
+    out.spans.Normalize();
+    return out;
+}
+
+// The outline of a wide pen: the swept part of the band between the ellipses grown and shrunk by
+// the pen, and the radii or chord as wide segments.
+ArcOutline WideArcOutline(const ArcGeometry& g, int w, const raster::Box& lim) {
+    ArcOutline out;
+    const raster::Box& d = g.box;
+    const int lo = w / 2, hi = (w - 1) / 2;
+    const raster::BoxShape outer(raster::BoxShape::kEllipse, d.x0 - lo, d.y0 - lo, d.x1 + hi, d.y1 + hi);
+    const raster::BoxShape inner(raster::BoxShape::kEllipse, d.x0 + hi + 1, d.y0 + hi + 1, d.x1 - 1 - lo,
+                                 d.y1 - 1 - lo);
+    raster::SpanList band, in;
+    PenBand(outer, inner, lim, band, in);
+    AddSweptPixels(g, band, lim, out.spans);
+    if (g.kind == ArcKind::kPie) {
+        raster::AddWideSegment(out.spans, g.pe, g.centre, w, lim);
+        raster::AddWideSegment(out.spans, g.centre, g.ps, w, lim);
+    } else if (g.kind == ArcKind::kChord) {
+        raster::AddWideSegment(out.spans, g.pe, g.ps, w, lim);
+    }
+    out.spans.Normalize();
+    return out;
+}
+
+// The fill: the sector or segment inside the ellipse (one pixel smaller without a pen), less the
+// outline.
+void FillArcInterior(DcState& s, const raster::Target& t, const ArcGeometry& g, bool nullPen,
+                     const raster::Box& lim, const raster::SpanList& outline) {
+    const raster::Fill fill = MakeFill(s, *s.a.brush, false);
+    const raster::Box& d = g.box;
+    const raster::BoxShape area =
+        nullPen ? raster::BoxShape(raster::BoxShape::kEllipse, d.x0, d.y0, d.x1 - 1, d.y1 - 1) : g.full;
+    if (area.Empty()) return;
+    raster::SpanList rows, in;
+    area.Area(rows, lim.y0, lim.y1);
+    for (const raster::Span& sp : rows.spans) {
+        const int x0 = std::max(sp.x0, lim.x0), x1 = std::min(sp.x1, lim.x1);
+        int run = -1;
+        for (int x = x0; x <= x1; ++x) {
+            const bool k = x < x1 && g.Keep(g.full, x, sp.y);
+            if (k && run < 0) run = x;
+            if (!k && run >= 0) {
+                in.Add(sp.y, run, x);
+                run = -1;
+            }
+        }
+    }
+    in.Normalize();
+    in.Subtract(outline);
+    raster::FillSpans(t, in, fill, s.a.rop2);
+}
+
+// The outline drawn with the pen: a styled one-pixel pen along its ordered pixels, any other pen
+// as a solid fill of its spans.
+void PaintArcOutline(const raster::Target& t, const PenInfo& pen, const ArcOutline& outline,
+                     const int64_t* linePhase, int rop2) {
+    if (pen.width == 1 && !pen.stroke.pattern.empty())
+        raster::StrokePixels(t, outline.ordered, pen.stroke, linePhase ? *linePhase : 0);
+    else
+        raster::FillSpans(t, outline.spans, raster::SolidFill(pen.stroke.color), rop2);
+}
+
 void DrawArcShape(DcState& s, ArcKind kind, const raster::Box& d, POINT startDev, POINT endDev, POINT* arcEnd,
                   int64_t* linePhase, POINT* lineFrom) {
     if (d.Empty()) return;
-    const raster::BoxShape full(raster::BoxShape::kEllipse, d.x0, d.y0, d.x1, d.y1);
-    Doubled sv = Rel(full, startDev.x, startDev.y), ev = Rel(full, endDev.x, endDev.y);
-    if (sv.x == 0 && sv.y == 0) sv = Doubled{1, 0};
-    if (ev.x == 0 && ev.y == 0) ev = Doubled{1, 0};
-    const POINT ps = RayEnd(d, sv), pe = RayEnd(d, ev);
-    if (arcEnd) *arcEnd = pe;
+    const ArcGeometry g = MeasureArc(kind, d, startDev, endDev);
+    if (arcEnd) *arcEnd = g.pe;
     raster::Target t;
     if (!s.Prepare(t)) return;
     const raster::Box lim = Limit(t);
     PenInfo pen = RealizePen(s);
     if (int64_t(d.x1) - d.x0 > kMaxStyledBox || int64_t(d.y1) - d.y0 > kMaxStyledBox)
         pen.stroke.pattern.clear();
-    const bool brush = kind != ArcKind::kArc && HasBrush(s);
-    const int rop2 = s.a.rop2;
-    auto inSweep = [&](const raster::BoxShape& e, int x, int y) {
-        const Doubled v = Rel(e, x, y);
-        return raster::InSweep(sv.x, sv.y, ev.x, ev.y, v.x, v.y);
-    };
-    const POINT centre{LONG(full.CenterX2() >> 1), LONG(full.CenterY2() >> 1)};
-    // Chord side: left of the directed chord from the end point to the start point.
-    const Doubled cs = Rel(full, ps.x, ps.y), ce = Rel(full, pe.x, pe.y);
-    auto inChord = [&](const raster::BoxShape& e, int x, int y) {
-        if (ps.x == pe.x && ps.y == pe.y) return true;
-        const Doubled v = Rel(e, x, y);
-        const __int128 c = __int128(cs.x - ce.x) * (v.y - ce.y) - __int128(cs.y - ce.y) * (v.x - ce.x);
-        return c >= 0;
-    };
-    auto keep = [&](const raster::BoxShape& e, int x, int y) {
-        return kind == ArcKind::kChord ? inChord(e, x, y) : inSweep(e, x, y);
-    };
-
-    // The line from the current position of ArcTo.
-    if (lineFrom && !pen.null) {
-        const POINT path[2] = {*lineFrom, ps};
-        if (pen.width == 1) {
-            raster::StrokeLine(t, path[0], path[1], pen.stroke, *linePhase);
-        } else {
-            StrokePath(t, pen, path, 2, false);
-        }
-    }
-
-    // Outline pixels.
-    raster::SpanList outline;
-    std::vector<POINT> ordered;
-    if (!pen.null) {
-        if (pen.width == 1) {
-            if (pen.stroke.pattern.empty()) {
-                raster::SpanList ring;
-                full.Outline(ring, nullptr, lim.y0, lim.y1);
-                ring.Normalize();
-                for (const raster::Span& sp : ring.spans) {
-                    const int x0 = std::max(sp.x0, lim.x0 - 1), x1 = std::min(sp.x1, lim.x1 + 1);
-                    for (int x = x0; x < x1; ++x)
-                        if (inSweep(full, x, sp.y)) outline.Add(sp.y, x, x + 1);
-                }
-            } else {
-                std::vector<POINT> all;
-                full.OrderedOutline(all);
-                // Start at the first pixel at or after the start ray.
-                const double a0 = std::atan2(double(sv.y), double(sv.x));
-                std::vector<std::pair<double, POINT>> keyed;
-                for (const POINT& p : all) {
-                    if (!inSweep(full, p.x, p.y)) continue;
-                    const Doubled v = Rel(full, p.x, p.y);
-                    double a = std::atan2(double(v.y), double(v.x)) - a0;
-                    while (a < 0)
-                        a += 2.0 * 3.14159265358979323846;
-                    keyed.emplace_back(a, p);
-                }
-                std::stable_sort(keyed.begin(), keyed.end(),
-                                 [](const auto& x, const auto& y) { return x.first < y.first; });
-                for (const auto& k : keyed)
-                    ordered.push_back(k.second);
-            }
-            // Styled outlines are walked whole (their box is small); solid ones only where visible.
-            std::vector<POINT> lines;
-            const raster::Box* only = pen.stroke.pattern.empty() ? &lim : nullptr;
-            if (kind == ArcKind::kPie) {
-                raster::LinePixels(pe, centre, lines, only);
-                raster::LinePixels(centre, ps, lines, only);
-                lines.push_back(ps);
-            } else if (kind == ArcKind::kChord) {
-                raster::LinePixels(pe, ps, lines, only);
-                lines.push_back(ps);
-            }
-            if (pen.stroke.pattern.empty()) {
-                AddPixels(outline, lines);
-            } else {
-                ordered.insert(ordered.end(), lines.begin(), lines.end());
-                PixelSet seen;
-                std::vector<POINT> unique;
-                for (const POINT& p : ordered)
-                    if (seen.Add(p)) unique.push_back(p);
-                ordered.swap(unique);
-                AddPixels(outline, ordered);
-            }
-        } else {
-            const int w = pen.width, lo = w / 2, hi = (w - 1) / 2;
-            const raster::BoxShape outer(raster::BoxShape::kEllipse, d.x0 - lo, d.y0 - lo, d.x1 + hi,
-                                         d.y1 + hi);
-            const raster::BoxShape inner(raster::BoxShape::kEllipse, d.x0 + hi + 1, d.y0 + hi + 1,
-                                         d.x1 - 1 - lo, d.y1 - 1 - lo);
-            raster::SpanList band, in;
-            outer.Area(band, lim.y0, lim.y1);
-            if (!inner.Empty()) inner.Area(in, lim.y0, lim.y1);
-            band.Normalize();
-            in.Normalize();
-            band.Subtract(in);
-            for (const raster::Span& sp : band.spans) {
-                const int x0 = std::max(sp.x0, lim.x0 - 1), x1 = std::min(sp.x1, lim.x1 + 1);
-                for (int x = x0; x < x1; ++x)
-                    if (inSweep(full, x, sp.y)) outline.Add(sp.y, x, x + 1);
-            }
-            if (kind == ArcKind::kPie) {
-                raster::AddWideSegment(outline, pe, centre, w, lim);
-                raster::AddWideSegment(outline, centre, ps, w, lim);
-            } else if (kind == ArcKind::kChord) {
-                raster::AddWideSegment(outline, pe, ps, w, lim);
-            }
-        }
-        outline.Normalize();
-    }
-
-    // The fill: the sector or segment inside the ellipse, less the outline.
-    if (brush) {
-        const raster::Fill fill = MakeFill(s, *s.a.brush, false);
-        const raster::BoxShape area =
-            pen.null ? raster::BoxShape(raster::BoxShape::kEllipse, d.x0, d.y0, d.x1 - 1, d.y1 - 1) : full;
-        if (!area.Empty()) {
-            raster::SpanList rows, in;
-            area.Area(rows, lim.y0, lim.y1);
-            for (const raster::Span& sp : rows.spans) {
-                const int x0 = std::max(sp.x0, lim.x0), x1 = std::min(sp.x1, lim.x1);
-                int run = -1;
-                for (int x = x0; x <= x1; ++x) {
-                    const bool k = x < x1 && keep(full, x, sp.y);
-                    if (k && run < 0) run = x;
-                    if (!k && run >= 0) {
-                        in.Add(sp.y, run, x);
-                        run = -1;
-                    }
-                }
-            }
-            in.Normalize();
-            in.Subtract(outline);
-            raster::FillSpans(t, in, fill, rop2);
-        }
-    }
-    if (!pen.null) {
-        if (pen.width == 1 && !pen.stroke.pattern.empty())
-            raster::StrokePixels(t, ordered, pen.stroke, linePhase ? *linePhase : 0);
-        else
-            raster::FillSpans(t, outline, raster::SolidFill(pen.stroke.color), rop2);
-    }
+    if (lineFrom && !pen.null) StrokeLineToArc(t, pen, *lineFrom, g.ps, *linePhase);
+    ArcOutline outline;
+    if (!pen.null) outline = pen.width == 1 ? ThinArcOutline(g, pen, lim) : WideArcOutline(g, pen.width, lim);
+    if (kind != ArcKind::kArc && HasBrush(s)) FillArcInterior(s, t, g, pen.null, lim, outline.spans);
+    if (!pen.null) PaintArcOutline(t, pen, outline, linePhase, s.a.rop2);
 }
 
 // A region in logical units as device pixels.

@@ -119,10 +119,15 @@ FontInstance::~FontInstance() {
 }
 
 bool FontInstance::Open(const LOGFONTA& logFont, const fontface::Face& f) {
+    return OpenData(logFont, f, fontface::FileData(f.file));
+}
+
+bool FontInstance::OpenData(const LOGFONTA& logFont, const fontface::Face& f,
+                            std::shared_ptr<const std::vector<uint8_t>> fileData) {
     lf = logFont;
     face = &f;
-    data = fontface::FileData(f.file);
-    if (!data || !fontface::Library()) return false;
+    data = std::move(fileData);
+    if (!data || data->empty() || !fontface::Library()) return false;
     {
         std::lock_guard lock(fontface::FreeTypeMutex());
         if (FT_New_Memory_Face(fontface::Library(), data->data(), FT_Long(data->size()), f.index, &ft) != 0) {

@@ -25,6 +25,9 @@ public:
 
     // Opens the face and sets its size; false when FreeType refuses the face.
     bool Open(const LOGFONTA& lf, const fontface::Face& face);
+    // The same with the contents of the face's file given (Open reads them through FileData).
+    bool OpenData(const LOGFONTA& lf, const fontface::Face& face,
+                  std::shared_ptr<const std::vector<uint8_t>> data);
 
     // The code page text is read in: the character set's, or for DEFAULT_CHARSET the thread's.
     UINT CodePage() const;

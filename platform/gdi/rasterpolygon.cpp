@@ -1,4 +1,16 @@
 // The scan-line polygon filler: exact edge crossings at integer sample points.
+//
+// Method: an active-edge scan conversion. Every non-horizontal edge of every polygon becomes a
+// record (top end, height, run), sorted by its top row. For each pixel row from the top of the
+// polygons (or of the limit box) down, finished edges leave the active list, the others step
+// their crossing by an exact integer division remainder (no rounding drift: the crossing is
+// ceil(x) at the row's sample line), new edges join, and the list is brought back into order by
+// an insertion sort. The sorted crossings give the spans: in pairs for the alternate rule, and
+// where the winding count leaves and returns to 0 for the winding rule (mode 2).
+//
+// Cost: O(E log E) to sort the E edges, then per row O(A) for the A active edges (the list stays
+// nearly sorted from row to row, so the insertion sort is linear) plus the spans written: about
+// O(E log E + rows * A) in all. Arithmetic is 64-bit, with 128-bit products where an edge starts.
 #include "platform/gdi/raster.h"
 
 #include <algorithm>
