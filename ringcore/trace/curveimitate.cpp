@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "geombase/bezier.h"
 #include "geombase/lines.h"
@@ -58,6 +60,79 @@ int PlateauMiddle(const CArray<CDPoint, CDPoint>& chain, int e, bool useX) {
 // Turns p about the origin by the angle whose cosine and sine are c and s.
 inline CDPoint Turn(const CDPoint& p, double c, double s) {
     return CDPoint(p.x * c - p.y * s, p.x * s + p.y * c);
+}
+
+// Distances to one segment, squared, for many points, computed from the segment's start so that
+// a point on the segment's line is at distance 0 however far from the origin it lies.
+struct Segment {
+    CDPoint a, d;
+    double len2;
+    double minX, maxX, minY, maxY;
+    Segment(const CDPoint& from, const CDPoint& to)
+        : a(from), d(to - from), len2(d.x * d.x + d.y * d.y), minX(std::min(from.x, to.x)),
+          maxX(std::max(from.x, to.x)), minY(std::min(from.y, to.y)), maxY(std::max(from.y, to.y)) {}
+    double Dist2(const CDPoint& q) const {
+        const double qx = q.x - a.x, qy = q.y - a.y;
+        double t = len2 > 0 ? (qx * d.x + qy * d.y) / len2 : 0;
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        const double ex = qx - t * d.x, ey = qy - t * d.y;
+        return ex * ex + ey * ey;
+    }
+    // A lower bound of Dist2: the squared distance to the segment's box.
+    double Bound2(const CDPoint& q) const {
+        const double ex = q.x < minX ? minX - q.x : (q.x > maxX ? q.x - maxX : 0);
+        const double ey = q.y < minY ? minY - q.y : (q.y > maxY ? q.y - maxY : 0);
+        return ex * ex + ey * ey;
+    }
+};
+
+// The distance of a point from a polyline. Points along a chain lie near the segment nearest
+// to the point before, so the search starts there and skips segments whose boxes lie farther.
+class PolylineDistance {
+public:
+    explicit PolylineDistance(const CArray<CDPoint, CDPoint>& samples) {
+        for (INT_PTR j = 1; j < samples.GetSize(); ++j)
+            m_segments.emplace_back(samples[j - 1], samples[j]);
+        if (m_segments.empty() && samples.GetSize() == 1) m_segments.emplace_back(samples[0], samples[0]);
+    }
+    bool Empty() const { return m_segments.empty(); }
+    double operator()(const CDPoint& q) {
+        double best = m_segments[m_hint].Dist2(q);
+        for (size_t j = 0; j < m_segments.size(); ++j) {
+            if (j == m_hint || m_segments[j].Bound2(q) >= best) continue;
+            const double e = m_segments[j].Dist2(q);
+            if (e < best) best = e, m_hint = j;
+        }
+        return std::sqrt(best);
+    }
+
+private:
+    std::vector<Segment> m_segments;
+    size_t m_hint = 0;
+};
+
+// GetDistPtToFig that may stop early: once a distance reaches stopAt, the largest distance is
+// known to reach it and the rest is not looked at (index and mean then cover the points seen).
+double FigureDistance(const tagFIGURE& figure, const CArray<CDPoint, CDPoint>& points, int from, int to,
+                      int& index, double& mean, double stopAt) {
+    CDPoint control[4] = {figure.P0, figure.P1, figure.P2, figure.P3};
+    CArray<CDPoint, CDPoint> samples;
+    GetSplinePoint(control, samples, 1.0);
+    index = from;
+    mean = 0;
+    PolylineDistance dist(samples);
+    if (dist.Empty()) return 0;
+    double best = 0, sum = 0;
+    int count = 0;
+    for (int i = from; i <= to; ++i) {
+        const double d = dist(points[i]);
+        sum += d;
+        ++count;
+        if (d > best) best = d, index = i;
+        if (best >= stopAt) break;
+    }
+    mean = count ? sum / count : 0;
+    return best;
 }
 
 } // namespace
@@ -199,13 +274,18 @@ void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece,
         fig.P1 = CDPoint((2 * Q.x + P0.x) / 3, (2 * Q.y + P0.y) / 3);
         fig.P2 = CDPoint((2 * Q.x + P1.x) / 3, (2 * Q.y + P1.y) / 3);
         fig.P3 = P1;
+        // Once the curve's worst distance reaches the chord's (and 1e-5), the piece becomes a
+        // line whatever the rest gives; once it reaches tol with the chord's there too, the
+        // piece fails either way. In both cases the rest of the points are not needed.
         int index = i0;
-        const double dFig = GetDistPtToFig(fig, piece, i0, i1, index, meanFig);
+        const double stopAt = std::max(kEps, std::min(dLine, tol));
+        const double dFig = FigureDistance(fig, piece, i0, i1, index, meanFig, stopAt);
+        const bool stopped = dFig >= stopAt;
         if (dFig < kEps) inside = 1;
         bool line = false;
         double d = dFig;
         if (dFig >= dLine || dFig <= kEps) line = true, d = dLine;
-        if (meanLine < meanFig) line = true;
+        if (!stopped && meanLine < meanFig) line = true;
 
         if (d < tol && inside) {
             fig.type = line ? FIGURE_LINE : FIGURE_BEZIER;
@@ -228,11 +308,11 @@ void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece,
 
 double GetMaxPointToLineDist(CDPoint a, CDPoint b, CArray<CDPoint, CDPoint>& points, int from, int to,
                              int& index, double& mean) {
+    const Segment segment(a, b);
     double best = 0, sum = 0;
     int count = 0;
-    CDPoint foot;
     for (int i = from; i <= to; ++i, ++count) {
-        const double d = GetDistPtToDefineLine(points[i], a, b, foot);
+        const double d = std::sqrt(segment.Dist2(points[i]));
         sum += d;
         if (d > best) best = d, index = i;
     }
@@ -242,26 +322,7 @@ double GetMaxPointToLineDist(CDPoint a, CDPoint b, CArray<CDPoint, CDPoint>& poi
 
 double GetDistPtToFig(tagFIGURE figure, CArray<CDPoint, CDPoint>& points, int from, int to, int& index,
                       double& mean) {
-    CDPoint control[4] = {figure.P0, figure.P1, figure.P2, figure.P3};
-    CArray<CDPoint, CDPoint> samples;
-    GetSplinePoint(control, samples, 1.0);
-    index = from;
-    double best = 0, sum = 0;
-    int count = 0;
-    const INT_PTR ns = samples.GetSize();
-    CDPoint foot;
-    for (int i = from; i <= to; ++i, ++count) {
-        const CDPoint q = points[i];
-        double d = ns ? Dist(q, samples[0]) : 0;
-        for (INT_PTR j = 1; j < ns; ++j) {
-            const double e = GetDistPtToDefineLine(q, samples[j - 1], samples[j], foot);
-            if (e < d) d = e;
-        }
-        sum += d;
-        if (d > best) best = d, index = i;
-    }
-    mean = count ? sum / count : 0;
-    return best;
+    return FigureDistance(figure, points, from, to, index, mean, std::numeric_limits<double>::infinity());
 }
 
 void AdjustCloseArray(CFigureArray& figures) {
@@ -275,7 +336,12 @@ void AdjustCloseArray(CFigureArray& figures) {
             cur.P0 = m;
         }
     }
-    if (count >= 2) {
+    if (count == 1) {
+        // A lone figure (its neighbours were all too short to keep) would leave the ring open:
+        // a line closes it.
+        const tagFIGURE only = figures.GetAt(0);
+        if (!Same(only.P3, only.P0)) figures.Add(LineFigure(only.P3, only.P0));
+    } else if (count >= 2) {
         tagFIGURE& lastFig = figures.ElementAt(count - 1);
         tagFIGURE& firstFig = figures.ElementAt(0);
         if (!Same(lastFig.P3, firstFig.P0)) {

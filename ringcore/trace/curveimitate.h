@@ -51,7 +51,7 @@ double GetDistPtToFig(tagFIGURE figure, CArray<CDPoint, CDPoint>& points, int fr
                       double& mean);
 
 // Joins the figures end to start into a closed run: ends that differ both move to their
-// midpoint.
+// midpoint; a lone figure that does not close gets a line back to its start.
 void AdjustCloseArray(CFigureArray& figures);
 
 // Moves each joint between two Beziers onto the segment of its neighbouring control points when
