@@ -90,7 +90,9 @@ struct Segment {
 // to the point before, so the search starts there and skips segments whose boxes lie farther.
 class PolylineDistance {
 public:
-    explicit PolylineDistance(const CArray<CDPoint, CDPoint>& samples) {
+    void Reset(const CArray<CDPoint, CDPoint>& samples) {
+        m_segments.clear();
+        m_hint = 0;
         for (INT_PTR j = 1; j < samples.GetSize(); ++j)
             m_segments.emplace_back(samples[j - 1], samples[j]);
         if (m_segments.empty() && samples.GetSize() == 1) m_segments.emplace_back(samples[0], samples[0]);
@@ -116,11 +118,13 @@ private:
 double FigureDistance(const tagFIGURE& figure, const CArray<CDPoint, CDPoint>& points, int from, int to,
                       int& index, double& mean, double stopAt) {
     CDPoint control[4] = {figure.P0, figure.P1, figure.P2, figure.P3};
-    CArray<CDPoint, CDPoint> samples;
+    thread_local CArray<CDPoint, CDPoint> samples;
+    thread_local PolylineDistance dist;
+    if (samples.GetSize()) samples.RemoveAt(0, samples.GetSize()); // keeps the buffer
     GetSplinePoint(control, samples, 1.0);
     index = from;
     mean = 0;
-    PolylineDistance dist(samples);
+    dist.Reset(samples);
     if (dist.Empty()) return 0;
     double best = 0, sum = 0;
     int count = 0;
@@ -259,9 +263,12 @@ void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece,
         int k = m;
         double best = std::fabs(qm.x * (L - qm.x) * qm.y);
         for (int j = i0; j <= i1; ++j) {
-            const CDPoint q = frame(j);
-            const double w = std::fabs(q.x * (L - q.x));
-            if (w > best && std::fabs(q.y - qm.y) < kEps) k = j, best = w;
+            // Only points level with the apex candidate count; x is needed for those alone.
+            const CDPoint r = piece[j] - P0;
+            if (!(std::fabs((-r.x * s + r.y * c) - qm.y) < kEps)) continue;
+            const double x = r.x * c + r.y * s;
+            const double w = std::fabs(x * (L - x));
+            if (w > best) k = j, best = w;
         }
         const CDPoint qk = frame(k);
         const CDPoint Qf(2 * qk.x - L / 2, 2 * qk.y);
@@ -276,15 +283,17 @@ void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece,
         fig.P3 = P1;
         // Once the curve's worst distance reaches the chord's (and 1e-5), the piece becomes a
         // line whatever the rest gives; once it reaches tol with the chord's there too, the
-        // piece fails either way. In both cases the rest of the points are not needed.
+        // piece fails either way; with the control point outside the chord, any distance of
+        // 1e-5 fails it. In each case the rest of the points are not needed.
         int index = i0;
-        const double stopAt = std::max(kEps, std::min(dLine, tol));
+        const double stopAt = inside ? std::max(kEps, std::min(dLine - kEps, tol)) : kEps;
         const double dFig = FigureDistance(fig, piece, i0, i1, index, meanFig, stopAt);
         const bool stopped = dFig >= stopAt;
         if (dFig < kEps) inside = 1;
         bool line = false;
         double d = dFig;
-        if (dFig >= dLine || dFig <= kEps) line = true, d = dLine;
+        // Distances within 1e-5 count as equal: a curve lying along its chord is a line.
+        if (dFig >= dLine - kEps || dFig <= kEps) line = true, d = dLine;
         if (!stopped && meanLine < meanFig) line = true;
 
         if (d < tol && inside) {
@@ -308,11 +317,23 @@ void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece,
 
 double GetMaxPointToLineDist(CDPoint a, CDPoint b, CArray<CDPoint, CDPoint>& points, int from, int to,
                              int& index, double& mean) {
-    const Segment segment(a, b);
+    // Inside the segment's span the distance is the cross product over the length, exact 0 for a
+    // point on the line whose coordinates are whole numbers.
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double inverse = len2 > 0 ? 1 / std::sqrt(len2) : 0;
     double best = 0, sum = 0;
     int count = 0;
     for (int i = from; i <= to; ++i, ++count) {
-        const double d = std::sqrt(segment.Dist2(points[i]));
+        const CDPoint q = points[i];
+        const double qx = q.x - a.x, qy = q.y - a.y;
+        const double dot = qx * dx + qy * dy;
+        double d;
+        if (dot <= 0 || len2 == 0)
+            d = std::sqrt(qx * qx + qy * qy);
+        else if (dot >= len2)
+            d = std::sqrt((q.x - b.x) * (q.x - b.x) + (q.y - b.y) * (q.y - b.y));
+        else
+            d = std::fabs(qx * dy - qy * dx) * inverse;
         sum += d;
         if (d > best) best = d, index = i;
     }

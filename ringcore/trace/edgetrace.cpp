@@ -173,66 +173,74 @@ void MarkEdges(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* e
 }
 
 // Walks the border from the edge pixel (sx, sy) with the square-tracing rule and appends the
-// chain; the walk's pixels are cleared from the edge map. The walk is a one-to-one map of
-// (from, at) states that stays within two pixels of the bitmap, so it comes back to its first
-// state and therefore reaches the start pixel.
+// chain. Every pixel the chain records is cleared from the edge map as it is recorded (the walk
+// reads only the picture, so this is the same as clearing them afterwards). The walk is a
+// one-to-one map of (from, at) states that stays within two pixels of the bitmap, so it comes
+// back to its first state and therefore reaches the start pixel.
 void WalkChain(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* edge, int sx, int sy,
-               CArray<CDPoint, CDPoint>& points, CDWordArray& counts, std::vector<CPoint>& pixels) {
+               CArray<CDPoint, CDPoint>& points, CDWordArray& counts) {
     const int64_t R = W / 8, K = (W + 63) / 64;
     const double top = double(H);
-    pixels.clear();
-    const CPoint S(sx, sy);
-    auto record = [&](const CPoint& p) {
-        points.Add(CDPoint(p.x, top - p.y));
-        pixels.push_back(p);
+    int64_t n = 0;
+    auto record = [&](int x, int y) {
+        points.Add(CDPoint(x, top - y));
+        ++n;
+        if (x >= 0 && y >= 0 && x < W && y < H) edge[y * K + x / 64] &= ~(uint64_t(1) << (63 - x % 64));
     };
-    record(S);
-    CPoint L = S;
-    const bool Q = Ink(bits, R, W, H, sx + 1, sy) && Ink(bits, R, W, H, sx, sy + 1) &&
-                   Ink(bits, R, W, H, sx + 1, sy + 1);
-    CPoint P = S, A(sx + 1, sy);
+    auto ink = [&](int x, int y) { return Ink(bits, R, W, H, x, y); };
+    record(sx, sy);
+    int lx = sx, ly = sy;
+    const bool Q = ink(sx + 1, sy) && ink(sx, sy + 1) && ink(sx + 1, sy + 1);
+    int px = sx, py = sy, ax = sx + 1, ay = sy;
     for (;;) {
-        const bool a = Ink(bits, R, W, H, A.x, A.y);
+        const bool a = ink(ax, ay);
         if (a) {
-            if (std::abs(L.x - A.x) + std::abs(L.y - A.y) == 2) {
-                if (Ink(bits, R, W, H, L.x, A.y))
-                    record(CPoint(L.x, A.y));
-                else if (Ink(bits, R, W, H, A.x, L.y))
-                    record(CPoint(A.x, L.y));
+            if (std::abs(lx - ax) + std::abs(ly - ay) == 2) {
+                if (ink(lx, ay))
+                    record(lx, ay);
+                else if (ink(ax, ly))
+                    record(ax, ly);
                 else
-                    record(CPoint((L.x + A.x) / 2, (L.y + A.y) / 2));
+                    record((lx + ax) / 2, (ly + ay) / 2);
             }
-            if (A != L) {
-                record(A);
-                L = A;
+            if (ax != lx || ay != ly) {
+                record(ax, ay);
+                lx = ax;
+                ly = ay;
             }
         }
+        // TurnLeft and TurnRight, inline.
+        const int dx = ax - px, dy = ay - py;
+        px = ax;
+        py = ay;
         if (a == Q)
-            TurnLeft(P, A);
+            ax += dy, ay -= dx;
         else
-            TurnRight(P, A);
-        if (pixels.size() % 30 == 0) SendTraceProgress(window, WPARAM(pixels.size()));
-        if (A == S) break;
+            ax -= dy, ay += dx;
+        if (n % 30 == 0) SendTraceProgress(window, WPARAM(n));
+        if (ax == sx && ay == sy) break;
     }
-    counts.Add(DWORD(pixels.size()));
-    for (const CPoint& p : pixels)
-        if (p.x >= 0 && p.y >= 0 && p.x < W && p.y < H)
-            edge[p.y * K + p.x / 64] &= ~(uint64_t(1) << (63 - p.x % 64));
+    counts.Add(DWORD(n));
 }
 
 void ExtractChains(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* edge,
                    CArray<CDPoint, CDPoint>& points, CDWordArray& counts) {
     const int64_t K = (W + 63) / 64;
-    std::vector<CPoint> pixels;
+    // Every edge pixel is recorded once or more: room for them all at once.
+    int64_t edgePixels = 0;
+    for (int64_t i = 0; i < K * H; ++i)
+        edgePixels += std::popcount(edge[i]);
+    points.SetSize(points.GetSize(), INT_PTR(edgePixels + edgePixels / 8));
     for (int64_t y = 1; y <= H - 2; ++y) {
         for (int64_t k = 0; k < K; ++k) {
             while (const uint64_t e = edge[y * K + k]) {
                 const int64_t x = k * 64 + std::countl_zero(e);
-                WalkChain(window, bits, W, H, edge, int(x), int(y), points, counts, pixels);
+                WalkChain(window, bits, W, H, edge, int(x), int(y), points, counts);
             }
         }
         if (y % 10 == 0) SendTraceProgress(window, WPARAM(y));
     }
+    points.SetSize(points.GetSize(), 0); // back to growing by halves
 }
 
 } // namespace

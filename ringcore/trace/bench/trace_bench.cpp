@@ -117,13 +117,15 @@ void TraceBesidePotrace(benchmark::State& state, Bits (*make)(int)) {
     HDIB dib = Picture(bits);
     PotraceBitmap pb(bits);
     potrace_param_t* param = potrace_param_default();
-    double ours = 0, peer = 0, ourNodes = 0, peerNodes = 0;
+    double ours = 0, edges = 0, peer = 0, ourNodes = 0, peerNodes = 0;
     int runs = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         CArray<CDPoint, CDPoint> points;
         CDWordArray counts;
         TraceDetctEdge(nullptr, dib, points, counts);
+        const auto tEdges = std::chrono::steady_clock::now();
+        edges += Seconds(t0, tEdges);
         CRingArray rings;
         TraceCurveImitate(nullptr, rings, points, counts, 1.0, 0);
         const auto t1 = std::chrono::steady_clock::now();
@@ -146,6 +148,7 @@ void TraceBesidePotrace(benchmark::State& state, Bits (*make)(int)) {
     potrace_param_free(param);
     GlobalFree(dib);
     state.counters["ours_ms"] = 1000 * ours / runs;
+    state.counters["edges_ms"] = 1000 * edges / runs;
     state.counters["potrace_ms"] = 1000 * peer / runs;
     state.counters["ours/potrace"] = ours / peer;
     state.counters["our_nodes"] = ourNodes;

@@ -122,6 +122,30 @@ TEST(CurveImitate, DroppedPieceIsClosedAtTheMidpointOfItsGap) {
     EXPECT_TRUE(ringtest::SamePoint(out.GetAt(0).P3, CDPoint(30, 0), 1e-12));
 }
 
+TEST(CurveImitate, ClosingJoinsEndsAtTheirMidpointAndClosesALoneFigureWithALine) {
+    CFigureArray figs;
+    ringtest::Fill(
+        figs, {ringtest::Line(0, 0, 10, 0), ringtest::Line(10, 0.5, 10, 10), ringtest::Line(10, 10, 0, 1)});
+    AdjustCloseArray(figs);
+    ASSERT_EQ(figs.GetSizes(), 3);
+    EXPECT_TRUE(ringtest::SamePoint(figs.GetAt(0).P3, CDPoint(10, 0.25), 1e-12));
+    EXPECT_TRUE(ringtest::SamePoint(figs.GetAt(1).P0, CDPoint(10, 0.25), 1e-12));
+    EXPECT_TRUE(ringtest::SamePoint(figs.GetAt(2).P3, CDPoint(0, 0.5), 1e-12));
+    EXPECT_TRUE(ringtest::SamePoint(figs.GetAt(0).P0, CDPoint(0, 0.5), 1e-12));
+
+    // A fit left with one figure (its neighbours too short to keep) still makes a closed ring.
+    const tagFIGURE only = ringtest::Bezier({0, 0}, {3, 4}, {6, 4}, {9, 0});
+    ringtest::Fill(figs, {only});
+    AdjustCloseArray(figs);
+    ASSERT_EQ(figs.GetSizes(), 2);
+    EXPECT_TRUE(ringtest::SameFigure(figs.GetAt(0), only));
+    EXPECT_TRUE(ringtest::SameFigure(figs.GetAt(1), LineFigure(CDPoint(9, 0), CDPoint(0, 0))));
+    // One figure that closes by itself stays alone.
+    ringtest::Fill(figs, {ringtest::Bezier({0, 0}, {3, 4}, {6, 4}, {0, 0})});
+    AdjustCloseArray(figs);
+    EXPECT_EQ(figs.GetSizes(), 1);
+}
+
 TEST(CurveImitate, ArcThatOneCurveCannotFollowIsSplitAndFollowedWithinTheTolerance) {
     std::vector<CDPoint> arc;
     for (int i = 0; i <= 300; ++i) {
