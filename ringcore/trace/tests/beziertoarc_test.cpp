@@ -216,6 +216,20 @@ TEST(BezierToArc, BezierCircleBecomesArcsOfItsRadius) {
         // One closed run: split first at the point farthest from its start.
         if (r <= 10) EXPECT_NEAR(out.GetAt(0).P3.x, 5 - r, 1e-3 * r) << r;
         CheckConversion(in, out, "Bezier circle", r < 50);
+
+        // Run the other way round: arcs with direction 0.
+        CFigureArray reversed, back;
+        for (int k = in.GetSizes() - 1; k >= 0; --k) {
+            const tagFIGURE f = in.GetAt(k);
+            reversed.Add(ringtest::Bezier(f.P3, f.P2, f.P1, f.P0));
+        }
+        ChangeBezierToArc(back, reversed, 0.02);
+        ASSERT_EQ(back.GetSizes(), out.GetSizes()) << r;
+        for (int k = 0; k < back.GetSizes(); ++k) {
+            EXPECT_EQ(back.GetAt(k).type, FIGURE_ARC) << r;
+            EXPECT_EQ(back.GetAt(k).direction, 0) << r;
+        }
+        CheckConversion(reversed, back, "reversed Bezier circle", r < 50);
     }
 }
 
