@@ -2,7 +2,6 @@
 // pixels square): our time for both halves (edge chains, then curve fitting), potrace's time,
 // their ratio and both node counts. And the lines-and-arcs conversion of 1000 glyph rings.
 #include <benchmark/benchmark.h>
-#include <potracelib.h>
 
 #include <chrono>
 #include <cstring>
@@ -18,50 +17,19 @@
 #include "ringcore/trace/beziertoarc.h"
 #include "ringcore/trace/curveimitate.h"
 #include "ringcore/trace/edgetrace.h"
+#include "ringcore/trace/tests/picture_util.h"
 
 namespace {
 
-// Ink by column and stored row.
-struct Bits {
-    int w, h;
-    std::vector<uint8_t> ink;
-};
+using tracetest::Grid;
 
-Bits Text(int size) {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bmp;
-    bmp.CreateBitmap(size, size, 1, 1, nullptr);
-    CBitmap* oldBmp = dc.SelectObject(&bmp);
-    LOGFONT lf{};
-    lf.lfHeight = -size / 24;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = ANSI_CHARSET;
-    std::strncpy(lf.lfFaceName, "DejaVu Sans", LF_FACESIZE - 1);
-    CFont font;
-    font.CreateFontIndirect(&lf);
-    CFont* oldFont = dc.SelectObject(&font);
-    dc.FillSolidRect(0, 0, size, size, RGB(255, 255, 255));
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(RGB(0, 0, 0));
+Grid Text(int size) {
     const char* line = "Sphinx of black quartz, judge my vow. 0123456789 &@%$#! Pack my box with five dozen";
-    for (int y = 0; y < size; y += size / 20)
-        dc.TextOut(4, y, line, int(std::strlen(line)));
-    dc.SelectObject(oldFont);
-    dc.SelectObject(oldBmp);
-    const int rowBytes = ((size + 15) / 16) * 2;
-    std::vector<BYTE> raw(size_t(rowBytes) * size);
-    bmp.GetBitmapBits(DWORD(raw.size()), raw.data());
-    Bits b{size, size, std::vector<uint8_t>(size_t(size) * size)};
-    const int paper = raw[0] >> 7;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            b.ink[size_t(y) * size + x] = ((raw[size_t(y) * rowBytes + x / 8] >> (7 - x % 8)) & 1) != paper;
-    return b;
+    return tracetest::RenderText(size, size, size / 24, 4, std::vector<const char*>(20, line), size / 20);
 }
 
-Bits Blobs(int size) {
-    Bits b{size, size, std::vector<uint8_t>(size_t(size) * size)};
+Grid Blobs(int size) {
+    Grid b(size, size);
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> u(0, size), r(size / 200.0, size / 25.0);
     for (int i = 0; i < 400; ++i) {
@@ -74,7 +42,7 @@ Bits Blobs(int size) {
     return b;
 }
 
-HDIB Picture(const Bits& b) {
+HDIB Picture(const Grid& b) {
     const int rowBytes = ((b.w + 31) / 32) * 4;
     HDIB h = GlobalAlloc(GHND, SIZE_T(48) + SIZE_T(rowBytes) * b.h);
     BYTE* p = static_cast<BYTE*>(GlobalLock(h));
@@ -94,28 +62,14 @@ HDIB Picture(const Bits& b) {
     return h;
 }
 
-struct PotraceBitmap {
-    std::vector<potrace_word> map;
-    potrace_bitmap_t bm;
-    explicit PotraceBitmap(const Bits& b) {
-        const int wb = int(sizeof(potrace_word) * 8), dy = (b.w + wb - 1) / wb;
-        map.assign(size_t(dy) * b.h, 0);
-        for (int y = 0; y < b.h; ++y)
-            for (int x = 0; x < b.w; ++x)
-                if (b.ink[size_t(y) * b.w + x])
-                    map[size_t(y) * dy + x / wb] |= potrace_word(1) << (wb - 1 - x % wb);
-        bm = potrace_bitmap_t{b.w, b.h, dy, map.data()};
-    }
-};
-
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-void TraceBesidePotrace(benchmark::State& state, Bits (*make)(int)) {
-    const Bits bits = make(int(state.range(0)));
+void TraceBesidePotrace(benchmark::State& state, Grid (*make)(int)) {
+    const Grid bits = make(int(state.range(0)));
     HDIB dib = Picture(bits);
-    PotraceBitmap pb(bits);
+    tracetest::PotraceMap pb(bits);
     potrace_param_t* param = potrace_param_default();
     double ours = 0, edges = 0, peer = 0, ourNodes = 0, peerNodes = 0;
     int runs = 0;

@@ -3,8 +3,6 @@
 // traced by potrace, rendered letters, and ring measures.
 #pragma once
 
-#include <potracelib.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,33 +12,15 @@
 #include <vector>
 
 #include "imagekit/tests/testdib.h"
-#include "platform/gdi/gdi.h"
 #include "platform/ui/tests/testwnd.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/testutil/figures.h"
 #include "ringcore/trace/curveimitate.h"
 #include "ringcore/trace/edgetrace.h"
+#include "ringcore/trace/tests/picture_util.h"
 
 namespace tracetest {
-
-// Ink by column and stored row (row 0 is the first row the picture stores).
-struct Grid {
-    int w = 0, h = 0;
-    std::vector<uint8_t> ink;
-    Grid() = default;
-    Grid(int width, int height) : w(width), h(height), ink(size_t(width) * size_t(height), 0) {}
-    uint8_t& at(int x, int y) { return ink[size_t(y) * size_t(w) + size_t(x)]; }
-    uint8_t get(int x, int y) const {
-        return x < 0 || y < 0 || x >= w || y >= h ? 0 : ink[size_t(y) * size_t(w) + size_t(x)];
-    }
-    long long Area() const {
-        long long a = 0;
-        for (uint8_t v : ink)
-            a += v;
-        return a;
-    }
-};
 
 // Grid from text rows ('#' ink), the first text row being stored row 0.
 inline Grid FromText(const std::vector<std::string>& rows) {
@@ -112,39 +92,52 @@ struct Regions {
     int outer = 0, holes = 0;
 };
 
-// Ink regions joined through sides and corners, background regions through sides only; the
-// background around the picture is not a hole.
-inline Regions CountRegions(const Grid& g) {
-    const int W = g.w + 2, H = g.h + 2;
-    std::vector<int> label(size_t(W) * size_t(H), -1);
-    auto inkAt = [&](int x, int y) { return g.get(x - 1, y - 1) != 0; };
-    Regions r;
-    std::vector<std::pair<int, int>> stack;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            if (label[size_t(y) * W + x] >= 0) continue;
-            const bool ink = inkAt(x, y);
-            if (ink)
-                ++r.outer;
-            else if (x || y)
-                ++r.holes;
-            label[size_t(y) * W + x] = 1;
+// Calls fn(value, pixels, touchesEdge) for each connected region of the grid: ink joined
+// through sides and corners, background through sides only.
+inline void
+ForEachRegion(const Grid& g,
+              const std::function<void(uint8_t, const std::vector<std::pair<int, int>>&, bool)>& fn) {
+    std::vector<uint8_t> seen(g.ink.size(), 0);
+    std::vector<std::pair<int, int>> region, stack;
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x) {
+            if (seen[size_t(y) * g.w + x]) continue;
+            const uint8_t v = g.get(x, y);
+            region.assign(1, {x, y});
             stack.assign(1, {x, y});
+            seen[size_t(y) * g.w + x] = 1;
+            bool touchesEdge = false;
             while (!stack.empty()) {
                 auto [cx, cy] = stack.back();
                 stack.pop_back();
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
-                        if (!dx && !dy) continue;
-                        if (!ink && dx && dy) continue;
+                        if ((!dx && !dy) || (!v && dx && dy)) continue;
                         const int nx = cx + dx, ny = cy + dy;
-                        if (nx < 0 || ny < 0 || nx >= W || ny >= H) continue;
-                        if (label[size_t(ny) * W + nx] >= 0 || inkAt(nx, ny) != ink) continue;
-                        label[size_t(ny) * W + nx] = 1;
+                        if (nx < 0 || ny < 0 || nx >= g.w || ny >= g.h) {
+                            touchesEdge = true;
+                            continue;
+                        }
+                        if (seen[size_t(ny) * g.w + nx] || g.get(nx, ny) != v) continue;
+                        seen[size_t(ny) * g.w + nx] = 1;
+                        region.push_back({nx, ny});
                         stack.push_back({nx, ny});
                     }
             }
+            fn(v, region, touchesEdge);
         }
+}
+
+// Outer regions of ink and holes: background regions that do not reach the picture's edge
+// (the background around the picture is not a hole).
+inline Regions CountRegions(const Grid& g) {
+    Regions r;
+    ForEachRegion(g, [&](uint8_t v, const std::vector<std::pair<int, int>>&, bool touchesEdge) {
+        if (v)
+            ++r.outer;
+        else if (!touchesEdge)
+            ++r.holes;
+    });
     return r;
 }
 
@@ -152,57 +145,24 @@ inline Regions CountRegions(const Grid& g) {
 // that what remains is drawn large enough to be traced.
 inline void RemoveSpecks(Grid& g, int minPixels) {
     for (int round = 0; round < 20; ++round) {
-        bool changed = false;
-        std::vector<int> seen(g.ink.size(), 0);
-        for (int y = 0; y < g.h; ++y)
-            for (int x = 0; x < g.w; ++x) {
-                if (seen[size_t(y) * g.w + x]) continue;
-                const uint8_t v = g.get(x, y);
-                std::vector<std::pair<int, int>> region{{x, y}}, stack{{x, y}};
-                seen[size_t(y) * g.w + x] = 1;
-                bool touchesEdge = false;
-                while (!stack.empty()) {
-                    auto [cx, cy] = stack.back();
-                    stack.pop_back();
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx) {
-                            if (!dx && !dy) continue;
-                            if (!v && dx && dy) continue;
-                            const int nx = cx + dx, ny = cy + dy;
-                            if (nx < 0 || ny < 0 || nx >= g.w || ny >= g.h) {
-                                touchesEdge = true;
-                                continue;
-                            }
-                            if (seen[size_t(ny) * g.w + nx] || g.get(nx, ny) != v) continue;
-                            seen[size_t(ny) * g.w + nx] = 1;
-                            region.push_back({nx, ny});
-                            stack.push_back({nx, ny});
-                        }
-                }
-                if (int(region.size()) < minPixels && (v || !touchesEdge)) {
-                    for (auto [rx, ry] : region)
-                        g.at(rx, ry) = uint8_t(!v);
-                    changed = true;
-                }
-            }
-        if (!changed) return;
+        std::vector<std::vector<std::pair<int, int>>> flip;
+        ForEachRegion(g, [&](uint8_t v, const std::vector<std::pair<int, int>>& region, bool touchesEdge) {
+            if (int(region.size()) < minPixels && (v || !touchesEdge)) flip.push_back(region);
+        });
+        if (flip.empty()) return;
+        for (const auto& region : flip)
+            for (auto [x, y] : region)
+                g.at(x, y) = uint8_t(!g.get(x, y));
     }
 }
 
 // Outer paths and holes of the grid as potrace traces it (8-connected ink, nothing dropped).
 inline Regions PotraceRegions(const Grid& g) {
-    const int wordBits = int(sizeof(potrace_word) * 8);
-    const int dy = (g.w + wordBits - 1) / wordBits;
-    std::vector<potrace_word> map(size_t(dy) * size_t(g.h), 0);
-    for (int y = 0; y < g.h; ++y)
-        for (int x = 0; x < g.w; ++x)
-            if (g.get(x, y))
-                map[size_t(y) * dy + x / wordBits] |= potrace_word(1) << (wordBits - 1 - x % wordBits);
-    potrace_bitmap_t bm{g.w, g.h, dy, map.data()};
+    PotraceMap map(g);
     potrace_param_t* param = potrace_param_default();
     param->turdsize = 0;
     param->turnpolicy = POTRACE_TURNPOLICY_BLACK;
-    potrace_state_t* st = potrace_trace(param, &bm);
+    potrace_state_t* st = potrace_trace(param, &map.bm);
     Regions r;
     if (st && st->status == POTRACE_STATUS_OK)
         for (potrace_path_t* p = st->plist; p; p = p->next)
@@ -232,39 +192,10 @@ inline Grid Blobs(int w, int h, int count, unsigned seed) {
     return g;
 }
 
-// One letter of DejaVu Sans at ppem pixels to the em, drawn by the device context's text
-// output into a monochrome bitmap; stored row 0 is the bitmap's top row.
+// One letter of DejaVu Sans at ppem pixels to the em; stored row 0 is the drawing's top row.
 inline Grid Letter(const char* letter, int ppem) {
-    const int w = ppem * 5 / 4, h = ppem * 5 / 4;
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bmp;
-    bmp.CreateBitmap(w, h, 1, 1, nullptr);
-    CBitmap* oldBmp = dc.SelectObject(&bmp);
-    LOGFONT lf{};
-    lf.lfHeight = -ppem;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = ANSI_CHARSET;
-    std::strncpy(lf.lfFaceName, "DejaVu Sans", LF_FACESIZE - 1);
-    CFont font;
-    font.CreateFontIndirect(&lf);
-    CFont* oldFont = dc.SelectObject(&font);
-    dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(RGB(0, 0, 0));
-    dc.TextOut(ppem / 10, 0, letter, int(std::strlen(letter)));
-    dc.SelectObject(oldFont);
-    dc.SelectObject(oldBmp);
-    const int rowBytes = ((w + 15) / 16) * 2;
-    std::vector<BYTE> bits(size_t(rowBytes) * size_t(h));
-    bmp.GetBitmapBits(DWORD(bits.size()), bits.data());
-    auto bit = [&](int x, int y) { return (bits[size_t(y) * rowBytes + x / 8] >> (7 - x % 8)) & 1; };
-    const int paper = bit(0, 0);
-    Grid g(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            g.at(x, y) = bit(x, y) != paper;
-    return g;
+    const int size = ppem * 5 / 4;
+    return RenderText(size, size, ppem, ppem / 10, {letter});
 }
 
 // --- rings ---
