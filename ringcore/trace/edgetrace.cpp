@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "imagekit/dibinfo.h"
@@ -331,10 +332,20 @@ int GetImageEdge(CWnd* window, CArray<CDPoint, CDPoint>& points, CDWordArray& co
     }
     FillGaps(window, source.get(), W, H);
     MarkEdges(window, source.get(), W, H, edge);
-    ExtractChains(window, source.get(), W, H, edge, points, counts);
+    const INT_PTR pointsBefore = points.GetSize(), countsBefore = counts.GetSize();
+    int result = 1;
+    try {
+        ExtractChains(window, source.get(), W, H, edge, points, counts);
+    } catch (const std::bad_alloc&) {
+        // The chains of a huge picture did not fit in memory: none of them is kept.
+        points.SetSize(pointsBefore, 0);
+        counts.SetSize(countsBefore);
+        result = 0;
+    }
     GlobalUnlock(edgeBlock);
     GlobalFree(edgeBlock);
-    return 1;
+    if (!result) AfxMessageBox("Temp Data Fail!", MB_OK);
+    return result;
 }
 
 int IsEdgePoint(unsigned char* bits, int width, int height, int x, int y) {

@@ -30,7 +30,8 @@ HGLOBAL PrepareConvertData(CWnd* window, HDIB picture, int& width, int& height);
 
 // Traces the prepared bitmap in the block (width a multiple of 8) and appends its chains;
 // fills diagonal-only contacts in the block first. Returns 1; 0 without chains when a block
-// cannot be had ("Source Data Fail!" or "Temp Data Fail!").
+// cannot be had ("Source Data Fail!" or "Temp Data Fail!", the latter also when the chains do
+// not fit in memory).
 int GetImageEdge(CWnd* window, CArray<CDPoint, CDPoint>& points, CDWordArray& counts, HGLOBAL prepared,
                  int width, int height);
 

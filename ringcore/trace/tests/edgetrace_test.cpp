@@ -400,6 +400,7 @@ TEST(EdgeTraceBadInput, PicturesThatCannotBeTracedLeaveNothing) {
         EXPECT_EQ(counts.GetSize(), 0) << c.name;
         int W = -1, H = -1;
         EXPECT_EQ(PrepareConvertData(nullptr, h, W, H), nullptr) << c.name;
+        EXPECT_EQ(FilterBmp(nullptr, h, 1), nullptr) << c.name;
         EXPECT_EQ(boxes.Count(), 0u) << c.name;
         GlobalFree(h);
     }
