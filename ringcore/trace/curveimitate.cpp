@@ -2,9 +2,9 @@
 // raised quadratics, closing, and joint smoothing.
 #include "ringcore/trace/curveimitate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -62,8 +62,8 @@ inline CDPoint Turn(const CDPoint& p, double c, double s) {
     return CDPoint(p.x * c - p.y * s, p.x * s + p.y * c);
 }
 
-// Distances to one segment, squared, for many points, computed from the segment's start so that
-// a point on the segment's line is at distance 0 however far from the origin it lies.
+// Distances to one segment, squared, for many points, computed from the segment's start rather
+// than from the origin, so that far from the origin they keep their precision.
 struct Segment {
     CDPoint a, d;
     double len2;
