@@ -139,6 +139,23 @@ double FigureDistance(const tagFIGURE& figure, const CArray<CDPoint, CDPoint>& p
     return best;
 }
 
+// Empties the array and keeps its buffer for the next fill.
+void Clear(CArray<CDPoint, CDPoint>& a) {
+    if (a.GetSize()) a.RemoveAt(0, a.GetSize());
+}
+
+// GetImitateCurve with the work array of the caller, so that a run of chains reuses its blocks.
+void ImitateChain(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, double tol, int mode,
+                  CFigureArray& work) {
+    if (chain.GetSize() < 2) return;
+    CDWordArray marks;
+    int first = 0, last = int(chain.GetSize() - 1);
+    GetTopPoint(chain, marks, first, last, tol, 1);
+    work.RemoveAll();
+    Get2Curve(window, work, chain, marks, 1.5 * tol);
+    SmoothBezier(out, work, tol, mode);
+}
+
 } // namespace
 
 void TraceCurveImitate(CWnd* window, CRingArray& rings, CArray<CDPoint, CDPoint>& points, CDWordArray& counts,
@@ -147,32 +164,28 @@ void TraceCurveImitate(CWnd* window, CRingArray& rings, CArray<CDPoint, CDPoint>
     const int64_t total = points.GetSize();
     int64_t p = 0;
     CArray<CDPoint, CDPoint> chain;
-    CFigureArray work;
+    chain.SetSize(0, 1024);
+    CFigureArray fitted, work;
     for (INT_PTR k = 0; k < counts.GetSize(); ++k) {
         const int64_t N = counts[k];
         if (N == 0) continue;
-        chain.SetSize(0, 1024);
+        Clear(chain);
         const int64_t end = p + N < total ? p + N : total;
         for (int64_t i = p; i < end; ++i) {
             const CDPoint q(points[i].x - kMargin, points[i].y - kMargin);
             if (chain.GetSize() == 0 || !Same(q, chain[chain.GetSize() - 1])) chain.Add(q);
         }
         p = end;
-        work.RemoveAll();
-        if (chain.GetSize() > 6) GetImitateCurve(window, work, chain, tol, mode);
-        if (work.GetSizes() > 0) rings.AddNewRing(work);
+        fitted.RemoveAll();
+        if (chain.GetSize() > 6) ImitateChain(window, fitted, chain, tol, mode, work);
+        if (fitted.GetSizes() > 0) rings.AddNewRing(fitted);
         SendTraceProgress(window, WPARAM(k));
     }
 }
 
 void GetImitateCurve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, double tol, int mode) {
-    if (chain.GetSize() < 2) return;
-    CDWordArray marks;
-    int first = 0, last = int(chain.GetSize() - 1);
-    GetTopPoint(chain, marks, first, last, tol, 1);
     CFigureArray work;
-    Get2Curve(window, work, chain, marks, 1.5 * tol);
-    SmoothBezier(out, work, tol, mode);
+    ImitateChain(window, out, chain, tol, mode, work);
 }
 
 void GetTopPoint(CArray<CDPoint, CDPoint>& chain, CDWordArray& marks, int& first, int& last, double /*tol*/,
@@ -227,10 +240,11 @@ void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain,
     if (marks.GetSize() < 2) ResetCloseSepPoint(chain, marks);
     const INT_PTR m = marks.GetSize();
     CArray<CDPoint, CDPoint> piece;
+    piece.SetSize(0, 1024);
     for (INT_PTR k = 0; k < m; ++k) {
         const int from = int(marks[k]), to = int(marks[(k + 1) % m]);
         if (from >= n || to >= n) continue;
-        piece.SetSize(0, 1024);
+        Clear(piece);
         int i = from;
         do {
             piece.Add(chain[i]);
