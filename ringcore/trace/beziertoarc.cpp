@@ -93,14 +93,20 @@ void ChangeBezierToArc(CFigureArray& target, CFigureArray& source, double /*tole
     }
 
     // Centres of consecutive triples; a middle point without one (on a straight line through
-    // its neighbours) is dropped and the triple after it tried instead.
+    // its neighbours) is dropped and the triple after it tried instead. A middle point on that
+    // line but off the segment between its neighbours is the tip of a spike: it stays, and the
+    // segments at it become lines.
     CArray<CDPoint, CDPoint> kept;
     kept.SetSize(0, pts.GetSize());
     std::vector<CDPoint> centres;
+    std::vector<bool> hasCentre;
     centres.reserve(size_t(pts.GetSize()));
+    hasCentre.reserve(size_t(pts.GetSize()));
     kept.Add(pts[0]);
     CDPoint middle = pts[1];
     CDPoint found(0, 0);
+    bool afterSpike = false;
+    CDPoint foot;
     for (INT_PTR i = 2; i < pts.GetSize(); ++i) {
         CDPoint r = pts[i];
         CDPoint c;
@@ -108,12 +114,20 @@ void ChangeBezierToArc(CFigureArray& target, CFigureArray& source, double /*tole
         if (GetMaybeCenter(c, p, middle, r)) {
             kept.Add(middle);
             centres.push_back(c);
+            hasCentre.push_back(!afterSpike);
+            afterSpike = false;
             found = c;
+        } else if (GetDistPtToDefineLine(middle, p, r, foot) > kFlatten) {
+            kept.Add(middle);
+            centres.push_back(found);
+            hasCentre.push_back(false);
+            afterSpike = true;
         }
         middle = r;
     }
     kept.Add(middle);
     centres.push_back(found);
+    hasCentre.push_back(!afterSpike);
 
     const int last = int(kept.GetSize() - 1);
     auto emit = [&](int s, int t) {
@@ -125,7 +139,7 @@ void ChangeBezierToArc(CFigureArray& target, CFigureArray& source, double /*tole
     int s = 0, e = 0;
     for (int i = 0; i < last; ++i) {
         CDPoint c = centres[size_t(i)], p = kept[i], q = kept[i + 1];
-        if (IsPartOfArc(c, p, q, kArcFit)) {
+        if (hasCentre[size_t(i)] && IsPartOfArc(c, p, q, kArcFit)) {
             e = i + 1;
         } else {
             if (s != e) emit(s, i);

@@ -364,6 +364,20 @@ TEST(BezierToArc, NearArcFitsALineOrAnArcAndPointsBeforeTheEnd) {
     EXPECT_NEAR(d, 10 * (1 - std::cos(0.05)), 1e-6); // the chords' sagitta
     EXPECT_TRUE(ringtest::SamePoint(f.P1, CDPoint(0, 0), 1e-9));
     EXPECT_LT(index, 20);
+
+    // Points that double back along one line: no circle passes through the ends and the worst
+    // point, so no arc is offered and the run is to be split there.
+    CArray<CDPoint, CDPoint> back;
+    for (const CDPoint& p : {CDPoint(0, 0), CDPoint(5, 0), CDPoint(10, 0), CDPoint(3, 0)})
+        back.Add(p);
+    EXPECT_GE(GetNearArc(f, back, 0, 3, index, kFit), kFit);
+    EXPECT_EQ(index, 2);
+    CFigureArray in, out;
+    ringtest::Fill(in, {ringtest::Line(0, 0, 10, 0), ringtest::Line(10, 0, 3, 0)});
+    ChangeBezierToArc(out, in, 0.02);
+    ASSERT_EQ(out.GetSizes(), 2);
+    EXPECT_TRUE(ringtest::SameFigure(out.GetAt(0), LineFigure(CDPoint(0, 0), CDPoint(10, 0))));
+    EXPECT_TRUE(ringtest::SameFigure(out.GetAt(1), LineFigure(CDPoint(10, 0), CDPoint(3, 0))));
 }
 
 } // namespace
