@@ -1,0 +1,423 @@
+// Curve imitation of traced chains: extreme points as break marks, piece fitting with lines and
+// raised quadratics, closing, and joint smoothing.
+#include "ringcore/trace/curveimitate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "geombase/bezier.h"
+#include "geombase/lines.h"
+#include "ringcore/model/figure.h"
+#include "ringcore/model/figurearray.h"
+#include "ringcore/model/ringarray.h"
+#include "ringcore/trace/traceprogress.h"
+
+namespace {
+
+constexpr double kEps = 1e-5;
+constexpr double kMargin = 8;
+
+inline bool Same(const CDPoint& a, const CDPoint& b) {
+    return std::fabs(a.x - b.x) < kEps && std::fabs(a.y - b.y) < kEps;
+}
+
+inline CDPoint Mid(const CDPoint& a, const CDPoint& b) {
+    return CDPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+}
+
+inline double Dist(const CDPoint& a, const CDPoint& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// Inserts value into the ascending marks unless it is there already.
+void InsertMark(CDWordArray& marks, DWORD value) {
+    INT_PTR i = 0;
+    while (i < marks.GetSize() && marks[i] < value)
+        ++i;
+    if (i < marks.GetSize() && marks[i] == value) return;
+    marks.InsertAt(i, value);
+}
+
+// The middle of the plateau of points whose coordinate (x when useX) stays within 1e-5 of that
+// of point e, the plateau found around the chain in both directions.
+int PlateauMiddle(const CArray<CDPoint, CDPoint>& chain, int e, bool useX) {
+    const int n = int(chain.GetSize());
+    auto coord = [&](int i) { return useX ? chain[i].x : chain[i].y; };
+    const double v = coord(e);
+    int a = e;
+    for (int steps = 0; steps < n - 1 && std::fabs(coord((a + 1) % n) - v) < kEps; ++steps)
+        a = (a + 1) % n;
+    int b = a;
+    for (int steps = 0; steps < n - 1 && std::fabs(coord((b + n - 1) % n) - v) < kEps; ++steps)
+        b = (b + n - 1) % n;
+    if (b <= a) return int((int64_t(a) + b) / 2);
+    return int(((int64_t(a) + b + n) / 2) % n);
+}
+
+// Turns p about the origin by the angle whose cosine and sine are c and s.
+inline CDPoint Turn(const CDPoint& p, double c, double s) {
+    return CDPoint(p.x * c - p.y * s, p.x * s + p.y * c);
+}
+
+// Distances to one segment, squared, for many points, computed from the segment's start rather
+// than from the origin, so that far from the origin they keep their precision.
+struct Segment {
+    CDPoint a, d;
+    double len2;
+    double minX, maxX, minY, maxY;
+    Segment(const CDPoint& from, const CDPoint& to)
+        : a(from), d(to - from), len2(d.x * d.x + d.y * d.y), minX(std::min(from.x, to.x)),
+          maxX(std::max(from.x, to.x)), minY(std::min(from.y, to.y)), maxY(std::max(from.y, to.y)) {}
+    double Dist2(const CDPoint& q) const {
+        const double qx = q.x - a.x, qy = q.y - a.y;
+        double t = len2 > 0 ? (qx * d.x + qy * d.y) / len2 : 0;
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        const double ex = qx - t * d.x, ey = qy - t * d.y;
+        return ex * ex + ey * ey;
+    }
+    // A lower bound of Dist2: the squared distance to the segment's box.
+    double Bound2(const CDPoint& q) const {
+        const double ex = q.x < minX ? minX - q.x : (q.x > maxX ? q.x - maxX : 0);
+        const double ey = q.y < minY ? minY - q.y : (q.y > maxY ? q.y - maxY : 0);
+        return ex * ex + ey * ey;
+    }
+};
+
+// The distance of a point from a polyline. Points along a chain lie near the segment nearest
+// to the point before, so the search starts there and skips segments whose boxes lie farther.
+class PolylineDistance {
+public:
+    void Reset(const CArray<CDPoint, CDPoint>& samples) {
+        m_segments.clear();
+        m_hint = 0;
+        for (INT_PTR j = 1; j < samples.GetSize(); ++j)
+            m_segments.emplace_back(samples[j - 1], samples[j]);
+        if (m_segments.empty() && samples.GetSize() == 1) m_segments.emplace_back(samples[0], samples[0]);
+    }
+    bool Empty() const { return m_segments.empty(); }
+    double operator()(const CDPoint& q) {
+        double best = m_segments[m_hint].Dist2(q);
+        for (size_t j = 0; j < m_segments.size(); ++j) {
+            if (j == m_hint || m_segments[j].Bound2(q) >= best) continue;
+            const double e = m_segments[j].Dist2(q);
+            if (e < best) best = e, m_hint = j;
+        }
+        return std::sqrt(best);
+    }
+
+private:
+    std::vector<Segment> m_segments;
+    size_t m_hint = 0;
+};
+
+// GetDistPtToFig that may stop early: once a distance reaches stopAt, the largest distance is
+// known to reach it and the rest is not looked at (index and mean then cover the points seen).
+double FigureDistance(const tagFIGURE& figure, const CArray<CDPoint, CDPoint>& points, int from, int to,
+                      int& index, double& mean, double stopAt) {
+    CDPoint control[4] = {figure.P0, figure.P1, figure.P2, figure.P3};
+    thread_local CArray<CDPoint, CDPoint> samples;
+    thread_local PolylineDistance dist;
+    if (samples.GetSize()) samples.RemoveAt(0, samples.GetSize()); // keeps the buffer
+    GetSplinePoint(control, samples, 1.0);
+    index = from;
+    mean = 0;
+    dist.Reset(samples);
+    if (dist.Empty()) return 0;
+    double best = 0, sum = 0;
+    int count = 0;
+    for (int i = from; i <= to; ++i) {
+        const double d = dist(points[i]);
+        sum += d;
+        ++count;
+        if (d > best) best = d, index = i;
+        if (best >= stopAt) break;
+    }
+    mean = count ? sum / count : 0;
+    return best;
+}
+
+// Empties the array and keeps its buffer for the next fill.
+void Clear(CArray<CDPoint, CDPoint>& a) {
+    if (a.GetSize()) a.RemoveAt(0, a.GetSize());
+}
+
+// GetImitateCurve with the work array of the caller, so that a run of chains reuses its blocks.
+void ImitateChain(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, double tol, int mode,
+                  CFigureArray& work) {
+    if (chain.GetSize() < 2) return;
+    CDWordArray marks;
+    int first = 0, last = int(chain.GetSize() - 1);
+    GetTopPoint(chain, marks, first, last, tol, 1);
+    work.RemoveAll();
+    Get2Curve(window, work, chain, marks, 1.5 * tol);
+    SmoothBezier(out, work, tol, mode);
+}
+
+} // namespace
+
+void TraceCurveImitate(CWnd* window, CRingArray& rings, CArray<CDPoint, CDPoint>& points, CDWordArray& counts,
+                       double tol, int mode) {
+    rings.RemoveAll();
+    const int64_t total = points.GetSize();
+    int64_t p = 0;
+    CArray<CDPoint, CDPoint> chain;
+    chain.SetSize(0, 1024);
+    CFigureArray fitted, work;
+    for (INT_PTR k = 0; k < counts.GetSize(); ++k) {
+        const int64_t N = counts[k];
+        if (N == 0) continue;
+        Clear(chain);
+        const int64_t end = p + N < total ? p + N : total;
+        for (int64_t i = p; i < end; ++i) {
+            const CDPoint q(points[i].x - kMargin, points[i].y - kMargin);
+            if (chain.GetSize() == 0 || !Same(q, chain[chain.GetSize() - 1])) chain.Add(q);
+        }
+        p = end;
+        fitted.RemoveAll();
+        if (chain.GetSize() > 6) ImitateChain(window, fitted, chain, tol, mode, work);
+        if (fitted.GetSizes() > 0) rings.AddNewRing(fitted);
+        SendTraceProgress(window, WPARAM(k));
+    }
+}
+
+void GetImitateCurve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, double tol, int mode) {
+    CFigureArray work;
+    ImitateChain(window, out, chain, tol, mode, work);
+}
+
+void GetTopPoint(CArray<CDPoint, CDPoint>& chain, CDWordArray& marks, int& first, int& last, double /*tol*/,
+                 int plateau) {
+    const int n = int(chain.GetSize());
+    if (n == 0 || first < 0 || first >= n || last < 0 || last >= n) return;
+    double minX = chain[first].x, maxX = minX, minY = chain[first].y, maxY = minY;
+    int iMinX = 0, iMaxX = 0, iMinY = 0, iMaxY = 0;
+    for (int i = first; i != last; i = (i + 1) % n) {
+        const CDPoint q = chain[i];
+        if (q.x < minX + kEps) minX = q.x, iMinX = i;
+        if (q.x > maxX - kEps) maxX = q.x, iMaxX = i;
+        if (q.y < minY + kEps) minY = q.y, iMinY = i;
+        if (q.y > maxY - kEps) maxY = q.y, iMaxY = i;
+    }
+    int idx[4] = {iMinX, iMaxX, iMinY, iMaxY};
+    if (plateau == 1) {
+        idx[0] = PlateauMiddle(chain, iMinX, true);
+        idx[1] = PlateauMiddle(chain, iMaxX, true);
+        idx[2] = PlateauMiddle(chain, iMinY, false);
+        idx[3] = PlateauMiddle(chain, iMaxY, false);
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (idx[j] < idx[i]) std::swap(idx[i], idx[j]);
+    for (int v : idx)
+        InsertMark(marks, DWORD(v));
+}
+
+void ResetCloseSepPoint(CArray<CDPoint, CDPoint>& chain, CDWordArray& marks) {
+    if (marks.GetSize() == 0) marks.Add(0);
+    const int n = int(chain.GetSize());
+    const int s = int(marks[0]);
+    if (n == 0 || s >= n) return;
+    int far = 0;
+    double best = 0;
+    for (int step = 0; step < n; ++step) {
+        const int i = (s + step) % n;
+        const double d = Dist(chain[i], chain[s]);
+        if (d > best) best = d, far = i;
+    }
+    if (s < far)
+        marks.Add(DWORD(far));
+    else
+        marks.InsertAt(0, DWORD(far));
+}
+
+void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, CDWordArray& marks,
+               double tol) {
+    const int n = int(chain.GetSize());
+    if (n == 0) return;
+    if (marks.GetSize() < 2) ResetCloseSepPoint(chain, marks);
+    const INT_PTR m = marks.GetSize();
+    CArray<CDPoint, CDPoint> piece;
+    piece.SetSize(0, 1024);
+    for (INT_PTR k = 0; k < m; ++k) {
+        const int from = int(marks[k]), to = int(marks[(k + 1) % m]);
+        if (from >= n || to >= n) continue;
+        Clear(piece);
+        int i = from;
+        do {
+            piece.Add(chain[i]);
+            i = (i + 1) % n;
+        } while (i != to);
+        piece.Add(chain[to]);
+        Get2Curve(window, out, piece, tol);
+    }
+    AdjustCloseArray(out);
+}
+
+void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece, double tol) {
+    const int n = int(piece.GetSize());
+    if (n < 2) return;
+    int i0 = 0, i1 = n - 1;
+    CDWordArray stack; // top at index 0
+    for (;;) {
+        const int worked = i1;
+        const CDPoint P0 = piece[i0], P1 = piece[i1];
+        int m = (i0 + i1) / 2;
+        double meanLine = 0, meanFig = 0;
+        const double dLine = GetMaxPointToLineDist(P1, P0, piece, i0, i1, m, meanLine);
+
+        // The chord frame: P0 at the origin, P1 on the positive x axis.
+        const double theta = (P1 - P0).GetAngle();
+        const double c = std::cos(theta), s = std::sin(theta);
+        auto frame = [&](int j) { return Turn(piece[j] - P0, c, -s); };
+        const double L = frame(i1).x;
+        const CDPoint qm = frame(m);
+        int k = m;
+        double best = std::fabs(qm.x * (L - qm.x) * qm.y);
+        for (int j = i0; j <= i1; ++j) {
+            // Only points level with the apex candidate count; x is needed for those alone.
+            const CDPoint r = piece[j] - P0;
+            if (!(std::fabs((-r.x * s + r.y * c) - qm.y) < kEps)) continue;
+            const double x = r.x * c + r.y * s;
+            const double w = std::fabs(x * (L - x));
+            if (w > best) k = j, best = w;
+        }
+        const CDPoint qk = frame(k);
+        const CDPoint Qf(2 * qk.x - L / 2, 2 * qk.y);
+        int inside = L > 0 ? (Qf.x >= 0 && Qf.x <= L) : (Qf.x >= L && Qf.x <= 0);
+        const CDPoint Q = P0 + Turn(Qf, c, s);
+
+        tagFIGURE fig{};
+        fig.type = FIGURE_BEZIER;
+        fig.P0 = P0;
+        fig.P1 = CDPoint((2 * Q.x + P0.x) / 3, (2 * Q.y + P0.y) / 3);
+        fig.P2 = CDPoint((2 * Q.x + P1.x) / 3, (2 * Q.y + P1.y) / 3);
+        fig.P3 = P1;
+        // Once the curve's worst distance reaches the chord's (and 1e-5), the piece becomes a
+        // line whatever the rest gives; once it reaches tol with the chord's there too, the
+        // piece fails either way; with the control point outside the chord, any distance of
+        // 1e-5 fails it. In each case the rest of the points are not needed.
+        int index = i0;
+        const double stopAt = inside ? std::max(kEps, std::min(dLine - kEps, tol)) : kEps;
+        const double dFig = FigureDistance(fig, piece, i0, i1, index, meanFig, stopAt);
+        const bool stopped = dFig >= stopAt;
+        if (dFig < kEps) inside = 1;
+        bool line = false;
+        double d = dFig;
+        // Distances within 1e-5 count as equal: a curve lying along its chord is a line.
+        if (dFig >= dLine - kEps || dFig <= kEps) line = true, d = dLine;
+        if (!stopped && meanLine < meanFig) line = true;
+
+        if (d < tol && inside) {
+            fig.type = line ? FIGURE_LINE : FIGURE_BEZIER;
+            if (Dist(P1, P0) > tol) out.Add(fig);
+            i0 = i1;
+            if (stack.GetSize() == 0) break;
+            i1 = int(stack[0]);
+            stack.RemoveAt(0);
+        } else {
+            if (stack.GetSize() == 0)
+                stack.InsertAt(0, DWORD(i1));
+            else if (Dist(piece[i1], piece[int(stack[0])]) > 32 * tol)
+                stack.InsertAt(0, DWORD(i1));
+            i1 = m;
+        }
+        if (i0 == n - 1) break;
+        if ((int64_t(worked) + 1) % 5 == 0) SendTraceProgress(window, WPARAM((int64_t(worked) + 1) / 5));
+    }
+}
+
+double GetMaxPointToLineDist(CDPoint a, CDPoint b, CArray<CDPoint, CDPoint>& points, int from, int to,
+                             int& index, double& mean) {
+    // Inside the segment's span the distance is the cross product over the length, exact 0 for a
+    // point on the line whose coordinates are whole numbers.
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double inverse = len2 > 0 ? 1 / std::sqrt(len2) : 0;
+    double best = 0, sum = 0;
+    int count = 0;
+    for (int i = from; i <= to; ++i, ++count) {
+        const CDPoint q = points[i];
+        const double qx = q.x - a.x, qy = q.y - a.y;
+        const double dot = qx * dx + qy * dy;
+        double d;
+        if (dot <= 0 || len2 == 0)
+            d = std::sqrt(qx * qx + qy * qy);
+        else if (dot >= len2)
+            d = std::sqrt((q.x - b.x) * (q.x - b.x) + (q.y - b.y) * (q.y - b.y));
+        else
+            d = std::fabs(qx * dy - qy * dx) * inverse;
+        sum += d;
+        if (d > best) best = d, index = i;
+    }
+    mean = count ? sum / count : 0;
+    return best;
+}
+
+double GetDistPtToFig(tagFIGURE figure, CArray<CDPoint, CDPoint>& points, int from, int to, int& index,
+                      double& mean) {
+    return FigureDistance(figure, points, from, to, index, mean, std::numeric_limits<double>::infinity());
+}
+
+void AdjustCloseArray(CFigureArray& figures) {
+    const int count = figures.GetSizes();
+    for (int s = 1; s < count; ++s) {
+        tagFIGURE& prev = figures.ElementAt(s - 1);
+        tagFIGURE& cur = figures.ElementAt(s);
+        if (!Same(prev.P3, cur.P0)) {
+            const CDPoint m = Mid(prev.P3, cur.P0);
+            prev.P3 = m;
+            cur.P0 = m;
+        }
+    }
+    if (count == 1) {
+        // A lone figure (its neighbours were all too short to keep) would leave the ring open:
+        // a line closes it.
+        const tagFIGURE only = figures.GetAt(0);
+        if (!Same(only.P3, only.P0)) figures.Add(LineFigure(only.P3, only.P0));
+    } else if (count >= 2) {
+        tagFIGURE& lastFig = figures.ElementAt(count - 1);
+        tagFIGURE& firstFig = figures.ElementAt(0);
+        if (!Same(lastFig.P3, firstFig.P0)) {
+            const CDPoint m = Mid(lastFig.P3, firstFig.P0);
+            lastFig.P3 = m;
+            firstFig.P0 = m;
+        }
+    }
+}
+
+void SmoothBezier(CFigureArray& out, CFigureArray& figures, double tol, int mode) {
+    double limit = 0;
+    switch (mode) {
+    case 0:
+        limit = 3 * tol;
+        break;
+    case 1:
+        limit = 2 * tol;
+        break;
+    case 2:
+        limit = tol;
+        break;
+    default:
+        break;
+    }
+    const int n = figures.GetSizes();
+    CDPoint foot;
+    for (int i = 0; i < n && limit > 0; ++i) {
+        tagFIGURE& f = figures.ElementAt(i);
+        if (f.type == FIGURE_LINE) continue;
+        tagFIGURE& prev = figures.ElementAt((i + n - 1) % n);
+        tagFIGURE& next = figures.ElementAt((i + 1) % n);
+        if (prev.type == FIGURE_BEZIER && GetDistPtToDefineLine(f.P0, prev.P2, f.P1, foot) < limit) {
+            prev.P3 = foot;
+            f.P0 = foot;
+        }
+        if (next.type == FIGURE_BEZIER && GetDistPtToDefineLine(f.P3, f.P2, next.P1, foot) < limit) {
+            f.P3 = foot;
+            next.P0 = foot;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        out.Add(figures.GetAt(i));
+}
