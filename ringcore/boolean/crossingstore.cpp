@@ -58,11 +58,11 @@ bool Repeats(const tagRINGINSECT& r, const tagRINGINSECT& n) {
     }
     for (int s = 0; s < 2; ++s) {
         int64_t next = 0;
-        if (NearZero(r.param[s]) && NearOne(n.param[s]) && NextFigure(n.figureIndex[s], n.figureCount[s], next) &&
-            next == r.figureIndex[s])
+        if (NearZero(r.param[s]) && NearOne(n.param[s]) &&
+            NextFigure(n.figureIndex[s], n.figureCount[s], next) && next == r.figureIndex[s])
             return true;
-        if (NearZero(n.param[s]) && NearOne(r.param[s]) && NextFigure(r.figureIndex[s], r.figureCount[s], next) &&
-            next == n.figureIndex[s])
+        if (NearZero(n.param[s]) && NearOne(r.param[s]) &&
+            NextFigure(r.figureIndex[s], r.figureCount[s], next) && next == n.figureIndex[s])
             return true;
     }
     return false;
@@ -197,7 +197,8 @@ void CRingInsectCollect::IndexForRepeats(const tagRINGINSECT& r, int index) {
         if (NextFigure(r.figureIndex[s], r.figureCount[s], next))
             m_byNext[s][RepeatKey{r.ringIndex[0], r.ringIndex[1], next, 0}].push_back(index);
     }
-    m_byCell[RepeatKey{r.ringIndex[0], r.ringIndex[1], CellOf(r.point.x), CellOf(r.point.y)}].push_back(index);
+    m_byCell[RepeatKey{r.ringIndex[0], r.ringIndex[1], CellOf(r.point.x), CellOf(r.point.y)}].push_back(
+        index);
 }
 
 bool CRingInsectCollect::IsRepeat(const tagRINGINSECT& n) const {
@@ -219,7 +220,8 @@ bool CRingInsectCollect::IsRepeat(const tagRINGINSECT& n) const {
         // Same figure (rule of the same place) and the figure after it (N at a figure's end).
         if (any(m_byFigure[s], RepeatKey{ra, rb, n.figureIndex[s], 0})) return true;
         int64_t next = 0;
-        if (NextFigure(n.figureIndex[s], n.figureCount[s], next) && any(m_byFigure[s], RepeatKey{ra, rb, next, 0}))
+        if (NextFigure(n.figureIndex[s], n.figureCount[s], next) &&
+            any(m_byFigure[s], RepeatKey{ra, rb, next, 0}))
             return true;
         // Records whose next figure is N's (N at the start of the figure after R's).
         if (any(m_byNext[s], RepeatKey{ra, rb, n.figureIndex[s], 0})) return true;
@@ -276,8 +278,8 @@ int CRingInsectCollect::ResetNewRingPos(int set, tagRINGINSECT& record, int posi
         const int limit = GetSizes();
         for (int step = 0; step < limit; ++step) {
             const tagRINGINSECT& c = ElementAtChecked(r);
-            const bool smaller = c.figureIndex[s] < key.figure ||
-                                 (c.figureIndex[s] == key.figure && c.param[s] < key.param);
+            const bool smaller =
+                c.figureIndex[s] < key.figure || (c.figureIndex[s] == key.figure && c.param[s] < key.param);
             if (!smaller) break;
             atHead = false;
             r = c.nextCross[s];
@@ -383,7 +385,8 @@ int CRingInsectCollect::AddInsectPoints(tagFIGURE& a, tagFIGURE& b, tagRINGINSEC
         {aEnd, 1, 0, 0, 1, 1, 0},
         {aEnd, 1, 1, 0, 0, 1, 1},
     };
-    const bool match[4] = {(aStart == bStart) != 0, (aStart == bEnd) != 0, (aEnd == bStart) != 0, (aEnd == bEnd) != 0};
+    const bool match[4] = {(aStart == bStart) != 0, (aStart == bEnd) != 0, (aEnd == bStart) != 0,
+                           (aEnd == bEnd) != 0};
     for (int k = 0; k < 4; ++k) {
         if (!match[k]) continue;
         const EndMatch& m = tests[k];

@@ -40,8 +40,10 @@ public:
             if (!std::isfinite(b.left) || !std::isfinite(b.right) || !std::isfinite(b.top) ||
                 !std::isfinite(b.bottom))
                 continue;
-            if (!any) m_area = b;
-            else m_area |= b;
+            if (!any)
+                m_area = b;
+            else
+                m_area |= b;
             any = true;
         }
         if (!any) {
@@ -275,14 +277,16 @@ tagFIGURE CCalcPolyRelation::NextFirstFigure(const tagRINGINSECT& k, int set) {
     const tagRINGINSECT next = m_crossings.GetAt(k.nextCross[set]);
     CDPoint from = k.point, to = next.point;
     return RingFigures(set, k.ringIndex[set])
-        .GetNextFirstFigure(from, k.figureIndex[set], k.param[set], to, next.figureIndex[set], next.param[set]);
+        .GetNextFirstFigure(from, k.figureIndex[set], k.param[set], to, next.figureIndex[set],
+                            next.param[set]);
 }
 
 tagFIGURE CCalcPolyRelation::PrevFirstFigure(const tagRINGINSECT& k, int set) {
     const tagRINGINSECT prev = m_crossings.GetAt(k.prevCross[set]);
     CDPoint from = k.point, to = prev.point;
     return RingFigures(set, k.ringIndex[set])
-        .GetPrevFirstFigure(from, k.figureIndex[set], k.param[set], to, prev.figureIndex[set], prev.param[set]);
+        .GetPrevFirstFigure(from, k.figureIndex[set], k.param[set], to, prev.figureIndex[set],
+                            prev.param[set]);
 }
 
 tagFIGURE CCalcPolyRelation::GetNextFirstFigure(CRingArray& rings, tagRINGINSECT& k, int set) {
@@ -293,7 +297,8 @@ tagFIGURE CCalcPolyRelation::GetNextFirstFigure(CRingArray& rings, tagRINGINSECT
     rings.GetRing(figs, k.ringIndex[s]);
     const tagRINGINSECT next = m_crossings.GetAt(k.nextCross[s]);
     CDPoint from = k.point, to = next.point;
-    return figs.GetNextFirstFigure(from, k.figureIndex[s], k.param[s], to, next.figureIndex[s], next.param[s]);
+    return figs.GetNextFirstFigure(from, k.figureIndex[s], k.param[s], to, next.figureIndex[s],
+                                   next.param[s]);
 }
 
 tagFIGURE CCalcPolyRelation::GetPrevFirstFigure(CRingArray& rings, tagRINGINSECT& k, int set) {
@@ -304,7 +309,8 @@ tagFIGURE CCalcPolyRelation::GetPrevFirstFigure(CRingArray& rings, tagRINGINSECT
     rings.GetRing(figs, k.ringIndex[s]);
     const tagRINGINSECT prev = m_crossings.GetAt(k.prevCross[s]);
     CDPoint from = k.point, to = prev.point;
-    return figs.GetPrevFirstFigure(from, k.figureIndex[s], k.param[s], to, prev.figureIndex[s], prev.param[s]);
+    return figs.GetPrevFirstFigure(from, k.figureIndex[s], k.param[s], to, prev.figureIndex[s],
+                                   prev.param[s]);
 }
 
 namespace {
@@ -355,7 +361,8 @@ tagFIGURE CCalcPolyRelation::GetPrevMaxFigure(CRingArray& rings, tagRINGINSECT& 
 void CCalcPolyRelation::AppendPiece(const tagEDGEINFO& piece) {
     const int index = int(m_edges.Add(piece));
     if (piece.startCross >= 0)
-        m_piecesByCrossings[piece.setIndex ? 1 : 0][PairKey(piece.startCross, piece.endCross)].push_back(index);
+        m_piecesByCrossings[piece.setIndex ? 1 : 0][PairKey(piece.startCross, piece.endCross)].push_back(
+            index);
 }
 
 int CCalcPolyRelation::SetEdgeAttr() {

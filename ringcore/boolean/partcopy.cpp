@@ -65,8 +65,8 @@ void CFigureArray::CopyPartTo(CFigureArray& destination, CDPoint& from, int from
         CopyNegPartTo(destination, from, fromFigure, fromParameter, to, toFigure, toParameter);
 }
 
-void CFigureArray::CopyPosPartTo(CFigureArray& destination, CDPoint& from, int fromFigure, double fromParameter,
-                                 CDPoint& to, int toFigure, double toParameter) {
+void CFigureArray::CopyPosPartTo(CFigureArray& destination, CDPoint& from, int fromFigure,
+                                 double fromParameter, CDPoint& to, int toFigure, double toParameter) {
     const int n = GetSizes();
     if (n <= 0) return;
     ASSERT(fromFigure >= 0 && fromFigure < n);
@@ -91,8 +91,8 @@ void CFigureArray::CopyPosPartTo(CFigureArray& destination, CDPoint& from, int f
     SnapEnds(destination, first, from, to);
 }
 
-void CFigureArray::CopyNegPartTo(CFigureArray& destination, CDPoint& from, int fromFigure, double fromParameter,
-                                 CDPoint& to, int toFigure, double toParameter) {
+void CFigureArray::CopyNegPartTo(CFigureArray& destination, CDPoint& from, int fromFigure,
+                                 double fromParameter, CDPoint& to, int toFigure, double toParameter) {
     const int n = GetSizes();
     if (n <= 0) return;
     ASSERT(fromFigure >= 0 && fromFigure < n);
@@ -116,8 +116,8 @@ void CFigureArray::CopyNegPartTo(CFigureArray& destination, CDPoint& from, int f
     SnapEnds(destination, first, from, to);
 }
 
-tagFIGURE CFigureArray::GetNextFirstFigure(CDPoint& from, int fromFigure, double fromParameter, CDPoint& /*to*/,
-                                           int toFigure, double toParameter) {
+tagFIGURE CFigureArray::GetNextFirstFigure(CDPoint& from, int fromFigure, double fromParameter,
+                                           CDPoint& /*to*/, int toFigure, double toParameter) {
     const int n = GetSizes();
     if (n <= 0) return tagFIGURE{};
     int f2 = toFigure;
@@ -148,8 +148,8 @@ tagFIGURE CFigureArray::GetNextFirstFigure(CDPoint& from, int fromFigure, double
     return result;
 }
 
-tagFIGURE CFigureArray::GetPrevFirstFigure(CDPoint& from, int fromFigure, double fromParameter, CDPoint& /*to*/,
-                                           int toFigure, double toParameter) {
+tagFIGURE CFigureArray::GetPrevFirstFigure(CDPoint& from, int fromFigure, double fromParameter,
+                                           CDPoint& /*to*/, int toFigure, double toParameter) {
     const int n = GetSizes();
     if (n <= 0) return tagFIGURE{};
     int f2 = toFigure;

@@ -30,12 +30,12 @@
 // One edge piece: a stretch of a ring from one crossing to the next along the ring, or a whole
 // ring without crossings.
 struct tagEDGEINFO {
-    int32_t setIndex;   // 0 a piece of A, 1 of B
-    int32_t ringIndex;  // ring within its set
-    int32_t startCross; // crossing where the piece begins; -1 for a ring without crossings
-    int32_t endCross;   // the next crossing along the ring (== startCross for a single crossing)
-    int32_t sideCode1;  // region code on one side; -1 undecided
-    int32_t sideCode2;  // region code on the other side; -1 undecided
+    int32_t setIndex;     // 0 a piece of A, 1 of B
+    int32_t ringIndex;    // ring within its set
+    int32_t startCross;   // crossing where the piece begins; -1 for a ring without crossings
+    int32_t endCross;     // the next crossing along the ring (== startCross for a single crossing)
+    int32_t sideCode1;    // region code on one side; -1 undecided
+    int32_t sideCode2;    // region code on the other side; -1 undecided
     int32_t undetermined; // 1 when no containment test decided the codes
     int32_t dropped;      // marks pieces to be removed by the scan-line classification
     bool operator==(const tagEDGEINFO& o) const = default;
@@ -98,15 +98,15 @@ public:
     // One open ring per kept piece; returns the ring count of result (no move).
     int GetUncloseRealResult(CRingArray& result, CDWordArray& kept);
     // Appends the figures of chain entries from..end and closes every joint.
-    void GetCloseFigArray(CFigureArray& figures, CDWordArray& chain, CDWordArray& starts, CDWordArray& directions,
-                          int from);
+    void GetCloseFigArray(CFigureArray& figures, CDWordArray& chain, CDWordArray& starts,
+                          CDWordArray& directions, int from);
     // Appends the figures of all chain entries without closing joints.
     void GetUnCloseFigArray(CFigureArray& figures, CDWordArray& chain, CDWordArray& starts,
                             CDWordArray& directions);
     // The part of ring `ring` of A (set 0) or B between two positions, forward (direction 1) or
     // backward; returns 1.
-    int AddPartFigure(CFigureArray& figures, int set, int ring, CDPoint from, int fromFigure, double fromParameter,
-                      CDPoint to, int toFigure, double toParameter, int direction);
+    int AddPartFigure(CFigureArray& figures, int set, int ring, CDPoint from, int fromFigure,
+                      double fromParameter, CDPoint to, int toFigure, double toParameter, int direction);
 
     // --- result calls ---
     // CalcIntersection, then SetEdgeAttr.

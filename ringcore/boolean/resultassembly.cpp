@@ -24,7 +24,8 @@ int CCalcPolyRelation::AddPartFigure(CFigureArray& figures, int set, int ring, C
                                      int direction) {
     const int s = set == 0 ? 0 : 1;
     if (ring < 0 || ring >= Set(s).GetRingNumbers()) return 1;
-    RingFigures(s, ring).CopyPartTo(figures, from, fromFigure, fromParameter, to, toFigure, toParameter, direction);
+    RingFigures(s, ring).CopyPartTo(figures, from, fromFigure, fromParameter, to, toFigure, toParameter,
+                                    direction);
     return 1;
 }
 

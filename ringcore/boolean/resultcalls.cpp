@@ -13,7 +13,8 @@ int CCalcPolyRelation::SelectAndAssemble(CRingArray& result, int code, bool uncr
     kept.SetSize(0, m_edges.GetSize() > 0 ? m_edges.GetSize() : 1);
     for (INT_PTR i = 0; i < m_edges.GetSize(); ++i) {
         const tagEDGEINFO& e = m_edges[i];
-        if (e.sideCode1 == code || e.sideCode2 == code || (uncrossedToo && e.startCross == -1 && e.endCross == -1))
+        if (e.sideCode1 == code || e.sideCode2 == code ||
+            (uncrossedToo && e.startCross == -1 && e.endCross == -1))
             kept.Add(DWORD(i));
     }
     return GetRealResult(result, kept);

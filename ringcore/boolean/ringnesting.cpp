@@ -113,7 +113,8 @@ void GetPropInOut(CRingArray& rings, CWordArray& depth, int* parent) {
         for (int p = r + 1; p < n; ++p) {
             const int k = order[size_t(p)];
             CDRect overlap;
-            if (!overlap.IntersectRect(box[size_t(o)], box[size_t(k)]) || !(overlap == box[size_t(k)])) continue;
+            if (!overlap.IntersectRect(box[size_t(o)], box[size_t(k)]) || !(overlap == box[size_t(k)]))
+                continue;
             rings.GetRing(inner, k);
             if (holder.IsfigArrayInIt(inner) == 1) parent[k] = o;
         }
