@@ -34,6 +34,30 @@ int64_t CellOf(double v) {
     return int64_t(c);
 }
 
+// The cells that may hold a point equal to one at v: the point's cell and the neighbour on the
+// side of the nearer cell edge, or both neighbours when the point is close to the middle of
+// its cell or its coordinate is so large that rounding could move it. None for a non-number.
+int NeighbourCells(double v, int64_t* cells) {
+    const int64_t c = CellOf(v);
+    if (c == INT64_MIN) return 0;
+    const double scaled = v * kCellsPerUnit;
+    const double frac = scaled - std::floor(scaled);
+    if (std::fabs(scaled) < 1e9 && frac < 0.5 - 1e-6) {
+        cells[0] = c - 1;
+        cells[1] = c;
+        return 2;
+    }
+    if (std::fabs(scaled) < 1e9 && frac > 0.5 + 1e-6) {
+        cells[0] = c;
+        cells[1] = c + 1;
+        return 2;
+    }
+    cells[0] = c - 1;
+    cells[1] = c;
+    cells[2] = c + 1;
+    return 3;
+}
+
 bool NearZero(double v) {
     return std::fabs(v) < kParamEps;
 }
@@ -71,7 +95,7 @@ bool Repeats(const tagRINGINSECT& r, const tagRINGINSECT& n) {
 } // namespace
 
 size_t CRingInsectCollect::RepeatHash::operator()(const RepeatKey& k) const noexcept {
-    uint64_t h = uint64_t(uint32_t(k.ringA)) * 0x9E3779B97F4A7C15ull;
+    uint64_t h = (uint64_t(uint32_t(k.ringA)) * 0x9E3779B97F4A7C15ull) ^ uint64_t(k.kind);
     h ^= uint64_t(uint32_t(k.ringB)) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
     h ^= uint64_t(k.u) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
     h ^= uint64_t(k.v) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
@@ -90,13 +114,10 @@ CRingInsectCollect::~CRingInsectCollect() = default;
 
 void CRingInsectCollect::Reset() {
     CStructCollect::RemoveAll();
-    for (int s = 0; s < 2; ++s) {
-        m_byFigure[s].clear();
-        m_byNext[s].clear();
+    for (int s = 0; s < 2; ++s)
         for (auto& list : m_lists[s])
             list.clear();
-    }
-    m_byCell.clear();
+    ClearRepeatIndex();
     m_nextSequence = -1;
     m_indexStale = false;
     const tagRINGINSECT zero{};
@@ -110,10 +131,8 @@ void CRingInsectCollect::RemoveAll() {
         std::fill(m_firstCross[s].begin(), m_firstCross[s].end(), 0);
         for (auto& list : m_lists[s])
             list.clear();
-        m_byFigure[s].clear();
-        m_byNext[s].clear();
     }
-    m_byCell.clear();
+    ClearRepeatIndex();
     m_indexStale = false;
 }
 
@@ -190,15 +209,34 @@ int CRingInsectCollect::Store(const tagRINGINSECT& record) {
     return index;
 }
 
+void CRingInsectCollect::ClearRepeatIndex() {
+    m_repeatHeads.clear();
+    m_repeatNodes.clear();
+}
+
+void CRingInsectCollect::IndexUnder(const RepeatKey& key, int index) {
+    const auto [it, added] = m_repeatHeads.try_emplace(key, -1);
+    m_repeatNodes.emplace_back(index, it->second);
+    it->second = int(m_repeatNodes.size()) - 1;
+}
+
+bool CRingInsectCollect::AnyRepeat(const RepeatKey& key, const tagRINGINSECT& n) const {
+    const auto it = m_repeatHeads.find(key);
+    if (it == m_repeatHeads.end()) return false;
+    for (int node = it->second; node >= 0; node = m_repeatNodes[size_t(node)].second)
+        if (Repeats(ElementAtChecked(m_repeatNodes[size_t(node)].first), n)) return true;
+    return false;
+}
+
 void CRingInsectCollect::IndexForRepeats(const tagRINGINSECT& r, int index) {
+    const int32_t ra = r.ringIndex[0], rb = r.ringIndex[1];
     for (int s = 0; s < 2; ++s) {
-        m_byFigure[s][RepeatKey{r.ringIndex[0], r.ringIndex[1], r.figureIndex[s], 0}].push_back(index);
+        IndexUnder(RepeatKey{ra, rb, s ? kFigureB : kFigureA, r.figureIndex[s], 0}, index);
         int64_t next = 0;
         if (NextFigure(r.figureIndex[s], r.figureCount[s], next))
-            m_byNext[s][RepeatKey{r.ringIndex[0], r.ringIndex[1], next, 0}].push_back(index);
+            IndexUnder(RepeatKey{ra, rb, s ? kNextB : kNextA, next, 0}, index);
     }
-    m_byCell[RepeatKey{r.ringIndex[0], r.ringIndex[1], CellOf(r.point.x), CellOf(r.point.y)}].push_back(
-        index);
+    IndexUnder(RepeatKey{ra, rb, kCell, CellOf(r.point.x), CellOf(r.point.y)}, index);
 }
 
 bool CRingInsectCollect::IsRepeat(const tagRINGINSECT& n) const {
@@ -208,29 +246,22 @@ bool CRingInsectCollect::IsRepeat(const tagRINGINSECT& n) const {
             if (Repeats(ElementAtChecked(i), n)) return true;
         return false;
     }
-    auto any = [&](const RepeatIndex& index, const RepeatKey& key) {
-        const auto it = index.find(key);
-        if (it == index.end()) return false;
-        for (const int i : it->second)
-            if (Repeats(ElementAtChecked(i), n)) return true;
-        return false;
-    };
     const int32_t ra = n.ringIndex[0], rb = n.ringIndex[1];
     for (int s = 0; s < 2; ++s) {
-        // Same figure (rule of the same place) and the figure after it (N at a figure's end).
-        if (any(m_byFigure[s], RepeatKey{ra, rb, n.figureIndex[s], 0})) return true;
+        // The same figure (the same place) and the figure after it (N at a figure's end).
+        if (AnyRepeat(RepeatKey{ra, rb, s ? kFigureB : kFigureA, n.figureIndex[s], 0}, n)) return true;
         int64_t next = 0;
         if (NextFigure(n.figureIndex[s], n.figureCount[s], next) &&
-            any(m_byFigure[s], RepeatKey{ra, rb, next, 0}))
+            AnyRepeat(RepeatKey{ra, rb, s ? kFigureB : kFigureA, next, 0}, n))
             return true;
         // Records whose next figure is N's (N at the start of the figure after R's).
-        if (any(m_byNext[s], RepeatKey{ra, rb, n.figureIndex[s], 0})) return true;
+        if (AnyRepeat(RepeatKey{ra, rb, s ? kNextB : kNextA, n.figureIndex[s], 0}, n)) return true;
     }
-    const int64_t cx = CellOf(n.point.x), cy = CellOf(n.point.y);
-    if (cx == INT64_MIN || cy == INT64_MIN) return false;
-    for (int64_t dx = -1; dx <= 1; ++dx)
-        for (int64_t dy = -1; dy <= 1; ++dy)
-            if (any(m_byCell, RepeatKey{ra, rb, cx + dx, cy + dy})) return true;
+    int64_t xs[3], ys[3];
+    const int nx = NeighbourCells(n.point.x, xs), ny = NeighbourCells(n.point.y, ys);
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            if (AnyRepeat(RepeatKey{ra, rb, kCell, xs[i], ys[j]}, n)) return true;
     return false;
 }
 

@@ -108,16 +108,18 @@ private:
             return sequence < o.sequence;
         }
     };
-    // Keys of the repeat test: a ring pair with a figure of one set, or with a point cell.
+    // Keys of the repeat test: a ring pair with, by kind, a figure of one set, the figure after
+    // a record's, or a point cell.
+    enum RepeatKind : int32_t { kFigureA, kFigureB, kNextA, kNextB, kCell };
     struct RepeatKey {
         int32_t ringA, ringB;
+        int32_t kind;
         int64_t u, v;
         bool operator==(const RepeatKey& o) const = default;
     };
     struct RepeatHash {
         size_t operator()(const RepeatKey& k) const noexcept;
     };
-    using RepeatIndex = std::unordered_map<RepeatKey, std::vector<int>, RepeatHash>;
 
     void Reset();
     bool RingInTable(int set, int ring) const;
@@ -127,12 +129,16 @@ private:
     int Store(const tagRINGINSECT& record);
     bool IsRepeat(const tagRINGINSECT& n) const;
     void IndexForRepeats(const tagRINGINSECT& r, int index);
+    void IndexUnder(const RepeatKey& key, int index);
+    // True when a record filed under key repeats n.
+    bool AnyRepeat(const RepeatKey& key, const tagRINGINSECT& n) const;
+    void ClearRepeatIndex();
 
     std::vector<int> m_firstCross[2];
     std::vector<std::map<ListKey, int>> m_lists[2];
-    RepeatIndex m_byFigure[2]; // by (ring pair, figure)
-    RepeatIndex m_byNext[2];   // by (ring pair, the figure after the record's)
-    RepeatIndex m_byCell;      // by (ring pair, point cell)
+    // Records by key: the head of each key's list in m_repeatNodes (record, next node).
+    std::unordered_map<RepeatKey, int, RepeatHash> m_repeatHeads;
+    std::vector<std::pair<int, int>> m_repeatNodes;
     int64_t m_nextSequence = -1;
     bool m_useIndexes = true;
     bool m_indexStale = false;

@@ -21,9 +21,11 @@ constexpr double kGridMargin = 1e-3;
 // A figure covering more cells than this is tested against every query instead.
 constexpr int kMaxCellsPerFigure = 256;
 
-bool BoxesMeet(const CDRect& a, const CDRect& b) {
-    CDRect overlap;
-    return overlap.IntersectRect(a, b) != 0;
+// The overlap test of CDRect::IntersectRect (normalised boxes; touching counts).
+bool BoxesMeet(CDRect a, CDRect b) {
+    a.NormalizeRect();
+    b.NormalizeRect();
+    return !(b.left > a.right || a.left > b.right || a.top > b.bottom || a.bottom < b.top);
 }
 
 // Boxes of the inner set's figures in cells of a uniform grid, by store slot.
@@ -242,8 +244,8 @@ int CCalcPolyRelation::SearchCrossings() {
                 const int ri = slotRing[size_t(slot)];
                 if (ri < 0 || !BoxesMeet(ringBox[size_t(ri)], obox)) continue;
                 const int fi = slot - int(is.m_ringStart[ri]);
+                if (!BoxesMeet(boxes[size_t(slot)], obox)) continue;
                 tagFIGURE inf = is.m_figures.GetAt(slot);
-                if (!BoxesMeet(::GetOutRect(inf), obox)) continue;
                 tagFIGURE& fa = outer == 0 ? of : inf;
                 tagFIGURE& fb = outer == 0 ? inf : of;
                 const int ra = outer == 0 ? ro : ri, rb = outer == 0 ? ri : ro;
@@ -257,6 +259,8 @@ int CCalcPolyRelation::SearchCrossings() {
                 if (n > 0) {
                     m_setA.SetFigure(ra, t.figureIndex[0], fa);
                     m_setB.SetFigure(rb, t.figureIndex[1], fb);
+                    // The inner figure may have been rewritten: its box as it is now.
+                    boxes[size_t(slot)] = ::GetOutRect(inf);
                     m_crossCounter[0][size_t(ra)] += n;
                     m_crossCounter[1][size_t(rb)] += n;
                     total += n;
@@ -341,9 +345,9 @@ tagFIGURE CCalcPolyRelation::GetNextMaxFigure(tagRINGINSECT& k, int set) {
     const tagRINGINSECT m = m_crossings.GetAt(k.nextCross[s]);
     CDPoint p1 = k.point, p2 = m.point;
     if (p1 == p2) return FarthestFigure(ring, p1, p2);
-    CFigureArray piece;
-    ring.CopyPosPartTo(piece, p1, k.figureIndex[s], k.param[s], p2, m.figureIndex[s], m.param[s]);
-    return FarthestFigure(piece, p1, p2);
+    m_piece.RemoveAll();
+    ring.CopyPosPartTo(m_piece, p1, k.figureIndex[s], k.param[s], p2, m.figureIndex[s], m.param[s]);
+    return FarthestFigure(m_piece, p1, p2);
 }
 
 tagFIGURE CCalcPolyRelation::GetPrevMaxFigure(CRingArray& rings, tagRINGINSECT& k, int set) {
