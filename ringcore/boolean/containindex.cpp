@@ -88,28 +88,31 @@ void CRingContainIndex::Strips::Build(const CRingArray& set) {
                 parts[size_t(s)].push_back(first + k);
         }
     }
+    source = &set;
+    slots = std::move(parts);
+    sets.clear();
     sets.resize(static_cast<size_t>(n));
-    CFigureArray ring;
-    for (int s = 0; s < n; ++s) {
-        sets[size_t(s)] = std::make_unique<CRingArray>();
-        const std::vector<int>& part = parts[size_t(s)];
-        // The strip's figures as rings of at most 65535 figures; the point test only counts
-        // crossings, so neither the rings nor their order matter.
+}
+
+const CRingArray& CRingContainIndex::Strips::At(double y) {
+    const double s = std::floor((y - bottomY) / height);
+    const int n = int(sets.size());
+    const size_t i = size_t((s == s) ? int(std::clamp(s, 0.0, double(n - 1))) : 0);
+    if (!sets[i]) {
+        // Built when first asked for. The strip's figures as rings of at most 65535 figures;
+        // the point test only counts crossings, so neither the rings nor their order matter.
+        sets[i] = std::make_unique<CRingArray>();
+        const std::vector<int>& part = slots[i];
+        CFigureArray ring;
         for (size_t from = 0; from < part.size(); from += 65535) {
             ring.RemoveAll();
             const size_t to = std::min(part.size(), from + 65535);
             for (size_t k = from; k < to; ++k)
-                ring.Add(set.m_figures.ElementAt(part[k]));
-            sets[size_t(s)]->CRingArray::AddNewRing(ring);
+                ring.Add(source->m_figures.ElementAt(part[k]));
+            sets[i]->CRingArray::AddNewRing(ring);
         }
     }
-}
-
-const CRingArray& CRingContainIndex::Strips::At(double y) const {
-    const double s = std::floor((y - bottomY) / height);
-    const int n = int(sets.size());
-    const int i = (s == s) ? int(std::clamp(s, 0.0, double(n - 1))) : 0;
-    return *sets[size_t(i)];
+    return *sets[i];
 }
 
 int CRingContainIndex::IsfigInIt(const tagFIGURE& figure) {

@@ -31,9 +31,11 @@ private:
     struct Strips {
         CDRect box;
         double bottomY = 0, height = 1;
+        const CRingArray* source = nullptr;
+        std::vector<std::vector<int>> slots; // store slots of the figures of each strip
         std::vector<std::unique_ptr<CRingArray>> sets;
         void Build(const CRingArray& set);
-        const CRingArray& At(double y) const;
+        const CRingArray& At(double y);
     };
     int Classify(Strips& strips, tagFIGURE f);
 

@@ -11,6 +11,7 @@
 
 #include "ringcore/boolean/polyrelation.h"
 #include "ringcore/boolean/ringnesting.h"
+#include "geombase/lines.h"
 #include "ringcore/model/figureparts.h"
 
 namespace {
@@ -319,6 +320,10 @@ tagFIGURE CCalcPolyRelation::GetPrevFirstFigure(CRingArray& rings, tagRINGINSECT
 
 namespace {
 
+double Distance(const CDPoint& a, const CDPoint& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
+
 // The figure of the piece whose start lies farthest from the two crossings together: the first
 // of the largest sums of distances; a line between the crossings for an empty piece.
 tagFIGURE FarthestFigure(const CFigureArray& piece, const CDPoint& p1, const CDPoint& p2) {
@@ -328,7 +333,7 @@ tagFIGURE FarthestFigure(const CFigureArray& piece, const CDPoint& p1, const CDP
     double bestD = -1;
     for (int j = 0; j < n; ++j) {
         const CDPoint s = piece.ElementAt(j).P0;
-        const double d = std::hypot(s.x - p1.x, s.y - p1.y) + std::hypot(s.x - p2.x, s.y - p2.y);
+        const double d = Distance(s, p1) + Distance(s, p2);
         if (d > bestD) {
             bestD = d;
             best = j;
@@ -337,17 +342,89 @@ tagFIGURE FarthestFigure(const CFigureArray& piece, const CDPoint& p1, const CDP
     return piece.GetAt(best);
 }
 
+// FarthestFigure of the forward part CopyPosPartTo makes from (f1, t1) to (f2, t2), without
+// cutting the whole figures inside the part: a figure cut from 0 to 1 keeps its own ends, so
+// it is in the part when those lie 2e-5 apart or more, and only the chosen one is cut.
+tagFIGURE FarthestOfForwardPart(const CFigureArray& ring, const CDPoint& p1, int f1, double t1,
+                                const CDPoint& p2, int f2, double t2) {
+    const int n = ring.GetSizes();
+    if (n <= 0) return LineFigure(p1, p2);
+    struct Entry {
+        int figure;
+        double from, to;
+        tagFIGURE cut; // for figures cut inside
+        bool whole;
+    };
+    std::vector<Entry> part;
+    auto wrap = [n](int i) {
+        const int r = i % n;
+        return r < 0 ? r + n : r;
+    };
+    int i = wrap(f1);
+    double t = t1;
+    if (t1 >= 0.99999) {
+        i = wrap(i + 1);
+        t = 0;
+    }
+    f2 = wrap(f2);
+    for (int step = 0; step <= 2 * n + 1; ++step) {
+        bool last = false;
+        double end = 1.0;
+        if (i == f2) {
+            if (std::fabs(t - t2) < 0.00001) break;
+            if (t < t2) {
+                end = t2;
+                last = true;
+            }
+        }
+        const tagFIGURE& f = ring.ElementAt(i);
+        const bool known = f.type == FIGURE_LINE || f.type == FIGURE_ELLIPSE || f.type == FIGURE_ARC ||
+                           f.type == FIGURE_BEZIER;
+        if (t == 0 && end == 1.0 && known) {
+            if (GetDistPtToPt(f.P0, f.P3) >= 0.00002) part.push_back(Entry{i, t, end, tagFIGURE{}, true});
+        } else {
+            tagFIGURE cut = f;
+            if (GetPartFig(cut, t, end)) part.push_back(Entry{i, t, end, cut, false});
+        }
+        if (last) break;
+        i = wrap(i + 1);
+        t = 0;
+    }
+    if (part.empty()) return LineFigure(p1, p2);
+    auto startOf = [&](size_t k) {
+        if (k == 0) return p1; // the part's first start is snapped to the crossing
+        return part[k].whole ? CDPoint(ring.ElementAt(part[k].figure).P0) : CDPoint(part[k].cut.P0);
+    };
+    size_t best = 0;
+    double bestD = -1;
+    for (size_t k = 0; k < part.size(); ++k) {
+        const CDPoint s = startOf(k);
+        const double d = Distance(s, p1) + Distance(s, p2);
+        if (d > bestD) {
+            bestD = d;
+            best = k;
+        }
+    }
+    Entry& e = part[best];
+    tagFIGURE chosen = e.cut;
+    if (e.whole) {
+        chosen = ring.GetAt(e.figure);
+        GetPartFig(chosen, e.from, e.to);
+    }
+    if (best == 0) chosen.P0 = p1;
+    if (best + 1 == part.size()) chosen.P3 = p2;
+    return chosen;
+}
+
 } // namespace
 
 tagFIGURE CCalcPolyRelation::GetNextMaxFigure(tagRINGINSECT& k, int set) {
     const int s = set ? 1 : 0;
     CFigureArray& ring = RingFigures(s, k.ringIndex[s]);
     const tagRINGINSECT m = m_crossings.GetAt(k.nextCross[s]);
-    CDPoint p1 = k.point, p2 = m.point;
+    const CDPoint p1 = k.point, p2 = m.point;
     if (p1 == p2) return FarthestFigure(ring, p1, p2);
-    m_piece.RemoveAll();
-    ring.CopyPosPartTo(m_piece, p1, k.figureIndex[s], k.param[s], p2, m.figureIndex[s], m.param[s]);
-    return FarthestFigure(m_piece, p1, p2);
+    return FarthestOfForwardPart(ring, p1, k.figureIndex[s], k.param[s], p2, m.figureIndex[s], m.param[s]);
 }
 
 tagFIGURE CCalcPolyRelation::GetPrevMaxFigure(CRingArray& rings, tagRINGINSECT& k, int set) {

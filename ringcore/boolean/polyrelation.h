@@ -159,7 +159,6 @@ private:
     // Caches that give the same answers as the plain calls.
     std::vector<std::unique_ptr<CFigureArray>> m_ringCache[2];
     CFigureArray m_emptyRing;
-    CFigureArray m_piece; // scratch of GetNextMaxFigure
     CRingContainIndex m_contain[2];
     // Edge pieces by the pair of crossings they join, in table order.
     std::unordered_map<uint64_t, std::vector<int>> m_piecesByCrossings[2];

@@ -13,8 +13,8 @@ using ringtest::Line;
 
 namespace {
 
-tagRINGINSECT Crossing(int ringA, int figA, double tA, int ringB, int figB, double tB, CDPoint p, int countA = 4,
-                       int countB = 4) {
+tagRINGINSECT Crossing(int ringA, int figA, double tA, int ringB, int figB, double tB, CDPoint p,
+                       int countA = 4, int countB = 4) {
     tagRINGINSECT r{};
     r.point = p;
     r.ringIndex[0] = ringA;
@@ -120,8 +120,9 @@ TEST(CrossingStore, IndexesMatchThePlainWalks) {
     for (int k = 0; k < 3000; ++k) {
         // Coarse values so that every repeat rule fires now and then.
         const double ta = std::round(t(rng) * 20) / 20, tb = std::round(t(rng) * 20) / 20;
-        tagRINGINSECT r = Crossing(ring(rng), fig(rng), ta, ring(rng), fig(rng), tb,
-                                   CDPoint(std::round(xy(rng) * 1e5) / 1e5, std::round(xy(rng) * 1e5) / 1e5), 6, 6);
+        tagRINGINSECT r =
+            Crossing(ring(rng), fig(rng), ta, ring(rng), fig(rng), tb,
+                     CDPoint(std::round(xy(rng) * 1e5) / 1e5, std::round(xy(rng) * 1e5) / 1e5), 6, 6);
         tagRINGINSECT q = r;
         const int a = fast.Add(r), b = plain.Add(q);
         ASSERT_EQ(a, b) << k;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "ringcore/boolean/polyrelation.h"
 #include "ringcore/boolean/tests/boolean_util.h"
@@ -270,6 +271,61 @@ TEST(RelationEdges, CallersSetsStayAndResultsComeBackInTheirCoordinates) {
     ASSERT_EQ(kept.GetRingNumbers(), 2);
     EXPECT_EQ(kept.GetFigure(0, 0).P0.x, 0.0);
     EXPECT_EQ(kept.GetFigure(0, 0).P0.y, 0.0);
+}
+
+} // namespace
+
+namespace {
+
+// The test figure of every piece equals the figure chosen from the whole part copy: the first
+// start farthest from both crossings together, ends snapped to the crossings.
+TEST(RelationEdges, TestFiguresAreThoseOfThePartCopies) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(0, 1);
+    CRingArray a, b;
+    std::vector<tagFIGURE> figs;
+    const std::vector<CDPoint> p = Star(rng, CDPoint(0, 0), 30, 8, 12, false);
+    for (size_t k = 0; k < p.size(); ++k) {
+        const CDPoint s = p[k], e = p[(k + 1) % p.size()];
+        if (k % 3 == 0)
+            figs.push_back(Line(s.x, s.y, e.x, e.y));
+        else
+            figs.push_back(Bezier(s, CDPoint(s.x + (e.x - s.x) / 3 + 0.3, s.y + (e.y - s.y) / 3),
+                                  CDPoint(s.x + 2 * (e.x - s.x) / 3, s.y + 2 * (e.y - s.y) / 3 - 0.3), e));
+    }
+    AddRing(a, figs);
+    AddPolygonRing(b, Star(rng, CDPoint(1, 1), 40, 5, 13, true));
+    CCalcPolyRelation rel;
+    rel.SetInitPolygon(a, b);
+    rel.PrepareData();
+    CRingInsectCollect& store = rel.Crossings();
+    ASSERT_GT(store.GetSizes(), 20);
+    for (int s = 0; s < 2; ++s) {
+        CFigureArray ring;
+        rel.SetA().GetRing(ring, 0);
+        if (s == 1) rel.SetB().GetRing(ring, 0);
+        for (int i = 1; i < store.GetSizes(); ++i) {
+            tagRINGINSECT k = store.GetAt(i);
+            const tagRINGINSECT m = store.GetAt(k.nextCross[s]);
+            CDPoint p1 = k.point, p2 = m.point;
+            CFigureArray part;
+            ring.CopyPosPartTo(part, p1, k.figureIndex[s], k.param[s], p2, m.figureIndex[s], m.param[s]);
+            ASSERT_GT(part.GetSizes(), 0);
+            int best = 0;
+            double bestD = -1;
+            for (int j = 0; j < part.GetSizes(); ++j) {
+                const CDPoint q = part.ElementAt(j).P0;
+                const double d = std::sqrt((q.x - p1.x) * (q.x - p1.x) + (q.y - p1.y) * (q.y - p1.y)) +
+                                 std::sqrt((q.x - p2.x) * (q.x - p2.x) + (q.y - p2.y) * (q.y - p2.y));
+                if (d > bestD) {
+                    bestD = d;
+                    best = j;
+                }
+            }
+            const tagFIGURE want = part.GetAt(best), got = rel.GetNextMaxFigure(k, s);
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << "set " << s << " crossing " << i;
+        }
+    }
 }
 
 } // namespace
