@@ -168,6 +168,24 @@ TEST(RelationEdges, RingsMeetingAtOneCornerStaySeparate) {
     EXPECT_EQ(p.rel.GetCombineRing(u), 2);
 }
 
+TEST(RelationEdges, LoopsTouchingAtACrossingComeOutAsTwoRings) {
+    // The union border passes the shared corner (10, 10) twice: once along A's first square,
+    // once along B's first square; each square is crossed elsewhere too, so both are chained.
+    Prepared p;
+    AddSquare(p.a, 0, 0, 10);
+    AddPolygonRing(p.a, {{15, 15}, {25, 15}, {25, 17}, {15, 17}});
+    AddSquare(p.b, 10, 10, 10);
+    AddPolygonRing(p.b, {{-2, 4}, {2, 4}, {2, 6}, {-2, 6}});
+    p.Prepare();
+    CRingArray u;
+    EXPECT_EQ(p.rel.GetCombineRing(u), 2);
+    EXPECT_NEAR(Area(u), 104 + 110, 1e-9);
+    ASSERT_EQ(u.GetRingNumbers(), 2);
+    const double a0 = std::fabs(SignedArea(u, 0)), a1 = std::fabs(SignedArea(u, 1));
+    EXPECT_NEAR(std::min(a0, a1), 104, 1e-9);
+    EXPECT_NEAR(std::max(a0, a1), 110, 1e-9);
+}
+
 TEST(RelationEdges, OpenPathCrossingARingTwice) {
     CRingArray a, b;
     CArray<CDPoint, CDPoint> pts;
