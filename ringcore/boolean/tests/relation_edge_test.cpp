@@ -223,6 +223,27 @@ TEST(RelationEdges, OpenPathCrossingARingTwice) {
     EXPECT_EQ(out2.GetRingNumbers(), 1);
 }
 
+TEST(RelationEdges, UncrossedRingThatCannotBePlaced) {
+    // In the notch of a U, B's first figure runs 5e-5 beside A's edge without meeting it: the
+    // containment test can tell neither inside nor outside, the ring keeps both codes
+    // undecided, and only the union border with every uncrossed ring keeps it.
+    Prepared p;
+    AddPolygonRing(p.a, {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}});
+    AddPolygonRing(p.b, {{10.00005, 25}, {10.00005, 15}, {10.5, 14}, {19, 14}, {19, 26}, {10.5, 26}});
+    p.Prepare();
+    ASSERT_EQ(p.rel.Crossings().GetSizes(), 1);
+    ASSERT_EQ(p.rel.Edges().GetSize(), 2);
+    const tagEDGEINFO e = p.rel.Edges()[1];
+    EXPECT_EQ(e.setIndex, 1);
+    EXPECT_EQ(e.sideCode1, -1);
+    EXPECT_EQ(e.sideCode2, -1);
+    EXPECT_EQ(e.undetermined, 1);
+    CRingArray u, del, ba;
+    EXPECT_EQ(p.rel.GetCombineRing(u), 1);
+    EXPECT_EQ(p.rel.GetDiffRingBA(ba), 0);
+    EXPECT_EQ(p.rel.GetDelInsectRing(del), 2);
+}
+
 TEST(RelationEdges, RingsOfOneFigureTakeNoPart) {
     Prepared p;
     CFigureArray circle;
