@@ -21,14 +21,18 @@ constexpr int kMaxHalvings = 64;
 // Bezier, the whole ellipse of an arc. false for a type that meets no line.
 bool HeightRange(const tagFIGURE& f, double& lo, double& hi) {
     switch (f.type) {
-    case FIGURE_LINE:
-        lo = std::min(f.P0.y, f.P3.y);
-        hi = std::max(f.P0.y, f.P3.y);
+    case FIGURE_LINE: {
+        const double y0 = f.P0.y, y3 = f.P3.y;
+        lo = std::min(y0, y3);
+        hi = std::max(y0, y3);
         return true;
-    case FIGURE_BEZIER:
-        lo = std::min(std::min(f.P0.y, f.P1.y), std::min(f.P2.y, f.P3.y));
-        hi = std::max(std::max(f.P0.y, f.P1.y), std::max(f.P2.y, f.P3.y));
+    }
+    case FIGURE_BEZIER: {
+        const double y0 = f.P0.y, y1 = f.P1.y, y2 = f.P2.y, y3 = f.P3.y;
+        lo = std::min(std::min(y0, y1), std::min(y2, y3));
+        hi = std::max(std::max(y0, y1), std::max(y2, y3));
         return true;
+    }
     case FIGURE_ELLIPSE:
     case FIGURE_ARC: {
         CDPoint centre;

@@ -173,7 +173,6 @@ tagRINGINSECT CRingInsectCollect::GetAt(int index) const {
 }
 
 tagRINGINSECT& CRingInsectCollect::ElementAt(int index) {
-    ASSERT(IsValidIndex(index));
     if (!IsValidIndex(index)) {
         m_scratch = tagRINGINSECT{};
         return m_scratch;

@@ -66,10 +66,12 @@ TEST(PartCopy, ForwardAndBackwardWalks) {
         chain.CopyPartTo(out, from, c.f1, c.t1, to, c.f2, c.t2, c.direction);
         ASSERT_EQ(out.GetSizes() + (c.points.empty() ? 0 : 1), int(c.points.size())) << c.what;
         for (int k = 0; k < out.GetSizes(); ++k) {
-            EXPECT_NEAR(out.ElementAt(k).P0.x, c.points[size_t(k)].x, 1e-12) << c.what << " " << k;
-            EXPECT_NEAR(out.ElementAt(k).P0.y, c.points[size_t(k)].y, 1e-12) << c.what << " " << k;
-            EXPECT_NEAR(out.ElementAt(k).P3.x, c.points[size_t(k) + 1].x, 1e-12) << c.what << " " << k;
-            EXPECT_NEAR(out.ElementAt(k).P3.y, c.points[size_t(k) + 1].y, 1e-12) << c.what << " " << k;
+            EXPECT_NEAR(CDPoint(out.ElementAt(k).P0).x, c.points[size_t(k)].x, 1e-12) << c.what << " " << k;
+            EXPECT_NEAR(CDPoint(out.ElementAt(k).P0).y, c.points[size_t(k)].y, 1e-12) << c.what << " " << k;
+            EXPECT_NEAR(CDPoint(out.ElementAt(k).P3).x, c.points[size_t(k) + 1].x, 1e-12)
+                << c.what << " " << k;
+            EXPECT_NEAR(CDPoint(out.ElementAt(k).P3).y, c.points[size_t(k) + 1].y, 1e-12)
+                << c.what << " " << k;
         }
     }
 }
@@ -80,10 +82,10 @@ TEST(PartCopy, EndsSnapToTheGivenPoints) {
     CDPoint from(5.00003, 0.00002), to(10.00001, 4.99998);
     chain.CopyPosPartTo(out, from, 0, 0.5, to, 1, 0.5);
     ASSERT_EQ(out.GetSizes(), 2);
-    EXPECT_EQ(out.ElementAt(0).P0.x, from.x);
-    EXPECT_EQ(out.ElementAt(0).P0.y, from.y);
-    EXPECT_EQ(out.ElementAt(1).P3.x, to.x);
-    EXPECT_EQ(out.ElementAt(1).P3.y, to.y);
+    EXPECT_EQ(CDPoint(out.ElementAt(0).P0).x, from.x);
+    EXPECT_EQ(CDPoint(out.ElementAt(0).P0).y, from.y);
+    EXPECT_EQ(CDPoint(out.ElementAt(1).P3).x, to.x);
+    EXPECT_EQ(CDPoint(out.ElementAt(1).P3).y, to.y);
     // Backward parts come out reversed: a Bezier's control points in reverse order.
     CFigureArray curve, back;
     curve.Add(ringtest::Bezier(CDPoint(0, 0), CDPoint(1, 3), CDPoint(4, 3), CDPoint(5, 0)));
@@ -91,8 +93,8 @@ TEST(PartCopy, EndsSnapToTheGivenPoints) {
     CDPoint f(5, 0), t(0, 0);
     curve.CopyNegPartTo(back, f, 0, 1.0, t, 0, 0.0);
     ASSERT_EQ(back.GetSizes(), 1);
-    EXPECT_EQ(back.ElementAt(0).P1.x, 4.0);
-    EXPECT_EQ(back.ElementAt(0).P2.x, 1.0);
+    EXPECT_EQ(CDPoint(back.ElementAt(0).P1).x, 4.0);
+    EXPECT_EQ(CDPoint(back.ElementAt(0).P2).x, 1.0);
 }
 
 TEST(PartCopy, FirstFigures) {

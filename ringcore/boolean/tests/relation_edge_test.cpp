@@ -308,8 +308,8 @@ TEST(RelationEdges, CallersSetsStayAndResultsComeBackInTheirCoordinates) {
     AddSquare(kept, 0, 0, 1);
     rel.GetIntersectRing(kept);
     ASSERT_EQ(kept.GetRingNumbers(), 2);
-    EXPECT_EQ(kept.GetFigure(0, 0).P0.x, 0.0);
-    EXPECT_EQ(kept.GetFigure(0, 0).P0.y, 0.0);
+    EXPECT_EQ(CDPoint(kept.GetFigure(0, 0).P0).x, 0.0);
+    EXPECT_EQ(CDPoint(kept.GetFigure(0, 0).P0).y, 0.0);
 }
 
 } // namespace

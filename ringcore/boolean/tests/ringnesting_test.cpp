@@ -125,10 +125,10 @@ TEST(RingNesting, HolesBeforeTheirHolders) {
     SortRingIntoOut(dest, src, marks, 7, words, parent.data());
     ASSERT_EQ(dest.GetRingNumbers(), 4);
     // I1, H1, R1, R2: each ring follows the rings it holds.
-    EXPECT_EQ(dest.GetFigure(0, 0).P0.x, 10.0);
-    EXPECT_EQ(dest.GetFigure(1, 0).P0.x, 5.0);
-    EXPECT_EQ(dest.GetFigure(2, 0).P0.x, 0.0);
-    EXPECT_EQ(dest.GetFigure(3, 0).P0.x, 50.0);
+    EXPECT_EQ(CDPoint(dest.GetFigure(0, 0).P0).x, 10.0);
+    EXPECT_EQ(CDPoint(dest.GetFigure(1, 0).P0).x, 5.0);
+    EXPECT_EQ(CDPoint(dest.GetFigure(2, 0).P0).x, 0.0);
+    EXPECT_EQ(CDPoint(dest.GetFigure(3, 0).P0).x, 50.0);
     ASSERT_EQ(words.GetSize(), 4);
     EXPECT_EQ(words[0], 2);
     EXPECT_EQ(words[1], 1);
@@ -147,9 +147,9 @@ TEST(RingNesting, NearnessOrders) {
     closed.SetRingAttr(0, 9);
     SortbyNearDist(closed);
     ASSERT_EQ(closed.GetRingNumbers(), 3);
-    EXPECT_EQ(closed.GetFigure(0, 0).P0.x, 1.0);
-    EXPECT_EQ(closed.GetFigure(1, 0).P0.y, 20.0);
-    EXPECT_EQ(closed.GetFigure(2, 0).P0.x, 40.0);
+    EXPECT_EQ(CDPoint(closed.GetFigure(0, 0).P0).x, 1.0);
+    EXPECT_EQ(CDPoint(closed.GetFigure(1, 0).P0).y, 20.0);
+    EXPECT_EQ(CDPoint(closed.GetFigure(2, 0).P0).x, 40.0);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(closed.GetRingAttr(i), 0);
     // Open paths from (left, bottom) of the set box; a path whose end is nearer runs reversed.
