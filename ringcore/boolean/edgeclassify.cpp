@@ -12,6 +12,7 @@
 #include "ringcore/boolean/polyrelation.h"
 #include "ringcore/boolean/ringnesting.h"
 #include "geombase/lines.h"
+#include "ringcore/boolean/partwalk.h"
 #include "ringcore/model/figureparts.h"
 
 namespace {
@@ -278,44 +279,37 @@ int CCalcPolyRelation::ContainOf(int set, const tagFIGURE& figure) {
     return index.IsfigInIt(figure);
 }
 
+tagFIGURE CCalcPolyRelation::FirstFigureOf(CFigureArray& ring, const tagRINGINSECT& k, int s, bool forward) {
+    const tagRINGINSECT o = m_crossings.GetAt(forward ? k.nextCross[s] : k.prevCross[s]);
+    CDPoint from = k.point, to = o.point;
+    if (forward)
+        return ring.GetNextFirstFigure(from, k.figureIndex[s], k.param[s], to, o.figureIndex[s], o.param[s]);
+    return ring.GetPrevFirstFigure(from, k.figureIndex[s], k.param[s], to, o.figureIndex[s], o.param[s]);
+}
+
 tagFIGURE CCalcPolyRelation::NextFirstFigure(const tagRINGINSECT& k, int set) {
-    const tagRINGINSECT next = m_crossings.GetAt(k.nextCross[set]);
-    CDPoint from = k.point, to = next.point;
-    return RingFigures(set, k.ringIndex[set])
-        .GetNextFirstFigure(from, k.figureIndex[set], k.param[set], to, next.figureIndex[set],
-                            next.param[set]);
+    return FirstFigureOf(RingFigures(set, k.ringIndex[set]), k, set, true);
 }
 
 tagFIGURE CCalcPolyRelation::PrevFirstFigure(const tagRINGINSECT& k, int set) {
-    const tagRINGINSECT prev = m_crossings.GetAt(k.prevCross[set]);
-    CDPoint from = k.point, to = prev.point;
-    return RingFigures(set, k.ringIndex[set])
-        .GetPrevFirstFigure(from, k.figureIndex[set], k.param[set], to, prev.figureIndex[set],
-                            prev.param[set]);
+    return FirstFigureOf(RingFigures(set, k.ringIndex[set]), k, set, false);
+}
+
+tagFIGURE CCalcPolyRelation::FirstFigureOn(CRingArray& rings, const tagRINGINSECT& k, int set, bool forward) {
+    const int s = set ? 1 : 0;
+    if (&rings == &Set(s)) return FirstFigureOf(RingFigures(s, k.ringIndex[s]), k, s, forward);
+    if (k.ringIndex[s] < 0 || k.ringIndex[s] >= rings.GetRingNumbers()) return tagFIGURE{};
+    CFigureArray figs;
+    rings.GetRing(figs, k.ringIndex[s]);
+    return FirstFigureOf(figs, k, s, forward);
 }
 
 tagFIGURE CCalcPolyRelation::GetNextFirstFigure(CRingArray& rings, tagRINGINSECT& k, int set) {
-    const int s = set ? 1 : 0;
-    if (&rings == &Set(s)) return NextFirstFigure(k, s);
-    CFigureArray figs;
-    if (k.ringIndex[s] < 0 || k.ringIndex[s] >= rings.GetRingNumbers()) return tagFIGURE{};
-    rings.GetRing(figs, k.ringIndex[s]);
-    const tagRINGINSECT next = m_crossings.GetAt(k.nextCross[s]);
-    CDPoint from = k.point, to = next.point;
-    return figs.GetNextFirstFigure(from, k.figureIndex[s], k.param[s], to, next.figureIndex[s],
-                                   next.param[s]);
+    return FirstFigureOn(rings, k, set, true);
 }
 
 tagFIGURE CCalcPolyRelation::GetPrevFirstFigure(CRingArray& rings, tagRINGINSECT& k, int set) {
-    const int s = set ? 1 : 0;
-    if (&rings == &Set(s)) return PrevFirstFigure(k, s);
-    CFigureArray figs;
-    if (k.ringIndex[s] < 0 || k.ringIndex[s] >= rings.GetRingNumbers()) return tagFIGURE{};
-    rings.GetRing(figs, k.ringIndex[s]);
-    const tagRINGINSECT prev = m_crossings.GetAt(k.prevCross[s]);
-    CDPoint from = k.point, to = prev.point;
-    return figs.GetPrevFirstFigure(from, k.figureIndex[s], k.param[s], to, prev.figureIndex[s],
-                                   prev.param[s]);
+    return FirstFigureOn(rings, k, set, false);
 }
 
 namespace {
@@ -356,27 +350,7 @@ tagFIGURE FarthestOfForwardPart(const CFigureArray& ring, const CDPoint& p1, int
         bool whole;
     };
     std::vector<Entry> part;
-    auto wrap = [n](int i) {
-        const int r = i % n;
-        return r < 0 ? r + n : r;
-    };
-    int i = wrap(f1);
-    double t = t1;
-    if (t1 >= 0.99999) {
-        i = wrap(i + 1);
-        t = 0;
-    }
-    f2 = wrap(f2);
-    for (int step = 0; step <= 2 * n + 1; ++step) {
-        bool last = false;
-        double end = 1.0;
-        if (i == f2) {
-            if (std::fabs(t - t2) < 0.00001) break;
-            if (t < t2) {
-                end = t2;
-                last = true;
-            }
-        }
+    partwalk::Walk(n, f1, t1, f2, t2, true, [&](int i, double t, double end) {
         const tagFIGURE& f = ring.ElementAt(i);
         const bool known = f.type == FIGURE_LINE || f.type == FIGURE_ELLIPSE || f.type == FIGURE_ARC ||
                            f.type == FIGURE_BEZIER;
@@ -386,10 +360,8 @@ tagFIGURE FarthestOfForwardPart(const CFigureArray& ring, const CDPoint& p1, int
             tagFIGURE cut = f;
             if (GetPartFig(cut, t, end)) part.push_back(Entry{i, t, end, cut, false});
         }
-        if (last) break;
-        i = wrap(i + 1);
-        t = 0;
-    }
+        return false;
+    });
     if (part.empty()) return LineFigure(p1, p2);
     auto startOf = [&](size_t k) {
         if (k == 0) return p1; // the part's first start is snapped to the crossing

@@ -136,9 +136,13 @@ private:
     // Crossing search of the outer set's figures against the inner set's, through a box grid.
     int SearchCrossings();
     int ContainOf(int set, const tagFIGURE& figure);
+    tagFIGURE FirstFigureOf(CFigureArray& ring, const tagRINGINSECT& k, int s, bool forward);
+    tagFIGURE FirstFigureOn(CRingArray& rings, const tagRINGINSECT& k, int set, bool forward);
     tagFIGURE NextFirstFigure(const tagRINGINSECT& k, int set);
     tagFIGURE PrevFirstFigure(const tagRINGINSECT& k, int set);
     void AppendPiece(const tagEDGEINFO& piece);
+    // The figures of chain entries from..end, each piece walked its chain direction.
+    void AddChainFigures(CFigureArray& figures, CDWordArray& chain, CDWordArray& directions, int from);
     // The first piece of set s (other than e) that joins crossings c1 and c2 either way; -1 none.
     int FindJoining(int set, int c1, int c2, const tagEDGEINFO& e) const;
     int FindAround(tagEDGEINFO& found, tagEDGEINFO& piece, int set, bool atStart);

@@ -31,9 +31,14 @@ int CCalcPolyRelation::AddPartFigure(CFigureArray& figures, int set, int ring, C
 
 void CCalcPolyRelation::GetUnCloseFigArray(CFigureArray& figures, CDWordArray& chain, CDWordArray& starts,
                                            CDWordArray& directions) {
-    const INT_PTR n = std::min(chain.GetSize(), directions.GetSize());
+    AddChainFigures(figures, chain, directions, 0);
     (void)starts;
-    for (INT_PTR i = 0; i < n; ++i) {
+}
+
+void CCalcPolyRelation::AddChainFigures(CFigureArray& figures, CDWordArray& chain, CDWordArray& directions,
+                                        int from) {
+    const INT_PTR n = std::min(chain.GetSize(), directions.GetSize());
+    for (INT_PTR i = from < 0 ? 0 : from; i < n; ++i) {
         if (chain[i] >= DWORD(m_edges.GetSize())) continue;
         const tagEDGEINFO e = m_edges[INT_PTR(chain[i])];
         const bool forward = directions[i] == kForward;
@@ -47,17 +52,7 @@ void CCalcPolyRelation::GetUnCloseFigArray(CFigureArray& figures, CDWordArray& c
 
 void CCalcPolyRelation::GetCloseFigArray(CFigureArray& figures, CDWordArray& chain, CDWordArray& starts,
                                          CDWordArray& directions, int from) {
-    const INT_PTR n = std::min(chain.GetSize(), directions.GetSize());
-    for (INT_PTR i = from < 0 ? 0 : from; i < n; ++i) {
-        if (chain[i] >= DWORD(m_edges.GetSize())) continue;
-        const tagEDGEINFO e = m_edges[INT_PTR(chain[i])];
-        const bool forward = directions[i] == kForward;
-        const tagRINGINSECT r1 = m_crossings.GetAt(forward ? e.startCross : e.endCross);
-        const tagRINGINSECT r2 = m_crossings.GetAt(forward ? e.endCross : e.startCross);
-        const int s = e.setIndex ? 1 : 0;
-        AddPartFigure(figures, s, e.ringIndex, r1.point, r1.figureIndex[s], r1.param[s], r2.point,
-                      r2.figureIndex[s], r2.param[s], forward ? 1 : -1);
-    }
+    AddChainFigures(figures, chain, directions, from);
     (void)starts;
     const int count = figures.GetSizes();
     for (int i = 0; i < count; ++i) {
