@@ -74,7 +74,8 @@ void CRingContainIndex::Strips::Build(const CRingArray& set) {
     bottomY = box.top - kMargin;
     height = (box.bottom - box.top + 2 * kMargin) / n;
     if (!(height > 0) || !std::isfinite(height)) height = 1;
-    std::vector<std::vector<int>> parts(static_cast<size_t>(n));
+    // Each figure's range of strips; a strip gathers its figures when first asked for.
+    ranges.clear();
     const int rings = set.GetRingNumbers();
     for (int i = 0; i < rings; ++i) {
         const int first = int(set.m_ringStart[i]);
@@ -86,14 +87,13 @@ void CRingContainIndex::Strips::Build(const CRingArray& set) {
             const double s0 = std::floor((lo - kMargin - bottomY) / height);
             const double s1 = std::floor((hi + kMargin - bottomY) / height);
             if (!(s0 == s0) || !(s1 == s1)) continue;
-            const int a = int(std::clamp(s0, 0.0, double(n - 1)));
-            const int b = int(std::clamp(s1, 0.0, double(n - 1)));
-            for (int s = a; s <= b; ++s)
-                parts[size_t(s)].push_back(first + k);
+            ranges.push_back(StripRange{first + k, int(std::clamp(s0, 0.0, double(n - 1))),
+                                        int(std::clamp(s1, 0.0, double(n - 1)))});
         }
     }
     source = &set;
-    slots = std::move(parts);
+    buckets.clear();
+    scanned = 0;
     sets.clear();
     sets.resize(static_cast<size_t>(n));
 }
@@ -106,15 +106,31 @@ const CRingArray& CRingContainIndex::Strips::At(double y) {
         // Built when first asked for. The strip's figures as rings of at most 65535 figures;
         // the point test only counts crossings, so neither the rings nor their order matter.
         sets[i] = std::make_unique<CRingArray>();
-        const std::vector<int>& part = slots[i];
         CFigureArray ring;
-        for (size_t from = 0; from < part.size(); from += 65535) {
-            ring.RemoveAll();
-            const size_t to = std::min(part.size(), from + 65535);
-            for (size_t k = from; k < to; ++k)
-                ring.Add(source->m_figures.ElementAt(part[k]));
-            sets[i]->CRingArray::AddNewRing(ring);
+        auto add = [&](int slot) {
+            if (ring.GetSizes() == 65535) {
+                sets[i]->CRingArray::AddNewRing(ring);
+                ring.RemoveAll();
+            }
+            ring.Add(source->m_figures.ElementAt(slot));
+        };
+        // The first few strips scan the ranges; after that every strip's figures are sorted
+        // out in one pass.
+        if (buckets.empty() && ++scanned > 8) {
+            buckets.resize(sets.size());
+            for (const StripRange& r : ranges)
+                for (int k = r.first; k <= r.last; ++k)
+                    buckets[size_t(k)].push_back(r.slot);
         }
+        if (!buckets.empty()) {
+            for (const int slot : buckets[i])
+                add(slot);
+        } else {
+            const int strip = int(i);
+            for (const StripRange& r : ranges)
+                if (r.first <= strip && strip <= r.last) add(r.slot);
+        }
+        if (ring.GetSizes() > 0) sets[i]->CRingArray::AddNewRing(ring);
     }
     return *sets[i];
 }

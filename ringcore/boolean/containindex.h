@@ -31,8 +31,13 @@ private:
     struct Strips {
         CDRect box;
         double bottomY = 0, height = 1;
+        struct StripRange {
+            int slot, first, last; // a figure's store slot and the strips it reaches
+        };
         const CRingArray* source = nullptr;
-        std::vector<std::vector<int>> slots; // store slots of the figures of each strip
+        std::vector<StripRange> ranges;
+        std::vector<std::vector<int>> buckets; // store slots per strip, once many are asked for
+        int scanned = 0;
         std::vector<std::unique_ptr<CRingArray>> sets;
         void Build(const CRingArray& set);
         const CRingArray& At(double y);

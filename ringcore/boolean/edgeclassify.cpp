@@ -30,6 +30,22 @@ bool BoxesMeet(CDRect a, CDRect b) {
     return !(b.left > a.right || a.left > b.right || a.top > b.bottom || a.bottom < b.top);
 }
 
+// True when two line figures can neither cross nor share an end: both ends of one lie more
+// than 1e-3 from the other's line, on the same side. The crossing store would then add nothing
+// and rewrite neither figure, so the pair need not be handed to it.
+bool LinesApart(const tagFIGURE& f, const tagFIGURE& g) {
+    if (f.type != FIGURE_LINE || g.type != FIGURE_LINE) return false;
+    auto apart = [](const tagFIGURE& l, const tagFIGURE& m) {
+        const double dx = l.P3.x - l.P0.x, dy = l.P3.y - l.P0.y;
+        const double len = std::sqrt(dx * dx + dy * dy);
+        if (!(len > 1e-3)) return false;
+        const double d0 = ((m.P0.x - l.P0.x) * dy - (m.P0.y - l.P0.y) * dx) / len;
+        const double d3 = ((m.P3.x - l.P0.x) * dy - (m.P3.y - l.P0.y) * dx) / len;
+        return (d0 > 1e-3 && d3 > 1e-3) || (d0 < -1e-3 && d3 < -1e-3);
+    };
+    return apart(f, g) || apart(g, f);
+}
+
 // Boxes of the inner set's figures in cells of a uniform grid, by store slot.
 class CFigureGrid {
 public:
@@ -211,22 +227,32 @@ int CCalcPolyRelation::SearchCrossings() {
     CRingArray& os = Set(outer);
     CRingArray& is = Set(inner);
     const int innerRings = is.GetRingNumbers();
-    std::vector<CDRect> ringBox(static_cast<size_t>(innerRings));
-    CFigureArray figs;
-    for (int r = 0; r < innerRings; ++r) {
-        is.GetNoPointRing(figs, r);
-        ringBox[size_t(r)] = figs.GetOutRect();
-    }
-    // Grid of the inner figures by store slot; slot -> (ring, figure).
+    // Boxes of the inner figures by store slot, and of the inner rings (their figures without
+    // the zero-length ones). A ring of lines that are all longer than the point tolerance keeps
+    // every figure, so its box is the union of the figure boxes.
     const int slots = is.m_figures.GetSizes();
     std::vector<CDRect> boxes(static_cast<size_t>(slots));
     std::vector<int> slotRing(static_cast<size_t>(slots), -1);
+    std::vector<CDRect> ringBox(static_cast<size_t>(innerRings));
+    CFigureArray figs;
     for (int r = 0; r < innerRings; ++r) {
         const int first = int(is.m_ringStart[r]);
         const int n = is.GetRingFigureNumber(r);
+        bool allKept = true;
         for (int k = 0; k < n; ++k) {
-            boxes[size_t(first + k)] = ::GetOutRect(is.m_figures.ElementAt(first + k));
+            const tagFIGURE& f = is.m_figures.ElementAt(first + k);
+            boxes[size_t(first + k)] = ::GetOutRect(f);
             slotRing[size_t(first + k)] = r;
+            if (f.type != FIGURE_LINE || CDPoint(f.P0) == CDPoint(f.P3)) allKept = false;
+        }
+        if (allKept && n > 0) {
+            CDRect box = boxes[size_t(first)];
+            for (int k = 1; k < n; ++k)
+                box |= boxes[size_t(first + k)];
+            ringBox[size_t(r)] = box;
+        } else {
+            is.GetNoPointRing(figs, r);
+            ringBox[size_t(r)] = figs.GetOutRect();
         }
     }
     CFigureGrid grid;
@@ -247,7 +273,9 @@ int CCalcPolyRelation::SearchCrossings() {
                 if (ri < 0 || !BoxesMeet(ringBox[size_t(ri)], obox)) continue;
                 const int fi = slot - int(is.m_ringStart[ri]);
                 if (!BoxesMeet(boxes[size_t(slot)], obox)) continue;
-                tagFIGURE inf = is.m_figures.GetAt(slot);
+                const tagFIGURE& stored = is.m_figures.ElementAt(slot);
+                if (LinesApart(of, stored)) continue;
+                tagFIGURE inf = stored;
                 tagFIGURE& fa = outer == 0 ? of : inf;
                 tagFIGURE& fb = outer == 0 ? inf : of;
                 const int ra = outer == 0 ? ro : ri, rb = outer == 0 ? ri : ro;
@@ -343,48 +371,54 @@ tagFIGURE FarthestOfForwardPart(const CFigureArray& ring, const CDPoint& p1, int
                                 const CDPoint& p2, int f2, double t2) {
     const int n = ring.GetSizes();
     if (n <= 0) return LineFigure(p1, p2);
+    // The figures of the part as they come, the best so far kept: its figure, its cut (for a
+    // figure cut inside) and whether it is the part's last figure so far.
     struct Entry {
-        int figure;
-        double from, to;
-        tagFIGURE cut; // for figures cut inside
-        bool whole;
+        int figure = -1;
+        double from = 0, to = 1;
+        bool whole = false;
+        tagFIGURE cut{};
     };
-    std::vector<Entry> part;
+    Entry best;
+    double bestD = -1;
+    int count = 0, bestAt = -1;
     partwalk::Walk(n, f1, t1, f2, t2, true, [&](int i, double t, double end) {
         const tagFIGURE& f = ring.ElementAt(i);
         const bool known = f.type == FIGURE_LINE || f.type == FIGURE_ELLIPSE || f.type == FIGURE_ARC ||
                            f.type == FIGURE_BEZIER;
-        if (t == 0 && end == 1.0 && known) {
-            if (GetDistPtToPt(f.P0, f.P3) >= 0.00002) part.push_back(Entry{i, t, end, tagFIGURE{}, true});
+        CDPoint start;
+        tagFIGURE cut{};
+        const bool whole = t == 0 && end == 1.0 && known;
+        if (whole) {
+            if (GetDistPtToPt(f.P0, f.P3) < 0.00002) return false;
+            start = f.P0;
         } else {
-            tagFIGURE cut = f;
-            if (GetPartFig(cut, t, end)) part.push_back(Entry{i, t, end, cut, false});
+            cut = f;
+            if (!GetPartFig(cut, t, end)) return false;
+            start = cut.P0;
         }
-        return false;
-    });
-    if (part.empty()) return LineFigure(p1, p2);
-    auto startOf = [&](size_t k) {
-        if (k == 0) return p1; // the part's first start is snapped to the crossing
-        return part[k].whole ? CDPoint(ring.ElementAt(part[k].figure).P0) : CDPoint(part[k].cut.P0);
-    };
-    size_t best = 0;
-    double bestD = -1;
-    for (size_t k = 0; k < part.size(); ++k) {
-        const CDPoint s = startOf(k);
-        const double d = Distance(s, p1) + Distance(s, p2);
+        if (count == 0) start = p1; // the part's first start is snapped to the crossing
+        const double d = Distance(start, p1) + Distance(start, p2);
         if (d > bestD) {
             bestD = d;
-            best = k;
+            bestAt = count;
+            best.figure = i;
+            best.from = t;
+            best.to = end;
+            best.whole = whole;
+            if (!whole) best.cut = cut;
         }
+        ++count;
+        return false;
+    });
+    if (count == 0) return LineFigure(p1, p2);
+    tagFIGURE chosen = best.cut;
+    if (best.whole) {
+        chosen = ring.GetAt(best.figure);
+        GetPartFig(chosen, best.from, best.to);
     }
-    Entry& e = part[best];
-    tagFIGURE chosen = e.cut;
-    if (e.whole) {
-        chosen = ring.GetAt(e.figure);
-        GetPartFig(chosen, e.from, e.to);
-    }
-    if (best == 0) chosen.P0 = p1;
-    if (best + 1 == part.size()) chosen.P3 = p2;
+    if (bestAt == 0) chosen.P0 = p1;
+    if (bestAt + 1 == count) chosen.P3 = p2;
     return chosen;
 }
 

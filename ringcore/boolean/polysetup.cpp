@@ -68,6 +68,11 @@ CFigureArray& CCalcPolyRelation::RingFigures(int set, int ring) {
         m_emptyRing.RemoveAll();
         return m_emptyRing;
     }
+    // A set of one ring keeps that ring's figures as its whole figure store.
+    CRingArray& owner = Set(s);
+    if (owner.GetRingNumbers() == 1 && owner.m_ringStart[0] == 0 &&
+        owner.GetRingFigureNumber(0) == owner.m_figures.GetSizes())
+        return owner.m_figures;
     auto& slot = cache[size_t(ring)];
     if (!slot) {
         slot = std::make_unique<CFigureArray>();
