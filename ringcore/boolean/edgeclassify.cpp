@@ -267,14 +267,20 @@ int CCalcPolyRelation::SearchCrossings() {
         for (int fo = 0; fo < no; ++fo) {
             tagFIGURE of = os.GetFigure(ro, fo);
             const CDRect obox = ::GetOutRect(of);
-            grid.Query(obox, candidates);
+            if (m_indexed) {
+                grid.Query(obox, candidates);
+            } else {
+                candidates.clear();
+                for (int slot = 0; slot < slots; ++slot)
+                    candidates.push_back(slot);
+            }
             for (const int slot : candidates) {
                 const int ri = slotRing[size_t(slot)];
                 if (ri < 0 || !BoxesMeet(ringBox[size_t(ri)], obox)) continue;
                 const int fi = slot - int(is.m_ringStart[ri]);
                 if (!BoxesMeet(boxes[size_t(slot)], obox)) continue;
                 const tagFIGURE& stored = is.m_figures.ElementAt(slot);
-                if (LinesApart(of, stored)) continue;
+                if (m_indexed && LinesApart(of, stored)) continue;
                 tagFIGURE inf = stored;
                 tagFIGURE& fa = outer == 0 ? of : inf;
                 tagFIGURE& fb = outer == 0 ? inf : of;
@@ -302,6 +308,7 @@ int CCalcPolyRelation::SearchCrossings() {
 }
 
 int CCalcPolyRelation::ContainOf(int set, const tagFIGURE& figure) {
+    if (!m_indexed) return Set(set).IsfigInIt(figure);
     CRingContainIndex& index = m_contain[set ? 1 : 0];
     if (!index.IsBuilt()) index.Build(Set(set));
     return index.IsfigInIt(figure);
@@ -430,6 +437,12 @@ tagFIGURE CCalcPolyRelation::GetNextMaxFigure(tagRINGINSECT& k, int set) {
     const tagRINGINSECT m = m_crossings.GetAt(k.nextCross[s]);
     const CDPoint p1 = k.point, p2 = m.point;
     if (p1 == p2) return FarthestFigure(ring, p1, p2);
+    if (!m_indexed) {
+        CFigureArray piece;
+        CDPoint from = p1, to = p2;
+        ring.CopyPosPartTo(piece, from, k.figureIndex[s], k.param[s], to, m.figureIndex[s], m.param[s]);
+        return FarthestFigure(piece, p1, p2);
+    }
     return FarthestOfForwardPart(ring, p1, k.figureIndex[s], k.param[s], p2, m.figureIndex[s], m.param[s]);
 }
 
@@ -575,7 +588,18 @@ int CCalcPolyRelation::SetEdgeAttr() {
 }
 
 int CCalcPolyRelation::FindJoining(int set, int c1, int c2, const tagEDGEINFO& e) const {
-    const auto& index = m_piecesByCrossings[set ? 1 : 0];
+    const int s = set ? 1 : 0;
+    if (!m_indexed) {
+        for (INT_PTR i = 0; i < m_edges.GetSize(); ++i) {
+            const tagEDGEINFO& f = m_edges[i];
+            if (f.setIndex == s &&
+                ((f.startCross == c1 && f.endCross == c2) || (f.startCross == c2 && f.endCross == c1)) &&
+                !(f == e))
+                return int(i);
+        }
+        return -1;
+    }
+    const auto& index = m_piecesByCrossings[s];
     const auto it = index.find(PairKey(c1, c2));
     if (it == index.end()) return -1;
     for (const int i : it->second) {

@@ -121,6 +121,11 @@ public:
     // ring; returns 1.
     int GetUncloseClipRing(CRingArray& result, int outside);
 
+    // With false every step runs as the plain algorithm does (all figure pairs through their
+    // boxes, the containment test of the whole set, linear searches of the tables) instead of
+    // through the indexes; the results are the same, which tests check.
+    void UseIndexes(bool use);
+
     // The working state, for inspection.
     const CRingArray& SetA() const { return m_setA; }
     const CRingArray& SetB() const { return m_setB; }
@@ -158,7 +163,7 @@ private:
     std::vector<int> m_crossCounter[2];
     int m_resetFlag = 0;
     int m_closeStatus = 1;
-    bool m_prepared = false;
+    bool m_indexed = true;
 
     // Caches that give the same answers as the plain calls.
     std::vector<std::unique_ptr<CFigureArray>> m_ringCache[2];

@@ -14,6 +14,11 @@ CCalcPolyRelation::CCalcPolyRelation(CRingArray& a, CRingArray& b) : CCalcPolyRe
 
 CCalcPolyRelation::~CCalcPolyRelation() = default;
 
+void CCalcPolyRelation::UseIndexes(bool use) {
+    m_indexed = use;
+    m_crossings.UseIndexes(use);
+}
+
 void CCalcPolyRelation::SetCloseStatus(int status) {
     m_closeStatus = status;
 }

@@ -151,21 +151,22 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
             int match = -1;
             DWORD direction = kForward;
             bool abandoned = false;
-            if (current == chainFirst) {
-                // A closed chain stops at the first piece that is used or does not continue it.
+            if (current == chainFirst || !m_indexed) {
+                // The scan in kept order; a closed chain stops at the first piece that is used
+                // or does not continue it.
                 int p = 0;
                 for (; p < n; ++p) {
-                    if (used[size_t(p)]) break;
-                    if (whole[size_t(p)]) {
+                    if (whole[size_t(p)] && !used[size_t(p)]) {
                         outputWhole(p);
                         continue;
                     }
                     const tagEDGEINFO& f = at[size_t(p)];
-                    if (f.startCross == current || f.endCross == current) {
+                    if (!used[size_t(p)] && (f.startCross == current || f.endCross == current)) {
                         match = p;
                         direction = f.startCross == current ? kForward : kBackward;
+                        break;
                     }
-                    break;
+                    if (current == chainFirst) break;
                 }
                 if (p == n) abandoned = true;
             } else {
@@ -193,9 +194,15 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
                 current = direction == kForward ? f.endCross : f.startCross;
             }
             // Close the loop that ends where an entry of the chain began.
-            const auto it = entered.find(current);
-            if (it != entered.end() && !it->second.empty()) {
-                const int k = it->second.back();
+            int k = -1;
+            if (m_indexed) {
+                const auto it = entered.find(current);
+                if (it != entered.end() && !it->second.empty()) k = it->second.back();
+            } else {
+                for (INT_PTR i = starts.GetSize() - 1; i >= 0 && k < 0; --i)
+                    if (int(starts[i]) == current) k = int(i);
+            }
+            if (k >= 0) {
                 figures.RemoveAll();
                 GetCloseFigArray(figures, chain, starts, directions, k);
                 if (figures.GetSizes() > 1) found.AddNewRing(figures);
