@@ -90,6 +90,42 @@ public:
     // The codes of a piece of a ring of A that coincides with B along the whole ring.
     void GetSameRingLRCode(tagEDGEINFO& piece);
 
+    // --- scan-line classification (an alternative to SetEdgeAttr, for small sets) ---
+    // Classifies every piece by scan lines across the pieces, then removes the pieces marked
+    // dropped; returns 1.
+    int SetEdgeInnerOuter();
+    // The piece's box: its whole ring's for a piece from a crossing to itself or without
+    // crossings, else the box of its two crossing points.
+    CDRect GetIntersectRect(tagEDGEINFO piece);
+    // Classify pieces along the horizontal line at y (the vertical line at x); count is not used.
+    void SetEdgeAttrByX(int* done, double y, int count);
+    void SetEdgeAttrByY(int* done, double x, int count);
+    // Empties crossings and appends every crossing of the line with a figure chord of the set:
+    // chords along the line are skipped, the lower end counts and the upper end does not.
+    void GetRingLineHorzIntersect(CArray<tagINSECTPTIO, tagINSECTPTIO>& crossings, CRingArray& rings,
+                                  double y);
+    void GetRingLineVertIntersect(CArray<tagINSECTPTIO, tagINSECTPTIO>& crossings, CRingArray& rings,
+                                  double x);
+    // Sorts by position, ascending (a selection by exchange, not stable).
+    void QSort(CArray<tagINSECTPTIO, tagINSECTPTIO>& crossings);
+    // 1 inside, -1 outside by the even-odd count of the sorted crossings up to the position (a
+    // crossing at the position counts as passed); also the nearest crossing and its distance
+    // (-1 and 1000.0 without crossings).
+    int GetPointStatus(double position, CArray<tagINSECTPTIO, tagINSECTPTIO>& sorted, int& nearest,
+                       double& distance);
+    // The piece of that set and ring holding the point on that figure; -1 none.
+    int GetEdgeIndex(int set, int ring, int figure, CDPoint& point);
+    // 1 when the point on the figure lies within the stretch between the two crossings.
+    int IsInThisEdge(tagRINGINSECT& from, tagRINGINSECT& to, int set, int ring, int figure, CDPoint& point);
+    // 1 when the point is within 0.00001 of the piece's start or end crossing.
+    int IsRealIntersect(tagEDGEINFO& piece, CDPoint& point);
+    // 1 when the two pieces join the same two crossings.
+    int IsColInsideEdge(tagEDGEINFO& first, tagEDGEINFO& second);
+    // Settles the pieces that no scan line settled.
+    void ProcessDetail(int* done);
+    // A point of the piece's test figure far from both of its crossings, and that distance.
+    double GetFarPoint(tagEDGEINFO& piece, CDPoint& point);
+
     // --- assembly ---
     // Chains the kept pieces (edge table indexes) into closed rings appended to result, moves
     // result into the caller's coordinates and returns its ring count; 0 with result untouched
@@ -152,6 +188,8 @@ private:
     int FindJoining(int set, int c1, int c2, const tagEDGEINFO& e) const;
     int FindAround(tagEDGEINFO& found, tagEDGEINFO& piece, int set, bool atStart);
     int SelectAndAssemble(CRingArray& result, int code, bool uncrossedToo);
+    // One scan line at `at` (a height when horizontal, else an x).
+    void ScanLine(int* done, double at, bool horizontal);
     // Moves the rings found into the caller's coordinates and appends them to result.
     void MoveResult(CRingArray& result, CRingArray& found);
 
