@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ringcore/boolean/polyrelation.h"
-#include "ringcore/boolean/ringnesting.h"
 #include "geombase/lines.h"
 #include "ringcore/boolean/partwalk.h"
+#include "ringcore/boolean/polyrelation.h"
+#include "ringcore/boolean/ringnesting.h"
 #include "ringcore/model/figureparts.h"
 
 namespace {
