@@ -199,7 +199,6 @@ private:
     CRingInsectCollect m_crossings;
     CArray<tagEDGEINFO, tagEDGEINFO> m_edges;
     std::vector<int> m_crossCounter[2];
-    int m_resetFlag = 0;
     int m_closeStatus = 1;
     bool m_indexed = true;
 

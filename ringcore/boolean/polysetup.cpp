@@ -9,7 +9,6 @@ CCalcPolyRelation::CCalcPolyRelation() {
 CCalcPolyRelation::CCalcPolyRelation(CRingArray& a, CRingArray& b) : CCalcPolyRelation() {
     m_setA.Add(a);
     m_setB.Add(b);
-    m_resetFlag = 0;
 }
 
 CCalcPolyRelation::~CCalcPolyRelation() = default;
@@ -49,7 +48,6 @@ void CCalcPolyRelation::SetInitPolygon(CRingArray& a, CRingArray& b) {
         counter.clear();
     m_crossings.SetRingNumbers(m_setA.GetRingNumbers(), m_setB.GetRingNumbers());
     m_edges.SetSize(0, 2048);
-    m_resetFlag = 0;
 }
 
 void CCalcPolyRelation::ClearCaches() {
