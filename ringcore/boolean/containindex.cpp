@@ -14,6 +14,8 @@ namespace {
 // Beyond the test's own tolerances (1e-5), so that every figure that can report a crossing at
 // a height is in the strip of that height.
 constexpr double kMargin = 1e-3;
+// The point test's flatness and end tolerance of line crossings.
+constexpr double kLineEps = 1e-5;
 // The halvings of the containment test end long before this.
 constexpr int kMaxHalvings = 64;
 
@@ -57,6 +59,8 @@ void CRingContainIndex::Clear() {
     m_set = nullptr;
     m_plain.sets.clear();
     m_turned.sets.clear();
+    m_plain.buckets.clear();
+    m_turned.buckets.clear();
     m_turnedSet.reset();
 }
 
@@ -98,41 +102,76 @@ void CRingContainIndex::Strips::Build(const CRingArray& set) {
     sets.resize(static_cast<size_t>(n));
 }
 
-const CRingArray& CRingContainIndex::Strips::At(double y) {
+CRingContainIndex::Strips::Strip& CRingContainIndex::Strips::At(double y) {
     const double s = std::floor((y - bottomY) / height);
     const int n = int(sets.size());
-    const size_t i = size_t((s == s) ? int(std::clamp(s, 0.0, double(n - 1))) : 0);
-    if (!sets[i]) {
-        // Built when first asked for. The strip's figures as rings of at most 65535 figures;
-        // the point test only counts crossings, so neither the rings nor their order matter.
-        sets[i] = std::make_unique<CRingArray>();
-        CFigureArray ring;
-        auto add = [&](int slot) {
-            if (ring.GetSizes() == 65535) {
-                sets[i]->CRingArray::AddNewRing(ring);
-                ring.RemoveAll();
-            }
-            ring.Add(source->m_figures.ElementAt(slot));
-        };
-        // The first few strips scan the ranges; after that every strip's figures are sorted
-        // out in one pass.
-        if (buckets.empty() && ++scanned > 8) {
-            buckets.resize(sets.size());
-            for (const StripRange& r : ranges)
-                for (int k = r.first; k <= r.last; ++k)
-                    buckets[size_t(k)].push_back(r.slot);
-        }
-        if (!buckets.empty()) {
-            for (const int slot : buckets[i])
-                add(slot);
-        } else {
-            const int strip = int(i);
-            for (const StripRange& r : ranges)
-                if (r.first <= strip && strip <= r.last) add(r.slot);
-        }
-        if (ring.GetSizes() > 0) sets[i]->CRingArray::AddNewRing(ring);
+    Strip& strip = sets[size_t((s == s) ? int(std::clamp(s, 0.0, double(n - 1))) : 0)];
+    if (strip.built) return strip;
+    strip.built = true;
+    const size_t i = size_t(&strip - sets.data());
+    // The first few strips scan the ranges; after that every strip's figures are sorted out in
+    // one pass.
+    std::vector<int> own;
+    if (buckets.empty() && ++scanned > 8) {
+        buckets.resize(sets.size());
+        for (const StripRange& r : ranges)
+            for (int k = r.first; k <= r.last; ++k)
+                buckets[size_t(k)].push_back(r.slot);
     }
-    return *sets[i];
+    if (buckets.empty()) {
+        for (const StripRange& r : ranges)
+            if (r.first <= int(i) && int(i) <= r.last) own.push_back(r.slot);
+    }
+    const std::vector<int>& slots = buckets.empty() ? own : buckets[i];
+    for (const int slot : slots)
+        if (source->m_figures.ElementAt(slot).type != FIGURE_LINE) strip.linesOnly = false;
+    if (strip.linesOnly) {
+        for (const int slot : slots) {
+            const tagFIGURE& f = source->m_figures.ElementAt(slot);
+            CDPoint a = f.P0, b = f.P3;
+            if (a.y > b.y) std::swap(a, b);
+            // A chord along the test line meets it nowhere.
+            if (std::fabs(b.y - a.y) < kLineEps) continue;
+            strip.lines.push_back(LineChord{a.x, a.y, b.y, b.x - a.x, b.y - a.y});
+        }
+        return strip;
+    }
+    // The strip's figures as rings of at most 65535 figures; the point test only counts
+    // crossings, so neither the rings nor their order matter.
+    strip.set = std::make_unique<CRingArray>();
+    CFigureArray ring;
+    for (const int slot : slots) {
+        if (ring.GetSizes() == 65535) {
+            strip.set->CRingArray::AddNewRing(ring);
+            ring.RemoveAll();
+        }
+        ring.Add(source->m_figures.ElementAt(slot));
+    }
+    if (ring.GetSizes() > 0) strip.set->CRingArray::AddNewRing(ring);
+    return strip;
+}
+
+int CRingContainIndex::Strips::PointTest(const CDPoint& point, int& ambiguous) {
+    Strip& strip = At(point.y);
+    if (!strip.linesOnly) return strip.set->IsPointInIt(point, ambiguous);
+    // The ring set's point test on lines: a crossing within 1e-4 of the point puts it on a
+    // ring; otherwise the crossings to its right decide, and a different parity on the left
+    // makes the answer ambiguous. Each line crosses where its lower end counts and its upper
+    // end does not (both moved down by 1e-5).
+    const double y = point.y;
+    int total = 0, right = 0;
+    for (const LineChord& l : strip.lines) {
+        if (!(l.ay - kLineEps <= y && y <= l.by - kLineEps)) continue;
+        const double x = l.ax + (y - l.ay) * l.dx / l.dy;
+        ++total;
+        if (std::fabs(x - point.x) < 1e-4) {
+            ambiguous = 0;
+            return 0;
+        }
+        if (x > point.x) ++right;
+    }
+    ambiguous = (right % 2) != ((total - right) % 2) ? 1 : 0;
+    return right % 2 ? 1 : -1;
 }
 
 int CRingContainIndex::IsfigInIt(const tagFIGURE& figure) {
@@ -165,7 +204,7 @@ int CRingContainIndex::Classify(Strips& strips, tagFIGURE f) {
         if (m == CDPoint(f.P0) || m == CDPoint(f.P3)) return r;
         if (!strips.box.PtInRect(m)) return -1;
         int ambiguous = 0;
-        r = strips.At(m.y).IsPointInIt(m, ambiguous);
+        r = strips.PointTest(m, ambiguous);
         if (ambiguous == 0) return r;
         if (!GetPartFig(f, 0, 0.5)) return r;
     }

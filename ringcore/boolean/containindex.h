@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "geombase/dpoint.h"
 #include "geombase/drect.h"
 
 class CRingArray;
@@ -34,13 +35,27 @@ private:
         struct StripRange {
             int slot, first, last; // a figure's store slot and the strips it reaches
         };
+        // A line of a strip made only of lines, as the point test of the ring set reads it:
+        // lower end (ax, ay), upper y, and the differences of the ends.
+        struct LineChord {
+            double ax, ay, by, dx, dy;
+        };
+        struct Strip {
+            bool built = false;
+            bool linesOnly = true;
+            std::vector<LineChord> lines;
+            std::unique_ptr<CRingArray> set; // strips with curves
+        };
         const CRingArray* source = nullptr;
         std::vector<StripRange> ranges;
         std::vector<std::vector<int>> buckets; // store slots per strip, once many are asked for
         int scanned = 0;
-        std::vector<std::unique_ptr<CRingArray>> sets;
+        std::vector<Strip> sets;
         void Build(const CRingArray& set);
-        const CRingArray& At(double y);
+        // The ring set's point test (1 inside, -1 outside, 0 on a ring; ambiguous as there)
+        // on the strip that holds the point's height.
+        int PointTest(const CDPoint& point, int& ambiguous);
+        Strip& At(double y);
     };
     int Classify(Strips& strips, tagFIGURE f);
 
