@@ -37,36 +37,41 @@ CDRect CCalcPolyRelation::GetIntersectRect(tagEDGEINFO piece) {
     return CDRect(a, b);
 }
 
-void CCalcPolyRelation::GetRingLineHorzIntersect(CArray<tagINSECTPTIO, tagINSECTPTIO>& crossings,
-                                                 CRingArray& rings, double y) {
+namespace {
+
+// The crossings of the line at `at` (a height when horizontal, else an x) with every figure
+// chord of the set; along the line the position is x (horizontal) or y.
+void ChordCrossings(CArray<tagINSECTPTIO, tagINSECTPTIO>& crossings, CRingArray& rings, double at,
+                    bool horizontal) {
     crossings.SetSize(0, 8);
+    auto across = [horizontal](const CDPoint& p) { return horizontal ? p.y : p.x; };
+    auto along = [horizontal](const CDPoint& p) { return horizontal ? p.x : p.y; };
     for (int r = 0; r < rings.GetRingNumbers(); ++r) {
         const int first = int(rings.m_ringStart[r]);
         for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
             const tagFIGURE& f = rings.m_figures.ElementAt(first + k);
             CDPoint lo = f.P0, hi = f.P3;
-            if (std::fabs(lo.y - hi.y) < kFlat) continue;
-            if (lo.y >= hi.y) std::swap(lo, hi);
-            if (lo.y - kFlat <= y && y <= hi.y - kFlat)
-                crossings.Add(tagINSECTPTIO{r, k, lo.x + (y - lo.y) * (hi.x - lo.x) / (hi.y - lo.y), 0});
+            if (std::fabs(across(lo) - across(hi)) < kFlat) continue;
+            if (across(lo) >= across(hi)) std::swap(lo, hi);
+            if (across(lo) - kFlat <= at && at <= across(hi) - kFlat) {
+                const double position =
+                    along(lo) + (at - across(lo)) * (along(hi) - along(lo)) / (across(hi) - across(lo));
+                crossings.Add(tagINSECTPTIO{r, k, position, 0});
+            }
         }
     }
 }
 
+} // namespace
+
+void CCalcPolyRelation::GetRingLineHorzIntersect(CArray<tagINSECTPTIO, tagINSECTPTIO>& crossings,
+                                                 CRingArray& rings, double y) {
+    ChordCrossings(crossings, rings, y, true);
+}
+
 void CCalcPolyRelation::GetRingLineVertIntersect(CArray<tagINSECTPTIO, tagINSECTPTIO>& crossings,
                                                  CRingArray& rings, double x) {
-    crossings.SetSize(0, 8);
-    for (int r = 0; r < rings.GetRingNumbers(); ++r) {
-        const int first = int(rings.m_ringStart[r]);
-        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
-            const tagFIGURE& f = rings.m_figures.ElementAt(first + k);
-            CDPoint lo = f.P0, hi = f.P3;
-            if (std::fabs(lo.x - hi.x) < kFlat) continue;
-            if (lo.x >= hi.x) std::swap(lo, hi);
-            if (lo.x - kFlat <= x && x <= hi.x - kFlat)
-                crossings.Add(tagINSECTPTIO{r, k, lo.y + (x - lo.x) * (hi.y - lo.y) / (hi.x - lo.x), 0});
-        }
-    }
+    ChordCrossings(crossings, rings, x, false);
 }
 
 void CCalcPolyRelation::QSort(CArray<tagINSECTPTIO, tagINSECTPTIO>& crossings) {
