@@ -37,6 +37,14 @@ double OwnParameter(const CDPoint& p, double a, double b) {
     return CDPoint(b * p.x, a * p.y).GetAngle();
 }
 
+// The quadrant number of an eccentric angle, int(2 t / pi) with the kernel's pi. A NaN angle
+// (from a NaN semi-axis or point) has no quadrant and counts as quadrant 0, so that no NaN is
+// converted to an integer.
+int QuadrantOf(double t) {
+    const double q = 2 * t / GEOM_PI;
+    return std::isnan(q) ? 0 : int(q);
+}
+
 CDPoint EllipsePoint(double a, double b, double t) {
     return CDPoint(a * std::cos(t), b * std::sin(t));
 }
@@ -69,8 +77,8 @@ double GetLengthEllipseArc(const CDPoint& centre, double a, double b, const CDPo
     CDPoint p2 = ToOwnFrame(end, centre, theta);
     double t1 = OwnParameter(p1, a, b);
     double t2 = OwnParameter(p2, a, b);
-    int q1 = int(2 * t1 / GEOM_PI);
-    int q2 = int(2 * t2 / GEOM_PI);
+    int q1 = QuadrantOf(t1);
+    int q2 = QuadrantOf(t2);
     double full = EllipseCircumference(a, b);
     if (q1 == q2) {
         if (t1 < t2) return GetLengthEllipseArc(a, b, p1, p2, q1);
