@@ -122,11 +122,11 @@ int AxisLineCrossings(CIntersectArray& crossings, double at, CDPoint* segment) {
     CDPoint k[4];
     GetSplinePara(k, segment);
     double roots[3];
-    const int n =
-        GetRealAnswerOfThreeTimeEquation(k[0].*Fixed, k[1].*Fixed, k[2].*Fixed, k[3].*Fixed - at, roots);
+    const double coef[4] = {k[0].*Fixed, k[1].*Fixed, k[2].*Fixed, k[3].*Fixed - at};
+    const int n = GetPolynomialRootsInInterval(coef, 3, 0, 1, 0, roots);
     for (int i = 0; i < n; ++i) {
         const double t = roots[i];
-        if (t >= 0 && t <= 1) {
+        {
             CDPoint pt;
             pt.*Fixed = at;
             pt.*Free = ((k[0].*Free * t + k[1].*Free) * t + k[2].*Free) * t + k[3].*Free;

@@ -2,6 +2,8 @@
 // the crossings of a conic with another curve, shared by the members that intersect conics.
 #pragma once
 
+#include <cmath>
+
 #include "geombase/dpoint.h"
 
 namespace geombase_detail {
@@ -40,5 +42,36 @@ struct EllipsePair {
 // the x products weighted by wx and the y products by wy; coef gets 7 values, highest power
 // first.
 void ConicSextic(const CDPoint* k, double wx, double wy, double c, double* coef);
+
+// The point of the Bezier segment p[0..3] at t from its Bernstein form, and its derivative.
+CDPoint BezierValue(const CDPoint* p, double t, CDPoint* rate);
+
+// Distance below which a root's point counts as lying on the other figure: roots are polished
+// to double precision, so this only turns away what the squared or implicit forms made up.
+inline constexpr double kAcceptDistance = 1e-6;
+// A local extremum of an equation's value that comes this close to the other figure (as a
+// distance) is a touching root: rounding decides nothing finer.
+inline constexpr double kTouchDistance = 1e-9;
+
+// Polishes a root t of g on [lo, hi] by Newton steps on g itself (value and slope from gs),
+// each kept only while it shrinks |g|; at most 6. Returns the polished t; value gets |g| there.
+template <class G> double PolishRoot(G gs, double t, double lo, double hi, double& value) {
+    double slope;
+    double f = gs(t, slope);
+    for (int step = 0; step < 6 && f != 0; ++step) {
+        if (!(slope != 0)) break;
+        double next = t - f / slope;
+        if (next < lo) next = lo;
+        if (next > hi) next = hi;
+        double nslope;
+        const double fn = gs(next, nslope);
+        if (!(std::fabs(fn) < std::fabs(f))) break;
+        t = next;
+        f = fn;
+        slope = nslope;
+    }
+    value = std::fabs(f);
+    return t;
+}
 
 } // namespace geombase_detail

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "geombase/constants.h"
 
@@ -170,7 +171,118 @@ template <int N> int SolveGaussJordan(double (*M)[N], double* v, const int (&col
     return 1;
 }
 
+// Value and slope of coef[0] x^n + ... + coef[n] at x (Horner).
+inline double ValueAndSlope(const double* c, int n, double x, double& slope) {
+    double v = c[0];
+    double d = 0;
+    for (int i = 1; i <= n; ++i) {
+        d = d * x + v;
+        v = v * x + c[i];
+    }
+    slope = d;
+    return v;
+}
+
+inline double Value(const double* c, int n, double x) {
+    double v = c[0];
+    for (int i = 1; i <= n; ++i)
+        v = v * x + c[i];
+    return v;
+}
+
+// Steps of the bracketed root search; each step at least halves the bracket when Newton's step
+// is refused, so 120 steps reach double resolution from any bracket.
+constexpr int kMaxBracketSteps = 120;
+
+// The root of the polynomial in [a, b], whose ends have values of opposite signs (fa at a).
+double BracketedRoot(const double* c, int n, double a, double b, double fa) {
+    double x = 0.5 * (a + b);
+    for (int step = 0; step < kMaxBracketSteps; ++step) {
+        double d;
+        const double f = ValueAndSlope(c, n, x, d);
+        if (f == 0) return x;
+        if ((f < 0) == (fa < 0)) {
+            a = x;
+            fa = f;
+        } else {
+            b = x;
+        }
+        double next = x - f / d;
+        // Outside the bracket (or a zero or NaN slope): halve instead.
+        if (!(next > a && next < b)) next = 0.5 * (a + b);
+        if (next == x || next == a || next == b) return next;
+        const double moved = std::fabs(next - x);
+        x = next;
+        if (moved <= 4 * std::numeric_limits<double>::epsilon() * std::fabs(x)) break;
+    }
+    return x;
+}
+
+int RootsInInterval(const double* c, int n, double lo, double hi, double touch, double* roots) {
+    // Leading coefficients that are exactly zero lower the degree.
+    while (n > 0 && c[0] == 0) {
+        ++c;
+        --n;
+    }
+    if (n <= 0) return 0;
+    if (n == 1) {
+        const double r = -c[1] / c[0];
+        if (lo <= r && r <= hi) {
+            roots[0] = r;
+            return 1;
+        }
+        return 0;
+    }
+
+    // Critical points inside [lo, hi], ascending.
+    double der[kMaxIntervalDegree];
+    for (int j = 0; j < n; ++j)
+        der[j] = (n - j) * c[j];
+    double crit[kMaxIntervalDegree];
+    const int m = RootsInInterval(der, n - 1, lo, hi, 0, crit);
+
+    double pts[kMaxIntervalDegree + 2];
+    int np = 0;
+    pts[np++] = lo;
+    for (int i = 0; i < m; ++i)
+        if (lo < crit[i] && crit[i] < hi && crit[i] > pts[np - 1]) pts[np++] = crit[i];
+    pts[np++] = hi;
+
+    int count = 0;
+    auto add = [&](double r) {
+        if (count == 0 || roots[count - 1] != r) roots[count++] = r;
+    };
+    double fprev = Value(c, n, pts[0]);
+    if (fprev == 0) add(pts[0]);
+    for (int i = 1; i < np; ++i) {
+        const double f = Value(c, n, pts[i]);
+        if (fprev != 0 && f != 0 && (fprev < 0) != (f < 0)) {
+            add(BracketedRoot(c, n, pts[i - 1], pts[i], fprev));
+        } else if (f == 0) {
+            add(pts[i]);
+        } else if (i < np - 1 && std::fabs(f) <= touch) {
+            // A critical point within touch of zero: the polynomial touches zero here.
+            add(pts[i]);
+        }
+        fprev = f;
+    }
+    return count;
+}
+
 } // namespace
+
+int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch, double* roots) {
+    if (n < 0 || n > kMaxIntervalDegree || !(lo <= hi)) return 0;
+    // Scaled to a largest coefficient of 1, so that no step under- or overflows.
+    double scale = 0;
+    for (int i = 0; i <= n; ++i)
+        scale = std::fmax(scale, std::fabs(coef[i]));
+    if (!(scale > 0) || !std::isfinite(scale)) return 0;
+    double c[kMaxIntervalDegree + 1];
+    for (int i = 0; i <= n; ++i)
+        c[i] = coef[i] / scale;
+    return RootsInInterval(c, n, lo, hi, touch / scale, roots);
+}
 
 int GetRealAnswerOfTwoTimeEquation(double k2, double k1, double k0, double* roots) {
     if (std::fabs(k2) < kClosedFormTol && std::fabs(k1) < kClosedFormTol) return 0;

@@ -27,6 +27,16 @@ int SolveQuarticOrCubic(double k4, double k3, double k2, double k1, double k0, d
 // value; at most 8. A root already exact to rounding stays as it is.
 double PolishQuarticRoot(const double* coef, double x);
 
+// Real roots in [lo, hi] of coef[0] x^n + ... + coef[n] (n from 0 to 12), ascending, without
+// closed forms and without thresholds on the coefficients: the roots of the derivative split
+// [lo, hi] into pieces on which the polynomial is monotone, and each piece whose ends differ in
+// sign holds one root, found by Newton steps kept inside the bracket (bisection where a step
+// would leave it) to full double precision. A leading coefficient that is tiny next to the
+// others only moves critical points out of the interval, so the true degree needs no guess.
+// A critical point where |value| <= touch (in the polynomial's own units) is a touching root and
+// is written once. roots needs room for n values; returns the count.
+int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch, double* roots);
+
 // The real cube root, sign kept.
 double pow_1_3(double x);
 
