@@ -108,6 +108,71 @@ int EllipsePair::Points(CDPoint* out, double* roots, int n, Test test) const {
     return count;
 }
 
+int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2, double a2, double b2,
+                     double theta2, CDPoint* out) {
+    // The first ellipse's point in the second's frame, scaled by its semi-axes:
+    // x = x0 + xc cos phi + xs sin phi, y = y0 + yc cos phi + ys sin phi.
+    const double c = std::cos(theta2), s = std::sin(theta2);
+    const double dx = c1.x - c2.x, dy = c1.y - c2.y;
+    const double delta = theta1 - theta2;
+    const double cd = std::cos(delta), sd = std::sin(delta);
+    const double x0 = (dx * c + dy * s) / a2, y0 = (-dx * s + dy * c) / b2;
+    const double xc = a1 * cd / a2, xs = -b1 * sd / a2;
+    const double yc = a1 * sd / b2, ys = b1 * cd / b2;
+    // x^2 + y^2 - 1 = A0 + A1 cos phi + B1 sin phi + A2 cos 2 phi + B2 sin 2 phi.
+    const double A0 = x0 * x0 + y0 * y0 + (xc * xc + xs * xs + yc * yc + ys * ys) / 2 - 1;
+    const double A1 = 2 * (x0 * xc + y0 * yc), B1 = 2 * (x0 * xs + y0 * ys);
+    const double A2 = (xc * xc - xs * xs + yc * yc - ys * ys) / 2, B2 = xc * xs + yc * ys;
+    if (!std::isfinite(A0 + A1 + B1 + A2 + B2)) return 0;
+
+    // Value over its gradient's length (2 (x / a2, y / b2)): to first order the distance of the
+    // first's point from the second ellipse; d gets the derivative in phi of the value.
+    auto form = [&](double phi, double& d) {
+        const double cp = std::cos(phi), sp = std::sin(phi);
+        const double x = x0 + xc * cp + xs * sp, y = y0 + yc * cp + ys * sp;
+        const double gx = 2 * x / a2, gy = 2 * y / b2;
+        const double grad = std::sqrt(gx * gx + gy * gy);
+        const double g = x * x + y * y - 1;
+        const double dg = 2 * x * (-xc * sp + xs * cp) + 2 * y * (-yc * sp + ys * cp);
+        if (!(grad > 0)) {
+            d = dg;
+            return g;
+        }
+        d = dg / grad;
+        return g / grad;
+    };
+
+    // On the ellipse the gradient is at least 2 / max(a2, b2) long; the quartic is the form
+    // times (1 + tau^2)^2, at least 1.
+    const double touch = kTouchDistance * 2 / std::fmax(std::fabs(a2), std::fabs(b2));
+    int count = 0;
+    double found[8];
+    for (int half = 0; half < 2; ++half) {
+        const double sign = half == 0 ? 1 : -1; // cos and sin of phi + pi change sign
+        const double a1h = sign * A1, b1h = sign * B1;
+        const double quartic[5] = {A0 - a1h + A2, 2 * b1h - 4 * B2, 2 * A0 - 6 * A2, 2 * b1h + 4 * B2,
+                                   A0 + a1h + A2};
+        double roots[4];
+        const int n = GetPolynomialRootsInInterval(quartic, 4, -1, 1, touch, roots);
+        for (int i = 0; i < n; ++i) {
+            const double phi0 = 2 * std::atan(roots[i]) + (half == 0 ? 0 : 3.14159265358979323846);
+            double dist;
+            const double phi = PolishRoot(form, phi0, phi0 - 0.5, phi0 + 0.5, dist);
+            if (dist > kAcceptDistance) continue;
+            // The two half turns share their ends.
+            bool again = false;
+            for (int j = 0; j < count; ++j)
+                again = again || std::fabs(std::remainder(found[j] - phi, 6.283185307179586)) < 1e-12;
+            if (again || count >= 4) continue;
+            found[count] = phi;
+            const double lx = a1 * std::cos(phi), ly = b1 * std::sin(phi);
+            const double c1c = std::cos(theta1), c1s = std::sin(theta1);
+            out[count++] = CDPoint(c1.x + lx * c1c - ly * c1s, c1.y + lx * c1s + ly * c1c);
+        }
+    }
+    return count;
+}
+
 CDPoint BezierValue(const CDPoint* p, double t, CDPoint* rate) {
     const double u = 1 - t;
     const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;

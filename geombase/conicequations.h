@@ -38,6 +38,16 @@ struct EllipsePair {
     double quartic[5];
 };
 
+// The points of the first ellipse that lie on the second (room for 4 in out), by their eccentric
+// angle phi on the first: the second's form (X / a2)^2 + (Y / b2)^2 - 1 at the first's point is
+// a trigonometric polynomial of degree 2 in phi, which the tangent of phi / 2 turns into a
+// quartic on [-1, 1] for each half turn (phi in [-pi/2, pi/2], then phi - pi); its roots are
+// found by brackets (no squaring, so no mirror images), polished on the form itself and kept
+// when they lie within 1e-6 of the second ellipse. A point where the curves come within 1e-9 of
+// each other without crossing is a touching point. Ascending in phi from -pi/2. Returns the count.
+int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2, double a2, double b2,
+                     double theta2, CDPoint* out);
+
 // The sextic |B(t)|^2 - c of a Bezier segment in power form k (k[0] t^3 + ... + k[3]), with
 // the x products weighted by wx and the y products by wy; coef gets 7 values, highest power
 // first.

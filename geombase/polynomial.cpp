@@ -271,7 +271,8 @@ int RootsInInterval(const double* c, int n, double lo, double hi, double touch, 
 
 } // namespace
 
-int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch, double* roots) {
+int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch,
+                                 double* roots) {
     if (n < 0 || n > kMaxIntervalDegree || !(lo <= hi)) return 0;
     // Scaled to a largest coefficient of 1, so that no step under- or overflows.
     double scale = 0;

@@ -35,7 +35,8 @@ double PolishQuarticRoot(const double* coef, double x);
 // others only moves critical points out of the interval, so the true degree needs no guess.
 // A critical point where |value| <= touch (in the polynomial's own units) is a touching root and
 // is written once. roots needs room for n values; returns the count.
-int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch, double* roots);
+int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch,
+                                 double* roots);
 
 // The real cube root, sign kept.
 double pow_1_3(double x);
