@@ -1,9 +1,11 @@
 #include "geombase/bezierbezier.h"
 
 #include <cmath>
+#include <limits>
 
 #include "geombase/bezier.h"
 #include "geombase/bezierintersect.h"
+#include "geombase/conicequations.h"
 #include "geombase/constants.h"
 #include "geombase/distance.h"
 #include "geombase/polynomial.h"
@@ -24,6 +26,10 @@ constexpr int kSortBuffer = 12;
 constexpr long kMaxPairs = 1L << 24;
 
 constexpr int32_t kOnBoth = INTERSECT_ON_FIRST | INTERSECT_ON_SECOND;
+// A polished crossing further than this from the point the search found is another crossing.
+constexpr double kPolishReach = 1e-3;
+// Parameter mark of a found point that is dropped.
+constexpr double kDropped = -2;
 
 // The control-point boxes are apart (touching boxes are not).
 bool BoxesApart(const CDRect& a, const CDRect& b) {
@@ -57,6 +63,24 @@ bool Near(const CDPoint& p, CDPoint* segment) {
     }
     CDPoint nearest;
     return GetDistPtToSpline(p, segment, nearest) < GEOM_EPS;
+}
+
+// Parameters of found points on the two pieces of a search, beside the points themselves: the
+// starting values of their polish.
+struct FoundParams {
+    ParamArray t, s;
+    void Add(double ta, double ub) {
+        t.Add(ta);
+        s.Add(ub);
+    }
+};
+
+// Where the projection of p falls along the chord of part, 0 at its start and 1 at its end.
+double ChordFraction(const CDPoint* part, const CDPoint& p) {
+    const double ux = part[3].x - part[0].x, uy = part[3].y - part[0].y;
+    const double l2 = ux * ux + uy * uy;
+    if (!(l2 > 0)) return 0.5;
+    return std::fmin(1.0, std::fmax(0.0, ((p.x - part[0].x) * ux + (p.y - part[0].y) * uy) / l2));
 }
 
 CDPoint Centre(const CDRect& r) {
@@ -233,15 +257,22 @@ CDPoint GetInterPointInRect(CIntersectArray& crossings, CDRect& rect) {
     return Centre(rect);
 }
 
-int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* second) {
+namespace {
+
+// The search; with params, the parameters on both pieces of every point found go there too.
+int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* second) {
     CDPoint* A = first;
     CDPoint* B = second;
+    auto add = [&](const CDPoint& p, double ta, double ub) {
+        out.Add(p);
+        if (params) params->Add(ta, ub);
+    };
 
     // Contacts of the whole pieces' end points.
-    if (A[0] == B[0] || Near(A[0], B)) out.Add(A[0]);
-    if (A[0] == B[3] || Near(B[3], A)) out.Add(B[3]);
-    if (A[3] == B[0] || Near(B[0], A)) out.Add(B[0]);
-    if (A[3] == B[3] || Near(A[3], B)) out.Add(A[3]);
+    if (A[0] == B[0] || Near(A[0], B)) add(A[0], 0, ChordFraction(B, A[0]));
+    if (A[0] == B[3] || Near(B[3], A)) add(B[3], ChordFraction(A, B[3]), 1);
+    if (A[3] == B[0] || Near(B[0], A)) add(B[0], ChordFraction(A, B[0]), 0);
+    if (A[3] == B[3] || Near(A[3], B)) add(A[3], 1, ChordFraction(B, A[3]));
 
     // The end-point boxes must overlap by 1e-5 both ways.
     const CDRect ra(A[0], A[3]);
@@ -261,6 +292,7 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
         const CDPoint pb0 = stacks.pointsB[n - 2], pb1 = stacks.pointsB[n - 1];
         const double ta0 = stacks.paramsA[n - 2], ta1 = stacks.paramsA[n - 1];
         const double ub0 = stacks.paramsB[n - 2], ub1 = stacks.paramsB[n - 1];
+        const double pta0 = ta0, pta1 = ta1, pub0 = ub0, pub1 = ub1;
         stacks.pointsA.SetSize(n - 2);
         stacks.pointsB.SetSize(n - 2);
         stacks.paramsA.SetSize(n - 2);
@@ -272,12 +304,27 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
             CDPoint g[4], e[4];
             GetSplitSpline(g, A, ta0, ta1);
             GetSplitSpline(e, B, ub0, ub1);
-            const INT_PTR before = out.GetSize();
-            if (Near(g[0], e)) out.Add(g[0]);
-            if (Near(g[3], e)) out.Add(g[3]);
-            if (Near(e[0], g)) out.Add(e[0]);
-            if (Near(e[3], g)) out.Add(e[3]);
-            if (out.GetSize() > before) continue;
+            // Contacts of the parts' ends. Two distinct ones finish the pair (the parts run
+            // together between them, or meet only there); a single one does not: the parts may
+            // cross again beyond it, and the halving goes on to find that.
+            CDPoint contacts[4];
+            int distinct = 0;
+            // g and e run from the smaller parameter to the larger; a contact's parameter on the
+            // other part is first guessed from its place along that part's chord.
+            const double gl = std::fmin(ta0, ta1), gh = std::fmax(ta0, ta1);
+            const double el = std::fmin(ub0, ub1), eh = std::fmax(ub0, ub1);
+            auto contact = [&](const CDPoint& p, double ta, double ub) {
+                add(p, ta, ub);
+                bool known = false;
+                for (int c = 0; c < distinct && !known; ++c)
+                    known = contacts[c] == p;
+                if (!known) contacts[distinct++] = p;
+            };
+            if (Near(g[0], e)) contact(g[0], gl, el + ChordFraction(e, g[0]) * (eh - el));
+            if (Near(g[3], e)) contact(g[3], gh, el + ChordFraction(e, g[3]) * (eh - el));
+            if (Near(e[0], g)) contact(e[0], gl + ChordFraction(g, e[0]) * (gh - gl), el);
+            if (Near(e[3], g)) contact(e[3], gl + ChordFraction(g, e[3]) * (gh - gl), eh);
+            if (distinct >= 2) continue;
 
             const bool gStraight = AxisStraight(g);
             const bool eStraight = AxisStraight(e);
@@ -292,7 +339,25 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
                 bool found = false;
                 for (INT_PTR i = 0; i < crossings.GetSize(); ++i)
                     if ((crossings[i].flags & kOnBoth) == kOnBoth) {
-                        out.Add(crossings[i].point);
+                        // Parameters for the polish: the Bezier's from the record, the straight
+                        // part's from the point's place along its chord.
+                        const double u = crossings[i].parameter;
+                        const CDPoint& x = crossings[i].point;
+                        // g and e run from the smaller parameter to the larger.
+                        const double ta0 = std::fmin(pta0, pta1), ta1 = std::fmax(pta0, pta1);
+                        const double ub0 = std::fmin(pub0, pub1), ub1 = std::fmax(pub0, pub1);
+                        double ta, ub;
+                        if (gStraight && eStraight) {
+                            ta = ta0 + ChordFraction(g, x) * (ta1 - ta0);
+                            ub = ub0 + ChordFraction(e, x) * (ub1 - ub0);
+                        } else if (gStraight) {
+                            ta = ta0 + ChordFraction(g, x) * (ta1 - ta0);
+                            ub = ub0 + u * (ub1 - ub0);
+                        } else {
+                            ta = ta0 + u * (ta1 - ta0);
+                            ub = ub0 + ChordFraction(e, x) * (ub1 - ub0);
+                        }
+                        add(x, ta, ub);
                         found = true;
                     }
                 if (found) continue;
@@ -303,7 +368,7 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
         CDRect overlap;
         if (!overlap.IntersectRect(CDRect(pa0, pa1), CDRect(pb0, pb1))) continue;
         if (overlap.Width() < GEOM_EPS && overlap.Height() < GEOM_EPS) {
-            out.Add(Centre(overlap));
+            add(Centre(overlap), (ta0 + ta1) / 2, (ub0 + ub1) / 2);
             continue;
         }
 
@@ -322,7 +387,7 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
         if (missed) {
             // A line inside the pieces' extent that rounding kept off a piece: the overlap is
             // as near to the crossing as this pair gets.
-            out.Add(Centre(overlap));
+            add(Centre(overlap), (ta0 + ta1) / 2, (ub0 + ub1) / 2);
             continue;
         }
         stacks.Push(atA[0], onA[0], atB[0], onB[0]);
@@ -331,6 +396,43 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
         stacks.Push(atA[2], onA[2], atB[2], onB[2]);
     }
     return static_cast<int>(out.GetSize());
+}
+
+// Newton's method on A(t) = B(s) for the two whole segments, from (t, s). True when it settles
+// on a common point (within 1e-10 of the segments' size) with both parameters in [0, 1]; at is
+// then the middle of the two curve points.
+bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CDPoint& at) {
+    using geombase_detail::BezierValue;
+    const CDRect ra = GetSplineBoundRect(const_cast<CDPoint*>(A));
+    const CDRect rb = GetSplineBoundRect(const_cast<CDPoint*>(B));
+    const double size = std::fmax(std::fmax(ra.Width(), ra.Height()), std::fmax(rb.Width(), rb.Height()));
+    const double close = 1e-10 * (size + 1);
+    for (int step = 0; step < 10; ++step) {
+        CDPoint da, db;
+        const CDPoint a = BezierValue(A, t, &da), b = BezierValue(B, s, &db);
+        const double rx = a.x - b.x, ry = a.y - b.y;
+        if (std::fabs(rx) <= close && std::fabs(ry) <= close) {
+            at = CDPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+            return true;
+        }
+        // [da, -db] (dt, ds) = -(rx, ry)
+        const double det = -da.x * db.y + da.y * db.x;
+        if (!(det != 0)) return false;
+        const double dt = (-rx * -db.y - -db.x * -ry) / det;
+        const double ds = (da.x * -ry - da.y * -rx) / det;
+        t += dt;
+        s += ds;
+        if (!(t >= -1e-9 && t <= 1 + 1e-9 && s >= -1e-9 && s <= 1 + 1e-9)) return false;
+        t = std::fmin(1.0, std::fmax(0.0, t));
+        s = std::fmin(1.0, std::fmax(0.0, s));
+    }
+    return false;
+}
+
+} // namespace
+
+int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* second) {
+    return Subdivide(out, nullptr, first, second);
 }
 
 int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
@@ -350,6 +452,7 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
     }
 
     PointArray found;
+    FoundParams params;
     CIntersectArray records;
     int count = 0;
     for (int i = 0; i + 1 < na; ++i) {
@@ -361,8 +464,10 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
             if (BoxesApart(boxA, boxesB[j])) continue;
             CDPoint* pb = piecesB[j];
             ResetResultArray(found, -1);
+            ResetResultArray(params.t, -1);
+            ResetResultArray(params.s, -1);
             if (!straightA && !straightB[j]) {
-                SubdivideSplinePairIntersect(found, pa, pb);
+                Subdivide(found, &params, pa, pb);
             } else {
                 if (straightA && straightB[j])
                     GetPointsofLineLineIntersect(records, pa[0], pa[3], pb[0], pb[3]);
@@ -371,10 +476,32 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
                 else
                     GetPointsofLineSplineIntersect(records, pb[0], pb[3], pa);
                 for (INT_PTR k = 0; k < records.GetSize(); ++k)
-                    if (records[k].flags == kOnBoth) found.Add(records[k].point);
+                    if (records[k].flags == kOnBoth) {
+                        const CDPoint& x = records[k].point;
+                        const double u = records[k].parameter;
+                        found.Add(x);
+                        params.Add(straightA ? ChordFraction(pa, x) : u,
+                                   straightB[j] ? ChordFraction(pb, x) : u);
+                    }
+            }
+            // Polish on the whole segments: a found point that Newton's method settles is moved
+            // onto the crossing; one it cannot settle (a tangency, a contact) stays where it is
+            // when it lies within 1e-5 of both segments, and is dropped otherwise.
+            for (INT_PTR k = 0; k < found.GetSize(); ++k) {
+                const double pt = params.t[k], ps = params.s[k];
+                double t = ta[i] + pt * (ta[i + 1] - ta[i]);
+                double u = tb[j] + ps * (tb[j + 1] - tb[j]);
+                CDPoint at;
+                if (PolishCrossing(first, second, t, u, at) &&
+                    std::fabs(at.x - found[k].x) + std::fabs(at.y - found[k].y) < kPolishReach) {
+                    found[k] = at;
+                } else if (!(Near(found[k], first) && Near(found[k], second))) {
+                    params.t[k] = kDropped;
+                }
             }
             // Merge: a point equal to one already gathered is the same crossing.
             for (INT_PTR k = 0; k < found.GetSize(); ++k) {
+                if (params.t[k] == kDropped) continue;
                 bool known = false;
                 for (INT_PTR m = 0; m < out.GetSize() && !known; ++m)
                     known = out[m] == found[k];

@@ -192,7 +192,16 @@ int GetPointsofLineEllipseIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& 
     // Points in the ellipse's own frame.
     CDPoint local[2];
     int count = 0;
-    if (std::fabs(A) < GEOM_EPS) {
+    // The axis cases hold for lines along an own axis; a line tilted from it by less than 1e-5
+    // but by enough to matter over the figure goes through the general case, whose points lie
+    // on the line.
+    const double extent = std::fmax(std::fmax(std::fabs(q1.x), std::fabs(q1.y)),
+                                    std::fmax(std::fmax(std::fabs(q2.x), std::fabs(q2.y)), std::fmax(a, b)));
+    const double len = std::sqrt(A * A + B * B);
+    auto negligible = [&](double c) {
+        return std::fabs(c) * extent <= geombase_detail::kTouchDistance * len;
+    };
+    if (std::fabs(A) < GEOM_EPS && negligible(A)) {
         double y = K / B;
         double v = b * b - y * y;
         if (v < -GEOM_EPS) return 0;
@@ -200,7 +209,7 @@ int GetPointsofLineEllipseIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& 
         double x = a * std::sqrt(std::fabs(v)) / b;
         local[count++] = CDPoint(x, y);
         local[count++] = CDPoint(-x, y);
-    } else if (std::fabs(B) < GEOM_EPS) {
+    } else if (std::fabs(B) < GEOM_EPS && negligible(B)) {
         double x = K / A;
         double v = a * a - x * x;
         if (v < -GEOM_EPS) return 0;

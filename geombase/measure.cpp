@@ -11,6 +11,8 @@ constexpr int kRombergLevels = 10;
 // Cap of the bisection of GetEArcPointByDistance; valid input stops long before.
 constexpr int kMaxArcHalvings = 200;
 
+constexpr double kHalfPi = 1.5707963267948966;
+
 // Lengths are integrated to this relative error: well below the 1e-5 that splitting by length
 // and the walks along arcs rely on.
 constexpr double kLengthRelTol = 1e-10;
@@ -77,7 +79,7 @@ double EllipseSpeedIntegral(double a, double b, double s1, double s2) {
 
 // Four quarters of exactly pi / 2 (the kernel's short literal would leave 2e-9 of each out).
 double EllipseCircumference(double a, double b) {
-    return 4 * EllipseSpeedIntegral(a, b, 0, 1.5707963267948966);
+    return 4 * EllipseSpeedIntegral(a, b, 0, kHalfPi);
 }
 
 // Into the ellipse's own frame, with the exact quarter turns.
@@ -137,8 +139,10 @@ double GetLengthEllipseArc(const CDPoint& centre, double a, double b, const CDPo
         if (t1 < t2) return GetLengthEllipseArc(a, b, p1, p2, q1);
         return full - GetLengthEllipseArc(a, b, p2, p1, q1);
     }
-    CDPoint endOfFirst = EllipsePoint(a, b, q1 * GEOM_HALF_PI + GEOM_HALF_PI);
-    CDPoint startOfLast = EllipsePoint(a, b, q2 * GEOM_HALF_PI);
+    // Quadrant ends at exact multiples of pi / 2, so that the pieces and the whole quadrants
+    // between them join without a gap.
+    CDPoint endOfFirst = EllipsePoint(a, b, (q1 + 1) * kHalfPi);
+    CDPoint startOfLast = EllipsePoint(a, b, q2 * kHalfPi);
     int n = q1 < q2 ? q2 - q1 - 1 : q2 - q1 + 3;
     return GetLengthEllipseArc(a, b, p1, endOfFirst, q1) + n * full / 4 +
            GetLengthEllipseArc(a, b, startOfLast, p2, q2);
