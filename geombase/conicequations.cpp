@@ -125,10 +125,10 @@ int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2
     const double A2 = (xc * xc - xs * xs + yc * yc - ys * ys) / 2, B2 = xc * xs + yc * ys;
     if (!std::isfinite(A0 + A1 + B1 + A2 + B2)) return 0;
 
-    // Value over its gradient's length (2 (x / a2, y / b2)): to first order the distance of the
-    // first's point from the second ellipse; d gets the derivative in phi of the value.
-    auto form = [&](double phi, double& d) {
-        const double cp = std::cos(phi), sp = std::sin(phi);
+    // The form at the point with cos phi = cp, sin phi = sp, over its gradient's length
+    // (2 (x / a2, y / b2)): to first order the distance of the first's point from the second
+    // ellipse; d gets its derivative in phi.
+    auto form = [&](double cp, double sp, double& d) {
         const double x = x0 + xc * cp + xs * sp, y = y0 + yc * cp + ys * sp;
         const double gx = 2 * x / a2, gy = 2 * y / b2;
         const double grad = std::sqrt(gx * gx + gy * gy);
@@ -145,31 +145,43 @@ int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2
     // On the ellipse the gradient is at least 2 / max(a2, b2) long; the quartic is the form
     // times (1 + tau^2)^2, at least 1.
     const double touch = kTouchDistance * 2 / std::fmax(std::fabs(a2), std::fabs(b2));
+    const double ct1 = std::cos(theta1), st1 = std::sin(theta1);
     int count = 0;
-    double found[8];
+    double foundC[4], foundS[4];
     for (int half = 0; half < 2; ++half) {
-        const double sign = half == 0 ? 1 : -1; // cos and sin of phi + pi change sign
+        // On the second half turn cos phi and sin phi change sign.
+        const double sign = half == 0 ? 1 : -1;
         const double a1h = sign * A1, b1h = sign * B1;
-        const double quartic[5] = {A0 - a1h + A2, 2 * b1h - 4 * B2, 2 * A0 - 6 * A2, 2 * b1h + 4 * B2,
-                                   A0 + a1h + A2};
+        const double quartic[5] = {A0 - a1h + A2, 2 * b1h - 4 * B2, 2 * A0 - 6 * A2, 2 * b1h + 4 * B2, A0 + a1h + A2};
         double roots[4];
         const int n = GetPolynomialRootsInInterval(quartic, 4, -1, 1, touch, roots);
         for (int i = 0; i < n; ++i) {
-            const double phi0 = 2 * std::atan(roots[i]) + (half == 0 ? 0 : 3.14159265358979323846);
+            // Polished on the form itself in tau, with phi's cosine and sine from tau.
+            auto inTau = [&](double tau, double& slope) {
+                const double w = 1 / (1 + tau * tau);
+                const double cp = sign * (1 - tau * tau) * w, sp = sign * 2 * tau * w;
+                double dphi;
+                const double f = form(cp, sp, dphi);
+                slope = dphi * 2 * w; // dphi / dtau = 2 / (1 + tau^2)
+                return f;
+            };
             double dist;
-            const double phi = PolishRoot(form, phi0, phi0 - 0.5, phi0 + 0.5, dist);
+            const double tau = PolishRoot(inTau, roots[i], -1, 1, dist);
             if (dist > kAcceptDistance) continue;
+            const double w = 1 / (1 + tau * tau);
+            const double cp = sign * (1 - tau * tau) * w, sp = sign * 2 * tau * w;
             // The two half turns share their ends.
             bool again = false;
             for (int j = 0; j < count; ++j)
-                again = again || std::fabs(std::remainder(found[j] - phi, 6.283185307179586)) < 1e-12;
+                again = again || (std::fabs(foundC[j] - cp) < 1e-12 && std::fabs(foundS[j] - sp) < 1e-12);
             if (again || count >= 4) continue;
-            found[count] = phi;
-            const double lx = a1 * std::cos(phi), ly = b1 * std::sin(phi);
-            const double c1c = std::cos(theta1), c1s = std::sin(theta1);
-            out[count++] = CDPoint(c1.x + lx * c1c - ly * c1s, c1.y + lx * c1s + ly * c1c);
+            foundC[count] = cp;
+            foundS[count] = sp;
+            const double lx = a1 * cp, ly = b1 * sp;
+            out[count++] = CDPoint(c1.x + lx * ct1 - ly * st1, c1.y + lx * st1 + ly * ct1);
         }
     }
+    // Ascending in phi from -pi/2: the first half turn's points come in ascending tau already.
     return count;
 }
 

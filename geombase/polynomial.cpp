@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "geombase/constants.h"
 
@@ -194,9 +195,12 @@ inline double Value(const double* c, int n, double x) {
 // is refused, so 120 steps reach double resolution from any bracket.
 constexpr int kMaxBracketSteps = 120;
 
-// The root of the polynomial in [a, b], whose ends have values of opposite signs (fa at a).
-double BracketedRoot(const double* c, int n, double a, double b, double fa) {
-    double x = 0.5 * (a + b);
+// The root of the polynomial in [a, b], whose ends have values of opposite signs (fa at a, fb
+// at b), to within tolx: from the secant point, Newton steps that stay inside the bracket, else
+// halvings.
+double BracketedRoot(const double* c, int n, double a, double b, double fa, double fb, double tolx) {
+    double x = a - fa * (b - a) / (fb - fa);
+    if (!(x > a && x < b)) x = 0.5 * (a + b);
     for (int step = 0; step < kMaxBracketSteps; ++step) {
         double d;
         const double f = ValueAndSlope(c, n, x, d);
@@ -210,15 +214,13 @@ double BracketedRoot(const double* c, int n, double a, double b, double fa) {
         double next = x - f / d;
         // Outside the bracket (or a zero or NaN slope): halve instead.
         if (!(next > a && next < b)) next = 0.5 * (a + b);
-        if (next == x || next == a || next == b) return next;
-        const double moved = std::fabs(next - x);
+        if (std::fabs(next - x) <= tolx || next == a || next == b) return next;
         x = next;
-        if (moved <= 4 * std::numeric_limits<double>::epsilon() * std::fabs(x)) break;
     }
     return x;
 }
 
-int RootsInInterval(const double* c, int n, double lo, double hi, double touch, double* roots) {
+int RootsInInterval(const double* c, int n, double lo, double hi, double touch, double tolx, double* roots) {
     // Leading coefficients that are exactly zero lower the degree.
     while (n > 0 && c[0] == 0) {
         ++c;
@@ -233,13 +235,27 @@ int RootsInInterval(const double* c, int n, double lo, double hi, double touch, 
         }
         return 0;
     }
+    if (n == 2 && touch == 0) {
+        // A quadratic's sign changes, in the form that cancels nothing: q = -(b + sign(b) sqrt(d)) / 2,
+        // roots q / a and c / q.
+        const double a = c[0], b = c[1], k = c[2];
+        const double d = b * b - 4 * a * k;
+        if (d < 0) return 0;
+        const double q = -0.5 * (b + std::copysign(std::sqrt(d), b));
+        double r1 = q / a, r2 = q != 0 ? k / q : r1;
+        if (r2 < r1) std::swap(r1, r2);
+        int count = 0;
+        if (lo <= r1 && r1 <= hi) roots[count++] = r1;
+        if (r2 != r1 && lo <= r2 && r2 <= hi) roots[count++] = r2;
+        return count;
+    }
 
     // Critical points inside [lo, hi], ascending.
     double der[kMaxIntervalDegree];
     for (int j = 0; j < n; ++j)
         der[j] = (n - j) * c[j];
     double crit[kMaxIntervalDegree];
-    const int m = RootsInInterval(der, n - 1, lo, hi, 0, crit);
+    const int m = RootsInInterval(der, n - 1, lo, hi, 0, tolx, crit);
 
     double pts[kMaxIntervalDegree + 2];
     int np = 0;
@@ -257,7 +273,7 @@ int RootsInInterval(const double* c, int n, double lo, double hi, double touch, 
     for (int i = 1; i < np; ++i) {
         const double f = Value(c, n, pts[i]);
         if (fprev != 0 && f != 0 && (fprev < 0) != (f < 0)) {
-            add(BracketedRoot(c, n, pts[i - 1], pts[i], fprev));
+            add(BracketedRoot(c, n, pts[i - 1], pts[i], fprev, f, tolx));
         } else if (f == 0) {
             add(pts[i]);
         } else if (i < np - 1 && std::fabs(f) <= touch) {
@@ -282,7 +298,9 @@ int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi
     double c[kMaxIntervalDegree + 1];
     for (int i = 0; i <= n; ++i)
         c[i] = coef[i] / scale;
-    return RootsInInterval(c, n, lo, hi, touch / scale, roots);
+    // Steps this small end a bracketed search: a few units in the last place of the interval's ends.
+    const double tolx = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
+    return RootsInInterval(c, n, lo, hi, touch / scale, tolx, roots);
 }
 
 int GetRealAnswerOfTwoTimeEquation(double k2, double k1, double k0, double* roots) {
