@@ -398,35 +398,44 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
     return static_cast<int>(out.GetSize());
 }
 
-// Newton's method on A(t) = B(s) for the two whole segments, from (t, s). True when it settles
-// on a common point (within 1e-10 of the segments' size) with both parameters in [0, 1]; at is
-// then the middle of the two curve points.
+// Newton's method on A(t) = B(s) for the two whole segments, from (t, s), run down to rounding:
+// while the distance between the two curve points shrinks. True when it settles on a common
+// point (within 1e-9 of the segments' size) with both parameters in [0, 1]; at is then the
+// middle of the two curve points. Run to the end, different starting points near one crossing
+// give it to the last few bits.
 bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CDPoint& at) {
     using geombase_detail::BezierValue;
     const CDRect ra = GetSplineBoundRect(const_cast<CDPoint*>(A));
     const CDRect rb = GetSplineBoundRect(const_cast<CDPoint*>(B));
     const double size = std::fmax(std::fmax(ra.Width(), ra.Height()), std::fmax(rb.Width(), rb.Height()));
-    const double close = 1e-10 * (size + 1);
-    for (int step = 0; step < 10; ++step) {
+    double bestT = t, bestS = s, best = std::numeric_limits<double>::infinity();
+    CDPoint bestAt;
+    for (int step = 0; step < 16; ++step) {
         CDPoint da, db;
         const CDPoint a = BezierValue(A, t, &da), b = BezierValue(B, s, &db);
         const double rx = a.x - b.x, ry = a.y - b.y;
-        if (std::fabs(rx) <= close && std::fabs(ry) <= close) {
-            at = CDPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
-            return true;
-        }
+        const double res = std::fabs(rx) + std::fabs(ry);
+        if (!(res < best)) break;
+        best = res;
+        bestT = t;
+        bestS = s;
+        bestAt = CDPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+        if (res == 0) break;
         // [da, -db] (dt, ds) = -(rx, ry)
         const double det = -da.x * db.y + da.y * db.x;
-        if (!(det != 0)) return false;
+        if (!(det != 0)) break;
         const double dt = (-rx * -db.y - -db.x * -ry) / det;
         const double ds = (da.x * -ry - da.y * -rx) / det;
-        t += dt;
-        s += ds;
-        if (!(t >= -1e-9 && t <= 1 + 1e-9 && s >= -1e-9 && s <= 1 + 1e-9)) return false;
-        t = std::fmin(1.0, std::fmax(0.0, t));
-        s = std::fmin(1.0, std::fmax(0.0, s));
+        const double nt = t + dt, ns = s + ds;
+        if (!(nt >= -1e-9 && nt <= 1 + 1e-9 && ns >= -1e-9 && ns <= 1 + 1e-9)) break;
+        t = std::fmin(1.0, std::fmax(0.0, nt));
+        s = std::fmin(1.0, std::fmax(0.0, ns));
     }
-    return false;
+    t = bestT;
+    s = bestS;
+    if (!(best <= 1e-9 * (size + 1))) return false;
+    at = bestAt;
+    return true;
 }
 
 } // namespace
