@@ -26,6 +26,10 @@ constexpr int kSortBuffer = 12;
 constexpr long kMaxPairs = 1L << 24;
 
 constexpr int32_t kOnBoth = INTERSECT_ON_FIRST | INTERSECT_ON_SECOND;
+// Parts this flat (control points off the chord by this share of its length) whose chords
+// cross at an angle of at least asin(kClearSine) are settled by Newton's method directly.
+constexpr double kFlatness = 1e-3;
+constexpr double kClearSine = 0.2;
 // A polished crossing further than this from the point the search found is another crossing.
 constexpr double kPolishReach = 1e-3;
 // Parameter mark of a found point that is dropped.
@@ -134,7 +138,7 @@ struct PartStacks {
 // other coordinate. GetSplineVLineInterPoints and GetSplineHLineInterPoints are this one with
 // the axes swapped.
 template <double tagDPOINT::*Fixed, double tagDPOINT::*Free>
-int AxisLineCrossings(CIntersectArray& crossings, double at, CDPoint* segment) {
+int AxisLineCrossings(CIntersectArray& crossings, double at, CDPoint* segment, const CDPoint* k) {
     if (std::fabs(segment[0].*Fixed - at) < GEOM_EPS) {
         crossings.Add(tagINTERSECTPOINT{segment[0], kOnBoth, 0, 0.0});
         return -1;
@@ -143,37 +147,69 @@ int AxisLineCrossings(CIntersectArray& crossings, double at, CDPoint* segment) {
         crossings.Add(tagINTERSECTPOINT{segment[3], kOnBoth, 0, 1.0});
         return -1;
     }
-    CDPoint k[4];
-    GetSplinePara(k, segment);
     double roots[3];
     const double coef[4] = {k[0].*Fixed, k[1].*Fixed, k[2].*Fixed, k[3].*Fixed - at};
     const int n = GetPolynomialRootsInInterval(coef, 3, 0, 1, 0, roots);
     for (int i = 0; i < n; ++i) {
         const double t = roots[i];
-        {
-            CDPoint pt;
-            pt.*Fixed = at;
-            pt.*Free = ((k[0].*Free * t + k[1].*Free) * t + k[2].*Free) * t + k[3].*Free;
-            crossings.Add(tagINTERSECTPOINT{pt, kOnBoth, 0, t});
-        }
+        CDPoint pt;
+        pt.*Fixed = at;
+        pt.*Free = ((k[0].*Free * t + k[1].*Free) * t + k[2].*Free) * t + k[3].*Free;
+        crossings.Add(tagINTERSECTPOINT{pt, kOnBoth, 0, t});
     }
     return static_cast<int>(crossings.GetSize());
 }
 
-// Where the whole monotone piece meets one cut line: the point for the next pass and the
-// parameter of the first record. False when the line finds no record.
-bool CutLineCrossing(CDPoint* piece, bool vertical, double at, CDRect& overlap, CIntersectArray& crossings,
+template <double tagDPOINT::*Fixed, double tagDPOINT::*Free>
+int AxisLineCrossings(CIntersectArray& crossings, double at, CDPoint* segment) {
+    CDPoint k[4];
+    GetSplinePara(k, segment);
+    return AxisLineCrossings<Fixed, Free>(crossings, at, segment, k);
+}
+
+// A whole piece of the search with its power form, taken once.
+struct Piece {
+    CDPoint* p;
+    CDPoint k[4];
+    explicit Piece(CDPoint* segment) : p(segment) { GetSplinePara(k, segment); }
+};
+
+// Where the monotone piece meets the cut line on which coordinate Fixed equals at: the point for
+// the next pass and its parameter. A line strictly between the piece's ends meets it once, found
+// by the bracketed steps alone; otherwise the general crossing search decides, as for
+// GetSplineVLineInterPoints. False when the line finds no crossing.
+template <double tagDPOINT::*Fixed, double tagDPOINT::*Free>
+bool CutLineCrossing(const Piece& piece, double at, CDRect& overlap, CIntersectArray& crossings,
                      CDPoint& point, double& param) {
+    const CDPoint* p = piece.p;
+    const CDPoint* k = piece.k;
+    const double f0 = p[0].*Fixed - at, f1 = p[3].*Fixed - at;
+    if (std::fabs(f0) >= GEOM_EPS && std::fabs(f1) >= GEOM_EPS && (f0 < 0) != (f1 < 0)) {
+        const double coef[4] = {k[0].*Fixed, k[1].*Fixed, k[2].*Fixed, k[3].*Fixed - at};
+        // The values at the ends from the power form, as the general search sees them.
+        const double v0 = coef[3], v1 = coef[0] + coef[1] + coef[2] + coef[3];
+        if (v0 != 0 && v1 != 0 && (v0 < 0) != (v1 < 0)) {
+            const double t = GetPolynomialRootInBracket(coef, 3, 0, 1, v0, v1);
+            point.*Fixed = at;
+            point.*Free = ((k[0].*Free * t + k[1].*Free) * t + k[2].*Free) * t + k[3].*Free;
+            param = t;
+            return true;
+        }
+    }
     // Emptied keeping its buffer: this runs six times per subdivision step.
     ResetResultArray(crossings, -1);
-    if (vertical)
-        AxisLineCrossings<&tagDPOINT::x, &tagDPOINT::y>(crossings, at, piece);
-    else
-        AxisLineCrossings<&tagDPOINT::y, &tagDPOINT::x>(crossings, at, piece);
+    AxisLineCrossings<Fixed, Free>(crossings, at, piece.p, piece.k);
     if (crossings.GetSize() == 0) return false;
     point = GetInterPointInRect(crossings, overlap);
     param = crossings[0].parameter;
     return true;
+}
+
+bool CutLineCrossing(const Piece& piece, bool vertical, double at, CDRect& overlap,
+                     CIntersectArray& crossings, CDPoint& point, double& param) {
+    return vertical
+               ? CutLineCrossing<&tagDPOINT::x, &tagDPOINT::y>(piece, at, overlap, crossings, point, param)
+               : CutLineCrossing<&tagDPOINT::y, &tagDPOINT::x>(piece, at, overlap, crossings, point, param);
 }
 
 } // namespace
@@ -259,6 +295,77 @@ CDPoint GetInterPointInRect(CIntersectArray& crossings, CDRect& rect) {
 
 namespace {
 
+// Newton's method on A(t) = B(s) for the two whole segments, from (t, s), run down to rounding:
+// while the distance between the two curve points shrinks. True when it settles on a common
+// point (within 1e-9 of the segments' size) with both parameters in [0, 1]; at is then the
+// middle of the two curve points. Run to the end, different starting points near one crossing
+// give it to the last few bits.
+bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CDPoint& at) {
+    using geombase_detail::BezierValue;
+    const CDRect ra = GetSplineBoundRect(const_cast<CDPoint*>(A));
+    const CDRect rb = GetSplineBoundRect(const_cast<CDPoint*>(B));
+    const double size = std::fmax(std::fmax(ra.Width(), ra.Height()), std::fmax(rb.Width(), rb.Height()));
+    double bestT = t, bestS = s, best = std::numeric_limits<double>::infinity();
+    CDPoint bestAt;
+    for (int step = 0; step < 16; ++step) {
+        CDPoint da, db;
+        const CDPoint a = BezierValue(A, t, &da), b = BezierValue(B, s, &db);
+        const double rx = a.x - b.x, ry = a.y - b.y;
+        const double res = std::fabs(rx) + std::fabs(ry);
+        if (!(res < best)) break;
+        best = res;
+        bestT = t;
+        bestS = s;
+        bestAt = CDPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+        if (res == 0) break;
+        // [da, -db] (dt, ds) = -(rx, ry)
+        const double det = -da.x * db.y + da.y * db.x;
+        if (!(det != 0)) break;
+        const double dt = (-rx * -db.y - -db.x * -ry) / det;
+        const double ds = (da.x * -ry - da.y * -rx) / det;
+        const double nt = t + dt, ns = s + ds;
+        if (!(nt >= -1e-9 && nt <= 1 + 1e-9 && ns >= -1e-9 && ns <= 1 + 1e-9)) break;
+        t = std::fmin(1.0, std::fmax(0.0, nt));
+        s = std::fmin(1.0, std::fmax(0.0, ns));
+    }
+    t = bestT;
+    s = bestS;
+    if (!(best <= 1e-9 * (size + 1))) return false;
+    at = bestAt;
+    return true;
+}
+
+// A part whose control points lie within 1e-3 of its chord's length from the chord.
+bool Flat(const CDPoint* part) {
+    const double ux = part[3].x - part[0].x, uy = part[3].y - part[0].y;
+    const double l2 = ux * ux + uy * uy;
+    if (!(l2 > 0)) return false;
+    auto off = [&](const CDPoint& q) { return ux * (q.y - part[0].y) - uy * (q.x - part[0].x); };
+    const double limit = kFlatness * l2; // |cross| / |chord| <= kFlatness |chord|
+    return std::fabs(off(part[1])) <= limit && std::fabs(off(part[2])) <= limit;
+}
+
+// Two flat parts whose chords cross at a clear angle cross once, near the chords' crossing:
+// Newton's method on the two pieces from there settles the crossing that halving the overlap
+// down to 1e-5 would reach, at a fraction of the halvings. True with the crossing and its
+// parameters on the pieces; false when the chords do not cross or Newton's method does not
+// settle, and the halving goes on.
+bool ChordsSettle(const CDPoint* A, const CDPoint* B, const CDPoint* g, const CDPoint* e, double gl,
+                  double gh, double el, double eh, CDPoint& at, double& t, double& s) {
+    if (!Flat(g) || !Flat(e)) return false;
+    const double d1x = g[3].x - g[0].x, d1y = g[3].y - g[0].y;
+    const double d2x = e[3].x - e[0].x, d2y = e[3].y - e[0].y;
+    const double den = d1x * d2y - d1y * d2x;
+    const double n1 = std::sqrt(d1x * d1x + d1y * d1y), n2 = std::sqrt(d2x * d2x + d2y * d2y);
+    if (!(std::fabs(den) >= kClearSine * n1 * n2)) return false;
+    const double wx = e[0].x - g[0].x, wy = e[0].y - g[0].y;
+    const double u = (wx * d2y - wy * d2x) / den, v = (wx * d1y - wy * d1x) / den;
+    if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return false;
+    t = gl + u * (gh - gl);
+    s = el + v * (eh - el);
+    return PolishCrossing(A, B, t, s, at) && t >= gl && t <= gh && s >= el && s <= eh;
+}
+
 // The search; with params, the parameters on both pieces of every point found go there too.
 int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* second) {
     CDPoint* A = first;
@@ -281,6 +388,7 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         rb.bottom - GEOM_EPS < ra.top)
         return 0;
 
+    const Piece pieceA(A), pieceB(B);
     PartStacks stacks;
     stacks.Push(A[0], 0.0, B[0], 0.0);
     stacks.Push(A[3], 1.0, B[3], 1.0);
@@ -364,6 +472,20 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
             }
         }
 
+        if (eligible) {
+            CDPoint g[4], e[4];
+            const double gl = std::fmin(ta0, ta1), gh = std::fmax(ta0, ta1);
+            const double el = std::fmin(ub0, ub1), eh = std::fmax(ub0, ub1);
+            GetSplitSpline(g, A, gl, gh);
+            GetSplitSpline(e, B, el, eh);
+            CDPoint at;
+            double t, u;
+            if (ChordsSettle(A, B, g, e, gl, gh, el, eh, at, t, u)) {
+                add(at, t, u);
+                continue;
+            }
+        }
+
         // Box step: the overlap of the parts' exact boxes.
         CDRect overlap;
         if (!overlap.IntersectRect(CDRect(pa0, pa1), CDRect(pb0, pb1))) continue;
@@ -382,8 +504,8 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         double onA[3], onB[3];
         bool missed = false;
         for (int l = 0; l < 3 && !missed; ++l)
-            missed = !CutLineCrossing(A, vertical, lines[l], overlap, crossings, atA[l], onA[l]) ||
-                     !CutLineCrossing(B, vertical, lines[l], overlap, crossings, atB[l], onB[l]);
+            missed = !CutLineCrossing(pieceA, vertical, lines[l], overlap, crossings, atA[l], onA[l]) ||
+                     !CutLineCrossing(pieceB, vertical, lines[l], overlap, crossings, atB[l], onB[l]);
         if (missed) {
             // A line inside the pieces' extent that rounding kept off a piece: the overlap is
             // as near to the crossing as this pair gets.
@@ -396,46 +518,6 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         stacks.Push(atA[2], onA[2], atB[2], onB[2]);
     }
     return static_cast<int>(out.GetSize());
-}
-
-// Newton's method on A(t) = B(s) for the two whole segments, from (t, s), run down to rounding:
-// while the distance between the two curve points shrinks. True when it settles on a common
-// point (within 1e-9 of the segments' size) with both parameters in [0, 1]; at is then the
-// middle of the two curve points. Run to the end, different starting points near one crossing
-// give it to the last few bits.
-bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CDPoint& at) {
-    using geombase_detail::BezierValue;
-    const CDRect ra = GetSplineBoundRect(const_cast<CDPoint*>(A));
-    const CDRect rb = GetSplineBoundRect(const_cast<CDPoint*>(B));
-    const double size = std::fmax(std::fmax(ra.Width(), ra.Height()), std::fmax(rb.Width(), rb.Height()));
-    double bestT = t, bestS = s, best = std::numeric_limits<double>::infinity();
-    CDPoint bestAt;
-    for (int step = 0; step < 16; ++step) {
-        CDPoint da, db;
-        const CDPoint a = BezierValue(A, t, &da), b = BezierValue(B, s, &db);
-        const double rx = a.x - b.x, ry = a.y - b.y;
-        const double res = std::fabs(rx) + std::fabs(ry);
-        if (!(res < best)) break;
-        best = res;
-        bestT = t;
-        bestS = s;
-        bestAt = CDPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
-        if (res == 0) break;
-        // [da, -db] (dt, ds) = -(rx, ry)
-        const double det = -da.x * db.y + da.y * db.x;
-        if (!(det != 0)) break;
-        const double dt = (-rx * -db.y - -db.x * -ry) / det;
-        const double ds = (da.x * -ry - da.y * -rx) / det;
-        const double nt = t + dt, ns = s + ds;
-        if (!(nt >= -1e-9 && nt <= 1 + 1e-9 && ns >= -1e-9 && ns <= 1 + 1e-9)) break;
-        t = std::fmin(1.0, std::fmax(0.0, nt));
-        s = std::fmin(1.0, std::fmax(0.0, ns));
-    }
-    t = bestT;
-    s = bestS;
-    if (!(best <= 1e-9 * (size + 1))) return false;
-    at = bestAt;
-    return true;
 }
 
 } // namespace

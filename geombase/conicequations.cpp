@@ -152,7 +152,8 @@ int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2
         // On the second half turn cos phi and sin phi change sign.
         const double sign = half == 0 ? 1 : -1;
         const double a1h = sign * A1, b1h = sign * B1;
-        const double quartic[5] = {A0 - a1h + A2, 2 * b1h - 4 * B2, 2 * A0 - 6 * A2, 2 * b1h + 4 * B2, A0 + a1h + A2};
+        const double quartic[5] = {A0 - a1h + A2, 2 * b1h - 4 * B2, 2 * A0 - 6 * A2, 2 * b1h + 4 * B2,
+                                   A0 + a1h + A2};
         double roots[4];
         const int n = GetPolynomialRootsInInterval(quartic, 4, -1, 1, touch, roots);
         for (int i = 0; i < n; ++i) {

@@ -194,6 +194,8 @@ inline double Value(const double* c, int n, double x) {
 // Steps of the bracketed root search; each step at least halves the bracket when Newton's step
 // is refused, so 120 steps reach double resolution from any bracket.
 constexpr int kMaxBracketSteps = 120;
+// A step this small next to the bracket is in the range of rounding.
+constexpr double kTinyStep = 1e-6;
 
 // The root of the polynomial in [a, b], whose ends have values of opposite signs (fa at a, fb
 // at b), to within tolx: from the secant point, Newton steps that stay inside the bracket, else
@@ -201,10 +203,22 @@ constexpr int kMaxBracketSteps = 120;
 double BracketedRoot(const double* c, int n, double a, double b, double fa, double fb, double tolx) {
     double x = a - fa * (b - a) / (fb - fa);
     if (!(x > a && x < b)) x = 0.5 * (a + b);
+    // Once the steps are tiny, a value that no longer shrinks is rounding noise: the point with
+    // the smallest value so far is the root to this precision.
+    double best = x, fbest = std::numeric_limits<double>::infinity();
+    double lastStep = b - a;
+    int stalls = 0;
     for (int step = 0; step < kMaxBracketSteps; ++step) {
         double d;
         const double f = ValueAndSlope(c, n, x, d);
         if (f == 0) return x;
+        if (std::fabs(f) < fbest) {
+            fbest = std::fabs(f);
+            best = x;
+            stalls = 0;
+        } else if (lastStep <= kTinyStep * (b - a + tolx) && ++stalls >= 2) {
+            return best;
+        }
         if ((f < 0) == (fa < 0)) {
             a = x;
             fa = f;
@@ -215,6 +229,7 @@ double BracketedRoot(const double* c, int n, double a, double b, double fa, doub
         // Outside the bracket (or a zero or NaN slope): halve instead.
         if (!(next > a && next < b)) next = 0.5 * (a + b);
         if (std::fabs(next - x) <= tolx || next == a || next == b) return next;
+        lastStep = std::fabs(next - x);
         x = next;
     }
     return x;
@@ -301,6 +316,11 @@ int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi
     // Steps this small end a bracketed search: a few units in the last place of the interval's ends.
     const double tolx = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
     return RootsInInterval(c, n, lo, hi, touch / scale, tolx, roots);
+}
+
+double GetPolynomialRootInBracket(const double* coef, int n, double lo, double hi, double flo, double fhi) {
+    const double tolx = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
+    return BracketedRoot(coef, n, lo, hi, flo, fhi, tolx);
 }
 
 int GetRealAnswerOfTwoTimeEquation(double k2, double k1, double k0, double* roots) {

@@ -38,6 +38,11 @@ double PolishQuarticRoot(const double* coef, double x);
 int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch,
                                  double* roots);
 
+// The root in [lo, hi] of coef[0] x^n + ... + coef[n] (n from 1 to 12), whose values at lo and
+// hi (flo, fhi) have opposite signs: the bracketed Newton steps of the interval solver alone, for
+// a caller that knows the polynomial is monotone there.
+double GetPolynomialRootInBracket(const double* coef, int n, double lo, double hi, double flo, double fhi);
+
 // The real cube root, sign kept.
 double pow_1_3(double x);
 
