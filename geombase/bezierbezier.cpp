@@ -28,12 +28,21 @@ constexpr long kMaxPairs = 1L << 24;
 constexpr int32_t kOnBoth = INTERSECT_ON_FIRST | INTERSECT_ON_SECOND;
 // Parts this flat (control points off the chord by this share of its length) whose chords
 // cross at an angle of at least asin(kClearSine) are settled by Newton's method directly.
-constexpr double kFlatness = 1e-3;
+constexpr double kFlatness = 5e-3;
 constexpr double kClearSine = 0.2;
 // A polished crossing further than this from the point the search found is another crossing.
 constexpr double kPolishReach = 1e-3;
 // Parameter mark of a found point that is dropped.
 constexpr double kDropped = -2;
+
+// Minimum and maximum of two finite values, inline (std::fmin and std::fmax are library calls
+// that also order NaNs, which this search never meets).
+inline double Min(double a, double b) {
+    return b < a ? b : a;
+}
+inline double Max(double a, double b) {
+    return a < b ? b : a;
+}
 
 // The control-point boxes are apart (touching boxes are not).
 bool BoxesApart(const CDRect& a, const CDRect& b) {
@@ -46,10 +55,10 @@ bool BoxesApart(const CDRect& a, const CDRect& b) {
 bool Near(const CDPoint& p, CDPoint* segment) {
     double left = segment[0].x, right = left, top = segment[0].y, bottom = top;
     for (int i = 1; i < 4; ++i) {
-        left = std::fmin(left, segment[i].x);
-        right = std::fmax(right, segment[i].x);
-        top = std::fmin(top, segment[i].y);
-        bottom = std::fmax(bottom, segment[i].y);
+        left = Min(left, segment[i].x);
+        right = Max(right, segment[i].x);
+        top = Min(top, segment[i].y);
+        bottom = Max(bottom, segment[i].y);
     }
     if (p.x <= left - GEOM_EPS || p.x >= right + GEOM_EPS || p.y <= top - GEOM_EPS ||
         p.y >= bottom + GEOM_EPS)
@@ -61,9 +70,7 @@ bool Near(const CDPoint& p, CDPoint* segment) {
             return (ux * (q.y - segment[0].y) - uy * (q.x - segment[0].x)) / len;
         };
         const double d1 = side(segment[1]), d2 = side(segment[2]), dp = side(p);
-        if (dp <= std::fmin(0.0, std::fmin(d1, d2)) - GEOM_EPS ||
-            dp >= std::fmax(0.0, std::fmax(d1, d2)) + GEOM_EPS)
-            return false;
+        if (dp <= Min(0.0, Min(d1, d2)) - GEOM_EPS || dp >= Max(0.0, Max(d1, d2)) + GEOM_EPS) return false;
     }
     CDPoint nearest;
     return GetDistPtToSpline(p, segment, nearest) < GEOM_EPS;
@@ -84,7 +91,18 @@ double ChordFraction(const CDPoint* part, const CDPoint& p) {
     const double ux = part[3].x - part[0].x, uy = part[3].y - part[0].y;
     const double l2 = ux * ux + uy * uy;
     if (!(l2 > 0)) return 0.5;
-    return std::fmin(1.0, std::fmax(0.0, ((p.x - part[0].x) * ux + (p.y - part[0].y) * uy) / l2));
+    return Min(1.0, Max(0.0, ((p.x - part[0].x) * ux + (p.y - part[0].y) * uy) / l2));
+}
+
+// Near for a part of a monotone piece: the box of its end points is its exact bounding box, so a
+// point 1e-5 or more outside that box is not near, without the wider tests.
+bool NearPart(const CDPoint& p, CDPoint* part) {
+    const double left = Min(part[0].x, part[3].x), right = Max(part[0].x, part[3].x);
+    const double top = Min(part[0].y, part[3].y), bottom = Max(part[0].y, part[3].y);
+    if (p.x <= left - GEOM_EPS || p.x >= right + GEOM_EPS || p.y <= top - GEOM_EPS ||
+        p.y >= bottom + GEOM_EPS)
+        return false;
+    return Near(p, part);
 }
 
 CDPoint Centre(const CDRect& r) {
@@ -304,7 +322,7 @@ bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CD
     using geombase_detail::BezierValue;
     const CDRect ra = GetSplineBoundRect(const_cast<CDPoint*>(A));
     const CDRect rb = GetSplineBoundRect(const_cast<CDPoint*>(B));
-    const double size = std::fmax(std::fmax(ra.Width(), ra.Height()), std::fmax(rb.Width(), rb.Height()));
+    const double size = Max(Max(ra.Width(), ra.Height()), Max(rb.Width(), rb.Height()));
     double bestT = t, bestS = s, best = std::numeric_limits<double>::infinity();
     CDPoint bestAt;
     for (int step = 0; step < 16; ++step) {
@@ -325,8 +343,8 @@ bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CD
         const double ds = (da.x * -ry - da.y * -rx) / det;
         const double nt = t + dt, ns = s + ds;
         if (!(nt >= -1e-9 && nt <= 1 + 1e-9 && ns >= -1e-9 && ns <= 1 + 1e-9)) break;
-        t = std::fmin(1.0, std::fmax(0.0, nt));
-        s = std::fmin(1.0, std::fmax(0.0, ns));
+        t = Min(1.0, Max(0.0, nt));
+        s = Min(1.0, Max(0.0, ns));
     }
     t = bestT;
     s = bestS;
@@ -419,8 +437,8 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
             int distinct = 0;
             // g and e run from the smaller parameter to the larger; a contact's parameter on the
             // other part is first guessed from its place along that part's chord.
-            const double gl = std::fmin(ta0, ta1), gh = std::fmax(ta0, ta1);
-            const double el = std::fmin(ub0, ub1), eh = std::fmax(ub0, ub1);
+            const double gl = Min(ta0, ta1), gh = Max(ta0, ta1);
+            const double el = Min(ub0, ub1), eh = Max(ub0, ub1);
             auto contact = [&](const CDPoint& p, double ta, double ub) {
                 add(p, ta, ub);
                 bool known = false;
@@ -428,10 +446,10 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
                     known = contacts[c] == p;
                 if (!known) contacts[distinct++] = p;
             };
-            if (Near(g[0], e)) contact(g[0], gl, el + ChordFraction(e, g[0]) * (eh - el));
-            if (Near(g[3], e)) contact(g[3], gh, el + ChordFraction(e, g[3]) * (eh - el));
-            if (Near(e[0], g)) contact(e[0], gl + ChordFraction(g, e[0]) * (gh - gl), el);
-            if (Near(e[3], g)) contact(e[3], gl + ChordFraction(g, e[3]) * (gh - gl), eh);
+            if (NearPart(g[0], e)) contact(g[0], gl, el + ChordFraction(e, g[0]) * (eh - el));
+            if (NearPart(g[3], e)) contact(g[3], gh, el + ChordFraction(e, g[3]) * (eh - el));
+            if (NearPart(e[0], g)) contact(e[0], gl + ChordFraction(g, e[0]) * (gh - gl), el);
+            if (NearPart(e[3], g)) contact(e[3], gl + ChordFraction(g, e[3]) * (gh - gl), eh);
             if (distinct >= 2) continue;
 
             const bool gStraight = AxisStraight(g);
@@ -452,8 +470,8 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
                         const double u = crossings[i].parameter;
                         const CDPoint& x = crossings[i].point;
                         // g and e run from the smaller parameter to the larger.
-                        const double ta0 = std::fmin(pta0, pta1), ta1 = std::fmax(pta0, pta1);
-                        const double ub0 = std::fmin(pub0, pub1), ub1 = std::fmax(pub0, pub1);
+                        const double ta0 = Min(pta0, pta1), ta1 = Max(pta0, pta1);
+                        const double ub0 = Min(pub0, pub1), ub1 = Max(pub0, pub1);
                         double ta, ub;
                         if (gStraight && eStraight) {
                             ta = ta0 + ChordFraction(g, x) * (ta1 - ta0);
@@ -474,8 +492,8 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
 
         if (eligible) {
             CDPoint g[4], e[4];
-            const double gl = std::fmin(ta0, ta1), gh = std::fmax(ta0, ta1);
-            const double el = std::fmin(ub0, ub1), eh = std::fmax(ub0, ub1);
+            const double gl = Min(ta0, ta1), gh = Max(ta0, ta1);
+            const double el = Min(ub0, ub1), eh = Max(ub0, ub1);
             GetSplitSpline(g, A, gl, gh);
             GetSplitSpline(e, B, el, eh);
             CDPoint at;
