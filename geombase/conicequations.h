@@ -1,5 +1,13 @@
 // Internal to the kernel, not part of its interface: the polynomial equations whose roots are
 // the crossings of a conic with another curve, shared by the members that intersect conics.
+//
+// Method: each crossing question becomes one polynomial on a bounded interval (the Bezier
+// parameter in [0, 1], the half-angle tangent in [-1, 1] for each half turn of an ellipse),
+// solved by GetPolynomialRootsInInterval (polynomial.h) with a touching band of 1e-9 expressed
+// in the polynomial's own units. Each root is polished by Newton steps on the figures' own
+// equation (value over gradient length, a distance) and kept when it lies within 1e-6 of the
+// other figure. Cost: one solve of degree 6 (a Bezier against a conic) or two of degree 4 (two
+// ellipses), then a few Newton steps per root; no trigonometry after the set-up.
 #pragma once
 
 #include <cmath>

@@ -3,6 +3,18 @@
 // Coefficient arrays hold the highest power first: coef[0] multiplies x^n and coef[n] is the
 // constant term. The closed forms take the coefficients as separate arguments in the same order.
 // Nothing here allocates or keeps state; results come back through the count or flag only.
+//
+// Methods and costs:
+// - Closed forms (quadratic, Cardano with the trigonometric case, Ferrari): constant time, but
+//   their thresholds are absolute, so they are only as good as the coefficients' scale allows.
+// - GetPolynomialRootsInInterval, what the intersection members use: the derivative's roots,
+//   found the same way one degree lower (a quadratic in closed form), split the interval into
+//   monotone pieces; each piece with a sign change holds one root, found by Newton steps kept
+//   inside the bracket from the secant point. About n^2 / 2 brackets for degree n, each a few
+//   Horner steps of O(n); no threshold on the coefficients, full double precision.
+// - The interval solvers of degree 5 to 12 (GetAnswerof...Equation): critical points and
+//   bisection to |f| < 1e-8, up to 200 halvings per root.
+// - Linear systems: Cramer's rule (2x2), Gauss-Jordan with partial pivoting (3x3, 4x4).
 #pragma once
 
 // k2 x^2 + k1 x + k0 = 0. Writes 0, 1 or 2 roots.
