@@ -353,7 +353,7 @@ bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CD
     return true;
 }
 
-// A part whose control points lie within 1e-3 of its chord's length from the chord.
+// A part whose control points lie within kFlatness of its chord's length from the chord.
 bool Flat(const CDPoint* part) {
     const double ux = part[3].x - part[0].x, uy = part[3].y - part[0].y;
     const double l2 = ux * ux + uy * uy;
@@ -418,7 +418,6 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         const CDPoint pb0 = stacks.pointsB[n - 2], pb1 = stacks.pointsB[n - 1];
         const double ta0 = stacks.paramsA[n - 2], ta1 = stacks.paramsA[n - 1];
         const double ub0 = stacks.paramsB[n - 2], ub1 = stacks.paramsB[n - 1];
-        const double pta0 = ta0, pta1 = ta1, pub0 = ub0, pub1 = ub1;
         stacks.pointsA.SetSize(n - 2);
         stacks.pointsB.SetSize(n - 2);
         stacks.paramsA.SetSize(n - 2);
@@ -427,18 +426,19 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         // Direct tests on the parts, re-extracted from the whole pieces by parameter.
         bool eligible = std::fabs(ta0 - ta1) >= GEOM_EPS;
         if (eligible) {
+            // g and e run from the smaller parameter to the larger.
+            const double gl = Min(ta0, ta1), gh = Max(ta0, ta1);
+            const double el = Min(ub0, ub1), eh = Max(ub0, ub1);
             CDPoint g[4], e[4];
-            GetSplitSpline(g, A, ta0, ta1);
-            GetSplitSpline(e, B, ub0, ub1);
+            GetSplitSpline(g, A, gl, gh);
+            GetSplitSpline(e, B, el, eh);
             // Contacts of the parts' ends. Two distinct ones finish the pair (the parts run
             // together between them, or meet only there); a single one does not: the parts may
             // cross again beyond it, and the halving goes on to find that.
             CDPoint contacts[4];
             int distinct = 0;
-            // g and e run from the smaller parameter to the larger; a contact's parameter on the
-            // other part is first guessed from its place along that part's chord.
-            const double gl = Min(ta0, ta1), gh = Max(ta0, ta1);
-            const double el = Min(ub0, ub1), eh = Max(ub0, ub1);
+            // A contact's parameter on the other part is first guessed from its place along that
+            // part's chord.
             auto contact = [&](const CDPoint& p, double ta, double ub) {
                 add(p, ta, ub);
                 bool known = false;
@@ -469,36 +469,16 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
                         // part's from the point's place along its chord.
                         const double u = crossings[i].parameter;
                         const CDPoint& x = crossings[i].point;
-                        // g and e run from the smaller parameter to the larger.
-                        const double ta0 = Min(pta0, pta1), ta1 = Max(pta0, pta1);
-                        const double ub0 = Min(pub0, pub1), ub1 = Max(pub0, pub1);
-                        double ta, ub;
-                        if (gStraight && eStraight) {
-                            ta = ta0 + ChordFraction(g, x) * (ta1 - ta0);
-                            ub = ub0 + ChordFraction(e, x) * (ub1 - ub0);
-                        } else if (gStraight) {
-                            ta = ta0 + ChordFraction(g, x) * (ta1 - ta0);
-                            ub = ub0 + u * (ub1 - ub0);
-                        } else {
-                            ta = ta0 + u * (ta1 - ta0);
-                            ub = ub0 + ChordFraction(e, x) * (ub1 - ub0);
-                        }
-                        add(x, ta, ub);
+                        const double fg = gStraight ? ChordFraction(g, x) : u;
+                        const double fe = eStraight ? ChordFraction(e, x) : u;
+                        add(x, gl + fg * (gh - gl), el + fe * (eh - el));
                         found = true;
                     }
                 if (found) continue;
             }
-        }
-
-        if (eligible) {
-            CDPoint g[4], e[4];
-            const double gl = Min(ta0, ta1), gh = Max(ta0, ta1);
-            const double el = Min(ub0, ub1), eh = Max(ub0, ub1);
-            GetSplitSpline(g, A, gl, gh);
-            GetSplitSpline(e, B, el, eh);
             CDPoint at;
             double t, u;
-            if (ChordsSettle(A, B, g, e, gl, gh, el, eh, at, t, u)) {
+            if (eligible && ChordsSettle(A, B, g, e, gl, gh, el, eh, at, t, u)) {
                 add(at, t, u);
                 continue;
             }
