@@ -1,6 +1,7 @@
 #include "geombase/bezierintersect.h"
 
 #include <cmath>
+#include <utility>
 
 #include "geombase/constants.h"
 #include "geombase/bezier.h"
@@ -27,6 +28,52 @@ bool CannotMeet(CDPoint* ctrl, int inside, CDPoint* box) {
     return inside == 0 && GetExtendBorderRelation(ctrl, box) == 0;
 }
 
+// The common case of a Bezier meeting a line, cheaply: the closed-form cubic's roots, each
+// polished on the curve, are all the roots when their number in (0, 1) equals the number of sign
+// changes of the control points' distances from the line (the Bernstein coefficients: the curve
+// crosses the line at most that often, and as often up to an even number). Writes the roots and
+// returns their count, or -1 when the closed form cannot be trusted (a root missing, two roots
+// together, a root in the margins beyond the ends); the interval solver decides then.
+template <class Side, class Polish>
+int QuickLineRoots(const double* coef, const CDPoint* rel, Side side, Polish polish, double* roots,
+                   double* dists) {
+    using geombase_detail::kAcceptDistance;
+    int changes = 0;
+    double prev = side(rel[0]);
+    for (int i = 1; i < 4; ++i) {
+        const double d = side(rel[i]);
+        if (d == 0 || prev == 0) return -1;
+        if ((d < 0) != (prev < 0)) ++changes;
+        prev = d;
+    }
+    double found[3];
+    const int m = GetRealAnswerOfThreeTimeEquation(coef[0], coef[1], coef[2], coef[3], found);
+    int count = 0;
+    for (int i = 0; i < m; ++i) {
+        if (!(found[i] > -1) || !(found[i] < 2)) continue;
+        double dist;
+        const double t = polish(found[i], dist);
+        if (!(t > 1e-3 && t < 1 - 1e-3) || dist > kAcceptDistance) {
+            // Near an end or beyond the segment: the margins are the interval solver's.
+            if (t > -0.01 && t < 1.01) return -1;
+            continue;
+        }
+        for (int j = 0; j < count; ++j)
+            if (std::fabs(roots[j] - t) < 1e-6) return -1;
+        dists[count] = dist;
+        roots[count++] = t;
+    }
+    if (count != changes) return -1;
+    // Ascending, as the interval solver gives them.
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if (roots[j] < roots[i]) {
+                std::swap(roots[i], roots[j]);
+                std::swap(dists[i], dists[j]);
+            }
+    return count;
+}
+
 } // namespace
 
 int GetPointsofLineSplineIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p2, CDPoint* bezier) {
@@ -39,37 +86,52 @@ int GetPointsofLineSplineIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p
     CDPoint rel[4];
     for (int i = 0; i < 4; ++i)
         rel[i] = bezier[i] - t0;
-    CDPoint Q[4], k[4];
-    GetSplineCtrlPoints(Q, rel);
-    GetSplinePara(k, rel);
 
     double dx = q2.x - q1.x;
     double dy = q2.y - q1.y;
     const double len = std::sqrt(dx * dx + dy * dy);
     if (!(len > 0)) return 0;
-    // Signed distance of a point from the line, and a segment lying on the line: no crossing.
+    // Signed distance of a point from the line. A segment lying on the line has no crossing; one
+    // whose control points all lie beyond the touching band on one side has none either (the
+    // curve stays within their hull).
     auto side = [&](const CDPoint& p) { return (dy * p.x - dx * p.y) / len; };
-    bool along = true;
-    for (int i = 0; i < 4; ++i)
-        along = along && std::fabs(side(rel[i])) <= kTouchDistance;
-    if (along) return 0;
+    bool along = true, above = true, below = true;
+    for (int i = 0; i < 4; ++i) {
+        const double d = side(rel[i]);
+        along = along && std::fabs(d) <= kTouchDistance;
+        above = above && d > kTouchDistance;
+        below = below && d < -kTouchDistance;
+    }
+    if (along || above || below) return 0;
+    CDPoint Q[4], k[4];
+    GetSplineCtrlPoints(Q, rel);
+    GetSplinePara(k, rel);
 
     double coef[4] = {dy * k[0].x - dx * k[0].y, dy * k[1].x - dx * k[1].y, dy * k[2].x - dx * k[2].y,
                       dy * k[3].x - dx * k[3].y + (q1.y * q2.x - q2.y * q1.x)};
-    double roots[3];
-    int n = GetPolynomialRootsInInterval(coef, 3, -GEOM_EPS, 1.00001, len * kTouchDistance, roots);
+    // Newton steps on the cubic itself, not made monic (the division by a small leading
+    // coefficient is what cancels); its value over the line's length is the distance.
+    const double inv = 1 / len;
+    auto polish = [&](double t0, double& dist) {
+        return PolishRoot(
+            [&](double u, double& slope) {
+                slope = ((3 * coef[0] * u + 2 * coef[1]) * u + coef[2]) * inv;
+                return (((coef[0] * u + coef[1]) * u + coef[2]) * u + coef[3]) * inv;
+            },
+            t0, -GEOM_EPS, 1.00001, dist);
+    };
+    // Polished roots and their distances from the line.
+    double roots[3], dists[3];
+    int n = QuickLineRoots(coef, rel, side, polish, roots, dists);
+    if (n < 0) {
+        n = GetPolynomialRootsInInterval(coef, 3, -GEOM_EPS, 1.00001, len * kTouchDistance, roots);
+        for (int i = 0; i < n; ++i)
+            roots[i] = polish(roots[i], dists[i]);
+    }
     CDPoint alongLine = q1 - q2;
     for (int i = 0; i < n; ++i) {
-        double dist;
-        const double t = PolishRoot(
-            [&](double u, double& slope) {
-                CDPoint rate;
-                const CDPoint at = BezierValue(rel, u, &rate);
-                slope = side(rate);
-                return side(at);
-            },
-            roots[i], -GEOM_EPS, 1.00001, dist);
-        if (dist > kAcceptDistance) continue;
+        const double t = roots[i];
+        if (dists[i] > kAcceptDistance) continue;
         CDPoint x = GetSplinePoint(Q, t);
         int32_t flags = INTERSECT_ON_SECOND;
         if (IsPtOnLine(x, q1, q2)) flags |= INTERSECT_ON_FIRST;

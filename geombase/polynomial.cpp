@@ -194,8 +194,10 @@ inline double Value(const double* c, int n, double x) {
 // Steps of the bracketed root search; each step at least halves the bracket when Newton's step
 // is refused, so 120 steps reach double resolution from any bracket.
 constexpr int kMaxBracketSteps = 120;
-// A step this small next to the bracket is in the range of rounding.
-constexpr double kTinyStep = 1e-6;
+// Precision of critical points, as a share of the interval.
+constexpr double kCriticalTol = 1e-10;
+// A Newton step this small next to the first bracket is in the range of rounding.
+constexpr double kTinyStep = 1e-9;
 
 // The root of the polynomial in [a, b], whose ends have values of opposite signs (fa at a, fb
 // at b), to within tolx: from the secant point, Newton steps that stay inside the bracket, else
@@ -206,8 +208,9 @@ double BracketedRoot(const double* c, int n, double a, double b, double fa, doub
     // Once the steps are tiny, a value that no longer shrinks is rounding noise: the point with
     // the smallest value so far is the root to this precision.
     double best = x, fbest = std::numeric_limits<double>::infinity();
+    const double tiny = kTinyStep * (b - a);
     double lastStep = b - a;
-    int stalls = 0;
+    int kept = 0;
     for (int step = 0; step < kMaxBracketSteps; ++step) {
         double d;
         const double f = ValueAndSlope(c, n, x, d);
@@ -215,19 +218,28 @@ double BracketedRoot(const double* c, int n, double a, double b, double fa, doub
         if (std::fabs(f) < fbest) {
             fbest = std::fabs(f);
             best = x;
-            stalls = 0;
-        } else if (lastStep <= kTinyStep * (b - a + tolx) && ++stalls >= 2) {
+        } else if (lastStep <= tiny) {
             return best;
         }
+        // Which end moved; an end kept twice in a row has its value halved (the Illinois rule),
+        // so that the secant steps below close in from both sides.
         if ((f < 0) == (fa < 0)) {
             a = x;
             fa = f;
+            if (kept == 1) fb *= 0.5;
+            kept = 1;
         } else {
             b = x;
+            fb = f;
+            if (kept == -1) fa *= 0.5;
+            kept = -1;
         }
         double next = x - f / d;
-        // Outside the bracket (or a zero or NaN slope): halve instead.
-        if (!(next > a && next < b)) next = 0.5 * (a + b);
+        // Outside the bracket (or a zero or NaN slope): the secant of the bracket, else its middle.
+        if (!(next > a && next < b)) {
+            next = a - fa * (b - a) / (fb - fa);
+            if (!(next > a && next < b)) next = 0.5 * (a + b);
+        }
         if (std::fabs(next - x) <= tolx || next == a || next == b) return next;
         lastStep = std::fabs(next - x);
         x = next;
@@ -270,7 +282,9 @@ int RootsInInterval(const double* c, int n, double lo, double hi, double touch, 
     for (int j = 0; j < n; ++j)
         der[j] = (n - j) * c[j];
     double crit[kMaxIntervalDegree];
-    const int m = RootsInInterval(der, n - 1, lo, hi, 0, tolx, crit);
+    // The critical points only bound the monotone pieces: an error of 1e-10 of the interval
+    // moves the value there by its square, far below anything a sign test could see.
+    const int m = RootsInInterval(der, n - 1, lo, hi, 0, std::fmax(tolx, kCriticalTol * (hi - lo)), crit);
 
     double pts[kMaxIntervalDegree + 2];
     int np = 0;
@@ -300,6 +314,72 @@ int RootsInInterval(const double* c, int n, double lo, double hi, double touch, 
     return count;
 }
 
+// C(k, i) / C(n, i) for the change from powers of u to the Bernstein basis of degree n.
+struct BernsteinWeights {
+    double w[kMaxIntervalDegree + 1][kMaxIntervalDegree + 1][kMaxIntervalDegree + 1] = {};
+    BernsteinWeights() {
+        double binom[kMaxIntervalDegree + 1][kMaxIntervalDegree + 1] = {};
+        for (int k = 0; k <= kMaxIntervalDegree; ++k) {
+            binom[k][0] = binom[k][k] = 1;
+            for (int i = 1; i < k; ++i)
+                binom[k][i] = binom[k - 1][i - 1] + binom[k - 1][i];
+        }
+        for (int n = 0; n <= kMaxIntervalDegree; ++n)
+            for (int k = 0; k <= n; ++k)
+                for (int i = 0; i <= k; ++i)
+                    w[n][k][i] = binom[k][i] / binom[n][i];
+    }
+};
+
+const BernsteinWeights& Weights() {
+    static const BernsteinWeights weights;
+    return weights;
+}
+
+// Counts the roots in [lo, hi] from the Bernstein coefficients of the polynomial on that interval
+// where they decide it: their signs change as often as the polynomial can cross zero there (at
+// most), and the graph lies within their hull. Returns 0 when all share one sign and lie beyond
+// touch (no root, no touching), 1 when the signs change once and the ends' values differ in sign
+// (one simple root), and -1 otherwise, or when a coefficient is too small for its sign to be
+// trusted.
+int QuickRootCount(const double* c, int n, double lo, double hi, double touch) {
+    if (n < 1 || n > kMaxIntervalDegree || !(lo < hi)) return -1;
+    // Power coefficients in u on [0, 1], x = lo + w u, lowest power first (a Taylor shift, then
+    // the scaling).
+    const double w = hi - lo;
+    double a[kMaxIntervalDegree + 1];
+    for (int i = 0; i <= n; ++i)
+        a[i] = c[n - i];
+    for (int k = 0; k < n; ++k)
+        for (int j = n - 1; j >= k; --j)
+            a[j] += lo * a[j + 1];
+    double wp = 1;
+    double size = 0;
+    for (int i = 0; i <= n; ++i) {
+        a[i] *= wp;
+        wp *= w;
+        size = std::fmax(size, std::fabs(a[i]));
+    }
+    // Bernstein coefficients: b_k = sum over i <= k of C(k, i) / C(n, i) a_i.
+    const BernsteinWeights& weights = Weights();
+    const double noise = 64 * n * n * std::numeric_limits<double>::epsilon() * size;
+    int changes = 0;
+    bool beyondTouch = true;
+    double prev = 0;
+    for (int k = 0; k <= n; ++k) {
+        double b = 0;
+        for (int i = 0; i <= k; ++i)
+            b += weights.w[n][k][i] * a[i];
+        if (!(std::fabs(b) > noise)) return -1;
+        if (std::fabs(b) <= touch) beyondTouch = false;
+        if (k > 0 && (b < 0) != (prev < 0)) ++changes;
+        prev = b;
+    }
+    if (changes == 0) return beyondTouch ? 0 : -1;
+    if (changes == 1) return 1;
+    return -1;
+}
+
 } // namespace
 
 int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch,
@@ -313,6 +393,13 @@ int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi
     double c[kMaxIntervalDegree + 1];
     for (int i = 0; i <= n; ++i)
         c[i] = coef[i] / scale;
+    const double tolx0 = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
+    const int quick = QuickRootCount(c, n, lo, hi, touch / scale);
+    if (quick == 0) return 0;
+    if (quick == 1 && lo < hi) {
+        roots[0] = BracketedRoot(c, n, lo, hi, Value(c, n, lo), Value(c, n, hi), tolx0);
+        return 1;
+    }
     // Steps this small end a bracketed search: a few units in the last place of the interval's ends.
     const double tolx = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
     return RootsInInterval(c, n, lo, hi, touch / scale, tolx, roots);
