@@ -336,14 +336,9 @@ const BernsteinWeights& Weights() {
     return weights;
 }
 
-// Counts the roots in [lo, hi] from the Bernstein coefficients of the polynomial on that interval
-// where they decide it: their signs change as often as the polynomial can cross zero there (at
-// most), and the graph lies within their hull. Returns 0 when all share one sign and lie beyond
-// touch (no root, no touching), 1 when the signs change once and the ends' values differ in sign
-// (one simple root), and -1 otherwise, or when a coefficient is too small for its sign to be
-// trusted.
-int QuickRootCount(const double* c, int n, double lo, double hi, double touch) {
-    if (n < 1 || n > kMaxIntervalDegree || !(lo < hi)) return -1;
+// The Bernstein coefficients of c (degree n, highest power first) on [lo, hi] into b; the
+// largest magnitude among the power coefficients on [0, 1] goes to size.
+void BernsteinCoefficients(const double* c, int n, double lo, double hi, double* b, double& size) {
     // Power coefficients in u on [0, 1], x = lo + w u, lowest power first (a Taylor shift, then
     // the scaling).
     const double w = hi - lo;
@@ -354,26 +349,39 @@ int QuickRootCount(const double* c, int n, double lo, double hi, double touch) {
         for (int j = n - 1; j >= k; --j)
             a[j] += lo * a[j + 1];
     double wp = 1;
-    double size = 0;
+    size = 0;
     for (int i = 0; i <= n; ++i) {
         a[i] *= wp;
         wp *= w;
         size = std::fmax(size, std::fabs(a[i]));
     }
-    // Bernstein coefficients: b_k = sum over i <= k of C(k, i) / C(n, i) a_i.
+    // b_k = sum over i <= k of C(k, i) / C(n, i) a_i.
     const BernsteinWeights& weights = Weights();
+    for (int k = 0; k <= n; ++k) {
+        double sum = 0;
+        for (int i = 0; i <= k; ++i)
+            sum += weights.w[n][k][i] * a[i];
+        b[k] = sum;
+    }
+}
+
+// Counts the roots in [lo, hi] from the Bernstein coefficients of the polynomial on that interval
+// where they decide it: their signs change as often as the polynomial can cross zero there (at
+// most), and the graph lies within their hull. Returns 0 when all share one sign and lie beyond
+// touch (no root, no touching), 1 when the signs change once and the ends' values differ in sign
+// (one simple root), and -1 otherwise, or when a coefficient is too small for its sign to be
+// trusted.
+int QuickRootCount(const double* c, int n, double lo, double hi, double touch) {
+    if (n < 1 || n > kMaxIntervalDegree || !(lo < hi)) return -1;
+    double b[kMaxIntervalDegree + 1], size;
+    BernsteinCoefficients(c, n, lo, hi, b, size);
     const double noise = 64 * n * n * std::numeric_limits<double>::epsilon() * size;
     int changes = 0;
     bool beyondTouch = true;
-    double prev = 0;
     for (int k = 0; k <= n; ++k) {
-        double b = 0;
-        for (int i = 0; i <= k; ++i)
-            b += weights.w[n][k][i] * a[i];
-        if (!(std::fabs(b) > noise)) return -1;
-        if (std::fabs(b) <= touch) beyondTouch = false;
-        if (k > 0 && (b < 0) != (prev < 0)) ++changes;
-        prev = b;
+        if (!(std::fabs(b[k]) > noise)) return -1;
+        if (std::fabs(b[k]) <= touch) beyondTouch = false;
+        if (k > 0 && (b[k] < 0) != (b[k - 1] < 0)) ++changes;
     }
     if (changes == 0) return beyondTouch ? 0 : -1;
     if (changes == 1) return 1;
@@ -403,6 +411,19 @@ int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi
     // Steps this small end a bracketed search: a few units in the last place of the interval's ends.
     const double tolx = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
     return RootsInInterval(c, n, lo, hi, touch / scale, tolx, roots);
+}
+
+int GetBernsteinSignChanges(const double* coef, int n, double lo, double hi) {
+    if (n < 1 || n > kMaxIntervalDegree || !(lo < hi)) return -1;
+    double b[kMaxIntervalDegree + 1], size;
+    BernsteinCoefficients(coef, n, lo, hi, b, size);
+    const double noise = 64 * n * n * std::numeric_limits<double>::epsilon() * size;
+    int changes = 0;
+    for (int k = 0; k <= n; ++k) {
+        if (!(std::fabs(b[k]) > noise)) return -1;
+        if (k > 0 && (b[k] < 0) != (b[k - 1] < 0)) ++changes;
+    }
+    return changes;
 }
 
 double GetPolynomialRootInBracket(const double* coef, int n, double lo, double hi, double flo, double fhi) {

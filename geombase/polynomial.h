@@ -50,6 +50,11 @@ double PolishQuarticRoot(const double* coef, double x);
 int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch,
                                  double* roots);
 
+// How often the Bernstein coefficients of the polynomial on [lo, hi] change sign: the number of
+// its roots in (lo, hi) is at most that and differs from it by an even number. -1 when a
+// coefficient is too small next to the others for its sign to be trusted.
+int GetBernsteinSignChanges(const double* coef, int n, double lo, double hi);
+
 // The root in [lo, hi] of coef[0] x^n + ... + coef[n] (n from 1 to 12), whose values at lo and
 // hi (flo, fhi) have opposite signs: the bracketed Newton steps of the interval solver alone, for
 // a caller that knows the polynomial is monotone there.
