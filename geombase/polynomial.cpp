@@ -247,6 +247,17 @@ double BracketedRoot(const double* c, int n, double a, double b, double fa, doub
     return x;
 }
 
+// The value at x, or 0 when it lies within its rounding error (or within touch) of 0.
+double EndValue(const double* c, int n, double x, double touch) {
+    double v = c[0], e = std::fabs(c[0]);
+    for (int i = 1; i <= n; ++i) {
+        v = v * x + c[i];
+        e = e * std::fabs(x) + std::fabs(c[i]);
+    }
+    const double noise = 4 * n * std::numeric_limits<double>::epsilon() * e;
+    return std::fabs(v) <= std::fmax(noise, touch) ? 0.0 : v;
+}
+
 int RootsInInterval(const double* c, int n, double lo, double hi, double touch, double tolx, double* roots) {
     // Leading coefficients that are exactly zero lower the degree.
     while (n > 0 && c[0] == 0) {
@@ -271,6 +282,14 @@ int RootsInInterval(const double* c, int n, double lo, double hi, double touch, 
         const double q = -0.5 * (b + std::copysign(std::sqrt(d), b));
         double r1 = q / a, r2 = q != 0 ? k / q : r1;
         if (r2 < r1) std::swap(r1, r2);
+        // A root just beyond an end whose value there is within rounding of 0 is that end.
+        auto snap = [&](double r) {
+            if (r < lo && EndValue(c, n, lo, 0) == 0) return lo;
+            if (r > hi && EndValue(c, n, hi, 0) == 0) return hi;
+            return r;
+        };
+        r1 = snap(r1);
+        r2 = snap(r2);
         int count = 0;
         if (lo <= r1 && r1 <= hi) roots[count++] = r1;
         if (r2 != r1 && lo <= r2 && r2 <= hi) roots[count++] = r2;
@@ -297,10 +316,13 @@ int RootsInInterval(const double* c, int n, double lo, double hi, double touch, 
     auto add = [&](double r) {
         if (count == 0 || roots[count - 1] != r) roots[count++] = r;
     };
-    double fprev = Value(c, n, pts[0]);
+    // At the interval's ends a value within its rounding (or within touch) is a root: a curve
+    // ending on the other figure must not lose that crossing to the last bit.
+    auto atEnd = [&](double x) { return EndValue(c, n, x, touch); };
+    double fprev = atEnd(pts[0]);
     if (fprev == 0) add(pts[0]);
     for (int i = 1; i < np; ++i) {
-        const double f = Value(c, n, pts[i]);
+        const double f = i == np - 1 ? atEnd(pts[i]) : Value(c, n, pts[i]);
         if (fprev != 0 && f != 0 && (fprev < 0) != (f < 0)) {
             add(BracketedRoot(c, n, pts[i - 1], pts[i], fprev, f, tolx));
         } else if (f == 0) {
@@ -365,27 +387,26 @@ void BernsteinCoefficients(const double* c, int n, double lo, double hi, double*
     }
 }
 
-// Counts the roots in [lo, hi] from the Bernstein coefficients of the polynomial on that interval
-// where they decide it: their signs change as often as the polynomial can cross zero there (at
-// most), and the graph lies within their hull. Returns 0 when all share one sign and lie beyond
-// touch (no root, no touching), 1 when the signs change once and the ends' values differ in sign
-// (one simple root), and -1 otherwise, or when a coefficient is too small for its sign to be
-// trusted.
-int QuickRootCount(const double* c, int n, double lo, double hi, double touch) {
+// How often the Bernstein coefficients of c on [lo, hi] change sign, or -1 when one of them is
+// too small for its sign to be trusted; within gets whether one of them lies within touch of 0.
+int SignChanges(const double* c, int n, double lo, double hi, double touch, bool& within) {
+    within = false;
     if (n < 1 || n > kMaxIntervalDegree || !(lo < hi)) return -1;
     double b[kMaxIntervalDegree + 1], size;
     BernsteinCoefficients(c, n, lo, hi, b, size);
     const double noise = 64 * n * n * std::numeric_limits<double>::epsilon() * size;
     int changes = 0;
-    bool beyondTouch = true;
     for (int k = 0; k <= n; ++k) {
         if (!(std::fabs(b[k]) > noise)) return -1;
-        if (std::fabs(b[k]) <= touch) beyondTouch = false;
+        if (std::fabs(b[k]) <= touch) within = true;
         if (k > 0 && (b[k] < 0) != (b[k - 1] < 0)) ++changes;
     }
-    if (changes == 0) return beyondTouch ? 0 : -1;
-    if (changes == 1) return 1;
-    return -1;
+    return changes;
+}
+
+// Steps this small end a bracketed search: a few units in the last place of the interval's ends.
+double EndTolerance(double lo, double hi) {
+    return 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
 }
 
 } // namespace
@@ -401,34 +422,29 @@ int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi
     double c[kMaxIntervalDegree + 1];
     for (int i = 0; i <= n; ++i)
         c[i] = coef[i] / scale;
-    const double tolx0 = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
-    const int quick = QuickRootCount(c, n, lo, hi, touch / scale);
-    if (quick == 0) return 0;
-    if (quick == 1 && lo < hi) {
-        roots[0] = BracketedRoot(c, n, lo, hi, Value(c, n, lo), Value(c, n, hi), tolx0);
+    // The Bernstein coefficients decide the common cases at once: the graph lies within their
+    // hull, and the polynomial crosses zero at most as often as they change sign. All of one sign
+    // and beyond touch: no root and no touching; one change: one simple root, bracketed by the
+    // ends.
+    // Ends whose values are within rounding of 0 are roots that only the full search reports.
+    const double flo = EndValue(c, n, lo, touch / scale), fhi = EndValue(c, n, hi, touch / scale);
+    bool within;
+    const int changes = flo != 0 && fhi != 0 ? SignChanges(c, n, lo, hi, touch / scale, within) : -1;
+    if (changes == 0 && !within) return 0;
+    if (changes == 1) {
+        roots[0] = BracketedRoot(c, n, lo, hi, flo, fhi, EndTolerance(lo, hi));
         return 1;
     }
-    // Steps this small end a bracketed search: a few units in the last place of the interval's ends.
-    const double tolx = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
-    return RootsInInterval(c, n, lo, hi, touch / scale, tolx, roots);
+    return RootsInInterval(c, n, lo, hi, touch / scale, EndTolerance(lo, hi), roots);
 }
 
 int GetBernsteinSignChanges(const double* coef, int n, double lo, double hi) {
-    if (n < 1 || n > kMaxIntervalDegree || !(lo < hi)) return -1;
-    double b[kMaxIntervalDegree + 1], size;
-    BernsteinCoefficients(coef, n, lo, hi, b, size);
-    const double noise = 64 * n * n * std::numeric_limits<double>::epsilon() * size;
-    int changes = 0;
-    for (int k = 0; k <= n; ++k) {
-        if (!(std::fabs(b[k]) > noise)) return -1;
-        if (k > 0 && (b[k] < 0) != (b[k - 1] < 0)) ++changes;
-    }
-    return changes;
+    bool within;
+    return SignChanges(coef, n, lo, hi, 0, within);
 }
 
 double GetPolynomialRootInBracket(const double* coef, int n, double lo, double hi, double flo, double fhi) {
-    const double tolx = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
-    return BracketedRoot(coef, n, lo, hi, flo, fhi, tolx);
+    return BracketedRoot(coef, n, lo, hi, flo, fhi, EndTolerance(lo, hi));
 }
 
 int GetRealAnswerOfTwoTimeEquation(double k2, double k1, double k0, double* roots) {

@@ -46,7 +46,10 @@ double PolishQuarticRoot(const double* coef, double x);
 // would leave it) to full double precision. A leading coefficient that is tiny next to the
 // others only moves critical points out of the interval, so the true degree needs no guess.
 // A critical point where |value| <= touch (in the polynomial's own units) is a touching root and
-// is written once. roots needs room for n values; returns the count.
+// is written once. The common cases are decided first from the polynomial's Bernstein
+// coefficients on [lo, hi]: no sign change (and none within touch of 0) means no root, one sign
+// change one simple root, bracketed by the interval's ends. roots needs room for n values;
+// returns the count.
 int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch,
                                  double* roots);
 

@@ -295,6 +295,14 @@ TEST(NearDegenerateTable, ReproducersGiveTheReferenceAnswers) {
          "lineline",
          {0, 0, 1000, 0, 0, -0.0025, 1000, 0.0025},
          {{500, 0, 5e-6, false}}},
+        {"a Bezier ending on a circle: the crossing at its end is kept through rounding",
+         "circlespline",
+         {0, 0, 5, 10, 1, 8, 2, 5, 3, 3, 4},
+         {{3, 4, 0.5, false}}},
+        {"a Bezier starting on an ellipse",
+         "ellipsespline",
+         {0, 0, 5, 2, 0, 5, 0, 6, 1, 7, 1, 8, 3},
+         {{5, 0, 1.2, false}}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -34,7 +34,7 @@ import mpmath as mp
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_crossings import add, bezier_poly, conic_of_ellipse, conic_on_poly, evalp, high_first, mul, scale  # noqa: E402
-from make_bezier_crossings import crossings as bezier_pair_crossings  # noqa: E402
+from make_bezier_crossings import bez as point_on_bezier, crossings as bezier_pair_crossings, dbez as rate_on_bezier  # noqa: E402,E501
 
 mp.mp.dps = 50
 BAND = mp.mpf("1e-5")
@@ -369,18 +369,6 @@ def shaped_bezier(o, size):
         return nearly_quadratic(a, (o[0] + U(0, size), o[1] + U(0, size)), (o[0] + size, o[1] + U(0, size)),
                                 10 ** U(-9, -4) * size)
     return closed_loop(o, size / 2)
-
-
-def point_on_bezier(b, t):
-    s = 1 - t
-    return (s ** 3 * b[0][0] + 3 * s * s * t * b[1][0] + 3 * s * t * t * b[2][0] + t ** 3 * b[3][0],
-            s ** 3 * b[0][1] + 3 * s * s * t * b[1][1] + 3 * s * t * t * b[2][1] + t ** 3 * b[3][1])
-
-
-def rate_on_bezier(b, t):
-    s = 1 - t
-    return (3 * s * s * (b[1][0] - b[0][0]) + 6 * s * t * (b[2][0] - b[1][0]) + 3 * t * t * (b[3][0] - b[2][0]),
-            3 * s * s * (b[1][1] - b[0][1]) + 6 * s * t * (b[2][1] - b[1][1]) + 3 * t * t * (b[3][1] - b[2][1]))
 
 
 def ellipse_shape():
