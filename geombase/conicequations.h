@@ -72,7 +72,8 @@ inline constexpr double kAcceptDistance = 1e-6;
 inline constexpr double kTouchDistance = 1e-9;
 
 // Polishes a root t of g on [lo, hi] by Newton steps on g itself (value and slope from gs),
-// each kept only while it shrinks |g|; at most 6. Returns the polished t; value gets |g| there.
+// each kept only while it shrinks |g|, or when it only moves the last bits of t; at most 6.
+// Returns the polished t; value gets |g| there (before such a last step).
 template <class G> double PolishRoot(G gs, double t, double lo, double hi, double& value) {
     double slope;
     double f = gs(t, slope);
@@ -81,6 +82,11 @@ template <class G> double PolishRoot(G gs, double t, double lo, double hi, doubl
         double next = t - f / slope;
         if (next < lo) next = lo;
         if (next > hi) next = hi;
+        // A step at the last bits of t: taken, and nothing better is to be had.
+        if (std::fabs(next - t) <= 4e-16 * std::fabs(t)) {
+            t = next;
+            break;
+        }
         double nslope;
         const double fn = gs(next, nslope);
         if (!(std::fabs(fn) < std::fabs(f))) break;
