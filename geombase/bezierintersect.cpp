@@ -1,7 +1,6 @@
 #include "geombase/bezierintersect.h"
 
 #include <cmath>
-#include <utility>
 
 #include "geombase/constants.h"
 #include "geombase/bezier.h"
@@ -26,52 +25,6 @@ CDPoint Rotate(const CDPoint& p, double c, double s) {
 bool CannotMeet(CDPoint* ctrl, int inside, CDPoint* box) {
     if (inside == 4) return true;
     return inside == 0 && GetExtendBorderRelation(ctrl, box) == 0;
-}
-
-// The common case of a Bezier meeting a line, cheaply: the closed-form cubic's roots, each
-// polished on the curve, are all the roots when their number in (0, 1) equals the number of sign
-// changes of the control points' distances from the line (the Bernstein coefficients: the curve
-// crosses the line at most that often, and as often up to an even number). Writes the roots and
-// returns their count, or -1 when the closed form cannot be trusted (a root missing, two roots
-// together, a root in the margins beyond the ends); the interval solver decides then.
-template <class Side, class Polish>
-int QuickLineRoots(const double* coef, const CDPoint* rel, Side side, Polish polish, double* roots,
-                   double* dists) {
-    using geombase_detail::kAcceptDistance;
-    int changes = 0;
-    double prev = side(rel[0]);
-    for (int i = 1; i < 4; ++i) {
-        const double d = side(rel[i]);
-        if (d == 0 || prev == 0) return -1;
-        if ((d < 0) != (prev < 0)) ++changes;
-        prev = d;
-    }
-    double found[3];
-    const int m = GetRealAnswerOfThreeTimeEquation(coef[0], coef[1], coef[2], coef[3], found);
-    int count = 0;
-    for (int i = 0; i < m; ++i) {
-        if (!(found[i] > -1) || !(found[i] < 2)) continue;
-        double dist;
-        const double t = polish(found[i], dist);
-        if (!(t > 1e-3 && t < 1 - 1e-3) || dist > kAcceptDistance) {
-            // Near an end or beyond the segment: the margins are the interval solver's.
-            if (t > -0.01 && t < 1.01) return -1;
-            continue;
-        }
-        for (int j = 0; j < count; ++j)
-            if (std::fabs(roots[j] - t) < 1e-6) return -1;
-        dists[count] = dist;
-        roots[count++] = t;
-    }
-    if (count != changes) return -1;
-    // Ascending, as the interval solver gives them.
-    for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-            if (roots[j] < roots[i]) {
-                std::swap(roots[i], roots[j]);
-                std::swap(dists[i], dists[j]);
-            }
-    return count;
 }
 
 } // namespace
@@ -120,18 +73,13 @@ int GetPointsofLineSplineIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p
             },
             t0, -GEOM_EPS, 1.00001, dist);
     };
-    // Polished roots and their distances from the line.
-    double roots[3], dists[3];
-    int n = QuickLineRoots(coef, rel, side, polish, roots, dists);
-    if (n < 0) {
-        n = GetPolynomialRootsInInterval(coef, 3, -GEOM_EPS, 1.00001, len * kTouchDistance, roots);
-        for (int i = 0; i < n; ++i)
-            roots[i] = polish(roots[i], dists[i]);
-    }
+    double roots[3];
+    const int n = GetPolynomialRootsInInterval(coef, 3, -GEOM_EPS, 1.00001, len * kTouchDistance, roots);
     CDPoint alongLine = q1 - q2;
     for (int i = 0; i < n; ++i) {
-        const double t = roots[i];
-        if (dists[i] > kAcceptDistance) continue;
+        double dist;
+        const double t = polish(roots[i], dist);
+        if (dist > kAcceptDistance) continue;
         CDPoint x = GetSplinePoint(Q, t);
         int32_t flags = INTERSECT_ON_SECOND;
         if (IsPtOnLine(x, q1, q2)) flags |= INTERSECT_ON_FIRST;

@@ -109,46 +109,6 @@ int EllipsePair::Points(CDPoint* out, double* roots, int n, Test test) const {
     return count;
 }
 
-namespace {
-
-// The common case of a half turn's quartic on [-1, 1], cheaply: Ferrari's roots, each polished
-// on the quartic, are all the roots when their number in (-1, 1) equals the number of sign
-// changes of its Bernstein coefficients there (no roots close together, none near the ends).
-// Returns the count, or -1 when the interval solver must decide.
-int QuickQuarticRoots(const double* q, double* roots) {
-    const int changes = GetBernsteinSignChanges(q, 4, -1, 1);
-    if (changes < 0) return -1;
-    if (changes == 0) return 0;
-    const double lead = std::fabs(q[0]);
-    double size = 0;
-    for (int i = 0; i < 5; ++i)
-        size = std::fmax(size, std::fabs(q[i]));
-    if (!(lead > 1e-3 * size)) return -1;
-    double found[4];
-    const int m = GetRealAnswerOfFourTimeEquation(q[1] / q[0], q[2] / q[0], q[3] / q[0], q[4] / q[0], found);
-    int count = 0;
-    for (int i = 0; i < m; ++i) {
-        double x = found[i];
-        if (!(x > -1.5 && x < 1.5)) continue;
-        x = PolishQuarticRoot(q, x);
-        if (!(x > -1 + 1e-6 && x < 1 - 1e-6)) {
-            if (x > -1.01 && x < 1.01) return -1;
-            continue;
-        }
-        for (int j = 0; j < count; ++j)
-            if (std::fabs(roots[j] - x) < 1e-6) return -1;
-        if (count >= 4) return -1;
-        roots[count++] = x;
-    }
-    if (count != changes) return -1;
-    for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-            if (roots[j] < roots[i]) std::swap(roots[i], roots[j]);
-    return count;
-}
-
-} // namespace
-
 int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2, double a2, double b2,
                      double theta2, CDPoint* out) {
     // The first ellipse's point in the second's frame, scaled by its semi-axes:
@@ -189,16 +149,14 @@ int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2
     const double ct1 = std::cos(theta1), st1 = std::sin(theta1);
     int count = 0;
     double foundC[4], foundS[4];
+    // On the second half turn cos phi and sin phi change sign.
+    const double quartics[2][5] = {
+        {A0 - A1 + A2, 2 * B1 - 4 * B2, 2 * A0 - 6 * A2, 2 * B1 + 4 * B2, A0 + A1 + A2},
+        {A0 + A1 + A2, -2 * B1 - 4 * B2, 2 * A0 - 6 * A2, -2 * B1 + 4 * B2, A0 - A1 + A2}};
     for (int half = 0; half < 2; ++half) {
-        // On the second half turn cos phi and sin phi change sign.
         const double sign = half == 0 ? 1 : -1;
-        const double a1h = sign * A1, b1h = sign * B1;
-        const double quartic[5] = {A0 - a1h + A2, 2 * b1h - 4 * B2, 2 * A0 - 6 * A2, 2 * b1h + 4 * B2,
-                                   A0 + a1h + A2};
         double roots[4];
-        int n = QuickQuarticRoots(quartic, roots);
-        const bool quick = n >= 0;
-        if (!quick) n = GetPolynomialRootsInInterval(quartic, 4, -1, 1, touch, roots);
+        const int n = GetPolynomialRootsInInterval(quartics[half], 4, -1, 1, touch, roots);
         for (int i = 0; i < n; ++i) {
             // Polished on the form itself in tau, with phi's cosine and sine from tau.
             auto inTau = [&](double tau, double& slope) {
@@ -210,15 +168,7 @@ int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2
                 return f;
             };
             double dist;
-            // The quick roots are polished on the quartic already: their distance is measured
-            // on the form; the others are polished on it.
-            double tau = roots[i];
-            if (quick) {
-                double slope;
-                dist = std::fabs(inTau(tau, slope));
-            } else {
-                tau = PolishRoot(inTau, tau, -1, 1, dist);
-            }
+            const double tau = PolishRoot(inTau, roots[i], -1, 1, dist);
             if (dist > kAcceptDistance) continue;
             const double w = 1 / (1 + tau * tau);
             const double cp = sign * (1 - tau * tau) * w, sp = sign * 2 * tau * w;

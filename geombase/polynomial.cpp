@@ -387,26 +387,61 @@ void BernsteinCoefficients(const double* c, int n, double lo, double hi, double*
     }
 }
 
-// How often the Bernstein coefficients of c on [lo, hi] change sign, or -1 when one of them is
-// too small for its sign to be trusted; within gets whether one of them lies within touch of 0.
-int SignChanges(const double* c, int n, double lo, double hi, double touch, bool& within) {
-    within = false;
-    if (n < 1 || n > kMaxIntervalDegree || !(lo < hi)) return -1;
-    double b[kMaxIntervalDegree + 1], size;
-    BernsteinCoefficients(c, n, lo, hi, b, size);
-    const double noise = 64 * n * n * std::numeric_limits<double>::epsilon() * size;
-    int changes = 0;
-    for (int k = 0; k <= n; ++k) {
-        if (!(std::fabs(b[k]) > noise)) return -1;
-        if (std::fabs(b[k]) <= touch) within = true;
-        if (k > 0 && (b[k] < 0) != (b[k - 1] < 0)) ++changes;
-    }
-    return changes;
-}
-
 // Steps this small end a bracketed search: a few units in the last place of the interval's ends.
 double EndTolerance(double lo, double hi) {
     return 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
+}
+
+} // namespace
+
+namespace {
+
+// Halvings of the Bernstein isolation before the general search takes a sub-interval over.
+constexpr int kIsolationDepth = 4;
+
+// Roots of c (scaled, degree n) in [lo, hi] from its Bernstein coefficients b there: none when
+// they all share one sign beyond touch (the graph lies within their hull), one simple root when
+// they change sign once (at most that many crossings), bracketed by the ends; otherwise both
+// halves, split by de Casteljau's rule, up to kIsolationDepth times, and then the general
+// search. Roots ascending; returns their count.
+int Isolate(const double* c, int n, const double* b, double lo, double hi, double touch, double noise,
+            int depth, double* roots) {
+    int changes = 0;
+    bool trusted = true, within = false;
+    for (int k = 0; k <= n; ++k) {
+        trusted = trusted && std::fabs(b[k]) > noise;
+        within = within || std::fabs(b[k]) <= touch;
+        if (k > 0 && (b[k] < 0) != (b[k - 1] < 0)) ++changes;
+    }
+    if (trusted) {
+        if (changes == 0 && !within) return 0;
+        if (changes == 1) {
+            const double flo = Value(c, n, lo), fhi = Value(c, n, hi);
+            if (flo != 0 && fhi != 0 && (flo < 0) != (fhi < 0)) {
+                roots[0] = BracketedRoot(c, n, lo, hi, flo, fhi, EndTolerance(lo, hi));
+                return 1;
+            }
+        }
+    }
+    if (!trusted || depth == 0) return RootsInInterval(c, n, lo, hi, touch, EndTolerance(lo, hi), roots);
+    // De Casteljau at the middle: the left half's coefficients are the first of each row, the
+    // right half's the last.
+    double left[kMaxIntervalDegree + 1], right[kMaxIntervalDegree + 1], row[kMaxIntervalDegree + 1];
+    for (int k = 0; k <= n; ++k)
+        row[k] = b[k];
+    for (int r = 0; r <= n; ++r) {
+        left[r] = row[0];
+        right[n - r] = row[n - r];
+        for (int k = 0; k < n - r; ++k)
+            row[k] = 0.5 * (row[k] + row[k + 1]);
+    }
+    const double mid = 0.5 * (lo + hi);
+    int count = Isolate(c, n, left, lo, mid, touch, noise, depth - 1, roots);
+    double more[kMaxIntervalDegree + 1];
+    const int m = Isolate(c, n, right, mid, hi, touch, noise, depth - 1, more);
+    for (int i = 0; i < m; ++i)
+        if (count == 0 || more[i] != roots[count - 1]) roots[count++] = more[i];
+    return count;
 }
 
 } // namespace
@@ -422,25 +457,14 @@ int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi
     double c[kMaxIntervalDegree + 1];
     for (int i = 0; i <= n; ++i)
         c[i] = coef[i] / scale;
-    // The Bernstein coefficients decide the common cases at once: the graph lies within their
-    // hull, and the polynomial crosses zero at most as often as they change sign. All of one sign
-    // and beyond touch: no root and no touching; one change: one simple root, bracketed by the
-    // ends.
-    // Ends whose values are within rounding of 0 are roots that only the full search reports.
-    const double flo = EndValue(c, n, lo, touch / scale), fhi = EndValue(c, n, hi, touch / scale);
-    bool within;
-    const int changes = flo != 0 && fhi != 0 ? SignChanges(c, n, lo, hi, touch / scale, within) : -1;
-    if (changes == 0 && !within) return 0;
-    if (changes == 1) {
-        roots[0] = BracketedRoot(c, n, lo, hi, flo, fhi, EndTolerance(lo, hi));
-        return 1;
-    }
-    return RootsInInterval(c, n, lo, hi, touch / scale, EndTolerance(lo, hi), roots);
-}
-
-int GetBernsteinSignChanges(const double* coef, int n, double lo, double hi) {
-    bool within;
-    return SignChanges(coef, n, lo, hi, 0, within);
+    if (n < 1 || !(lo < hi)) return RootsInInterval(c, n, lo, hi, touch / scale, EndTolerance(lo, hi), roots);
+    // Ends whose values are within rounding of 0 are roots that only the general search reports.
+    if (EndValue(c, n, lo, touch / scale) == 0 || EndValue(c, n, hi, touch / scale) == 0)
+        return RootsInInterval(c, n, lo, hi, touch / scale, EndTolerance(lo, hi), roots);
+    double b[kMaxIntervalDegree + 1], size;
+    BernsteinCoefficients(c, n, lo, hi, b, size);
+    const double noise = 64 * n * n * std::numeric_limits<double>::epsilon() * size;
+    return Isolate(c, n, b, lo, hi, touch / scale, noise, kIsolationDepth, roots);
 }
 
 double GetPolynomialRootInBracket(const double* coef, int n, double lo, double hi, double flo, double fhi) {

@@ -47,16 +47,12 @@ double PolishQuarticRoot(const double* coef, double x);
 // others only moves critical points out of the interval, so the true degree needs no guess.
 // A critical point where |value| <= touch (in the polynomial's own units) is a touching root and
 // is written once. The common cases are decided first from the polynomial's Bernstein
-// coefficients on [lo, hi]: no sign change (and none within touch of 0) means no root, one sign
-// change one simple root, bracketed by the interval's ends. roots needs room for n values;
-// returns the count.
+// coefficients: no sign change (and none within touch of 0) means no root, one sign change one
+// simple root, bracketed by the interval's ends; more, and the interval is halved (up to four
+// times) before the critical points are sought. roots needs room for n values; returns the
+// count.
 int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch,
                                  double* roots);
-
-// How often the Bernstein coefficients of the polynomial on [lo, hi] change sign: the number of
-// its roots in (lo, hi) is at most that and differs from it by an even number. -1 when a
-// coefficient is too small next to the others for its sign to be trusted.
-int GetBernsteinSignChanges(const double* coef, int n, double lo, double hi);
 
 // The root in [lo, hi] of coef[0] x^n + ... + coef[n] (n from 1 to 12), whose values at lo and
 // hi (flo, fhi) have opposite signs: the bracketed Newton steps of the interval solver alone, for
