@@ -1,7 +1,6 @@
 #include "geombase/conicequations.h"
 
 #include <cmath>
-#include <utility>
 
 #include "geombase/constants.h"
 #include "geombase/polynomial.h"
