@@ -1,9 +1,11 @@
 #include "geombase/bezierbezier.h"
 
 #include <cmath>
+#include <limits>
 
 #include "geombase/bezier.h"
 #include "geombase/bezierintersect.h"
+#include "geombase/conicequations.h"
 #include "geombase/constants.h"
 #include "geombase/distance.h"
 #include "geombase/polynomial.h"
@@ -24,6 +26,23 @@ constexpr int kSortBuffer = 12;
 constexpr long kMaxPairs = 1L << 24;
 
 constexpr int32_t kOnBoth = INTERSECT_ON_FIRST | INTERSECT_ON_SECOND;
+// Parts this flat (control points off the chord by this share of its length) whose chords
+// cross at an angle of at least asin(kClearSine) are settled by Newton's method directly.
+constexpr double kFlatness = 5e-3;
+constexpr double kClearSine = 0.2;
+// A polished crossing further than this from the point the search found is another crossing.
+constexpr double kPolishReach = 1e-3;
+// Parameter mark of a found point that is dropped.
+constexpr double kDropped = -2;
+
+// Minimum and maximum of two finite values, inline (std::fmin and std::fmax are library calls
+// that also order NaNs, which this search never meets).
+inline double Min(double a, double b) {
+    return b < a ? b : a;
+}
+inline double Max(double a, double b) {
+    return a < b ? b : a;
+}
 
 // The control-point boxes are apart (touching boxes are not).
 bool BoxesApart(const CDRect& a, const CDRect& b) {
@@ -36,10 +55,10 @@ bool BoxesApart(const CDRect& a, const CDRect& b) {
 bool Near(const CDPoint& p, CDPoint* segment) {
     double left = segment[0].x, right = left, top = segment[0].y, bottom = top;
     for (int i = 1; i < 4; ++i) {
-        left = std::fmin(left, segment[i].x);
-        right = std::fmax(right, segment[i].x);
-        top = std::fmin(top, segment[i].y);
-        bottom = std::fmax(bottom, segment[i].y);
+        left = Min(left, segment[i].x);
+        right = Max(right, segment[i].x);
+        top = Min(top, segment[i].y);
+        bottom = Max(bottom, segment[i].y);
     }
     if (p.x <= left - GEOM_EPS || p.x >= right + GEOM_EPS || p.y <= top - GEOM_EPS ||
         p.y >= bottom + GEOM_EPS)
@@ -51,12 +70,39 @@ bool Near(const CDPoint& p, CDPoint* segment) {
             return (ux * (q.y - segment[0].y) - uy * (q.x - segment[0].x)) / len;
         };
         const double d1 = side(segment[1]), d2 = side(segment[2]), dp = side(p);
-        if (dp <= std::fmin(0.0, std::fmin(d1, d2)) - GEOM_EPS ||
-            dp >= std::fmax(0.0, std::fmax(d1, d2)) + GEOM_EPS)
-            return false;
+        if (dp <= Min(0.0, Min(d1, d2)) - GEOM_EPS || dp >= Max(0.0, Max(d1, d2)) + GEOM_EPS) return false;
     }
     CDPoint nearest;
     return GetDistPtToSpline(p, segment, nearest) < GEOM_EPS;
+}
+
+// Parameters of found points on the two pieces of a search, beside the points themselves: the
+// starting values of their polish.
+struct FoundParams {
+    ParamArray t, s;
+    void Add(double ta, double ub) {
+        t.Add(ta);
+        s.Add(ub);
+    }
+};
+
+// Where the projection of p falls along the chord of part, 0 at its start and 1 at its end.
+double ChordFraction(const CDPoint* part, const CDPoint& p) {
+    const double ux = part[3].x - part[0].x, uy = part[3].y - part[0].y;
+    const double l2 = ux * ux + uy * uy;
+    if (!(l2 > 0)) return 0.5;
+    return Min(1.0, Max(0.0, ((p.x - part[0].x) * ux + (p.y - part[0].y) * uy) / l2));
+}
+
+// Near for a part of a monotone piece: the box of its end points is its exact bounding box, so a
+// point 1e-5 or more outside that box is not near, without the wider tests.
+bool NearPart(const CDPoint& p, CDPoint* part) {
+    const double left = Min(part[0].x, part[3].x), right = Max(part[0].x, part[3].x);
+    const double top = Min(part[0].y, part[3].y), bottom = Max(part[0].y, part[3].y);
+    if (p.x <= left - GEOM_EPS || p.x >= right + GEOM_EPS || p.y <= top - GEOM_EPS ||
+        p.y >= bottom + GEOM_EPS)
+        return false;
+    return Near(p, part);
 }
 
 CDPoint Centre(const CDRect& r) {
@@ -110,7 +156,7 @@ struct PartStacks {
 // other coordinate. GetSplineVLineInterPoints and GetSplineHLineInterPoints are this one with
 // the axes swapped.
 template <double tagDPOINT::*Fixed, double tagDPOINT::*Free>
-int AxisLineCrossings(CIntersectArray& crossings, double at, CDPoint* segment) {
+int AxisLineCrossings(CIntersectArray& crossings, double at, CDPoint* segment, const CDPoint* k) {
     if (std::fabs(segment[0].*Fixed - at) < GEOM_EPS) {
         crossings.Add(tagINTERSECTPOINT{segment[0], kOnBoth, 0, 0.0});
         return -1;
@@ -119,37 +165,69 @@ int AxisLineCrossings(CIntersectArray& crossings, double at, CDPoint* segment) {
         crossings.Add(tagINTERSECTPOINT{segment[3], kOnBoth, 0, 1.0});
         return -1;
     }
-    CDPoint k[4];
-    GetSplinePara(k, segment);
     double roots[3];
-    const int n =
-        GetRealAnswerOfThreeTimeEquation(k[0].*Fixed, k[1].*Fixed, k[2].*Fixed, k[3].*Fixed - at, roots);
+    const double coef[4] = {k[0].*Fixed, k[1].*Fixed, k[2].*Fixed, k[3].*Fixed - at};
+    const int n = GetPolynomialRootsInInterval(coef, 3, 0, 1, 0, roots);
     for (int i = 0; i < n; ++i) {
         const double t = roots[i];
-        if (t >= 0 && t <= 1) {
-            CDPoint pt;
-            pt.*Fixed = at;
-            pt.*Free = ((k[0].*Free * t + k[1].*Free) * t + k[2].*Free) * t + k[3].*Free;
-            crossings.Add(tagINTERSECTPOINT{pt, kOnBoth, 0, t});
-        }
+        CDPoint pt;
+        pt.*Fixed = at;
+        pt.*Free = ((k[0].*Free * t + k[1].*Free) * t + k[2].*Free) * t + k[3].*Free;
+        crossings.Add(tagINTERSECTPOINT{pt, kOnBoth, 0, t});
     }
     return static_cast<int>(crossings.GetSize());
 }
 
-// Where the whole monotone piece meets one cut line: the point for the next pass and the
-// parameter of the first record. False when the line finds no record.
-bool CutLineCrossing(CDPoint* piece, bool vertical, double at, CDRect& overlap, CIntersectArray& crossings,
+template <double tagDPOINT::*Fixed, double tagDPOINT::*Free>
+int AxisLineCrossings(CIntersectArray& crossings, double at, CDPoint* segment) {
+    CDPoint k[4];
+    GetSplinePara(k, segment);
+    return AxisLineCrossings<Fixed, Free>(crossings, at, segment, k);
+}
+
+// A whole piece of the search with its power form, taken once.
+struct Piece {
+    CDPoint* p;
+    CDPoint k[4];
+    explicit Piece(CDPoint* segment) : p(segment) { GetSplinePara(k, segment); }
+};
+
+// Where the monotone piece meets the cut line on which coordinate Fixed equals at: the point for
+// the next pass and its parameter. A line strictly between the piece's ends meets it once, found
+// by the bracketed steps alone; otherwise the general crossing search decides, as for
+// GetSplineVLineInterPoints. False when the line finds no crossing.
+template <double tagDPOINT::*Fixed, double tagDPOINT::*Free>
+bool CutLineCrossing(const Piece& piece, double at, CDRect& overlap, CIntersectArray& crossings,
                      CDPoint& point, double& param) {
+    const CDPoint* p = piece.p;
+    const CDPoint* k = piece.k;
+    const double f0 = p[0].*Fixed - at, f1 = p[3].*Fixed - at;
+    if (std::fabs(f0) >= GEOM_EPS && std::fabs(f1) >= GEOM_EPS && (f0 < 0) != (f1 < 0)) {
+        const double coef[4] = {k[0].*Fixed, k[1].*Fixed, k[2].*Fixed, k[3].*Fixed - at};
+        // The values at the ends from the power form, as the general search sees them.
+        const double v0 = coef[3], v1 = coef[0] + coef[1] + coef[2] + coef[3];
+        if (v0 != 0 && v1 != 0 && (v0 < 0) != (v1 < 0)) {
+            const double t = GetPolynomialRootInBracket(coef, 3, 0, 1, v0, v1);
+            point.*Fixed = at;
+            point.*Free = ((k[0].*Free * t + k[1].*Free) * t + k[2].*Free) * t + k[3].*Free;
+            param = t;
+            return true;
+        }
+    }
     // Emptied keeping its buffer: this runs six times per subdivision step.
     ResetResultArray(crossings, -1);
-    if (vertical)
-        AxisLineCrossings<&tagDPOINT::x, &tagDPOINT::y>(crossings, at, piece);
-    else
-        AxisLineCrossings<&tagDPOINT::y, &tagDPOINT::x>(crossings, at, piece);
+    AxisLineCrossings<Fixed, Free>(crossings, at, piece.p, piece.k);
     if (crossings.GetSize() == 0) return false;
     point = GetInterPointInRect(crossings, overlap);
     param = crossings[0].parameter;
     return true;
+}
+
+bool CutLineCrossing(const Piece& piece, bool vertical, double at, CDRect& overlap,
+                     CIntersectArray& crossings, CDPoint& point, double& param) {
+    return vertical
+               ? CutLineCrossing<&tagDPOINT::x, &tagDPOINT::y>(piece, at, overlap, crossings, point, param)
+               : CutLineCrossing<&tagDPOINT::y, &tagDPOINT::x>(piece, at, overlap, crossings, point, param);
 }
 
 } // namespace
@@ -233,15 +311,93 @@ CDPoint GetInterPointInRect(CIntersectArray& crossings, CDRect& rect) {
     return Centre(rect);
 }
 
-int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* second) {
+namespace {
+
+// Newton's method on A(t) = B(s) for the two whole segments, from (t, s), run down to rounding:
+// while the distance between the two curve points shrinks. True when it settles on a common
+// point (within 1e-9 of the segments' size) with both parameters in [0, 1]; at is then the
+// middle of the two curve points. Run to the end, different starting points near one crossing
+// give it to the last few bits.
+bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CDPoint& at) {
+    using geombase_detail::BezierValue;
+    const CDRect ra = GetSplineBoundRect(const_cast<CDPoint*>(A));
+    const CDRect rb = GetSplineBoundRect(const_cast<CDPoint*>(B));
+    const double size = Max(Max(ra.Width(), ra.Height()), Max(rb.Width(), rb.Height()));
+    double bestT = t, bestS = s, best = std::numeric_limits<double>::infinity();
+    CDPoint bestAt;
+    for (int step = 0; step < 16; ++step) {
+        CDPoint da, db;
+        const CDPoint a = BezierValue(A, t, &da), b = BezierValue(B, s, &db);
+        const double rx = a.x - b.x, ry = a.y - b.y;
+        const double res = std::fabs(rx) + std::fabs(ry);
+        if (!(res < best)) break;
+        best = res;
+        bestT = t;
+        bestS = s;
+        bestAt = CDPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+        if (res == 0) break;
+        // [da, -db] (dt, ds) = -(rx, ry)
+        const double det = -da.x * db.y + da.y * db.x;
+        if (!(det != 0)) break;
+        const double dt = (-rx * -db.y - -db.x * -ry) / det;
+        const double ds = (da.x * -ry - da.y * -rx) / det;
+        const double nt = t + dt, ns = s + ds;
+        if (!(nt >= -1e-9 && nt <= 1 + 1e-9 && ns >= -1e-9 && ns <= 1 + 1e-9)) break;
+        t = Min(1.0, Max(0.0, nt));
+        s = Min(1.0, Max(0.0, ns));
+    }
+    t = bestT;
+    s = bestS;
+    if (!(best <= 1e-9 * (size + 1))) return false;
+    at = bestAt;
+    return true;
+}
+
+// A part whose control points lie within kFlatness of its chord's length from the chord.
+bool Flat(const CDPoint* part) {
+    const double ux = part[3].x - part[0].x, uy = part[3].y - part[0].y;
+    const double l2 = ux * ux + uy * uy;
+    if (!(l2 > 0)) return false;
+    auto off = [&](const CDPoint& q) { return ux * (q.y - part[0].y) - uy * (q.x - part[0].x); };
+    const double limit = kFlatness * l2; // |cross| / |chord| <= kFlatness |chord|
+    return std::fabs(off(part[1])) <= limit && std::fabs(off(part[2])) <= limit;
+}
+
+// Two flat parts whose chords cross at a clear angle cross once, near the chords' crossing:
+// Newton's method on the two pieces from there settles the crossing that halving the overlap
+// down to 1e-5 would reach, at a fraction of the halvings. True with the crossing and its
+// parameters on the pieces; false when the chords do not cross or Newton's method does not
+// settle, and the halving goes on.
+bool ChordsSettle(const CDPoint* A, const CDPoint* B, const CDPoint* g, const CDPoint* e, double gl,
+                  double gh, double el, double eh, CDPoint& at, double& t, double& s) {
+    if (!Flat(g) || !Flat(e)) return false;
+    const double d1x = g[3].x - g[0].x, d1y = g[3].y - g[0].y;
+    const double d2x = e[3].x - e[0].x, d2y = e[3].y - e[0].y;
+    const double den = d1x * d2y - d1y * d2x;
+    const double n1 = std::sqrt(d1x * d1x + d1y * d1y), n2 = std::sqrt(d2x * d2x + d2y * d2y);
+    if (!(std::fabs(den) >= kClearSine * n1 * n2)) return false;
+    const double wx = e[0].x - g[0].x, wy = e[0].y - g[0].y;
+    const double u = (wx * d2y - wy * d2x) / den, v = (wx * d1y - wy * d1x) / den;
+    if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return false;
+    t = gl + u * (gh - gl);
+    s = el + v * (eh - el);
+    return PolishCrossing(A, B, t, s, at) && t >= gl && t <= gh && s >= el && s <= eh;
+}
+
+// The search; with params, the parameters on both pieces of every point found go there too.
+int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* second) {
     CDPoint* A = first;
     CDPoint* B = second;
+    auto add = [&](const CDPoint& p, double ta, double ub) {
+        out.Add(p);
+        if (params) params->Add(ta, ub);
+    };
 
     // Contacts of the whole pieces' end points.
-    if (A[0] == B[0] || Near(A[0], B)) out.Add(A[0]);
-    if (A[0] == B[3] || Near(B[3], A)) out.Add(B[3]);
-    if (A[3] == B[0] || Near(B[0], A)) out.Add(B[0]);
-    if (A[3] == B[3] || Near(A[3], B)) out.Add(A[3]);
+    if (A[0] == B[0] || Near(A[0], B)) add(A[0], 0, ChordFraction(B, A[0]));
+    if (A[0] == B[3] || Near(B[3], A)) add(B[3], ChordFraction(A, B[3]), 1);
+    if (A[3] == B[0] || Near(B[0], A)) add(B[0], ChordFraction(A, B[0]), 0);
+    if (A[3] == B[3] || Near(A[3], B)) add(A[3], 1, ChordFraction(B, A[3]));
 
     // The end-point boxes must overlap by 1e-5 both ways.
     const CDRect ra(A[0], A[3]);
@@ -250,6 +406,7 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
         rb.bottom - GEOM_EPS < ra.top)
         return 0;
 
+    const Piece pieceA(A), pieceB(B);
     PartStacks stacks;
     stacks.Push(A[0], 0.0, B[0], 0.0);
     stacks.Push(A[3], 1.0, B[3], 1.0);
@@ -269,15 +426,31 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
         // Direct tests on the parts, re-extracted from the whole pieces by parameter.
         bool eligible = std::fabs(ta0 - ta1) >= GEOM_EPS;
         if (eligible) {
+            // g and e run from the smaller parameter to the larger.
+            const double gl = Min(ta0, ta1), gh = Max(ta0, ta1);
+            const double el = Min(ub0, ub1), eh = Max(ub0, ub1);
             CDPoint g[4], e[4];
-            GetSplitSpline(g, A, ta0, ta1);
-            GetSplitSpline(e, B, ub0, ub1);
-            const INT_PTR before = out.GetSize();
-            if (Near(g[0], e)) out.Add(g[0]);
-            if (Near(g[3], e)) out.Add(g[3]);
-            if (Near(e[0], g)) out.Add(e[0]);
-            if (Near(e[3], g)) out.Add(e[3]);
-            if (out.GetSize() > before) continue;
+            GetSplitSpline(g, A, gl, gh);
+            GetSplitSpline(e, B, el, eh);
+            // Contacts of the parts' ends. Two distinct ones finish the pair (the parts run
+            // together between them, or meet only there); a single one does not: the parts may
+            // cross again beyond it, and the halving goes on to find that.
+            CDPoint contacts[4];
+            int distinct = 0;
+            // A contact's parameter on the other part is first guessed from its place along that
+            // part's chord.
+            auto contact = [&](const CDPoint& p, double ta, double ub) {
+                add(p, ta, ub);
+                bool known = false;
+                for (int c = 0; c < distinct && !known; ++c)
+                    known = contacts[c] == p;
+                if (!known) contacts[distinct++] = p;
+            };
+            if (NearPart(g[0], e)) contact(g[0], gl, el + ChordFraction(e, g[0]) * (eh - el));
+            if (NearPart(g[3], e)) contact(g[3], gh, el + ChordFraction(e, g[3]) * (eh - el));
+            if (NearPart(e[0], g)) contact(e[0], gl + ChordFraction(g, e[0]) * (gh - gl), el);
+            if (NearPart(e[3], g)) contact(e[3], gl + ChordFraction(g, e[3]) * (gh - gl), eh);
+            if (distinct >= 2) continue;
 
             const bool gStraight = AxisStraight(g);
             const bool eStraight = AxisStraight(e);
@@ -292,10 +465,22 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
                 bool found = false;
                 for (INT_PTR i = 0; i < crossings.GetSize(); ++i)
                     if ((crossings[i].flags & kOnBoth) == kOnBoth) {
-                        out.Add(crossings[i].point);
+                        // Parameters for the polish: the Bezier's from the record, the straight
+                        // part's from the point's place along its chord.
+                        const double u = crossings[i].parameter;
+                        const CDPoint& x = crossings[i].point;
+                        const double fg = gStraight ? ChordFraction(g, x) : u;
+                        const double fe = eStraight ? ChordFraction(e, x) : u;
+                        add(x, gl + fg * (gh - gl), el + fe * (eh - el));
                         found = true;
                     }
                 if (found) continue;
+            }
+            CDPoint at;
+            double t, u;
+            if (eligible && ChordsSettle(A, B, g, e, gl, gh, el, eh, at, t, u)) {
+                add(at, t, u);
+                continue;
             }
         }
 
@@ -303,7 +488,7 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
         CDRect overlap;
         if (!overlap.IntersectRect(CDRect(pa0, pa1), CDRect(pb0, pb1))) continue;
         if (overlap.Width() < GEOM_EPS && overlap.Height() < GEOM_EPS) {
-            out.Add(Centre(overlap));
+            add(Centre(overlap), (ta0 + ta1) / 2, (ub0 + ub1) / 2);
             continue;
         }
 
@@ -317,12 +502,12 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
         double onA[3], onB[3];
         bool missed = false;
         for (int l = 0; l < 3 && !missed; ++l)
-            missed = !CutLineCrossing(A, vertical, lines[l], overlap, crossings, atA[l], onA[l]) ||
-                     !CutLineCrossing(B, vertical, lines[l], overlap, crossings, atB[l], onB[l]);
+            missed = !CutLineCrossing(pieceA, vertical, lines[l], overlap, crossings, atA[l], onA[l]) ||
+                     !CutLineCrossing(pieceB, vertical, lines[l], overlap, crossings, atB[l], onB[l]);
         if (missed) {
             // A line inside the pieces' extent that rounding kept off a piece: the overlap is
             // as near to the crossing as this pair gets.
-            out.Add(Centre(overlap));
+            add(Centre(overlap), (ta0 + ta1) / 2, (ub0 + ub1) / 2);
             continue;
         }
         stacks.Push(atA[0], onA[0], atB[0], onB[0]);
@@ -331,6 +516,12 @@ int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* secon
         stacks.Push(atA[2], onA[2], atB[2], onB[2]);
     }
     return static_cast<int>(out.GetSize());
+}
+
+} // namespace
+
+int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* second) {
+    return Subdivide(out, nullptr, first, second);
 }
 
 int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
@@ -350,6 +541,7 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
     }
 
     PointArray found;
+    FoundParams params;
     CIntersectArray records;
     int count = 0;
     for (int i = 0; i + 1 < na; ++i) {
@@ -361,8 +553,10 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
             if (BoxesApart(boxA, boxesB[j])) continue;
             CDPoint* pb = piecesB[j];
             ResetResultArray(found, -1);
+            ResetResultArray(params.t, -1);
+            ResetResultArray(params.s, -1);
             if (!straightA && !straightB[j]) {
-                SubdivideSplinePairIntersect(found, pa, pb);
+                Subdivide(found, &params, pa, pb);
             } else {
                 if (straightA && straightB[j])
                     GetPointsofLineLineIntersect(records, pa[0], pa[3], pb[0], pb[3]);
@@ -371,10 +565,32 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
                 else
                     GetPointsofLineSplineIntersect(records, pb[0], pb[3], pa);
                 for (INT_PTR k = 0; k < records.GetSize(); ++k)
-                    if (records[k].flags == kOnBoth) found.Add(records[k].point);
+                    if (records[k].flags == kOnBoth) {
+                        const CDPoint& x = records[k].point;
+                        const double u = records[k].parameter;
+                        found.Add(x);
+                        params.Add(straightA ? ChordFraction(pa, x) : u,
+                                   straightB[j] ? ChordFraction(pb, x) : u);
+                    }
+            }
+            // Polish on the whole segments: a found point that Newton's method settles is moved
+            // onto the crossing; one it cannot settle (a tangency, a contact) stays where it is
+            // when it lies within 1e-5 of both segments, and is dropped otherwise.
+            for (INT_PTR k = 0; k < found.GetSize(); ++k) {
+                const double pt = params.t[k], ps = params.s[k];
+                double t = ta[i] + pt * (ta[i + 1] - ta[i]);
+                double u = tb[j] + ps * (tb[j + 1] - tb[j]);
+                CDPoint at;
+                if (PolishCrossing(first, second, t, u, at) &&
+                    std::fabs(at.x - found[k].x) + std::fabs(at.y - found[k].y) < kPolishReach) {
+                    found[k] = at;
+                } else if (!(Near(found[k], first) && Near(found[k], second))) {
+                    params.t[k] = kDropped;
+                }
             }
             // Merge: a point equal to one already gathered is the same crossing.
             for (INT_PTR k = 0; k < found.GetSize(); ++k) {
+                if (params.t[k] == kDropped) continue;
                 bool known = false;
                 for (INT_PTR m = 0; m < out.GetSize() && !known; ++m)
                     known = out[m] == found[k];

@@ -1,11 +1,23 @@
 // Crossings and contacts of two cubic Bezier segments, and of two Bezier chains.
 //
-// Both segments are cut into pieces on which x(t) and y(t) are monotone, so that the box spanned
-// by the end points of any part of a piece is that part's exact bounding box. For each pair of
-// pieces whose boxes meet, the overlap of the boxes is halved along its longer side, each half
-// carrying the parts of both pieces inside its strip, until the overlap is below 1e-5 in both
-// directions (its centre is the crossing) or a direct test settles the pair. Nothing above a
-// cubic is solved. Points within 1e-4 per coordinate (CDPoint equality) are reported once.
+// Method: both segments are cut into pieces on which x(t) and y(t) are monotone (at most 7
+// each), so that the box spanned by the end points of any part of a piece is that part's exact
+// bounding box. For each pair of pieces whose boxes meet, the overlap of the boxes is halved
+// along its longer side, each half carrying the parts of both pieces inside its strip, until
+// the overlap is below 1e-5 in both directions (its centre is the crossing) or a direct test
+// settles the pair: an end of one part within 1e-5 of the other (a contact; two distinct ones
+// finish the pair, one does not, since the parts may cross again), a straight part (line
+// crossings), or two flat parts whose chords cross at a clear angle (Newton's method from the
+// chords' crossing). Every point found is then polished by Newton's method on the two whole
+// segments, down to rounding; one that does not settle (a tangency) is kept only when it lies
+// within 1e-5 of both. Points within 1e-4 per coordinate (CDPoint equality) are reported once.
+//
+// Cost: two box tests for segments whose boxes are apart; otherwise at most 49 piece pairs, most
+// settled by their box test. A crossing costs one halving per factor two between the pieces'
+// size and the flat-part size (a few dozen cubic solves: each step finds where both parts meet
+// three cut lines, a bracketed root each), then a Newton polish of a few steps. Curves running
+// within 1e-5 of each other over a stretch (overlaps, tangencies) cost one step per 1e-5 of
+// the stretch, capped at 2^24 part pairs per piece pair. Nothing above a cubic is solved.
 #pragma once
 
 #include "geombase/drect.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geombase/conicequations.h"
 #include "geombase/constants.h"
 #include "geombase/bezier.h"
 #include "geombase/lines.h"
@@ -52,10 +53,22 @@ template <class Emit> void ForEachNormalFoot(CDPoint point, CDPoint* segment, Em
         Dot(d0, f.a1),
     };
     double roots[6];
-    int n = GetAnswerofFiveEquation(coef, roots, 0, 1);
+    int n = GetPolynomialRootsInInterval(coef, 5, 0, 1, 0, roots);
     for (int i = 0; i < n; ++i) {
-        double t = roots[i];
-        if (t >= 0 && t <= 1) emit(t, f.At(t));
+        // Polished on (B(t) - P) . B'(t) itself.
+        double dist;
+        const double t = geombase_detail::PolishRoot(
+            [&](double u, double& slope) {
+                CDPoint rate;
+                const CDPoint at = geombase_detail::BezierValue(segment, u, &rate);
+                const CDPoint d(at.x - point.x, at.y - point.y);
+                // B'' from the power form.
+                const CDPoint acc(6 * f.a3.x * u + 2 * f.a2.x, 6 * f.a3.y * u + 2 * f.a2.y);
+                slope = Dot(rate, rate) + Dot(d, acc);
+                return Dot(d, rate);
+            },
+            roots[i], 0, 1, dist);
+        emit(t, f.At(t));
     }
 }
 
@@ -157,8 +170,9 @@ double GetSplinePara(CDPoint* segment, CDPoint point) {
     // Roots of x(t) = point.x judged by the y residual, then the other way round.
     for (int axis = 0; axis < 2; ++axis) {
         double roots[3];
-        int n = axis == 0 ? GetRealAnswerOfThreeTimeEquation(f.a3.x, f.a2.x, f.a1.x, f.a0.x - point.x, roots)
-                          : GetRealAnswerOfThreeTimeEquation(f.a3.y, f.a2.y, f.a1.y, f.a0.y - point.y, roots);
+        const double coef[4] = {axis == 0 ? f.a3.x : f.a3.y, axis == 0 ? f.a2.x : f.a2.y,
+                                axis == 0 ? f.a1.x : f.a1.y, axis == 0 ? f.a0.x - point.x : f.a0.y - point.y};
+        int n = GetPolynomialRootsInInterval(coef, 3, -GEOM_EPS, 1.00001, 0, roots);
         for (int i = 0; i < n; ++i) {
             double t = roots[i];
             if (t < -GEOM_EPS || t > 1.00001) continue;

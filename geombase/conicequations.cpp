@@ -108,6 +108,96 @@ int EllipsePair::Points(CDPoint* out, double* roots, int n, Test test) const {
     return count;
 }
 
+int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2, double a2, double b2,
+                     double theta2, CDPoint* out) {
+    // The first ellipse's point in the second's frame, scaled by its semi-axes:
+    // x = x0 + xc cos phi + xs sin phi, y = y0 + yc cos phi + ys sin phi.
+    const double c = std::cos(theta2), s = std::sin(theta2);
+    const double dx = c1.x - c2.x, dy = c1.y - c2.y;
+    const double delta = theta1 - theta2;
+    const double cd = std::cos(delta), sd = std::sin(delta);
+    const double x0 = (dx * c + dy * s) / a2, y0 = (-dx * s + dy * c) / b2;
+    const double xc = a1 * cd / a2, xs = -b1 * sd / a2;
+    const double yc = a1 * sd / b2, ys = b1 * cd / b2;
+    // x^2 + y^2 - 1 = A0 + A1 cos phi + B1 sin phi + A2 cos 2 phi + B2 sin 2 phi.
+    const double A0 = x0 * x0 + y0 * y0 + (xc * xc + xs * xs + yc * yc + ys * ys) / 2 - 1;
+    const double A1 = 2 * (x0 * xc + y0 * yc), B1 = 2 * (x0 * xs + y0 * ys);
+    const double A2 = (xc * xc - xs * xs + yc * yc - ys * ys) / 2, B2 = xc * xs + yc * ys;
+    if (!std::isfinite(A0 + A1 + B1 + A2 + B2)) return 0;
+
+    // The form at the point with cos phi = cp, sin phi = sp, over its gradient's length
+    // (2 (x / a2, y / b2)): to first order the distance of the first's point from the second
+    // ellipse; d gets its derivative in phi.
+    auto form = [&](double cp, double sp, double& d) {
+        const double x = x0 + xc * cp + xs * sp, y = y0 + yc * cp + ys * sp;
+        const double gx = 2 * x / a2, gy = 2 * y / b2;
+        const double grad = std::sqrt(gx * gx + gy * gy);
+        const double g = x * x + y * y - 1;
+        const double dg = 2 * x * (-xc * sp + xs * cp) + 2 * y * (-yc * sp + ys * cp);
+        if (!(grad > 0)) {
+            d = dg;
+            return g;
+        }
+        d = dg / grad;
+        return g / grad;
+    };
+
+    // On the ellipse the gradient is at least 2 / max(a2, b2) long; the quartic is the form
+    // times (1 + tau^2)^2, at least 1.
+    const double touch = kTouchDistance * 2 / std::fmax(std::fabs(a2), std::fabs(b2));
+    const double ct1 = std::cos(theta1), st1 = std::sin(theta1);
+    int count = 0;
+    double foundC[4], foundS[4];
+    // On the second half turn cos phi and sin phi change sign.
+    const double quartics[2][5] = {
+        {A0 - A1 + A2, 2 * B1 - 4 * B2, 2 * A0 - 6 * A2, 2 * B1 + 4 * B2, A0 + A1 + A2},
+        {A0 + A1 + A2, -2 * B1 - 4 * B2, 2 * A0 - 6 * A2, -2 * B1 + 4 * B2, A0 - A1 + A2}};
+    for (int half = 0; half < 2; ++half) {
+        const double sign = half == 0 ? 1 : -1;
+        double roots[4];
+        const int n = GetPolynomialRootsInInterval(quartics[half], 4, -1, 1, touch, roots);
+        for (int i = 0; i < n; ++i) {
+            // Polished on the form itself in tau, with phi's cosine and sine from tau.
+            auto inTau = [&](double tau, double& slope) {
+                const double w = 1 / (1 + tau * tau);
+                const double cp = sign * (1 - tau * tau) * w, sp = sign * 2 * tau * w;
+                double dphi;
+                const double f = form(cp, sp, dphi);
+                slope = dphi * 2 * w; // dphi / dtau = 2 / (1 + tau^2)
+                return f;
+            };
+            double dist;
+            const double tau = PolishRoot(inTau, roots[i], -1, 1, dist);
+            if (dist > kAcceptDistance) continue;
+            const double w = 1 / (1 + tau * tau);
+            const double cp = sign * (1 - tau * tau) * w, sp = sign * 2 * tau * w;
+            // The two half turns share their ends.
+            bool again = false;
+            for (int j = 0; j < count; ++j)
+                again = again || (std::fabs(foundC[j] - cp) < 1e-12 && std::fabs(foundS[j] - sp) < 1e-12);
+            if (again || count >= 4) continue;
+            foundC[count] = cp;
+            foundS[count] = sp;
+            const double lx = a1 * cp, ly = b1 * sp;
+            out[count++] = CDPoint(c1.x + lx * ct1 - ly * st1, c1.y + lx * st1 + ly * ct1);
+        }
+    }
+    // Ascending in phi from -pi/2: the first half turn's points come in ascending tau already.
+    return count;
+}
+
+CDPoint BezierValue(const CDPoint* p, double t, CDPoint* rate) {
+    const double u = 1 - t;
+    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+    if (rate) {
+        const double d0 = 3 * u * u, d1 = 6 * u * t, d2 = 3 * t * t;
+        *rate = CDPoint(d0 * (p[1].x - p[0].x) + d1 * (p[2].x - p[1].x) + d2 * (p[3].x - p[2].x),
+                        d0 * (p[1].y - p[0].y) + d1 * (p[2].y - p[1].y) + d2 * (p[3].y - p[2].y));
+    }
+    return CDPoint(b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
+                   b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y);
+}
+
 void ConicSextic(const CDPoint* k, double wx, double wy, double c, double* coef) {
     auto dot = [&](const CDPoint& u, const CDPoint& v) { return wx * (u.x * v.x) + wy * (u.y * v.y); };
     const CDPoint& k3 = k[0];

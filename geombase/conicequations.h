@@ -1,6 +1,16 @@
 // Internal to the kernel, not part of its interface: the polynomial equations whose roots are
 // the crossings of a conic with another curve, shared by the members that intersect conics.
+//
+// Method: each crossing question becomes one polynomial on a bounded interval (the Bezier
+// parameter in [0, 1], the half-angle tangent in [-1, 1] for each half turn of an ellipse),
+// solved by GetPolynomialRootsInInterval (polynomial.h) with a touching band of 1e-9 expressed
+// in the polynomial's own units. Each root is polished by Newton steps on the figures' own
+// equation (value over gradient length, a distance) and kept when it lies within 1e-6 of the
+// other figure. Cost: one solve of degree 6 (a Bezier against a conic) or two of degree 4 (two
+// ellipses), then a few Newton steps per root; no trigonometry after the set-up.
 #pragma once
+
+#include <cmath>
 
 #include "geombase/dpoint.h"
 
@@ -36,9 +46,56 @@ struct EllipsePair {
     double quartic[5];
 };
 
+// The points of the first ellipse that lie on the second (room for 4 in out), by their eccentric
+// angle phi on the first: the second's form (X / a2)^2 + (Y / b2)^2 - 1 at the first's point is
+// a trigonometric polynomial of degree 2 in phi, which the tangent of phi / 2 turns into a
+// quartic on [-1, 1] for each half turn (phi in [-pi/2, pi/2], then phi - pi); its roots are
+// found by brackets (no squaring, so no mirror images), polished on the form itself and kept
+// when they lie within 1e-6 of the second ellipse. A point where the curves come within 1e-9 of
+// each other without crossing is a touching point. Ascending in phi from -pi/2. Returns the count.
+int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2, double a2, double b2,
+                     double theta2, CDPoint* out);
+
 // The sextic |B(t)|^2 - c of a Bezier segment in power form k (k[0] t^3 + ... + k[3]), with
 // the x products weighted by wx and the y products by wy; coef gets 7 values, highest power
 // first.
 void ConicSextic(const CDPoint* k, double wx, double wy, double c, double* coef);
+
+// The point of the Bezier segment p[0..3] at t from its Bernstein form, and its derivative.
+CDPoint BezierValue(const CDPoint* p, double t, CDPoint* rate);
+
+// Distance below which a root's point counts as lying on the other figure: roots are polished
+// to double precision, so this only turns away what the squared or implicit forms made up.
+inline constexpr double kAcceptDistance = 1e-6;
+// A local extremum of an equation's value that comes this close to the other figure (as a
+// distance) is a touching root: rounding decides nothing finer.
+inline constexpr double kTouchDistance = 1e-9;
+
+// Polishes a root t of g on [lo, hi] by Newton steps on g itself (value and slope from gs),
+// each kept only while it shrinks |g|, or when it only moves the last bits of t; at most 6.
+// Returns the polished t; value gets |g| there (before such a last step).
+template <class G> double PolishRoot(G gs, double t, double lo, double hi, double& value) {
+    double slope;
+    double f = gs(t, slope);
+    for (int step = 0; step < 6 && f != 0; ++step) {
+        if (!(slope != 0)) break;
+        double next = t - f / slope;
+        if (next < lo) next = lo;
+        if (next > hi) next = hi;
+        // A step at the last bits of t: taken, and nothing better is to be had.
+        if (std::fabs(next - t) <= 4e-16 * std::fabs(t)) {
+            t = next;
+            break;
+        }
+        double nslope;
+        const double fn = gs(next, nslope);
+        if (!(std::fabs(fn) < std::fabs(f))) break;
+        t = next;
+        f = fn;
+        slope = nslope;
+    }
+    value = std::fabs(f);
+    return t;
+}
 
 } // namespace geombase_detail

@@ -89,8 +89,22 @@ double GetDistPtToEllipseArc(CDPoint pt, CDPoint centre, double a, double b, dou
     return NearerArcEnd(pt, start, end, nearest);
 }
 
+namespace {
+
+// A segment that is its chord: both control points within 1e-5 of the chord segment itself (not
+// only of its line, and not only near a chord that counts as a point: a closed loop has a chord
+// of length 0 and is no line).
+bool RunsAlongItsChord(CDPoint* ctrl) {
+    if (!SplineIsLine(ctrl)) return false;
+    CDPoint foot;
+    return GetDistPtToDefineLine(ctrl[1], ctrl[0], ctrl[3], foot) <= GEOM_EPS &&
+           GetDistPtToDefineLine(ctrl[2], ctrl[0], ctrl[3], foot) <= GEOM_EPS;
+}
+
+} // namespace
+
 double GetDistPtToSpline(CDPoint pt, CDPoint* ctrl, CDPoint& nearest) {
-    if (SplineIsLine(ctrl)) return GetDistPtToDefineLine(pt, ctrl[0], ctrl[3], nearest);
+    if (RunsAlongItsChord(ctrl)) return GetDistPtToDefineLine(pt, ctrl[0], ctrl[3], nearest);
     CArray<CDPoint, CDPoint> feet;
     int n = GetPointofNormalSpline(feet, pt, ctrl);
     double best = kFarAway;

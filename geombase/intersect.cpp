@@ -1,6 +1,7 @@
 #include "geombase/intersect.h"
 
 #include <cmath>
+#include <utility>
 
 #include "geombase/conicequations.h"
 #include "geombase/constants.h"
@@ -48,6 +49,37 @@ void SetLowFlags(tagINTERSECTPOINT& rec, int32_t low) {
     rec.flags = (rec.flags & ~15) | low;
 }
 
+// A line in general position against the axis-aligned ellipse at the origin, both in the
+// ellipse's own frame: points q1 + u (q2 - q1) of the line, from the quadratic in u scaled to
+// the ellipse (x / a, y / b), so that the points lie on the line exactly and a line nearly along
+// an axis of a thin ellipse amplifies nothing. Two points, the larger x first; one point where
+// the line passes within 1e-9 of the ellipse without crossing it (or touches it); none else.
+int LineEllipseGeneral(const CDPoint& q1, const CDPoint& q2, double a, double b, CDPoint* local) {
+    using geombase_detail::kTouchDistance;
+    const double X = q1.x / a, Y = q1.y / b;
+    const double DX = (q2.x - q1.x) / a, DY = (q2.y - q1.y) / b;
+    const double al = DX * DX + DY * DY;
+    if (!(al > 0)) return 0;
+    // The point of the line nearest the centre in the scaled frame, and the scaled form there.
+    const double um = -(X * DX + Y * DY) / al;
+    const double xm = X + um * DX, ym = Y + um * DY;
+    const double gmin = xm * xm + ym * ym - 1;
+    // To first order its distance from the ellipse is gmin over the gradient's length.
+    const double grad = 2 * std::sqrt((xm / a) * (xm / a) + (ym / b) * (ym / b));
+    auto at = [&](double u) { return CDPoint(q1.x + u * (q2.x - q1.x), q1.y + u * (q2.y - q1.y)); };
+    if (std::fabs(gmin) <= kTouchDistance * grad) {
+        local[0] = at(um);
+        return 1;
+    }
+    if (!(gmin < 0)) return 0;
+    const double h = std::sqrt(-gmin / al);
+    CDPoint first = at(um - h), second = at(um + h);
+    if (first.x < second.x) std::swap(first, second);
+    local[0] = first;
+    local[1] = second;
+    return 2;
+}
+
 } // namespace
 
 int GetPointsofLineLineIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p2, CDPoint& p3, CDPoint& p4) {
@@ -57,15 +89,34 @@ int GetPointsofLineLineIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p2,
     GetLineEquation(p1, p2, a1, b1, c1);
     GetLineEquation(p3, p4, a2, b2, c2);
 
-    double det = a1 * b2 - a2 * b1;
-    if (std::fabs(det) >= GEOM_EPS) {
-        CDPoint x((b2 * c1 - b1 * c2) / det, (a1 * c2 - a2 * c1) / det);
-        AddPoint(arr, x,
-                 OnSegmentFlag(x, p1, p2, INTERSECT_ON_FIRST) |
-                     OnSegmentFlag(x, p3, p4, INTERSECT_ON_SECOND));
+    // The crossing of the lines, relative to p1 so that far coordinates lose nothing; with
+    // onBothOnly, reported only when it lies on both segments.
+    auto crossing = [&](bool onBothOnly) {
+        const CDPoint d1 = p2 - p1, d2 = p4 - p3, w = p3 - p1;
+        const double u = (w.x * d2.y - w.y * d2.x) / (d1.x * d2.y - d1.y * d2.x);
+        CDPoint x(p1.x + u * d1.x, p1.y + u * d1.y);
+        const int32_t flags =
+            OnSegmentFlag(x, p1, p2, INTERSECT_ON_FIRST) | OnSegmentFlag(x, p3, p4, INTERSECT_ON_SECOND);
+        if (onBothOnly && flags != (INTERSECT_ON_FIRST | INTERSECT_ON_SECOND)) return 0;
+        AddPoint(arr, x, flags);
         return 1;
+    };
+    double det = a1 * b2 - a2 * b1;
+    if (std::fabs(det) >= GEOM_EPS) return crossing(false);
+    // Nearly parallel: one segment lying within 1e-5 of the other's line is an overlap (judged by
+    // distances, which do not depend on where the drawing lies); otherwise segments that still
+    // cross each other report their crossing.
+    auto offLine = [](const CDPoint& p, const CDPoint& q1, const CDPoint& q2) {
+        const CDPoint d = q2 - q1, w = p - q1;
+        return std::fabs(w.x * d.y - w.y * d.x) / std::sqrt(d.x * d.x + d.y * d.y);
+    };
+    const bool secondOnFirst = offLine(p3, p1, p2) < GEOM_EPS && offLine(p4, p1, p2) < GEOM_EPS;
+    const bool firstOnSecond = offLine(p1, p3, p4) < GEOM_EPS && offLine(p2, p3, p4) < GEOM_EPS;
+    if (!secondOnFirst && !firstOnSecond) {
+        const CDPoint d1 = p2 - p1, d2 = p4 - p3;
+        if (d1.x * d2.y - d1.y * d2.x == 0) return 0;
+        return crossing(true);
     }
-    if (std::fabs(a1 * c2 - a2 * c1) >= GEOM_EPS || std::fabs(b1 * c2 - b2 * c1) >= GEOM_EPS) return 0;
 
     // Collinear: the ends of one segment that lie on the other.
     CDPoint foot;
@@ -141,7 +192,16 @@ int GetPointsofLineEllipseIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& 
     // Points in the ellipse's own frame.
     CDPoint local[2];
     int count = 0;
-    if (std::fabs(A) < GEOM_EPS) {
+    // The axis cases hold for lines along an own axis; a line tilted from it by less than 1e-5
+    // but by enough to matter over the figure goes through the general case, whose points lie
+    // on the line.
+    const double extent = std::fmax(std::fmax(std::fabs(q1.x), std::fabs(q1.y)),
+                                    std::fmax(std::fmax(std::fabs(q2.x), std::fabs(q2.y)), std::fmax(a, b)));
+    const double len = std::sqrt(A * A + B * B);
+    auto negligible = [&](double c) {
+        return std::fabs(c) * extent <= geombase_detail::kTouchDistance * len;
+    };
+    if (std::fabs(A) < GEOM_EPS && negligible(A)) {
         double y = K / B;
         double v = b * b - y * y;
         if (v < -GEOM_EPS) return 0;
@@ -149,7 +209,7 @@ int GetPointsofLineEllipseIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& 
         double x = a * std::sqrt(std::fabs(v)) / b;
         local[count++] = CDPoint(x, y);
         local[count++] = CDPoint(-x, y);
-    } else if (std::fabs(B) < GEOM_EPS) {
+    } else if (std::fabs(B) < GEOM_EPS && negligible(B)) {
         double x = K / A;
         double v = a * a - x * x;
         if (v < -GEOM_EPS) return 0;
@@ -158,18 +218,7 @@ int GetPointsofLineEllipseIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& 
         local[count++] = CDPoint(x, -y);
         local[count++] = CDPoint(x, y);
     } else {
-        double k2 = a * a * A * A + b * b * B * B;
-        double k1 = -2 * a * a * A * K;
-        double k0 = a * a * K * K - a * a * b * b * B * B;
-        if (std::fabs(k2) > GEOM_EPS) {
-            k1 /= k2;
-            k0 /= k2;
-            k2 = 1;
-        }
-        double roots[2];
-        int n = GetRealAnswerOfTwoTimeEquation(k2, k1, k0, roots);
-        for (int i = 0; i < n; ++i)
-            local[count++] = CDPoint(roots[i], (K - A * roots[i]) / B);
+        count = LineEllipseGeneral(q1, q2, a, b, local);
     }
 
     for (int i = 0; i < count; ++i) {
@@ -235,12 +284,8 @@ int GetPointsofEllipseEllipseIntersect(CIntersectArray& arr, CDPoint c1, double 
         return GetPointsofCircleCircleIntersect(arr, c1, a1, c2, a2);
     ResetResultArray(arr, 4);
 
-    const geombase_detail::EllipsePair pair(c1, a1, b1, theta1, c2, a2, b2, theta2);
-    const double* k = pair.quartic;
-    double roots[4];
-    int n = SolveQuarticOrCubic(k[0], k[1], k[2], k[3], k[4], roots);
-    CDPoint found[8];
-    int count = pair.Points(found, roots, n, geombase_detail::EllipsePair::Test::SquareFirst);
+    CDPoint found[4];
+    int count = geombase_detail::EllipseCrossings(c1, a1, b1, theta1, c2, a2, b2, theta2, found);
     for (int i = 0; i < count; ++i) {
         CDPoint rate1 = GetEllipseRate(found[i], c1, a1, b1, theta1);
         CDPoint rate2 = GetEllipseRate(found[i], c2, a2, b2, theta2);

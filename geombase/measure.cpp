@@ -11,20 +11,75 @@ constexpr int kRombergLevels = 10;
 // Cap of the bisection of GetEArcPointByDistance; valid input stops long before.
 constexpr int kMaxArcHalvings = 200;
 
-// The integral of the speed of (a cos t, b sin t) from s1 to s2. For b > a the same integrand is
-// used with the roles of the axes exchanged (t -> pi/2 - t), so that the result stays a length.
-double EllipseSpeedIntegral(double a, double b, double s1, double s2) {
-    if (b > a) {
-        double e = std::sqrt(std::fabs(b * b - a * a)) / b;
-        return b * Intergrate(GEOM_HALF_PI - s2, GEOM_HALF_PI - s1, 1, &e, EllipseArcLengthIntegrand);
-    }
-    double e = std::sqrt(std::fabs(a * a - b * b)) / a;
-    return a * Intergrate(s1, s2, 1, &e, EllipseArcLengthIntegrand);
+constexpr double kHalfPi = 1.5707963267948966;
+
+// Lengths are integrated to this relative error: well below the 1e-5 that splitting by length
+// and the walks along arcs rely on.
+constexpr double kLengthRelTol = 1e-10;
+// Panels of the adaptive integration; a smooth speed needs a handful, a cusp or the ends of a
+// flat ellipse some dozens. Past the cap the estimate so far is taken.
+constexpr int kMaxPanels = 4000;
+
+// 5-point Gauss-Legendre rule on [lo, hi].
+template <class F> double Gauss5(const F& f, double lo, double hi) {
+    static constexpr double x[5] = {0.0, 0.5384693101056831, -0.5384693101056831, 0.9061798459386640,
+                                    -0.9061798459386640};
+    static constexpr double w[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                                    0.2369268850561891, 0.2369268850561891};
+    const double m = (lo + hi) / 2, h = (hi - lo) / 2;
+    double sum = 0;
+    for (int i = 0; i < 5; ++i)
+        sum += w[i] * f(m + h * x[i]);
+    return sum * h;
 }
 
-// Four quarters; scaling by 4 is exact, so this is 4 a (or 4 b) times the quarter's integral.
+// The integral of a non-negative speed f over [lo, hi] (either order), by adaptive halving:
+// a panel is kept when its two halves' sum agrees with the whole to its share of the relative
+// tolerance, otherwise both halves are examined. The speed's kinks (cusps, the ends of a flat
+// ellipse's long axis) get small panels, smooth stretches large ones.
+template <class F> double AdaptiveLength(const F& f, double lo, double hi) {
+    if (!(lo != hi)) return 0;
+    if (hi < lo) return -AdaptiveLength(f, hi, lo);
+    const double whole = Gauss5(f, lo, hi);
+    if (!std::isfinite(whole)) return whole;
+    const double width = hi - lo;
+    struct Panel {
+        double lo, hi, value;
+    };
+    Panel stack[64];
+    int depth = 0;
+    stack[depth++] = {lo, hi, whole};
+    double total = 0;
+    int panels = 0;
+    while (depth > 0) {
+        const Panel p = stack[--depth];
+        const double mid = (p.lo + p.hi) / 2;
+        const double left = Gauss5(f, p.lo, mid), right = Gauss5(f, mid, p.hi);
+        const double err = std::fabs(left + right - p.value);
+        const bool fine = err <= kLengthRelTol * std::fabs(whole) * ((p.hi - p.lo) / width) + 1e-300;
+        if (fine || depth >= 62 || ++panels >= kMaxPanels || mid == p.lo || mid == p.hi) {
+            total += left + right;
+            continue;
+        }
+        stack[depth++] = {mid, p.hi, right};
+        stack[depth++] = {p.lo, mid, left};
+    }
+    return total;
+}
+
+// The integral of the speed of (a cos t, b sin t) from s1 to s2.
+double EllipseSpeedIntegral(double a, double b, double s1, double s2) {
+    return AdaptiveLength(
+        [a, b](double t) {
+            const double x = a * std::sin(t), y = b * std::cos(t);
+            return std::sqrt(x * x + y * y);
+        },
+        s1, s2);
+}
+
+// Four quarters of exactly pi / 2 (the kernel's short literal would leave 2e-9 of each out).
 double EllipseCircumference(double a, double b) {
-    return 4 * EllipseSpeedIntegral(a, b, 0, GEOM_HALF_PI);
+    return 4 * EllipseSpeedIntegral(a, b, 0, kHalfPi);
 }
 
 // Into the ellipse's own frame, with the exact quarter turns.
@@ -35,6 +90,14 @@ CDPoint ToOwnFrame(const CDPoint& p, const CDPoint& centre, double theta) {
 // Eccentric angle of a point of the own frame, in [0, 2pi).
 double OwnParameter(const CDPoint& p, double a, double b) {
     return CDPoint(b * p.x, a * p.y).GetAngle();
+}
+
+// The quadrant number of an eccentric angle, int(2 t / pi) with the kernel's pi. A NaN angle
+// (from a NaN semi-axis or point) has no quadrant and counts as quadrant 0, so that no NaN is
+// converted to an integer.
+int QuadrantOf(double t) {
+    const double q = 2 * t / GEOM_PI;
+    return std::isnan(q) ? 0 : int(q);
 }
 
 CDPoint EllipsePoint(double a, double b, double t) {
@@ -69,15 +132,17 @@ double GetLengthEllipseArc(const CDPoint& centre, double a, double b, const CDPo
     CDPoint p2 = ToOwnFrame(end, centre, theta);
     double t1 = OwnParameter(p1, a, b);
     double t2 = OwnParameter(p2, a, b);
-    int q1 = int(2 * t1 / GEOM_PI);
-    int q2 = int(2 * t2 / GEOM_PI);
+    int q1 = QuadrantOf(t1);
+    int q2 = QuadrantOf(t2);
     double full = EllipseCircumference(a, b);
     if (q1 == q2) {
         if (t1 < t2) return GetLengthEllipseArc(a, b, p1, p2, q1);
         return full - GetLengthEllipseArc(a, b, p2, p1, q1);
     }
-    CDPoint endOfFirst = EllipsePoint(a, b, q1 * GEOM_HALF_PI + GEOM_HALF_PI);
-    CDPoint startOfLast = EllipsePoint(a, b, q2 * GEOM_HALF_PI);
+    // Quadrant ends at exact multiples of pi / 2, so that the pieces and the whole quadrants
+    // between them join without a gap.
+    CDPoint endOfFirst = EllipsePoint(a, b, (q1 + 1) * kHalfPi);
+    CDPoint startOfLast = EllipsePoint(a, b, q2 * kHalfPi);
     int n = q1 < q2 ? q2 - q1 - 1 : q2 - q1 + 3;
     return GetLengthEllipseArc(a, b, p1, endOfFirst, q1) + n * full / 4 +
            GetLengthEllipseArc(a, b, startOfLast, p2, q2);
@@ -106,9 +171,11 @@ double GetLengthEllipseArc(double a, double b, const CDPoint& p1, const CDPoint&
 }
 
 double GetLengthEllipseArc(double a, double b, const CDPoint& p1, const CDPoint& p2) {
-    if (std::fabs(p1.x - p2.x) < GEOM_EPS) return 0.0;
+    // Equal ends by their parameters: near the end of the a axis the x of two points 0.1 mm
+    // apart can differ by less than 1e-5.
     double s1 = std::atan2(a * p1.y, b * p1.x);
     double s2 = std::atan2(a * p2.y, b * p2.x);
+    if (s1 == s2) return 0.0;
     return EllipseSpeedIntegral(a, b, s1, s2);
 }
 
@@ -116,9 +183,14 @@ double GetLengthSpline(const CDPoint* ctrl) {
     CDPoint seg[4] = {ctrl[0], ctrl[1], ctrl[2], ctrl[3]};
     CDPoint c[4];
     GetSplinePara(c, seg);
-    double q[5] = {9 * Dot(c[0], c[0]), 12 * Dot(c[0], c[1]), 4 * Dot(c[1], c[1]) + 6 * Dot(c[0], c[2]),
-                   4 * Dot(c[1], c[2]), Dot(c[2], c[2])};
-    return Intergrate(0, 1, 5, q, SplineSpeedIntegrand);
+    // The speed from the derivative itself: the squared-speed quartic cancels near a cusp.
+    const CDPoint d2(3 * c[0].x, 3 * c[0].y), d1(2 * c[1].x, 2 * c[1].y), d0 = c[2];
+    return AdaptiveLength(
+        [&](double t) {
+            const double x = (d2.x * t + d1.x) * t + d0.x, y = (d2.y * t + d1.y) * t + d0.y;
+            return std::sqrt(x * x + y * y);
+        },
+        0, 1);
 }
 
 double GetSplineLength(const CDPoint* ctrl) {

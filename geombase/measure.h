@@ -1,5 +1,12 @@
 // Lengths, area terms and points at a distance along lines, circular arcs, elliptic arcs and
-// cubic Bezier segments, and the Romberg integrator behind the elliptic and Bezier lengths.
+// cubic Bezier segments, and the Romberg integrator exported for other numeric integrals.
+//
+// Method: elliptic and Bezier lengths integrate the speed adaptively (5-point Gauss-Legendre
+// panels, a panel halved until its halves agree with it to its share of 1e-10 relative), so that
+// cusps and the ends of a flat ellipse's long axis get small panels. Cost: 15 speed evaluations
+// per panel examined; a smooth piece needs a few panels, a cusp some dozens, at most 4,000. An
+// elliptic arc costs up to three such integrals; a point at a distance along it repeats that
+// per bisection step (about 30 steps to 1e-5 on a metre-long arc).
 //
 // Arcs run counter-clockwise (growing angle) from start to end. An ellipse is centre, semi-axes
 // a (along its own x axis) and b, and the rotation theta of its own x axis; the point of

@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "geombase/constants.h"
 
@@ -170,7 +172,304 @@ template <int N> int SolveGaussJordan(double (*M)[N], double* v, const int (&col
     return 1;
 }
 
+// Value and slope of coef[0] x^n + ... + coef[n] at x (Horner).
+inline double ValueAndSlope(const double* c, int n, double x, double& slope) {
+    double v = c[0];
+    double d = 0;
+    for (int i = 1; i <= n; ++i) {
+        d = d * x + v;
+        v = v * x + c[i];
+    }
+    slope = d;
+    return v;
+}
+
+inline double Value(const double* c, int n, double x) {
+    double v = c[0];
+    for (int i = 1; i <= n; ++i)
+        v = v * x + c[i];
+    return v;
+}
+
+// Steps of the bracketed root search; each step at least halves the bracket when Newton's step
+// is refused, so 120 steps reach double resolution from any bracket.
+constexpr int kMaxBracketSteps = 120;
+// Precision of critical points, as a share of the interval.
+constexpr double kCriticalTol = 1e-10;
+// A Newton step this small next to the first bracket is in the range of rounding.
+constexpr double kTinyStep = 1e-9;
+
+// The root of the polynomial in [a, b], whose ends have values of opposite signs (fa at a, fb
+// at b), to within tolx: from the secant point, Newton steps that stay inside the bracket, else
+// halvings.
+double BracketedRoot(const double* c, int n, double a, double b, double fa, double fb, double tolx) {
+    double x = a - fa * (b - a) / (fb - fa);
+    if (!(x > a && x < b)) x = 0.5 * (a + b);
+    // Once the steps are tiny, a value that no longer shrinks is rounding noise: the point with
+    // the smallest value so far is the root to this precision.
+    double best = x, fbest = std::numeric_limits<double>::infinity();
+    const double tiny = kTinyStep * (b - a);
+    double lastStep = b - a;
+    int kept = 0;
+    for (int step = 0; step < kMaxBracketSteps; ++step) {
+        double d;
+        const double f = ValueAndSlope(c, n, x, d);
+        if (f == 0) return x;
+        if (std::fabs(f) < fbest) {
+            fbest = std::fabs(f);
+            best = x;
+        } else if (lastStep <= tiny) {
+            return best;
+        }
+        // Which end moved; an end kept twice in a row has its value halved (the Illinois rule),
+        // so that the secant steps below close in from both sides.
+        if ((f < 0) == (fa < 0)) {
+            a = x;
+            fa = f;
+            if (kept == 1) fb *= 0.5;
+            kept = 1;
+        } else {
+            b = x;
+            fb = f;
+            if (kept == -1) fa *= 0.5;
+            kept = -1;
+        }
+        double next = x - f / d;
+        // Outside the bracket (or a zero or NaN slope): the secant of the bracket, else its middle.
+        if (!(next > a && next < b)) {
+            next = a - fa * (b - a) / (fb - fa);
+            if (!(next > a && next < b)) next = 0.5 * (a + b);
+        }
+        if (std::fabs(next - x) <= tolx || next == a || next == b) return next;
+        lastStep = std::fabs(next - x);
+        x = next;
+    }
+    return x;
+}
+
+// The value at x, or 0 when it lies within its rounding error (or within touch) of 0.
+double EndValue(const double* c, int n, double x, double touch) {
+    double v = c[0], e = std::fabs(c[0]);
+    for (int i = 1; i <= n; ++i) {
+        v = v * x + c[i];
+        e = e * std::fabs(x) + std::fabs(c[i]);
+    }
+    const double noise = 4 * n * std::numeric_limits<double>::epsilon() * e;
+    return std::fabs(v) <= std::fmax(noise, touch) ? 0.0 : v;
+}
+
+int RootsInInterval(const double* c, int n, double lo, double hi, double touch, double tolx, double* roots) {
+    // Leading coefficients that are exactly zero lower the degree.
+    while (n > 0 && c[0] == 0) {
+        ++c;
+        --n;
+    }
+    if (n <= 0) return 0;
+    if (n == 1) {
+        const double r = -c[1] / c[0];
+        if (lo <= r && r <= hi) {
+            roots[0] = r;
+            return 1;
+        }
+        return 0;
+    }
+    if (n == 2 && touch == 0) {
+        // A quadratic's sign changes, in the form that cancels nothing: q = -(b + sign(b) sqrt(d)) / 2,
+        // roots q / a and c / q.
+        const double a = c[0], b = c[1], k = c[2];
+        const double d = b * b - 4 * a * k;
+        if (d < 0) return 0;
+        const double q = -0.5 * (b + std::copysign(std::sqrt(d), b));
+        double r1 = q / a, r2 = q != 0 ? k / q : r1;
+        if (r2 < r1) std::swap(r1, r2);
+        // A root just beyond an end whose value there is within rounding of 0 is that end.
+        auto snap = [&](double r) {
+            if (r < lo && EndValue(c, n, lo, 0) == 0) return lo;
+            if (r > hi && EndValue(c, n, hi, 0) == 0) return hi;
+            return r;
+        };
+        r1 = snap(r1);
+        r2 = snap(r2);
+        int count = 0;
+        if (lo <= r1 && r1 <= hi) roots[count++] = r1;
+        if (r2 != r1 && lo <= r2 && r2 <= hi) roots[count++] = r2;
+        return count;
+    }
+
+    // Critical points inside [lo, hi], ascending.
+    double der[kMaxIntervalDegree];
+    for (int j = 0; j < n; ++j)
+        der[j] = (n - j) * c[j];
+    double crit[kMaxIntervalDegree];
+    // The critical points only bound the monotone pieces: an error of 1e-10 of the interval
+    // moves the value there by its square, far below anything a sign test could see.
+    const int m = RootsInInterval(der, n - 1, lo, hi, 0, std::fmax(tolx, kCriticalTol * (hi - lo)), crit);
+
+    double pts[kMaxIntervalDegree + 2];
+    int np = 0;
+    pts[np++] = lo;
+    for (int i = 0; i < m; ++i)
+        if (lo < crit[i] && crit[i] < hi && crit[i] > pts[np - 1]) pts[np++] = crit[i];
+    pts[np++] = hi;
+
+    int count = 0;
+    auto add = [&](double r) {
+        if (count == 0 || roots[count - 1] != r) roots[count++] = r;
+    };
+    // At the interval's ends a value within its rounding (or within touch) is a root: a curve
+    // ending on the other figure must not lose that crossing to the last bit.
+    auto atEnd = [&](double x) { return EndValue(c, n, x, touch); };
+    double fprev = atEnd(pts[0]);
+    if (fprev == 0) add(pts[0]);
+    for (int i = 1; i < np; ++i) {
+        const double f = i == np - 1 ? atEnd(pts[i]) : Value(c, n, pts[i]);
+        if (fprev != 0 && f != 0 && (fprev < 0) != (f < 0)) {
+            add(BracketedRoot(c, n, pts[i - 1], pts[i], fprev, f, tolx));
+        } else if (f == 0) {
+            add(pts[i]);
+        } else if (i < np - 1 && std::fabs(f) <= touch) {
+            // A critical point within touch of zero: the polynomial touches zero here.
+            add(pts[i]);
+        }
+        fprev = f;
+    }
+    return count;
+}
+
+// C(k, i) / C(n, i) for the change from powers of u to the Bernstein basis of degree n.
+struct BernsteinWeights {
+    double w[kMaxIntervalDegree + 1][kMaxIntervalDegree + 1][kMaxIntervalDegree + 1] = {};
+    BernsteinWeights() {
+        double binom[kMaxIntervalDegree + 1][kMaxIntervalDegree + 1] = {};
+        for (int k = 0; k <= kMaxIntervalDegree; ++k) {
+            binom[k][0] = binom[k][k] = 1;
+            for (int i = 1; i < k; ++i)
+                binom[k][i] = binom[k - 1][i - 1] + binom[k - 1][i];
+        }
+        for (int n = 0; n <= kMaxIntervalDegree; ++n)
+            for (int k = 0; k <= n; ++k)
+                for (int i = 0; i <= k; ++i)
+                    w[n][k][i] = binom[k][i] / binom[n][i];
+    }
+};
+
+const BernsteinWeights& Weights() {
+    static const BernsteinWeights weights;
+    return weights;
+}
+
+// The Bernstein coefficients of c (degree n, highest power first) on [lo, hi] into b; the
+// largest magnitude among the power coefficients on [0, 1] goes to size.
+void BernsteinCoefficients(const double* c, int n, double lo, double hi, double* b, double& size) {
+    // Power coefficients in u on [0, 1], x = lo + w u, lowest power first (a Taylor shift, then
+    // the scaling).
+    const double w = hi - lo;
+    double a[kMaxIntervalDegree + 1];
+    for (int i = 0; i <= n; ++i)
+        a[i] = c[n - i];
+    for (int k = 0; k < n; ++k)
+        for (int j = n - 1; j >= k; --j)
+            a[j] += lo * a[j + 1];
+    double wp = 1;
+    size = 0;
+    for (int i = 0; i <= n; ++i) {
+        a[i] *= wp;
+        wp *= w;
+        size = std::fmax(size, std::fabs(a[i]));
+    }
+    // b_k = sum over i <= k of C(k, i) / C(n, i) a_i.
+    const BernsteinWeights& weights = Weights();
+    for (int k = 0; k <= n; ++k) {
+        double sum = 0;
+        for (int i = 0; i <= k; ++i)
+            sum += weights.w[n][k][i] * a[i];
+        b[k] = sum;
+    }
+}
+
+// Steps this small end a bracketed search: a few units in the last place of the interval's ends.
+double EndTolerance(double lo, double hi) {
+    return 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
+}
+
 } // namespace
+
+namespace {
+
+// Halvings of the Bernstein isolation before the general search takes a sub-interval over.
+constexpr int kIsolationDepth = 4;
+
+// Roots of c (scaled, degree n) in [lo, hi] from its Bernstein coefficients b there: none when
+// they all share one sign beyond touch (the graph lies within their hull), one simple root when
+// they change sign once (at most that many crossings), bracketed by the ends; otherwise both
+// halves, split by de Casteljau's rule, up to kIsolationDepth times, and then the general
+// search. Roots ascending; returns their count.
+int Isolate(const double* c, int n, const double* b, double lo, double hi, double touch, double noise,
+            int depth, double* roots) {
+    int changes = 0;
+    bool trusted = true, within = false;
+    for (int k = 0; k <= n; ++k) {
+        trusted = trusted && std::fabs(b[k]) > noise;
+        within = within || std::fabs(b[k]) <= touch;
+        if (k > 0 && (b[k] < 0) != (b[k - 1] < 0)) ++changes;
+    }
+    if (trusted) {
+        if (changes == 0 && !within) return 0;
+        if (changes == 1) {
+            const double flo = Value(c, n, lo), fhi = Value(c, n, hi);
+            if (flo != 0 && fhi != 0 && (flo < 0) != (fhi < 0)) {
+                roots[0] = BracketedRoot(c, n, lo, hi, flo, fhi, EndTolerance(lo, hi));
+                return 1;
+            }
+        }
+    }
+    if (!trusted || depth == 0) return RootsInInterval(c, n, lo, hi, touch, EndTolerance(lo, hi), roots);
+    // De Casteljau at the middle: the left half's coefficients are the first of each row, the
+    // right half's the last.
+    double left[kMaxIntervalDegree + 1], right[kMaxIntervalDegree + 1], row[kMaxIntervalDegree + 1];
+    for (int k = 0; k <= n; ++k)
+        row[k] = b[k];
+    for (int r = 0; r <= n; ++r) {
+        left[r] = row[0];
+        right[n - r] = row[n - r];
+        for (int k = 0; k < n - r; ++k)
+            row[k] = 0.5 * (row[k] + row[k + 1]);
+    }
+    const double mid = 0.5 * (lo + hi);
+    int count = Isolate(c, n, left, lo, mid, touch, noise, depth - 1, roots);
+    double more[kMaxIntervalDegree + 1];
+    const int m = Isolate(c, n, right, mid, hi, touch, noise, depth - 1, more);
+    for (int i = 0; i < m; ++i)
+        if (count == 0 || more[i] != roots[count - 1]) roots[count++] = more[i];
+    return count;
+}
+
+} // namespace
+
+int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch,
+                                 double* roots) {
+    if (n < 0 || n > kMaxIntervalDegree || !(lo <= hi)) return 0;
+    // Scaled to a largest coefficient of 1, so that no step under- or overflows.
+    double scale = 0;
+    for (int i = 0; i <= n; ++i)
+        scale = std::fmax(scale, std::fabs(coef[i]));
+    if (!(scale > 0) || !std::isfinite(scale)) return 0;
+    double c[kMaxIntervalDegree + 1];
+    for (int i = 0; i <= n; ++i)
+        c[i] = coef[i] / scale;
+    if (n < 1 || !(lo < hi)) return RootsInInterval(c, n, lo, hi, touch / scale, EndTolerance(lo, hi), roots);
+    // Ends whose values are within rounding of 0 are roots that only the general search reports.
+    if (EndValue(c, n, lo, touch / scale) == 0 || EndValue(c, n, hi, touch / scale) == 0)
+        return RootsInInterval(c, n, lo, hi, touch / scale, EndTolerance(lo, hi), roots);
+    double b[kMaxIntervalDegree + 1], size;
+    BernsteinCoefficients(c, n, lo, hi, b, size);
+    const double noise = 64 * n * n * std::numeric_limits<double>::epsilon() * size;
+    return Isolate(c, n, b, lo, hi, touch / scale, noise, kIsolationDepth, roots);
+}
+
+double GetPolynomialRootInBracket(const double* coef, int n, double lo, double hi, double flo, double fhi) {
+    return BracketedRoot(coef, n, lo, hi, flo, fhi, EndTolerance(lo, hi));
+}
 
 int GetRealAnswerOfTwoTimeEquation(double k2, double k1, double k0, double* roots) {
     if (std::fabs(k2) < kClosedFormTol && std::fabs(k1) < kClosedFormTol) return 0;

@@ -3,6 +3,18 @@
 // Coefficient arrays hold the highest power first: coef[0] multiplies x^n and coef[n] is the
 // constant term. The closed forms take the coefficients as separate arguments in the same order.
 // Nothing here allocates or keeps state; results come back through the count or flag only.
+//
+// Methods and costs:
+// - Closed forms (quadratic, Cardano with the trigonometric case, Ferrari): constant time, but
+//   their thresholds are absolute, so they are only as good as the coefficients' scale allows.
+// - GetPolynomialRootsInInterval, what the intersection members use: the derivative's roots,
+//   found the same way one degree lower (a quadratic in closed form), split the interval into
+//   monotone pieces; each piece with a sign change holds one root, found by Newton steps kept
+//   inside the bracket from the secant point. About n^2 / 2 brackets for degree n, each a few
+//   Horner steps of O(n); no threshold on the coefficients, full double precision.
+// - The interval solvers of degree 5 to 12 (GetAnswerof...Equation): critical points and
+//   bisection to |f| < 1e-8, up to 200 halvings per root.
+// - Linear systems: Cramer's rule (2x2), Gauss-Jordan with partial pivoting (3x3, 4x4).
 #pragma once
 
 // k2 x^2 + k1 x + k0 = 0. Writes 0, 1 or 2 roots.
@@ -26,6 +38,26 @@ int SolveQuarticOrCubic(double k4, double k3, double k2, double k1, double k0, d
 // Newton steps on coef[0] x^4 + ... + coef[4] from x, each kept only while it shrinks the
 // value; at most 8. A root already exact to rounding stays as it is.
 double PolishQuarticRoot(const double* coef, double x);
+
+// Real roots in [lo, hi] of coef[0] x^n + ... + coef[n] (n from 0 to 12), ascending, without
+// closed forms and without thresholds on the coefficients: the roots of the derivative split
+// [lo, hi] into pieces on which the polynomial is monotone, and each piece whose ends differ in
+// sign holds one root, found by Newton steps kept inside the bracket (bisection where a step
+// would leave it) to full double precision. A leading coefficient that is tiny next to the
+// others only moves critical points out of the interval, so the true degree needs no guess.
+// A critical point where |value| <= touch (in the polynomial's own units) is a touching root and
+// is written once. The common cases are decided first from the polynomial's Bernstein
+// coefficients: no sign change (and none within touch of 0) means no root, one sign change one
+// simple root, bracketed by the interval's ends; more, and the interval is halved (up to four
+// times) before the critical points are sought. roots needs room for n values; returns the
+// count.
+int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch,
+                                 double* roots);
+
+// The root in [lo, hi] of coef[0] x^n + ... + coef[n] (n from 1 to 12), whose values at lo and
+// hi (flo, fhi) have opposite signs: the bracketed Newton steps of the interval solver alone, for
+// a caller that knows the polynomial is monotone there.
+double GetPolynomialRootInBracket(const double* coef, int n, double lo, double hi, double flo, double fhi);
 
 // The real cube root, sign kept.
 double pow_1_3(double x);

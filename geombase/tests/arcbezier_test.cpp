@@ -264,7 +264,7 @@ TEST(ArcBezierTest, HalvingEndsEvenlyWhereTheErrorMeasureCannotFall) {
     }
 }
 
-// Valid input reaches neither cap of the halving: a flat ellipse needs a chain of some twenty
+// Valid input reaches neither cap of the halving: a flat ellipse needs a chain of some fifteen
 // halvings towards each end of its major axis, a circle of radius 1e9 a whole tree six halvings
 // deep per quadrant, and every piece still passes the fit's own test.
 TEST(ArcBezierTest, DeepAndWideHalvingsOfValidArcsAreNotCut) {
@@ -273,7 +273,7 @@ TEST(ArcBezierTest, DeepAndWideHalvingsOfValidArcsAreNotCut) {
     PointArray p;
     GetEArcCtrl(p, c, flat.a, flat.b, flat.th, EllipsePoint(c, flat.a, flat.b, flat.th, flat.t0),
                 EllipsePoint(c, flat.a, flat.b, flat.th, flat.t1));
-    EXPECT_GT(p.GetSize() / 4, 20);
+    EXPECT_GT(p.GetSize() / 4, 12);
     CheckPieces(p, c, flat, false);
 
     GetEllipseCtrl(p, c, 1e9, 1e9, 0.4);

@@ -368,6 +368,30 @@ TEST(BezierParameterSearch, FindsTheFirstMiddlePointNearThePoint) {
     EXPECT_EQ(GetSplinePara(big.p, Bernstein(big, 0.6875), 1e-9), 0.6875);
 }
 
+TEST(BezierParameterSearch, SelfCrossingOfALoopGivesTheSmallerParameter) {
+    // A loop symmetric about x = 50: x(t) + x(1 - t) = 100 and y(t) = y(1 - t), so it crosses
+    // itself at x = 50 with the parameters t1 < 0.5 and 1 - t1.
+    Seg loop{{{0, 0}, {150, 100}, {-50, 100}, {100, 0}}};
+    long double lo = 0, hi = 0.4L; // x(t) - 50 changes sign once on (0, 0.4)
+    for (int k = 0; k < 200; ++k) {
+        const long double m = (lo + hi) / 2;
+        (oracle::BezierAt(loop.p, m).x < 50 ? lo : hi) = m;
+    }
+    const double t1 = static_cast<double>(lo);
+    ASSERT_GT(t1, 0.05);
+    ASSERT_LT(t1, 0.45);
+    const CDPoint crossing = oracle::BezierPoint(loop.p, t1);
+    ASSERT_LT(std::fabs(Bernstein(loop, 1 - t1).x - crossing.x) +
+                  std::fabs(Bernstein(loop, 1 - t1).y - crossing.y),
+              1e-9);
+    // Depth first from the start: the first middle point near the crossing is on the first pass.
+    for (double tol : {1e-2, 1e-4, 1e-7}) {
+        const double found = GetSplinePara(loop.p, crossing, tol);
+        EXPECT_NEAR(found, t1, 0.01) << tol;
+        EXPECT_LT(found, 0.5) << tol;
+    }
+}
+
 TEST(BezierStraightness, ControlPointsWithinTheToleranceOfTheChordLine) {
     struct Case {
         const char* name;

@@ -146,10 +146,10 @@ TEST(BezierBezierTest, ContactsStraightPartsAndTouchingBoxes) {
          {CDPoint(0, 0), CDPoint(3, 8), CDPoint(7, 9), CDPoint(10, 5)},
          {CDPoint(10.000000001, 5), CDPoint(13, 1), CDPoint(17, 0), CDPoint(20, 4)},
          {}},
-        {"a shared end point finishes the pair before the crossing inside it is searched",
+        {"a shared end point and a crossing further on (mpmath)",
          {CDPoint(0, 0), CDPoint(60, 0), CDPoint(100, 40), CDPoint(100, 100)},
          {CDPoint(0, 0), CDPoint(10, 50), CDPoint(40, 60), CDPoint(110, 70)},
-         {CDPoint(0, 0)}},
+         {CDPoint(0, 0), CDPoint(95.737751746804848, 67.863598144128398)}},
         {"horizontal and vertical straight pieces",
          {CDPoint(0, 50), CDPoint(30, 50), CDPoint(70, 50), CDPoint(100, 50)},
          {CDPoint(50, 0), CDPoint(50, 30), CDPoint(50, 70), CDPoint(50, 100)},
@@ -209,22 +209,22 @@ TEST(BezierBezierTest, OverlappingPiecesReportPointsOnBothAndEndQuickly) {
 // A line inside a piece's extent that the cubic solver misses through rounding (here a
 // kilometre-long piece, 1.2e-5 from its end) leaves no crossing record: the pair is finished
 // with the centre of the overlap instead of reading an empty list.
-TEST(BezierBezierTest, CutLineWithoutCrossingRecordFinishesThePairAtTheOverlapCentre) {
+// A cut line between the x of a monotone piece's ends always meets it: the crossing is
+// bracketed by the ends, so rounding in the cubic's coefficients cannot lose it (a closed form
+// did, 1.2e-5 before the end of this long piece).
+TEST(BezierBezierTest, CutLineBetweenThePieceEndsAlwaysFindsItsCrossing) {
     const double X = 3633518.8559827693;
     CDPoint a[4] = {CDPoint(0, 0), CDPoint(1211172.9519942524, 0), CDPoint(2422345.9039885048, 1e6 / 3),
                     CDPoint(3633518.8559950399, 1e6)};
-    CDPoint b[4] = {CDPoint(X - 1000, 1e6 - 500), CDPoint(X - 600, 1e6 - 500), CDPoint(X - 300, 1e6 - 300),
-                    CDPoint(X, 1e6 - 100)};
     CIntersectArray crossings;
     CDPoint line(X, 0);
-    GetSplineVLineInterPoints(crossings, line, line, a);
-    ASSERT_EQ(crossings.GetSize(), 0) << "the rounding case is gone; pick another";
-
-    PointArray out;
-    EXPECT_EQ(SubdivideSplinePairIntersect(out, a, b), 1);
-    ASSERT_EQ(out.GetSize(), 1);
-    EXPECT_EQ(out[0].x, X - 500);
-    EXPECT_EQ(out[0].y, 1e6 - 300);
+    ASSERT_EQ(GetSplineVLineInterPoints(crossings, line, line, a), 1);
+    EXPECT_EQ(crossings[0].point.x, X);
+    EXPECT_GT(crossings[0].parameter, 0.99999);
+    EXPECT_LE(crossings[0].parameter, 1.0);
+    const oracle::Pt at = oracle::BezierAt(a, crossings[0].parameter);
+    EXPECT_NEAR(static_cast<double>(at.x), X, 1e-6);
+    EXPECT_NEAR(static_cast<double>(at.y), crossings[0].point.y, 1e-6);
 }
 
 TEST(BezierBezierTest, SortAndAddEndsKeepsDistinctInnerValues) {

@@ -201,6 +201,29 @@ TEST(ClipTest, LineClipMovesOnlyOutsidePoints) {
     EXPECT_EQ(p.y, 0);
 }
 
+// One end on an edge and the other outside it: the outside end moves onto the edge at the
+// crossing, which is the end on the edge itself, whichever end is given first.
+TEST(ClipTest, LineClipWithOneEndOnAnEdge) {
+    const CDRect rect(0, 0, 100, 60);
+    struct Row {
+        CDPoint onEdge, outside;
+    } rows[] = {
+        {{50, 0}, {70, -20}},   // top edge
+        {{0, 30}, {-20, 50}},   // left edge
+        {{100, 30}, {120, 10}}, // right edge
+        {{40, 60}, {20, 80}},   // bottom edge
+    };
+    for (const Row& r : rows) {
+        for (int order = 0; order < 2; ++order) {
+            CDPoint p = order == 0 ? r.onEdge : r.outside;
+            CDPoint q = order == 0 ? r.outside : r.onEdge;
+            ASSERT_EQ(GetLineClip(rect, p, q), 1) << r.onEdge.x << ", " << r.onEdge.y << " order " << order;
+            EXPECT_TRUE(p.x == r.onEdge.x && p.y == r.onEdge.y) << r.onEdge.x << ", " << r.onEdge.y;
+            EXPECT_TRUE(q.x == r.onEdge.x && q.y == r.onEdge.y) << r.onEdge.x << ", " << r.onEdge.y;
+        }
+    }
+}
+
 TEST(ClipTest, EllipseEdgeCases) {
     CDRect rect(0, 0, 100, 60);
     PointArray out;

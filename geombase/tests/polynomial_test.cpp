@@ -468,3 +468,95 @@ TEST(PolynomialHelpers, NormalisationNeedsAUsableLead) {
 }
 
 } // namespace
+
+namespace {
+
+// Coefficients of the product of (x - r) over the roots, times lead, highest power first.
+std::vector<double> FromRoots(const std::vector<double>& rs, double lead = 1) {
+    std::vector<double> c{lead};
+    for (double r : rs) {
+        c.push_back(0);
+        for (size_t i = c.size() - 1; i > 0; --i)
+            c[i] -= r * c[i - 1];
+    }
+    return c;
+}
+
+} // namespace
+
+TEST(PolynomialSolvers, RootsInIntervalNeedNoThresholds) {
+    struct Case {
+        const char* name;
+        std::vector<double> coef;
+        double lo, hi, touch;
+        std::vector<double> roots; // ascending
+        double tol;
+    };
+    const Case cases[] = {
+        {"a tiny leading coefficient is no reason to lose the quadratic's roots",
+         {3e-12, 1, -1, 0.21},
+         0,
+         1,
+         0,
+         {0.3, 0.7},
+         1e-11},
+        {"the same cubic scaled down by 1e-200",
+         {3e-212, 1e-200, -1e-200, 0.21e-200},
+         0,
+         1,
+         0,
+         {0.3, 0.7},
+         1e-11},
+        // Roots 1e-7 apart move by about 1e-9 when the coefficients are rounded to doubles.
+        {"close roots are told apart",
+         FromRoots({0.2, 0.5, 0.5000001}),
+         0,
+         1,
+         0,
+         {0.2, 0.5, 0.5000001},
+         1e-8},
+        {"a double root is a touching root, written once",
+         FromRoots({0.4, 0.4, -2}),
+         0,
+         1,
+         1e-12,
+         {0.4},
+         1e-7},
+        {"without a touching band a double root is no crossing", {1, -0.8, 0.16 + 1e-9}, 0, 1, 0, {}, 0},
+        {"no real roots", {1, 0, 1}, -5, 5, 0, {}, 0},
+        {"roots outside the interval are left out", FromRoots({-0.5, 0.25, 1.5, 2}), 0, 1, 0, {0.25}, 1e-14},
+        {"sextic with four roots in the interval",
+         FromRoots({0.1, 0.3, 0.55, 0.9, 3, -4}, 2.5),
+         0,
+         1,
+         0,
+         {0.1, 0.3, 0.55, 0.9},
+         1e-12},
+        {"roots at both ends, though scaling rounds the values there",
+         FromRoots({0, 1, 0.5}),
+         0,
+         1,
+         0,
+         {0, 0.5, 1},
+         1e-15},
+        {"a root at the end seen through rounding",
+         FromRoots({0.3, 1.0 / 3.0}),
+         0,
+         1.0 / 3.0,
+         0,
+         {0.3, 1.0 / 3.0},
+         1e-15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double roots[16];
+        std::fill(std::begin(roots), std::end(roots), kSentinel);
+        const int degree = static_cast<int>(c.coef.size()) - 1;
+        const int n = GetPolynomialRootsInInterval(c.coef.data(), degree, c.lo, c.hi, c.touch, roots);
+        ASSERT_EQ(n, static_cast<int>(c.roots.size()));
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(roots[i], c.roots[i], c.tol) << i;
+        for (int i = degree; i < 16; ++i)
+            EXPECT_EQ(roots[i], kSentinel) << "written beyond the room of the buffer at " << i;
+    }
+}

@@ -193,4 +193,5 @@ def main():
         emit("random_%03d" % i, A, B)
 
 
-main()
+if __name__ == "__main__":
+    main()

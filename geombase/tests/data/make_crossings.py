@@ -163,67 +163,70 @@ def ellipse_ellipse(name, tol, c1, a1, b1, th1, c2, a2, b2, th2):
     emit("ellipseellipse", name, tol, [*c1, a1, b1, th1, *c2, a2, b2, th2], pts)
 
 
-# Bezier and line.
-S = [(0, 0), (1, 2), (2, -2), (3, 0)]
-BUMP = [(0, 0), (1, 1), (2, 1), (3, 0)]
-line_spline("s_curve_three_crossings", 1e-9, (-1, 0), (4, 0), S)
-line_spline("s_curve_oblique", 1e-9, (-0.5, -1), (3.5, 0.7), S)
-line_spline("bump_near_tangent", 1e-7, (-1, 0.7499), (4, 0.7499), BUMP)
-line_spline("bump_tangent", 1e-6, (-1, 0.75), (4, 0.75), BUMP)
-line_spline("far_from_origin", 1e-7, (1000.25, 2000.5), (1003.5, 2001.0),
-            [(1000, 2000), (1001, 2003), (1002.5, 1998), (1004, 2001)])
-line_spline("nearly_parallel", 1e-7, (0, 0.001), (10, 0.0011), [(0, 0), (3, 0.0005), (7, 0.0015), (10, 0.002)])
-line_spline("miss", 1e-9, (0, 5), (3, 5), BUMP)
-
-# Bezier and circle. The sextic is normalised and its bisection stops at |f| < 1e-8: points
-# are good to a few 1e-6.
-ARCH = [(-2, 0), (-1, 2.5), (1, 2.5), (2, 0)]
-circle_spline("arch_two_crossings", 5e-6, (0, 0), 1.9, ARCH)
-circle_spline("arch_outside", 5e-6, (0, 0), 1.5, ARCH)
-circle_spline("s_curve_two_crossings", 5e-6, (1.5, 0), 1.2, [(0, 0), (1, 3), (2, -3), (3, 0)])
-circle_spline("cup_four_crossings", 5e-6, (0.05, 0.5), 1.8, [(-2, 2), (-2, -2.5), (2, -2.5), (2, 2)])
-# The same cup with the circle on its axis of symmetry: the sextic's critical points come in
-# symmetric pairs.
-circle_spline("cup_four_crossings_symmetric", 5e-6, (0, 0.5), 1.8, [(-2, 2), (-2, -2.5), (2, -2.5), (2, 2)])
-circle_spline("straight_tangent", 5e-6, (0, 0), 1, [(-2, 1), (-0.5, 1), (0.7, 1), (2, 1)])
-circle_spline("straight_near_tangent", 5e-6, (0, 0), 1, [(-2, 0.9999), (-0.5, 0.9999), (0.7, 0.9999), (2, 0.9999)])
-circle_spline("offset_centre", 5e-6, (10.5, -3.25), 2, [(8, -4), (9.5, 0), (12, -6), (13, -2)])
-
-# Bezier and ellipse.
-ellipse_spline("rotated_crossings", 5e-6, (1, 2), 3, 1.5, 0.6, [(-2, 1), (0, 6), (2, -3), (4, 3)])
-ellipse_spline("straight_tangent_top", 1e-6, (0, 0), 2, 1, 0, [(-3, 1), (-1, 1), (1.5, 1), (3, 1)])
-ellipse_spline("quarter_turn", 5e-6, (0, 0), 2, 1, 1.570796325, [(-3, 0.5), (-1, 2.5), (1, -2.5), (3, 0.5)])
-ellipse_spline("boxes_overlap_no_crossing", 1e-9, (0, 0), 2, 1, 0, [(1.5, 1.2), (2.2, 1.1), (2.3, 0.6), (2.5, 0.5)])
-ellipse_spline("near_tangent_top", 1e-6, (0, 0), 2, 1, 0, [(-3, 0.9999), (-1, 0.9999), (1.5, 0.9999), (3, 0.9999)])
-
-# Line and ellipse.
-line_ellipse("rotated_crossing", 1e-9, (-4, -1), (4, 2), (0.5, 0.25), 3, 1.2, 0.4)
-line_ellipse("near_tangent", 1e-6, (-5, 0.99999), (5, 0.99999), (0, 0), 3, 1, 0)
-line_ellipse("along_own_x_axis", 1e-9, (-5, 0.5), (5, 0.5), (0, 0), 3, 1, 0)
-line_ellipse("along_own_y_axis", 1e-9, (1, -3), (1, 3), (0, 0), 3, 1, 0)
-line_ellipse("nearly_parallel_to_axis", 1e-8, (-5, 0.5), (5, 0.501), (0, 0), 3, 1, 0)
-line_ellipse("rotated_disjoint", 1e-9, (-4, 3), (4, 3.5), (0.5, 0.25), 3, 1.2, 0.4)
-line_ellipse("quarter_turn", 1e-7, (-4, 1), (4, -0.5), (1, -1), 3, 1, 1.570796325)
-
-# Two ellipses.
-ellipse_ellipse("four_crossings", 1e-8, (0, 0), 3, 1, 0, (0.3, 0.2), 2.5, 1.2, 1.1)
-ellipse_ellipse("two_crossings", 1e-8, (0, 0), 2, 1, 0.3, (2.5, 1), 2, 0.8, -0.7)
-ellipse_ellipse("touching_outside", 1e-5, (0, 0), 2, 1, 0, (4, 0), 2, 1, 0)
-ellipse_ellipse("circle_inscribed", 1e-5, (0, 0), 1, 1, 0, (0, 0), 2, 1, 0)
-ellipse_ellipse("far_apart", 1e-9, (0, 0), 2, 1, 0.2, (10, 3), 1.5, 1, 1)
-ellipse_ellipse("nearly_coaxial", 1e-7, (0, 0), 3, 1, 0, (0.01, 0), 2.9, 1.05, 0.002)
-# Pairs symmetric about the first ellipse's own x axis: the quartic is a perfect square.
-ellipse_ellipse("circle_on_major_axis", 1e-6, (1, 0), 1, 1, 0, (0, 0), 1, 1.5, 0)
-ellipse_ellipse("ellipses_on_one_axis", 1e-6, (0.5, 0), 3, 1, 0, (2, 0), 2, 1.5, 0)
-ellipse_ellipse("circle_and_nearly_round", 1e-7, (0.3, -0.2), 1.5, 1.5, 0, (1, 0.5), 1.2, 1.19988, 0.7)
-
-
 def fmt(v):
     return mp.nstr(mp.mpf(v), 25)
 
 
-for kind, name, tol, params, roots in cases:
-    fields = [kind, name, repr(tol), str(len(params))] + [fmt(p) for p in params] + [str(len(roots))]
-    for x, y, t in roots:
-        fields += [fmt(x), fmt(y), fmt(t)]
-    print(" ".join(fields))
+def main():
+    # Bezier and line.
+    S = [(0, 0), (1, 2), (2, -2), (3, 0)]
+    BUMP = [(0, 0), (1, 1), (2, 1), (3, 0)]
+    line_spline("s_curve_three_crossings", 1e-9, (-1, 0), (4, 0), S)
+    line_spline("s_curve_oblique", 1e-9, (-0.5, -1), (3.5, 0.7), S)
+    line_spline("bump_near_tangent", 1e-7, (-1, 0.7499), (4, 0.7499), BUMP)
+    line_spline("bump_tangent", 1e-6, (-1, 0.75), (4, 0.75), BUMP)
+    line_spline("far_from_origin", 1e-7, (1000.25, 2000.5), (1003.5, 2001.0),
+                [(1000, 2000), (1001, 2003), (1002.5, 1998), (1004, 2001)])
+    line_spline("nearly_parallel", 1e-7, (0, 0.001), (10, 0.0011), [(0, 0), (3, 0.0005), (7, 0.0015), (10, 0.002)])
+    line_spline("miss", 1e-9, (0, 5), (3, 5), BUMP)
+
+    # Bezier and circle. The sextic is normalised and its bisection stops at |f| < 1e-8: points
+    # are good to a few 1e-6.
+    ARCH = [(-2, 0), (-1, 2.5), (1, 2.5), (2, 0)]
+    circle_spline("arch_two_crossings", 5e-6, (0, 0), 1.9, ARCH)
+    circle_spline("arch_outside", 5e-6, (0, 0), 1.5, ARCH)
+    circle_spline("s_curve_two_crossings", 5e-6, (1.5, 0), 1.2, [(0, 0), (1, 3), (2, -3), (3, 0)])
+    circle_spline("cup_four_crossings", 5e-6, (0.05, 0.5), 1.8, [(-2, 2), (-2, -2.5), (2, -2.5), (2, 2)])
+    # The same cup with the circle on its axis of symmetry: the sextic's critical points come in
+    # symmetric pairs.
+    circle_spline("cup_four_crossings_symmetric", 5e-6, (0, 0.5), 1.8, [(-2, 2), (-2, -2.5), (2, -2.5), (2, 2)])
+    circle_spline("straight_tangent", 5e-6, (0, 0), 1, [(-2, 1), (-0.5, 1), (0.7, 1), (2, 1)])
+    circle_spline("straight_near_tangent", 5e-6, (0, 0), 1, [(-2, 0.9999), (-0.5, 0.9999), (0.7, 0.9999), (2, 0.9999)])
+    circle_spline("offset_centre", 5e-6, (10.5, -3.25), 2, [(8, -4), (9.5, 0), (12, -6), (13, -2)])
+
+    # Bezier and ellipse.
+    ellipse_spline("rotated_crossings", 5e-6, (1, 2), 3, 1.5, 0.6, [(-2, 1), (0, 6), (2, -3), (4, 3)])
+    ellipse_spline("straight_tangent_top", 1e-6, (0, 0), 2, 1, 0, [(-3, 1), (-1, 1), (1.5, 1), (3, 1)])
+    ellipse_spline("quarter_turn", 5e-6, (0, 0), 2, 1, 1.570796325, [(-3, 0.5), (-1, 2.5), (1, -2.5), (3, 0.5)])
+    ellipse_spline("boxes_overlap_no_crossing", 1e-9, (0, 0), 2, 1, 0, [(1.5, 1.2), (2.2, 1.1), (2.3, 0.6), (2.5, 0.5)])
+    ellipse_spline("near_tangent_top", 1e-6, (0, 0), 2, 1, 0, [(-3, 0.9999), (-1, 0.9999), (1.5, 0.9999), (3, 0.9999)])
+
+    # Line and ellipse.
+    line_ellipse("rotated_crossing", 1e-9, (-4, -1), (4, 2), (0.5, 0.25), 3, 1.2, 0.4)
+    line_ellipse("near_tangent", 1e-6, (-5, 0.99999), (5, 0.99999), (0, 0), 3, 1, 0)
+    line_ellipse("along_own_x_axis", 1e-9, (-5, 0.5), (5, 0.5), (0, 0), 3, 1, 0)
+    line_ellipse("along_own_y_axis", 1e-9, (1, -3), (1, 3), (0, 0), 3, 1, 0)
+    line_ellipse("nearly_parallel_to_axis", 1e-8, (-5, 0.5), (5, 0.501), (0, 0), 3, 1, 0)
+    line_ellipse("rotated_disjoint", 1e-9, (-4, 3), (4, 3.5), (0.5, 0.25), 3, 1.2, 0.4)
+    line_ellipse("quarter_turn", 1e-7, (-4, 1), (4, -0.5), (1, -1), 3, 1, 1.570796325)
+
+    # Two ellipses.
+    ellipse_ellipse("four_crossings", 1e-8, (0, 0), 3, 1, 0, (0.3, 0.2), 2.5, 1.2, 1.1)
+    ellipse_ellipse("two_crossings", 1e-8, (0, 0), 2, 1, 0.3, (2.5, 1), 2, 0.8, -0.7)
+    ellipse_ellipse("touching_outside", 1e-5, (0, 0), 2, 1, 0, (4, 0), 2, 1, 0)
+    ellipse_ellipse("circle_inscribed", 1e-5, (0, 0), 1, 1, 0, (0, 0), 2, 1, 0)
+    ellipse_ellipse("far_apart", 1e-9, (0, 0), 2, 1, 0.2, (10, 3), 1.5, 1, 1)
+    ellipse_ellipse("nearly_coaxial", 1e-7, (0, 0), 3, 1, 0, (0.01, 0), 2.9, 1.05, 0.002)
+    # Pairs symmetric about the first ellipse's own x axis: the quartic is a perfect square.
+    ellipse_ellipse("circle_on_major_axis", 1e-6, (1, 0), 1, 1, 0, (0, 0), 1, 1.5, 0)
+    ellipse_ellipse("ellipses_on_one_axis", 1e-6, (0.5, 0), 3, 1, 0, (2, 0), 2, 1.5, 0)
+    ellipse_ellipse("circle_and_nearly_round", 1e-7, (0.3, -0.2), 1.5, 1.5, 0, (1, 0.5), 1.2, 1.19988, 0.7)
+    for kind, name, tol, params, roots in cases:
+        fields = [kind, name, repr(tol), str(len(params))] + [fmt(p) for p in params] + [str(len(roots))]
+        for x, y, t in roots:
+            fields += [fmt(x), fmt(y), fmt(t)]
+        print(" ".join(fields))
+
+
+if __name__ == "__main__":
+    main()
