@@ -1,7 +1,9 @@
 // The control classes: CWnd wrappers of the standard controls' messages.
 #include "platform/ui/controls.h"
 
+#include "platform/ui/commctrl.h"
 #include "platform/ui/msgqueue.h"
+#include "platform/ui/resources.h"
 
 namespace {
 
@@ -328,7 +330,6 @@ void CScrollBar::SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw) {
 
 // ---- Common controls --------------------------------------------------------------------------
 
-#include "platform/ui/commctrl.h"
 
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 
