@@ -161,7 +161,8 @@ TEST_F(Exchange, SavingTakesOneNumberWithBlanksAroundItAndRefusesTheRestWithTheS
 TEST_F(Exchange, ARefusedNumberKeepsTheModalDialogOpenUntilItIsMended) {
     dlg.DestroyWindow();
     ExchangeDialog modal;
-    hook->SetText(kInt, "--3");
+    hook->SetText(kInt, "4");
+    hook->SetText(kUint, "-1");
     hook->AnswerBox(IDOK);
     hook->Press(IDOK);
     bool openAfterRefusal = false;
@@ -169,15 +170,16 @@ TEST_F(Exchange, ARefusedNumberKeepsTheModalDialogOpenUntilItIsMended) {
     hook->Call([&](HWND h) {
         openAfterRefusal = ::IsWindowVisible(h) != FALSE;
         focusAfterRefusal = ::GetDlgCtrlID(::GetFocus());
-        ::SetDlgItemText(h, kInt, " 9 ");
+        ::SetDlgItemText(h, kUint, " 9 ");
     });
     hook->Press(IDOK);
     EXPECT_EQ(modal.DoModal(), IDOK);
     EXPECT_TRUE(openAfterRefusal);
-    EXPECT_EQ(focusAfterRefusal, kInt);
-    EXPECT_EQ(modal.i, 9);
+    EXPECT_EQ(focusAfterRefusal, kUint); // not the first tab stop
+    EXPECT_EQ(modal.i, 4);
+    EXPECT_EQ(modal.u, 9u);
     ASSERT_EQ(hook->Boxes().size(), 1u);
-    EXPECT_EQ(std::string(hook->Boxes()[0].text), "Please enter an integer.");
+    EXPECT_EQ(std::string(hook->Boxes()[0].text), "Please enter a positive integer.");
 }
 
 TEST_F(Exchange, RadioGivesTheIndexInItsGroupOrMinusOneAndLoadingChecksOneButton) {
