@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -453,4 +454,49 @@ TEST(CommonControls, ProgressScrollAndTabControlsKeepTheirState) {
     EXPECT_EQ(tabs.GetCurSel(), 1);
     EXPECT_EQ(codes, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGING, TCN_SELCHANGE}));
     tabs.SetParent(&p.wnd);
+}
+
+namespace {
+
+// An edit that takes its own EN_KILLFOCUS through reflection.
+class SelfCheckingEdit : public CEdit {
+public:
+    int killed = 0;
+
+protected:
+    void OnKillFocusReflect() { ++killed; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SelfCheckingEdit, CEdit)
+ON_CONTROL_REFLECT(EN_KILLFOCUS, &SelfCheckingEdit::OnKillFocusReflect)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(Controls, TheParentsColourBrushPaintsAStaticAndReflectedNotificationsReachTheControl) {
+    HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+    FnWnd parent([&](UINT m, WPARAM, LPARAM lp, LRESULT& r) {
+        if (m == WM_CTLCOLORSTATIC && ::GetDlgCtrlID(reinterpret_cast<HWND>(lp)) == 90) {
+            r = reinterpret_cast<LRESULT>(red);
+            return true;
+        }
+        return false;
+    });
+    ASSERT_TRUE(parent.CreateTop("p", WS_POPUP | WS_VISIBLE));
+    CStatic coloured, plain;
+    ASSERT_TRUE(coloured.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 30, 20), &parent, 90));
+    ASSERT_TRUE(plain.Create("", WS_CHILD | WS_VISIBLE, CRect(40, 0, 70, 20), &parent, 91));
+    coloured.UpdateWindow();
+    plain.UpdateWindow();
+    EXPECT_EQ(coloured.GetSurface()->pixel(15, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(plain.GetSurface()->pixel(15, 10), Rgb(::GetSysColor(COLOR_BTNFACE)));
+
+    SelfCheckingEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 80, 50), &parent, 92));
+    edit.SetFocus();
+    parent.SetFocus();
+    EXPECT_EQ(edit.killed, 1);
+    coloured.DestroyWindow();
+    ::DeleteObject(red);
 }
