@@ -240,7 +240,8 @@ void PaintList(HWND h, ListBoxState* s) {
             const bool selected = multi ? it.selected : i == s->list.cur;
             if (owner)
                 SendDrawItem(h, dc, ODT_LISTBOX, static_cast<UINT>(i), ODA_DRAWENTIRE,
-                             (selected ? ODS_SELECTED : 0) | (::GetFocus() == h && i == s->list.cur ? ODS_FOCUS : 0),
+                             (selected ? ODS_SELECTED : 0) |
+                                 (::GetFocus() == h && i == s->list.cur ? ODS_FOCUS : 0),
                              rc, it.data);
             else
                 DrawItemText(dc, h, rc, it.text, selected);
@@ -295,7 +296,8 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return multi ? s->list.items[wParam].selected : static_cast<int>(wParam) == s->list.cur;
     case LB_GETSELCOUNT: {
         if (!multi) return LB_ERR;
-        return std::count_if(s->list.items.begin(), s->list.items.end(), [](const Item& it) { return it.selected; });
+        return std::count_if(s->list.items.begin(), s->list.items.end(),
+                             [](const Item& it) { return it.selected; });
     }
     case LB_GETSELITEMS: { // wParam: room in the array of lParam
         if (!multi) return LB_ERR;
@@ -383,8 +385,9 @@ RECT ComboFieldRect(HWND h, const ComboState* s) {
     RECT client;
     ::GetClientRect(h, &client);
     const int right = ComboKind(StyleOf(h)) == CBS_SIMPLE ? client.right - kComboBorder
-                                                         : client.right - kComboBorder - kComboButtonWidth;
-    return RECT{kComboBorder, kComboBorder, std::max<int>(kComboBorder, right), kComboBorder + s->fieldHeight};
+                                                          : client.right - kComboBorder - kComboButtonWidth;
+    return RECT{kComboBorder, kComboBorder, std::max<int>(kComboBorder, right),
+                kComboBorder + s->fieldHeight};
 }
 
 // A drop-down combo's window is as tall as its selection field; the list drops below it.
@@ -396,7 +399,8 @@ void FitComboHeight(HWND h, const ComboState* s) {
     RECT client;
     ::GetClientRect(h, &client);
     if (client.bottom - client.top == want) return;
-    ::SetWindowPos(h, nullptr, 0, 0, rc.right - rc.left, want + (rc.bottom - rc.top) - (client.bottom - client.top),
+    ::SetWindowPos(h, nullptr, 0, 0, rc.right - rc.left,
+                   want + (rc.bottom - rc.top) - (client.bottom - client.top),
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -448,7 +452,8 @@ void PaintCombo(HWND h, ComboState* s) {
         } else {
             CString text;
             CWnd::FromHandle(h)->GetWindowText(text);
-            DrawItemText(dc, h, field, std::string(text), focused && ComboKind(StyleOf(h)) == CBS_DROPDOWNLIST);
+            DrawItemText(dc, h, field, std::string(text),
+                         focused && ComboKind(StyleOf(h)) == CBS_DROPDOWNLIST);
         }
     }
     ::EndPaint(h, &ps);
@@ -567,7 +572,8 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 namespace platform::ui::detail {
 
 std::vector<WNDCLASS> ListControlClasses() {
-    return {ControlClass("LISTBOX", &ListBoxProc, COLOR_WINDOW), ControlClass("COMBOBOX", &ComboProc, COLOR_WINDOW)};
+    return {ControlClass("LISTBOX", &ListBoxProc, COLOR_WINDOW),
+            ControlClass("COMBOBOX", &ComboProc, COLOR_WINDOW)};
 }
 
 } // namespace platform::ui::detail

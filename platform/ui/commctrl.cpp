@@ -81,8 +81,8 @@ void SpinStep(HWND h, SpinState* s, bool up) {
 
 void EndSpinScroll(HWND h) {
     if (HWND parent = ::GetParent(h))
-        ::SendMessage(parent, (StyleOf(h) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL,
-                      MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(h));
+        ::SendMessage(parent, (StyleOf(h) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0),
+                      reinterpret_cast<LPARAM>(h));
 }
 
 LRESULT SpinProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -147,8 +147,8 @@ LRESULT SpinProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_KEYDOWN:
-        if ((StyleOf(h) & UDS_ARROWKEYS) && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT ||
-                                             wParam == VK_RIGHT)) {
+        if ((StyleOf(h) & UDS_ARROWKEYS) &&
+            (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT)) {
             SpinStep(h, s, wParam == VK_UP || wParam == VK_RIGHT);
             EndSpinScroll(h);
         }
@@ -214,7 +214,8 @@ LRESULT ProgressProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             RECT rc;
             ::GetClientRect(h, &rc);
             const long long w = static_cast<long long>(rc.right) * (s->pos - s->lo) / (s->hi - s->lo);
-            CDC::FromHandle(dc)->FillSolidRect(0, 0, static_cast<int>(w), rc.bottom, ::GetSysColor(COLOR_HIGHLIGHT));
+            CDC::FromHandle(dc)->FillSolidRect(0, 0, static_cast<int>(w), rc.bottom,
+                                               ::GetSysColor(COLOR_HIGHLIGHT));
         }
         ::EndPaint(h, &ps);
         return 0;
@@ -264,7 +265,8 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (code == SB_PAGEUP && at >= length / 2) code = SB_PAGEDOWN;
         ::SetCapture(h);
         if (HWND parent = ::GetParent(h))
-            ::SendMessage(parent, vert ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(h));
+            ::SendMessage(parent, vert ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, 0),
+                          reinterpret_cast<LPARAM>(h));
         return 0;
     }
     case WM_LBUTTONUP:
@@ -307,7 +309,8 @@ int TabRows(HWND h, const TabState* s) {
 RECT TabItemRect(HWND h, int i) {
     RECT rc;
     ::GetClientRect(h, &rc);
-    const int perRow = (StyleOf(h) & TCS_MULTILINE) ? std::max(1, static_cast<int>(rc.right) / kTabWidth) : 1 << 30;
+    const int perRow =
+        (StyleOf(h) & TCS_MULTILINE) ? std::max(1, static_cast<int>(rc.right) / kTabWidth) : 1 << 30;
     const int row = i / perRow, col = i % perRow;
     return RECT{col * kTabWidth, row * kTabHeight, (col + 1) * kTabWidth, (row + 1) * kTabHeight};
 }
@@ -344,7 +347,8 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             if ((item->mask & TCIF_TEXT) && item->pszText) t.text = item->pszText;
             if (item->mask & TCIF_PARAM) t.param = item->lParam;
         } else {
-            if ((item->mask & TCIF_TEXT) && item->pszText) CopyGbkText(t.text, item->pszText, item->cchTextMax);
+            if ((item->mask & TCIF_TEXT) && item->pszText)
+                CopyGbkText(t.text, item->pszText, item->cchTextMax);
             if (item->mask & TCIF_PARAM) item->lParam = t.param;
         }
         return TRUE;

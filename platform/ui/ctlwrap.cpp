@@ -97,8 +97,8 @@ void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw) {
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-    return CreateEx(0, "EDIT", "", dwStyle, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                    pParentWnd ? pParentWnd->m_hWnd : nullptr, IdMenu(nID));
+    return CreateEx(0, "EDIT", "", dwStyle, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr, IdMenu(nID));
 }
 void CEdit::LimitText(int nChars) {
     ::SendMessage(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
@@ -330,7 +330,6 @@ void CScrollBar::SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw) {
 
 // ---- Common controls --------------------------------------------------------------------------
 
-
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 
 BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
@@ -338,8 +337,8 @@ BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
                     rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr, IdMenu(nID));
 }
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* pWndBuddy) {
-    return CWnd::FromHandle(reinterpret_cast<HWND>(
-        ::SendMessage(m_hWnd, UDM_SETBUDDY, reinterpret_cast<WPARAM>(pWndBuddy ? pWndBuddy->m_hWnd : nullptr), 0)));
+    return CWnd::FromHandle(reinterpret_cast<HWND>(::SendMessage(
+        m_hWnd, UDM_SETBUDDY, reinterpret_cast<WPARAM>(pWndBuddy ? pWndBuddy->m_hWnd : nullptr), 0)));
 }
 CWnd* CSpinButtonCtrl::GetBuddy() const {
     return CWnd::FromHandle(reinterpret_cast<HWND>(::SendMessage(m_hWnd, UDM_GETBUDDY, 0, 0)));

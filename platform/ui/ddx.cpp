@@ -84,7 +84,8 @@ bool ParseReal(const std::string& s, double* out) {
     if (s.empty()) return false;
     // strtod also takes hexadecimal, infinities and NaN: only plain decimal forms pass.
     for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E')) return false;
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E'))
+            return false;
     locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
     char* end = nullptr;
     errno = 0;
@@ -292,7 +293,8 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, do
 
 void DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars) {
     if (pDX->m_bSaveAndValidate) {
-        if (value.GetLength() > nChars) FailWith(pDX, AFX_IDP_PARSE_STRING_SIZE, std::to_string(nChars).c_str());
+        if (value.GetLength() > nChars)
+            FailWith(pDX, AFX_IDP_PARSE_STRING_SIZE, std::to_string(nChars).c_str());
     } else if (pDX->m_hWndLastControl && pDX->m_bEditLastControl) {
         ::SendMessage(pDX->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
     }

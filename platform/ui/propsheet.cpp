@@ -29,7 +29,8 @@ HMENU IdMenu(UINT id) {
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 
 CPropertyPage::CPropertyPage() = default;
-CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate), m_nIDCaption(nIDCaption) {}
+CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption)
+    : CDialog(nIDTemplate), m_nIDCaption(nIDCaption) {}
 CPropertyPage::CPropertyPage(LPCSTR lpszTemplateName, UINT nIDCaption)
     : CDialog(lpszTemplateName), m_nIDCaption(nIDCaption) {}
 
@@ -176,7 +177,7 @@ bool CPropertySheet::ShowPage(int nPage) {
         DialogTemplate tmpl;
         if (!FindDialogTemplate(page->m_lpszTemplateName, &tmpl)) return false;
         tmpl.style = (tmpl.style & ~static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU |
-                                                        DS_MODALFRAME | WS_VISIBLE | WS_DISABLED)) |
+                                                       DS_MODALFRAME | WS_VISIBLE | WS_DISABLED)) |
                      WS_CHILD | DS_CONTROL;
         tmpl.exStyle |= WS_EX_CONTROLPARENT;
         if (!CreateDialogFromTemplate(tmpl, m_hWnd, page)) return false;
@@ -208,8 +209,8 @@ bool CPropertySheet::Build(HWND hParent, DWORD style, DWORD exStyle, bool withBu
         else
             p->m_strCaption = tmpl.caption.c_str();
     }
-    if (!CreateEx(exStyle | WS_EX_CONTROLPARENT, WC_DIALOG, m_strCaption, style & ~static_cast<DWORD>(WS_VISIBLE),
-                  0, 0, 100, 100, hParent, nullptr))
+    if (!CreateEx(exStyle | WS_EX_CONTROLPARENT, WC_DIALOG, m_strCaption,
+                  style & ~static_cast<DWORD>(WS_VISIBLE), 0, 0, 100, 100, hParent, nullptr))
         return false;
     if (!m_font)
         m_font = ::CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
@@ -233,7 +234,8 @@ bool CPropertySheet::Build(HWND hParent, DWORD style, DWORD exStyle, bool withBu
             UINT id;
             const char* text;
             DWORD style;
-        } buttons[] = {{IDOK, "OK", BS_DEFPUSHBUTTON}, {IDCANCEL, "Cancel", 0}, {ID_APPLY_NOW, "&Apply", WS_DISABLED}};
+        } buttons[] = {
+            {IDOK, "OK", BS_DEFPUSHBUTTON}, {IDCANCEL, "Cancel", 0}, {ID_APPLY_NOW, "&Apply", WS_DISABLED}};
         const int y = kMargin + tabHeight + kMargin;
         int x = kMargin + tabWidth - 3 * kButtonWidth - 2 * kButtonGap;
         for (const Button& b : buttons) {
@@ -263,7 +265,8 @@ bool CPropertySheet::Build(HWND hParent, DWORD style, DWORD exStyle, bool withBu
 
 INT_PTR CPropertySheet::DoModal() {
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    const HWND owner = parent && ::IsWindow(parent->m_hWnd) ? ::GetAncestor(parent->m_hWnd, GA_ROOT) : nullptr;
+    const HWND owner =
+        parent && ::IsWindow(parent->m_hWnd) ? ::GetAncestor(parent->m_hWnd, GA_ROOT) : nullptr;
     const bool disabledOwner = owner && ::IsWindowEnabled(owner);
     if (disabledOwner) ::EnableWindow(owner, FALSE);
     m_ended = false;
@@ -274,7 +277,8 @@ INT_PTR CPropertySheet::DoModal() {
         if (RunModalLoop(m_hWnd, [this] { return m_ended || !::IsWindow(m_hWnd); }) != ModalEnd::Done)
             m_nModalResult = -1;
         if (m_hWnd)
-            SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     m_inModalLoop = false;
     if (disabledOwner) ::EnableWindow(owner, TRUE);
@@ -286,7 +290,8 @@ INT_PTR CPropertySheet::DoModal() {
 
 BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
     if (pParentWnd) m_pParentWnd = pParentWnd;
-    if (dwStyle == static_cast<DWORD>(-1)) dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
+    if (dwStyle == static_cast<DWORD>(-1))
+        dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
     const HWND hParent = m_pParentWnd && ::IsWindow(m_pParentWnd->m_hWnd) ? m_pParentWnd->m_hWnd : nullptr;
     return Build(hParent, dwStyle, dwExStyle, false) ? TRUE : FALSE;
 }

@@ -52,9 +52,10 @@ LRESULT LabelEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND OpenLabelEdit(HWND owner, const RECT& rc, const std::string& text) {
-    HWND e = ::CreateWindowEx(0, "EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rc.left,
-                              rc.top, rc.right - rc.left, rc.bottom - rc.top, owner,
-                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(kLabelEditId)), nullptr, nullptr);
+    HWND e =
+        ::CreateWindowEx(0, "EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rc.left,
+                         rc.top, rc.right - rc.left, rc.bottom - rc.top, owner,
+                         reinterpret_cast<HMENU>(static_cast<uintptr_t>(kLabelEditId)), nullptr, nullptr);
     if (!e) return nullptr;
     ::SendMessage(e, WM_SETFONT, ::SendMessage(owner, WM_GETFONT, 0, 0), FALSE);
     ::SetWindowLongPtr(e, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
@@ -225,8 +226,10 @@ void PaintList(HWND h, const ListState* s) {
             for (size_t c = 0; c < s->columns.size(); ++c) {
                 const RECT cell = CellRect(h, s, i, static_cast<int>(c));
                 if (s->exStyle & LVS_EX_GRIDLINES) {
-                    pDC->FillSolidRect(cell.left, cell.bottom - 1, cell.right - cell.left, 1, ::GetSysColor(COLOR_BTNFACE));
-                    pDC->FillSolidRect(cell.right - 1, cell.top, 1, cell.bottom - cell.top, ::GetSysColor(COLOR_BTNFACE));
+                    pDC->FillSolidRect(cell.left, cell.bottom - 1, cell.right - cell.left, 1,
+                                       ::GetSysColor(COLOR_BTNFACE));
+                    pDC->FillSolidRect(cell.right - 1, cell.top, 1, cell.bottom - cell.top,
+                                       ::GetSysColor(COLOR_BTNFACE));
                 }
                 if (c < r.texts.size()) DrawText1(dc, h, cell.left + 2, cell.top, r.texts[c]);
             }
@@ -295,7 +298,8 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         const int at = std::min(it->iItem, n);
         Row r;
         r.texts.assign(std::max<size_t>(1, s->columns.size()), std::string());
-        if ((it->mask & LVIF_TEXT) && it->pszText && it->pszText != LPSTR_TEXTCALLBACK) r.texts[0] = it->pszText;
+        if ((it->mask & LVIF_TEXT) && it->pszText && it->pszText != LPSTR_TEXTCALLBACK)
+            r.texts[0] = it->pszText;
         if (it->mask & LVIF_PARAM) r.data = it->lParam;
         if (it->mask & LVIF_STATE) r.state = it->state & it->stateMask;
         if (it->mask & LVIF_IMAGE) r.image = it->iImage;
@@ -376,7 +380,8 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         const UINT flags = static_cast<UINT>(lParam);
         for (int i = static_cast<int>(wParam) + 1; i < n; ++i) {
             const UINT st = s->rows[static_cast<size_t>(i)].state;
-            if ((!(flags & LVNI_SELECTED) || (st & LVIS_SELECTED)) && (!(flags & LVNI_FOCUSED) || (st & LVIS_FOCUSED)))
+            if ((!(flags & LVNI_SELECTED) || (st & LVIS_SELECTED)) &&
+                (!(flags & LVNI_FOCUSED) || (st & LVIS_FOCUSED)))
                 return i;
         }
         return -1;
@@ -391,7 +396,8 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (msg == LVM_GETSUBITEMRECT && sub > 0)
             *rc = CellRect(h, s, static_cast<int>(wParam), sub);
         else
-            *rc = code == LVIR_LABEL ? CellRect(h, s, static_cast<int>(wParam), 0) : RowBounds(h, s, static_cast<int>(wParam));
+            *rc = code == LVIR_LABEL ? CellRect(h, s, static_cast<int>(wParam), 0)
+                                     : RowBounds(h, s, static_cast<int>(wParam));
         if (code == LVIR_ICON) rc->right = rc->left; // no icons in report rows
         return TRUE;
     }
@@ -443,14 +449,18 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         nm.iItem = row;
         nm.iSubItem = std::max(0, col);
         nm.ptAction = p;
-        SendNotify(h, &nm.hdr, msg == WM_LBUTTONDOWN ? NM_CLICK : msg == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_RCLICK);
+        SendNotify(h, &nm.hdr,
+                   msg == WM_LBUTTONDOWN     ? NM_CLICK
+                   : msg == WM_LBUTTONDBLCLK ? NM_DBLCLK
+                                             : NM_RCLICK);
         return 0;
     }
     case WM_KEYDOWN: {
         NMLVKEYDOWN kd{};
         kd.wVKey = static_cast<WORD>(wParam);
         SendNotify(h, &kd.hdr, LVN_KEYDOWN);
-        const int cur = static_cast<int>(::SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        const int cur =
+            static_cast<int>(::SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
         if (wParam == VK_DOWN && cur + 1 < n) SelectOnly(h, s, cur + 1);
         if (wParam == VK_UP && cur > 0) SelectOnly(h, s, cur - 1);
         if (wParam == VK_RETURN) {
@@ -588,7 +598,8 @@ void FillTreeItem(TreeState* s, uintptr_t id, TVITEM* it, bool set) {
         if (it->mask & TVIF_PARAM) it->lParam = n.data;
         if (it->mask & TVIF_IMAGE) it->iImage = n.image;
         if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n.selImage;
-        if (it->mask & TVIF_STATE) it->state = (n.state | (s->selected == id ? TVIS_SELECTED : 0)) & it->stateMask;
+        if (it->mask & TVIF_STATE)
+            it->state = (n.state | (s->selected == id ? TVIS_SELECTED : 0)) & it->stateMask;
         if (it->mask & TVIF_CHILDREN) it->cChildren = n.children.empty() ? n.childrenFlag : 1;
     }
 }
@@ -617,8 +628,8 @@ void PaintTree(HWND h, TreeState* s) {
             int x = (rows[i].second + base) * static_cast<int>(s->indent);
             const int y = static_cast<int>(i) * kRowHeight;
             if (images) {
-                images->Draw(CDC::FromHandle(dc), s->selected == rows[i].first ? n.selImage : n.image, POINT{x, y},
-                             ILD_TRANSPARENT);
+                images->Draw(CDC::FromHandle(dc), s->selected == rows[i].first ? n.selImage : n.image,
+                             POINT{x, y}, ILD_TRANSPARENT);
                 x += 18;
             }
             if (s->selected == rows[i].first)
@@ -769,9 +780,9 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         TreeRowRect(h, s, rows[static_cast<size_t>(row)].first, true, &label);
         hit->hItem = Handle(rows[static_cast<size_t>(row)].first);
         hit->flags = hit->pt.x < label.left - (s->images ? 18 : 0) ? TVHT_ONITEMINDENT
-                     : hit->pt.x < label.left                     ? TVHT_ONITEMICON
-                     : hit->pt.x < label.right                    ? TVHT_ONITEMLABEL
-                                                                  : TVHT_ONITEMRIGHT;
+                     : hit->pt.x < label.left                      ? TVHT_ONITEMICON
+                     : hit->pt.x < label.right                     ? TVHT_ONITEMLABEL
+                                                                   : TVHT_ONITEMRIGHT;
         return reinterpret_cast<LRESULT>(hit->hItem);
     }
     case TVM_EDITLABELA: {

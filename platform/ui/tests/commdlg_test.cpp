@@ -89,7 +89,7 @@ TEST(CommonDialogsUnanswered, WithoutAnAnswerADialogIsCancelledAndTheHookReports
 
 TEST(Clipboard, TheBlockBelongsToTheClipboardWhichKeepsTheGbkBytesWithCrLfAndTheNul) {
     const std::string text = "AB\r\n\xD6\xD0"; // "AB", a paragraph end, one Chinese character
-    const size_t n = 5;                         // records copied
+    const size_t n = 5;                        // records copied
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2 * n + 4);
     ASSERT_NE(block, nullptr);
     char* p = static_cast<char*>(::GlobalLock(block));

@@ -69,14 +69,19 @@ TEST(ComboBox, ItemsIndexesDataAndSearchesFollowTheListRules) {
     EXPECT_EQ(combo.FindStringExact(-1, "COM"), CB_ERR);
     EXPECT_EQ(combo.FindString(-1, "com"), 1);
     EXPECT_EQ(combo.FindString(1, "COM"), 2);
-    EXPECT_EQ(combo.FindString(2, "COM"), 1); // wrapped
+    EXPECT_EQ(combo.FindString(2, "COM"), 1);       // wrapped
     EXPECT_EQ(combo.FindStringExact(1, "COM1"), 1); // only itself left after wrapping
 
     EXPECT_EQ(combo.SelectString(-1, "lp"), 3);
     EXPECT_EQ(combo.GetCurSel(), 3);
-    EXPECT_EQ(std::string([&] { CString s; combo.GetWindowText(s); return s; }()), "LPT1");
+    EXPECT_EQ(std::string([&] {
+                  CString s;
+                  combo.GetWindowText(s);
+                  return s;
+              }()),
+              "LPT1");
     EXPECT_EQ(combo.SelectString(-1, "XYZ"), CB_ERR);
-    EXPECT_EQ(combo.GetCurSel(), 3); // unchanged
+    EXPECT_EQ(combo.GetCurSel(), 3);     // unchanged
     EXPECT_EQ(combo.DeleteString(0), 4); // the selection moves with its item
     EXPECT_EQ(combo.GetCurSel(), 2);
     EXPECT_EQ(combo.DeleteString(2), 3);
@@ -143,7 +148,8 @@ public:
         const RECT& r = dis->rcItem;
         dc->FillSolidRect(&r, RGB(255, 255, 255));
         if (dis->itemID != static_cast<UINT>(-1))
-            dc->FillSolidRect(r.left, r.top + 1, 2 * 18, r.bottom - r.top - 2, static_cast<COLORREF>(dis->itemData));
+            dc->FillSolidRect(r.left, r.top + 1, 2 * 18, r.bottom - r.top - 2,
+                              static_cast<COLORREF>(dis->itemData));
         lastItem = dis->itemID;
         lastState = dis->itemState;
         lastRect = r;
@@ -196,7 +202,8 @@ TEST_F(OwnerDrawing, ComboItemsArePaintedIntoTheComboSurfaceAtTheMeasuredHeight)
     CRect inDialog;
     dlg.combo.GetWindowRect(&inDialog);
     dlg.ScreenToClient(&inDialog);
-    EXPECT_NE(dlg.GetSurface()->pixel(inDialog.left + r.left + 5, inDialog.top + r.top + 9), Rgb(RGB(0, 0, 255)));
+    EXPECT_NE(dlg.GetSurface()->pixel(inDialog.left + r.left + 5, inDialog.top + r.top + 9),
+              Rgb(RGB(0, 0, 255)));
 
     dlg.combo.SetCurSel(0);
     dlg.combo.UpdateWindow();
@@ -236,7 +243,8 @@ TEST(OwnerDrawn, ButtonsAskTheParentToDrawOnTheirSurfaceWithTheirState) {
 TEST(ListBox, MultiSelectAndMultiColumnListsKeepTheirSelectionAndPlaces) {
     Parent p;
     CListBox multi;
-    ASSERT_TRUE(multi.Create(WS_CHILD | WS_VISIBLE | LBS_MULTIPLESEL | LBS_NOTIFY, CRect(0, 0, 100, 100), &p.wnd, 40));
+    ASSERT_TRUE(multi.Create(WS_CHILD | WS_VISIBLE | LBS_MULTIPLESEL | LBS_NOTIFY, CRect(0, 0, 100, 100),
+                             &p.wnd, 40));
     for (const char* s : {"a", "b", "c", "d"})
         multi.AddString(s);
     EXPECT_EQ(multi.SetCurSel(1), LB_ERR); // not for multi-select lists
@@ -308,8 +316,8 @@ TEST(SpinButton, UpGivesMinusOneInTheDefaultRangeAndASetRangeInvertsItAndZeroAcc
     CEdit edit;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 110, 30), &parent, 1001));
     CSpinButtonCtrl spin;
-    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | UDS_ARROWKEYS | UDS_ALIGNRIGHT, CRect(0, 0, 0, 0),
-                            &parent, 10000));
+    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | UDS_ARROWKEYS | UDS_ALIGNRIGHT,
+                            CRect(0, 0, 0, 0), &parent, 10000));
     parent.spin = spin.m_hWnd;
     spin.SetBuddy(&edit);
     EXPECT_EQ(spin.GetBuddy(), &edit);

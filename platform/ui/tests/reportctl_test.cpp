@@ -70,7 +70,8 @@ void TypeInto(CEdit* edit, const char* text) {
 TEST(ListView, ReportRowsColumnsDataHitTestsAndKeysReachTheParent) {
     NotifyParent p;
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, CRect(0, 0, 300, 200), &p.wnd, 70));
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, CRect(0, 0, 300, 200), &p.wnd, 70));
     list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     EXPECT_EQ(list.GetExtendedStyle(), static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES));
     const int sample = list.GetStringWidth("Sample");
@@ -118,7 +119,8 @@ TEST(ListView, ReportRowsColumnsDataHitTestsAndKeysReachTheParent) {
 TEST(ListView, LabelEditingCanBeRefusedAtEitherEnd) {
     NotifyParent p;
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, CRect(0, 0, 300, 200), &p.wnd, 71));
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, CRect(0, 0, 300, 200), &p.wnd, 71));
     list.InsertColumn(0, "Name", LVCFMT_LEFT, 100);
     list.InsertItem(0, "old");
     p.refuseBegin = 1;
@@ -158,8 +160,9 @@ TEST(ListView, LabelEditingCanBeRefusedAtEitherEnd) {
 TEST(Tree, InsertionOrderIndentExpansionAndRefusedEndEdit) {
     NotifyParent p;
     CTreeCtrl tree;
-    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS,
-                            CRect(0, 0, 200, 300), &p.wnd, 80));
+    ASSERT_TRUE(
+        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS,
+                    CRect(0, 0, 200, 300), &p.wnd, 80));
     tree.SetIndent(6);
     EXPECT_EQ(tree.GetIndent(), 6u);
     HTREEITEM root = tree.InsertItem("Library");
