@@ -1,6 +1,8 @@
 // The control classes: CWnd wrappers of the standard controls' messages.
 #include "platform/ui/controls.h"
 
+#include <string>
+
 #include "platform/ui/commctrl.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/resources.h"
@@ -9,6 +11,15 @@ namespace {
 
 HMENU IdMenu(UINT id) {
     return reinterpret_cast<HMENU>(static_cast<uintptr_t>(id));
+}
+
+// The text of a list or combo box item through its length and text messages; empty for a bad index.
+CString ItemText(HWND h, UINT lengthMessage, UINT textMessage, int index) {
+    const LRESULT n = ::SendMessage(h, lengthMessage, static_cast<WPARAM>(index), 0);
+    if (n < 0) return CString();
+    std::string buffer(static_cast<size_t>(n) + 1, '\0');
+    ::SendMessage(h, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer.data()));
+    return CString(buffer.c_str());
 }
 
 } // namespace
@@ -159,14 +170,7 @@ int CComboBox::GetLBText(int nIndex, LPSTR lpszText) const {
     return SUITE_SEND(CB_GETLBTEXT, nIndex, lpszText);
 }
 void CComboBox::GetLBText(int nIndex, CString& rString) const {
-    const int n = GetLBTextLen(nIndex);
-    if (n < 0) {
-        rString.Empty();
-        return;
-    }
-    std::string buffer(static_cast<size_t>(n) + 1, '\0');
-    GetLBText(nIndex, buffer.data());
-    rString = buffer.c_str();
+    rString = ItemText(m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, nIndex);
 }
 int CComboBox::GetLBTextLen(int nIndex) const {
     return SUITE_SEND(CB_GETLBTEXTLEN, nIndex, nullptr);
@@ -242,14 +246,7 @@ int CListBox::GetText(int nIndex, LPSTR lpszBuffer) const {
     return SUITE_SEND(LB_GETTEXT, nIndex, lpszBuffer);
 }
 void CListBox::GetText(int nIndex, CString& rString) const {
-    const int n = GetTextLen(nIndex);
-    if (n < 0) {
-        rString.Empty();
-        return;
-    }
-    std::string buffer(static_cast<size_t>(n) + 1, '\0');
-    GetText(nIndex, buffer.data());
-    rString = buffer.c_str();
+    rString = ItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, nIndex);
 }
 int CListBox::GetTextLen(int nIndex) const {
     return SUITE_SEND(LB_GETTEXTLEN, nIndex, nullptr);
