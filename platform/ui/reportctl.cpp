@@ -27,41 +27,45 @@ constexpr int kLabelEditId = 1;
 
 // ---- Label edits, shared by both controls ---------------------------------------------------------
 
-// The edit over a label: Enter ends the edit, Esc cancels it, losing the focus ends it.
-LRESULT LabelEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    WNDCLASS edit{};
-    ::GetClassInfo(nullptr, "EDIT", &edit);
-    switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_HASSETSEL;
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            ::SendMessage(::GetParent(h), kEndLabelEdit, wParam == VK_ESCAPE, 0);
-            return 0;
+// The edit over a label: Enter ends the edit, Esc cancels it, losing the focus ends it. The
+// control keeps one for its life and makes its window for each edit, so an edit can end (and its
+// window go) from inside its own messages.
+class LabelEdit : public CEdit {
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        switch (msg) {
+        case WM_GETDLGCODE:
+            return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+                ::SendMessage(::GetParent(m_hWnd), kEndLabelEdit, wParam == VK_ESCAPE, 0);
+                return 0;
+            }
+            break;
+        case WM_KILLFOCUS: {
+            const HWND self = m_hWnd;
+            const LRESULT r = CEdit::WindowProc(msg, wParam, lParam);
+            ::PostMessage(::GetParent(self), kEndLabelEdit, FALSE, reinterpret_cast<LPARAM>(self));
+            return r;
         }
-        break;
-    case WM_KILLFOCUS: {
-        const LRESULT r = ::CallWindowProc(edit.lpfnWndProc, h, msg, wParam, lParam);
-        ::PostMessage(::GetParent(h), kEndLabelEdit, FALSE, reinterpret_cast<LPARAM>(h));
-        return r;
+        default:
+            break;
+        }
+        return CEdit::WindowProc(msg, wParam, lParam);
     }
-    default:
-        break;
-    }
-    return ::CallWindowProc(edit.lpfnWndProc, h, msg, wParam, lParam);
-}
+};
 
-HWND OpenLabelEdit(HWND owner, const RECT& rc, const std::string& text) {
-    HWND e =
-        ::CreateWindowEx(0, "EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rc.left,
-                         rc.top, rc.right - rc.left, rc.bottom - rc.top, owner,
-                         reinterpret_cast<HMENU>(static_cast<uintptr_t>(kLabelEditId)), nullptr, nullptr);
-    if (!e) return nullptr;
-    ::SendMessage(e, WM_SETFONT, ::SendMessage(owner, WM_GETFONT, 0, 0), FALSE);
-    ::SetWindowLongPtr(e, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
-    ::SetFocus(e);
-    ::SendMessage(e, EM_SETSEL, 0, -1);
-    return e;
+HWND OpenLabelEdit(HWND owner, std::unique_ptr<LabelEdit>& edit, const RECT& rc, const std::string& text) {
+    if (!edit) edit = std::make_unique<LabelEdit>();
+    if (edit->m_hWnd) edit->DestroyWindow();
+    if (!edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rc, CWnd::FromHandle(owner),
+                      kLabelEditId))
+        return nullptr;
+    edit->SetWindowText(text.c_str());
+    edit->SendMessage(WM_SETFONT, ::SendMessage(owner, WM_GETFONT, 0, 0), FALSE);
+    edit->SetFocus();
+    edit->SetSel(0, -1);
+    return edit->m_hWnd;
 }
 
 std::string WindowText(HWND h) {
@@ -101,6 +105,7 @@ struct ListState : ControlState {
     int top = 0;
     HWND edit = nullptr;
     int editing = -1;
+    std::unique_ptr<LabelEdit> editObject;
 };
 
 bool ValidRow(const ListState* s, WPARAM i) {
@@ -423,7 +428,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         info.item.lParam = s->rows[wParam].data;
         if (SendNotify(h, &info.hdr, LVN_BEGINLABELEDIT)) return 0; // refused
         s->editing = static_cast<int>(wParam);
-        s->edit = OpenLabelEdit(h, CellRect(h, s, s->editing, 0), s->rows[wParam].texts[0]);
+        s->edit = OpenLabelEdit(h, s->editObject, CellRect(h, s, s->editing, 0), s->rows[wParam].texts[0]);
         if (!s->edit) s->editing = -1;
         return reinterpret_cast<LRESULT>(s->edit);
     }
@@ -503,6 +508,7 @@ struct TreeState : ControlState {
     HIMAGELIST images = nullptr;
     HWND edit = nullptr;
     uintptr_t editing = 0;
+    std::unique_ptr<LabelEdit> editObject;
 };
 
 uintptr_t Id(HTREEITEM h) {
@@ -797,7 +803,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         RECT rc;
         if (!TreeRowRect(h, s, id, true, &rc)) rc = RECT{0, 0, 100, kRowHeight};
         s->editing = id;
-        s->edit = OpenLabelEdit(h, rc, NodeOf(s, id)->text);
+        s->edit = OpenLabelEdit(h, s->editObject, rc, NodeOf(s, id)->text);
         if (!s->edit) s->editing = 0;
         return reinterpret_cast<LRESULT>(s->edit);
     }
