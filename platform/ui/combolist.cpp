@@ -141,7 +141,6 @@ struct ListBoxState : ControlState {
     int itemHeight = kDefaultItemHeight;
     int columnWidth = 80;
     bool measured = false;
-    std::vector<int> heights; // owner-drawn variable: each item's height
 };
 
 struct ComboState : ControlState {
@@ -194,7 +193,7 @@ bool MultiSelect(DWORD style) {
 
 void EnsureListMeasured(HWND h, ListBoxState* s) {
     const DWORD style = StyleOf(h);
-    if (s->measured || !(style & LBS_OWNERDRAWFIXED)) return;
+    if (s->measured || !OwnerDrawn(style)) return;
     if (const int height = MeasureItem(h, ODT_LISTBOX, 0, 0, s->itemHeight)) {
         s->itemHeight = height;
         s->measured = true;
@@ -407,7 +406,7 @@ void FitComboHeight(HWND h, const ComboState* s) {
 // Owner-drawn fixed combos ask for the field's and the items' heights until an owner answers
 // (a control class attached after creation answers at its first use).
 void EnsureComboMeasured(HWND h, ComboState* s) {
-    if (s->measured || !(StyleOf(h) & CBS_OWNERDRAWFIXED)) return;
+    if (s->measured || !OwnerDrawn(StyleOf(h))) return;
     const int field = MeasureItem(h, ODT_COMBOBOX, static_cast<UINT>(-1), 0, s->fieldHeight);
     if (!field) return;
     s->fieldHeight = field;

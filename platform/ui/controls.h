@@ -12,7 +12,8 @@
 // Owner drawing: an owner-drawn button, static, list box or combo box paints by sending its parent
 // WM_DRAWITEM with hDC a DC on the control's own surface; owner-drawn list and combo boxes ask for
 // their item height with WM_MEASUREITEM, again at first use while no owner has answered (a class
-// attached after creation, as DDX_Control attaches, answers then). Both reach the control's class
+// attached after creation, as DDX_Control attaches, answers then); variable-height boxes take the
+// one height for all their items. Both reach the control's class
 // through the parent (reflection): the classes below call their virtual DrawItem and MeasureItem.
 //
 // List and combo boxes: CB_ERR (-1) for a bad index, CB_ERRSPACE (-2) past 32767 items; sorted

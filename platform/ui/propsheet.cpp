@@ -162,12 +162,7 @@ void CPropertySheet::SetTitle(LPCSTR lpszText, UINT) {
 }
 
 RECT CPropertySheet::PageRect() const {
-    RECT rc;
-    ::GetWindowRect(m_tab.m_hWnd, &rc);
-    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&rc.left));
-    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&rc.right));
-    ::SendMessage(m_tab.m_hWnd, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rc));
-    return rc;
+    return m_pageRect;
 }
 
 bool CPropertySheet::ShowPage(int nPage) {
@@ -228,6 +223,9 @@ bool CPropertySheet::Build(HWND hParent, DWORD style, DWORD exStyle, bool withBu
     m_tab.AdjustRect(TRUE, &tab);
     const int tabHeight = tab.bottom - tab.top;
     m_tab.SetWindowPos(nullptr, kMargin, kMargin, tabWidth, tabHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The page area is fixed now: a tab control resized later leaves the pages as they are.
+    m_pageRect = RECT{kMargin, kMargin, kMargin + tabWidth, kMargin + tabHeight};
+    m_tab.AdjustRect(FALSE, &m_pageRect);
     int clientW = kMargin + tabWidth + kMargin, clientH = kMargin + tabHeight + kMargin;
     if (withButtons) {
         struct Button {

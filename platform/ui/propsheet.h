@@ -10,7 +10,8 @@
 // the tab control, 75 × 23 pixels, 6 pixels apart, in the sheet's own font. They can be moved,
 // given new ids and texts, and joined by new buttons; commands are handled by id, so a derived
 // sheet may take over any id. A modeless sheet (Create) has no buttons. Pages can be added and
-// removed while the sheet is open; removing a page destroys its window.
+// removed while the sheet is open; removing a page destroys its window. Pages take the page area
+// fixed when the sheet was made, even when the tab control is resized afterwards.
 #pragma once
 
 #include <vector>
@@ -118,4 +119,5 @@ private:
     bool m_ended = false;
     int m_nModalResult = -1;
     SIZE m_pageSize{};
+    RECT m_pageRect{}; // in the sheet's client area
 };

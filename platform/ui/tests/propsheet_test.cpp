@@ -201,11 +201,19 @@ TEST_F(Sheets, AModelessChildSheetTakesPagesAddedAndRemovedWhileOpen) {
     CTabCtrl* tab = sheet.GetTabControl();
     ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->GetStyle() & TCS_MULTILINE);
+    CRect tabRect;
+    tab->GetWindowRect(&tabRect);
+    tab->SetWindowPos(nullptr, 0, 0, tabRect.Width() * 3 / 5, tabRect.Height(), SWP_NOMOVE | SWP_NOZORDER);
     for (int i : {1, 2, 0})
         EXPECT_TRUE(sheet.SetActivePage(i));
     EXPECT_TRUE(first.m_hWnd && second.m_hWnd && third.m_hWnd);
     EXPECT_TRUE(first.IsWindowVisible());
     EXPECT_FALSE(second.IsWindowVisible());
+    CRect firstRect, thirdRect; // made after the tab control was narrowed: the same page area
+    first.GetWindowRect(&firstRect);
+    third.GetWindowRect(&thirdRect);
+    EXPECT_EQ(thirdRect, firstRect);
+    EXPECT_GT(firstRect.Width(), tabRect.Width() * 3 / 5);
 
     sheet.RemovePage(2);
     sheet.RemovePage(1);
