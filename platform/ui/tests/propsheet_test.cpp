@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/msgqueue.h"
 #include "platform/ui/propsheet.h"
 #include "platform/ui/tests/testwnd.h"
 #include "platform/ui/tests/uitestbundle.h"
@@ -238,4 +239,23 @@ TEST_F(Sheets, AModelessChildSheetTakesPagesAddedAndRemovedWhileOpen) {
     EXPECT_NE(second.m_hWnd, nullptr);
     EXPECT_EQ(tab->GetCurSel(), 1);
     sheet.DestroyWindow();
+}
+
+TEST_F(Sheets, EnterInAPageIsTheSheetsOkAndEscItsCancel) {
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&first);
+    hook->SetText(kFirstEdit, "by key");
+    hook->Call([&](HWND) {
+        HWND edit = first.GetDlgItem(kFirstEdit)->m_hWnd;
+        ::SetFocus(edit);
+        platform::ui::PostInputMessage(edit, WM_KEYDOWN, VK_RETURN, 1);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(std::string(first.value), "by key");
+    EXPECT_TRUE(Logged(log, "first ok"));
+
+    hook->Call([&](HWND) {
+        platform::ui::PostInputMessage(first.GetDlgItem(kFirstEdit)->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
