@@ -51,6 +51,49 @@ void AlignToBuddy(HWND h, HWND buddy) {
     }
 }
 
+// With UDS_ARROWKEYS the up and down arrows typed into the buddy step the spin: the buddy's
+// procedure is wrapped, and the wrapper finds the spin and the wrapped procedure in properties.
+constexpr const char* kBuddySpinProp = "SuiteUpDownSpin";
+constexpr const char* kBuddyProcProp = "SuiteUpDownProc";
+
+LRESULT BuddyProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const HWND spin = static_cast<HWND>(::GetProp(h, kBuddySpinProp));
+    const WNDPROC wrapped = reinterpret_cast<WNDPROC>(::GetProp(h, kBuddyProcProp));
+    if (msg == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN) && ::IsWindow(spin)) {
+        ::SendMessage(spin, WM_KEYDOWN, wParam, lParam);
+        return 0;
+    }
+    if (msg == WM_NCDESTROY) {
+        ::RemoveProp(h, kBuddySpinProp);
+        ::RemoveProp(h, kBuddyProcProp);
+    }
+    return wrapped ? ::CallWindowProc(wrapped, h, msg, wParam, lParam)
+                   : ::DefWindowProc(h, msg, wParam, lParam);
+}
+
+void HookBuddyKeys(HWND spin, HWND buddy, bool hook) {
+    if (!buddy || !::IsWindow(buddy)) return;
+    const bool hooked = ::GetProp(buddy, kBuddyProcProp) != nullptr;
+    if (hook && !hooked) {
+        const LONG_PTR old = ::SetWindowLongPtr(buddy, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc));
+        ::SetProp(buddy, kBuddyProcProp, reinterpret_cast<HANDLE>(old));
+        ::SetProp(buddy, kBuddySpinProp, spin);
+    } else if (hook) {
+        ::SetProp(buddy, kBuddySpinProp, spin);
+    } else if (hooked && ::GetProp(buddy, kBuddySpinProp) == spin) {
+        ::SetWindowLongPtr(buddy, GWL_WNDPROC,
+                           reinterpret_cast<LONG_PTR>(::RemoveProp(buddy, kBuddyProcProp)));
+        ::RemoveProp(buddy, kBuddySpinProp);
+    }
+}
+
+void SetBuddy(HWND h, SpinState* s, HWND buddy) {
+    if (s->buddy != buddy) HookBuddyKeys(h, s->buddy, false);
+    s->buddy = buddy;
+    AlignToBuddy(h, buddy);
+    if (StyleOf(h) & UDS_ARROWKEYS) HookBuddyKeys(h, buddy, true);
+}
+
 void SetBuddyInt(HWND h, const SpinState* s) {
     if (!(StyleOf(h) & UDS_SETBUDDYINT) || !s->buddy) return;
     char text[16];
@@ -90,17 +133,16 @@ LRESULT SpinProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return ::DefWindowProc(h, msg, wParam, lParam);
     switch (msg) {
     case WM_CREATE:
-        if (StyleOf(h) & UDS_AUTOBUDDY) {
-            s->buddy = ::GetWindow(h, GW_HWNDPREV);
-            AlignToBuddy(h, s->buddy);
-        }
+        if (StyleOf(h) & UDS_AUTOBUDDY) SetBuddy(h, s, ::GetWindow(h, GW_HWNDPREV));
         return 0;
     case UDM_SETBUDDY: {
         HWND old = s->buddy;
-        s->buddy = reinterpret_cast<HWND>(wParam);
-        AlignToBuddy(h, s->buddy);
+        SetBuddy(h, s, reinterpret_cast<HWND>(wParam));
         return reinterpret_cast<LRESULT>(old);
     }
+    case WM_DESTROY:
+        HookBuddyKeys(h, s->buddy, false);
+        return 0;
     case UDM_GETBUDDY:
         return reinterpret_cast<LRESULT>(s->buddy);
     case UDM_SETRANGE:

@@ -343,7 +343,9 @@ TEST(SpinButton, UpGivesMinusOneInTheDefaultRangeAndASetRangeInvertsItAndZeroAcc
     spin.SetRange(0, 100);
     Click(spin, 4, 2);
     spin.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
-    EXPECT_EQ(parent.deltas, (std::vector<int>{-1, 1, 1, -1}));
+    edit.SendMessage(WM_KEYDOWN, VK_UP, 0); // the buddy's arrows step the spin too
+    edit.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(parent.deltas, (std::vector<int>{-1, 1, 1, -1, 1, -1}));
     EXPECT_EQ(spin.GetPos(), 1);
 
     // A non-zero answer refuses the step: the position stays and no position is reported.
