@@ -1,11 +1,14 @@
 // The window layer in one include: windows, messages, message maps, painting, the application
-// object, dialogs, input state, message boxes, resources and progress reports, with the platform
-// base beneath.
+// object, dialogs, controls, data exchange, property sheets, common dialogs, the clipboard, input
+// state, message boxes, resources and progress reports, with the platform base beneath.
 #pragma once
 
 #include "platform/base/afx.h"
 #include "platform/ui/cmdroute.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/cmdtarget.h"
+#include "platform/ui/commctrl.h"
+#include "platform/ui/commdlg.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/dialog.h"
@@ -16,6 +19,8 @@
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/progress.h"
+#include "platform/ui/propsheet.h"
+#include "platform/ui/reportctl.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/uitypes.h"
 #include "platform/ui/winapp.h"

@@ -1,9 +1,15 @@
 // The standard control classes: buttons, edits and statics, with the state dialogs rely on.
 #include "platform/ui/controls.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <strings.h>
 
+#include "platform/gdi/dc.h"
+#include "platform/ui/ctlimpl.h"
 #include "platform/ui/input.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
@@ -22,31 +28,90 @@ struct EditState : ControlState {
     int selStart = 0;
     int selEnd = 0;
     UINT limit = 30000;
+    int leadByte = 0; // the first byte of a GBK character typed as two WM_CHAR
 };
 
-DWORD StyleOf(HWND h) {
-    return static_cast<DWORD>(::GetWindowLongPtr(h, GWL_STYLE));
+// Draws an owner-drawn button or static: the parent paints it into the control's surface.
+void PaintOwnerDrawn(HWND h, UINT ctlType, UINT state) {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(h, &ps);
+    RECT rc;
+    ::GetClientRect(h, &rc);
+    if (dc) SendDrawItem(h, dc, ctlType, 0, ODA_DRAWENTIRE, state, rc, 0);
+    ::EndPaint(h, &ps);
 }
 
-void NotifyParent(HWND h, UINT code) {
-    if (HWND parent = ::GetParent(h))
-        ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(h), code), reinterpret_cast<LPARAM>(h));
-}
-
-// WM_SETFONT and WM_GETFONT, which every control answers; false for other messages.
-bool FontMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    if (message != WM_SETFONT && message != WM_GETFONT) return false;
-    std::lock_guard<std::recursive_mutex> lock(TreeLock());
-    WndData* d = LookupLocked(h);
-    *result = 0;
-    if (!d) return true;
-    if (message == WM_SETFONT) {
-        d->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam) ::InvalidateRect(h, nullptr, TRUE);
+// Typing into an edit: the selection is replaced, up to the limit; nothing in a read-only edit.
+void TypeIntoEdit(HWND h, EditState* s, UINT ch) {
+    if (StyleOf(h) & ES_READONLY) return;
+    CString text;
+    CWnd::FromHandle(h)->GetWindowText(text);
+    std::string t(text);
+    const int start = std::min<int>(s->selStart, static_cast<int>(t.size()));
+    const int end = std::min<int>(std::max(s->selEnd, start), static_cast<int>(t.size()));
+    std::string insert;
+    if (ch == VK_BACK) {
+        if (start == end && start > 0) {
+            t.erase(static_cast<size_t>(start - 1), 1);
+            s->selStart = s->selEnd = start - 1;
+        } else {
+            t.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
+            s->selStart = s->selEnd = start;
+        }
     } else {
-        *result = reinterpret_cast<LRESULT>(d->font);
+        if (s->leadByte) {
+            insert = {static_cast<char>(s->leadByte), static_cast<char>(ch)};
+            s->leadByte = 0;
+        } else if (ch >= 0x81 && ch <= 0xFE) {
+            s->leadByte = static_cast<int>(ch);
+            return;
+        } else if (ch >= 0x20) {
+            insert = std::string(1, static_cast<char>(ch));
+        } else {
+            return;
+        }
+        if (t.size() - static_cast<size_t>(end - start) + insert.size() > s->limit) {
+            NotifyParent(h, EN_MAXTEXT);
+            return;
+        }
+        t.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), insert);
+        s->selStart = s->selEnd = start + static_cast<int>(insert.size());
     }
-    return true;
+    const int keepStart = s->selStart;
+    ::DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
+    s->selStart = s->selEnd = keepStart;
+    ::InvalidateRect(h, nullptr, TRUE);
+    NotifyParent(h, EN_CHANGE);
+}
+
+// The brush the parent gives for a control's background (WM_CTLCOLOR*), or NULL.
+HBRUSH ParentBrush(HWND h, HDC dc, UINT message) {
+    HWND parent = ::GetParent(h);
+    if (!parent) return nullptr;
+    return reinterpret_cast<HBRUSH>(
+        ::SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
+}
+
+// A static or edit: the background of the parent's brush (WM_CTLCOLOR*) or of the class, then
+// the text.
+void PaintTextControl(HWND h, UINT ctlColorMessage) {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(h, &ps);
+    if (dc) {
+        RECT rc;
+        ::GetClientRect(h, &rc);
+        if (HBRUSH brush = ParentBrush(h, dc, ctlColorMessage)) ::FillRect(dc, &rc, brush);
+        CString text;
+        CWnd::FromHandle(h)->GetWindowText(text);
+        if (!text.IsEmpty()) {
+            HFONT font = reinterpret_cast<HFONT>(::SendMessage(h, WM_GETFONT, 0, 0));
+            HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+            ::SetBkMode(dc, TRANSPARENT);
+            ::TextOut(dc, 1, 1, text, text.GetLength());
+            if (old) ::SelectObject(dc, old);
+        }
+    }
+    ::EndPaint(h, &ps);
 }
 
 // Unchecks the other automatic radio buttons of the group that holds h (from the WS_GROUP control
@@ -160,6 +225,14 @@ LRESULT ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         ::InvalidateRect(h, nullptr, TRUE);
         return 0;
+    case WM_PAINT:
+        if (ButtonKind(StyleOf(h)) == BS_OWNERDRAW) {
+            const ButtonState* s = ControlStateOf<ButtonState>(h);
+            const UINT state = (s && s->pushed ? ODS_SELECTED : 0) | (::GetFocus() == h ? ODS_FOCUS : 0);
+            PaintOwnerDrawn(h, ODT_BUTTON, state);
+            return 0;
+        }
+        return ::DefWindowProc(h, message, wParam, lParam);
     default:
         return ::DefWindowProc(h, message, wParam, lParam);
     }
@@ -231,6 +304,12 @@ LRESULT EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
         ::SetFocus(h);
         return 0;
+    case WM_CHAR:
+        if (EditState* s = ControlStateOf<EditState>(h)) TypeIntoEdit(h, s, static_cast<UINT>(wParam));
+        return 0;
+    case WM_PAINT:
+        PaintTextControl(h, (StyleOf(h) & ES_READONLY) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+        return 0;
     default:
         return ::DefWindowProc(h, message, wParam, lParam);
     }
@@ -244,9 +323,78 @@ LRESULT StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return DLGC_STATIC;
     case WM_NCHITTEST:
         return (StyleOf(h) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_PAINT:
+        if ((StyleOf(h) & 0x1F) == SS_OWNERDRAW)
+            PaintOwnerDrawn(h, ODT_STATIC, 0);
+        else
+            PaintTextControl(h, WM_CTLCOLORSTATIC);
+        return 0;
     default:
         return ::DefWindowProc(h, message, wParam, lParam);
     }
+}
+
+} // namespace
+
+namespace platform::ui::detail {
+
+void NotifyParent(HWND h, UINT code) {
+    if (HWND parent = ::GetParent(h))
+        ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(h), code), reinterpret_cast<LPARAM>(h));
+}
+
+LRESULT SendNotify(HWND h, NMHDR* hdr, UINT code) {
+    hdr->hwndFrom = h;
+    hdr->idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(h));
+    hdr->code = code;
+    HWND parent = ::GetParent(h);
+    return parent ? ::SendMessage(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
+}
+
+bool FontMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message != WM_SETFONT && message != WM_GETFONT) return false;
+    std::lock_guard<std::recursive_mutex> lock(TreeLock());
+    WndData* d = LookupLocked(h);
+    *result = 0;
+    if (!d) return true;
+    if (message == WM_SETFONT) {
+        d->font = reinterpret_cast<HFONT>(wParam);
+        if (lParam) ::InvalidateRect(h, nullptr, TRUE);
+    } else {
+        *result = reinterpret_cast<LRESULT>(d->font);
+    }
+    return true;
+}
+
+LRESULT SendDrawItem(HWND h, HDC hDC, UINT ctlType, UINT itemID, UINT action, UINT state, const RECT& rc,
+                     ULONG_PTR data) {
+    HWND parent = ::GetParent(h);
+    if (!parent) return 0;
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ctlType;
+    dis.CtlID = static_cast<UINT>(::GetDlgCtrlID(h));
+    dis.itemID = itemID;
+    dis.itemAction = action;
+    dis.itemState = state | (::IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+    dis.hwndItem = h;
+    dis.hDC = hDC;
+    dis.rcItem = rc;
+    dis.itemData = data;
+    return ::SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        const int fx = x < 0x80 ? std::tolower(x) : x, fy = y < 0x80 ? std::tolower(y) : y;
+        if (fx != fy) return fx < fy ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 WNDCLASS ControlClass(const char* name, WNDPROC proc, int background) {
@@ -258,13 +406,19 @@ WNDCLASS ControlClass(const char* name, WNDPROC proc, int background) {
     return wc;
 }
 
-} // namespace
+} // namespace platform::ui::detail
 
 namespace platform::ui {
 
 std::vector<WNDCLASS> StandardControlClasses() {
-    return {ControlClass("BUTTON", &ButtonProc, COLOR_BTNFACE), ControlClass("EDIT", &EditProc, COLOR_WINDOW),
-            ControlClass("STATIC", &StaticProc, COLOR_BTNFACE)};
+    std::vector<WNDCLASS> classes{ControlClass("BUTTON", &ButtonProc, COLOR_BTNFACE),
+                                  ControlClass("EDIT", &EditProc, COLOR_WINDOW),
+                                  ControlClass("STATIC", &StaticProc, COLOR_BTNFACE)};
+    for (const WNDCLASS& wc : ListControlClasses())
+        classes.push_back(wc);
+    for (const WNDCLASS& wc : CommonControlClasses())
+        classes.push_back(wc);
+    return classes;
 }
 
 bool IsWindowOfClass(HWND hWnd, const char* className) {

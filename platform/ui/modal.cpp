@@ -16,11 +16,12 @@ namespace platform::ui {
 namespace {
 
 struct Action {
-    enum Kind { SetText, SetCheck, PickItem, Press, AnswerBox, Call } kind;
+    enum Kind { SetText, SetCheck, PickItem, Press, AnswerBox, Call, AnswerCommon } kind;
     int id = 0;
     int value = 0;
     std::string text;
     std::function<void(HWND)> fn;
+    CommonDialogAnswer answer{};
 };
 
 } // namespace
@@ -30,6 +31,7 @@ struct ModalTestHook::State {
     unsigned boundMs = 2000;
     std::deque<Action> actions;
     std::vector<MessageBoxRecord> boxes;
+    std::vector<CommonDialogRequest> commonDialogs;
     std::vector<std::string> failures;
     std::function<void(const std::string&)> report;
 
@@ -50,7 +52,7 @@ struct ModalTestHook::State {
     bool TakeAction(Action* out) {
         std::lock_guard<std::mutex> lock(mutex);
         for (auto it = actions.begin(); it != actions.end(); ++it) {
-            if (it->kind == Action::AnswerBox) continue;
+            if (it->kind == Action::AnswerBox || it->kind == Action::AnswerCommon) continue;
             *out = std::move(*it);
             actions.erase(it);
             return true;
@@ -72,6 +74,21 @@ struct ModalTestHook::State {
         Fail("a message box with no answer queued: \"" + std::string(r.text) + "\"");
         return DefaultMessageBoxButton(r.type);
     }
+
+    CommonDialogAnswer AnswerCommon(const CommonDialogRequest& r) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            commonDialogs.push_back(r);
+            for (auto it = actions.begin(); it != actions.end(); ++it) {
+                if (it->kind != Action::AnswerCommon) continue;
+                CommonDialogAnswer answer = it->answer;
+                actions.erase(it);
+                return answer;
+            }
+        }
+        Fail("a common dialog with no answer queued");
+        return CommonDialogAnswer{};
+    }
 };
 
 namespace {
@@ -91,8 +108,18 @@ std::string DialogName(HWND h) {
 }
 
 void NotifyCommand(HWND dialog, HWND control, UINT code) {
+    if (HWND parent = ::GetParent(control)) dialog = parent; // a control on a sheet's page
     ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(control), code),
                   reinterpret_cast<LPARAM>(control));
+}
+
+// The dialog's control of that id; for a property sheet, also one on its shown page.
+HWND FindControl(HWND dialog, int id) {
+    if (HWND direct = ::GetDlgItem(dialog, id)) return direct;
+    for (HWND c = ::GetWindow(dialog, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (::IsWindowVisible(c) && ::GetWindow(c, GW_CHILD))
+            if (HWND inner = ::GetDlgItem(c, id)) return inner;
+    return nullptr;
 }
 
 void RunAction(ModalTestHook::State& hook, HWND dialog, Action& a) {
@@ -100,7 +127,7 @@ void RunAction(ModalTestHook::State& hook, HWND dialog, Action& a) {
         a.fn(dialog);
         return;
     }
-    HWND control = ::GetDlgItem(dialog, a.id);
+    HWND control = FindControl(dialog, a.id);
     if (a.kind == Action::Press) {
         if (control && IsWindowOfClass(control, "BUTTON"))
             ::SendMessage(control, BM_CLICK, 0, 0);
@@ -198,10 +225,12 @@ ModalTestHook::ModalTestHook(unsigned boundMs) : m_state(std::make_shared<State>
     }
     std::shared_ptr<State> state = m_state;
     SetMessageBoxHandler([state](const MessageBoxRecord& r) { return state->AnswerBox(r); });
+    SetCommonDialogHandler([state](const CommonDialogRequest& r) { return state->AnswerCommon(r); });
 }
 
 ModalTestHook::~ModalTestHook() {
     SetMessageBoxHandler({});
+    SetCommonDialogHandler({});
     const size_t left = PendingActions();
     if (left) m_state->Fail(std::to_string(left) + " queued action(s) never ran");
     std::lock_guard<std::mutex> lock(g_hookMutex);
@@ -236,9 +265,52 @@ void ModalTestHook::Call(std::function<void(HWND)> fn) {
     Queue(*m_state, Action{Action::Call, 0, 0, {}, std::move(fn)});
 }
 
+namespace {
+
+void QueueAnswer(ModalTestHook::State& s, CommonDialogAnswer answer) {
+    Action a{Action::AnswerCommon, 0, 0, {}, {}};
+    a.answer = std::move(answer);
+    Queue(s, std::move(a));
+}
+
+} // namespace
+
+void ModalTestHook::AnswerFile(const char* path) {
+    CommonDialogAnswer a;
+    a.result = IDOK;
+    a.path = path ? path : "";
+    QueueAnswer(*m_state, a);
+}
+void ModalTestHook::AnswerColor(COLORREF color) {
+    CommonDialogAnswer a;
+    a.result = IDOK;
+    a.color = color;
+    QueueAnswer(*m_state, a);
+}
+void ModalTestHook::AnswerFont(const LOGFONT& font) {
+    CommonDialogAnswer a;
+    a.result = IDOK;
+    a.font = font;
+    QueueAnswer(*m_state, a);
+}
+void ModalTestHook::AnswerPrint(const char* printer, int copies) {
+    CommonDialogAnswer a;
+    a.result = IDOK;
+    a.printer = printer ? printer : "";
+    a.copies = copies;
+    QueueAnswer(*m_state, a);
+}
+void ModalTestHook::CancelCommonDialog() {
+    QueueAnswer(*m_state, CommonDialogAnswer{});
+}
+
 std::vector<MessageBoxRecord> ModalTestHook::Boxes() const {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     return m_state->boxes;
+}
+std::vector<CommonDialogRequest> ModalTestHook::CommonDialogs() const {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->commonDialogs;
 }
 std::vector<std::string> ModalTestHook::Failures() const {
     std::lock_guard<std::mutex> lock(m_state->mutex);

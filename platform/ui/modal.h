@@ -9,7 +9,9 @@
 // Test hook: while a ModalTestHook exists, whenever a modal loop has nothing to do it runs the
 // next action queued on the hook, on the dialog of that loop (the innermost one). Message boxes
 // shown while the hook exists (it replaces any other box handler) take their answers from the
-// AnswerBox actions, in order. A loop
+// AnswerBox actions, in order; common dialogs (platform/ui/commdlg.h) take theirs from the
+// AnswerFile, AnswerColor, AnswerFont, AnswerPrint and CancelCommonDialog actions. Controls are
+// looked up in the dialog and, for a property sheet, on its shown page. A loop
 // that waits with no action queued and no message coming for the hook's bound ends its dialog
 // with -1 and reports a failure, so a test never hangs; a box with no answer queued also fails,
 // and so do actions still queued when the hook goes.
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/commdlg.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/uitypes.h"
 
@@ -54,12 +57,20 @@ public:
     void Press(int id);
     // The answer to the next message box.
     void AnswerBox(int button);
+    // Answers to the next common dialog: OK with a path (a Linux path, or a suite path), colour,
+    // font or printer; or Cancel.
+    void AnswerFile(const char* path);
+    void AnswerColor(COLORREF color);
+    void AnswerFont(const LOGFONT& font);
+    void AnswerPrint(const char* printer, int copies = 1);
+    void CancelCommonDialog();
     // Anything else, with the dialog's window.
     void Call(std::function<void(HWND dialog)> fn);
 
     // The boxes shown while the hook existed, and what went wrong (a stuck loop, an unanswered
     // box, an action whose control is missing).
     std::vector<MessageBoxRecord> Boxes() const;
+    std::vector<CommonDialogRequest> CommonDialogs() const;
     std::vector<std::string> Failures() const;
     size_t PendingActions() const;
     // Called (on the loop's thread) with each failure as it happens; tests turn it into a test

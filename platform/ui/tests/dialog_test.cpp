@@ -9,6 +9,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/tests/testwnd.h"
+#include "platform/ui/tests/uitestbundle.h"
 
 using platform::ui::ModalTestHook;
 using uitest::FnWnd;
@@ -23,21 +24,7 @@ constexpr int kValueEdit = 1001;
 constexpr UINT kEndMessage = WM_USER + 5;
 
 // The bundle of the tests' dialogs, and a hook whose failures fail the test.
-struct Dialogs : ::testing::Test {
-    HINSTANCE bundle = nullptr;
-    std::unique_ptr<ModalTestHook> hook;
-    void SetUp() override {
-        bundle = AfxLoadResourceBundle(
-            (platform::ToSuitePath(SUITE_TEST_DATA) + "\\English\\dialogsrc.dll").c_str());
-        ASSERT_NE(bundle, nullptr);
-        hook = std::make_unique<ModalTestHook>();
-        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
-    }
-    void TearDown() override {
-        hook.reset();
-        AfxFreeResourceBundle(bundle);
-    }
-};
+struct Dialogs : uitest::WithDialogs {};
 
 // A unit dialog: the edit's text is exchanged with m_value; an empty text is refused.
 class UnitDialog : public CDialog {
