@@ -14,34 +14,6 @@ long long Saturate(double v, long long lo, long long hi) {
 
 } // namespace
 
-CDRect tagGRAVEKNIFESTYLE::GetMargin() const {
-    CDRect r;
-    r.left = rcMargin.left;
-    r.right = rcMargin.right;
-    r.top = rcMargin.top;
-    r.bottom = rcMargin.bottom;
-    return r;
-}
-
-void tagGRAVEKNIFESTYLE::SetMargin(const CDRect& margin) {
-    rcMargin.left = margin.left;
-    rcMargin.right = margin.right;
-    rcMargin.top = margin.top;
-    rcMargin.bottom = margin.bottom;
-}
-
-bool tagGRAVEKNIFESTYLE::HasSecondPass() const {
-    return nSecondStyle != -1 && nSecondStyle != 65535;
-}
-
-void tagGRAVEKNIFESTYLE::SetEntryAngle(double degrees) {
-    sEntryAngle = SHORT(Saturate(std::trunc(degrees), INT16_MIN, INT16_MAX));
-}
-
-void tagGRAVEKNIFESTYLE::SetExitAngle(double degrees) {
-    sExitAngle = SHORT(Saturate(std::trunc(degrees + 0.5), INT16_MIN, INT16_MAX));
-}
-
 double PercentToFraction(int percent) {
     return percent * 0.01;
 }

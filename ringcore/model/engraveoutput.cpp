@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geombase/constants.h"
-#include "moredialogs/gravestyle.h"
+#include "ringcore/model/gravestyle.h"
 #include "platform/base/file.h"
 #include "ringcore/model/figurecross.h"
 #include "ringcore/model/figureparts.h"
