@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <type_traits>
 #include <utility>
 
@@ -69,7 +70,23 @@ private:
     CArray<int, int> m_prevs; // per record, the pool index of its predecessor, -1 in the first
     // While every record went in with the sort flag set, the records of each batch stand in
     // key order in the list, so the walk's stop is the first record of the batch with a greater
-    // key: found here in logarithmic time. Equal keys keep insertion order, as in the list.
+    // key: found here in logarithmic time, or in a few steps from the record added last, which
+    // is where paths cut in order go. Equal keys keep insertion order, as in the list.
+    using KeyIndex = std::pmr::multimap<Key, int>;
+    struct BatchIndex {
+        explicit BatchIndex(std::pmr::memory_resource* pool) : keys(pool), last(keys.end()) {}
+        KeyIndex keys;
+        KeyIndex::iterator last; // the entry added last, end() before the first
+    };
+    // The index of the batch, made when missing.
+    BatchIndex& IndexOf(const Batch& batch);
+    // The first entry with a greater key than key (end() when none).
+    static KeyIndex::iterator UpperBound(BatchIndex& index, const Key& key);
+
     bool m_bIndexed;
-    std::map<Batch, std::multimap<Key, int>> m_batches;
+    // The nodes of the index, never freed one by one: records are removed only all at once.
+    std::pmr::monotonic_buffer_resource m_pool;
+    std::map<Batch, BatchIndex> m_batches;
+    BatchIndex* m_pLastIndex = nullptr; // the index of the batch added to last
+    Batch m_lastBatch{};
 };

@@ -275,6 +275,19 @@ protected:
     }
     // Widens the job box by a machine point.
     void UpdateBox(const POINT& p);
+    // A model point in machine steps (draw status 2 or 5), without the box.
+    POINT ToMachine(const CDPoint& point) const {
+        POINT p;
+        p.x = TruncInt((point.x - m_ClientOrg.x) * m_nResolutionX / 25.4 + 0.5);
+        p.y = TruncInt((point.y - m_ClientOrg.y) * m_nResolutionY / 25.4 + 0.5);
+        if (m_nDrawStatus == 2) {
+            if (p.x < 0) p.x = 0;
+            if (p.y < 0) p.y = 0;
+        }
+        return p;
+    }
+    // AddPoints' loop in draw status 2 and 5, with the job box kept in registers.
+    void AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened);
 
     int m_nDrawStatus = 0;
     int m_bFillOut = 0;
