@@ -105,6 +105,7 @@ void CDrawOutput::CutRing(CFile& file, const CRingArray& rings, int mode) {
         tolerance /= 4;
 
     CArray<CDPoint, CDPoint> points;
+    MachineMemo memo;
     const int ringCount = rings.GetRingNumbers();
     for (int ring = 0; ring < ringCount; ++ring) {
         const int start = int(rings.m_ringStart[ring]);
@@ -116,9 +117,15 @@ void CDrawOutput::CutRing(CFile& file, const CRingArray& rings, int mode) {
             if (fig.type != FIGURE_LINE && fig.type != FIGURE_ELLIPSE && fig.type != FIGURE_ARC &&
                 fig.type != FIGURE_BEZIER)
                 continue; // adds nothing; the ring's first known figure opens its path
-            if (points.GetSize() > 0) points.RemoveAt(0, points.GetSize());
-            FlattenFigure(fig, tolerance, points);
-            AddPoints(points, opened ? 0 : 1, pen);
+            if (fig.type == FIGURE_LINE) {
+                // A line's flattening is its two ends.
+                const CDPoint ends[2] = {fig.P0, fig.P3};
+                AddPointRun(ends, 2, opened ? 0 : 1, pen, &memo);
+            } else {
+                if (points.GetSize() > 0) points.RemoveAt(0, points.GetSize());
+                FlattenFigure(fig, tolerance, points);
+                AddPointRun(points.GetData(), points.GetSize(), opened ? 0 : 1, pen, &memo);
+            }
             opened = true;
         }
         // A ring that flattens to a single point (or none) leaves no path.

@@ -303,16 +303,22 @@ int CDrawOutput::AddOnlyPoint(CDPoint point, int newPath) {
 }
 
 int CDrawOutput::AddPoints(const CArray<CDPoint, CDPoint>& points, int newPath, int penIndex) {
+    return AddPoints(points.GetData(), points.GetSize(), newPath, penIndex);
+}
+
+int CDrawOutput::AddPoints(const CDPoint* data, INT_PTR n, int newPath, int penIndex) {
+    return AddPointRun(data, n, newPath, penIndex, nullptr);
+}
+
+int CDrawOutput::AddPointRun(const CDPoint* data, INT_PTR n, int newPath, int penIndex, MachineMemo* memo) {
     bool opened = false;
     if (newPath != 0 || m_nPathNumber == 0) {
         if (!OpenPath()) return m_nPathNumber;
         m_pPathPens[m_nPathNumber - 1] = PenOf(penIndex);
         opened = true;
     }
-    const INT_PTR n = points.GetSize();
-    const CDPoint* data = points.GetData();
     if (IsMachineStatus(m_nDrawStatus)) {
-        AddMachinePoints(data, n, opened);
+        AddMachinePoints(data, n, opened, memo);
         return m_nPathNumber;
     }
     for (INT_PTR i = 0; i < n; ++i) {
@@ -327,7 +333,7 @@ int CDrawOutput::AddPoints(const CArray<CDPoint, CDPoint>& points, int newPath, 
     return m_nPathNumber;
 }
 
-void CDrawOutput::AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened) {
+void CDrawOutput::AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened, MachineMemo* memo) {
     if (n <= 0) return;
     // The box as UpdateBox keeps it, point by point.
     bool valid = GetParaInt(PARA_BOX_VALID) != 0;
@@ -335,7 +341,13 @@ void CDrawOutput::AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened
     int maxX = GetParaInt(PARA_MAX_X), maxY = GetParaInt(PARA_MAX_Y);
     int stored = 0;
     for (INT_PTR i = 0; i < n; ++i) {
-        const POINT p = ToMachine(points[i]);
+        POINT p;
+        if (memo && memo->valid && points[i].x == memo->model.x && points[i].y == memo->model.y) {
+            p = memo->steps; // equal coordinates give equal steps
+        } else {
+            p = ToMachine(points[i]);
+            if (memo) *memo = MachineMemo{points[i], p, true};
+        }
         if (!valid) {
             minX = maxX = p.x;
             minY = maxY = p.y;

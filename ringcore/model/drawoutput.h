@@ -234,6 +234,8 @@ protected:
     // penIndex (pen 1 when out of range). The first point of a new path is always stored.
     // Returns the path count.
     int AddPoints(const CArray<CDPoint, CDPoint>& points, int newPath, int penIndex);
+    // The same for n points from points.
+    int AddPoints(const CDPoint* points, INT_PTR n, int newPath, int penIndex);
     // Enlarge the point buffer and the path tables by at least POINT_BLOCK points and PATH_BLOCK
     // paths (doubling them once they are larger than that); FALSE (nothing changed) when the
     // memory cannot be had.
@@ -275,19 +277,35 @@ protected:
     }
     // Widens the job box by a machine point.
     void UpdateBox(const POINT& p);
-    // A model point in machine steps (draw status 2 or 5), without the box.
+    // A model point in machine steps (draw status 2 or 5), without the box. Both axes go through
+    // one two-lane division: the same IEEE operations as one axis after the other, at half the
+    // cost of the divisions, which bound the speed of cut files.
     POINT ToMachine(const CDPoint& point) const {
+        using Pair = double __attribute__((vector_size(16)));
+        const Pair offset = {point.x - m_ClientOrg.x, point.y - m_ClientOrg.y};
+        const Pair resolution = {double(m_nResolutionX), double(m_nResolutionY)};
+        const Pair inch = {25.4, 25.4}, half = {0.5, 0.5};
+        const Pair steps = offset * resolution / inch + half;
         POINT p;
-        p.x = TruncInt((point.x - m_ClientOrg.x) * m_nResolutionX / 25.4 + 0.5);
-        p.y = TruncInt((point.y - m_ClientOrg.y) * m_nResolutionY / 25.4 + 0.5);
+        p.x = TruncInt(steps[0]);
+        p.y = TruncInt(steps[1]);
         if (m_nDrawStatus == 2) {
             if (p.x < 0) p.x = 0;
             if (p.y < 0) p.y = 0;
         }
         return p;
     }
+    // The last model point converted in one run of conversions (a cut file's rings repeat each
+    // figure's end as the next one's start), and its machine steps.
+    struct MachineMemo {
+        CDPoint model;
+        POINT steps{0, 0};
+        bool valid = false;
+    };
+    // AddPoints, converting through memo when one is given.
+    int AddPointRun(const CDPoint* points, INT_PTR n, int newPath, int penIndex, MachineMemo* memo);
     // AddPoints' loop in draw status 2 and 5, with the job box kept in registers.
-    void AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened);
+    void AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened, MachineMemo* memo);
 
     int m_nDrawStatus = 0;
     int m_bFillOut = 0;
