@@ -109,6 +109,7 @@ public:
     using CDrawOutput::AddPoints;
     using CDrawOutput::ExpandLineBuff;
     using CDrawOutput::ExpandPointBuff;
+    using CDrawOutput::FlattenFigure;
 
     int Paths() const { return m_nPathNumber; }
     int Points() const { return m_nPointNumber; }
