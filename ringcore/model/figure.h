@@ -54,8 +54,10 @@ struct tagFIGPOINT {
 //   cubic Bezier:         P0 start, P1 and P2 control points, P3 end
 // direction: ellipse and arc only; 0 runs clockwise, every other value P0 -> P3 counter-clockwise
 // (growing angle). Words other than 0 and 1 (older ring records carry values such as 5) read as
-// 1 in every figure function; reversal turns them into 0. lastWord: carried unchanged by every copy, move,
-// transform and reversal; flattening stores the source figure's index there.
+// 1 in every figure function; reversal turns them into 0.
+//
+// lastWord: carried unchanged by every copy, move, transform and reversal; flattening stores the
+// source figure's index there.
 struct tagFIGURE {
     WORD type;
     tagFIGPOINT P0;
