@@ -21,15 +21,11 @@ class PieceChainer {
 public:
     explicit PieceChainer(CRingArray& out) : m_out(out) {}
 
-    // A new source ring always starts a new chain.
-    void StartRing() {
-        Flush();
-        m_firstPiece = true;
-    }
+    // A new source ring always starts a new chain, even where it starts at the previous end.
+    void StartRing() { Flush(); }
     void Take(const tagFIGURE& piece) {
         m_taken = true;
-        const bool follows = !m_firstPiece && CDPoint(m_previous.P3) == CDPoint(piece.P0);
-        m_firstPiece = false;
+        const bool follows = m_chain.GetSizes() > 0 && CDPoint(m_previous.P3) == CDPoint(piece.P0);
         // A chain longer than a ring can hold goes on in the next ring, from the same point.
         if (!follows || m_chain.GetSizes() >= kMaxRingFigures) Flush();
         m_chain.Add(piece);
@@ -46,7 +42,6 @@ private:
     CRingArray& m_out;
     CFigureArray m_chain;
     tagFIGURE m_previous{};
-    bool m_firstPiece = true;
     bool m_taken = false;
 };
 

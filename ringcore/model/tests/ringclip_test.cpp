@@ -114,6 +114,31 @@ TEST(RingClipOpen, ListedPolylineCases) {
             EXPECT_EQ(f.type, FIGURE_LINE);
 }
 
+// Pieces join into one open ring only within a source ring: a ring that starts where the
+// previous one ended (inside the rectangle, or where the previous one was cut at an edge)
+// starts a ring of its own.
+TEST(RingClipOpen, ARingStartingWhereThePreviousEndedStartsItsOwnChain) {
+    const CDRect rect(0, 0, 10, 10);
+    struct Case {
+        const char* name;
+        std::vector<tagFIGURE> first, second;
+    } cases[] = {
+        {"inside", {Line(1, 1, 4, 4), Line(4, 4, 6, 2)}, {Line(6, 2, 8, 8)}},
+        {"at an edge", {Line(2, 2, 2, 15)}, {Line(2, 10, 5, 5), Line(5, 5, 7, 6)}},
+    };
+    for (const Case& c : cases) {
+        CRingArray set;
+        AddRing(set, c.first);
+        AddRing(set, c.second);
+        CRingArray out;
+        EXPECT_EQ(set.CutUnCloseRing(out, rect), 1) << c.name;
+        ASSERT_EQ(out.GetRingNumbers(), 2) << c.name;
+        EXPECT_EQ(out.GetRingFigureNumber(0), int(c.first.size())) << c.name;
+        EXPECT_EQ(out.GetRingFigureNumber(1), int(c.second.size())) << c.name;
+        ExpectSamePoint(out.GetFigure(1, 0).P0, c.second.front().P0);
+    }
+}
+
 TEST(RingClipOpen, ClosedSquareCrossingOneEdgeStaysTwoPieces) {
     // Start (5, 5) inside; the square pokes out past the right edge x = 10.
     CRingArray square;
