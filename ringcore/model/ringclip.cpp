@@ -17,11 +17,12 @@
 namespace ringclip_detail {
 
 void PairEndsAwayFromEdge(std::vector<CutEnd>& ends) {
+    const auto end = [&ends](int i) -> CutEnd& { return ends[size_t(i)]; };
     const int count = int(ends.size());
-    const auto free = [&](int j) { return !ends[size_t(j)].onEdge && ends[size_t(j)].partner == -1; };
+    const auto free = [&](int j) { return !end(j).onEdge && end(j).partner == -1; };
     const auto joinLater = [&](int i, int j) {
-        ends[size_t(i)].partner = j;
-        ends[size_t(j)].partner = i;
+        end(i).partner = j;
+        end(j).partner = i;
     };
     // Two points within the tolerance are less than half a cell apart, so their cells are
     // neighbours even after the rounding of the division.
@@ -34,7 +35,7 @@ void PairEndsAwayFromEdge(std::vector<CutEnd>& ends) {
         for (int i = 0; i < count; ++i) {
             if (!free(i)) continue;
             for (int j = i + 1; j < count; ++j)
-                if (free(j) && ends[size_t(i)].point == ends[size_t(j)].point) joinLater(i, j);
+                if (free(j) && end(i).point == end(j).point) joinLater(i, j);
         }
         return;
     }
@@ -44,19 +45,18 @@ void PairEndsAwayFromEdge(std::vector<CutEnd>& ends) {
     };
     std::map<Cell, std::vector<int>> cells; // the ends away from the edge in each cell, in order
     for (int i = 0; i < count; ++i)
-        if (!ends[size_t(i)].onEdge) cells[cellOf(ends[size_t(i)].point)].push_back(i);
+        if (!end(i).onEdge) cells[cellOf(end(i).point)].push_back(i);
     std::vector<int> equal;
     for (int i = 0; i < count; ++i) {
         if (!free(i)) continue;
-        const Cell c = cellOf(ends[size_t(i)].point);
+        const Cell c = cellOf(end(i).point);
         equal.clear();
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dy = -1; dy <= 1; ++dy) {
                 const auto found = cells.find(Cell(c.first + dx, c.second + dy));
                 if (found == cells.end()) continue;
                 for (int j : found->second)
-                    if (j > i && free(j) && ends[size_t(i)].point == ends[size_t(j)].point)
-                        equal.push_back(j);
+                    if (j > i && free(j) && end(i).point == end(j).point) equal.push_back(j);
             }
         std::sort(equal.begin(), equal.end());
         for (int j : equal)
@@ -299,12 +299,12 @@ std::vector<CutEnd> CutIntoPieces(const CRingArray& work, const EdgeCut& cut, CR
 // Ends on the edge, still free, pair with their neighbours along it (in order along the edge,
 // ties in end order).
 void PairEndsAlongEdge(std::vector<CutEnd>& ends, const EdgeCut& cut) {
+    const auto end = [&ends](int i) -> CutEnd& { return ends[size_t(i)]; };
     std::vector<int> onEdge;
     for (int i = 0; i < int(ends.size()); ++i)
-        if (ends[size_t(i)].onEdge && ends[size_t(i)].partner == -1) onEdge.push_back(i);
-    std::stable_sort(onEdge.begin(), onEdge.end(), [&](int a, int b) {
-        return cut.Along(ends[size_t(a)].point) < cut.Along(ends[size_t(b)].point);
-    });
+        if (end(i).onEdge && end(i).partner == -1) onEdge.push_back(i);
+    std::stable_sort(onEdge.begin(), onEdge.end(),
+                     [&](int a, int b) { return cut.Along(end(a).point) < cut.Along(end(b).point); });
     for (size_t k = 0; k + 1 < onEdge.size(); k += 2) {
         ends[size_t(onEdge[k])].partner = onEdge[k + 1];
         ends[size_t(onEdge[k + 1])].partner = onEdge[k];
@@ -315,26 +315,27 @@ void PairEndsAlongEdge(std::vector<CutEnd>& ends, const EdgeCut& cut) {
 // partner of its end, each following piece turned to run from the end met, with a line along
 // the edge where two pieces meet there; appended to dest.
 void JoinPieces(const CRingArray& pieces, std::vector<CutEnd>& ends, CRingArray& dest) {
+    const auto end = [&ends](int i) -> CutEnd& { return ends[size_t(i)]; };
     const int count = int(ends.size());
     CFigureArray chain, piece;
     for (int s = 0; s + 1 < count; s += 2) {
-        if (ends[size_t(s)].visited) continue;
-        pieces.GetRing(chain, ends[size_t(s)].ring);
-        ends[size_t(s)].visited = ends[size_t(s + 1)].visited = true;
-        int next = ends[size_t(s + 1)].partner;
+        if (end(s).visited) continue;
+        pieces.GetRing(chain, end(s).ring);
+        end(s).visited = end(s + 1).visited = true;
+        int next = end(s + 1).partner;
         while (next != -1) {
             if (next == s) {
-                if (ends[size_t(s)].onEdge) chain.Add(LineFigure(LastPoint(chain), FirstPoint(chain)));
+                if (end(s).onEdge) chain.Add(LineFigure(LastPoint(chain), FirstPoint(chain)));
                 break;
             }
-            CutEnd& e = ends[size_t(next)];
+            CutEnd& e = end(next);
             pieces.GetRing(piece, e.ring);
             if (!e.isStart) ReverseFigureArray(piece);
             if (e.onEdge) chain.Add(LineFigure(LastPoint(chain), FirstPoint(piece)));
             AppendFigures(chain, piece);
             if (e.visited) break;
             e.visited = true;
-            CutEnd& sibling = ends[size_t(next ^ 1)];
+            CutEnd& sibling = end(next ^ 1);
             if (sibling.visited) break;
             sibling.visited = true;
             next = sibling.partner;
