@@ -128,6 +128,28 @@ inline tagFIGURE BezierFigure(const CDPoint* c) noexcept {
     return f;
 }
 
+// The elliptic arc from start to end on the ellipse of the centre and one focus (the centre for
+// a circle), with the direction word; last word 0.
+inline tagFIGURE ArcFigure(const CDPoint& start, const CDPoint& centre, const CDPoint& focus,
+                           const CDPoint& end, WORD direction) noexcept {
+    tagFIGURE f{};
+    f.type = FIGURE_ARC;
+    f.P0 = start;
+    f.P1 = centre;
+    f.P2 = focus;
+    f.P3 = end;
+    f.direction = direction;
+    return f;
+}
+
+// The whole ellipse of the centre and one focus from start round to start, direction 1; last
+// word 0.
+inline tagFIGURE EllipseFigure(const CDPoint& centre, const CDPoint& focus, const CDPoint& start) noexcept {
+    tagFIGURE f = ArcFigure(start, centre, focus, start, 1);
+    f.type = FIGURE_ELLIPSE;
+    return f;
+}
+
 // Ellipse parameters of an ellipse or elliptic arc: centre = P1, f = |P2 - P1|, angle = polar
 // angle of P2 - P1 (0 when f < 1e-5), a = half the summed distances from P0 to both foci,
 // b = sqrt(|a^2 - f^2|).

@@ -142,11 +142,8 @@ template <class Take> void ClipFigure(const tagFIGURE& f, CDRect rect, Take take
         if (n <= 0) return;
         const int have = int(points.GetSize()) < n ? int(points.GetSize()) : n;
         for (int k = 0; k + 1 < have; k += 2) {
-            tagFIGURE piece = f;
-            piece.type = FIGURE_ARC;
-            piece.P0 = points[k];
-            piece.P3 = points[k + 1];
-            piece.direction = 1;
+            tagFIGURE piece = ArcFigure(points[k], f.P1, f.P2, points[k + 1], 1);
+            piece.lastWord = f.lastWord;
             take(piece);
         }
         return;
