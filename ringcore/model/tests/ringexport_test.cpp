@@ -22,6 +22,7 @@
 #include "platform/gdi/gdi.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/model/tests/ringexport_util.h"
+#include "ringcore/testutil/canvas.h"
 #include "ringcore/testutil/figures.h"
 
 namespace {
@@ -516,12 +517,8 @@ void PictureRings(CRingArray& rings) {
 // continuous coordinate v (in pixels) lies in pixel floor(v); fills cover the pixels whose
 // centres lie inside, so their vertices are rounded, and lines pass through pixel floor(v).
 Bitmap DrawWithDc(const CRingArray& rings, bool fill) {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bmp;
-    bmp.CreateBitmap(kW, kH, 1, 32, nullptr);
-    CBitmap* old = dc.SelectObject(&bmp);
-    dc.FillSolidRect(0, 0, kW, kH, RGB(255, 255, 255));
+    Canvas canvas(kW, kH);
+    CDC& dc = canvas.dc;
     const double shift = fill ? 0.0 : -0.5;
     auto dev = [&](CDPoint p) {
         return POINT{LONG(std::lround(p.x * kPixelsPerMm + shift)),
@@ -572,8 +569,7 @@ Bitmap DrawWithDc(const CRingArray& rings, bool fill) {
     }
     dc.SelectObject(oldPen);
     dc.SelectObject(oldBrush);
-    const QImage img = gdi::ImageFromBitmap(static_cast<HBITMAP>(bmp.m_hObject));
-    dc.SelectObject(old);
+    const QImage img = canvas.Image();
     Bitmap out(kW, kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
