@@ -1,6 +1,11 @@
 // Cutter output: the device data of a temporary cut file (paths of int32 machine-step pairs, the
 // start-point table, the rewritten job record), the clipping of a ring set to a tile, and the
 // corner loop for knife paths.
+//
+// Method: every ring is flattened and converted into the point buffer (a figure's start reuses
+// the conversion of the previous end), then the buffered paths are written in chunks of about
+// 64 KB with the closing overcut walked along each closed path, and one start-point record per
+// path joins the ordered list. Cost O(points) plus the list's insertions (cutstartpoint.h).
 
 #include <bit>
 #include <cmath>

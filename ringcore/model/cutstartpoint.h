@@ -1,6 +1,11 @@
 // The start-point table of a temporary cut file: one 28-byte record per cutting path, kept as a
 // linked list ordered on insertion (bands of 1000 device steps in y, x within a band, per batch)
 // and appended to the file at its end.
+//
+// Method: the list order is that of a walk from the head to the first record the new one
+// precedes. While every record went in sorted, an ordered index per batch finds that record in
+// O(log n), or in a few steps from the record added last (paths cut in order); once unsorted
+// records were added the walk itself runs, O(n) per record. Writing the table is O(n).
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,10 @@
 // Engraver output: the bridge split of a ring into cut pieces and uncut tabs, the engraver device
 // data of one tool path in depth passes, and the same path as 3D points in millimetres.
+//
+// Method: the bridge split walks the ring once by arc length, alternating cut and bridge
+// lengths and cutting the figure where a length ends (point by distance, its parameter, the
+// part up to it), O(figures + bridges) with a step cap against numeric stalls. The device data
+// flattens each piece once and writes it per depth pass, O(passes x points).
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,14 @@
 // Clipping a ring set to an axis-parallel rectangle: as open paths (CutUnCloseRing), the road
 // of every cut job to the cutter, and as the boundary of a region (CutCloseRing), cut along one
 // rectangle edge at a time with each cut closed along that edge.
+//
+// Method: open paths clip figure by figure through the kernel's clippers and join the pieces
+// that follow one another within a ring, O(figures + pieces). The region is cut one edge at a
+// time (a Sutherland-Hodgman order of passes on curved rings): each pass cuts the rings open at
+// the edge, pairs the loose ends (ends away from the edge with the equal end of another piece,
+// found through a grid of tolerance-sized cells; ends on the edge with their neighbours in order
+// along it) and walks the pairs into closed rings. A pass costs O(pieces log pieces) for the sort
+// along the edge, the clipping itself O(figures).
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,8 @@
 // EPS, HPGL and DXF text of ring sets.
+//
+// Method: one pass over the rings (plot and DXF text flatten each Bezier piece through the
+// kernel first), every number formatted by std::to_chars into a buffer that goes to the file in
+// whole lines of about 64 KB. O(points) with one write call per 64 KB.
 #include <charconv>
 #include <cmath>
 #include <cstdint>

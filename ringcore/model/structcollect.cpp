@@ -1,3 +1,6 @@
+// The record pool. Method: fixed blocks that never move, slot i at block i / per-block and
+// offset (i mod per-block) x size; a free list reused first in, first out. Add, GetAt and SetAt
+// are O(1) (SetAt of a freed slot searches the free list, O(freed)).
 #include "ringcore/model/structcollect.h"
 
 #include <cstring>
