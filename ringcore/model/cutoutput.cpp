@@ -110,38 +110,65 @@ void CDrawOutput::CutRing(CFile& file, const CRingArray& rings, int mode) {
         tolerance /= 4;
 
     CArray<CDPoint, CDPoint> points;
+    // The ends of consecutive lines (a line's flattening is its two ends), handed over in one
+    // run: the same points in the same order as line by line.
+    std::vector<CDPoint> lineEnds;
     MachineMemo memo;
+    POINT batch{0, 0};
+    bool batchKnown = false;
     const int ringCount = rings.GetRingNumbers();
     for (int ring = 0; ring < ringCount; ++ring) {
         const int start = int(rings.m_ringStart[ring]);
         const int figures = rings.GetRingFigureNumber(ring);
         const int pen = rings.GetRingAttr(ring);
         bool opened = false;
+        const auto addRun = [&](const CDPoint* run, INT_PTR n) {
+            AddPointRun(run, n, opened ? 0 : 1, pen, &memo);
+            opened = true;
+        };
+        const auto addLineEnds = [&]() {
+            if (lineEnds.empty()) return;
+            addRun(lineEnds.data(), INT_PTR(lineEnds.size()));
+            lineEnds.clear();
+        };
         for (int j = 0; j < figures; ++j) {
             const tagFIGURE& fig = rings.m_figures.ElementAt(start + j);
-            if (fig.type != FIGURE_LINE && fig.type != FIGURE_ELLIPSE && fig.type != FIGURE_ARC &&
-                fig.type != FIGURE_BEZIER)
-                continue; // adds nothing; the ring's first known figure opens its path
             if (fig.type == FIGURE_LINE) {
-                // A line's flattening is its two ends.
-                const CDPoint ends[2] = {fig.P0, fig.P3};
-                AddPointRun(ends, 2, opened ? 0 : 1, pen, &memo);
-            } else {
-                if (points.GetSize() > 0) points.RemoveAt(0, points.GetSize());
-                FlattenFigure(fig, tolerance, points);
-                AddPointRun(points.GetData(), points.GetSize(), opened ? 0 : 1, pen, &memo);
+                lineEnds.push_back(fig.P0);
+                lineEnds.push_back(fig.P3);
+                continue;
             }
-            opened = true;
+            if (fig.type != FIGURE_ELLIPSE && fig.type != FIGURE_ARC && fig.type != FIGURE_BEZIER)
+                continue; // adds nothing; the ring's first known figure opens its path
+            addLineEnds();
+            if (points.GetSize() > 0) points.RemoveAt(0, points.GetSize());
+            FlattenFigure(fig, tolerance, points);
+            addRun(points.GetData(), points.GetSize());
         }
+        addLineEnds();
         // A ring that flattens to a single point (or none) leaves no path.
         if (opened && m_nPathNumber > 0 && m_pPathCounts[m_nPathNumber - 1] < 2) RemoveLastPath();
+        // The paths buffered so far are complete: once they fill a chunk they go to the file, as
+        // CutOut would write them, under the batch point of the first buffered point.
+        if (m_nPointNumber >= int(kWriteChunkPoints)) {
+            if (!batchKnown) batch = m_pPoints[0];
+            batchKnown = true;
+            WritePaths(file, batch);
+        }
     }
-    CutOut(file);
+    if (batchKnown)
+        WritePaths(file, batch);
+    else
+        CutOut(file);
 }
 
 int CDrawOutput::CutOut(CFile& file) {
     // The batch point: the first point of the batch's first path as buffered.
-    const POINT batch = m_nPointNumber > 0 ? m_pPoints[0] : POINT{0, 0};
+    WritePaths(file, m_nPointNumber > 0 ? m_pPoints[0] : POINT{0, 0});
+    return 0;
+}
+
+void CDrawOutput::WritePaths(CFile& file, const POINT& batch) {
     // Paths are gathered and written in chunks; their records join the list once written.
     std::vector<POINT> pending;
     std::vector<tagCUTSTARTPOINT> records;
@@ -197,7 +224,6 @@ int CDrawOutput::CutOut(CFile& file) {
     }
     m_nPathNumber = 0;
     m_nPointNumber = 0;
-    return 0;
 }
 
 void CDrawOutput::CutFinish(CFile& file) {

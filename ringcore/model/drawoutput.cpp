@@ -342,11 +342,26 @@ void CDrawOutput::AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened
     int stored = 0;
     for (INT_PTR i = 0; i < n; ++i) {
         POINT p;
-        if (memo && memo->valid && points[i].x == memo->model.x && points[i].y == memo->model.y) {
-            p = memo->steps; // equal coordinates give equal steps
+        if (memo) {
+            // Equal coordinates give equal steps (0 and -0 included; a NaN never repeats).
+            const double x = points[i].x, y = points[i].y;
+            const bool sameX = memo->valid && x == memo->x, sameY = memo->valid && y == memo->y;
+            if (sameX && sameY) {
+                p = POINT{memo->stepsX, memo->stepsY};
+            } else if (sameX) {
+                p = POINT{memo->stepsX, AxisSteps(y - m_ClientOrg.y, m_nResolutionY)};
+            } else if (sameY) {
+                p = POINT{AxisSteps(x - m_ClientOrg.x, m_nResolutionX), memo->stepsY};
+            } else {
+                p = ToMachine(points[i]);
+            }
+            memo->x = x;
+            memo->y = y;
+            memo->stepsX = p.x;
+            memo->stepsY = p.y;
+            memo->valid = true;
         } else {
             p = ToMachine(points[i]);
-            if (memo) *memo = MachineMemo{points[i], p, true};
         }
         if (!valid) {
             minX = maxX = p.x;

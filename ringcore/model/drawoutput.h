@@ -297,11 +297,22 @@ protected:
     }
     // The last model point converted in one run of conversions (a cut file's rings repeat each
     // figure's end as the next one's start), and its machine steps.
+    // Each axis converts on its own, so a point that repeats one coordinate of the previous point
+    // (the corners of axis-parallel shapes) needs one division.
     struct MachineMemo {
-        CDPoint model;
-        POINT steps{0, 0};
+        double x = 0, y = 0;
+        LONG stepsX = 0, stepsY = 0;
         bool valid = false;
     };
+    // One axis of ToMachine: the same operations as its lane.
+    LONG AxisSteps(double offset, int resolution) const {
+        LONG s = TruncInt(offset * resolution / 25.4 + 0.5);
+        if (m_nDrawStatus == 2 && s < 0) s = 0;
+        return s;
+    }
+    // CutOut with the batch point given: the paths written, their records added, the buffer
+    // emptied.
+    void WritePaths(CFile& file, const POINT& batch);
     // AddPoints, converting through memo when one is given.
     int AddPointRun(const CDPoint* points, INT_PTR n, int newPath, int penIndex, MachineMemo* memo);
     // AddPoints' loop in draw status 2 and 5, with the job box kept in registers.
