@@ -131,20 +131,19 @@ void CDrawOutput::CutRing(CFile& file, const CRingArray& rings, int mode) {
             addRun(lineEnds.data(), INT_PTR(lineEnds.size()));
             lineEnds.clear();
         };
-        for (int j = 0; j < figures; ++j) {
-            const tagFIGURE& fig = rings.m_figures.ElementAt(start + j);
+        rings.m_figures.VisitRun(start, figures, [&](const tagFIGURE& fig) {
             if (fig.type == FIGURE_LINE) {
                 lineEnds.push_back(fig.P0);
                 lineEnds.push_back(fig.P3);
-                continue;
+                return;
             }
             if (fig.type != FIGURE_ELLIPSE && fig.type != FIGURE_ARC && fig.type != FIGURE_BEZIER)
-                continue; // adds nothing; the ring's first known figure opens its path
+                return; // adds nothing; the ring's first known figure opens its path
             addLineEnds();
             if (points.GetSize() > 0) points.RemoveAt(0, points.GetSize());
             FlattenFigure(fig, tolerance, points);
             addRun(points.GetData(), points.GetSize());
-        }
+        });
         addLineEnds();
         // A ring that flattens to a single point (or none) leaves no path.
         if (opened && m_nPathNumber > 0 && m_pPathCounts[m_nPathNumber - 1] < 2) RemoveLastPath();

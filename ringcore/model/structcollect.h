@@ -55,6 +55,23 @@ public:
     // all or nothing.
     int Reserve(int n);
 
+    // Calls visit with the address of each of the n slots from first on, in order (not checked):
+    // one division for the run instead of one per slot.
+    template <class Visit> void VisitRun(int first, int n, Visit visit) const {
+        if (n <= 0) return;
+        int block = first / m_nPerBlock, offset = first % m_nPerBlock;
+        const char* at = static_cast<const char*>(m_blocks[block]) + offset * m_nRecordSize;
+        for (int k = 0; k < n; ++k) {
+            visit(at);
+            if (++offset < m_nPerBlock) {
+                at += m_nRecordSize;
+            } else if (k + 1 < n) {
+                offset = 0;
+                at = static_cast<const char*>(m_blocks[++block]);
+            }
+        }
+    }
+
     int GetRecordSize() const { return m_nRecordSize; }
     int GetRecordsPerBlock() const { return m_nPerBlock; }
     int GetBlockCount() const { return int(m_blocks.GetSize()); }
@@ -88,6 +105,10 @@ public:
     int SetAt(const R& record, int i) { return CStructCollect::SetAt(&record, i); }
     R operator[](int i) const { return GetAt(i); }
     R& operator[](int i) { return ElementAt(i); }
+    // visit(const R&) for the n records from first on, in order.
+    template <class Visit> void VisitRun(int first, int n, Visit visit) const {
+        CStructCollect::VisitRun(first, n, [&](const void* at) { visit(*static_cast<const R*>(at)); });
+    }
 
 private:
     static void CheckRecord() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/base/globalmem.h"
 #include "platform/ui/msgbox.h"
 #include "ringcore/model/cutstartpoint.h"
@@ -189,3 +191,22 @@ TEST(StructCollect, NewBlocksAreZeroFilled) {
 }
 
 } // namespace
+
+// A run visits the slots GetAt gives, in order, across block ends; a run that ends exactly at the
+// last slot of the last block reads no block beyond it.
+TEST(StructCollect, VisitRunGivesTheSlotsOfGetAtAcrossBlocks) {
+    CStructCollect pool(8, 24); // three records per block
+    for (int i = 0; i < 9; ++i) {
+        const long long v = 100 + i;
+        ASSERT_EQ(pool.Add(&v), i);
+    }
+    ASSERT_EQ(pool.GetBlockCount(), 3);
+    for (int first = 0; first <= 9; ++first)
+        for (int n = 0; first + n <= 9; ++n) {
+            std::vector<const void*> seen;
+            pool.VisitRun(first, n, [&](const void* at) { seen.push_back(at); });
+            ASSERT_EQ(int(seen.size()), n) << first;
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(seen[size_t(k)], pool.GetAt(first + k)) << first << " " << k;
+        }
+}
