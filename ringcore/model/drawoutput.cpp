@@ -343,23 +343,17 @@ void CDrawOutput::AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened
     for (INT_PTR i = 0; i < n; ++i) {
         POINT p;
         if (memo) {
-            // Equal coordinates give equal steps (0 and -0 included; a NaN never repeats).
             const double x = points[i].x, y = points[i].y;
-            const bool sameX = memo->valid && x == memo->x, sameY = memo->valid && y == memo->y;
-            if (sameX && sameY) {
-                p = POINT{memo->stepsX, memo->stepsY};
-            } else if (sameX) {
-                p = POINT{memo->stepsX, AxisSteps(y - m_ClientOrg.y, m_nResolutionY)};
-            } else if (sameY) {
-                p = POINT{AxisSteps(x - m_ClientOrg.x, m_nResolutionX), memo->stepsY};
-            } else {
+            const bool knownX = memo->x.Find(x, p.x), knownY = memo->y.Find(y, p.y);
+            if (!knownX && !knownY) {
                 p = ToMachine(points[i]);
+            } else if (!knownX) {
+                p.x = AxisSteps(x - m_ClientOrg.x, m_nResolutionX);
+            } else if (!knownY) {
+                p.y = AxisSteps(y - m_ClientOrg.y, m_nResolutionY);
             }
-            memo->x = x;
-            memo->y = y;
-            memo->stepsX = p.x;
-            memo->stepsY = p.y;
-            memo->valid = true;
+            if (!knownX) memo->x.Remember(x, p.x);
+            if (!knownY) memo->y.Remember(y, p.y);
         } else {
             p = ToMachine(points[i]);
         }

@@ -295,14 +295,38 @@ protected:
         }
         return p;
     }
-    // The last model point converted in one run of conversions (a cut file's rings repeat each
-    // figure's end as the next one's start), and its machine steps.
-    // Each axis converts on its own, so a point that repeats one coordinate of the previous point
-    // (the corners of axis-parallel shapes) needs one division.
+    // The coordinates converted last in one run of conversions, per axis, with their machine
+    // steps. Each axis converts on its own, so a point that repeats coordinates of recent points
+    // (a figure's start is the previous end; axis-parallel shapes repeat their sides) needs fewer
+    // divisions, which bound the speed of cut files.
+    struct AxisMemo {
+        double value[2] = {0, 0}; // the most recent first
+        LONG steps[2] = {0, 0};
+        int known = 0;
+        // The steps of v when it is one of the recent values; it then becomes the most recent.
+        bool Find(double v, LONG& out) {
+            // Equal coordinates give equal steps (0 and -0 included; a NaN never repeats).
+            if (known > 0 && v == value[0]) {
+                out = steps[0];
+                return true;
+            }
+            if (known > 1 && v == value[1]) {
+                out = steps[1];
+                Remember(v, out);
+                return true;
+            }
+            return false;
+        }
+        void Remember(double v, LONG s) {
+            value[1] = value[0];
+            steps[1] = steps[0];
+            value[0] = v;
+            steps[0] = s;
+            known = known < 2 ? known + 1 : 2;
+        }
+    };
     struct MachineMemo {
-        double x = 0, y = 0;
-        LONG stepsX = 0, stepsY = 0;
-        bool valid = false;
+        AxisMemo x, y;
     };
     // One axis of ToMachine: the same operations as its lane.
     LONG AxisSteps(double offset, int resolution) const {
