@@ -7,6 +7,8 @@
 // freed and reused.
 #pragma once
 
+#include <cstdint>
+
 #include <type_traits>
 
 #include "geombase/dpoint.h"
@@ -80,13 +82,23 @@ protected:
     // Appends one zero-filled locked block; 0 when it cannot be allocated.
     int AddBlock();
     char* SlotAddress(int i) const {
-        return static_cast<char*>(m_blocks[i / m_nPerBlock]) + (i % m_nPerBlock) * m_nRecordSize;
+        const uint32_t block = BlockOf(i);
+        const uint32_t offset = uint32_t(i) - block * uint32_t(m_nPerBlock);
+        return static_cast<char*>(m_blocks[block]) + size_t(offset) * size_t(m_nRecordSize);
+    }
+    // i / perBlock for 0 <= i < 2^32 by one multiplication: floor(i x m / 2^s) with
+    // m = ceil(2^s / perBlock) and s = 32 + ceil(log2 perBlock), exact for every such i
+    // (Granlund and Montgomery, division by invariant integers).
+    uint32_t BlockOf(int i) const {
+        return uint32_t((static_cast<unsigned __int128>(uint32_t(i)) * m_nBlockMultiplier) >> m_nBlockShift);
     }
 
     int m_nBlockBytes;
     int m_nCount;
     int m_nRecordSize;
     int m_nPerBlock;
+    uint64_t m_nBlockMultiplier; // of BlockOf
+    int m_nBlockShift;
     CPtrArray m_blocks;
     CWordArray m_freeList;
 };

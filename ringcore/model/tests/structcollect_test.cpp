@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "platform/base/globalmem.h"
@@ -209,4 +210,34 @@ TEST(StructCollect, VisitRunGivesTheSlotsOfGetAtAcrossBlocks) {
             for (int k = 0; k < n; ++k)
                 EXPECT_EQ(seen[size_t(k)], pool.GetAt(first + k)) << first << " " << k;
         }
+}
+
+// The block of a slot by multiplication equals the quotient by the records per block, for every
+// slot index a pool can have: boundaries around every multiple tried, up to 2^31 - 1.
+TEST(StructCollect, BlockOfASlotIsTheQuotientByTheRecordsPerBlock) {
+    struct Probe : CStructCollect {
+        Probe(int perBlock) : CStructCollect(1, perBlock) {}
+        using CStructCollect::BlockOf;
+    };
+    std::vector<int> divisors;
+    for (int d = 1; d <= 300; ++d)
+        divisors.push_back(d);
+    for (int d : {511, 512, 513, 1023, 1024, 4095, 4096, 4097, 65535, 65536, 1000003, 4194304})
+        divisors.push_back(d);
+    std::mt19937 rng(7);
+    for (int d : divisors) {
+        const Probe pool(d);
+        ASSERT_EQ(pool.GetRecordsPerBlock(), d);
+        std::vector<int64_t> slots = {0, 1, d - 1, d, d + 1, INT32_MAX, INT32_MAX - 1};
+        const int64_t top = INT32_MAX / d;
+        for (int64_t k : {int64_t(1), int64_t(2), top - 1, top})
+            for (int64_t delta : {-1, 0, 1})
+                slots.push_back(k * d + delta);
+        for (int k = 0; k < 50; ++k)
+            slots.push_back(int64_t(rng() % uint32_t(INT32_MAX)));
+        for (int64_t i : slots) {
+            if (i < 0 || i > INT32_MAX) continue;
+            ASSERT_EQ(int64_t(pool.BlockOf(int(i))), i / d) << "slot " << i << " per block " << d;
+        }
+    }
 }
