@@ -48,20 +48,20 @@ CCutStartPointCollect::BatchIndex& CCutStartPointCollect::IndexOf(const Batch& b
 
 CCutStartPointCollect::KeyIndex::iterator CCutStartPointCollect::UpperBound(BatchIndex& index,
                                                                             const Key& key) {
-    // Steps tried from the entry added last before a search from the root.
+    // Steps tried from the key of the record added last before a search from the root.
     constexpr int kSteps = 8;
     KeyIndex& keys = index.keys;
     auto it = index.last;
     if (it != keys.end()) {
         if (!(key < it->first)) {
-            // Every entry up to the last one added has a key <= key: look on from there.
+            // Every key up to the last one added is <= key: look on from there.
             ++it;
             for (int k = 0; k < kSteps; ++k) {
                 if (it == keys.end() || key < it->first) return it;
                 ++it;
             }
         } else {
-            // The answer is the last one added or an entry before it.
+            // The answer is the last key added or one before it.
             for (int k = 0; k < kSteps; ++k) {
                 if (it == keys.begin()) return it;
                 auto before = std::prev(it);
@@ -108,8 +108,14 @@ int CCutStartPointCollect::Add(tagCUTSTARTPOINT& record) {
     record.next = StoredNext(next);
     m_links.Add(next);
     m_prevs.Add(prev);
-    // Before the upper bound: after the entries of equal key.
-    if (batchIndex) batchIndex->last = batchIndex->keys.emplace_hint(after, key, index);
+    // A key seen before keeps its first record; a new key goes before the upper bound.
+    if (batchIndex) {
+        KeyIndex& keys = batchIndex->keys;
+        if (after != keys.begin() && !(std::prev(after)->first < key))
+            batchIndex->last = std::prev(after);
+        else
+            batchIndex->last = keys.emplace_hint(after, key, index);
+    }
     return CRecordCollect::Add(record);
 }
 

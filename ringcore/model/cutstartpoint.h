@@ -77,11 +77,14 @@ private:
     // key order in the list, so the walk's stop is the first record of the batch with a greater
     // key: found here in logarithmic time, or in a few steps from the record added last, which
     // is where paths cut in order go. Equal keys keep insertion order, as in the list.
-    using KeyIndex = std::pmr::multimap<Key, int>;
+    // Per key, the first record added with it: the records of one key stand together in the
+    // list in the order they were added, so a new record's successor is the first record of the
+    // next greater key.
+    using KeyIndex = std::pmr::map<Key, int>;
     struct BatchIndex {
         explicit BatchIndex(std::pmr::memory_resource* pool) : keys(pool), last(keys.end()) {}
         KeyIndex keys;
-        KeyIndex::iterator last; // the entry added last, end() before the first
+        KeyIndex::iterator last; // the key of the record added last, end() before the first
     };
     // The index of the batch, made when missing.
     BatchIndex& IndexOf(const Batch& batch);
