@@ -4,9 +4,9 @@
 // identical bytes, in one call, to a file there. The counters give the medians of both in
 // milliseconds and their ratio (lib_ms, floor_ms, ratio).
 //
-// Two sets: 25,000 small squares (many short paths: the start-point list, whose ordered
-// insertion walks the list, dominates) and 1,000 rings of 100 lines, Bezier pieces and arcs
-// (few long paths: flattening and conversion dominate).
+// Two sets: 25,000 small squares (many short paths: conversion, the overcut and the ordered
+// start-point list dominate; sorted and in insertion order) and 1,000 rings of 100 lines, Bezier
+// pieces and arcs (few long paths: the kernel's flattening dominates).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
