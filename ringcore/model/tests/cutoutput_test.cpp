@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "geombase/constants.h"
 #include "geombase/arcpoints.h"
+#include "geombase/constants.h"
 #include "ringcore/model/cutoutput.h"
 #include "ringcore/model/drawoutput.h"
 #include "ringcore/model/ringarray.h"
@@ -144,50 +144,24 @@ TEST_P(CutFileSquare, MatchesTheLayoutByteForByte) {
 
 // The square as buffered is (0,0) (100,0) (100,100) (0,100) (0,0); the closed path is written
 // from M = (50, 0) round to M, then the overcut walks |dx| + |dy| along the same sequence.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     CloseAdd, CutFileSquare,
     ::testing::Values(
         SquareCase{0, {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}},
         SquareCase{30, {{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}, {50, 0}, {80, 0}}},
         // 250 = 50 + 100 + 100: ends at the corner (0, 100) on the third segment.
-        SquareCase{
-            250, {{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}}},
+        SquareCase{250, {{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}}},
         // 260: 10 steps down the fourth segment.
         SquareCase{260,
-                   {{50, 0},
-                    {100, 0},
-                    {100, 100},
-                    {0, 100},
-                    {0, 0},
-                    {50, 0},
-                    {100, 0},
-                    {100, 100},
-                    {0, 100},
-                    {0, 90}}},
+                   {{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 90}}},
         // 370 ends on the last segment (back to M): the overcut stops at the first point.
         SquareCase{370,
-                   {{50, 0},
-                    {100, 0},
-                    {100, 100},
-                    {0, 100},
-                    {0, 0},
-                    {50, 0},
-                    {100, 0},
-                    {100, 100},
-                    {0, 100},
-                    {0, 0}}},
+                   {{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}},
         // Longer than the path: the same.
         SquareCase{1000,
-                   {{50, 0},
-                    {100, 0},
-                    {100, 100},
-                    {0, 100},
-                    {0, 0},
-                    {50, 0},
-                    {100, 0},
-                    {100, 100},
-                    {0, 100},
-                    {0, 0}}}));
+                   {{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}}));
+// clang-format on
 
 struct BatchCase {
     int sort;
