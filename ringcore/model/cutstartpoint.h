@@ -74,12 +74,10 @@ private:
     CArray<int, int> m_links; // per record, the pool index of its successor, -1 in the last
     CArray<int, int> m_prevs; // per record, the pool index of its predecessor, -1 in the first
     // While every record went in with the sort flag set, the records of each batch stand in
-    // key order in the list, so the walk's stop is the first record of the batch with a greater
-    // key: found here in logarithmic time, or in a few steps from the record added last, which
-    // is where paths cut in order go. Equal keys keep insertion order, as in the list.
-    // Per key, the first record added with it: the records of one key stand together in the
-    // list in the order they were added, so a new record's successor is the first record of the
-    // next greater key.
+    // key order in the list, those of one key in the order they were added, so the walk's stop
+    // is the first record of the next greater key. The index holds, per key, the first record
+    // added with it, and finds that stop in logarithmic time, or in a few steps from the key of
+    // the record added last, which is where paths cut in order go.
     using KeyIndex = std::pmr::map<Key, int>;
     struct BatchIndex {
         explicit BatchIndex(std::pmr::memory_resource* pool) : keys(pool), last(keys.end()) {}
