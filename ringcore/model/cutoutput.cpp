@@ -42,6 +42,13 @@ int32_t FileOffset(ULONGLONG position) {
 // calls instead of one per path.
 constexpr size_t kWriteChunkPoints = 8192;
 
+// num / den (den > 0) truncated toward zero: in 32 bits where both fit, the same quotient at a
+// fraction of the cost of the 64-bit division.
+int64_t Quotient(int64_t num, int64_t den) {
+    if (num >= INT32_MIN && num <= INT32_MAX && den <= INT32_MAX) return int32_t(num) / int32_t(den);
+    return num / den;
+}
+
 // Whether a path of n points gets the closing overcut: last point equal to the first, at least
 // 3 points, a close-add distance D > 0.
 bool HasOvercut(const POINT* p, int n, int closeAdd) {
@@ -77,8 +84,8 @@ void AppendPath(const POINT* p, int n, int closeAdd, std::vector<POINT>& out) {
             continue;
         }
         // r <= len, so the quotients stay within the segment and within int32.
-        e.x = LONG(a.x + r * dx / len);
-        e.y = LONG(a.y + r * dy / len);
+        e.x = LONG(a.x + Quotient(r * dx, len));
+        e.y = LONG(a.y + Quotient(r * dy, len));
         hit = i;
         break;
     }
