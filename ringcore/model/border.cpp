@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "geombase/outline.h"
+#include "ringcore/model/shapegen.h"
 
 namespace {
 
@@ -37,26 +38,7 @@ BorderShape ReadBorderPara(const tagBORDERPARA& para) {
 
 // A circular arc (focus on the centre).
 tagFIGURE CircleArc(const CDPoint& from, const CDPoint& to, const CDPoint& centre, WORD direction) {
-    tagFIGURE f{};
-    f.type = FIGURE_ARC;
-    f.P0 = from;
-    f.P1 = centre;
-    f.P2 = centre;
-    f.P3 = to;
-    f.direction = direction;
-    return f;
-}
-
-// A whole ellipse starting and ending at start, running with growing angle.
-tagFIGURE WholeEllipse(const CDPoint& centre, const CDPoint& focus, const CDPoint& start) {
-    tagFIGURE f{};
-    f.type = FIGURE_ELLIPSE;
-    f.P0 = start;
-    f.P1 = centre;
-    f.P2 = focus;
-    f.P3 = start;
-    f.direction = 1;
-    return f;
+    return ArcFigure(from, centre, centre, to, direction);
 }
 
 void AddRing(CRingArray& rings, std::initializer_list<tagFIGURE> figures) {
@@ -82,15 +64,15 @@ bool RoomFor(double d, double side) {
 
 void CircleBorder(CRingArray& rings, const BorderShape& s) {
     const CDPoint c(s.w / 2.0, s.w / 2.0);
-    AddRing(rings, {WholeEllipse(c, c, CDPoint(s.w, s.w / 2.0))});
-    if (RoomFor(s.d, s.w)) AddRing(rings, {WholeEllipse(c, c, CDPoint(s.w - s.d, s.w / 2.0))});
+    AddRing(rings, {EllipseFigure(c, c, CDPoint(s.w, s.w / 2.0))});
+    if (RoomFor(s.d, s.w)) AddRing(rings, {EllipseFigure(c, c, CDPoint(s.w - s.d, s.w / 2.0))});
 }
 
 // The ellipse with semi-axes ax and ay in the box, its focus on the longer axis.
 tagFIGURE BoxEllipse(const CDPoint& c, double ax, double ay, bool alongX, const CDPoint& start) {
     const double f = std::sqrt(std::fabs(ax * ax - ay * ay));
     const CDPoint focus = alongX ? CDPoint(c.x + f, c.y) : CDPoint(c.x, c.y + f);
-    return WholeEllipse(c, focus, start);
+    return EllipseFigure(c, focus, start);
 }
 
 void EllipseBorder(CRingArray& rings, const BorderShape& s) {
@@ -115,13 +97,10 @@ void RectangleBorder(CRingArray& rings, double w, double h, double d) {
 // Four lines and four circular corner arcs about the inset corner centres; radius 0 gives the
 // four lines alone.
 void RoundedRing(CRingArray& rings, const CDPoint& from, const CDPoint& to, double radius) {
-    CDPoint e[8], q[4];
-    GetRdRect(e, q, from, to, radius, 0.0, 1);
+    CDPoint ends[8], centres[4];
+    GetRdRect(ends, centres, from, to, radius, 0.0, 1);
     CFigureArray ring;
-    for (int i = 0; i < 4; ++i) {
-        ring.Add(LineFigure(e[2 * i], e[2 * i + 1]));
-        if (radius > 0.0) ring.Add(CircleArc(e[2 * i + 1], e[(2 * i + 2) % 8], q[i], 1));
-    }
+    AppendRdRectRing(ring, ends, centres, 1, radius > 0.0);
     rings.AddNewRing(ring);
 }
 

@@ -1,3 +1,7 @@
+// The key correspondence table. Method: keys in a sorted array searched by bisection, O(log
+// keys), inserted and removed by shifting the array, O(keys); each key's values in a linked
+// chain of nodes with a free-node stack, so adding and removing a value never moves other nodes.
+// AddAnKey walks the key's chain for duplicates, O(values of the key).
 #include "ringcore/model/corresponding.h"
 
 namespace {

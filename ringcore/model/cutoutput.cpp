@@ -1,6 +1,11 @@
 // Cutter output: the device data of a temporary cut file (paths of int32 machine-step pairs, the
 // start-point table, the rewritten job record), the clipping of a ring set to a tile, and the
 // corner loop for knife paths.
+//
+// Method: every ring is flattened and converted into the point buffer (a figure's start reuses
+// the conversion of the previous end), then the buffered paths are written in chunks of about
+// 64 KB with the closing overcut walked along each closed path, and one start-point record per
+// path joins the ordered list. Cost O(points) plus the list's insertions (cutstartpoint.h).
 
 #include <bit>
 #include <cmath>
@@ -37,6 +42,13 @@ int32_t FileOffset(ULONGLONG position) {
 // calls instead of one per path.
 constexpr size_t kWriteChunkPoints = 8192;
 
+// num / den (den > 0) truncated toward zero: in 32 bits where both fit, the same quotient at a
+// fraction of the cost of the 64-bit division.
+int64_t Quotient(int64_t num, int64_t den) {
+    if (num >= INT32_MIN && num <= INT32_MAX && den <= INT32_MAX) return int32_t(num) / int32_t(den);
+    return num / den;
+}
+
 // Whether a path of n points gets the closing overcut: last point equal to the first, at least
 // 3 points, a close-add distance D > 0.
 bool HasOvercut(const POINT* p, int n, int closeAdd) {
@@ -72,8 +84,8 @@ void AppendPath(const POINT* p, int n, int closeAdd, std::vector<POINT>& out) {
             continue;
         }
         // r <= len, so the quotients stay within the segment and within int32.
-        e.x = LONG(a.x + r * dx / len);
-        e.y = LONG(a.y + r * dy / len);
+        e.x = LONG(a.x + Quotient(r * dx, len));
+        e.y = LONG(a.y + Quotient(r * dy, len));
         hit = i;
         break;
     }
@@ -105,31 +117,64 @@ void CDrawOutput::CutRing(CFile& file, const CRingArray& rings, int mode) {
         tolerance /= 4;
 
     CArray<CDPoint, CDPoint> points;
+    // The ends of consecutive lines (a line's flattening is its two ends), handed over in one
+    // run: the same points in the same order as line by line.
+    std::vector<CDPoint> lineEnds;
+    MachineMemo memo;
+    POINT batch{0, 0};
+    bool batchKnown = false;
     const int ringCount = rings.GetRingNumbers();
     for (int ring = 0; ring < ringCount; ++ring) {
         const int start = int(rings.m_ringStart[ring]);
         const int figures = rings.GetRingFigureNumber(ring);
         const int pen = rings.GetRingAttr(ring);
         bool opened = false;
-        for (int j = 0; j < figures; ++j) {
-            const tagFIGURE& fig = rings.m_figures.ElementAt(start + j);
-            if (fig.type != FIGURE_LINE && fig.type != FIGURE_ELLIPSE && fig.type != FIGURE_ARC &&
-                fig.type != FIGURE_BEZIER)
-                continue; // adds nothing; the ring's first known figure opens its path
+        const auto addRun = [&](const CDPoint* run, INT_PTR n) {
+            AddPointRun(run, n, opened ? 0 : 1, pen, &memo);
+            opened = true;
+        };
+        const auto addLineEnds = [&]() {
+            if (lineEnds.empty()) return;
+            addRun(lineEnds.data(), INT_PTR(lineEnds.size()));
+            lineEnds.clear();
+        };
+        rings.m_figures.VisitRun(start, figures, [&](const tagFIGURE& fig) {
+            if (fig.type == FIGURE_LINE) {
+                lineEnds.push_back(fig.P0);
+                lineEnds.push_back(fig.P3);
+                return;
+            }
+            if (fig.type != FIGURE_ELLIPSE && fig.type != FIGURE_ARC && fig.type != FIGURE_BEZIER)
+                return; // adds nothing; the ring's first known figure opens its path
+            addLineEnds();
             if (points.GetSize() > 0) points.RemoveAt(0, points.GetSize());
             FlattenFigure(fig, tolerance, points);
-            AddPoints(points, opened ? 0 : 1, pen);
-            opened = true;
-        }
+            addRun(points.GetData(), points.GetSize());
+        });
+        addLineEnds();
         // A ring that flattens to a single point (or none) leaves no path.
         if (opened && m_nPathNumber > 0 && m_pPathCounts[m_nPathNumber - 1] < 2) RemoveLastPath();
+        // The paths buffered so far are complete: once they fill a chunk they go to the file, as
+        // CutOut would write them, under the batch point of the first buffered point.
+        if (m_nPointNumber >= int(kWriteChunkPoints)) {
+            if (!batchKnown) batch = m_pPoints[0];
+            batchKnown = true;
+            WritePaths(file, batch);
+        }
     }
-    CutOut(file);
+    if (batchKnown)
+        WritePaths(file, batch);
+    else
+        CutOut(file);
 }
 
 int CDrawOutput::CutOut(CFile& file) {
     // The batch point: the first point of the batch's first path as buffered.
-    const POINT batch = m_nPointNumber > 0 ? m_pPoints[0] : POINT{0, 0};
+    WritePaths(file, m_nPointNumber > 0 ? m_pPoints[0] : POINT{0, 0});
+    return 0;
+}
+
+void CDrawOutput::WritePaths(CFile& file, const POINT& batch) {
     // Paths are gathered and written in chunks; their records join the list once written.
     std::vector<POINT> pending;
     std::vector<tagCUTSTARTPOINT> records;
@@ -185,7 +230,6 @@ int CDrawOutput::CutOut(CFile& file) {
     }
     m_nPathNumber = 0;
     m_nPointNumber = 0;
-    return 0;
 }
 
 void CDrawOutput::CutFinish(CFile& file) {

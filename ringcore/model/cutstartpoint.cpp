@@ -1,5 +1,6 @@
 #include "ringcore/model/cutstartpoint.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -36,6 +37,42 @@ int CCutStartPointCollect::WalkToSuccessor(const tagCUTSTARTPOINT& record) const
     return -1;
 }
 
+CCutStartPointCollect::BatchIndex& CCutStartPointCollect::IndexOf(const Batch& batch) {
+    if (m_pLastIndex && m_lastBatch == batch) return *m_pLastIndex;
+    auto found = m_batches.find(batch);
+    if (found == m_batches.end()) found = m_batches.try_emplace(batch, &m_pool).first;
+    m_pLastIndex = &found->second;
+    m_lastBatch = batch;
+    return found->second;
+}
+
+CCutStartPointCollect::KeyIndex::iterator CCutStartPointCollect::UpperBound(BatchIndex& index,
+                                                                            const Key& key) {
+    // Steps tried from the key of the record added last before a search from the root.
+    constexpr int kSteps = 8;
+    KeyIndex& keys = index.keys;
+    auto it = index.last;
+    if (it != keys.end()) {
+        if (!(key < it->first)) {
+            // Every key up to the last one added is <= key: look on from there.
+            ++it;
+            for (int k = 0; k < kSteps; ++k) {
+                if (it == keys.end() || key < it->first) return it;
+                ++it;
+            }
+        } else {
+            // The answer is the last key added or one before it.
+            for (int k = 0; k < kSteps; ++k) {
+                if (it == keys.begin()) return it;
+                auto before = std::prev(it);
+                if (!(key < before->first)) return it;
+                it = before;
+            }
+        }
+    }
+    return keys.upper_bound(key);
+}
+
 int CCutStartPointCollect::Add(tagCUTSTARTPOINT& record) {
     // The new record's index is the pool count; make sure it can be stored before any link
     // points at it.
@@ -47,14 +84,13 @@ int CCutStartPointCollect::Add(tagCUTSTARTPOINT& record) {
     // The walk from the head stops at the first record that the new one precedes; with no such
     // record the new one goes last. Without the sort flag it always goes last.
     if (!m_nSort && m_nHead >= 0) m_bIndexed = false;
+    BatchIndex* batchIndex = m_bIndexed ? &IndexOf(batch) : nullptr;
+    KeyIndex::iterator after;
+    if (batchIndex) after = UpperBound(*batchIndex, key);
     int next = -1;
     if (m_nSort) {
-        if (m_bIndexed) {
-            auto found = m_batches.find(batch);
-            if (found != m_batches.end()) {
-                auto after = found->second.upper_bound(key);
-                if (after != found->second.end()) next = after->second;
-            }
+        if (batchIndex) {
+            if (after != batchIndex->keys.end()) next = after->second;
         } else {
             next = WalkToSuccessor(record);
         }
@@ -72,7 +108,14 @@ int CCutStartPointCollect::Add(tagCUTSTARTPOINT& record) {
     record.next = StoredNext(next);
     m_links.Add(next);
     m_prevs.Add(prev);
-    if (m_bIndexed) m_batches[batch].emplace(key, index);
+    // A key seen before keeps its first record; a new key goes before the upper bound.
+    if (batchIndex) {
+        KeyIndex& keys = batchIndex->keys;
+        if (after != keys.begin() && !(std::prev(after)->first < key))
+            batchIndex->last = std::prev(after);
+        else
+            batchIndex->last = keys.emplace_hint(after, key, index);
+    }
     return CRecordCollect::Add(record);
 }
 
@@ -88,6 +131,8 @@ void CCutStartPointCollect::RemoveAll() {
     m_prevs.SetSize(0, 64);
     m_bIndexed = true;
     m_batches.clear();
+    m_pLastIndex = nullptr;
+    m_pool.release();
     CStructCollect::RemoveAll();
 }
 

@@ -1,11 +1,17 @@
 // The start-point table of a temporary cut file: one 28-byte record per cutting path, kept as a
 // linked list ordered on insertion (bands of 1000 device steps in y, x within a band, per batch)
 // and appended to the file at its end.
+//
+// Method: the list order is that of a walk from the head to the first record the new one
+// precedes. While every record went in sorted, an ordered index per batch finds that record in
+// O(log n), or in a few steps from the record added last (paths cut in order); once unsorted
+// records were added the walk itself runs, O(n) per record. Writing the table is O(n).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <type_traits>
 #include <utility>
 
@@ -68,8 +74,25 @@ private:
     CArray<int, int> m_links; // per record, the pool index of its successor, -1 in the last
     CArray<int, int> m_prevs; // per record, the pool index of its predecessor, -1 in the first
     // While every record went in with the sort flag set, the records of each batch stand in
-    // key order in the list, so the walk's stop is the first record of the batch with a greater
-    // key: found here in logarithmic time. Equal keys keep insertion order, as in the list.
+    // key order in the list, those of one key in the order they were added, so the walk's stop
+    // is the first record of the next greater key. The index holds, per key, the first record
+    // added with it, and finds that stop in logarithmic time, or in a few steps from the key of
+    // the record added last, which is where paths cut in order go.
+    using KeyIndex = std::pmr::map<Key, int>;
+    struct BatchIndex {
+        explicit BatchIndex(std::pmr::memory_resource* pool) : keys(pool), last(keys.end()) {}
+        KeyIndex keys;
+        KeyIndex::iterator last; // the key of the record added last, end() before the first
+    };
+    // The index of the batch, made when missing.
+    BatchIndex& IndexOf(const Batch& batch);
+    // The first entry with a greater key than key (end() when none).
+    static KeyIndex::iterator UpperBound(BatchIndex& index, const Key& key);
+
     bool m_bIndexed;
-    std::map<Batch, std::multimap<Key, int>> m_batches;
+    // The nodes of the index, never freed one by one: records are removed only all at once.
+    std::pmr::monotonic_buffer_resource m_pool;
+    std::map<Batch, BatchIndex> m_batches;
+    BatchIndex* m_pLastIndex = nullptr; // the index of the batch added to last
+    Batch m_lastBatch{};
 };

@@ -154,13 +154,7 @@ CPoint CDrawOutput::PPtoCP(const CDPoint& point) {
         return CPoint(TruncInt(dx * m_dShowScale * m_nDevicePixel / m_nDeviceMM + 0.5),
                       TruncInt(dy * m_dShowScale * m_nDevicePixel / m_nDeviceMM + 0.5));
     }
-    POINT p;
-    p.x = TruncInt(dx * m_nResolutionX / 25.4 + 0.5);
-    p.y = TruncInt(dy * m_nResolutionY / 25.4 + 0.5);
-    if (m_nDrawStatus == 2) {
-        if (p.x < 0) p.x = 0;
-        if (p.y < 0) p.y = 0;
-    }
+    const POINT p = ToMachine(point);
     UpdateBox(p);
     return CPoint(p.x, p.y);
 }
@@ -309,14 +303,24 @@ int CDrawOutput::AddOnlyPoint(CDPoint point, int newPath) {
 }
 
 int CDrawOutput::AddPoints(const CArray<CDPoint, CDPoint>& points, int newPath, int penIndex) {
+    return AddPoints(points.GetData(), points.GetSize(), newPath, penIndex);
+}
+
+int CDrawOutput::AddPoints(const CDPoint* data, INT_PTR n, int newPath, int penIndex) {
+    return AddPointRun(data, n, newPath, penIndex, nullptr);
+}
+
+int CDrawOutput::AddPointRun(const CDPoint* data, INT_PTR n, int newPath, int penIndex, MachineMemo* memo) {
     bool opened = false;
     if (newPath != 0 || m_nPathNumber == 0) {
         if (!OpenPath()) return m_nPathNumber;
         m_pPathPens[m_nPathNumber - 1] = PenOf(penIndex);
         opened = true;
     }
-    const INT_PTR n = points.GetSize();
-    const CDPoint* data = points.GetData();
+    if (IsMachineStatus(m_nDrawStatus)) {
+        AddMachinePoints(data, n, opened, memo);
+        return m_nPathNumber;
+    }
     for (INT_PTR i = 0; i < n; ++i) {
         const CPoint p = PPtoCP(data[i]);
         const bool firstOfNew = opened && i == 0;
@@ -327,4 +331,57 @@ int CDrawOutput::AddPoints(const CArray<CDPoint, CDPoint>& points, int newPath, 
         if (!StorePoint(p)) break;
     }
     return m_nPathNumber;
+}
+
+void CDrawOutput::AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened, MachineMemo* memo) {
+    if (n <= 0) return;
+    // The box as UpdateBox keeps it, point by point.
+    bool valid = GetParaInt(PARA_BOX_VALID) != 0;
+    int minX = GetParaInt(PARA_MIN_X), minY = GetParaInt(PARA_MIN_Y);
+    int maxX = GetParaInt(PARA_MAX_X), maxY = GetParaInt(PARA_MAX_Y);
+    int stored = 0;
+    for (INT_PTR i = 0; i < n; ++i) {
+        POINT p;
+        if (memo) {
+            const double x = points[i].x, y = points[i].y;
+            const bool knownX = memo->x.Find(x, p.x), knownY = memo->y.Find(y, p.y);
+            if (!knownX && !knownY) {
+                p = ToMachine(points[i]);
+            } else if (!knownX) {
+                p.x = AxisSteps(x - m_ClientOrg.x, m_nResolutionX);
+            } else if (!knownY) {
+                p.y = AxisSteps(y - m_ClientOrg.y, m_nResolutionY);
+            }
+            if (!knownX) memo->x.Remember(x, p.x);
+            if (!knownY) memo->y.Remember(y, p.y);
+        } else {
+            p = ToMachine(points[i]);
+        }
+        if (!valid) {
+            minX = maxX = p.x;
+            minY = maxY = p.y;
+            valid = true;
+        } else {
+            minX = std::min<int>(minX, p.x);
+            minY = std::min<int>(minY, p.y);
+            maxX = std::max<int>(maxX, p.x);
+            maxY = std::max<int>(maxY, p.y);
+        }
+        const bool firstOfNew = opened && i == 0;
+        if (!firstOfNew && m_nPointNumber > 0) {
+            const POINT& last = m_pPoints[m_nPointNumber - 1];
+            if (last.x == p.x && last.y == p.y) continue;
+        }
+        if (m_nPointNumber >= m_nPointCapacity && !ExpandPointBuff()) break;
+        m_pPoints[m_nPointNumber++] = p;
+        ++stored;
+    }
+    m_pPathCounts[m_nPathNumber - 1] += stored;
+    if (!valid) return;
+    // UpdateBox marks the box valid and writes the corners only when they move.
+    SetParaInt(PARA_BOX_VALID, GetParaInt(PARA_BOX_VALID) != 0 ? GetParaInt(PARA_BOX_VALID) : 1);
+    SetParaInt(PARA_MIN_X, minX);
+    SetParaInt(PARA_MIN_Y, minY);
+    SetParaInt(PARA_MAX_X, maxX);
+    SetParaInt(PARA_MAX_Y, maxY);
 }

@@ -1,14 +1,20 @@
 // Engraver output: the bridge split of a ring into cut pieces and uncut tabs, the engraver device
 // data of one tool path in depth passes, and the same path as 3D points in millimetres.
+//
+// Method: the bridge split walks the ring once by arc length, alternating cut and bridge
+// lengths and cutting the figure where a length ends (point by distance, its parameter, the
+// part up to it), O(figures + bridges) with a step cap against numeric stalls. The device data
+// flattens each piece once and writes it per depth pass, O(passes x points).
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "geombase/constants.h"
-#include "moredialogs/gravestyle.h"
+#include "ringcore/model/gravestyle.h"
 #include "platform/base/file.h"
 #include "ringcore/model/figurecross.h"
 #include "ringcore/model/figureparts.h"
@@ -24,16 +30,21 @@ namespace {
 
 constexpr double kParaEps = 0.00001;
 
-// Splits the figures into cut pieces (appended to cuts, one open ring each) and bridges
-// (appended to bridges). Without usable bridge settings the figures go whole into cuts as one
-// ring. figures is emptied when a split was made.
-void SplitBridge(CFigureArray& figures, tagGRAVEKNIFESTYLE& style, CRingArray& cuts, CRingArray& bridges) {
+// The lengths a ring is split by: `count` cut pieces of `cut`, each followed by a bridge of
+// `bridge`.
+struct BridgeLengths {
+    double cut = 0;
+    double bridge = 0;
+    double count = 0;
+};
+
+// The split of the figures by the style's bridge settings. None (the ring is cut whole) for
+// mode 0 and modes this code does not know, and for settings that leave no room for the
+// bridges or give lengths that are not positive numbers: a walk by such lengths would run on
+// without cutting anything. Mode 1 with fewer than 1 bridge writes 1 back into the style.
+std::optional<BridgeLengths> BridgeLengthsOf(const CFigureArray& figures, tagGRAVEKNIFESTYLE& style) {
     const BYTE mode = style.byBridgeMode;
-    if (mode != kBridgeByCount && mode != kBridgeBySpacing) {
-        // Mode 0, and modes this code does not know, cut the ring whole.
-        cuts.AddNewRing(figures);
-        return;
-    }
+    if (mode != kBridgeByCount && mode != kBridgeBySpacing) return std::nullopt;
     const double length = GetLineLength(figures);
     const double w = style.fBridgeLength;
     double k = 0, r = 0;
@@ -45,38 +56,29 @@ void SplitBridge(CFigureArray& figures, tagGRAVEKNIFESTYLE& style, CRingArray& c
         }
         k = count;
         r = length - k * w;
-        if (w > r) {
-            cuts.AddNewRing(figures);
-            return;
-        }
+        if (w > r) return std::nullopt;
     } else {
         const double period = double(style.uBridgeAmount.fSpacing) + w;
-        if (!(period >= kParaEps) || !std::isfinite(period)) { // no divisor to space bridges by
-            cuts.AddNewRing(figures);
-            return;
-        }
+        if (!(period >= kParaEps) || !std::isfinite(period)) return std::nullopt; // no divisor
         k = std::trunc(length / period);
         r = length - k * w;
-        if (k == 0 || w > r) {
-            cuts.AddNewRing(figures);
-            return;
-        }
+        if (k == 0 || w > r) return std::nullopt;
     }
     const double s = r / k;
-    // The walk advances by s and w: lengths that are not positive (or not numbers) would make it
-    // run on without cutting anything, so such settings leave the ring whole.
-    if (!(w >= kParaEps) || !(s >= kParaEps) || !std::isfinite(s) || !std::isfinite(w)) {
-        cuts.AddNewRing(figures);
-        return;
-    }
+    if (!(w >= kParaEps) || !(s >= kParaEps) || !std::isfinite(s) || !std::isfinite(w)) return std::nullopt;
+    return BridgeLengths{s, w, k};
+}
 
+// Walks the figures from the start, cutting a piece of lengths.cut, then a bridge of
+// lengths.bridge, and so on, into cutPieces and bridgePieces (one open ring per piece). False
+// when the walk is numerically stuck: pieces too short for the parameter tolerance of a very
+// long figure.
+bool WalkBridges(const CFigureArray& figures, const BridgeLengths& lengths, CRingArray& cutPieces,
+                 CRingArray& bridgePieces) {
     // Every step consumes a figure or ends a piece; valid input never needs more steps than this.
     const int total = figures.GetSizes();
-    const double stepCap = double(total) + 4.0 * k + 16.0;
+    const double stepCap = double(total) + 4.0 * lengths.count + 16.0;
     double steps = 0;
-
-    // The pieces are collected apart and handed over only when the walk has ended normally.
-    CRingArray cutPieces, bridgePieces;
     CFigureArray piece;
     bool cutting = true;
     double run = 0;
@@ -89,13 +91,8 @@ void SplitBridge(CFigureArray& figures, tagGRAVEKNIFESTYLE& style, CRingArray& c
             fig = figures.GetAt(next++);
             haveFigure = true;
         }
-        if (++steps > stepCap) {
-            // Numerically stuck (pieces too short for the parameter tolerance of a very long
-            // figure): the ring is cut whole instead.
-            cuts.AddNewRing(figures);
-            return;
-        }
-        const double target = cutting ? s : w;
+        if (++steps > stepCap) return false;
+        const double target = cutting ? lengths.cut : lengths.bridge;
         const double len = GetLineLength(fig);
         if (run + len < target) {
             piece.Add(fig);
@@ -123,6 +120,20 @@ void SplitBridge(CFigureArray& figures, tagGRAVEKNIFESTYLE& style, CRingArray& c
             GetPartFig(fig, t, 1.0);
     }
     if (piece.GetSizes() > 0) (cutting ? cutPieces : bridgePieces).AddNewRing(piece);
+    return true;
+}
+
+// Splits the figures into cut pieces (appended to cuts, one open ring each) and bridges
+// (appended to bridges). Without usable bridge settings, or when the walk gets stuck, the
+// figures go whole into cuts as one ring. figures is emptied when a split was made.
+void SplitBridge(CFigureArray& figures, tagGRAVEKNIFESTYLE& style, CRingArray& cuts, CRingArray& bridges) {
+    const std::optional<BridgeLengths> lengths = BridgeLengthsOf(figures, style);
+    // The pieces are collected apart and handed over only when the walk has ended normally.
+    CRingArray cutPieces, bridgePieces;
+    if (!lengths || !WalkBridges(figures, *lengths, cutPieces, bridgePieces)) {
+        cuts.AddNewRing(figures);
+        return;
+    }
     cuts.Add(cutPieces);
     bridges.Add(bridgePieces);
     figures.RemoveAll();

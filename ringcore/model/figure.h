@@ -52,9 +52,12 @@ struct tagFIGPOINT {
 //   ellipse, elliptic arc: P0 start on the curve, P1 centre, P2 a focus (equal to the centre for
 //                         a circle), P3 end (a whole ellipse has P3 = P0)
 //   cubic Bezier:         P0 start, P1 and P2 control points, P3 end
-// direction: ellipse and arc only; non-zero runs P0 -> P3 counter-clockwise (growing angle), 0
-// clockwise. lastWord: carried unchanged by every copy, move, transform and reversal; flattening
-// stores the source figure's index there.
+// direction: ellipse and arc only; 0 runs clockwise, every other value P0 -> P3 counter-clockwise
+// (growing angle). Words other than 0 and 1 (older ring records carry values such as 5) read as
+// 1 in every figure function; reversal turns them into 0.
+//
+// lastWord: carried unchanged by every copy, move, transform and reversal; flattening stores the
+// source figure's index there.
 struct tagFIGURE {
     WORD type;
     tagFIGPOINT P0;
@@ -122,6 +125,28 @@ inline tagFIGURE BezierFigure(const CDPoint* c) noexcept {
     f.P1 = c[1];
     f.P2 = c[2];
     f.P3 = c[3];
+    return f;
+}
+
+// The elliptic arc from start to end on the ellipse of the centre and one focus (the centre for
+// a circle), with the direction word; last word 0.
+inline tagFIGURE ArcFigure(const CDPoint& start, const CDPoint& centre, const CDPoint& focus,
+                           const CDPoint& end, WORD direction) noexcept {
+    tagFIGURE f{};
+    f.type = FIGURE_ARC;
+    f.P0 = start;
+    f.P1 = centre;
+    f.P2 = focus;
+    f.P3 = end;
+    f.direction = direction;
+    return f;
+}
+
+// The whole ellipse of the centre and one focus from start round to start, direction 1; last
+// word 0.
+inline tagFIGURE EllipseFigure(const CDPoint& centre, const CDPoint& focus, const CDPoint& start) noexcept {
+    tagFIGURE f = ArcFigure(start, centre, focus, start, 1);
+    f.type = FIGURE_ELLIPSE;
     return f;
 }
 

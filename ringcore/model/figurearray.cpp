@@ -1,3 +1,6 @@
+// CFigureArray members. GetAdvDirection follows the extreme-points method: the chain flattened
+// to lines, its leftmost, rightmost, highest and lowest start points found in one pass and
+// their cyclic order read as the orientation. Cost O(points of the flattened chain).
 #include "ringcore/model/figurearray.h"
 
 #include <cmath>

@@ -37,14 +37,7 @@ struct QuarterEllipse {
         return centre;
     }
     tagFIGURE Arc(const CDPoint& from, const CDPoint& to) const {
-        tagFIGURE f{};
-        f.type = FIGURE_ARC;
-        f.P0 = from;
-        f.P1 = centre;
-        f.P2 = Focus();
-        f.P3 = to;
-        f.direction = 1;
-        return f;
+        return ArcFigure(from, centre, Focus(), to, 1);
     }
 };
 

@@ -1,4 +1,9 @@
 // Crossings of figure pairs through the kernel's pairwise routines, and parameters of points.
+//
+// Method: a dispatch on the two types to the kernel's closed-form line and conic crossings and
+// its subdivision search for Bezier pieces; a point's parameter comes from its eccentric angle
+// on a conic and the kernel's nearest-parameter search on a Bezier. O(1) per pair apart from the
+// kernel's own subdivision.
 
 #include "ringcore/model/figurecross.h"
 

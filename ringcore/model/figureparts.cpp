@@ -1,4 +1,8 @@
 // Part cutting, middle points and the sameness test of figures.
+//
+// Method: Bezier parts by de Casteljau subdivision at the two parameters, conic parts by linear
+// interpolation of the eccentric angle over the arc's span, lines by interpolation; sameness
+// compares end points and then the defining points of each type. O(1) per figure.
 
 #include "ringcore/model/figureparts.h"
 

@@ -1,4 +1,9 @@
 // Flattening of figure chains into polylines and of ring sets into rings of lines.
+//
+// Method: each curve goes to the kernel's point generators (bisection of arcs by their sagitta,
+// recursive subdivision of Bezier pieces by their flatness), whose points lie within the
+// tolerance of the curve; lines pass as they are. Cost O(output points), with the points
+// appended to arrays that grow geometrically.
 
 #include "ringcore/model/flatten.h"
 

@@ -1,5 +1,9 @@
 // TrueType glyph outlines: native outline buffers from the device context, and their
 // conversion into rings.
+//
+// Method: one walk over the native buffer, polygon header by header and record by record, each
+// bounded by the bytes that remain; quadratic records become cubic pieces through their exact
+// degree elevation (midpoints between the implied on-curve points). O(buffer bytes).
 #include "ringcore/model/glyphoutline.h"
 
 #include <algorithm>
@@ -31,7 +35,8 @@ CDPoint Convert(tagPOINT origin, tagPOINTFX p) {
 }
 
 bool SameFixed(tagPOINTFX a, tagPOINTFX b) {
-    return a.x.value == b.x.value && a.x.fract == b.x.fract && a.y.value == b.y.value && a.y.fract == b.y.fract;
+    return a.x.value == b.x.value && a.x.fract == b.x.fract && a.y.value == b.y.value &&
+           a.y.fract == b.y.fract;
 }
 
 uint16_t ReadU16(const char* p) {
@@ -112,7 +117,8 @@ tagFIGURE MakeLine(const CDPoint& a, const CDPoint& b) {
 
 // Converts one character's native outline at the running origin and advances it. False when
 // the rasteriser fails.
-bool AddGlyph(CRingArray& out, CDC* dc, UINT code, bool metricsFirst, std::vector<char>& work, LONG& x, LONG y) {
+bool AddGlyph(CRingArray& out, CDC* dc, UINT code, bool metricsFirst, std::vector<char>& work, LONG& x,
+              LONG y) {
     GLYPHMETRICS gm{};
     if (metricsFirst) dc->GetGlyphOutline(code, GGO_METRICS, &gm, 0, nullptr, &kIdentity);
     const DWORD needed = dc->GetGlyphOutline(code, GGO_NATIVE, &gm, 0, nullptr, &kIdentity);
@@ -170,7 +176,8 @@ void GetSplineRing(CArray<CDPoint, CDPoint>& out, tagPOINT origin, const tagPOIN
     out.Add(c[1]), out.Add(c[2]), out.Add(c[3]);
 }
 
-void GetSpline(CFigureArray& figures, tagPOINT origin, const tagPOINTFX* points, unsigned int n, unsigned int type) {
+void GetSpline(CFigureArray& figures, tagPOINT origin, const tagPOINTFX* points, unsigned int n,
+               unsigned int type) {
     CArray<CDPoint, CDPoint> p;
     if (type == TT_PRIM_LINE) {
         GetLineRing(p, origin, points, n);
@@ -183,8 +190,8 @@ void GetSpline(CFigureArray& figures, tagPOINT origin, const tagPOINTFX* points,
         figures.Add(BezierFigure(p.GetData() + i));
 }
 
-void GetHeadTailTTF(CFigureArray& figures, tagPOINT origin, tagPOINTFX head, tagPOINTFX tail, unsigned int count,
-                    const tagPOINTFX* points, unsigned int type) {
+void GetHeadTailTTF(CFigureArray& figures, tagPOINT origin, tagPOINTFX head, tagPOINTFX tail,
+                    unsigned int count, const tagPOINTFX* points, unsigned int type) {
     std::vector<tagPOINTFX> list;
     list.reserve(size_t(count) + 2);
     list.push_back(head);
@@ -193,8 +200,8 @@ void GetHeadTailTTF(CFigureArray& figures, tagPOINT origin, tagPOINTFX head, tag
     GetSpline(figures, origin, list.data(), unsigned(list.size()), type);
 }
 
-void GetTTF(CFigureArray& figures, tagPOINT origin, tagPOINTFX start, unsigned int count, const tagPOINTFX* points,
-            unsigned int type) {
+void GetTTF(CFigureArray& figures, tagPOINT origin, tagPOINTFX start, unsigned int count,
+            const tagPOINTFX* points, unsigned int type) {
     GetHeadTailTTF(figures, origin, start, start, count, points, type);
 }
 
@@ -233,7 +240,8 @@ void GetTrueType(CRingArray& out, tagPOINT origin, unsigned long size, const cha
         if (kCurveHeaderBytes + size_t(firstCount) * kPointBytes > cb - at) break;
 
         work.RemoveAll();
-        if (firstType == TT_PRIM_LINE && cb == kPolygonHeaderBytes + kCurveHeaderBytes + firstCount * kPointBytes) {
+        if (firstType == TT_PRIM_LINE &&
+            cb == kPolygonHeaderBytes + kCurveHeaderBytes + firstCount * kPointBytes) {
             // One run of lines: the start point at both ends closes it.
             readPoints(polygon + at + kCurveHeaderBytes, firstCount);
             GetTTF(work, origin, start, firstCount, points.data(), firstType);

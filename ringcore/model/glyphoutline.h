@@ -58,18 +58,19 @@ int GetTTFStringBorder(CRingArray& out, CDC* dc, tagPOINT origin, const CString&
 
 // Building blocks. Each converts a list of FIXED points and appends the figures to figures.
 // The list start, points[0 .. count - 1], start.
-void GetTTF(CFigureArray& figures, tagPOINT origin, tagPOINTFX start, unsigned int count, const tagPOINTFX* points,
-            unsigned int type);
+void GetTTF(CFigureArray& figures, tagPOINT origin, tagPOINTFX start, unsigned int count,
+            const tagPOINTFX* points, unsigned int type);
 // The list start, points[0 .. count - 1].
 void GetHeadTTF(CFigureArray& figures, tagPOINT origin, tagPOINTFX start, unsigned int count,
                 const tagPOINTFX* points, unsigned int type);
 // The list head, points[0 .. count - 1], tail.
-void GetHeadTailTTF(CFigureArray& figures, tagPOINT origin, tagPOINTFX head, tagPOINTFX tail, unsigned int count,
-                    const tagPOINTFX* points, unsigned int type);
+void GetHeadTailTTF(CFigureArray& figures, tagPOINT origin, tagPOINTFX head, tagPOINTFX tail,
+                    unsigned int count, const tagPOINTFX* points, unsigned int type);
 // Type 1: one line per consecutive pair of the n points, with the trisection points in P1 and
 // P2. Any other type: the quadratic B-spline through the points (first and last on the curve)
 // as cubic Beziers.
-void GetSpline(CFigureArray& figures, tagPOINT origin, const tagPOINTFX* points, unsigned int n, unsigned int type);
+void GetSpline(CFigureArray& figures, tagPOINT origin, const tagPOINTFX* points, unsigned int n,
+               unsigned int type);
 // Empties out and appends the n points converted.
 void GetLineRing(CArray<CDPoint, CDPoint>& out, tagPOINT origin, const tagPOINTFX* points, unsigned int n);
 // Empties out and appends the 3k + 1 cubic control points of the quadratic B-spline through the

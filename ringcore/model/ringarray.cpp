@@ -1,4 +1,5 @@
 #include "ringcore/model/ringarray.h"
+#include "ringcore/model/shapegen.h"
 
 #include "geombase/lines.h"
 #include "geombase/outline.h"
@@ -170,35 +171,14 @@ void CRingArray::AddRectangle(const CDPoint& a, const CDPoint& b, double rotatio
 }
 
 void CRingArray::AddEllipse(const CDPoint& centre, double a, double b, double rotation) {
-    const CDPoint u = CDPoint(a, 0.0).GetRotate(rotation);
-    tagFIGURE f{};
-    f.type = FIGURE_ELLIPSE;
-    f.P0 = centre + u;
-    f.P1 = centre;
-    f.P2 = GetFocusPoint(centre, a, b, rotation);
-    f.P3 = centre + u;
-    f.direction = 1;
     CFigureArray ring;
-    ring.Add(f);
+    GetEllipse(ring, centre, a, b, rotation);
     AddNewRing(ring);
 }
 
 void CRingArray::AddRdRect(const CDPoint& a, const CDPoint& b, double radius, double rotation, int style) {
-    CDPoint points[8];
-    CDPoint centres[4];
-    GetRdRect(points, centres, a, b, radius, rotation, style);
     CFigureArray ring;
-    for (int k = 0; k < 4; ++k) {
-        ring.Add(LineFigure(points[2 * k], points[2 * k + 1]));
-        tagFIGURE arc{};
-        arc.type = FIGURE_ARC;
-        arc.P0 = points[(2 * k + 1) % 8];
-        arc.P1 = centres[k];
-        arc.P2 = centres[k];
-        arc.P3 = points[(2 * k + 2) % 8];
-        arc.direction = WORD(style & 0xFFFF);
-        ring.Add(arc);
-    }
+    GetSlantRdRect(ring, a, b, radius, rotation, style);
     AddNewRing(ring);
 }
 
@@ -231,15 +211,8 @@ void CRingArray::AddBezier(const CArray<CDPoint, CDPoint>& p) {
 
 void CRingArray::AddArc(int kind, CDPoint centre, double a, double b, double rotation, const CDPoint& start,
                         const CDPoint& end, int direction) {
-    tagFIGURE arc{};
-    arc.type = FIGURE_ARC;
-    arc.P0 = start;
-    arc.P1 = centre;
-    arc.P2 = GetFocusPoint(centre, a, b, rotation);
-    arc.P3 = end;
-    arc.direction = WORD(direction & 0xFFFF);
     CFigureArray ring;
-    ring.Add(arc);
+    ring.Add(ArcFigure(start, centre, GetFocusPoint(centre, a, b, rotation), end, WORD(direction & 0xFFFF)));
     if (kind == 8) {
         ring.Add(LineFigure(end, centre));
         ring.Add(LineFigure(centre, start));

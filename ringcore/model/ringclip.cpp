@@ -1,13 +1,81 @@
 // Clipping a ring set to an axis-parallel rectangle: as open paths (CutUnCloseRing), the road
 // of every cut job to the cutter, and as the boundary of a region (CutCloseRing), cut along one
 // rectangle edge at a time with each cut closed along that edge.
+//
+// Method: open paths clip figure by figure through the kernel's clippers and join the pieces
+// that follow one another within a ring, O(figures + pieces). The region is cut one edge at a
+// time (a Sutherland-Hodgman order of passes on curved rings): each pass cuts the rings open at
+// the edge, pairs the loose ends (ends away from the edge with the equal end of another piece,
+// found through a grid of tolerance-sized cells; ends on the edge with their neighbours in order
+// along it) and walks the pairs into closed rings. A pass costs O(pieces log pieces) for the sort
+// along the edge, the clipping itself O(figures).
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "geombase/clip.h"
+#include "geombase/constants.h"
+#include "ringcore/model/cutends.h"
 #include "ringcore/model/ringarray.h"
+
+namespace ringclip_detail {
+
+void PairEndsAwayFromEdge(std::vector<CutEnd>& ends) {
+    const auto end = [&ends](int i) -> CutEnd& { return ends[size_t(i)]; };
+    const int count = int(ends.size());
+    const auto free = [&](int j) { return !end(j).onEdge && end(j).partner == -1; };
+    const auto joinLater = [&](int i, int j) {
+        end(i).partner = j;
+        end(j).partner = i;
+    };
+    // Two points within the tolerance are less than half a cell apart, so their cells are
+    // neighbours even after the rounding of the division.
+    constexpr double kCell = 2 * GEOM_POINT_EPS;
+    constexpr double kGridLimit = 1e6;
+    bool gridded = true;
+    for (const CutEnd& e : ends)
+        if (!(std::fabs(e.point.x) < kGridLimit && std::fabs(e.point.y) < kGridLimit)) gridded = false;
+    if (!gridded) {
+        for (int i = 0; i < count; ++i) {
+            if (!free(i)) continue;
+            for (int j = i + 1; j < count; ++j)
+                if (free(j) && end(i).point == end(j).point) joinLater(i, j);
+        }
+        return;
+    }
+    using Cell = std::pair<int64_t, int64_t>;
+    const auto cellOf = [](const CDPoint& p) {
+        return Cell(int64_t(std::floor(p.x / kCell)), int64_t(std::floor(p.y / kCell)));
+    };
+    std::map<Cell, std::vector<int>> cells; // the ends away from the edge in each cell, in order
+    for (int i = 0; i < count; ++i)
+        if (!end(i).onEdge) cells[cellOf(end(i).point)].push_back(i);
+    std::vector<int> equal;
+    for (int i = 0; i < count; ++i) {
+        if (!free(i)) continue;
+        const Cell c = cellOf(end(i).point);
+        equal.clear();
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const auto found = cells.find(Cell(c.first + dx, c.second + dy));
+                if (found == cells.end()) continue;
+                for (int j : found->second)
+                    if (j > i && free(j) && end(i).point == end(j).point) equal.push_back(j);
+            }
+        std::sort(equal.begin(), equal.end());
+        for (int j : equal)
+            joinLater(i, j);
+    }
+}
+
+} // namespace ringclip_detail
+
+using ringclip_detail::CutEnd;
+using ringclip_detail::PairEndsAwayFromEdge;
 
 namespace {
 
@@ -21,15 +89,11 @@ class PieceChainer {
 public:
     explicit PieceChainer(CRingArray& out) : m_out(out) {}
 
-    // A new source ring always starts a new chain.
-    void StartRing() {
-        Flush();
-        m_firstPiece = true;
-    }
+    // A new source ring always starts a new chain, even where it starts at the previous end.
+    void StartRing() { Flush(); }
     void Take(const tagFIGURE& piece) {
         m_taken = true;
-        const bool follows = !m_firstPiece && CDPoint(m_previous.P3) == CDPoint(piece.P0);
-        m_firstPiece = false;
+        const bool follows = m_chain.GetSizes() > 0 && CDPoint(m_previous.P3) == CDPoint(piece.P0);
         // A chain longer than a ring can hold goes on in the next ring, from the same point.
         if (!follows || m_chain.GetSizes() >= kMaxRingFigures) Flush();
         m_chain.Add(piece);
@@ -46,7 +110,6 @@ private:
     CRingArray& m_out;
     CFigureArray m_chain;
     tagFIGURE m_previous{};
-    bool m_firstPiece = true;
     bool m_taken = false;
 };
 
@@ -87,11 +150,8 @@ template <class Take> void ClipFigure(const tagFIGURE& f, CDRect rect, Take take
         if (n <= 0) return;
         const int have = int(points.GetSize()) < n ? int(points.GetSize()) : n;
         for (int k = 0; k + 1 < have; k += 2) {
-            tagFIGURE piece = f;
-            piece.type = FIGURE_ARC;
-            piece.P0 = points[k];
-            piece.P3 = points[k + 1];
-            piece.direction = 1;
+            tagFIGURE piece = ArcFigure(points[k], f.P1, f.P2, points[k + 1], 1);
+            piece.lastWord = f.lastWord;
             take(piece);
         }
         return;
@@ -163,18 +223,41 @@ template <class Take> void ClipFigure(const tagFIGURE& f, CDRect rect, Take take
     }
 }
 
-// One loose end of a piece cut by one edge pass.
-struct tagCUTEND {
-    CDPoint point;
-    int piece;
-    int isStart;
-    int partner;
-    int onEdge;
-    int visited;
-};
-
 // The rectangle edge that one pass of CutCloseRing cuts along.
 enum class Edge { Top, Left, Bottom, Right };
+
+// One pass: the box of the set with one side moved onto the rectangle's edge.
+struct EdgeCut {
+    CDRect clip;
+    double edge = 0;        // the edge's coordinate
+    bool horizontal = true; // the edge runs along x (top, bottom)
+
+    double Across(const CDPoint& p) const { return horizontal ? p.y : p.x; }
+    double Along(const CDPoint& p) const { return horizontal ? p.x : p.y; }
+    bool OnEdge(const CDPoint& p) const { return std::fabs(Across(p) - edge) < kEps; }
+};
+
+EdgeCut MakeEdgeCut(const CDRect& box, const CDRect& rect, Edge side) {
+    EdgeCut cut;
+    cut.clip = box;
+    switch (side) {
+    case Edge::Top:
+        cut.clip.top = cut.edge = rect.top;
+        break;
+    case Edge::Left:
+        cut.clip.left = cut.edge = rect.left;
+        cut.horizontal = false;
+        break;
+    case Edge::Bottom:
+        cut.clip.bottom = cut.edge = rect.bottom;
+        break;
+    case Edge::Right:
+        cut.clip.right = cut.edge = rect.right;
+        cut.horizontal = false;
+        break;
+    }
+    return cut;
+}
 
 CDPoint FirstPoint(const CFigureArray& figures) {
     return figures.ElementAt(0).P0;
@@ -188,115 +271,93 @@ void AppendFigures(CFigureArray& chain, const CFigureArray& piece) {
         chain.Add(piece.ElementAt(k));
 }
 
-// Cuts work along one edge of rect and appends the closed-up result to dest.
-void CutAlongEdge(const CRingArray& work, CRingArray& dest, const CDRect& box, const CDRect& rect,
-                  Edge side) {
-    CDRect clip = box;
-    double edge = 0;
-    bool acrossIsY = true;
-    switch (side) {
-    case Edge::Top:
-        clip.top = edge = rect.top;
-        break;
-    case Edge::Left:
-        clip.left = edge = rect.left;
-        acrossIsY = false;
-        break;
-    case Edge::Bottom:
-        clip.bottom = edge = rect.bottom;
-        break;
-    case Edge::Right:
-        clip.right = edge = rect.right;
-        acrossIsY = false;
-        break;
-    }
-
-    CRingArray pieces;
+// Cuts work to the pass's clip into pieces. A ring that the edge did not touch (its ends meet)
+// goes whole to dest; every other piece gives its two ends.
+std::vector<CutEnd> CutIntoPieces(const CRingArray& work, const EdgeCut& cut, CRingArray& pieces,
+                                  CRingArray& dest) {
     // An edge beyond the far side of the box leaves nothing on the rectangle's side.
-    if (clip.left <= clip.right && clip.top <= clip.bottom) work.CutUnCloseRing(pieces, clip);
-
-    std::vector<tagCUTEND> ends;
+    if (cut.clip.left <= cut.clip.right && cut.clip.top <= cut.clip.bottom)
+        work.CutUnCloseRing(pieces, cut.clip);
+    std::vector<CutEnd> ends;
     ends.reserve(128);
-    std::vector<int> ringOfPiece;
     CFigureArray figures;
     for (int i = 0; i < pieces.GetRingNumbers(); ++i) {
         if (pieces.GetRingFigureNumber(i) == 0) continue;
         pieces.GetRing(figures, i);
         const CDPoint start = FirstPoint(figures), end = LastPoint(figures);
-        // The edge did not touch this ring.
         if (start == end) {
             dest.AddNewRing(figures);
             continue;
         }
-        const int piece = int(ringOfPiece.size());
-        ringOfPiece.push_back(i);
-        // The start record first, then the end record: starts have even indices.
-        for (int isStart = 1; isStart >= 0; --isStart) {
-            const CDPoint p = isStart ? start : end;
-            tagCUTEND e;
-            e.point = p;
-            e.piece = piece;
+        for (const bool isStart : {true, false}) {
+            CutEnd e;
+            e.point = isStart ? start : end;
+            e.ring = i;
             e.isStart = isStart;
-            e.partner = -1;
-            e.onEdge = std::fabs((acrossIsY ? p.y : p.x) - edge) < kEps ? 1 : 0;
-            e.visited = 0;
+            e.onEdge = cut.OnEdge(e.point);
             ends.push_back(e);
         }
     }
+    return ends;
+}
 
-    const int count = int(ends.size());
-    // Ends away from the edge meet the equal end of another piece.
-    for (int i = 0; i < count; ++i) {
-        if (ends[size_t(i)].onEdge || ends[size_t(i)].partner != -1) continue;
-        for (int j = i + 1; j < count; ++j) {
-            if (ends[size_t(j)].onEdge || ends[size_t(j)].partner != -1) continue;
-            if (ends[size_t(i)].point == ends[size_t(j)].point) {
-                ends[size_t(i)].partner = j;
-                ends[size_t(j)].partner = i;
-            }
-        }
-    }
-    // Ends on the edge pair with their neighbours along it.
+// Ends on the edge, still free, pair with their neighbours along it (in order along the edge,
+// ties in end order).
+void PairEndsAlongEdge(std::vector<CutEnd>& ends, const EdgeCut& cut) {
+    const auto end = [&ends](int i) -> CutEnd& { return ends[size_t(i)]; };
     std::vector<int> onEdge;
-    for (int i = 0; i < count; ++i)
-        if (ends[size_t(i)].onEdge && ends[size_t(i)].partner == -1) onEdge.push_back(i);
-    std::stable_sort(onEdge.begin(), onEdge.end(), [&](int a, int b) {
-        const CDPoint& p = ends[size_t(a)].point;
-        const CDPoint& q = ends[size_t(b)].point;
-        return acrossIsY ? p.x < q.x : p.y < q.y;
-    });
+    for (int i = 0; i < int(ends.size()); ++i)
+        if (end(i).onEdge && end(i).partner == -1) onEdge.push_back(i);
+    std::stable_sort(onEdge.begin(), onEdge.end(),
+                     [&](int a, int b) { return cut.Along(end(a).point) < cut.Along(end(b).point); });
     for (size_t k = 0; k + 1 < onEdge.size(); k += 2) {
         ends[size_t(onEdge[k])].partner = onEdge[k + 1];
         ends[size_t(onEdge[k + 1])].partner = onEdge[k];
     }
+}
 
-    // Join the pieces into rings through the pairs.
+// Joins the pieces into rings through the pairs: from each piece not yet used, on through the
+// partner of its end, each following piece turned to run from the end met, with a line along
+// the edge where two pieces meet there; appended to dest.
+void JoinPieces(const CRingArray& pieces, std::vector<CutEnd>& ends, CRingArray& dest) {
+    const auto end = [&ends](int i) -> CutEnd& { return ends[size_t(i)]; };
+    const int count = int(ends.size());
     CFigureArray chain, piece;
-    for (int s = 0; s < count - 1; s += 2) {
-        if (ends[size_t(s)].visited) continue;
-        pieces.GetRing(chain, ringOfPiece[size_t(ends[size_t(s)].piece)]);
-        ends[size_t(s)].visited = ends[size_t(s + 1)].visited = 1;
-        int next = ends[size_t(s + 1)].partner;
-        for (;;) {
-            if (next == -1) break;
+    for (int s = 0; s + 1 < count; s += 2) {
+        if (end(s).visited) continue;
+        pieces.GetRing(chain, end(s).ring);
+        end(s).visited = end(s + 1).visited = true;
+        int next = end(s + 1).partner;
+        while (next != -1) {
             if (next == s) {
-                if (ends[size_t(s)].onEdge) chain.Add(LineFigure(LastPoint(chain), FirstPoint(chain)));
+                if (end(s).onEdge) chain.Add(LineFigure(LastPoint(chain), FirstPoint(chain)));
                 break;
             }
-            const tagCUTEND& e = ends[size_t(next)];
-            pieces.GetRing(piece, ringOfPiece[size_t(e.piece)]);
+            CutEnd& e = end(next);
+            pieces.GetRing(piece, e.ring);
             if (!e.isStart) ReverseFigureArray(piece);
             if (e.onEdge) chain.Add(LineFigure(LastPoint(chain), FirstPoint(piece)));
             AppendFigures(chain, piece);
             if (e.visited) break;
-            ends[size_t(next)].visited = 1;
-            const int sibling = (next % 2 == 0) ? next + 1 : next - 1;
-            if (ends[size_t(sibling)].visited) break;
-            ends[size_t(sibling)].visited = 1;
-            next = ends[size_t(sibling)].partner;
+            e.visited = true;
+            CutEnd& sibling = end(next ^ 1);
+            if (sibling.visited) break;
+            sibling.visited = true;
+            next = sibling.partner;
         }
         dest.AddNewRing(chain);
     }
+}
+
+// Cuts work along one edge of rect and appends the closed-up result to dest.
+void CutAlongEdge(const CRingArray& work, CRingArray& dest, const CDRect& box, const CDRect& rect,
+                  Edge side) {
+    const EdgeCut cut = MakeEdgeCut(box, rect, side);
+    CRingArray pieces;
+    std::vector<CutEnd> ends = CutIntoPieces(work, cut, pieces, dest);
+    PairEndsAwayFromEdge(ends);
+    PairEndsAlongEdge(ends, cut);
+    JoinPieces(pieces, ends, dest);
 }
 
 } // namespace

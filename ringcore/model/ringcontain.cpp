@@ -1,6 +1,11 @@
 // Containment and point tests of a ring set: closedness, the even-odd region test of points
 // and figures on the exact curves, outer rings and the distance test of a point.
 //
+// Method: ray crossing (even-odd) on the exact curves: lines by interpolation, conics by the
+// circle or ellipse equation with an on-arc test, Bezier pieces by the real roots of their cubic
+// in y. One point test costs O(figures) with a constant cubic solve per Bezier piece; a figure or
+// ring test is that for each of its sample points.
+//
 // A point is inside when the horizontal line through it crosses the rings an odd number of
 // times to its right. Each figure reports the x of its crossings with that line; the lower end
 // of a piece counts and the upper end does not, so a vertex where the outline passes through

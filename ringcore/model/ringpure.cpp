@@ -1,3 +1,7 @@
+// Pure rings: every ellipse and elliptic arc of a ring turned into cubic Bezier pieces (the
+// kernel's arc approximation, at most one piece per quarter turn), every Bezier piece split at
+// the parameters where a coordinate's first or second derivative vanishes (monotone pieces), and
+// lines kept. O(figures).
 #include <cmath>
 
 #include "geombase/arcbezier.h"

@@ -13,32 +13,24 @@ constexpr int kRingFigures = 65535;
 
 void GetEllipse(CFigureArray& out, const CDPoint& centre, double a, double b, double rotation) {
     out.RemoveAll();
-    tagFIGURE f{};
-    f.type = FIGURE_ELLIPSE;
-    const CDPoint vertex = centre + CDPoint(a, 0.0).GetRotate(rotation);
-    f.P0 = vertex;
-    f.P1 = centre;
-    f.P2 = GetFocusPoint(centre, a, b, rotation);
-    f.P3 = vertex;
-    f.direction = 1;
-    out.Add(f);
+    out.Add(EllipseFigure(centre, GetFocusPoint(centre, a, b, rotation),
+                          centre + CDPoint(a, 0.0).GetRotate(rotation)));
+}
+
+void AppendRdRectRing(CFigureArray& out, const CDPoint* ends, const CDPoint* centres, WORD direction,
+                      bool withArcs) {
+    for (int i = 0; i < 4; ++i) {
+        out.Add(LineFigure(ends[2 * i], ends[2 * i + 1]));
+        if (withArcs)
+            out.Add(ArcFigure(ends[2 * i + 1], centres[i], centres[i], ends[(2 * i + 2) % 8], direction));
+    }
 }
 
 void GetSlantRdRect(CFigureArray& out, const CDPoint& corner1, const CDPoint& corner2, double radius,
                     double rotation, int style) {
-    CDPoint t[8], k[4];
-    GetRdRect(t, k, corner1, corner2, radius, rotation, style);
-    for (int i = 0; i < 4; ++i) {
-        out.Add(LineFigure(t[2 * i], t[2 * i + 1]));
-        tagFIGURE arc{};
-        arc.type = FIGURE_ARC;
-        arc.P0 = t[2 * i + 1];
-        arc.P1 = k[i];
-        arc.P2 = k[i];
-        arc.P3 = t[(2 * i + 2) % 8];
-        arc.direction = WORD(style & 0xFFFF);
-        out.Add(arc);
-    }
+    CDPoint ends[8], centres[4];
+    GetRdRect(ends, centres, corner1, corner2, radius, rotation, style);
+    AppendRdRectRing(out, ends, centres, WORD(style & 0xFFFF));
 }
 
 void GetRegularPolygon(CFigureArray& out, const CDPoint& centre, const CDPoint& vertex, int sides) {

@@ -19,6 +19,12 @@ void GetEllipse(CFigureArray& out, const CDPoint& centre, double a, double b, do
 void GetSlantRdRect(CFigureArray& out, const CDPoint& corner1, const CDPoint& corner2, double radius,
                     double rotation, int style);
 
+// Appends the ring GetSlantRdRect makes from the eight side ends and four arc centres that
+// GetRdRect gives: side k from ends[2k] to ends[2k + 1], then (withArcs) the circular arc about
+// centres[k] to the next side's start, with the direction word.
+void AppendRdRectRing(CFigureArray& out, const CDPoint* ends, const CDPoint* centres, WORD direction,
+                      bool withArcs = true);
+
 // Appends one line per side, from vertex around centre with growing polar angle. Fewer than 1
 // side, or more than a ring can hold (65535), appends nothing.
 void GetRegularPolygon(CFigureArray& out, const CDPoint& centre, const CDPoint& vertex, int sides);

@@ -1,3 +1,6 @@
+// The record pool. Method: fixed blocks that never move, slot i at block i / per-block and
+// offset (i mod per-block) x size; a free list reused first in, first out. Add, GetAt and SetAt
+// are O(1) (SetAt of a freed slot searches the free list, O(freed)).
 #include "ringcore/model/structcollect.h"
 
 #include <cstring>
@@ -24,6 +27,12 @@ CStructCollect::CStructCollect(int recordSize, int blockBytes) {
     m_nPerBlock = blockBytes / m_nRecordSize;
     if (m_nPerBlock < 1) m_nPerBlock = 1; // a block always holds one record
     m_nBlockBytes = m_nPerBlock * m_nRecordSize;
+    int log2 = 0; // ceil(log2 perBlock)
+    while ((uint64_t(1) << log2) < uint64_t(m_nPerBlock))
+        ++log2;
+    m_nBlockShift = 32 + log2;
+    const uint64_t d = uint64_t(m_nPerBlock);
+    m_nBlockMultiplier = ((uint64_t(1) << m_nBlockShift) + d - 1) / d;
     m_nCount = 0;
     m_blocks.SetSize(0, 8);
     m_freeList.SetSize(0, 8);

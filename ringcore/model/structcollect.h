@@ -7,6 +7,8 @@
 // freed and reused.
 #pragma once
 
+#include <cstdint>
+
 #include <type_traits>
 
 #include "geombase/dpoint.h"
@@ -55,6 +57,23 @@ public:
     // all or nothing.
     int Reserve(int n);
 
+    // Calls visit with the address of each of the n slots from first on, in order (not checked):
+    // one division for the run instead of one per slot.
+    template <class Visit> void VisitRun(int first, int n, Visit visit) const {
+        if (n <= 0) return;
+        int block = first / m_nPerBlock, offset = first % m_nPerBlock;
+        const char* at = static_cast<const char*>(m_blocks[block]) + offset * m_nRecordSize;
+        for (int k = 0; k < n; ++k) {
+            visit(at);
+            if (++offset < m_nPerBlock) {
+                at += m_nRecordSize;
+            } else if (k + 1 < n) {
+                offset = 0;
+                at = static_cast<const char*>(m_blocks[++block]);
+            }
+        }
+    }
+
     int GetRecordSize() const { return m_nRecordSize; }
     int GetRecordsPerBlock() const { return m_nPerBlock; }
     int GetBlockCount() const { return int(m_blocks.GetSize()); }
@@ -63,13 +82,23 @@ protected:
     // Appends one zero-filled locked block; 0 when it cannot be allocated.
     int AddBlock();
     char* SlotAddress(int i) const {
-        return static_cast<char*>(m_blocks[i / m_nPerBlock]) + (i % m_nPerBlock) * m_nRecordSize;
+        const uint32_t block = BlockOf(i);
+        const uint32_t offset = uint32_t(i) - block * uint32_t(m_nPerBlock);
+        return static_cast<char*>(m_blocks[block]) + size_t(offset) * size_t(m_nRecordSize);
+    }
+    // i / perBlock for 0 <= i < 2^32 by one multiplication: floor(i x m / 2^s) with
+    // m = ceil(2^s / perBlock) and s = 32 + ceil(log2 perBlock), exact for every such i
+    // (Granlund and Montgomery, division by invariant integers).
+    uint32_t BlockOf(int i) const {
+        return uint32_t((static_cast<unsigned __int128>(uint32_t(i)) * m_nBlockMultiplier) >> m_nBlockShift);
     }
 
     int m_nBlockBytes;
     int m_nCount;
     int m_nRecordSize;
     int m_nPerBlock;
+    uint64_t m_nBlockMultiplier; // of BlockOf
+    int m_nBlockShift;
     CPtrArray m_blocks;
     CWordArray m_freeList;
 };
@@ -88,6 +117,10 @@ public:
     int SetAt(const R& record, int i) { return CStructCollect::SetAt(&record, i); }
     R operator[](int i) const { return GetAt(i); }
     R& operator[](int i) { return ElementAt(i); }
+    // visit(const R&) for the n records from first on, in order.
+    template <class Visit> void VisitRun(int first, int n, Visit visit) const {
+        CStructCollect::VisitRun(first, n, [&](const void* at) { visit(*static_cast<const R*>(at)); });
+    }
 
 private:
     static void CheckRecord() {

@@ -2,8 +2,19 @@
 // around circles laid out on a grid.
 #pragma once
 
-#include <cmath>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/base/file.h"
+#include "platform/base/tempfile.h"
 #include "ringcore/model/ringarray.h"
 
 namespace benchsets {
@@ -51,6 +62,58 @@ inline void AddMixedRings(CRingArray& set, int figures, int columns, double orig
             if (k % 10 == 9) return FIGURE_ARC;
             return k % 2 ? FIGURE_BEZIER : FIGURE_LINE;
         });
+}
+
+// A new empty file of the benchmark's own on the memory file system (/dev/shm), or in the
+// temporary folder when there is none; "" when neither can be had. The caller removes it.
+inline std::string MemoryFileName(const char* prefix) {
+    for (std::string dir : {std::string("/dev/shm"), platform::TempFolder()}) {
+        std::string templ = dir + "/" + prefix + "-XXXXXX";
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back(0);
+        const int fd = mkstemp(buf.data());
+        if (fd < 0) continue;
+        if (std::FILE* f = fdopen(fd, "wb")) std::fclose(f);
+        return buf.data();
+    }
+    return std::string();
+}
+
+// Creates (or truncates) the file and hands it to write.
+template <class Write> void WriteFile(const std::string& name, Write write) {
+    CFile file(name.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+    write(file);
+    file.Close();
+}
+
+inline double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Times the library and its floor alternately, once each per iteration. The benchmark's time
+// is the library's; the counters give the medians of both in milliseconds and their ratio.
+template <class Library, class Floor>
+void LibraryBesideFloor(benchmark::State& state, Library library, Floor floor) {
+    std::vector<double> lib, flo;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        library();
+        auto t1 = std::chrono::steady_clock::now();
+        floor();
+        auto t2 = std::chrono::steady_clock::now();
+        lib.push_back(Seconds(t1 - t0));
+        flo.push_back(Seconds(t2 - t1));
+        state.SetIterationTime(lib.back());
+    }
+    const auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const double l = median(lib), f = median(flo);
+    state.counters["lib_ms"] = l * 1e3;
+    state.counters["floor_ms"] = f * 1e3;
+    state.counters["ratio"] = f > 0 ? l / f : 0.0;
 }
 
 } // namespace benchsets

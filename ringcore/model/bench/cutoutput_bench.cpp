@@ -1,10 +1,12 @@
 // Writing the temporary cut file of a ring set of 100,000 figures: the three header records,
 // one CutRing batch with the closing overcut, the start-point table and the rewritten job
-// record, into a file in the temporary folder.
+// record, into a file on the memory file system (/dev/shm), beside the floor: a write of the
+// identical bytes, in one call, to a file there. The counters give the medians of both in
+// milliseconds and their ratio (lib_ms, floor_ms, ratio).
 //
-// Two sets: 25,000 small squares (many short paths: the start-point list, whose ordered
-// insertion walks the list, dominates) and 1,000 rings of 100 lines, Bezier pieces and arcs
-// (few long paths: flattening and conversion dominate).
+// Two sets: 25,000 small squares (many short paths: conversion, the overcut and the ordered
+// start-point list dominate; sorted and in insertion order) and 1,000 rings of 100 lines, Bezier
+// pieces and arcs (few long paths: the kernel's flattening dominates).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "platform/base/file.h"
-#include "platform/base/tempfile.h"
 #include "ringcore/model/bench/benchsets.h"
 #include "ringcore/model/drawoutput.h"
 #include "ringcore/model/ringarray.h"
@@ -36,15 +37,20 @@ void BuildCurves(CRingArray& set) {
     benchsets::AddMixedRings(set, kFigures, 40, 15);
 }
 
-std::string TempName() {
-    char dir[MAX_PATH] = {};
-    char name[MAX_PATH] = {};
-    if (GetTempPath(MAX_PATH, dir) == 0 || GetTempFileName(dir, "cut", 0, name) == 0) return std::string();
-    return name;
+void WriteCut(CFile& file, const CRingArray& set, const std::vector<uint8_t>& header) {
+    CDrawOutput out;
+    out.SetDrawStatus(2);
+    out.SetCutOutPara(reinterpret_cast<const tagCUTOUTPARA*>(header.data() + 306));
+    out.SetCutterResolutionDPI(1016, 1016);
+    out.m_nCloseAddDist = 20;
+    out.ClearSPIndex();
+    file.Write(header.data(), UINT(header.size()));
+    out.CutRing(file, set, 0);
+    out.CutFinish(file);
 }
 
 void WriteCutFile(benchmark::State& state, const CRingArray& set, int sort) {
-    const std::string name = TempName();
+    const std::string name = benchsets::MemoryFileName("cut");
     if (name.empty()) {
         state.SkipWithError("no temporary file");
         return;
@@ -52,23 +58,21 @@ void WriteCutFile(benchmark::State& state, const CRingArray& set, int sort) {
     std::vector<uint8_t> header(470, 0);
     int32_t sortFlag = sort;
     std::memcpy(header.data() + 306 + 44, &sortFlag, 4);
-    uint64_t bytes = 0;
-    for (auto _ : state) {
-        CDrawOutput out;
-        out.SetDrawStatus(2);
-        out.SetCutOutPara(reinterpret_cast<const tagCUTOUTPARA*>(header.data() + 306));
-        out.SetCutterResolutionDPI(1016, 1016);
-        out.m_nCloseAddDist = 20;
-        out.ClearSPIndex();
-        CFile file(name.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
-        file.Write(header.data(), UINT(header.size()));
-        out.CutRing(file, set, 0);
-        out.CutFinish(file);
-        bytes += file.GetLength();
-        file.Close();
-    }
+    // The bytes of the cut file, for the floor.
+    std::string bytes;
+    benchsets::WriteFile(name, [&](CFile& file) {
+        WriteCut(file, set, header);
+        bytes.resize(size_t(file.GetLength()));
+        file.SeekToBegin();
+        file.Read(bytes.data(), UINT(bytes.size()));
+    });
+    benchsets::LibraryBesideFloor(
+        state, [&] { benchsets::WriteFile(name, [&](CFile& file) { WriteCut(file, set, header); }); },
+        [&] {
+            benchsets::WriteFile(name, [&](CFile& file) { file.Write(bytes.data(), UINT(bytes.size())); });
+        });
     state.SetItemsProcessed(int64_t(state.iterations()) * kFigures);
-    state.SetBytesProcessed(int64_t(bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
     CFile::Remove(name.c_str());
 }
 
@@ -77,13 +81,13 @@ void BM_CutFileSquares(benchmark::State& state) {
     BuildSquares(set);
     WriteCutFile(state, set, int(state.range(0)));
 }
-BENCHMARK(BM_CutFileSquares)->Arg(1)->Arg(0)->ArgName("sort")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutFileSquares)->Arg(1)->Arg(0)->ArgName("sort")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CutFileCurves(benchmark::State& state) {
     CRingArray set;
     BuildCurves(set);
     WriteCutFile(state, set, 1);
 }
-BENCHMARK(BM_CutFileCurves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutFileCurves)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ringcore/model/bench/benchsets.h"
 #include "ringcore/model/drawoutput.h"
 #include "ringcore/model/ringarray.h"
+#include "ringcore/testutil/canvas.h"
 
 namespace {
 
@@ -29,18 +30,12 @@ void Build(CRingArray& set) {
 }
 
 struct Page {
-    Page() {
-        dc.CreateCompatibleDC(nullptr);
-        bmp.CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-        old = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(255, 255, 255));
+    Page() : canvas(kWidth, kHeight), dc(canvas.dc) {
         Build(rings);
         output.SetShowScale(2.5); // 2.5 x 1280 / 320 = 10 pixels per millimetre
     }
-    ~Page() { dc.SelectObject(old); }
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* old = nullptr;
+    ringtest::Canvas canvas;
+    CDC& dc;
     CRingArray rings;
     CDrawOutput output;
 };

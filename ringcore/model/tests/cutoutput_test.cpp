@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geombase/arcpoints.h"
 #include "geombase/constants.h"
 #include "ringcore/model/cutoutput.h"
 #include "ringcore/model/drawoutput.h"
@@ -78,7 +79,8 @@ struct JobHeader {
 };
 
 // Sets up the output as the cut-job writer does and writes the three records.
-void BeginFile(CDrawOutput& out, CFile& file, const JobHeader& h, int closeAdd, CDPoint origin = CDPoint(0, 0)) {
+void BeginFile(CDrawOutput& out, CFile& file, const JobHeader& h, int closeAdd,
+               CDPoint origin = CDPoint(0, 0)) {
     out.SetDrawStatus(2);
     out.SetCutOutPara(reinterpret_cast<const tagCUTOUTPARA*>(h.job.data()));
     CWordArray pens;
@@ -142,6 +144,7 @@ TEST_P(CutFileSquare, MatchesTheLayoutByteForByte) {
 
 // The square as buffered is (0,0) (100,0) (100,100) (0,100) (0,0); the closed path is written
 // from M = (50, 0) round to M, then the overcut walks |dx| + |dy| along the same sequence.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     CloseAdd, CutFileSquare,
     ::testing::Values(
@@ -158,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Longer than the path: the same.
         SquareCase{1000,
                    {{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}}));
+// clang-format on
 
 struct BatchCase {
     int sort;
@@ -224,7 +228,8 @@ TEST_P(CutFileBatches, MatchesTheLayoutByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SortAndOrigin, CutFileBatches,
-                         ::testing::Values(BatchCase{1, 0}, BatchCase{1, 1}, BatchCase{0, 0}, BatchCase{0, 1}));
+                         ::testing::Values(BatchCase{1, 0}, BatchCase{1, 1}, BatchCase{0, 0},
+                                           BatchCase{0, 1}));
 
 // Nothing to cut: no path data, no record, the table offset is the end of the records (470)
 // and the box stays invalid.
@@ -301,15 +306,21 @@ INSTANTIATE_TEST_SUITE_P(
                     10,
                     {{0, 0}, {0, 0}, {100, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 0}}},
         // The diagonal (20,0)-(50,40) has length 70; 35 along it ends at (35, 20).
-        OvercutCase{"diagonal", {{0, 0}, {20, 0}, {50, 40}, {0, 0}}, 45,
+        OvercutCase{"diagonal",
+                    {{0, 0}, {20, 0}, {50, 40}, {0, 0}},
+                    45,
                     {{10, 0}, {20, 0}, {50, 40}, {0, 0}, {10, 0}, {20, 0}, {35, 20}}},
         // M = (3, 0); 5 of 10 along (7,3)-(0,0): 7 + 5*(-7)/10 = 4 and 3 + 5*(-3)/10 = 2.
-        OvercutCase{"truncation toward zero", {{0, 0}, {7, 0}, {7, 3}, {0, 0}}, 12,
+        OvercutCase{"truncation toward zero",
+                    {{0, 0}, {7, 0}, {7, 3}, {0, 0}},
+                    12,
                     {{3, 0}, {7, 0}, {7, 3}, {0, 0}, {3, 0}, {7, 0}, {7, 3}, {4, 2}}},
         OvercutCase{"three points", {{5, 5}, {9, 9}, {5, 5}}, 2, {{7, 7}, {9, 9}, {5, 5}, {7, 7}, {8, 8}}},
         OvercutCase{"two points stay", {{5, 5}, {5, 5}}, 2, {{5, 5}, {5, 5}}},
         OvercutCase{"open path stays", {{0, 0}, {100, 0}, {100, 100}}, 30, {{0, 0}, {100, 0}, {100, 100}}},
-        OvercutCase{"negative distance", {{0, 0}, {100, 0}, {100, 100}, {0, 0}}, -5,
+        OvercutCase{"negative distance",
+                    {{0, 0}, {100, 0}, {100, 100}, {0, 0}},
+                    -5,
                     {{0, 0}, {100, 0}, {100, 100}, {0, 0}}},
         // 1.1e9 x 2e9 needs 64 bits.
         OvercutCase{"large steps",
@@ -350,43 +361,60 @@ double CircleError(const std::pair<int, int>& p, double cx, double cy, double r)
     return std::fabs(std::hypot(p.first - cx, p.second - cy) - r);
 }
 
-// The modes refine the tolerance (1, 1/2, 1/4 device unit); unknown modes cut like mode 0.
-TEST(CutRing, ModesRefineTheFlattening) {
-    const tagFIGURE circle = Ellipse(CDPoint(10, 10), 5, 5); // from (15, 10)
-    CRingArray set;
-    CFigureArray figs;
-    figs.Add(circle);
-    set.AddNewRing(figs);
-
-    auto pathOf = [&](int mode) {
-        BufferView out;
+// Modes 0, 1 and 2 flatten to 1, 1/2 and 1/4 device unit, other modes as mode 0: the path of a
+// circle is exactly the kernel's flattening at that tolerance in machine steps. Circles of many radii, so
+// that every other divisor changes some path.
+TEST(CutRing, EachModeFlattensToItsFractionOfADeviceUnit) {
+    const double unit = 25.4 / 1016;
+    const auto cut = [](const tagFIGURE& fig, int mode) {
+        CRingArray set;
+        AddRing(set, {fig});
+        CDrawOutput out;
         out.SetDrawStatus(2);
         out.SetCutterResolutionDPI(1016, 1016);
-        // Keep the path in the buffer: flatten as CutRing does, through a file that is dropped.
-        TempFile tmp("cut");
-        CFile file(tmp.Name(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+        CMemFile file;
         out.CutRing(file, set, mode);
-        file.Close();
-        const Bytes data = tmp.Read();
+        const ULONGLONG n = file.GetLength();
+        Bytes data(size_t(n), 0);
+        file.SeekToBegin();
+        if (n) file.Read(data.data(), UINT(n));
         Pts pts;
         for (size_t i = 0; i + 8 <= data.size(); i += 8)
             pts.emplace_back(GetI32(data, i), GetI32(data, i + 4));
         return pts;
     };
-    const Pts m0 = pathOf(0), m1 = pathOf(1), m2 = pathOf(2);
-    // The arc flattener bisects, so a finer tolerance may keep the count; it never lowers it.
-    EXPECT_LE(m0.size(), m1.size());
-    EXPECT_LE(m1.size(), m2.size());
-    EXPECT_LT(m0.size(), m2.size());
-    EXPECT_EQ(pathOf(7), m0);
-    EXPECT_EQ(pathOf(-1), m0);
-    for (const Pts* p : {&m0, &m1, &m2}) {
-        ASSERT_GE(p->size(), 8u);
-        EXPECT_EQ(p->front(), std::make_pair(600, 400));
-        EXPECT_EQ(p->back(), std::make_pair(600, 400));
-        for (const auto& q : *p)
-            EXPECT_LE(CircleError(q, 400, 400, 200), 1.5);
+    // The kernel's points in steps, repeats of the previous point dropped.
+    const auto expected = [](CDPoint c, double r, double tolerance) {
+        CArray<CDPoint, CDPoint> points;
+        GetEllipsePoints(points, c, r, r, 0.0, tolerance);
+        Pts pts;
+        for (INT_PTR i = 0; i < points.GetSize(); ++i) {
+            const std::pair<int, int> q(int(points[i].x * 1016 / 25.4 + 0.5),
+                                        int(points[i].y * 1016 / 25.4 + 0.5));
+            if (pts.empty() || pts.back() != q) pts.push_back(q);
+        }
+        return pts;
+    };
+    const struct {
+        int mode;
+        double divisor;
+    } modes[] = {{0, 1}, {1, 2}, {2, 4}, {3, 1}, {7, 1}, {-1, 1}}; // unknown modes cut as mode 0
+    // Per other divisor, whether some radius tells it from a quarter unit.
+    const double others[] = {2, 3, 5, 8};
+    bool told[4] = {};
+    for (int k = 0; k < 40; ++k) {
+        const double r = 0.4 * std::pow(1.15, k);
+        const CDPoint c(r + 1, r + 1);
+        const tagFIGURE circle = Ellipse(c, r, r);
+        for (const auto& m : modes)
+            EXPECT_EQ(cut(circle, m.mode), expected(c, r, unit / m.divisor))
+                << "mode " << m.mode << " radius " << r;
+        const Pts quarter = expected(c, r, unit / 4);
+        for (int d = 0; d < 4; ++d)
+            told[d] = told[d] || quarter != expected(c, r, unit / others[d]);
     }
+    for (int d = 0; d < 4; ++d)
+        EXPECT_TRUE(told[d]) << others[d];
 }
 
 // Arcs run from P0 to P3 whatever their direction word, Beziers from P0 to P3.

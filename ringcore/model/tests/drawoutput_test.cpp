@@ -43,7 +43,7 @@ TEST(DrawOutputState, DefaultsOfANewObject) {
         ASSERT_EQ(b, 0);
 }
 
-TEST(DrawOutputState, SettersReturnWhatThePartSays) {
+TEST(DrawOutputState, SettersReturnThePreviousOrTheNewValue) {
     CDrawOutput out;
     EXPECT_EQ(out.SetDrawStatus(2), 0);
     EXPECT_EQ(out.SetDrawStatus(5), 2);

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "moredialogs/gravestyle.h"
+#include "ringcore/model/gravestyle.h"
 #include "ringcore/model/drawoutput.h"
 #include "ringcore/model/engraveoutput.h"
 #include "ringcore/model/ringarray.h"
@@ -69,15 +69,13 @@ std::vector<Pts> BridgePaths(const CRingArray& set, tagGRAVEKNIFESTYLE& style,
     return BufferPaths(out);
 }
 
-// The Part's example: a square of 100 mm with 4 bridges of 2 mm gives four cut pieces of 98 mm;
+// A square of 100 mm with 4 bridges of 2 mm gives four cut pieces of 98 mm;
 // the first starts at the square's first point, the last bridge ends there.
 TEST(BridgeSplit, FourBridgesOnASquare) {
     CRingArray set;
     tagGRAVEKNIFESTYLE style = Style(kBridgeByCount, 4, 2);
-    const std::vector<Pts> expected = {{{0, 0}, {980, 0}},
-                                       {{1000, 0}, {1000, 980}},
-                                       {{1000, 1000}, {20, 1000}},
-                                       {{0, 1000}, {0, 20}}};
+    const std::vector<Pts> expected = {
+        {{0, 0}, {980, 0}}, {{1000, 0}, {1000, 980}}, {{1000, 1000}, {20, 1000}}, {{0, 1000}, {0, 20}}};
     EXPECT_EQ(BridgePaths(*Square(set, 100), style), expected);
     EXPECT_EQ(style.uBridgeAmount.nCount, 4);
 }
@@ -140,10 +138,14 @@ TEST(BridgeSplit, CountBelowOneBecomesOneAndShortRingsStayWhole) {
 TEST(BridgeSplit, UnusableSettingsLeaveTheRingWhole) {
     const std::vector<Pts> whole = {{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}}};
     const tagGRAVEKNIFESTYLE styles[] = {
-        Style(kBridgeNone, 4, 2),          Style(7, 4, 2),
-        Style(kBridgeByCount, 4, 0),       Style(kBridgeByCount, 4, -1),
-        Style(kBridgeByCount, 4, NAN),     Style(kBridgeBySpacing, 0, 0),
-        Style(kBridgeBySpacing, -50, 2),   Style(kBridgeBySpacing, NAN, 2),
+        Style(kBridgeNone, 4, 2),
+        Style(7, 4, 2),
+        Style(kBridgeByCount, 4, 0),
+        Style(kBridgeByCount, 4, -1),
+        Style(kBridgeByCount, 4, NAN),
+        Style(kBridgeBySpacing, 0, 0),
+        Style(kBridgeBySpacing, -50, 2),
+        Style(kBridgeBySpacing, NAN, 2),
         Style(kBridgeByCount, 2147483647, 2),
     };
     for (size_t i = 0; i < std::size(styles); ++i) {
@@ -216,10 +218,10 @@ TEST(GraveOut, BridgedSquareInThreePasses) {
     Engraver(out);
     CRingArray set;
     const std::vector<Rec> pts = {
-        {0, 0, 10},     {80, 0, 10},    {80, 0, 6},    {100, 0, 6},   // cut, bridge
-        {100, 0, 10},   {100, 80, 10},  {100, 80, 6},  {100, 100, 6}, //
-        {100, 100, 10}, {20, 100, 10},  {20, 100, 6},  {0, 100, 6},   //
-        {0, 100, 10},   {0, 20, 10},    {0, 20, 6},    {0, 0, 6},     //
+        {0, 0, 10},     {80, 0, 10},   {80, 0, 6},   {100, 0, 6},   // cut, bridge
+        {100, 0, 10},   {100, 80, 10}, {100, 80, 6}, {100, 100, 6}, //
+        {100, 100, 10}, {20, 100, 10}, {20, 100, 6}, {0, 100, 6},   //
+        {0, 100, 10},   {0, 20, 10},   {0, 20, 6},   {0, 0, 6},     //
     };
     const Bytes expected = DeviceData({Pass(pts, 4, false), Pass(pts, 8, true), Pass(pts, 10, false)});
     EXPECT_EQ(WriteGrave(out, *Square(set, 10), Style(kBridgeByCount, 4, 2), 10, 4, 6), expected);
@@ -262,8 +264,9 @@ TEST_P(GraveOutPasses, CountMatchesTheRecords) {
 
 INSTANTIATE_TEST_SUITE_P(DepthAndStep, GraveOutPasses,
                          ::testing::Values(PassCase{10, 4, {4, 8, 10}}, PassCase{8, 4, {4, 8}},
-                                           PassCase{3, 10, {10}}, PassCase{10, 0, {10}}, PassCase{10, -3, {10}},
-                                           PassCase{0, 4, {4}}, PassCase{-5, 4, {4}}));
+                                           PassCase{3, 10, {10}}, PassCase{10, 0, {10}},
+                                           PassCase{10, -3, {10}}, PassCase{0, 4, {4}},
+                                           PassCase{-5, 4, {4}}));
 
 // Entry and exit moves stay out of the split: the entry goes before the first cut piece, the
 // exit after the last bridge. Entry and exit kinds above 2 put the path's ends at z 0, so the
@@ -286,10 +289,10 @@ TEST(GraveOut, EntryAndExitMoves) {
     Engraver(out);
     // -5 mm is -50 steps plus one half, truncated toward zero: -49.
     const std::vector<Rec> pts = {
-        {-49, 0, 0},    {0, 0, 10},     {80, 0, 10},   {80, 0, 6},   {100, 0, 6}, // entry + cut, bridge
-        {100, 0, 10},   {100, 80, 10},  {100, 80, 6},  {100, 100, 6}, //
-        {100, 100, 10}, {20, 100, 10},  {20, 100, 6},  {0, 100, 6},   //
-        {0, 100, 10},   {0, 20, 10},    {0, 20, 6},    {0, 0, 6},     {0, -49, 0}, // bridge + exit
+        {-49, 0, 0},    {0, 0, 10},    {80, 0, 10},  {80, 0, 6},    {100, 0, 6}, // entry + cut, bridge
+        {100, 0, 10},   {100, 80, 10}, {100, 80, 6}, {100, 100, 6},              //
+        {100, 100, 10}, {20, 100, 10}, {20, 100, 6}, {0, 100, 6},                //
+        {0, 100, 10},   {0, 20, 10},   {0, 20, 6},   {0, 0, 6},     {0, -49, 0}, // bridge + exit
     };
     const Bytes expected = DeviceData({Pass(pts, 5, false), Pass(pts, 10, true)});
     EXPECT_EQ(WriteGrave(out, set, style, 10, 5, 6, 1, 1), expected);
@@ -319,7 +322,8 @@ TEST(GraveOut, ClippedPieces) {
     CRingArray set;
     const std::vector<Rec> pts = {{0, 0, 10},  {50, 0, 10},  {50, 100, 10}, {20, 100, 10}, {20, 100, 6},
                                   {0, 100, 6}, {0, 100, 10}, {0, 20, 10},   {0, 20, 6},    {0, 0, 6}};
-    EXPECT_EQ(WriteGrave(out, *Square(set, 10), Style(kBridgeByCount, 4, 2), 10, 10, 6, 0, 0, CDRect(-1, -1, 5, 11)),
+    EXPECT_EQ(WriteGrave(out, *Square(set, 10), Style(kBridgeByCount, 4, 2), 10, 10, 6, 0, 0,
+                         CDRect(-1, -1, 5, 11)),
               DeviceData({Pass(pts, 10, false)}));
 }
 
@@ -337,7 +341,8 @@ TEST(GraveOut, LongPathRunsBackAndForth) {
     }
     set.AddNewRing(figs);
     const Bytes expected = DeviceData({Pass(pts, 4, false), Pass(pts, 8, true)});
-    EXPECT_TRUE(WriteGrave(out, set, Style(kBridgeNone, 0, 0), 8, 4, 0, 0, 0, CDRect(-1, -1, 1000, 10)) == expected);
+    EXPECT_TRUE(WriteGrave(out, set, Style(kBridgeNone, 0, 0), 8, 4, 0, 0, 0, CDRect(-1, -1, 1000, 10)) ==
+                expected);
 }
 
 // A pass count whose record count cannot be announced in the int32 writes nothing.
@@ -370,10 +375,10 @@ TEST(Get3DLinePointArray, DepthsAndLimit) {
     Get3DLinePointArray(pts, figs, 0.001, 0, 0, Style(kBridgeByCount, 4, 2, 1), 3, 2);
     const std::vector<std::tuple<double, double, double>> expected = {
         {7, 7, 7},                                        //
-        {0, 0, 2},   {8, 0, 2},   {8, 0, 1},   {10, 0, 1},   //
-        {10, 0, 2},  {10, 8, 2},  {10, 8, 1},  {10, 10, 1},  //
-        {10, 10, 2}, {2, 10, 2},  {2, 10, 1},  {0, 10, 1},   //
-        {0, 10, 2},  {0, 2, 2},   {0, 2, 1},   {0, 0, 1},
+        {0, 0, 2},   {8, 0, 2},  {8, 0, 1},  {10, 0, 1},  //
+        {10, 0, 2},  {10, 8, 2}, {10, 8, 1}, {10, 10, 1}, //
+        {10, 10, 2}, {2, 10, 2}, {2, 10, 1}, {0, 10, 1},  //
+        {0, 10, 2},  {0, 2, 2},  {0, 2, 1},  {0, 0, 1},
     };
     ASSERT_EQ(pts.GetSize(), INT_PTR(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 
+#include "ringcore/model/cutends.h"
 #include "ringcore/model/tests/ringfiles_util.h"
 
 using namespace ringfiles_test;
@@ -112,6 +115,31 @@ TEST(RingClipOpen, ListedPolylineCases) {
     for (int i = 0; i < region.GetRingNumbers(); ++i)
         for (const tagFIGURE& f : RingFigures(region, i))
             EXPECT_EQ(f.type, FIGURE_LINE);
+}
+
+// Pieces join into one open ring only within a source ring: a ring that starts where the
+// previous one ended (inside the rectangle, or where the previous one was cut at an edge)
+// starts a ring of its own.
+TEST(RingClipOpen, ARingStartingWhereThePreviousEndedStartsItsOwnChain) {
+    const CDRect rect(0, 0, 10, 10);
+    struct Case {
+        const char* name;
+        std::vector<tagFIGURE> first, second;
+    } cases[] = {
+        {"inside", {Line(1, 1, 4, 4), Line(4, 4, 6, 2)}, {Line(6, 2, 8, 8)}},
+        {"at an edge", {Line(2, 2, 2, 15)}, {Line(2, 10, 5, 5), Line(5, 5, 7, 6)}},
+    };
+    for (const Case& c : cases) {
+        CRingArray set;
+        AddRing(set, c.first);
+        AddRing(set, c.second);
+        CRingArray out;
+        EXPECT_EQ(set.CutUnCloseRing(out, rect), 1) << c.name;
+        ASSERT_EQ(out.GetRingNumbers(), 2) << c.name;
+        EXPECT_EQ(out.GetRingFigureNumber(0), int(c.first.size())) << c.name;
+        EXPECT_EQ(out.GetRingFigureNumber(1), int(c.second.size())) << c.name;
+        ExpectSamePoint(out.GetFigure(1, 0).P0, c.second.front().P0);
+    }
 }
 
 TEST(RingClipOpen, ClosedSquareCrossingOneEdgeStaysTwoPieces) {
@@ -311,6 +339,42 @@ TEST(RingClipClosed, RingAndHoleAcrossTheTopEdgeAreJoinedInOrder) {
         EXPECT_TRUE(EvenOddInside(sampled, q)) << q.x << ", " << q.y;
     for (CDPoint q : {CDPoint(5, 6), CDPoint(1, 4), CDPoint(11, 6)})
         EXPECT_FALSE(EvenOddInside(sampled, q)) << q.x << ", " << q.y;
+}
+
+// The ends away from the edge pair as the pairwise search pairs them: each free end in order
+// takes every later free end within the point tolerance, and joins the last of them. Ends on a
+// coarse lattice (many at one point), jittered within and beyond the tolerance, some on the
+// edge, some far away (the pairwise search itself) and some not numbers.
+TEST(RingClipClosed, EndsPairAsThePairwiseSearchPairsThem) {
+    using ringclip_detail::CutEnd;
+    const auto pairwise = [](std::vector<CutEnd>& ends) {
+        const auto free = [&](size_t j) { return !ends[j].onEdge && ends[j].partner == -1; };
+        for (size_t i = 0; i < ends.size(); ++i) {
+            if (!free(i)) continue;
+            for (size_t j = i + 1; j < ends.size(); ++j)
+                if (free(j) && ends[i].point == ends[j].point) {
+                    ends[i].partner = int(j);
+                    ends[j].partner = int(i);
+                }
+        }
+    };
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> jitter(-1.6e-4, 1.6e-4);
+        const double scale = seed % 10 == 0 ? 1e7 : seed % 10 == 1 ? 1e-3 : 1.0;
+        std::vector<CutEnd> ends(2 * (1 + rng() % 60));
+        for (CutEnd& e : ends) {
+            e.point = CDPoint((rng() % 5) * scale, (rng() % 5) * scale);
+            if (rng() % 3 == 0) e.point = CDPoint(e.point.x + jitter(rng), e.point.y + jitter(rng));
+            if (rng() % 50 == 0) e.point.x = std::nan("");
+            e.onEdge = rng() % 6 == 0;
+        }
+        std::vector<CutEnd> expected = ends;
+        pairwise(expected);
+        ringclip_detail::PairEndsAwayFromEdge(ends);
+        for (size_t i = 0; i < ends.size(); ++i)
+            ASSERT_EQ(ends[i].partner, expected[i].partner) << "seed " << seed << " end " << i;
+    }
 }
 
 TEST(RingClipClosed, ReversedRectangleIsNormalised) {

@@ -33,8 +33,8 @@ void MakeMixedRegion(CRingArray& set) {
 }
 
 // The heights of the end points of the set's elliptic arcs. The kernel's on-arc test decides
-// points within sqrt(2e-5 max(a, b)) of an arc's end by a side rule rather than by angle, so a
-// test line that passes that close to an arc end is left to the Part's tolerances.
+// points within sqrt(2e-5 max(a, b)) of an arc's end by a side rule rather than by angle, so
+// test lines keep clear of those heights, where the answer depends on that rule's tolerances.
 std::vector<double> ArcEndLevels(const CRingArray& set) {
     std::vector<double> levels;
     for (int i = 0; i < set.GetRingNumbers(); ++i)

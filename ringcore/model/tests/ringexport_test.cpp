@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "platform/gdi/gdi.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/model/tests/ringexport_util.h"
+#include "ringcore/testutil/canvas.h"
 #include "ringcore/testutil/figures.h"
 
 namespace {
@@ -93,18 +96,20 @@ std::string Crlf(const std::vector<std::string>& lines) {
 TEST(RingExportText, UnitSquareInAllThreeForms) {
     CRingArray rings;
     AddSquare(rings, 0, 0, 1);
-    EXPECT_EQ(Eps(rings), Crlf({"s", "u", "0.00000 0.00000 moveto", "2.83465 0.00000 lineto", "2.83465 2.83465 lineto",
-                                "0.00000 2.83465 lineto", "0.00000 0.00000 lineto", "s", "s"}));
+    EXPECT_EQ(Eps(rings),
+              Crlf({"s", "u", "0.00000 0.00000 moveto", "2.83465 0.00000 lineto", "2.83465 2.83465 lineto",
+                    "0.00000 2.83465 lineto", "0.00000 0.00000 lineto", "s", "s"}));
     EXPECT_EQ(Plt(rings), Crlf({"PU0,0;", "PD40,0;", "PD40,40;", "PD0,40;", "PD0,0;"}));
 
     CRingArray line;
     AddRing(line, {Line(0, 0, 10, 0)});
     int handle = 63;
-    EXPECT_EQ(Dxf(line, handle),
-              Crlf({"0", "POLYLINE", "5", "3fd", "8", "0", "66", "1", "10", "0", "20", "0", "30", "0",
-                    "0", "VERTEX", "5", "40d", "8", "0", "10", "0.000000", "20", "0.000000", "30", "0.000000",
-                    "0", "VERTEX", "5", "41d", "8", "0", "10", "10.000000", "20", "0.000000", "30", "0.000000",
-                    "0", "SEQEND", "5", "42d", "8", "0"}));
+    EXPECT_EQ(
+        Dxf(line, handle),
+        Crlf({"0",  "POLYLINE", "5", "3fd",    "8", "0",   "66", "1", "10", "0",         "20", "0",
+              "30", "0",        "0", "VERTEX", "5", "40d", "8",  "0", "10", "0.000000",  "20", "0.000000",
+              "30", "0.000000", "0", "VERTEX", "5", "41d", "8",  "0", "10", "10.000000", "20", "0.000000",
+              "30", "0.000000", "0", "SEQEND", "5", "42d", "8",  "0"}));
     EXPECT_EQ(handle, 67);
 }
 
@@ -123,7 +128,8 @@ TEST(RingExportText, EmptySetsEllipsesAndEmptyRings) {
     EXPECT_EQ(Plt(ellipse), Crlf({"PU280,200;"}));
     const std::string dxf = Dxf(ellipse, handle);
     EXPECT_EQ(handle, 63 + 3);
-    EXPECT_NE(dxf.find("VERTEX\r\n5\r\n40d\r\n8\r\n0\r\n10\r\n7.000000\r\n20\r\n5.000000\r\n"), std::string::npos);
+    EXPECT_NE(dxf.find("VERTEX\r\n5\r\n40d\r\n8\r\n0\r\n10\r\n7.000000\r\n20\r\n5.000000\r\n"),
+              std::string::npos);
 
     // A ring of no figures writes its frame and nothing else.
     CRingArray empty;
@@ -131,8 +137,8 @@ TEST(RingExportText, EmptySetsEllipsesAndEmptyRings) {
     EXPECT_EQ(Eps(empty), Crlf({"s", "u", "s", "s"}));
     EXPECT_EQ(Plt(empty), "");
     handle = 1;
-    EXPECT_EQ(Dxf(empty, handle), Crlf({"0", "POLYLINE", "5", "1d", "8", "0", "66", "1", "10", "0", "20", "0", "30",
-                                        "0", "0", "SEQEND", "5", "2d", "8", "0"}));
+    EXPECT_EQ(Dxf(empty, handle), Crlf({"0",  "POLYLINE", "5",  "1d", "8", "0",      "66", "1",  "10", "0",
+                                        "20", "0",        "30", "0",  "0", "SEQEND", "5",  "2d", "8",  "0"}));
 }
 
 TEST(RingExportText, PlotUnitsAreTruncatedTowardZeroAndSaturate) {
@@ -141,8 +147,8 @@ TEST(RingExportText, PlotUnitsAreTruncatedTowardZeroAndSaturate) {
         const char* text;
     };
     const Case cases[] = {
-        {0.0249, "0"}, {-0.026, "-1"}, {12.3456, "493"}, {-12.3456, "-493"}, {0.025, "1"},
-        {1e12, "2147483647"}, {-1e12, "-2147483648"}, {std::nan(""), "0"},
+        {0.0249, "0"}, {-0.026, "-1"},       {12.3456, "493"},       {-12.3456, "-493"},
+        {0.025, "1"},  {1e12, "2147483647"}, {-1e12, "-2147483648"}, {std::nan(""), "0"},
     };
     for (const Case& c : cases) {
         CRingArray rings;
@@ -158,9 +164,10 @@ TEST(RingExportText, BezierInEveryForm) {
     AddRing(rings, {Bezier(p0, p1, p2, p3), Line(11, 2, 1, 2)});
     const double k = 72 / 25.4;
     char curve[200];
-    std::snprintf(curve, sizeof curve, "%.5f %.5f %.5f %.5f %.5f %.5f curveto", 3 * k, 8 * k, 9 * k, 8 * k, 11 * k,
-                  2 * k);
-    EXPECT_EQ(Eps(rings), Crlf({"s", "u", "2.83465 5.66929 moveto", curve, "2.83465 5.66929 lineto", "s", "s"}));
+    std::snprintf(curve, sizeof curve, "%.5f %.5f %.5f %.5f %.5f %.5f curveto", 3 * k, 8 * k, 9 * k, 8 * k,
+                  11 * k, 2 * k);
+    EXPECT_EQ(Eps(rings),
+              Crlf({"s", "u", "2.83465 5.66929 moveto", curve, "2.83465 5.66929 lineto", "s", "s"}));
 
     // Plot text: from P0 along the curve to P3, every point within the flattening tolerance of
     // the curve (plus the unit truncation), then the line back.
@@ -189,7 +196,8 @@ TEST(RingExportText, BezierInEveryForm) {
         const double x = pts[i].first / 40.0;
         for (int it = 0; it < 60; ++it) {
             const double t = (lo + hi) / 2, u = 1 - t;
-            const double xt = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
+            const double xt =
+                u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
             (xt < x ? lo : hi) = t;
         }
         const double t = lo, u = 1 - t;
@@ -239,7 +247,8 @@ std::string MakeDecimalCommaLocale(const TempDir& dir) {
         def << "comment_char %\nescape_char /\nLC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\n"
                "grouping 3;3\nEND LC_NUMERIC\n";
         std::ofstream map(dir.File("ascii.map"));
-        map << "<code_set_name> SUITEASCII\n<comment_char> %\n<escape_char> /\n<mb_cur_min> 1\n<mb_cur_max> 1\n"
+        map << "<code_set_name> SUITEASCII\n<comment_char> %\n<escape_char> /\n<mb_cur_min> 1\n<mb_cur_max> "
+               "1\n"
                "CHARMAP\n";
         char line[32];
         for (int c = 0; c < 128; ++c) {
@@ -251,8 +260,8 @@ std::string MakeDecimalCommaLocale(const TempDir& dir) {
     const std::string localedef = FindProgram("localedef");
     if (localedef.empty()) return "";
     // -c: the locale is written although its other categories are missing (exit status 1).
-    const int rc = RunProgram(localedef, {"-c", "-i", dir.File("comma.def"), "-f", dir.File("ascii.map"),
-                                          dir.File("xx_XX")});
+    const int rc = RunProgram(
+        localedef, {"-c", "-i", dir.File("comma.def"), "-f", dir.File("ascii.map"), dir.File("xx_XX")});
     if (rc < 0 || rc > 1) return "";
     std::ifstream probe(dir.File("xx_XX") + "/LC_NUMERIC");
     return probe ? "xx_XX" : "";
@@ -284,20 +293,194 @@ TEST(RingExportText, DecimalPointWhateverTheLocale) {
     EXPECT_EQ(dxf.find(','), std::string::npos);
 }
 
-TEST(RingExportText, FailingWriteThrowsAndKeepsWhatWasWritten) {
-    CRingArray rings;
-    AddSquare(rings, 0, 0, 1);
-    BYTE buffer[40];
-    CMemFile f(buffer, sizeof buffer, 0);
-    EXPECT_THROW(rings.WriteEps(f), CFileException);
-    // Whole lines before the one that did not fit stay.
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 30), "s\r\nu\r\n0.00000 0.00000 moveto\r\n");
+// --- the text of random sets against a line-by-line formatting ---
 
+template <class... Args> void AppendLine(std::string& out, const char* fmt, Args... args) {
+    char line[2048];
+    const int n = std::snprintf(line, sizeof line, fmt, args...);
+    ASSERT_GT(n, 0);
+    ASSERT_LT(size_t(n), sizeof line);
+    out.append(line, size_t(n));
+}
+
+// The points a ring is written with in plot and DXF text, flattened independently of the
+// writers: the first figure's P0, a line's P3, a Bezier's subdivision points after its first.
+std::vector<CDPoint> PlotPoints(const CRingArray& rings, int i) {
+    std::vector<CDPoint> pts;
+    for (int k = 0; k < rings.GetRingFigureNumber(i); ++k) {
+        const tagFIGURE f = rings.GetFigure(i, k);
+        if (k == 0) pts.push_back(f.P0);
+        if (f.type == FIGURE_LINE) pts.push_back(f.P3);
+        if (f.type != FIGURE_BEZIER) continue;
+        CArray<CDPoint, CDPoint> control, flat;
+        for (int j = 0; j < 4; ++j)
+            control.Add(f.GetPoint(j));
+        if (GetSplinePoint(control, flat, 0.001))
+            for (INT_PTR j = 1; j < flat.GetSize(); ++j)
+                pts.push_back(flat[j]);
+    }
+    return pts;
+}
+
+std::string EpsByLines(const CRingArray& rings) {
+    const double k = 2.834645669291339;
+    std::string out = "s\r\n";
+    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
+        out += "u\r\n";
+        for (int j = 0; j < rings.GetRingFigureNumber(i); ++j) {
+            const tagFIGURE f = rings.GetFigure(i, j);
+            if (j == 0) AppendLine(out, "%.5f %.5f moveto\r\n", f.P0.x * k, f.P0.y * k);
+            if (f.type == FIGURE_LINE) AppendLine(out, "%.5f %.5f lineto\r\n", f.P3.x * k, f.P3.y * k);
+            if (f.type == FIGURE_BEZIER)
+                AppendLine(out, "%.5f %.5f %.5f %.5f %.5f %.5f curveto\r\n", f.P1.x * k, f.P1.y * k,
+                           f.P2.x * k, f.P2.y * k, f.P3.x * k, f.P3.y * k);
+        }
+        out += "s\r\n";
+    }
+    return out + "s\r\n";
+}
+
+std::string PltByLines(const CRingArray& rings) {
+    const auto units = [](double mm) {
+        const double v = mm * 40;
+        if (std::isnan(v)) return 0;
+        if (v >= 2147483647.0) return INT_MAX;
+        if (v <= -2147483648.0) return INT_MIN;
+        return int(v);
+    };
+    std::string out;
+    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
+        const std::vector<CDPoint> pts = PlotPoints(rings, i);
+        for (size_t j = 0; j < pts.size(); ++j)
+            AppendLine(out, j == 0 ? "PU%d,%d;\r\n" : "PD%d,%d;\r\n", units(pts[j].x), units(pts[j].y));
+    }
+    return out;
+}
+
+std::string DxfByLines(const CRingArray& rings, int& handle) {
+    std::string out;
+    const auto next = [&] {
+        const unsigned h = unsigned(handle);
+        handle = int(h + 1u);
+        return h;
+    };
+    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
+        AppendLine(out, "0\r\nPOLYLINE\r\n5\r\n%xd\r\n8\r\n0\r\n66\r\n1\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n",
+                   next());
+        for (const CDPoint& p : PlotPoints(rings, i))
+            AppendLine(out, "0\r\nVERTEX\r\n5\r\n%xd\r\n8\r\n0\r\n10\r\n%.6f\r\n20\r\n%.6f\r\n30\r\n%.6f\r\n",
+                       next(), p.x, p.y, 0.0);
+        AppendLine(out, "0\r\nSEQEND\r\n5\r\n%xd\r\n8\r\n0\r\n", next());
+    }
+    return out;
+}
+
+// Rings of every figure type with coordinates of every kind: ordinary, exact halves of the
+// last decimal (ties), huge, tiny, negative zero, infinities and NaN.
+void RandomExportRings(CRingArray& set, unsigned seed, int rings) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const auto coordinate = [&]() -> double {
+        switch (rng() % 16) {
+        case 0:
+            return std::ldexp(double(int(rng() % 2000000) - 1000000), -int(rng() % 24)); // ties
+        case 1:
+            return unit(rng) * 1e300;
+        case 2:
+            return unit(rng) * 1e-7;
+        case 3:
+            return -0.0;
+        case 4:
+            return rng() % 2 ? HUGE_VAL : -HUGE_VAL;
+        case 5:
+            return rng() % 2 ? std::nan("") : -std::nan("");
+        case 6:
+            return unit(rng) * 6e7; // beyond the plot units' 32 bits
+        default:
+            return unit(rng) * 500;
+        }
+    };
+    const auto point = [&] { return CDPoint(coordinate(), coordinate()); };
+    // Beziers get small finite controls, so their flattening stays short.
+    const auto near = [&](CDPoint c) { return CDPoint(c.x + unit(rng) * 3, c.y + unit(rng) * 3); };
+    for (int r = 0; r < rings; ++r) {
+        std::vector<tagFIGURE> figs;
+        const int n = int(rng() % 12);
+        for (int k = 0; k < n; ++k) {
+            switch (rng() % 6) {
+            case 0:
+            case 1:
+                figs.push_back(Line(point(), point()));
+                break;
+            case 2: {
+                const CDPoint c(unit(rng) * 400, unit(rng) * 400);
+                figs.push_back(Bezier(c, near(c), near(c), near(c)));
+                break;
+            }
+            case 3:
+                figs.push_back(Arc(point(), point(), point(), WORD(rng() % 3)));
+                break;
+            case 4:
+                figs.push_back(Ellipse(CDPoint(unit(rng) * 100, unit(rng) * 100), 5, 3));
+                break;
+            default: {
+                tagFIGURE other = Line(point(), point());
+                other.type = 5;
+                figs.push_back(other);
+            }
+            }
+        }
+        AddRing(set, figs);
+    }
+}
+
+TEST(RingExportText, RandomSetsMatchTheLineByLineFormats) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        // Seeds 1 and 2 give sets whose text runs over several of the writers' buffers.
+        CRingArray rings;
+        RandomExportRings(rings, seed, seed <= 2 ? 3000 : 40);
+        EXPECT_EQ(Eps(rings), EpsByLines(rings)) << seed;
+        EXPECT_EQ(Plt(rings), PltByLines(rings)) << seed;
+        int handle = int(0xFFFFFF00u + seed * 7), expectedHandle = handle; // runs over the wrap
+        EXPECT_EQ(Dxf(rings, handle), DxfByLines(rings, expectedHandle)) << seed;
+        EXPECT_EQ(handle, expectedHandle) << seed;
+    }
+}
+
+TEST(RingExportText, FailingWriteThrowsAndKeepsTheWholeLinesWritten) {
+    CRingArray rings;
+    RandomExportRings(rings, 1, 3000);
+    int handle = 63, expectedHandle = 63;
+    struct Form {
+        const char* name;
+        std::function<void(CFile&)> write;
+        std::string text;
+    };
+    const std::vector<Form> forms = {
+        {"eps", [&](CFile& f) { rings.WriteEps(f); }, EpsByLines(rings)},
+        {"plt", [&](CFile& f) { rings.WritePlt(f); }, PltByLines(rings)},
+        {"dxf", [&](CFile& f) { rings.WriteDXF(f, handle); }, DxfByLines(rings, expectedHandle)},
+    };
+    for (const Form& form : forms) {
+        // Room for a little more than half of the text.
+        ASSERT_GT(form.text.size(), size_t(200000)) << form.name;
+        std::vector<BYTE> buffer(form.text.size() / 2 + 1000);
+        CMemFile f(buffer.data(), UINT(buffer.size()), 0);
+        EXPECT_THROW(form.write(f), CFileException) << form.name;
+        // What was written stays: a start of the text, ending at a line end.
+        const std::string kept(reinterpret_cast<char*>(buffer.data()), size_t(f.GetPosition()));
+        ASSERT_GT(kept.size(), size_t(2)) << form.name;
+        EXPECT_TRUE(kept == form.text.substr(0, kept.size())) << form.name;
+        EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n") << form.name;
+    }
+
+    CRingArray square;
+    AddSquare(square, 0, 0, 1);
     CFile full;
     if (full.Open("/dev/full", CFile::modeWrite)) {
-        int handle = 63;
-        EXPECT_THROW(rings.WriteDXF(full, handle), CFileException);
-        EXPECT_THROW(rings.WritePlt(full), CFileException);
+        EXPECT_THROW(square.WriteEps(full), CFileException);
+        EXPECT_THROW(square.WriteDXF(full, handle), CFileException);
+        EXPECT_THROW(square.WritePlt(full), CFileException);
     }
 }
 
@@ -321,9 +504,11 @@ void PictureRings(CRingArray& rings) {
         star.push_back(CDPoint(24 + 14 * std::cos(a), 58 + 14 * std::sin(a)));
     }
     AddPolygonRing(rings, star);
-    AddRing(rings, {Line(48, 50, 88, 50), Bezier(CDPoint(88, 50), CDPoint(99, 60), CDPoint(82, 76), CDPoint(70, 70)),
-                    Line(70, 70, 48, 50)});
-    AddRing(rings, {Line(44.3, 41.2, 44.6, 46.7), Line(44.6, 46.7, 63.9, 47.1), Line(63.9, 47.1, 64.2, 41.6)});
+    AddRing(rings,
+            {Line(48, 50, 88, 50), Bezier(CDPoint(88, 50), CDPoint(99, 60), CDPoint(82, 76), CDPoint(70, 70)),
+             Line(70, 70, 48, 50)});
+    AddRing(rings,
+            {Line(44.3, 41.2, 44.6, 46.7), Line(44.6, 46.7, 63.9, 47.1), Line(63.9, 47.1, 64.2, 41.6)});
     AddEllipseRing(rings, CDPoint(90, 12), 5);
 }
 
@@ -332,15 +517,12 @@ void PictureRings(CRingArray& rings) {
 // continuous coordinate v (in pixels) lies in pixel floor(v); fills cover the pixels whose
 // centres lie inside, so their vertices are rounded, and lines pass through pixel floor(v).
 Bitmap DrawWithDc(const CRingArray& rings, bool fill) {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bmp;
-    bmp.CreateBitmap(kW, kH, 1, 32, nullptr);
-    CBitmap* old = dc.SelectObject(&bmp);
-    dc.FillSolidRect(0, 0, kW, kH, RGB(255, 255, 255));
+    Canvas canvas(kW, kH);
+    CDC& dc = canvas.dc;
     const double shift = fill ? 0.0 : -0.5;
     auto dev = [&](CDPoint p) {
-        return POINT{LONG(std::lround(p.x * kPixelsPerMm + shift)), LONG(std::lround(p.y * kPixelsPerMm + shift))};
+        return POINT{LONG(std::lround(p.x * kPixelsPerMm + shift)),
+                     LONG(std::lround(p.y * kPixelsPerMm + shift))};
     };
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
@@ -387,8 +569,7 @@ Bitmap DrawWithDc(const CRingArray& rings, bool fill) {
     }
     dc.SelectObject(oldPen);
     dc.SelectObject(oldBrush);
-    const QImage img = gdi::ImageFromBitmap(static_cast<HBITMAP>(bmp.m_hObject));
-    dc.SelectObject(old);
+    const QImage img = canvas.Image();
     Bitmap out(kW, kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
@@ -407,7 +588,8 @@ std::string EpsFile(const CRingArray& rings, bool fill) {
     CMemFile body;
     rings.WriteEps(body);
     std::string s = "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 288 216\r\n";
-    s += fill ? "/s {} def /u {} def 0 0 .setfilladjust2\r\n" : "/s {stroke} def /u {newpath} def 0 setlinewidth\r\n";
+    s += fill ? "/s {} def /u {} def 0 0 .setfilladjust2\r\n"
+              : "/s {stroke} def /u {newpath} def 0 setlinewidth\r\n";
     s += "0 216 translate 1 -1 scale\r\n";
     s += Contents(body);
     s += fill ? "eofill\r\nshowpage\r\n%%EOF\r\n" : "showpage\r\n%%EOF\r\n";
@@ -451,10 +633,12 @@ TEST(RingExportHp2xx, PlotMatchesTheDeviceContext) {
     PictureRings(rings);
     CMemFile body;
     rings.WritePlt(body);
-    WriteFile(dir.File("rings.plt"), "IN;\r\nPA;\r\nSP1;\r\nPU0,0;\r\n" + Contents(body) + "PU0,0;\r\nSP0;\r\n");
+    WriteFile(dir.File("rings.plt"),
+              "IN;\r\nPA;\r\nSP1;\r\nPU0,0;\r\n" + Contents(body) + "PU0,0;\r\nSP0;\r\n");
     // True size (40 units a millimetre) at 100 dots per inch over the page's unit range.
-    ASSERT_EQ(RunProgram(hp2xx, {"-q", "-m", "pbm", "-t", "-d", "100", "-x", "0", "-X", std::to_string(std::lround(kW * 0.254 * 40)),
-                                 "-y", "0", "-Y", std::to_string(std::lround(kH * 0.254 * 40)), "-f", dir.File("rings.pbm"),
+    ASSERT_EQ(RunProgram(hp2xx, {"-q", "-m", "pbm", "-t", "-d", "100", "-x", "0", "-X",
+                                 std::to_string(std::lround(kW * 0.254 * 40)), "-y", "0", "-Y",
+                                 std::to_string(std::lround(kH * 0.254 * 40)), "-f", dir.File("rings.pbm"),
                                  dir.File("rings.plt")}),
               0);
     const Bitmap plot = ringexport_test::ReadPbm(dir.File("rings.pbm"));
@@ -479,8 +663,9 @@ std::pair<double, double> NearestOnBezier(const tagFIGURE& f, double x, double y
     auto at = [&](double t) {
         const double u = 1 - t;
         const CDPoint p0 = f.P0, p1 = f.P1, p2 = f.P2, p3 = f.P3;
-        return std::make_pair(u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
-                              u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y);
+        return std::make_pair(
+            u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
+            u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y);
     };
     auto dist = [&](double t) {
         const auto p = at(t);
@@ -516,7 +701,8 @@ TEST(RingExportEzdxf, EntitiesAndCoordinatesReadBack) {
     const int last = handle;
     WriteFile(dir.File("rings.dxf"),
               "0\r\nSECTION\r\n2\r\nENTITIES\r\n" + Contents(body) + "0\r\nENDSEC\r\n0\r\nEOF\r\n");
-    ASSERT_EQ(RunProgram(python, {std::string(SUITE_TEST_DATA) + "/export_dxf_dump.py", dir.File("rings.dxf")},
+    ASSERT_EQ(RunProgram(python,
+                         {std::string(SUITE_TEST_DATA) + "/export_dxf_dump.py", dir.File("rings.dxf")},
                          dir.File("dump.txt")),
               0);
     std::istringstream dump(ReadWholeFile(dir.File("dump.txt")));

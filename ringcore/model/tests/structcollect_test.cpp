@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "platform/base/globalmem.h"
 #include "platform/ui/msgbox.h"
 #include "ringcore/model/cutstartpoint.h"
@@ -189,3 +192,52 @@ TEST(StructCollect, NewBlocksAreZeroFilled) {
 }
 
 } // namespace
+
+// A run visits the slots GetAt gives, in order, across block ends; a run that ends exactly at the
+// last slot of the last block reads no block beyond it.
+TEST(StructCollect, VisitRunGivesTheSlotsOfGetAtAcrossBlocks) {
+    CStructCollect pool(8, 24); // three records per block
+    for (int i = 0; i < 9; ++i) {
+        const long long v = 100 + i;
+        ASSERT_EQ(pool.Add(&v), i);
+    }
+    ASSERT_EQ(pool.GetBlockCount(), 3);
+    for (int first = 0; first <= 9; ++first)
+        for (int n = 0; first + n <= 9; ++n) {
+            std::vector<const void*> seen;
+            pool.VisitRun(first, n, [&](const void* at) { seen.push_back(at); });
+            ASSERT_EQ(int(seen.size()), n) << first;
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(seen[size_t(k)], pool.GetAt(first + k)) << first << " " << k;
+        }
+}
+
+// The block of a slot by multiplication equals the quotient by the records per block, for every
+// slot index a pool can have: boundaries around every multiple tried, up to 2^31 - 1.
+TEST(StructCollect, BlockOfASlotIsTheQuotientByTheRecordsPerBlock) {
+    struct Probe : CStructCollect {
+        Probe(int perBlock) : CStructCollect(1, perBlock) {}
+        using CStructCollect::BlockOf;
+    };
+    std::vector<int> divisors;
+    for (int d = 1; d <= 300; ++d)
+        divisors.push_back(d);
+    for (int d : {511, 512, 513, 1023, 1024, 4095, 4096, 4097, 65535, 65536, 1000003, 4194304})
+        divisors.push_back(d);
+    std::mt19937 rng(7);
+    for (int d : divisors) {
+        const Probe pool(d);
+        ASSERT_EQ(pool.GetRecordsPerBlock(), d);
+        std::vector<int64_t> slots = {0, 1, d - 1, d, d + 1, INT32_MAX, INT32_MAX - 1};
+        const int64_t top = INT32_MAX / d;
+        for (int64_t k : {int64_t(1), int64_t(2), top - 1, top})
+            for (int64_t delta : {-1, 0, 1})
+                slots.push_back(k * d + delta);
+        for (int k = 0; k < 50; ++k)
+            slots.push_back(int64_t(rng() % uint32_t(INT32_MAX)));
+        for (int64_t i : slots) {
+            if (i < 0 || i > INT32_MAX) continue;
+            ASSERT_EQ(int64_t(pool.BlockOf(int(i))), i / d) << "slot " << i << " per block " << d;
+        }
+    }
+}
