@@ -1,0 +1,3 @@
+#pragma once
+#include "ringcore/model/a.h"
+#include "geombase/g.h"
