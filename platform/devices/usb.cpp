@@ -304,8 +304,11 @@ public:
             if (!Matches(dev, family) || PathOf(dev) != path) continue;
             libusb_device_handle* h = nullptr;
             if (libusb_open(dev, &h) != 0 || !h) return nullptr;
-            libusb_set_auto_detach_kernel_driver(h, 1);
-            if (libusb_claim_interface(h, family.interfaceNumber) != 0) {
+            // A kernel driver holding the interface is detached only when it is in the way.
+            int rc = libusb_claim_interface(h, family.interfaceNumber);
+            if (rc == LIBUSB_ERROR_BUSY && libusb_set_auto_detach_kernel_driver(h, 1) == 0)
+                rc = libusb_claim_interface(h, family.interfaceNumber);
+            if (rc != 0) {
                 libusb_close(h);
                 return nullptr;
             }

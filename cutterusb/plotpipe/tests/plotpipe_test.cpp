@@ -1,5 +1,7 @@
 // plotpipe against simulated cutters (and, for "no cutter", against the system's USB).
 #include <chrono>
+#include <cstdlib>
+#include <unistd.h>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -227,6 +229,42 @@ TEST(PlotPipeSystem, WithoutAConfiguredFamilyThereIsNoCutter) {
     EXPECT_EQ(OpenUSBDevice(0), 0);
     char b;
     EXPECT_EQ(ReadData(&b, 1), 0);
+    EXPECT_EQ(CloseUSBDevice(0), 1);
+    platform::SetProgramFolder(saved);
+}
+
+// plotpipe on the system's USB against a cutter emulated by umockdev: the test runs itself again
+// inside umockdev-run, with a settings file that names the emulated cutter's ids.
+TEST(PlotPipeUmockdev, TheSendersExchangeRunsThroughLibusb) {
+    if (!std::getenv("UMOCKDEV_DIR")) {
+        if (std::system("command -v umockdev-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "umockdev-run not installed";
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        ASSERT_GT(n, 0);
+        self[n] = 0;
+        const std::string cmd =
+            std::string("timeout 60 umockdev-run --device ") + SUITE_SOURCE_DIR +
+            "/platform/devices/tests/data/simcutter.umockdev --ioctl /dev/bus/usb/001/002=" +
+            SUITE_TEST_DATA + "/plotpipe.ioctl -- " + self +
+            " --gtest_filter=PlotPipeUmockdev.* >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        return;
+    }
+    TestDir dir;
+    const std::string saved = platform::ProgramFolder();
+    platform::SetProgramFolder(dir.Path());
+    std::ofstream(dir.Path("cutterusb.ini"))
+        << "[plotpipe]\nVendorId=0x0F01\nProductId=0x0002\nPIPE00=0x02\nPIPE01=0x81\n";
+    plotpipe::SetDevices(nullptr, nullptr);
+    EXPECT_EQ(CheckCutter(), 1);
+    ASSERT_EQ(OpenUSBDevice(0), 1);
+    char e = 0;
+    EXPECT_EQ(ReadData(&e, 1), 1);
+    EXPECT_EQ(e, 'E');
+    EXPECT_EQ(WriteData("IN;PU;", 6), 1);
+    EXPECT_EQ(ReadData(&e, 1), 1);
+    EXPECT_EQ(e, 'E');
     EXPECT_EQ(CloseUSBDevice(0), 1);
     platform::SetProgramFolder(saved);
 }

@@ -1,5 +1,8 @@
 // USB families, the simulated back-end and the libusb back-end on this machine.
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -168,4 +171,58 @@ TEST(UsbArrival, SystemWatchStartsAndStops) {
     { auto watch = PostDeviceChanges(SystemBackend(), Family(0xFFFE, 0xFFFD), wnd.m_hWnd); }
     EXPECT_EQ(PostDeviceChanges(SystemBackend(), FamilyConfig{}, wnd.m_hWnd), nullptr);
     wnd.DestroyWindow();
+}
+
+// The libusb back-end against a cutter emulated by umockdev: the test runs itself again inside
+// umockdev-run with the device description and the usbdevfs script of tests/data.
+namespace {
+
+std::string SelfPath() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+} // namespace
+
+TEST(UsbUmockdev, LibusbOpensTheEmulatedCutterAndMovesDataBothWays) {
+    if (!std::getenv("UMOCKDEV_DIR")) {
+        if (std::system("command -v umockdev-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "umockdev-run not installed";
+        const std::string data = SUITE_TEST_DATA;
+        const std::string cmd = "timeout 60 umockdev-run --device " + data +
+                                "/simcutter.umockdev --ioctl /dev/bus/usb/001/002=" + data +
+                                "/simcutter.ioctl -- " + SelfPath() +
+                                " --gtest_filter=UsbUmockdev.* >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        return;
+    }
+    FamilyConfig f = Family(0x0F01, 0x0002);
+    f.pipes = {{"PIPE00", 0x02}, {"PIPE01", 0x81}};
+    Backend& b = SystemBackend();
+    const auto paths = b.Enumerate(f);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_TRUE(b.Enumerate(Family(0x0F01, 0x0003)).empty());
+    auto dev = b.Open(f, paths[0]);
+    ASSERT_TRUE(dev);
+    size_t n = 0;
+    ASSERT_EQ(dev->BulkWrite(0x02, "PD;", 3, &n, 1000), Result::Ok);
+    EXPECT_EQ(n, 3u);
+    char in[64] = {};
+    ASSERT_EQ(dev->BulkRead(0x81, in, 64, &n, 1000), Result::Ok);
+    ASSERT_EQ(n, 1u);
+    EXPECT_EQ(in[0], 'E');
+    // Asynchronous, as the status and command pipes run.
+    auto w = dev->Submit(0x02, "PU;\n", 4);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->Wait(2000));
+    EXPECT_EQ(w->Status(), Result::Ok);
+    EXPECT_EQ(w->Length(), 4u);
+    auto r = dev->Submit(0x81, nullptr, 16);
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->Wait(2000));
+    EXPECT_EQ(r->Status(), Result::Ok);
+    ASSERT_EQ(r->Length(), 5u);
+    EXPECT_EQ(0, std::memcmp(r->Data(), "\x06\x05\x04\x03\x02", 5));
+    EXPECT_TRUE(dev->ClearHalt(0x81));
 }
