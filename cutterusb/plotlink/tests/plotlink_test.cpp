@@ -400,7 +400,7 @@ TEST_F(PlotLink, ManyOpenSequenceCloseCycles) {
 }
 
 TEST_F(PlotLink, MessageWindowFollowsTheOtherThreads) {
-    int resumes = 0;
+    std::atomic<int> resumes{0};
     JobHooks hooks;
     hooks.startTransfer = [&](int kind) {
         if (kind == 11) ++resumes;
