@@ -1,11 +1,29 @@
 #include "cutterusb/simcutter/simcutter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace simcutter {
 
 using platform::usb::FamilyConfig;
 using platform::usb::SimDevice;
+
+namespace {
+
+// The cutter takes the bytes in as a device's buffer would: one copy, folded into a checksum so
+// that the copy is not optimised away.
+void Sink(const uint8_t* data, size_t size) {
+    thread_local uint8_t buffer[4096];
+    thread_local uint32_t sum = 0;
+    for (size_t at = 0; at < size; at += sizeof buffer) {
+        const size_t n = std::min(sizeof buffer, size - at);
+        std::memcpy(buffer, data + at, n);
+        sum += buffer[0] + buffer[n - 1];
+    }
+    asm volatile("" : : "r"(sum) : "memory");
+}
+
+} // namespace
 
 FamilyConfig PipeFamily(uint16_t vid, uint16_t pid) {
     FamilyConfig f;
@@ -35,6 +53,7 @@ bool PipeCutter::OnOut(SimDevice& d, uint8_t endpoint, const uint8_t* data, size
     if (endpoint != (kPipeDataOut & 0x7F)) return false;
     bytes += size;
     ++blocks;
+    Sink(data, size);
     if (keepData) {
         std::lock_guard<std::mutex> g(m_lock);
         m_data.insert(m_data.end(), data, data + size);
@@ -61,6 +80,7 @@ LinkCutter::LinkCutter() {
 
 bool LinkCutter::OnOut(SimDevice& d, uint8_t endpoint, const uint8_t* data, size_t size) {
     if (endpoint == (kLinkJobOut & 0x7F)) {
+        Sink(data, size);
         jobBytes += size;
         ++jobPackets;
         return true;
