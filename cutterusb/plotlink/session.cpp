@@ -235,8 +235,9 @@ void Session::DispatchStatusPacket(const uint8_t* b, size_t n) {
         break;
     case 0x60: {
         // Only bytes that arrived are stored: a part needs its whole length.
+        if (n < 12) break;
         std::lock_guard<std::mutex> g(m_infoLock);
-        if (b[1] == 1 && n >= 12)
+        if (b[1] == 1)
             std::memcpy(m_info.part1.data(), b + 4, 8);
         else if (b[1] == 2 && n >= 16)
             std::memcpy(m_info.part2.data(), b + 4, 12);
@@ -245,8 +246,9 @@ void Session::DispatchStatusPacket(const uint8_t* b, size_t n) {
         break;
     }
     case 0x61: {
+        if (n < 16) break;
         const unsigned k = b[1];
-        if (n < 16 || k >= unsigned(kInfoBlocks)) break;
+        if (k >= unsigned(kInfoBlocks)) break;
         std::lock_guard<std::mutex> g(m_infoLock);
         if (m_info.received & (1u << k)) break;
         std::memcpy(m_info.block.data() + kInfoPieceSize * k, b + 4, kInfoPieceSize);

@@ -50,15 +50,15 @@ TEST(DeviceRecords, FieldsSitAtTheirByteOffsets) {
     ASSERT_TRUE(DecodeDeviceSetFile(b.data(), b.size(), f));
     EXPECT_EQ(GetFixedText(f.device.szMaker), "MAKER");
     EXPECT_EQ(GetFixedText(f.device.szModel), "MODEL");
-    EXPECT_EQ(f.device.wLimitLevel, 0x1234);
-    EXPECT_EQ(f.device.wBaseCount, 7);
-    EXPECT_EQ(f.device.nTravelX, 630);
-    EXPECT_EQ(f.device.axisY.dDistPerCircle, 25.5);
-    EXPECT_EQ(f.device.nRotarySubdivision, 16);
-    EXPECT_EQ(f.cutting.rows[4].nOn, 1);
-    EXPECT_EQ(f.cutting.nStartFreq, -5);
-    EXPECT_EQ(f.scanning.nAccType, 9);
-    EXPECT_EQ(f.scanning.nCurveLimit2[4], 0x01020304);
+    EXPECT_EQ(+f.device.wLimitLevel, 0x1234);
+    EXPECT_EQ(+f.device.wBaseCount, 7);
+    EXPECT_EQ(+f.device.nTravelX, 630);
+    EXPECT_EQ(+f.device.axisY.dDistPerCircle, 25.5);
+    EXPECT_EQ(+f.device.nRotarySubdivision, 16);
+    EXPECT_EQ(+f.cutting.rows[4].nOn, 1);
+    EXPECT_EQ(+f.cutting.nStartFreq, -5);
+    EXPECT_EQ(+f.scanning.nAccType, 9);
+    EXPECT_EQ(+f.scanning.nCurveLimit2[4], 0x01020304);
 }
 
 TEST(DeviceSetFile, RoundTripKeepsEveryByte) {
@@ -107,20 +107,20 @@ TEST(DeviceSetFile, PagePassKeepsKeptBytesAndNarrowsOnlyTheNamedFields) {
     DeviceSetFile before = f;
     ApplyPageNarrowing(f.device, f.cutting);
 
-    EXPECT_EQ(f.device.axisX.dDistPerCircle, 0.1); // X is held as a double
-    EXPECT_EQ(f.device.axisY.dDistPerCircle, double(0.1f));
-    EXPECT_NE(f.device.axisY.dDistPerCircle, 0.1);
-    EXPECT_EQ(f.device.axisZ.dDistPerCircle, double(0.3f));
-    EXPECT_EQ(f.device.dRotaryBacklash, double(1.7f));
-    EXPECT_EQ(f.cutting.fJumpSpeed, 12.0f);
-    EXPECT_EQ(f.cutting.fJumpAcc, -3.0f);
-    EXPECT_EQ(f.cutting.fCornerSpeed, 9.0f);
-    EXPECT_EQ(f.cutting.dMaxSpeedCopy, 250.0);
-    EXPECT_EQ(f.cutting.dWorkSpeed, 250.0);
-    EXPECT_EQ(f.cutting.dMaxSpeedCopy2, 250.0);
-    EXPECT_EQ(f.cutting.rows[1].nCurveLimit1, 11);
-    EXPECT_EQ(f.cutting.rows[1].nCurveLimit2, 100); // low 16 bits of 0x10064
-    EXPECT_EQ(f.cutting.nLastCurveLimit, 200);      // row 2 is the last one on
+    EXPECT_EQ(+f.device.axisX.dDistPerCircle, 0.1); // X is held as a double
+    EXPECT_EQ(+f.device.axisY.dDistPerCircle, double(0.1f));
+    EXPECT_NE(+f.device.axisY.dDistPerCircle, 0.1);
+    EXPECT_EQ(+f.device.axisZ.dDistPerCircle, double(0.3f));
+    EXPECT_EQ(+f.device.dRotaryBacklash, double(1.7f));
+    EXPECT_EQ(+f.cutting.fJumpSpeed, 12.0f);
+    EXPECT_EQ(+f.cutting.fJumpAcc, -3.0f);
+    EXPECT_EQ(+f.cutting.fCornerSpeed, 9.0f);
+    EXPECT_EQ(+f.cutting.dMaxSpeedCopy, 250.0);
+    EXPECT_EQ(+f.cutting.dWorkSpeed, 250.0);
+    EXPECT_EQ(+f.cutting.dMaxSpeedCopy2, 250.0);
+    EXPECT_EQ(+f.cutting.rows[1].nCurveLimit1, 11);
+    EXPECT_EQ(+f.cutting.rows[1].nCurveLimit2, 100); // low 16 bits of 0x10064
+    EXPECT_EQ(+f.cutting.nLastCurveLimit, 200);      // row 2 is the last one on
 
     // Everything but the narrowed and rewritten fields is byte for byte as before.
     auto same = [](const void* a, const void* b, size_t from, size_t to) {
@@ -147,9 +147,9 @@ TEST(DeviceRecords, TextsAreCutSoTheZeroByteFits) {
     SetFixedText(d.szModel, model.c_str());
     EXPECT_EQ(GetFixedText(d.szMaker), std::string(63, 'M'));
     EXPECT_EQ(GetFixedText(d.szModel), std::string(27, 'm'));
-    EXPECT_EQ(d.szMaker[63], 0);
-    EXPECT_EQ(d.szModel[27], 0);
-    EXPECT_EQ(d.nAxisZOrDelay, 0x7F7F7F7F); // nothing written past the field
+    EXPECT_EQ(+d.szMaker[63], 0);
+    EXPECT_EQ(+d.szModel[27], 0);
+    EXPECT_EQ(+d.nAxisZOrDelay, 0x7F7F7F7F); // nothing written past the field
     // A field without a zero byte reads to its end.
     std::memset(d.szModel, 'z', sizeof d.szModel);
     EXPECT_EQ(GetFixedText(d.szModel), std::string(28, 'z'));
@@ -160,12 +160,12 @@ TEST(DeviceRecords, StartFrequencyOutsideTheFieldIsRefused) {
     sp.nStartFreq = 400;
     for (long hz : {0L, -1L, 32768L, 1000000L}) {
         EXPECT_FALSE(SetStartFrequency(sp, hz)) << hz;
-        EXPECT_EQ(sp.nStartFreq, 400);
+        EXPECT_EQ(+sp.nStartFreq, 400);
     }
     EXPECT_TRUE(SetStartFrequency(sp, 32767));
-    EXPECT_EQ(sp.nStartFreq, 32767);
+    EXPECT_EQ(+sp.nStartFreq, 32767);
     EXPECT_TRUE(SetStartFrequency(sp, 1));
-    EXPECT_EQ(sp.nStartFreq, 1);
+    EXPECT_EQ(+sp.nStartFreq, 1);
 }
 
 TEST(DeviceRecords, SignalStatesReadAndWriteBothMasks) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -171,6 +172,14 @@ TEST_F(PlotLink, InformationBlocksAreTakenOnceAndOnlyInRange) {
     s->DispatchStatusPacket(p.data(), 15); // part 2 needs all 16 bytes
     p[1] = 3;
     s->DispatchStatusPacket(p.data(), 16);
+    // One-byte packets of both codes read nothing behind their byte (a heap byte, so that the
+    // address sanitizer sees a read past it).
+    for (uint8_t code : {uint8_t(0x60), uint8_t(0x61)}) {
+        auto one = std::make_unique<uint8_t[]>(1);
+        one[0] = code;
+        s->DispatchStatusPacket(one.get(), 1);
+        EXPECT_EQ(s->StatusByte(), code);
+    }
     const auto parts = s->Info();
     EXPECT_EQ(parts.part1[0], 0x11);
     EXPECT_EQ(parts.part2[11], 0);

@@ -244,7 +244,8 @@ TEST(PlotPipeUmockdev, TheSendersExchangeRunsThroughLibusb) {
         ASSERT_GT(n, 0);
         self[n] = 0;
         const std::string cmd =
-            std::string("timeout 60 umockdev-run --device ") + SUITE_SOURCE_DIR +
+            std::string("ASAN_OPTIONS=verify_asan_link_order=0 timeout 60 umockdev-run --device ") +
+            SUITE_SOURCE_DIR +
             "/platform/devices/tests/data/simcutter.umockdev --ioctl /dev/bus/usb/001/002=" +
             SUITE_TEST_DATA + "/plotpipe.ioctl -- " + self +
             " --gtest_filter=PlotPipeUmockdev.* >/dev/null 2>&1";

@@ -190,8 +190,8 @@ TEST(UsbUmockdev, LibusbOpensTheEmulatedCutterAndMovesDataBothWays) {
         if (std::system("command -v umockdev-run >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "umockdev-run not installed";
         const std::string data = SUITE_TEST_DATA;
-        const std::string cmd = "timeout 60 umockdev-run --device " + data +
-                                "/simcutter.umockdev --ioctl /dev/bus/usb/001/002=" + data +
+        const std::string cmd = "ASAN_OPTIONS=verify_asan_link_order=0 timeout 60 umockdev-run --device " +
+                                data + "/simcutter.umockdev --ioctl /dev/bus/usb/001/002=" + data +
                                 "/simcutter.ioctl -- " + SelfPath() +
                                 " --gtest_filter=UsbUmockdev.* >/dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
