@@ -1,6 +1,7 @@
 // Fuzz target: a stream of status packets as the status pipe delivers them. Each packet is one
 // length byte (taken modulo 18, so empty and oversized reads occur) and that many bytes; the
-// packet is copied into a buffer of exactly its length so that a read past it is caught.
+// packet is copied into a buffer of exactly its length so that a read past it is caught. The
+// information block that results is decoded into the records.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -31,5 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto info = session.Info();
     if (info.received >> plotlink::kInfoBlocks) std::abort();
+    // Whatever arrived decodes into the records without touching anything beyond them.
+    plotlink::DeviceBytes device{};
+    plotlink::SpeedBytes speed{};
+    plotlink::WriteDefaults(device, speed);
+    plotlink::DecodeInfoBlock(info.block.data(), device, speed);
+    if (plotlink::TextAt(device, 64, 28).size() > 12) std::abort();
     return 0;
 }

@@ -115,6 +115,7 @@ TEST_F(PlotPipe, ReadWithNothingGivesUpAfterItsWait) {
 }
 
 TEST_F(PlotPipe, TheDefaultReadWaitIsOneSecond) {
+    EXPECT_EQ(plotpipe::Waits{}.readyMs, 10000); // the ready wait's bound, too long to sit through
     plotpipe::SetWaits({});
     auto c = PlugCutter();
     c->readyOnOpen = false;
