@@ -100,6 +100,7 @@ int32_t Session::OpenUSBDevice(HWND owner) {
     m_cuttingSpeed = 600;
     m_hpgl.assign(kHpglBufferSize, 0);
     m_hpglCount = 0;
+    if (m_hooks.openJobs) m_hooks.openJobs();
     m_infoThread = std::thread([this] { InfoThread(); });
     m_open = true;
     return 1;
@@ -120,6 +121,7 @@ int32_t Session::CloseUSBDevice() {
     m_window.SetStopFlag();
     SleepMs(m_timing.pollMs);
     StopThreads();
+    if (m_hooks.closeJobs) m_hooks.closeJobs();
     m_hpgl.clear();
     m_hpgl.shrink_to_fit();
     m_hpglCount = 0;

@@ -54,6 +54,9 @@ struct JobHooks {
     std::function<void(int block, int record)> markStopPoint;
     std::function<void(int block, int record)> resumeAfterStop;
     std::function<void(int kind)> startTransfer;
+    // Opening empties the parser's pending path; closing deletes the temporary job file.
+    std::function<void()> openJobs;
+    std::function<void()> closeJobs;
 };
 
 class Session {

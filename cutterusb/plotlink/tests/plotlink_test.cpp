@@ -321,8 +321,12 @@ TEST_F(PlotLink, TextIsTakenInPiecesThatFitTheBuffer) {
         taken.append(text, k);
         return k;
     };
+    int opened = 0, closed = 0;
+    hooks.openJobs = [&] { ++opened; };
+    hooks.closeJobs = [&] { ++closed; };
     auto s = Make(Fast(), hooks);
     s->OpenUSBDevice(nullptr);
+    EXPECT_EQ(opened, 1);
     std::string text = "IN;";
     while (text.size() < 40000)
         text += "PD" + std::to_string(text.size()) + ",1;";
@@ -336,6 +340,7 @@ TEST_F(PlotLink, TextIsTakenInPiecesThatFitTheBuffer) {
     EXPECT_TRUE(s->State() & StateDataPending);
     s->StopWaiting();
     s->CloseUSBDevice();
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(PlotLink, CancelFinishesAndRefusesText) {
