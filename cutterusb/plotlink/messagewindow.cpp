@@ -79,6 +79,7 @@ void MessageWindow::Start(HWND owner) {
     Stop();
     m_stop = false;
     m_mode = ModeNone;
+    if (!owner) owner = GetForegroundWindow(); // the foreground window at the time of opening
     m_thread = std::thread([this, owner] { Run(owner); });
 }
 
@@ -88,8 +89,6 @@ void MessageWindow::Stop() {
 }
 
 void MessageWindow::Run(HWND owner) {
-    if (!owner) owner = GetForegroundWindow();
-    m_owner = owner;
     Dialog dlg(*this);
     HWND hWnd = platform::ui::CreateDialogFromTemplate(Template(), owner, &dlg);
     if (hWnd) {

@@ -39,8 +39,6 @@ public:
 
     HWND Window() const { return m_hWnd.load(); }
     int Mode() const { return m_mode.load(); }
-    // The owner the window was made with.
-    HWND Owner() const { return m_owner.load(); }
 
 private:
     class Dialog;
@@ -49,7 +47,6 @@ private:
     Actions m_actions;
     std::atomic<bool> m_stop{false};
     std::atomic<HWND> m_hWnd{nullptr};
-    std::atomic<HWND> m_owner{nullptr};
     std::atomic<int> m_mode{ModeNone};
     std::thread m_thread;
 };

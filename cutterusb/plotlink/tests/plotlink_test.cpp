@@ -427,7 +427,7 @@ TEST_F(PlotLink, MessageWindowFollowsTheOtherThreads) {
     ASSERT_TRUE(Eventually([&] { return s->GetDeviceStatus() == StateFinished; }));
     HWND dlg = s->Window().Window();
     ASSERT_TRUE(dlg);
-    EXPECT_EQ(s->Window().Owner(), host.m_hWnd); // null owner: the foreground window
+    EXPECT_EQ(GetWindow(dlg, GW_OWNER), host.m_hWnd); // null owner: the foreground window
     char caption[64] = {};
     GetWindowText(dlg, caption, sizeof caption);
     EXPECT_STREQ(caption, "Fenmark Message");
