@@ -1,0 +1,637 @@
+// Crossings of the two sets and the classification of their edge pieces.
+//
+// The crossing search hands the figure pairs whose boxes meet to the crossing store, in the
+// order of the plain double loop (outer ring, outer figure, inner ring, inner figure); a grid of
+// the inner figures' boxes finds the candidates. Pieces are classified by the containment test
+// of one test figure against the other set, through strips of that set (containindex.h), and
+// pieces along which the sets coincide are settled from their neighbours.
+
+#include <algorithm>
+#include <cmath>
+
+#include "ringcore/boolean/polyrelation.h"
+#include "ringcore/boolean/ringnesting.h"
+#include "geombase/lines.h"
+#include "ringcore/model/figureparts.h"
+
+namespace {
+
+// Box widening of the grid: figure boxes may change slightly when the crossing search rewrites
+// a figure (a straight Bezier becomes a line, whose box is widened to 4e-5).
+constexpr double kGridMargin = 1e-3;
+// A figure covering more cells than this is tested against every query instead.
+constexpr int kMaxCellsPerFigure = 256;
+
+// The overlap test of CDRect::IntersectRect (normalised boxes; touching counts).
+bool BoxesMeet(CDRect a, CDRect b) {
+    a.NormalizeRect();
+    b.NormalizeRect();
+    return !(b.left > a.right || a.left > b.right || a.top > b.bottom || a.bottom < b.top);
+}
+
+// Boxes of the inner set's figures in cells of a uniform grid, by store slot.
+class CFigureGrid {
+public:
+    void Build(const std::vector<CDRect>& boxes) {
+        const int n = int(boxes.size());
+        m_stamp.assign(static_cast<size_t>(n), 0);
+        m_big.clear();
+        m_cells.clear();
+        m_start.clear();
+        bool any = false;
+        for (const CDRect& b : boxes) {
+            if (!std::isfinite(b.left) || !std::isfinite(b.right) || !std::isfinite(b.top) ||
+                !std::isfinite(b.bottom))
+                continue;
+            if (!any)
+                m_area = b;
+            else
+                m_area |= b;
+            any = true;
+        }
+        if (!any) {
+            m_nx = m_ny = 0;
+            for (int i = 0; i < n; ++i)
+                m_big.push_back(i);
+            return;
+        }
+        const double w = std::max(m_area.right - m_area.left, 1e-9);
+        const double h = std::max(m_area.bottom - m_area.top, 1e-9);
+        const double cell = std::sqrt(w * h / std::max(n, 1)) * 1.5;
+        m_nx = std::clamp(int(w / cell) + 1, 1, 2048);
+        m_ny = std::clamp(int(h / cell) + 1, 1, 2048);
+        m_cw = w / m_nx;
+        m_ch = h / m_ny;
+        std::vector<int> counts(static_cast<size_t>(m_nx) * size_t(m_ny) + 1, 0);
+        std::vector<int> range(static_cast<size_t>(n) * 4, -1);
+        for (int i = 0; i < n; ++i) {
+            int x0, x1, y0, y1;
+            if (!CellRange(boxes[size_t(i)], x0, x1, y0, y1) ||
+                (long long)(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerFigure) {
+                m_big.push_back(i);
+                continue;
+            }
+            range[size_t(i) * 4] = x0;
+            range[size_t(i) * 4 + 1] = x1;
+            range[size_t(i) * 4 + 2] = y0;
+            range[size_t(i) * 4 + 3] = y1;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    ++counts[size_t(y) * size_t(m_nx) + size_t(x)];
+        }
+        m_start.assign(counts.size(), 0);
+        int total = 0;
+        for (size_t c = 0; c + 1 < counts.size(); ++c) {
+            m_start[c] = total;
+            total += counts[c];
+        }
+        m_start.back() = total;
+        m_cells.assign(static_cast<size_t>(total), 0);
+        std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+        for (int i = 0; i < n; ++i) {
+            if (range[size_t(i) * 4] < 0) continue;
+            for (int y = range[size_t(i) * 4 + 2]; y <= range[size_t(i) * 4 + 3]; ++y)
+                for (int x = range[size_t(i) * 4]; x <= range[size_t(i) * 4 + 1]; ++x)
+                    m_cells[size_t(fill[size_t(y) * size_t(m_nx) + size_t(x)]++)] = i;
+        }
+    }
+
+    // The slots whose boxes may meet the box, ascending.
+    void Query(const CDRect& box, std::vector<int>& out) {
+        out.clear();
+        ++m_query;
+        auto take = [&](int i) {
+            if (m_stamp[size_t(i)] == m_query) return;
+            m_stamp[size_t(i)] = m_query;
+            out.push_back(i);
+        };
+        for (const int i : m_big)
+            take(i);
+        int x0, x1, y0, y1;
+        if (m_nx > 0 && CellRange(box, x0, x1, y0, y1)) {
+            if ((long long)(x1 - x0 + 1) * (y1 - y0 + 1) > (long long)m_stamp.size()) {
+                // A box over most of the grid: every figure is a candidate.
+                for (int i = 0; i < int(m_stamp.size()); ++i)
+                    take(i);
+            } else {
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x) {
+                        const size_t c = size_t(y) * size_t(m_nx) + size_t(x);
+                        for (int k = m_start[c]; k < m_start[c + 1]; ++k)
+                            take(m_cells[size_t(k)]);
+                    }
+            }
+        } else if (m_nx > 0 && !std::isfinite(box.left + box.right + box.top + box.bottom)) {
+            for (int i = 0; i < int(m_stamp.size()); ++i)
+                take(i);
+        }
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    // The cells covered by the box widened by the margin; false when it misses the grid.
+    bool CellRange(const CDRect& b, int& x0, int& x1, int& y0, int& y1) const {
+        const double l = std::min(b.left, b.right) - kGridMargin, r = std::max(b.left, b.right) + kGridMargin;
+        const double t = std::min(b.top, b.bottom) - kGridMargin, d = std::max(b.top, b.bottom) + kGridMargin;
+        if (!(r >= m_area.left - kGridMargin && l <= m_area.right + kGridMargin &&
+              d >= m_area.top - kGridMargin && t <= m_area.bottom + kGridMargin))
+            return false;
+        auto cellOf = [](double v, double origin, double size, int count) {
+            const double c = std::floor((v - origin) / size);
+            if (!(c == c)) return 0;
+            return int(std::clamp(c, 0.0, double(count - 1)));
+        };
+        x0 = cellOf(l, m_area.left, m_cw, m_nx);
+        x1 = cellOf(r, m_area.left, m_cw, m_nx);
+        y0 = cellOf(t, m_area.top, m_ch, m_ny);
+        y1 = cellOf(d, m_area.top, m_ch, m_ny);
+        return true;
+    }
+
+    CDRect m_area;
+    int m_nx = 0, m_ny = 0;
+    double m_cw = 1, m_ch = 1;
+    std::vector<int> m_start, m_cells, m_big, m_stamp;
+    int m_query = 0;
+};
+
+// The codes of a piece from the containment answer: a piece of A inside B lies between the
+// regions 2 and 3, outside B between 0 and 1; a piece of B inside A between 1 and 3, outside
+// between 0 and 2.
+void SetCodes(tagEDGEINFO& e, int answer) {
+    const int inside = e.setIndex == 0 ? 2 : 1;
+    if (answer == 1) {
+        e.sideCode1 = inside;
+        e.sideCode2 = 3;
+        e.undetermined = 0;
+    } else if (answer == -1) {
+        e.sideCode1 = 0;
+        e.sideCode2 = inside ^ 3;
+        e.undetermined = 0;
+    } else {
+        e.sideCode1 = e.sideCode2 = -1;
+        e.undetermined = 1;
+    }
+}
+
+uint64_t PairKey(int c1, int c2) {
+    const uint32_t lo = uint32_t(std::min(c1, c2)), hi = uint32_t(std::max(c1, c2));
+    return (uint64_t(lo) << 32) | hi;
+}
+
+} // namespace
+
+int CCalcPolyRelation::CalcIntersection() {
+    for (int s = 0; s < 2; ++s)
+        m_crossCounter[s].assign(static_cast<size_t>(Set(s).GetRingNumbers()), 0);
+    const int total = SearchCrossings();
+    if (m_closeStatus == 0) {
+        const int rings = m_setA.GetRingNumbers();
+        for (int i = 0; i < rings; ++i) {
+            const int n = m_setA.GetRingFigureNumber(i);
+            if (n == 0) continue;
+            CDPoint start = m_setA.GetFigure(i, 0).P0;
+            CDPoint end = m_setA.GetFigure(i, n - 1).P3;
+            if (start != end) m_crossings.AddStartEndPoint(start, end, 0, i, n);
+        }
+    }
+    // The search may have rewritten figures of the working sets.
+    for (auto& cache : m_ringCache)
+        cache.clear();
+    m_contain[0].Clear();
+    m_contain[1].Clear();
+    return total;
+}
+
+int CCalcPolyRelation::SearchCrossings() {
+    // The set with fewer rings is the outer one.
+    const int outer = m_setA.GetRingNumbers() < m_setB.GetRingNumbers() ? 0 : 1;
+    const int inner = 1 - outer;
+    CRingArray& os = Set(outer);
+    CRingArray& is = Set(inner);
+    const int innerRings = is.GetRingNumbers();
+    std::vector<CDRect> ringBox(static_cast<size_t>(innerRings));
+    CFigureArray figs;
+    for (int r = 0; r < innerRings; ++r) {
+        is.GetNoPointRing(figs, r);
+        ringBox[size_t(r)] = figs.GetOutRect();
+    }
+    // Grid of the inner figures by store slot; slot -> (ring, figure).
+    const int slots = is.m_figures.GetSizes();
+    std::vector<CDRect> boxes(static_cast<size_t>(slots));
+    std::vector<int> slotRing(static_cast<size_t>(slots), -1);
+    for (int r = 0; r < innerRings; ++r) {
+        const int first = int(is.m_ringStart[r]);
+        const int n = is.GetRingFigureNumber(r);
+        for (int k = 0; k < n; ++k) {
+            boxes[size_t(first + k)] = ::GetOutRect(is.m_figures.ElementAt(first + k));
+            slotRing[size_t(first + k)] = r;
+        }
+    }
+    CFigureGrid grid;
+    grid.Build(boxes);
+
+    tagRINGINSECT t{};
+    int total = 0;
+    std::vector<int> candidates;
+    const int outerRings = os.GetRingNumbers();
+    for (int ro = 0; ro < outerRings; ++ro) {
+        const int no = os.GetRingFigureNumber(ro);
+        for (int fo = 0; fo < no; ++fo) {
+            tagFIGURE of = os.GetFigure(ro, fo);
+            const CDRect obox = ::GetOutRect(of);
+            grid.Query(obox, candidates);
+            for (const int slot : candidates) {
+                const int ri = slotRing[size_t(slot)];
+                if (ri < 0 || !BoxesMeet(ringBox[size_t(ri)], obox)) continue;
+                const int fi = slot - int(is.m_ringStart[ri]);
+                if (!BoxesMeet(boxes[size_t(slot)], obox)) continue;
+                tagFIGURE inf = is.m_figures.GetAt(slot);
+                tagFIGURE& fa = outer == 0 ? of : inf;
+                tagFIGURE& fb = outer == 0 ? inf : of;
+                const int ra = outer == 0 ? ro : ri, rb = outer == 0 ? ri : ro;
+                t.ringIndex[0] = ra;
+                t.ringIndex[1] = rb;
+                t.figureIndex[0] = outer == 0 ? fo : fi;
+                t.figureIndex[1] = outer == 0 ? fi : fo;
+                t.figureCount[0] = m_setA.GetRingFigureNumber(ra);
+                t.figureCount[1] = m_setB.GetRingFigureNumber(rb);
+                const int n = m_crossings.AddInsectPoints(fa, fb, t);
+                if (n > 0) {
+                    m_setA.SetFigure(ra, t.figureIndex[0], fa);
+                    m_setB.SetFigure(rb, t.figureIndex[1], fb);
+                    // The inner figure may have been rewritten: its box as it is now.
+                    boxes[size_t(slot)] = ::GetOutRect(inf);
+                    m_crossCounter[0][size_t(ra)] += n;
+                    m_crossCounter[1][size_t(rb)] += n;
+                    total += n;
+                }
+            }
+        }
+    }
+    return total;
+}
+
+int CCalcPolyRelation::ContainOf(int set, const tagFIGURE& figure) {
+    CRingContainIndex& index = m_contain[set ? 1 : 0];
+    if (!index.IsBuilt()) index.Build(Set(set));
+    return index.IsfigInIt(figure);
+}
+
+tagFIGURE CCalcPolyRelation::NextFirstFigure(const tagRINGINSECT& k, int set) {
+    const tagRINGINSECT next = m_crossings.GetAt(k.nextCross[set]);
+    CDPoint from = k.point, to = next.point;
+    return RingFigures(set, k.ringIndex[set])
+        .GetNextFirstFigure(from, k.figureIndex[set], k.param[set], to, next.figureIndex[set],
+                            next.param[set]);
+}
+
+tagFIGURE CCalcPolyRelation::PrevFirstFigure(const tagRINGINSECT& k, int set) {
+    const tagRINGINSECT prev = m_crossings.GetAt(k.prevCross[set]);
+    CDPoint from = k.point, to = prev.point;
+    return RingFigures(set, k.ringIndex[set])
+        .GetPrevFirstFigure(from, k.figureIndex[set], k.param[set], to, prev.figureIndex[set],
+                            prev.param[set]);
+}
+
+tagFIGURE CCalcPolyRelation::GetNextFirstFigure(CRingArray& rings, tagRINGINSECT& k, int set) {
+    const int s = set ? 1 : 0;
+    if (&rings == &Set(s)) return NextFirstFigure(k, s);
+    CFigureArray figs;
+    if (k.ringIndex[s] < 0 || k.ringIndex[s] >= rings.GetRingNumbers()) return tagFIGURE{};
+    rings.GetRing(figs, k.ringIndex[s]);
+    const tagRINGINSECT next = m_crossings.GetAt(k.nextCross[s]);
+    CDPoint from = k.point, to = next.point;
+    return figs.GetNextFirstFigure(from, k.figureIndex[s], k.param[s], to, next.figureIndex[s],
+                                   next.param[s]);
+}
+
+tagFIGURE CCalcPolyRelation::GetPrevFirstFigure(CRingArray& rings, tagRINGINSECT& k, int set) {
+    const int s = set ? 1 : 0;
+    if (&rings == &Set(s)) return PrevFirstFigure(k, s);
+    CFigureArray figs;
+    if (k.ringIndex[s] < 0 || k.ringIndex[s] >= rings.GetRingNumbers()) return tagFIGURE{};
+    rings.GetRing(figs, k.ringIndex[s]);
+    const tagRINGINSECT prev = m_crossings.GetAt(k.prevCross[s]);
+    CDPoint from = k.point, to = prev.point;
+    return figs.GetPrevFirstFigure(from, k.figureIndex[s], k.param[s], to, prev.figureIndex[s],
+                                   prev.param[s]);
+}
+
+namespace {
+
+double Distance(const CDPoint& a, const CDPoint& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
+
+// The figure of the piece whose start lies farthest from the two crossings together: the first
+// of the largest sums of distances; a line between the crossings for an empty piece.
+tagFIGURE FarthestFigure(const CFigureArray& piece, const CDPoint& p1, const CDPoint& p2) {
+    const int n = piece.GetSizes();
+    if (n == 0) return LineFigure(p1, p2);
+    int best = 0;
+    double bestD = -1;
+    for (int j = 0; j < n; ++j) {
+        const CDPoint s = piece.ElementAt(j).P0;
+        const double d = Distance(s, p1) + Distance(s, p2);
+        if (d > bestD) {
+            bestD = d;
+            best = j;
+        }
+    }
+    return piece.GetAt(best);
+}
+
+// FarthestFigure of the forward part CopyPosPartTo makes from (f1, t1) to (f2, t2), without
+// cutting the whole figures inside the part: a figure cut from 0 to 1 keeps its own ends, so
+// it is in the part when those lie 2e-5 apart or more, and only the chosen one is cut.
+tagFIGURE FarthestOfForwardPart(const CFigureArray& ring, const CDPoint& p1, int f1, double t1,
+                                const CDPoint& p2, int f2, double t2) {
+    const int n = ring.GetSizes();
+    if (n <= 0) return LineFigure(p1, p2);
+    struct Entry {
+        int figure;
+        double from, to;
+        tagFIGURE cut; // for figures cut inside
+        bool whole;
+    };
+    std::vector<Entry> part;
+    auto wrap = [n](int i) {
+        const int r = i % n;
+        return r < 0 ? r + n : r;
+    };
+    int i = wrap(f1);
+    double t = t1;
+    if (t1 >= 0.99999) {
+        i = wrap(i + 1);
+        t = 0;
+    }
+    f2 = wrap(f2);
+    for (int step = 0; step <= 2 * n + 1; ++step) {
+        bool last = false;
+        double end = 1.0;
+        if (i == f2) {
+            if (std::fabs(t - t2) < 0.00001) break;
+            if (t < t2) {
+                end = t2;
+                last = true;
+            }
+        }
+        const tagFIGURE& f = ring.ElementAt(i);
+        const bool known = f.type == FIGURE_LINE || f.type == FIGURE_ELLIPSE || f.type == FIGURE_ARC ||
+                           f.type == FIGURE_BEZIER;
+        if (t == 0 && end == 1.0 && known) {
+            if (GetDistPtToPt(f.P0, f.P3) >= 0.00002) part.push_back(Entry{i, t, end, tagFIGURE{}, true});
+        } else {
+            tagFIGURE cut = f;
+            if (GetPartFig(cut, t, end)) part.push_back(Entry{i, t, end, cut, false});
+        }
+        if (last) break;
+        i = wrap(i + 1);
+        t = 0;
+    }
+    if (part.empty()) return LineFigure(p1, p2);
+    auto startOf = [&](size_t k) {
+        if (k == 0) return p1; // the part's first start is snapped to the crossing
+        return part[k].whole ? CDPoint(ring.ElementAt(part[k].figure).P0) : CDPoint(part[k].cut.P0);
+    };
+    size_t best = 0;
+    double bestD = -1;
+    for (size_t k = 0; k < part.size(); ++k) {
+        const CDPoint s = startOf(k);
+        const double d = Distance(s, p1) + Distance(s, p2);
+        if (d > bestD) {
+            bestD = d;
+            best = k;
+        }
+    }
+    Entry& e = part[best];
+    tagFIGURE chosen = e.cut;
+    if (e.whole) {
+        chosen = ring.GetAt(e.figure);
+        GetPartFig(chosen, e.from, e.to);
+    }
+    if (best == 0) chosen.P0 = p1;
+    if (best + 1 == part.size()) chosen.P3 = p2;
+    return chosen;
+}
+
+} // namespace
+
+tagFIGURE CCalcPolyRelation::GetNextMaxFigure(tagRINGINSECT& k, int set) {
+    const int s = set ? 1 : 0;
+    CFigureArray& ring = RingFigures(s, k.ringIndex[s]);
+    const tagRINGINSECT m = m_crossings.GetAt(k.nextCross[s]);
+    const CDPoint p1 = k.point, p2 = m.point;
+    if (p1 == p2) return FarthestFigure(ring, p1, p2);
+    return FarthestOfForwardPart(ring, p1, k.figureIndex[s], k.param[s], p2, m.figureIndex[s], m.param[s]);
+}
+
+tagFIGURE CCalcPolyRelation::GetPrevMaxFigure(CRingArray& rings, tagRINGINSECT& k, int set) {
+    const int s = set ? 1 : 0;
+    if (k.ringIndex[s] < 0 || k.ringIndex[s] >= rings.GetRingNumbers()) return tagFIGURE{};
+    CFigureArray ring;
+    rings.GetRing(ring, k.ringIndex[s]);
+    const tagRINGINSECT m = m_crossings.GetAt(k.prevCross[s]);
+    CDPoint p1 = k.point, p2 = m.point;
+    CFigureArray piece;
+    ring.CopyNegPartTo(piece, p1, k.figureIndex[s], k.param[s], p2, m.figureIndex[s], m.param[s]);
+    return FarthestFigure(piece, p1, p2);
+}
+
+void CCalcPolyRelation::AppendPiece(const tagEDGEINFO& piece) {
+    const int index = int(m_edges.Add(piece));
+    if (piece.startCross >= 0)
+        m_piecesByCrossings[piece.setIndex ? 1 : 0][PairKey(piece.startCross, piece.endCross)].push_back(
+            index);
+}
+
+int CCalcPolyRelation::SetEdgeAttr() {
+    m_edges.SetSize(0, m_setA.GetRingNumbers() + m_setB.GetRingNumbers() + 2 * m_crossings.GetSizes());
+    m_piecesByCrossings[0].clear();
+    m_piecesByCrossings[1].clear();
+    const int limit = m_crossings.GetSizes();
+    for (int s = 0; s < 2; ++s) {
+        if (s == 1 && m_closeStatus == 0) return 1;
+        const int o = 1 - s;
+        CRingArray& rings = Set(s);
+        for (int r = 0; r < rings.GetRingNumbers(); ++r) {
+            tagEDGEINFO e{s, r, -1, -1, -1, -1, 0, 0};
+            const int head = m_crossings.GetRingIPFstIndex(s, r);
+            if (head == 0) {
+                if (rings.GetRingFigureNumber(r) > 0)
+                    SetCodes(e, ContainOf(o, rings.GetFigure(r, 0)));
+                else
+                    SetCodes(e, 0);
+                AppendPiece(e);
+                continue;
+            }
+            int k = head;
+            for (int step = 0; step < limit; ++step) {
+                tagRINGINSECT kr = m_crossings.GetAt(k);
+                const int m = kr.nextCross[s];
+                e.startCross = k;
+                e.endCross = m;
+                bool coincide = false;
+                if (m == kr.nextCross[o]) {
+                    tagFIGURE fs = NextFirstFigure(kr, s), fo = NextFirstFigure(kr, o);
+                    coincide = s == 0 ? IsSameFigure(fs, fo) != 0 : IsSameFigure(fo, fs) != 0;
+                }
+                if (!coincide && m == kr.prevCross[o]) {
+                    tagFIGURE fs = NextFirstFigure(kr, s), fo = PrevFirstFigure(kr, o);
+                    coincide = IsSameFigure(fs, fo) != 0;
+                }
+                if (coincide) {
+                    // Along the other set: a piece of A waits for its neighbours, a piece of B
+                    // is the same as one of A already in the table.
+                    if (s == 0) {
+                        SetCodes(e, 0);
+                        AppendPiece(e);
+                    }
+                } else {
+                    const int answer = ContainOf(o, GetNextMaxFigure(kr, s));
+                    // A crossed piece of B on A's border is dropped rather than kept twice.
+                    if (s == 0 || answer != 0) {
+                        SetCodes(e, answer);
+                        AppendPiece(e);
+                    }
+                }
+                k = m;
+                if (k == head || !m_crossings.IsValidIndex(k) || k == 0) break;
+            }
+        }
+    }
+
+    // Coincident pieces from their neighbours, until a pass changes nothing.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (INT_PTR i = 0; i < m_edges.GetSize(); ++i) {
+            tagEDGEINFO e = m_edges[i];
+            if (e.undetermined != 1 || e.sideCode1 >= 0) continue;
+            tagEDGEINFO a{}, b{};
+            bool both = GetPrevEdgeInfo(a, e, 0) && GetPrevEdgeInfo(b, e, 1);
+            if (!both) both = GetNextEdgeInfo(a, e, 0) && GetNextEdgeInfo(b, e, 1);
+            if (!both) continue;
+            int c1 = e.sideCode1, c2 = e.sideCode2;
+            if (a.sideCode1 == b.sideCode1) {
+                c1 = a.sideCode2;
+                c2 = b.sideCode2;
+            } else if (a.sideCode1 == b.sideCode2) {
+                c1 = a.sideCode2;
+                c2 = b.sideCode1;
+            } else if (a.sideCode2 == b.sideCode1) {
+                c1 = a.sideCode1;
+                c2 = b.sideCode2;
+            } else if (a.sideCode2 == b.sideCode2) {
+                c1 = a.sideCode1;
+                c2 = b.sideCode1;
+            }
+            if (c1 >= 0 && c2 >= 0) {
+                m_edges[i].sideCode1 = c1;
+                m_edges[i].sideCode2 = c2;
+                changed = true;
+            }
+        }
+    }
+
+    // Chains of coincident pieces: a piece takes the codes of the nearest settled-by-neighbour
+    // piece behind it; a ring of A that coincides all the way round gets the whole-ring codes.
+    const INT_PTR count = m_edges.GetSize();
+    for (INT_PTR i = 0; i < count; ++i) {
+        tagEDGEINFO e = m_edges[i];
+        if (e.undetermined != 1 || e.sideCode1 != -1) continue;
+        tagEDGEINFO current = e;
+        for (INT_PTR step = 0; step <= count; ++step) {
+            const int found = FindAround(current, current, 0, true);
+            if (found < 0) break;
+            const tagEDGEINFO& f = m_edges[found];
+            if (f == e) {
+                GetSameRingLRCode(e);
+                for (INT_PTR j = 0; j < count; ++j) {
+                    tagEDGEINFO& g = m_edges[j];
+                    if (g.setIndex == 0 && g.ringIndex == e.ringIndex) {
+                        g.sideCode1 = e.sideCode1;
+                        g.sideCode2 = e.sideCode2;
+                    }
+                }
+                break;
+            }
+            if (f.undetermined != 1) break;
+            if (f.sideCode1 != -1) {
+                m_edges[i].sideCode1 = f.sideCode1;
+                m_edges[i].sideCode2 = f.sideCode2;
+                break;
+            }
+            current = f;
+        }
+    }
+    return 1;
+}
+
+int CCalcPolyRelation::FindJoining(int set, int c1, int c2, const tagEDGEINFO& e) const {
+    const auto& index = m_piecesByCrossings[set ? 1 : 0];
+    const auto it = index.find(PairKey(c1, c2));
+    if (it == index.end()) return -1;
+    for (const int i : it->second) {
+        if (!(m_edges[i] == e)) return i;
+    }
+    return -1;
+}
+
+// The piece of set s beyond e's start crossing (atStart) or end crossing; -1 when there is none.
+// found receives it.
+int CCalcPolyRelation::FindAround(tagEDGEINFO& found, tagEDGEINFO& e, int set, bool atStart) {
+    const int s = set ? 1 : 0;
+    const int here = atStart ? e.startCross : e.endCross;
+    const int there = atStart ? e.endCross : e.startCross;
+    if (!m_crossings.IsValidIndex(here)) return -1;
+    const tagRINGINSECT r = m_crossings.GetAt(here);
+    int o;
+    if (there == r.prevCross[s])
+        o = r.nextCross[s];
+    else if (there == r.nextCross[s])
+        o = r.prevCross[s];
+    else
+        return -1;
+    const int i = FindJoining(s, o, here, e);
+    if (i >= 0) found = m_edges[i];
+    return i;
+}
+
+int CCalcPolyRelation::GetPrevEdgeInfo(tagEDGEINFO& found, tagEDGEINFO& piece, int set) {
+    const int i = FindAround(found, piece, set, true);
+    return i >= 0 && m_edges[i].undetermined == 0 ? 1 : 0;
+}
+
+int CCalcPolyRelation::GetNextEdgeInfo(tagEDGEINFO& found, tagEDGEINFO& piece, int set) {
+    const int i = FindAround(found, piece, set, false);
+    return i >= 0 && m_edges[i].undetermined == 0 ? 1 : 0;
+}
+
+void CCalcPolyRelation::GetSameRingLRCode(tagEDGEINFO& piece) {
+    if (m_setA.GetRingNumbers() == 1 && m_setB.GetRingNumbers() == 1) {
+        piece.sideCode1 = 3;
+        piece.sideCode2 = 0;
+        return;
+    }
+    const tagRINGINSECT r = m_crossings.GetAt(piece.startCross);
+    for (int s = 0; s < 2; ++s) {
+        if (m_depth[s].empty() && Set(s).GetRingNumbers() > 0) {
+            CWordArray depth;
+            std::vector<int> parent(static_cast<size_t>(Set(s).GetRingNumbers()));
+            GetPropInOut(Set(s), depth, parent.data());
+            m_depth[s].assign(depth.GetData(), depth.GetData() + depth.GetSize());
+        }
+    }
+    auto hole = [&](int s) {
+        const int ring = r.ringIndex[s];
+        return ring >= 0 && size_t(ring) < m_depth[s].size() && (m_depth[s][size_t(ring)] & 1) != 0;
+    };
+    if (hole(0) == hole(1)) {
+        piece.sideCode1 = 0;
+        piece.sideCode2 = 3;
+    } else {
+        piece.sideCode1 = 1;
+        piece.sideCode2 = 2;
+    }
+}
