@@ -33,6 +33,18 @@ LineRange SegmentsOf(CDWordArray& lineStarts, int line, int segments) {
     return r;
 }
 
+// The pen lies on segment s of the crossings: moving to any point of s stays inside the fill.
+bool PenOnSegment(const CDPoint& pen, CArray<CDPoint, CDPoint>& crossings, int s) {
+    const CDPoint l = crossings[2 * s], r = crossings[2 * s + 1];
+    return std::fabs(pen.y - l.y) < kEps && pen.x > std::min(l.x, r.x) - kEps &&
+           pen.x < std::max(l.x, r.x) + kEps;
+}
+
+// The pen is near where a piece starting on segment s begins: within a step across, or on s.
+bool PenNear(const CDPoint& pen, double x, double step, CArray<CDPoint, CDPoint>& crossings, int s) {
+    return std::fabs(pen.x - x) <= step || PenOnSegment(pen, crossings, s);
+}
+
 } // namespace
 
 int CGraveRingArray::Outline(double& length, CArray<CDPoint, CDPoint>& points, int c1, int c2, int kind,
@@ -430,7 +442,7 @@ void CGraveRingArray::CnntPrevLine(CDWordArray& prevDone, CDWordArray& segUse,
             xk = Mk.x;
             xp = Mp.x;
         }
-        if (std::fabs(pen().x - xp) <= fillStep)
+        if (PenNear(pen(), xp, fillStep, crossings, p))
             points.Add(CDPoint(xp, Lp.y));
         else
             close();
@@ -446,7 +458,7 @@ void CGraveRingArray::CnntPrevLine(CDWordArray& prevDone, CDWordArray& segUse,
     close();
     if (H >= 0) {
         const CDPoint MH = Mid(crossings[2 * H], crossings[2 * H + 1]);
-        if (std::fabs(pen().x - MH.x) > fillStep) close();
+        if (!PenNear(pen(), MH.x, fillStep, crossings, H)) close();
         points.Add(MH);
         Outline(len, points, 2 * H, 2 * k, 3, crossings, lengths, ringLengths);
         points.Add(Mk);
@@ -456,7 +468,7 @@ void CGraveRingArray::CnntPrevLine(CDWordArray& prevDone, CDWordArray& segUse,
     if (I >= 0) {
         const CDPoint MI = Mid(crossings[2 * I], crossings[2 * I + 1]);
         if (H < 0) {
-            if (std::fabs(pen().x - MI.x) > fillStep) close();
+            if (!PenNear(pen(), MI.x, fillStep, crossings, I)) close();
             points.Add(MI);
             Outline(len, points, 2 * I + 1, 2 * k + 1, 3, crossings, lengths, ringLengths);
             points.Add(Mk);
@@ -481,7 +493,7 @@ void CGraveRingArray::CnntEndLine(CDWordArray& segUse, CArray<CDPoint, CDPoint>&
     sameLineLinks[link].used = 1;
     const CDPoint Mk = Mid(crossings[2 * k], crossings[2 * k + 1]);
     const CDPoint pen = points.GetSize() > 0 ? points[points.GetSize() - 1] : Mk;
-    if (std::fabs(pen.x - Mk.x) > fillStep) CloseConnected(pens, points, pendingStart);
+    if (!PenNear(pen, Mk.x, fillStep, crossings, k)) CloseConnected(pens, points, pendingStart);
     points.Add(Mk);
     double len = 0;
     if (!Outline(len, points, 2 * k, 2 * k + 1, 2, crossings, lengths, ringLengths)) {
@@ -543,7 +555,7 @@ int CGraveRingArray::MoveTo(CDWordArray& segUse, int s, int t, CArray<CDPoint, C
         const int link = IsNoUseSameLine(from, to);
         if (link < 0) continue;
         sameLineLinks[link].used = 1;
-        if (std::fabs(pen.x - Ms.x) > fillStep) close();
+        if (!PenNear(pen, Ms.x, fillStep, crossings, s)) close();
         points.Add(Ms);
         Outline(len, points, from, to, 3, crossings, lengths, ringLengths);
         points.Add(Mt);
