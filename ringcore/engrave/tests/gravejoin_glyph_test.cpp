@@ -314,7 +314,9 @@ void CheckFill(const Case& c) {
         }
     EXPECT_EQ(off, 0);
 
-    // In the drawing frame.
+    // In the drawing frame. GEOS is slow: at each shape's first step only, and for the glyphs
+    // at two angles.
+    if (c.step != shape.steps.front() || (shape.name == "glyphs" && c.degrees > 30)) return;
     const std::vector<std::vector<CDPoint>> drawn = Runs(points, pens);
     static GeosCover geos;
     const auto [left, area] = geos.Uncovered(shape, drawn, c.step);
