@@ -3,7 +3,8 @@
 // horizontal, and indexes the y-monotone pieces of its lines and Bezier pieces by height, so
 // that scan lines cross the outlines quickly. The fills work on that index: separate strokes,
 // zig-zags and ordered runs, drill points, the nearest outline pieces beside a line, hatch
-// blocks and the laser fills.
+// blocks, the laser fills, and the continuous and connected fills, whose joins run along
+// rotCopy.
 //
 // Heights are kept at least 1e-5 apart: a height within 1e-5 of one already indexed joins that
 // entry (the first one inserted wins). An entry is named by its number, fixed when it is made;
@@ -12,7 +13,8 @@
 //
 // Point outputs come with pen words: one unsigned 16-bit point count per polyline. Runs that
 // would pass 65535 points are cut into runs of 32000 points, each later run beginning with the
-// last point of the run before. Progress goes to the window given (none when it is null) as
+// last point of the run before; the continuous fill cuts every run of more than 32000 points
+// that way. Progress goes to the window given (none when it is null) as
 // WM_GETPROGRESS, only when the percent changed; the fills never stop on the reply.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,8 +20,12 @@
 #include "ringcore/engrave/tests/join_util.h"
 #include "ringcore/testutil/figures.h"
 
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+// fontconfig keeps part of its configuration reachable only from its memory-mapped caches, which
+// LeakSanitizer does not scan; GEOS 3.11 leaks the subgraphs of a buffer that it retries at a
+// reduced precision. Neither is a leak of ours. (This definition replaces the weak ones of the
+// other test files.)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libgeos.so\n";
 }
 
 namespace {
@@ -47,8 +52,8 @@ std::vector<Polygon> Flatten(const CRingArray& rings, int pieces) {
     return out;
 }
 
-CRingArray* PolygonRings(const std::vector<Polygon>& polys) {
-    auto* rings = new CRingArray;
+std::shared_ptr<const CRingArray> PolygonRings(const std::vector<Polygon>& polys) {
+    auto rings = std::make_shared<CRingArray>();
     for (const Polygon& p : polys) {
         CArray<CDPoint, CDPoint> pts;
         for (const CDPoint& q : p)
@@ -69,7 +74,7 @@ Polygon Circle(double cx, double cy, double r, int n) {
 
 struct Shape {
     std::string name;
-    const CRingArray* rings;
+    std::shared_ptr<const CRingArray> rings;
     std::vector<Polygon> reference; // the outline, finely flattened
     std::vector<Polygon> coarse;    // the same, coarser (for GEOS)
     std::vector<double> steps;
@@ -78,7 +83,7 @@ struct Shape {
 const std::vector<Shape>& Shapes() {
     static const std::vector<Shape> shapes = [] {
         std::vector<Shape> out;
-        const CRingArray* glyphs = gravetest::DejaVuText("g&B8@Qa%", 256);
+        std::shared_ptr<const CRingArray> glyphs(gravetest::DejaVuText("g&B8@Qa%", 256));
         out.push_back({"glyphs", glyphs, Flatten(*glyphs, 400), Flatten(*glyphs, 24), {3.0, 7.3}});
         // A square with three round holes and a square one.
         std::vector<Polygon> holes = {jointest::Poly({{0, 0}, {100, 0}, {100, 100}, {0, 100}}),
