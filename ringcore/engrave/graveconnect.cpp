@@ -188,9 +188,7 @@ void CGraveRingArray::GetDrawContinueLines(CArray<CDPoint, CDPoint>& points, CWo
         }
     }
     CloseConnected(pens, points, pending);
-    if (std::fabs(GetFillAngle()) > kEps)
-        for (INT_PTR k = start; k < points.GetSize(); ++k)
-            points[k] = points[k].GetRotate(-GetFillAngle());
+    TurnBack(points, start);
 }
 
 int CGraveRingArray::GetCnntNextLine(CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,

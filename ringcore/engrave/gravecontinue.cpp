@@ -159,6 +159,12 @@ void CGraveRingArray::CloseConnected(CWordArray& pens, CArray<CDPoint, CDPoint>&
     start = points.GetSize();
 }
 
+void CGraveRingArray::TurnBack(CArray<CDPoint, CDPoint>& points, INT_PTR start) {
+    if (std::fabs(GetFillAngle()) <= kEps) return;
+    for (INT_PTR k = start; k < points.GetSize(); ++k)
+        points[k] = points[k].GetRotate(-GetFillAngle());
+}
+
 void CGraveRingArray::MeasurePiece(JoinPiece& piece, int ring, int figureA, double ta, int figureB, double tb,
                                    bool forward, double maxHeight, double startY) {
     CFigureArray& figs = JoinRing(ring);
@@ -325,9 +331,7 @@ void CGraveRingArray::GetDrawContinueSplitLines(CArray<CDPoint, CDPoint>& points
     ScanJoinCrossings(crossings, lineStarts, low, high, true, step, false);
     const INT_PTR start = points.GetSize();
     GetContinueOutputLines(points, pens, crossings, lineStarts, step, joinLimit);
-    if (std::fabs(GetFillAngle()) > kEps)
-        for (INT_PTR k = start; k < points.GetSize(); ++k)
-            points[k] = points[k].GetRotate(-GetFillAngle());
+    TurnBack(points, start);
 }
 
 void CGraveRingArray::GetContinueDrawLines(CArray<CDPoint, CDPoint>& points, CWordArray& pens, double,
@@ -338,9 +342,7 @@ void CGraveRingArray::GetContinueDrawLines(CArray<CDPoint, CDPoint>& points, CWo
     ScanJoinCrossings(crossings, lineStarts, GetHeightAt(0), 0, false, step, false);
     const INT_PTR start = points.GetSize();
     GetContinueOutputLines(points, pens, crossings, lineStarts, step, joinLimit);
-    if (std::fabs(GetFillAngle()) > kEps)
-        for (INT_PTR k = start; k < points.GetSize(); ++k)
-            points[k] = points[k].GetRotate(-GetFillAngle());
+    TurnBack(points, start);
 }
 
 void CGraveRingArray::GetContinueOutputLines(CArray<CDPoint, CDPoint>& points, CWordArray& pens,

@@ -446,6 +446,8 @@ private:
     // Closes the connected fill's pending polyline: one pen word, or pieces of 32000 points
     // once it passes 65535.
     static void CloseConnected(CWordArray& pens, CArray<CDPoint, CDPoint>& points, INT_PTR& start);
+    // Turns the points from start on back from the scan frame.
+    void TurnBack(CArray<CDPoint, CDPoint>& points, INT_PTR start);
     std::vector<std::unique_ptr<CFigureArray>> m_joinRings; // while a fill runs: rotCopy's rings
     bool m_joinRingsOn = false;
     INT_PTR m_firstFreeLink = 0;               // no link before it is free

@@ -23,15 +23,6 @@ std::vector<std::vector<CDPoint>> Connected(CGraveRingArray& set, double step, d
     return Runs(points, pens);
 }
 
-// Index of the run holding consecutive points a, b (either order), -1 when none.
-int RunWithEdge(const std::vector<std::vector<CDPoint>>& runs, CDPoint a, CDPoint b) {
-    for (size_t r = 0; r < runs.size(); ++r)
-        for (size_t k = 0; k + 1 < runs[r].size(); ++k)
-            if ((runs[r][k] == a && runs[r][k + 1] == b) || (runs[r][k] == b && runs[r][k + 1] == a))
-                return int(r);
-    return -1;
-}
-
 TEST(ConnectedFill, ConvexOutlineIsOneSerpentine) {
     for (double degrees : {0.0, 30.0}) {
         CGraveRingArray set;

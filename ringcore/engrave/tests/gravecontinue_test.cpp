@@ -182,7 +182,9 @@ TEST(ContinuousFill, PolylinesPastThirtyTwoThousandPointsAreCutRepeatingTheJoint
         INT_PTR at = 1;
         for (size_t w = 0; w < row.words.size(); ++w) {
             EXPECT_EQ(pens[INT_PTR(w) + 1], row.words[w]);
-            if (w > 0) EXPECT_EQ(points[at], points[at - 1]) << "piece " << w << " begins at the last point";
+            if (w > 0) {
+                EXPECT_EQ(points[at], points[at - 1]) << "piece " << w << " begins at the last point";
+            }
             at += row.words[w];
         }
         EXPECT_EQ(points[points.GetSize() - 1], CDPoint(double(row.n - 1), 0));
@@ -209,12 +211,18 @@ TEST(JoinFills, LongPolylinesAreCutAtThirtyTwoThousandPoints) {
         ASSERT_EQ(pens.GetSize(), row.pieces) << row.connected << " " << row.height;
         INT_PTR at = 0;
         for (INT_PTR w = 0; w < pens.GetSize(); ++w) {
-            if (w + 1 < pens.GetSize()) EXPECT_EQ(pens[w], 32000);
-            if (w > 0) EXPECT_EQ(points[at], points[at - 1]);
+            if (w + 1 < pens.GetSize()) {
+                EXPECT_EQ(pens[w], 32000);
+            }
+            if (w > 0) {
+                EXPECT_EQ(points[at], points[at - 1]);
+            }
             at += pens[w];
         }
         EXPECT_EQ(at, points.GetSize());
-        if (row.pieces == 1) EXPECT_GT(pens[0], 32000);
+        if (row.pieces == 1) {
+            EXPECT_GT(pens[0], 32000);
+        }
     }
 }
 

@@ -44,24 +44,7 @@ const CRingArray& CurvedGlyphs() {
     return *rings;
 }
 
-// Each ring as a closed polygon, Beziers cut into `pieces` equal parameter steps.
-std::vector<Polygon> Flatten(const CRingArray& rings, int pieces) {
-    std::vector<Polygon> out;
-    for (int r = 0; r < rings.GetRingNumbers(); ++r) {
-        Polygon poly;
-        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
-            const tagFIGURE f = rings.GetFigure(r, k);
-            poly.push_back(f.P0);
-            if (f.type == FIGURE_BEZIER)
-                for (int j = 1; j < pieces; ++j)
-                    poly.push_back(ringtest::BezierPoint(f, double(j) / pieces));
-        }
-        if (poly.size() < 3) continue;
-        poly.push_back(poly.front());
-        out.push_back(poly);
-    }
-    return out;
-}
+using gravetest::Flatten;
 
 // The polygons turned into the scan frame the way the set turns its rings.
 std::vector<Polygon> Turned(const std::vector<Polygon>& polys, double angle) {

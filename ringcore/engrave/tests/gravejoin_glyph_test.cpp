@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ringcore/engrave/graveringarray.h"
+#include "ringcore/engrave/tests/geos_util.h"
 #include "ringcore/engrave/tests/glyphs_util.h"
 #include "ringcore/engrave/tests/grave_util.h"
 #include "ringcore/engrave/tests/join_util.h"
@@ -33,24 +34,7 @@ namespace {
 using Polygon = std::vector<CDPoint>;
 using gravetest::Runs;
 
-// Each ring as a closed polygon, Beziers cut into `pieces` equal parameter steps.
-std::vector<Polygon> Flatten(const CRingArray& rings, int pieces) {
-    std::vector<Polygon> out;
-    for (int r = 0; r < rings.GetRingNumbers(); ++r) {
-        Polygon poly;
-        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
-            const tagFIGURE f = rings.GetFigure(r, k);
-            poly.push_back(f.P0);
-            if (f.type == FIGURE_BEZIER)
-                for (int j = 1; j < pieces; ++j)
-                    poly.push_back(ringtest::BezierPoint(f, double(j) / pieces));
-        }
-        if (poly.size() < 3) continue;
-        poly.push_back(poly.front());
-        out.push_back(poly);
-    }
-    return out;
-}
+using gravetest::Flatten;
 
 std::shared_ptr<const CRingArray> PolygonRings(const std::vector<Polygon>& polys) {
     auto rings = std::make_shared<CRingArray>();
@@ -110,46 +94,23 @@ const std::vector<Shape>& Shapes() {
     return shapes;
 }
 
-// GEOS: a region from polygons (even-odd), polylines buffered, areas.
+// GEOS: the region shrunk by a step, polylines buffered, areas.
 class GeosCover {
 public:
-    GeosCover() : m_ctx(GEOS_init_r()) {}
+    GeosCover() : m_ctx(m_geos.Context()) {}
     ~GeosCover() {
         for (auto& [k, g] : m_inner)
             GEOSGeom_destroy_r(m_ctx, g);
-        GEOS_finish_r(m_ctx);
     }
     GeosCover(const GeosCover&) = delete;
     GeosCover& operator=(const GeosCover&) = delete;
-
-    GEOSGeometry* Region(const std::vector<Polygon>& polys) {
-        GEOSGeometry* region = nullptr;
-        for (const Polygon& ring : polys) {
-            GEOSGeometry* poly = GEOSGeom_createPolygon_r(m_ctx, Ring(ring), nullptr, 0);
-            if (!GEOSisValid_r(m_ctx, poly)) {
-                GEOSGeometry* valid = GEOSMakeValid_r(m_ctx, poly);
-                GEOSGeom_destroy_r(m_ctx, poly);
-                poly = valid;
-            }
-            if (!region) {
-                region = poly;
-                continue;
-            }
-            GEOSGeometry* x = GEOSSymDifference_r(m_ctx, region, poly);
-            GEOSGeom_destroy_r(m_ctx, region);
-            GEOSGeom_destroy_r(m_ctx, poly);
-            region = x;
-        }
-        return region;
-    }
 
     // The region shrunk by one step (drawing frame), made once per shape and step.
     GEOSGeometry* Inner(const Shape& shape, double step) {
         GEOSGeometry*& inner = m_inner[{&shape, step}];
         if (!inner) {
-            GEOSGeometry* region = Region(shape.coarse);
-            inner = GEOSBuffer_r(m_ctx, region, -step, 4);
-            GEOSGeom_destroy_r(m_ctx, region);
+            m_geos.SetRegion(shape.coarse);
+            inner = GEOSBuffer_r(m_ctx, m_geos.Region(), -step, 4);
         }
         return inner;
     }
@@ -183,14 +144,7 @@ public:
     }
 
 private:
-    GEOSGeometry* Ring(const Polygon& ring) {
-        Polygon r = ring;
-        if (r.front().x != r.back().x || r.front().y != r.back().y) r.push_back(r.front());
-        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_ctx, unsigned(r.size()), 2);
-        for (size_t k = 0; k < r.size(); ++k)
-            GEOSCoordSeq_setXY_r(m_ctx, seq, unsigned(k), r[k].x, r[k].y);
-        return GEOSGeom_createLinearRing_r(m_ctx, seq);
-    }
+    gravetest::Geos m_geos;
     GEOSContextHandle_t m_ctx;
     std::map<std::pair<const Shape*, double>, GEOSGeometry*> m_inner;
 };
