@@ -229,14 +229,19 @@ void CGraveRingArray::MeasurePiece(JoinPiece& piece, int ring, int figureA, doub
     if (!any) piece.minY = piece.maxY = startY;
 }
 
-double CGraveRingArray::AppendPiece(CArray<CDPoint, CDPoint>& points, int ring, CDPoint a, int figureA,
-                                    double ta, CDPoint b, int figureB, double tb, bool forward) {
-    CFigureArray piece;
+void CGraveRingArray::CopyPiece(CFigureArray& piece, int ring, CDPoint a, int figureA, double ta, CDPoint b,
+                                int figureB, double tb, bool forward) {
     CFigureArray& figs = JoinRing(ring);
     if (forward)
         figs.CopyPosPartTo(piece, a, figureA, ta, b, figureB, tb);
     else
         figs.CopyNegPartTo(piece, a, figureA, ta, b, figureB, tb);
+}
+
+double CGraveRingArray::AppendPiece(CArray<CDPoint, CDPoint>& points, int ring, CDPoint a, int figureA,
+                                    double ta, CDPoint b, int figureB, double tb, bool forward) {
+    CFigureArray piece;
+    CopyPiece(piece, ring, a, figureA, ta, b, figureB, tb, forward);
     GetLinePointArray(points, piece, kJoinFlatness, 0);
     return GetLineLength(piece);
 }
@@ -255,11 +260,7 @@ int CGraveRingArray::GetPathCnntLine(CArray<CDPoint, CDPoint>& points, int ring,
     const double d = std::fabs(pa - pb);
     if (std::fabs(ringLengths[ring] - d) < d) forward = !forward;
     CFigureArray piece;
-    CFigureArray& figs = JoinRing(ring);
-    if (forward)
-        figs.CopyPosPartTo(piece, a, figureA, ta, b, figureB, tb);
-    else
-        figs.CopyNegPartTo(piece, a, figureA, ta, b, figureB, tb);
+    CopyPiece(piece, ring, a, figureA, ta, b, figureB, tb, forward);
     if (kind == 2 && GetLineLength(piece) > joinLimit) return 0;
     GetLinePointArray(points, piece, kJoinFlatness, 0);
     return 1;

@@ -423,6 +423,9 @@ private:
     int Outline(double& length, CArray<CDPoint, CDPoint>& points, int c1, int c2, int kind,
                 CArray<CDPoint, CDPoint>& crossings, CArray<double, double>& lengths,
                 CArray<double, double>& ringLengths);
+    // The part of rotCopy's ring from a to b, forward or backward.
+    void CopyPiece(CFigureArray& piece, int ring, CDPoint a, int figureA, double ta, CDPoint b, int figureB,
+                   double tb, bool forward);
     // Appends the piece with the joins' flattening; returns its length.
     double AppendPiece(CArray<CDPoint, CDPoint>& points, int ring, CDPoint a, int figureA, double ta,
                        CDPoint b, int figureB, double tb, bool forward);

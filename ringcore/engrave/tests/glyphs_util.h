@@ -2,6 +2,7 @@
 // and the benchmark.
 #pragma once
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -46,6 +47,17 @@ inline std::vector<std::vector<CDPoint>> Flatten(const CRingArray& rings, int pi
         poly.push_back(poly.front());
         out.push_back(poly);
     }
+    return out;
+}
+
+// The polygons turned into the scan frame the way the set turns its rings.
+inline std::vector<std::vector<CDPoint>> Turned(const std::vector<std::vector<CDPoint>>& polys,
+                                                double angle) {
+    std::vector<std::vector<CDPoint>> out = polys;
+    if (std::fabs(angle) > 0.00001)
+        for (auto& p : out)
+            for (CDPoint& q : p)
+                q = q.GetRotate(angle);
     return out;
 }
 

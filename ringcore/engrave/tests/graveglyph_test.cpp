@@ -46,15 +46,7 @@ const CRingArray& CurvedGlyphs() {
 
 using gravetest::Flatten;
 
-// The polygons turned into the scan frame the way the set turns its rings.
-std::vector<Polygon> Turned(const std::vector<Polygon>& polys, double angle) {
-    std::vector<Polygon> out = polys;
-    if (std::fabs(angle) > 0.00001)
-        for (Polygon& p : out)
-            for (CDPoint& q : p)
-                q = q.GetRotate(angle);
-    return out;
-}
+using gravetest::Turned;
 
 void AddPolygons(CGraveRingArray& set, const std::vector<Polygon>& polys) {
     for (const Polygon& p : polys) {

@@ -189,14 +189,7 @@ private:
     std::map<std::pair<long long, long long>, std::vector<int>> m_cells;
 };
 
-std::vector<Polygon> Turned(const std::vector<Polygon>& polys, double angle) {
-    std::vector<Polygon> out = polys;
-    if (std::fabs(angle) > 0.00001)
-        for (Polygon& p : out)
-            for (CDPoint& q : p)
-                q = q.GetRotate(angle);
-    return out;
-}
+using gravetest::Turned;
 
 enum class Fill { Continuous, Connected };
 
