@@ -226,6 +226,42 @@ TEST(ConnectedFill, CapIsDrawnOnlyWhenItStaysWithinAStep) {
     }
 }
 
+TEST(ConnectedFill, PenFarFromWhereAPieceStartsLiftsTheTool) {
+    struct Row {
+        CDPoint pen;
+        bool lifted;
+    } rows[] = {
+        {CDPoint(-50, 2), true},  // far across
+        {CDPoint(6, 1), false},   // within a step across
+        {CDPoint(9.5, 2), false}, // on the segment the cap starts from
+    };
+    for (const Row& row : rows) {
+        Lines l({Poly({{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}})});
+        l.set.fillStep = 1.2;
+        l.set.sameLineRow = 2;
+        l.set.FillInitSameLineCnntInfo(l.lineStarts);
+        CDWordArray segUse;
+        segUse.SetSize(3);
+        for (int k = 0; k < 3; ++k)
+            segUse[k] = 0;
+        CArray<CDPoint, CDPoint> points;
+        CWordArray pens;
+        points.Add(row.pen);
+        INT_PTR pending = 0;
+        l.set.CnntEndLine(segUse, points, pens, pending, l.crossings, 2, 2, l.lineStarts, l.lengths,
+                          l.ringLengths, 1);
+        ASSERT_EQ(points.GetSize(), 7);
+        if (row.lifted) {
+            ASSERT_EQ(pens.GetSize(), 1);
+            EXPECT_EQ(pens[0], 1);
+            EXPECT_EQ(pending, 1);
+        } else {
+            EXPECT_EQ(pens.GetSize(), 0);
+            EXPECT_EQ(pending, 0);
+        }
+    }
+}
+
 TEST(ConnectedFill, HelpersOfTheFamily) {
     // Square 0..10 with a hole 3..7 x 1.5..2.5; line y = 2: [0, 3] and [7, 10].
     Lines l({Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), Poly({{3, 1.5}, {7, 1.5}, {7, 2.5}, {3, 2.5}})});

@@ -298,6 +298,35 @@ TEST(BlockJoin, CornerDistancesGoTheShorterWayRoundTheRing) {
     EXPECT_EQ(corner, -1);
 }
 
+TEST(BlockJoin, PairDistanceTakesZeroOnlyAtTheCandidatesFirstCorner) {
+    struct Row {
+        int firstCornerRing;
+        double dist;
+        int candidateCorner, chainCorner;
+    } rows[] = {
+        {0, 0, 0, 0}, // corner 0 at the chain block's corner: taken at 0
+        {1, 3, 2, 1}, // corner 0 on another ring; corner 1 at 0 is passed over, corner 2 taken
+    };
+    for (const Row& row : rows) {
+        Blocks b;
+        // Chain block: segment 0; candidate: segments 1 (corners 0, 1) and 2 (corners 2, 3).
+        b.Crossing(CDPoint(0, 1), 0, 3);
+        b.Crossing(CDPoint(10, 1), 0, 1);
+        b.Crossing(CDPoint(0, 5), row.firstCornerRing, 3);
+        b.Crossing(CDPoint(0, 5), 0, 3);
+        b.Crossing(CDPoint(10, 3), 0, 1);
+        b.Crossing(CDPoint(10, 8), 0, 1);
+        const int chain = b.Block(0, {20, 11, 20, 11});
+        const int cand = b.Block(1, {20, 20, 14, 26});
+        b.blocks[cand].lastSegment = 2;
+        int cc = -1, kc = -1;
+        EXPECT_DOUBLE_EQ(b.set.GetNearBlockDist(cc, kc, cand, chain, b.blocks, b.dists, b.ringLengths),
+                         row.dist);
+        EXPECT_EQ(cc, row.candidateCorner);
+        EXPECT_EQ(kc, row.chainCorner);
+    }
+}
+
 TEST(BlockJoin, NextBlockTiesGoToTheLowerBlockAndCornerAndADistanceOfZeroIsTaken) {
     struct Row {
         tagBLOCKDIST one, two;
