@@ -49,6 +49,22 @@ TEST(ConnectedFill, NotchComingBackToTheLineIsDrawnThroughByALink) {
     EXPECT_EQ(found, 1);
 }
 
+TEST(ConnectedFill, LinkToAFartherSegmentPassesOverAnIsland) {
+    // On y = 6 the segments [0, 5], [9, 11] (an island in the hole) and [15, 20]; the hole's
+    // crossings (5, 6) and (15, 6) are neighbours over its bottom. Walking right from [0, 5] the
+    // walk follows that link past the island instead of lifting the tool to it.
+    CGraveRingArray set;
+    AddPolygon(set, Poly({{0, 0}, {20, 0}, {20, 20}, {0, 20}}));
+    AddPolygon(set, Poly({{5, 5.5}, {15, 5.5}, {15, 15}, {5, 15}}));
+    AddPolygon(set, Poly({{9, 5.8}, {11, 5.8}, {11, 7}, {9, 7}}));
+    const auto runs = Connected(set, 1.0, 0, 20);
+    const std::vector<CDPoint> over = Poly({{2.5, 6}, {5, 6}, {5, 5.5}, {15, 5.5}, {15, 6}, {17.5, 6}});
+    int found = 0;
+    for (const auto& run : runs)
+        found += std::search(run.begin(), run.end(), over.begin(), over.end()) != run.end();
+    EXPECT_EQ(found, 1);
+}
+
 TEST(ConnectedFill, IslandMetByOneLineIsDrawnWholeByMoveTo) {
     CGraveRingArray set;
     AddPolygon(set, Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
