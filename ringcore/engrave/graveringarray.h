@@ -274,8 +274,13 @@ public:
                CArray<double, double>& ringLengths);
     // 1 when, from the left of the line, the ring is first met as a left end.
     int IsRingOut(int ring, int line, CDWordArray& lineStarts);
-    // A segment of the line on the ring of the other end of segment (see the source).
+    // direction set: the first segment right of segment whose right end lies on the ring of its
+    // left end; clear: the last one up to segment itself whose left end lies on the ring of its
+    // right end (found -1 when none). 1 when found.
     int GetNearEndLine(int segment, int line, int& found, CDWordArray& lineStarts, int direction);
+    // From segment on: direction set, the first segment whose right end neighbours its left end;
+    // clear, the first before the line's last whose left end neighbours its right end. 1 when
+    // found (found starts as segment); the int, the lengths and the pointer are not read.
     int GetSameRingNearEndLine(CArray<CDPoint, CDPoint>& crossings, int segment, int line, int& found,
                                CDWordArray& lineStarts, int unused, CArray<double, double>& lengths,
                                double* unused2, int direction);
