@@ -544,3 +544,37 @@ TEST(BlockPath, SideChainSplitsABlockIntoTwoParts) {
 }
 
 } // namespace
+
+namespace {
+
+// Crossings that no ring describes, and an outline that does not close (odd crossings on a
+// line): both fills give consistent polylines and touch nothing outside their arrays.
+TEST(JoinFills, CrossingsWithoutRingsAndOpenOutlinesGiveConsistentPolylines) {
+    {
+        CGraveRingArray set;
+        gravetest::Table t;
+        gravetest::MakeTable(t, Poly({{0, 0}, {10, 0}, {0, 1}, {10, 1}, {0, 2}, {10, 2}}));
+        CArray<CDPoint, CDPoint> points;
+        CWordArray pens;
+        set.GetContinueOutputLines(points, pens, t.crossings, t.lineStarts, 1.0, 10000.0);
+        const auto runs = Runs(points, pens);
+        EXPECT_FALSE(runs.empty());
+    }
+    for (int connected = 0; connected < 2; ++connected) {
+        CGraveRingArray set;
+        CArray<CDPoint, CDPoint> open;
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 3.0}, {2.0, 9.0}, {8.0, 12.0}})
+            open.Add(CDPoint(x, y));
+        set.AddNewRing(open);
+        AddPolygon(set, Poly({{1, 1}, {6, 1}, {6, 6}, {1, 6}}));
+        CArray<CDPoint, CDPoint> points;
+        CWordArray pens;
+        if (connected)
+            set.GetDrawContinueLines(points, pens, 0.0, 0.5, 0, 2, 10000.0, 0, 20);
+        else
+            ContinuousFill(set, points, pens, 0.5, 10000.0);
+        Runs(points, pens);
+    }
+}
+
+} // namespace
