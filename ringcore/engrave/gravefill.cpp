@@ -13,7 +13,6 @@ namespace {
 
 constexpr double kEps = 0.00001;
 constexpr INT_PTR kMaxRun = 65535;
-constexpr INT_PTR kRunPiece = 32000;
 
 using graveprogress::Reporter;
 using graveprogress::UsableStep;
@@ -31,17 +30,10 @@ int IsLineXOverlap(CDPoint a1, CDPoint a2, CDPoint b1, CDPoint b2) {
 // points, pieces of 32000 points, each later piece beginning with a copy of the last point of
 // the piece before.
 void ClosePolyline(CArray<CDPoint, CDPoint>& points, CWordArray& pens, INT_PTR start) {
-    INT_PTR n = points.GetSize() - start;
-    if (n > kMaxRun) {
-        while (n > kRunPiece) {
-            pens.Add(WORD(kRunPiece));
-            const CDPoint joint = points[start + kRunPiece - 1];
-            points.InsertAt(start + kRunPiece, joint);
-            start += kRunPiece;
-            n = points.GetSize() - start;
-        }
-    }
-    pens.Add(WORD(n));
+    if (points.GetSize() - start > kMaxRun)
+        CGraveRingArray::AddPathLength(pens, points, start);
+    else
+        pens.Add(WORD(points.GetSize() - start));
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // horizontal, and indexes the y-monotone pieces of its lines and Bezier pieces by height, so
 // that scan lines cross the outlines quickly. The fills work on that index: separate strokes,
 // zig-zags and ordered runs, drill points, the nearest outline pieces beside a line, hatch
-// blocks and the laser fills.
+// blocks, the laser fills, and the continuous and connected fills, whose joins run along
+// rotCopy.
 //
 // Heights are kept at least 1e-5 apart: a height within 1e-5 of one already indexed joins that
 // entry (the first one inserted wins). An entry is named by its number, fixed when it is made;
@@ -12,11 +13,13 @@
 //
 // Point outputs come with pen words: one unsigned 16-bit point count per polyline. Runs that
 // would pass 65535 points are cut into runs of 32000 points, each later run beginning with the
-// last point of the run before. Progress goes to the window given (none when it is null) as
+// last point of the run before; the continuous fill cuts every run of more than 32000 points
+// that way. Progress goes to the window given (none when it is null) as
 // WM_GETPROGRESS, only when the percent changed; the fills never stop on the reply.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "geombase/dpoint.h"
@@ -76,6 +79,15 @@ struct tagBLOCKDIST {
     double firstRight;
     double lastLeft;
     double lastRight;
+};
+
+// Two crossings of one scan line that are neighbours along their ring: a piece of outline that
+// leaves the line and comes back to it. first is the lower crossing index; used is 0 while the
+// link is free.
+struct tagSAMELINELINK {
+    int first;
+    int second;
+    int used;
 };
 
 class CGraveRingArray : public CRingArray {
@@ -210,6 +222,87 @@ public:
     int GetNearBlock(CDPoint position, CArray<tagCONTHATCHLINE, tagCONTHATCHLINE>& blocks,
                      CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts);
 
+    // --- continuous fills: hatch blocks chained along the outline (drawing frame) ---
+    // The fill of the band of scan heights low, low + step, ... up to high, as polylines whose
+    // block turns and block joins run along the outline; a join longer than joinLimit lifts the
+    // tool. The first double and the two ints are not read. A step of 1e-6 or less appends
+    // nothing.
+    void GetDrawContinueSplitLines(CArray<CDPoint, CDPoint>& points, CWordArray& pens, double unused,
+                                   double step, int unused1, int unused2, double joinLimit, double low,
+                                   double high);
+    // The same for the whole set, from its lowest height.
+    void GetContinueDrawLines(CArray<CDPoint, CDPoint>& points, CWordArray& pens, double unused, double step,
+                              int unused1, int unused2, double joinLimit);
+    // The continuous polylines of a ready crossing array (scan frame, not turned back); crossRing
+    // and crossFig must describe the crossings.
+    void GetContinueOutputLines(CArray<CDPoint, CDPoint>& points, CWordArray& pens,
+                                CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double step,
+                                double joinLimit);
+
+    // --- connected fill: a serpentine walk that draws the outline where it returns to a line ---
+    // The connected fill of the band low .. high (drawing frame). The first double, the two ints
+    // and the second double are not read. A step of 1e-6 or less appends nothing.
+    void GetDrawContinueLines(CArray<CDPoint, CDPoint>& points, CWordArray& pens, double unused, double step,
+                              int unused1, int unused2, double unused3, double low, double high);
+    // The next move of the walk: 0 end, 1 lift and go to next, 2 follow a link to next, 3 lift and
+    // go to the next line, 4 go on to the next line, 5 follow a free link from a new current.
+    // direction 1 is rightward. The point is not read.
+    int GetCnntNextLine(CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, CDWordArray& segUse,
+                        int direction, int& current, int& next, int line, int nextLine, CDPoint unused,
+                        double step);
+    // crossOrder and ringCrossCount from the crossings' positions along their rings; returns 1.
+    int SortRingIndex(CArray<CDPoint, CDPoint>& crossings, CArray<double, double>& lengths);
+    // 1 when the two crossings are neighbours along one ring (a crossing is its own neighbour).
+    int IsPtNear(int a, int b);
+    // Rebuilds sameLineLinks for the line sameLineRow.
+    void FillInitSameLineCnntInfo(CDWordArray& lineStarts);
+    // The first free link joining the two crossings (either order), -1 when none.
+    int IsNoUseSameLine(int a, int b);
+    // Joins segment k to the line before along the outline.
+    void CnntPrevLine(CDWordArray& prevDone, CDWordArray& segUse, CArray<CDPoint, CDPoint>& points,
+                      CWordArray& pens, INT_PTR& pendingStart, CArray<CDPoint, CDPoint>& crossings, int k,
+                      int line, CDWordArray& lineStarts, CArray<double, double>& lengths,
+                      CArray<double, double>& ringLengths, int direction);
+    // Draws the outline that closes over segment k (a cap).
+    void CnntEndLine(CDWordArray& segUse, CArray<CDPoint, CDPoint>& points, CWordArray& pens,
+                     INT_PTR& pendingStart, CArray<CDPoint, CDPoint>& crossings, int k, int line,
+                     CDWordArray& lineStarts, CArray<double, double>& lengths,
+                     CArray<double, double>& ringLengths, int direction);
+    // Follows a link from segment s to segment t of one line; returns 1.
+    int MoveTo(CDWordArray& segUse, int s, int t, CArray<CDPoint, CDPoint>& points, INT_PTR& pendingStart,
+               CWordArray& pens, CArray<CDPoint, CDPoint>& crossings, CArray<double, double>& lengths,
+               CArray<double, double>& ringLengths);
+    // 1 when, from the left of the line, the ring is first met as a left end.
+    int IsRingOut(int ring, int line, CDWordArray& lineStarts);
+    // direction set: the first segment right of segment whose right end lies on the ring of its
+    // left end; clear: the last one up to segment itself whose left end lies on the ring of its
+    // right end (found -1 when none). 1 when found.
+    int GetNearEndLine(int segment, int line, int& found, CDWordArray& lineStarts, int direction);
+    // From segment on: direction set, the first segment whose right end neighbours its left end;
+    // clear, the first before the line's last whose left end neighbours its right end. 1 when
+    // found (found starts as segment); the int, the lengths and the pointer are not read.
+    int GetSameRingNearEndLine(CArray<CDPoint, CDPoint>& crossings, int segment, int line, int& found,
+                               CDWordArray& lineStarts, int unused, CArray<double, double>& lengths,
+                               double* unused2, int direction);
+    // The ring distance of two points of a ring (the shorter way); 1 when that way runs in the
+    // ring's own direction from the first to the second.
+    int GetNearPtDist(double& dist, int ring, int figure1, int figure2, CDPoint& p1, CDPoint& p2,
+                      CArray<double, double>& lengths, CArray<double, double>& ringLengths);
+    // The near-line outline piece between two crossings; returns 1.
+    int CnntPt(CDWordArray& segUse, int a, int b, CArray<CDPoint, CDPoint>& points,
+               CArray<CDPoint, CDPoint>& crossings, CArray<double, double>& lengths,
+               CArray<double, double>& ringLengths);
+
+    // The ring measures the joins use: per figure of rotCopy the length of its ring up to the
+    // figure's end, and per ring its length.
+    void SetJoinLengths(CArray<double, double>& lengths, CArray<double, double>& ringLengths);
+    // The length along rotCopy's ring from its start to point, which lies on its figure k.
+    double GetDistToStart(CArray<double, double>& lengths, int ring, int k, const CDPoint& point);
+    // Closes the polyline that began at start: its point count as a pen word, a polyline of more
+    // than 32000 points cut into pieces of 32000, each later piece beginning with a copy of the
+    // last point of the piece before; start moves to the end of the points.
+    static void AddPathLength(CWordArray& pens, CArray<CDPoint, CDPoint>& points, INT_PTR& start);
+
 protected:
     // Cuts every block out of the crossing array (progress bar 1).
     void GetContinueBlock(CWnd* wnd, CArray<tagCONTHATCHLINE, tagCONTHATCHLINE>& blocks,
@@ -227,6 +320,59 @@ protected:
     int GetNextLine(int segment, int line, CDPoint& left, CDPoint& right, CArray<CDPoint, CDPoint>& crossings,
                     CDWordArray& lineStarts);
 
+    // The crossings of scan lines from low upward (to high when bounded) with their line-start
+    // table; connected drops the fill segments narrower than 1e-5 of every line but the last.
+    void ScanJoinCrossings(CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double low,
+                           double high, bool bounded, double step, bool connected);
+    // Block trees of the continuous fill.
+    int SetContinueBlockStatus(CArray<tagCONTHATCHLINE, tagCONTHATCHLINE>& blocks,
+                               CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts, double step,
+                               CArray<tagBLOCKDIST, tagBLOCKDIST>& dists, CArray<double, double>& ringLengths,
+                               CArray<double, double>& lengths);
+    void GetLastPath(int first, CArray<CDPoint, CDPoint>& points, CWordArray& pens,
+                     CArray<tagCONTHATCHLINE, tagCONTHATCHLINE>& blocks, CArray<CDPoint, CDPoint>& crossings,
+                     CDWordArray& lineStarts, double step, CArray<double, double>& lengths,
+                     CArray<double, double>& ringLengths, double joinLimit);
+    // Does nothing.
+    void AddEdgePath(CArray<CDPoint, CDPoint>& points, tagCONTHATCHLINE block,
+                     CArray<CDPoint, CDPoint>& crossings, CArray<double, double>& lengths,
+                     CArray<double, double>& ringLengths, double unused);
+    int GetNextNearBlock(int chainRing, int current, CArray<tagCONTHATCHLINE, tagCONTHATCHLINE>& blocks,
+                         CArray<tagBLOCKDIST, tagBLOCKDIST>& dists, CArray<double, double>& ringLengths);
+    int GetNeedInsertBlock(CDWordArray& chain, int& chainRing,
+                           CArray<tagCONTHATCHLINE, tagCONTHATCHLINE>& blocks,
+                           CArray<tagBLOCKDIST, tagBLOCKDIST>& dists, CArray<double, double>& ringLengths);
+    // The nearest pair of corners of two blocks on a common ring, -10 when none.
+    double GetNearBlockDist(int& candidateCorner, int& chainCorner, int candidate, int chainBlock,
+                            CArray<tagCONTHATCHLINE, tagCONTHATCHLINE>& blocks,
+                            CArray<tagBLOCKDIST, tagBLOCKDIST>& dists, CArray<double, double>& ringLengths);
+    // The nearest corner of the block on the ring to a position, -10 when none lies on it.
+    double GetNearBlockDist(int ring, int& corner, double position, tagCONTHATCHLINE& block,
+                            tagBLOCKDIST& dist, double ringLength);
+    void GetBlockPath(CArray<CDPoint, CDPoint>& points, tagCONTHATCHLINE& block,
+                      CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
+                      CArray<double, double>& lengths, CArray<double, double>& ringLengths);
+    int GetBlockStartPath(CArray<CDPoint, CDPoint>& points, tagCONTHATCHLINE& block,
+                          CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
+                          CArray<double, double>& lengths, CArray<double, double>& ringLengths);
+    int GetBlockEndPath(CArray<CDPoint, CDPoint>& points, tagCONTHATCHLINE& block,
+                        CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
+                        CArray<double, double>& lengths, CArray<double, double>& ringLengths);
+    // kind 0 exit to entry, 1 side corner to entry, 2 back to the side corner; 1 when joined.
+    int ConnectBlock(CArray<CDPoint, CDPoint>& points, tagCONTHATCHLINE from, tagCONTHATCHLINE& to,
+                     CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
+                     CArray<double, double>& lengths, CArray<double, double>& ringLengths, int kind,
+                     double joinLimit);
+    // The shorter outline piece from a to b on the ring; kind 2 refuses one longer than joinLimit.
+    int GetPathCnntLine(CArray<CDPoint, CDPoint>& points, int ring, int figureA, int figureB, CDPoint a,
+                        CDPoint b, CArray<double, double>& lengths, CArray<double, double>& ringLengths,
+                        int kind, double joinLimit);
+    // The outline pieces from a to b that stay within a step of the line: kind 1 below it, 2
+    // above it, 3 near it.
+    int GetPathCnntLine(double& length, CArray<CDPoint, CDPoint>& points, int ring, int figureA, int figureB,
+                        CDPoint a, CDPoint b, CArray<double, double>& lengths,
+                        CArray<double, double>& ringLengths, int unused, int kind, double unused2);
+
 public:
     // Per crossing, its order number along its ring, and per ring of rotCopy its number of
     // crossings (kept for the connected fill).
@@ -238,7 +384,8 @@ public:
     // Per crossing written by a scan, the ring and the figure within its ring that gave it.
     CDWordArray crossRing;
     CDWordArray crossFig;
-    int sameLineRow = 0;
+    int sameLineRow = -1;
+    CArray<tagSAMELINELINK, tagSAMELINELINK> sameLineLinks;
 
 private:
     // Turns p into the scan frame.
@@ -260,6 +407,62 @@ private:
     bool CollectCrossings(CWnd* wnd, CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
                           double step);
     double PieceCrossing(const tagFIGUREINDEX& r, double y);
+
+    // The ring of crossing c, -1 when crossRing and crossFig do not name a figure of rotCopy.
+    int EndRing(int c) const;
+    // rotCopy's ring, copied once per fill while a fill runs.
+    CFigureArray& JoinRing(int ring);
+    // The y-range of an outline piece; tooHigh when its walk stopped above the height asked.
+    struct JoinPiece {
+        double minY = 0;
+        double maxY = 0;
+        bool tooHigh = false;
+        double Height() const { return maxY - minY; }
+    };
+    // Walks the piece from a to b (forward or backward) for its y-range, stopping once it is
+    // higher than maxHeight.
+    void MeasurePiece(JoinPiece& piece, int ring, int figureA, double ta, int figureB, double tb,
+                      bool forward, double maxHeight, double startY);
+    // The outline piece (second form of GetPathCnntLine) from crossing c1 to crossing c2 on
+    // their common ring; 0 when they are not on one ring.
+    int Outline(double& length, CArray<CDPoint, CDPoint>& points, int c1, int c2, int kind,
+                CArray<CDPoint, CDPoint>& crossings, CArray<double, double>& lengths,
+                CArray<double, double>& ringLengths);
+    // The part of rotCopy's ring from a to b, forward or backward.
+    void CopyPiece(CFigureArray& piece, int ring, CDPoint a, int figureA, double ta, CDPoint b, int figureB,
+                   double tb, bool forward);
+    // Appends the piece with the joins' flattening; returns its length.
+    double AppendPiece(CArray<CDPoint, CDPoint>& points, int ring, CDPoint a, int figureA, double ta,
+                       CDPoint b, int figureB, double tb, bool forward);
+    // While a fill runs, the rings of rotCopy are copied once, when first used.
+    struct JoinScope {
+        explicit JoinScope(CGraveRingArray& s);
+        ~JoinScope();
+        JoinScope(const JoinScope&) = delete;
+        JoinScope& operator=(const JoinScope&) = delete;
+        CGraveRingArray& set;
+        bool outer;
+    };
+    // One block as a zig-zag whose turns follow the outline. extraWhenEven: the narrowest
+    // segment is crossed once more whenever the block has an even number of segments, else
+    // when that count's parity differs from exitSameSide. writeEntry: the entry segment is
+    // written (else the pen is taken to be at its far end); entryOnly: nothing more.
+    void BlockZigZag(CArray<CDPoint, CDPoint>& points, tagCONTHATCHLINE& block,
+                     CArray<CDPoint, CDPoint>& crossings, CDWordArray& lineStarts,
+                     CArray<double, double>& lengths, CArray<double, double>& ringLengths, bool extraWhenEven,
+                     bool writeEntry, bool entryOnly);
+    // Closes the connected fill's pending polyline: one pen word, or pieces of 32000 points
+    // once it passes 65535.
+    static void CloseConnected(CWordArray& pens, CArray<CDPoint, CDPoint>& points, INT_PTR& start);
+    // Turns the points from start on back from the scan frame.
+    void TurnBack(CArray<CDPoint, CDPoint>& points, INT_PTR start);
+    std::vector<std::unique_ptr<CFigureArray>> m_joinRings; // while a fill runs: rotCopy's rings
+    bool m_joinRingsOn = false;
+    INT_PTR m_firstFreeLink = 0;               // no link before it is free
+    INT_PTR m_linksBuilt = -1;                 // the link count FillInitSameLineCnntInfo made
+    std::vector<std::vector<int>> m_linksFrom; // per crossing of sameLineRow: links whose first it is
+    int m_linksBase = 0;                       // the first crossing of sameLineRow
+    std::vector<std::vector<int>> m_ringOrder; // per ring of rotCopy, its crossings by order number
 
     int m_graveStyle = 0;
     double m_fillAngle = 0;

@@ -52,6 +52,10 @@ public:
         }
     }
 
+    // The context and the region, for further GEOS operations of a test.
+    GEOSContextHandle_t Context() const { return m_ctx; }
+    const GEOSGeometry* Region() const { return m_region; }
+
     double Area() const {
         double a = 0;
         GEOSArea_r(m_ctx, m_region, &a);

@@ -44,34 +44,9 @@ const CRingArray& CurvedGlyphs() {
     return *rings;
 }
 
-// Each ring as a closed polygon, Beziers cut into `pieces` equal parameter steps.
-std::vector<Polygon> Flatten(const CRingArray& rings, int pieces) {
-    std::vector<Polygon> out;
-    for (int r = 0; r < rings.GetRingNumbers(); ++r) {
-        Polygon poly;
-        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
-            const tagFIGURE f = rings.GetFigure(r, k);
-            poly.push_back(f.P0);
-            if (f.type == FIGURE_BEZIER)
-                for (int j = 1; j < pieces; ++j)
-                    poly.push_back(ringtest::BezierPoint(f, double(j) / pieces));
-        }
-        if (poly.size() < 3) continue;
-        poly.push_back(poly.front());
-        out.push_back(poly);
-    }
-    return out;
-}
+using gravetest::Flatten;
 
-// The polygons turned into the scan frame the way the set turns its rings.
-std::vector<Polygon> Turned(const std::vector<Polygon>& polys, double angle) {
-    std::vector<Polygon> out = polys;
-    if (std::fabs(angle) > 0.00001)
-        for (Polygon& p : out)
-            for (CDPoint& q : p)
-                q = q.GetRotate(angle);
-    return out;
-}
+using gravetest::Turned;
 
 void AddPolygons(CGraveRingArray& set, const std::vector<Polygon>& polys) {
     for (const Polygon& p : polys) {
