@@ -1,5 +1,7 @@
 #include "platform/ui/runtimefolder.h"
 
+#include "platform/base/fd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +59,9 @@ FolderState& State() {
 }
 
 std::string DefaultFolder() {
+    // A folder of its own for a test or a program that must not meet the user's session.
+    const char* own = std::getenv("SUITE_RUNTIME_DIR");
+    if (own && own[0]) return own;
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg && xdg[0] == '/') {
         struct stat st {};
@@ -86,8 +91,9 @@ void ResolveLocked(FolderState& s) {
 bool TakeBlock(FolderState& s) {
     if (s.folder.empty()) return false;
     const std::string path = s.folder + "/handles";
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
+    const platform::UniqueFd file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!file) return false;
+    const int fd = file.get();
     bool ok = false;
     if (flock(fd, LOCK_EX) == 0) {
         uint32_t value = 0;
@@ -106,7 +112,6 @@ bool TakeBlock(FolderState& s) {
         }
         flock(fd, LOCK_UN);
     }
-    close(fd);
     return ok;
 }
 

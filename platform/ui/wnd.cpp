@@ -1,4 +1,5 @@
 // CWnd: the object side of a window, message-map dispatch, commands and reflection.
+#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/wnd.h"
 
 #include "platform/gdi/dc.h"
@@ -125,7 +126,7 @@ HWND CWnd::GetSafeHwnd() const {
 CWnd* CWnd::FromHandle(HWND hWnd) {
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
     WndData* d = LookupLocked(hWnd);
-    if (!d) return nullptr;
+    if (!d) return OtherProgramWnd(hWnd);
     if (d->wnd) return d->wnd;
     if (!d->wrapper) {
         d->wrapper = std::make_unique<CWnd>();
