@@ -393,7 +393,11 @@ LRESULT Serve(const ipc::Frame& f) {
         constexpr UINT kKnown = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE |
                                 SWP_FRAMECHANGED | SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_NOOWNERZORDER |
                                 SWP_NOSENDCHANGING;
-        const BOOL r = ::SetWindowPos(h, InsertAfterOf(f.after), f.x, f.y, f.cx, f.cy, f.flags & kKnown);
+        const HWND after = InsertAfterOf(f.after);
+        UINT flags = f.flags & kKnown;
+        // A window of another program has no place in this program's z-order.
+        if (f.after > 1 && f.after < 0xFFFFFFFEu && !Lookup(after)) flags |= SWP_NOZORDER;
+        const BOOL r = ::SetWindowPos(h, after, f.x, f.y, f.cx, f.cy, flags);
         Publish();
         return r;
     }
@@ -403,14 +407,22 @@ LRESULT Serve(const ipc::Frame& f) {
     return 0;
 }
 
+// Requests being served; a program that ends waits a little for their replies to go out.
+std::atomic<int> g_serving{0};
+
 void ServeConnection(UniqueFd fd) {
     SetTimeouts(fd.get(), kIoTimeoutMs);
     ipc::Frame f;
-    if (!ReadFrame(fd.get(), &f) || f.kind == ipc::Kind::Reply) return;
+    if (!ReadFrame(fd.get(), &f) || f.kind == ipc::Kind::Reply) {
+        --g_serving;
+        return;
+    }
     ipc::Frame reply;
     reply.kind = ipc::Kind::Reply;
     reply.result = static_cast<int64_t>(Serve(f));
     WriteAll(fd.get(), ipc::EncodeFrame(reply));
+    fd.reset();
+    --g_serving;
 }
 
 void EndpointThread() {
@@ -433,15 +445,20 @@ void EndpointThread() {
                 std::fprintf(stderr, "signsuite: a connection of another user was refused\n");
                 continue;
             }
+            ++g_serving;
             std::thread(ServeConnection, std::move(c)).detach();
         }
     }
 }
 
+// At exit: the windows leave the registry, and the replies of requests whose handlers have
+// returned (or get 0 as the program's queues end) go out before the process does.
 void RemoveOwnTraces() {
     Publish(true);
     const std::string& path = Ep().path;
     if (!path.empty()) unlink(path.c_str());
+    for (int i = 0; i < 1000 && g_serving.load() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void StartEndpoint() {

@@ -31,21 +31,12 @@ using uitest::Child;
 
 // Every test program gets a runtime folder of its own before its first window, so that it never
 // meets another test program or the user's session; the programs it starts inherit it.
-struct PrivateRuntimeFolder {
-    std::string path;
-    PrivateRuntimeFolder() {
-        char tmpl[] = "/tmp/suiteui-XXXXXX";
-        if (mkdtemp(tmpl)) {
-            path = tmpl;
-            setenv("SUITE_RUNTIME_DIR", tmpl, 1);
-        }
-    }
-    ~PrivateRuntimeFolder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-PrivateRuntimeFolder g_folder;
+const bool g_private =
+    setenv("SUITE_RUNTIME_DIR", "private", 1) == 0 && !platform::ui::RuntimeFolder().empty();
+
+const std::string& Folder() {
+    return platform::ui::RuntimeFolder();
+}
 
 std::string Hex(HWND h) {
     char buf[16];
@@ -266,7 +257,7 @@ TEST(OtherPrograms, NamedMutexIsHeldByOneHandleAtATime) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     // The name stays inside the runtime folder.
-    EXPECT_TRUE(std::filesystem::exists(g_folder.path + "/mutex-Unit%2F..%2FMutex"));
+    EXPECT_TRUE(std::filesystem::exists(Folder() + "/mutex-Unit%2F..%2FMutex"));
     EXPECT_FALSE(ReleaseMutex(second));
     EXPECT_TRUE(ReleaseMutex(first));
     HANDLE third = CreateMutex(nullptr, TRUE, "Unit/../Mutex");
@@ -277,7 +268,7 @@ TEST(OtherPrograms, NamedMutexIsHeldByOneHandleAtATime) {
 }
 
 TEST(OtherPrograms, AProgramGivenAFolderOfWiderRightsStaysOutOfIt) {
-    const std::string wide = g_folder.path + "/wide";
+    const std::string wide = Folder() + "/wide";
     ASSERT_EQ(mkdir(wide.c_str(), 0700), 0);
     ASSERT_EQ(chmod(wide.c_str(), 0755), 0);
     Child peer;
@@ -290,7 +281,7 @@ TEST(OtherPrograms, AProgramGivenAFolderOfWiderRightsStaysOutOfIt) {
 }
 
 std::string SocketOf(const Peer& p) {
-    return g_folder.path + "/w" + std::to_string(p.child.Pid()) + ".sock";
+    return Folder() + "/w" + std::to_string(p.child.Pid()) + ".sock";
 }
 
 TEST(OtherPrograms, BadFramesFromAPythonClientAreDroppedAndTheProgramGoesOn) {
@@ -319,7 +310,7 @@ TEST(OtherPrograms, PeerOfAnotherUserIsRefused) {
     std::ifstream in(std::string(SUITE_UI_SOURCE) + "/tests/data/ipc_client.py");
     std::stringstream script;
     script << in.rdbuf();
-    ASSERT_EQ(chmod(g_folder.path.c_str(), 0711), 0);
+    ASSERT_EQ(chmod(Folder().c_str(), 0711), 0);
     ASSERT_EQ(chmod(SocketOf(rx).c_str(), 0666), 0);
     Child py;
     const bool started = py.Start({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
@@ -327,7 +318,7 @@ TEST(OtherPrograms, PeerOfAnotherUserIsRefused) {
     const std::string line = started ? py.ReadLine(10000) : "";
     const int rc = py.Wait();
     chmod(SocketOf(rx).c_str(), 0600);
-    chmod(g_folder.path.c_str(), 0700);
+    chmod(Folder().c_str(), 0700);
     ASSERT_TRUE(started);
     EXPECT_EQ(line, "foreign reply bytes 0");
     EXPECT_EQ(rc, 0);
