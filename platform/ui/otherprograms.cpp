@@ -581,21 +581,16 @@ namespace platform::ui::detail {
 
 void NoteTopLevelChange() {
     Endpoint& e = Ep();
+    bool started;
     {
         std::lock_guard<std::mutex> lock(e.mutex);
-        if (e.started) {
-            if (e.wake) {
-                const uint64_t one = 1;
-                [[maybe_unused]] ssize_t n = write(e.wake.get(), &one, sizeof one);
-            }
-            return;
-        }
+        started = e.started;
     }
-    if (!RuntimeFolder().empty()) StartEndpoint();
+    if (!started && !RuntimeFolder().empty()) StartEndpoint();
     std::lock_guard<std::mutex> lock(e.mutex);
     if (e.wake) {
         const uint64_t one = 1;
-        [[maybe_unused]] ssize_t n = write(e.wake.get(), &one, sizeof one);
+        [[maybe_unused]] const ssize_t n = write(e.wake.get(), &one, sizeof one);
     }
 }
 

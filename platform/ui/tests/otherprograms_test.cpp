@@ -22,6 +22,7 @@
 #include "platform/ui/otherprograms.h"
 #include "platform/ui/runtimefolder.h"
 #include "platform/ui/tests/childproc.h"
+#include "platform/ui/tests/copyhash.h"
 #include "platform/ui/tests/testwnd.h"
 
 namespace {
@@ -60,16 +61,6 @@ struct Peer {
         return !hex.empty();
     }
 };
-
-uint64_t CopyHash(uint64_t dwData, const std::string& bytes) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
-    for (int i = 0; i < 8; ++i)
-        mix(static_cast<unsigned char>(dwData >> (8 * i)));
-    for (unsigned char c : bytes)
-        mix(c);
-    return h;
-}
 
 // The handles of the given set in the order of the walk over all programs' top-level windows.
 std::vector<HWND> WalkOrder(const std::set<HWND>& of) {
@@ -213,7 +204,8 @@ TEST(OtherPrograms, CopyDataArrivesByteForByteWithItsTag) {
         COPYDATASTRUCT cds{static_cast<ULONG_PTR>(c.tag), static_cast<DWORD>(c.bytes.size()),
                            c.bytes.empty() ? nullptr : const_cast<char*>(c.bytes.data())};
         const LRESULT r = ::SendMessage(rx.hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
-        EXPECT_EQ(static_cast<uint64_t>(r), CopyHash(c.tag, c.bytes)) << c.bytes.size() << " bytes";
+        EXPECT_EQ(static_cast<uint64_t>(r), uitest::CopyHash(c.tag, c.bytes.data(), c.bytes.size()))
+            << c.bytes.size() << " bytes";
     }
     // A block without its bytes is refused.
     COPYDATASTRUCT broken{1, 10, nullptr};

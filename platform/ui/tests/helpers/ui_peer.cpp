@@ -20,21 +20,12 @@
 
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/otherprograms.h"
+#include "platform/ui/tests/copyhash.h"
 #include "platform/ui/wnd.h"
 
 namespace {
 
 constexpr UINT kJobReady = 1085;
-
-uint64_t CopyHash(uint64_t dwData, const void* bytes, size_t n) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
-    for (int i = 0; i < 8; ++i)
-        mix(static_cast<unsigned char>(dwData >> (8 * i)));
-    for (size_t i = 0; i < n; ++i)
-        mix(static_cast<const unsigned char*>(bytes)[i]);
-    return h;
-}
 
 class PeerWnd : public CWnd {
 public:
@@ -57,7 +48,7 @@ protected:
         if (message == WM_COPYDATA) {
             const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
             if (cds->dwData == 2024) copies.emplace_back(static_cast<const char*>(cds->lpData), cds->cbData);
-            return static_cast<LRESULT>(CopyHash(cds->dwData, cds->lpData, cds->cbData));
+            return static_cast<LRESULT>(uitest::CopyHash(cds->dwData, cds->lpData, cds->cbData));
         }
         if (message == WM_DESTROY) PostQuitMessage(0);
         return CWnd::WindowProc(message, wParam, lParam);
