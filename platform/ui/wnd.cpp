@@ -1,10 +1,10 @@
 // CWnd: the object side of a window, message-map dispatch, commands and reflection.
-#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/wnd.h"
 
 #include "platform/gdi/dc.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgqueue.h"
+#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/runtimefolder.h"
 #include "platform/ui/winapp.h"
 #include "platform/ui/wndstate.h"

@@ -1,8 +1,8 @@
 // Position: moving, sizing and stacking windows, and mapping points between them.
 #include <algorithm>
 
-#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/msgqueue.h"
+#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
 #include "platform/ui/wndtreeimpl.h"

@@ -1,6 +1,6 @@
 // Visibility and state: showing, hiding, minimising, maximising and enabling windows.
-#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/msgqueue.h"
+#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
 #include "platform/ui/wndtreeimpl.h"
