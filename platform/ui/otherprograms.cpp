@@ -233,8 +233,14 @@ void Publish(bool removeAll = false) {
     std::unordered_map<uint32_t, uint64_t> alive;
     const uint32_t self = SelfPid();
     const uint64_t start = SelfStart();
-    std::erase_if(reg.windows,
-                  [&](const ipc::WindowEntry& e) { return e.pid == self || !EntryAlive(e, alive); });
+    std::erase_if(reg.windows, [&](const ipc::WindowEntry& e) {
+        if (e.pid == self) return true;
+        if (EntryAlive(e, alive)) return false;
+        // The socket of a process that is gone goes with its windows (not one of a new process
+        // that was given the same id).
+        if (alive[e.pid] == 0) unlink(SocketPathOf(folder, e.pid).c_str());
+        return true;
+    });
     // Stamps rise from the bottom window up; a window whose stamp is not above the one below it
     // (new, or raised) is given a new stamp above every window of every program.
     {

@@ -170,6 +170,10 @@ TEST(OtherPrograms, TwoProgramsSendingToEachOtherBothFinish) {
     EXPECT_LT(SecondsSince(t0), 10.0);
 }
 
+std::string SocketOf(const Peer& p) {
+    return Folder() + "/w" + std::to_string(p.child.Pid()) + ".sock";
+}
+
 TEST(OtherPrograms, SendToAProgramKilledMeanwhileGivesZeroAndItsWindowsGo) {
     Peer victim;
     ASSERT_TRUE(victim.Start("Victim", 5000));
@@ -188,6 +192,13 @@ TEST(OtherPrograms, SendToAProgramKilledMeanwhileGivesZeroAndItsWindowsGo) {
     EXPECT_EQ(::FindWindow(nullptr, "Victim"), nullptr);
     EXPECT_FALSE(::IsWindow(victim.hwnd));
     EXPECT_EQ(::SendMessage(victim.hwnd, 1085, 1, 0), 0);
+    // The next program to write the registry clears the dead program's socket away too.
+    const std::string socket = SocketOf(victim);
+    EXPECT_TRUE(std::filesystem::exists(socket));
+    uitest::FnWnd own;
+    ASSERT_TRUE(own.CreateTop("After The Victim"));
+    platform::ui::FlushWindowRegistry();
+    EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
 TEST(OtherPrograms, CopyDataArrivesByteForByteWithItsTag) {
@@ -270,10 +281,6 @@ TEST(OtherPrograms, AProgramGivenAFolderOfWiderRightsStaysOutOfIt) {
     // of the session finds it.
     EXPECT_TRUE(std::filesystem::is_empty(wide));
     EXPECT_EQ(::FindWindow(nullptr, "Wide Folder"), nullptr);
-}
-
-std::string SocketOf(const Peer& p) {
-    return Folder() + "/w" + std::to_string(p.child.Pid()) + ".sock";
 }
 
 TEST(OtherPrograms, BadFramesFromAPythonClientAreDroppedAndTheProgramGoesOn) {
