@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/ui/input.h"
+#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
 
@@ -366,6 +367,24 @@ void PurgeWindowMessages(WndData* d) {
         CompleteSend(s, 0);
 }
 
+void CompleteSentMessage(const std::shared_ptr<SentMessage>& s, LRESULT result) {
+    CompleteSend(s, result);
+}
+
+bool AwaitSentMessage(ThreadQueue& self, SentMessage& s, bool block,
+                      const std::chrono::steady_clock::time_point* deadline) {
+    for (;;) {
+        if (!block) ProcessIncomingSends(self);
+        std::unique_lock<std::mutex> lock(self.mutex);
+        auto ready = [&] { return s.done || (!block && !self.sent.empty()); };
+        if (!deadline)
+            self.cv.wait(lock, ready);
+        else if (!self.cv.wait_until(lock, *deadline, ready))
+            return false;
+        if (s.done) return true;
+    }
+}
+
 } // namespace platform::ui::detail
 
 namespace platform::ui {
@@ -452,7 +471,7 @@ namespace {
 bool Send(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, bool block, const UINT* limitMs, LRESULT* out) {
     *out = 0;
     std::shared_ptr<WndData> d = Lookup(hWnd);
-    if (!d) return false;
+    if (!d) return SendToOtherProgram(hWnd, Msg, wParam, lParam, block, limitMs, out);
     if (d->threadId == GetCurrentThreadId()) {
         d.reset();
         *out = CallWindow(hWnd, Msg, wParam, lParam);
@@ -477,24 +496,14 @@ bool Send(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, bool block, const U
     }
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs ? *limitMs : 0);
-    for (;;) {
-        if (!block) ProcessIncomingSends(*self);
-        std::unique_lock<std::mutex> lock(self->mutex);
-        auto ready = [&] { return s->done || (!block && !self->sent.empty()); };
-        if (!limitMs) {
-            self->cv.wait(lock, ready);
-        } else if (!self->cv.wait_until(lock, deadline, ready)) {
-            lock.unlock();
-            std::lock_guard<std::mutex> tlock(target->mutex);
-            auto it = std::find(target->sent.begin(), target->sent.end(), s);
-            if (it != target->sent.end()) target->sent.erase(it);
-            return false;
-        }
-        if (s->done) {
-            *out = s->result;
-            return true;
-        }
+    if (!AwaitSentMessage(*self, *s, block, limitMs ? &deadline : nullptr)) {
+        std::lock_guard<std::mutex> tlock(target->mutex);
+        auto it = std::find(target->sent.begin(), target->sent.end(), s);
+        if (it != target->sent.end()) target->sent.erase(it);
+        return false;
     }
+    *out = s->result;
+    return true;
 }
 
 // Appends a posted message (hWnd NULL: a thread message) and wakes the queue's thread; FALSE once

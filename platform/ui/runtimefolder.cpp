@@ -1,5 +1,7 @@
 #include "platform/ui/runtimefolder.h"
 
+#include "platform/base/fd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,7 +59,37 @@ FolderState& State() {
     return *s;
 }
 
+// Removes the folder that PrivateFolder made, with what this process and its children left in it.
+void RemovePrivateFolder();
+std::string g_private;
+
+// "private": a new folder for this process, handed to the programs it starts.
+std::string PrivateFolder() {
+    char tmpl[] = "/tmp/signsuite-private-XXXXXX";
+    if (!mkdtemp(tmpl)) return "";
+    g_private = tmpl;
+    setenv("SUITE_RUNTIME_DIR", tmpl, 1);
+    std::atexit(RemovePrivateFolder);
+    return g_private;
+}
+
+void RemovePrivateFolder() {
+    if (g_private.empty()) return;
+    if (DIR* dir = opendir(g_private.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                if (unlinkat(dirfd(dir), e->d_name, 0) != 0) unlinkat(dirfd(dir), e->d_name, AT_REMOVEDIR);
+        closedir(dir);
+    }
+    rmdir(g_private.c_str());
+}
+
 std::string DefaultFolder() {
+    // A folder of its own for a test or a program that must not meet the user's session; the
+    // value "private" makes a new one for this process (test programs).
+    const char* own = std::getenv("SUITE_RUNTIME_DIR");
+    if (own && std::strcmp(own, "private") == 0) return PrivateFolder();
+    if (own && own[0]) return own;
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg && xdg[0] == '/') {
         struct stat st {};
@@ -86,8 +119,9 @@ void ResolveLocked(FolderState& s) {
 bool TakeBlock(FolderState& s) {
     if (s.folder.empty()) return false;
     const std::string path = s.folder + "/handles";
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
+    const platform::UniqueFd file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!file) return false;
+    const int fd = file.get();
     bool ok = false;
     if (flock(fd, LOCK_EX) == 0) {
         uint32_t value = 0;
@@ -106,7 +140,6 @@ bool TakeBlock(FolderState& s) {
         }
         flock(fd, LOCK_UN);
     }
-    close(fd);
     return ok;
 }
 

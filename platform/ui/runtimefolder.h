@@ -1,9 +1,11 @@
 // The per-user runtime folder of the suite's programs, and the handle allocator kept in it.
 //
-// The folder is $XDG_RUNTIME_DIR/signsuite when that variable names an absolute folder owned by
-// the user, otherwise /tmp/signsuite-<uid>. It is made with mode 0700 and used only when it is a
-// real folder (not a link) owned by the user, of mode 0700 exactly. It holds the
-// handle counter now, and later the programs' sockets and the single-instance locks.
+// The folder is $SUITE_RUNTIME_DIR when set (tests; "private" makes a new folder for the
+// process, which the programs it starts inherit), else $XDG_RUNTIME_DIR/signsuite when that
+// variable names an absolute folder owned by the user, otherwise /tmp/signsuite-<uid>. It is made
+// with mode 0700 and used only when it is a real folder (not a link) owned by the user, of mode
+// 0700 exactly. It holds the handle counter, the programs' sockets, the window registry and the
+// named mutexes (platform/ui/otherprograms.h).
 #pragma once
 
 #include <cstdint>

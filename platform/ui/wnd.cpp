@@ -4,6 +4,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgqueue.h"
+#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/runtimefolder.h"
 #include "platform/ui/winapp.h"
 #include "platform/ui/wndstate.h"
@@ -125,7 +126,7 @@ HWND CWnd::GetSafeHwnd() const {
 CWnd* CWnd::FromHandle(HWND hWnd) {
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
     WndData* d = LookupLocked(hWnd);
-    if (!d) return nullptr;
+    if (!d) return OtherProgramWnd(hWnd);
     if (d->wnd) return d->wnd;
     if (!d->wrapper) {
         d->wrapper = std::make_unique<CWnd>();

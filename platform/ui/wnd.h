@@ -82,6 +82,8 @@ public:
     int SetDlgCtrlID(int nID);
     BOOL IsChild(const CWnd* pWnd) const;
     static CWnd* GetDesktopWindow();
+    // The first top-level window of the user's programs with that title (platform/ui/otherprograms.h).
+    static CWnd* FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName);
     static CWnd* GetActiveWindow();
     CWnd* SetActiveWindow();
     static CWnd* GetFocus();

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/ui/msgqueue.h"
+#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
 #include "platform/ui/wndtreeimpl.h"
@@ -93,7 +94,11 @@ BOOL SetPosImpl(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags, bo
         const SIZE oldClient = ClientSize(d.get());
         const RECT r = MovedRect(d->rect, wp);
         d->rect = r;
-        if (!(wp.flags & SWP_NOZORDER) && d->parent) RestackLocked(d.get(), wp.hwndInsertAfter);
+        if (!(wp.flags & SWP_NOZORDER) && d->parent) {
+            RestackLocked(d.get(), wp.hwndInsertAfter);
+            if (IsTopLevel(d.get()) && (wp.hwndInsertAfter == HWND_TOP || wp.hwndInsertAfter == HWND_TOPMOST))
+                NoteTopLevelRaised(d->handle);
+        }
         const bool becameVisible = ApplyVisibilityFlagsLocked(d.get(), wp.flags);
         SyncSurface(d.get());
         const SIZE nowClient = ClientSize(d.get());
@@ -116,11 +121,19 @@ RECT IconicRect() {
 } // namespace platform::ui::detail
 
 BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
+    BOOL other;
+    if (!Lookup(hWnd) &&
+        PlaceOtherProgramWindow(hWnd, nullptr, x, y, nWidth, nHeight,
+                                SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW), &other))
+        return other;
     return SetPosImpl(hWnd, nullptr, x, y, nWidth, nHeight,
                       SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW), false);
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags) {
+    BOOL other;
+    if (!Lookup(hWnd) && PlaceOtherProgramWindow(hWnd, hWndInsertAfter, x, y, cx, cy, uFlags, &other))
+        return other;
     return SetPosImpl(hWnd, hWndInsertAfter, x, y, cx, cy, uFlags, true);
 }
 
@@ -131,6 +144,11 @@ BOOL BringWindowToTop(HWND hWnd) {
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
     std::lock_guard<std::recursive_mutex> lock(T().lock);
     WndData* d = LookupLocked(hWnd);
+    ipc::WindowEntry other;
+    if (!d && lpRect && OtherProgramWindow(hWnd, &other)) {
+        *lpRect = RECT{other.left, other.top, other.right, other.bottom};
+        return TRUE;
+    }
     if (!d || !lpRect) return FALSE;
     *lpRect = ScreenRectOf(d);
     return TRUE;

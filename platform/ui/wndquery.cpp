@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/ui/msgqueue.h"
+#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
 #include "platform/ui/wndtreeimpl.h"
@@ -13,9 +14,12 @@ using namespace platform::ui;
 using namespace platform::ui::detail;
 
 BOOL IsWindow(HWND hWnd) {
-    std::lock_guard<std::recursive_mutex> lock(T().lock);
-    WndData* d = LookupLocked(hWnd);
-    return d && !d->dead ? TRUE : FALSE;
+    {
+        std::lock_guard<std::recursive_mutex> lock(T().lock);
+        WndData* d = LookupLocked(hWnd);
+        if (d) return !d->dead ? TRUE : FALSE;
+    }
+    return OtherProgramWindow(hWnd) ? TRUE : FALSE;
 }
 
 HWND GetParent(HWND hWnd) {
@@ -41,6 +45,8 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent) {
 }
 
 HWND GetWindow(HWND hWnd, UINT uCmd) {
+    HWND other;
+    if (OtherProgramsGetWindow(hWnd, uCmd, &other)) return other;
     std::lock_guard<std::recursive_mutex> lock(T().lock);
     WndData* d = LookupLocked(hWnd);
     if (!d) return nullptr;
@@ -205,11 +211,15 @@ BOOL SetWindowText(HWND hWnd, LPCSTR lpString) {
 int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount) {
     if (!lpString || nMaxCount <= 0) return 0;
     lpString[0] = 0;
+    ipc::WindowEntry other;
+    if (OtherProgramWindow(hWnd, &other)) return CopyGbkText(other.title, lpString, nMaxCount);
     return static_cast<int>(
         ::SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 int GetWindowTextLength(HWND hWnd) {
+    ipc::WindowEntry other;
+    if (OtherProgramWindow(hWnd, &other)) return static_cast<int>(other.title.size());
     return static_cast<int>(::SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
@@ -218,12 +228,19 @@ BOOL SetProp(HWND hWnd, LPCSTR lpString, HANDLE hData) {
     WndData* d = LookupLocked(hWnd);
     if (!d || !lpString) return FALSE;
     d->props[NameKey(lpString)] = hData;
+    if (IsTopLevel(d)) NoteTopLevelChange();
     return TRUE;
 }
 
 HANDLE GetProp(HWND hWnd, LPCSTR lpString) {
     std::lock_guard<std::recursive_mutex> lock(T().lock);
     WndData* d = LookupLocked(hWnd);
+    ipc::WindowEntry other;
+    if (!d && lpString && OtherProgramWindow(hWnd, &other)) {
+        auto it = other.props.find(NameKey(lpString));
+        return it == other.props.end() ? nullptr
+                                       : reinterpret_cast<HANDLE>(static_cast<uintptr_t>(it->second));
+    }
     if (!d || !lpString) return nullptr;
     auto it = d->props.find(NameKey(lpString));
     return it == d->props.end() ? nullptr : it->second;
@@ -237,5 +254,6 @@ HANDLE RemoveProp(HWND hWnd, LPCSTR lpString) {
     if (it == d->props.end()) return nullptr;
     HANDLE h = it->second;
     d->props.erase(it);
+    if (IsTopLevel(d)) NoteTopLevelChange();
     return h;
 }

@@ -1,5 +1,6 @@
 // Visibility and state: showing, hiding, minimising, maximising and enabling windows.
 #include "platform/ui/msgqueue.h"
+#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
 #include "platform/ui/wndtreeimpl.h"
@@ -91,6 +92,8 @@ bool ChangeSizeStateLocked(WndData* d, SizeState state, RECT* target) {
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     std::shared_ptr<WndData> d = Lookup(hWnd);
+    BOOL other;
+    if (!d && ShowOtherProgramWindow(hWnd, nCmdShow, &other)) return other;
     if (!d || IsDesktop(d.get())) return FALSE;
     bool wasVisible;
     {
@@ -129,6 +132,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
 BOOL IsWindowVisible(HWND hWnd) {
     std::lock_guard<std::recursive_mutex> lock(T().lock);
     WndData* d = LookupLocked(hWnd);
+    ipc::WindowEntry other;
+    if (!d && OtherProgramWindow(hWnd, &other)) return other.visible ? TRUE : FALSE;
     return d && VisibleChain(d) ? TRUE : FALSE;
 }
 

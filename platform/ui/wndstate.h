@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -125,6 +126,12 @@ struct ThreadQueue {
 
 // The calling thread's queue, made on first use.
 std::shared_ptr<ThreadQueue> CurrentQueue();
+// Gives a waiting send its result and wakes its sender (a send answered by another program).
+void CompleteSentMessage(const std::shared_ptr<SentMessage>& s, LRESULT result);
+// Waits until s is done, handling the sends addressed to the calling thread meanwhile unless
+// block; with a deadline, false when it passed first.
+bool AwaitSentMessage(ThreadQueue& self, SentMessage& s, bool block,
+                      const std::chrono::steady_clock::time_point* deadline);
 // The queue of a thread id, or nullptr.
 std::shared_ptr<ThreadQueue> QueueOfThread(DWORD threadId);
 

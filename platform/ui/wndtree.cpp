@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgqueue.h"
+#include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/runtimefolder.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
@@ -257,6 +258,12 @@ LRESULT CallWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     else
         r = (d->proc ? d->proc : ::DefWindowProc)(hWnd, message, wParam, lParam);
     t_current = saved;
+    if (ChangesRegistry(message)) {
+        std::unique_lock<std::recursive_mutex> lock(T().lock);
+        const bool topLevel = IsTopLevel(d.get());
+        lock.unlock();
+        if (topLevel) NoteTopLevelChange();
+    }
     return r;
 }
 
