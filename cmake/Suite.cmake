@@ -83,7 +83,7 @@ function(suite_tests name)
     SUITE_SHARED_TEST_DATA="${PROJECT_SOURCE_DIR}/testdata"
     SUITE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}_tests
-    PROPERTIES LABELS ${A_LABEL}
+    PROPERTIES LABELS ${A_LABEL} ENVIRONMENT SUITE_RUNTIME_DIR=private
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
