@@ -80,6 +80,11 @@ struct PixelBox {
     int Height() const { return y1 - y0; }
 };
 
+// The largest glyph box a text mask takes, in ems of its font.
+constexpr int64_t kMaxGlyphEms = 64;
+// The largest text mask, in pixels (8192 x 8192): more than any page the text is drawn on.
+constexpr int64_t kMaxMaskPixels = int64_t(1) << 26;
+
 PixelBox BoxOf(const FT_Outline& outline) {
     FT_BBox b{};
     FT_Outline_Get_BBox(const_cast<FT_Outline*>(&outline), &b);
@@ -440,6 +445,7 @@ TextMask RenderTextMask(const FontInstance& font, const char* gbk, int count, co
 
     // Pass 1: the boxes, in cell coordinates (y down, baseline at the ascent).
     const int baseline = font.tm.tmAscent;
+    const int64_t maxSide = kMaxGlyphEms * std::max<int64_t>(font.ft->size->metrics.y_ppem, 1);
     struct Box {
         int left, top, width, height;
     };
@@ -449,6 +455,9 @@ TextMask RenderTextMask(const FontInstance& font, const char* gbk, int count, co
         if (!font.LoadOutline(placed[k].glyph) || IsBlank(font.ft->glyph->outline)) continue;
         const PixelBox b = BoxOf(font.ft->glyph->outline);
         if (b.Width() <= 0 || b.Height() <= 0) continue;
+        // A damaged font can place outline points far outside any cell; such a glyph is left
+        // out instead of sizing the mask to it.
+        if (b.Width() > maxSide || b.Height() > maxSide) continue;
         boxes[k] = Box{placed[k].pen + b.x0, baseline - b.y1, b.Width(), b.Height()};
         left = std::min<int64_t>(left, boxes[k].left);
         top = std::min<int64_t>(top, boxes[k].top);
@@ -457,7 +466,7 @@ TextMask RenderTextMask(const FontInstance& font, const char* gbk, int count, co
     }
     if (left >= right || top >= bottom) return mask;
     const int64_t area = (right - left) * (bottom - top);
-    if (right - left > INT_MAX || bottom - top > INT_MAX || area > INT_MAX) return mask;
+    if (right - left > INT_MAX || bottom - top > INT_MAX || area > kMaxMaskPixels) return mask;
     mask.left = int(left);
     mask.top = int(top);
     mask.width = int(right - left);

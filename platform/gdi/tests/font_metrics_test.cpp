@@ -3,10 +3,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/fontengine.h"
+#include "platform/gdi/fontinstance.h"
 #include "platform/gdi/fontsystem.h"
 #include "platform/gdi/tests/font_reference_test.h"
 
@@ -280,3 +284,37 @@ TEST(Fonts, IconTitleFontIsAvailableAndResolvesToTheChineseFace) {
 }
 
 } // namespace
+
+namespace {
+
+std::shared_ptr<const std::vector<uint8_t>> ReadFixture(const char* name) {
+    std::ifstream in(std::string(SUITE_TEST_DATA) + "/" + name, std::ios::binary);
+    return std::make_shared<const std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                        std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(TextMask, AGlyphFarOutsideItsCellIsLeftOutOfTheMask) {
+    // "A" of the fixture reaches 30,000 units at 16 units to the em; "B" is a small square.
+    gdi::fontface::Face face;
+    face.file = "far-glyph.ttf";
+    face.families = {"Far Glyph"};
+    face.langs = {"en"};
+    const auto bytes = ReadFixture("far-glyph.ttf");
+    ASSERT_GT(bytes->size(), 100u);
+    LOGFONTA lf = MakeLogFont("Far Glyph", 37);
+    gdi::FontInstance font;
+    ASSERT_TRUE(font.OpenData(lf, face, bytes));
+    TEXTMETRICA tm{};
+    gdi::GetFontTextMetrics(font, tm);
+
+    const gdi::TextMask b = gdi::RenderTextMask(font, "B", 1, nullptr);
+    ASSERT_GT(b.width, 0);
+    const gdi::TextMask ab = gdi::RenderTextMask(font, "AB", 2, nullptr);
+    // Only "B" is drawn, one advance further on; the far glyph does not size the mask.
+    EXPECT_EQ(ab.width, b.width);
+    EXPECT_EQ(ab.height, b.height);
+    EXPECT_EQ(ab.bits, b.bits);
+    EXPECT_LE(int64_t(ab.width) * ab.height, int64_t(tm.tmHeight) * tm.tmHeight);
+}
