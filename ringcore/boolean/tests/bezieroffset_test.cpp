@@ -2,6 +2,7 @@
 // from the Bernstein form, and the splitting of Beziers into pieces that offset well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -38,24 +39,27 @@ LPoint ExactOffset(const CDPoint c[4], LD t, LD d) {
     return LPoint{p.x - d * v.y / len, p.y + d * v.x / len};
 }
 
-// Distance from p to the piece, by a dense polyline of it refined around the nearest vertex.
+// Distance from p to the piece: a dense grid, refined around every local minimum of it.
 LD DistToCurve(const CDPoint c[4], LPoint p) {
     const int n = 400;
-    LD best = 1e300;
-    int bestK = 0;
+    std::vector<LD> g(n + 1);
+    for (int k = 0; k <= n; ++k)
+        g[size_t(k)] = ringtest::Dist(p, At(c, LD(k) / n));
+    LD best = *std::min_element(g.begin(), g.end());
     for (int k = 0; k <= n; ++k) {
-        const LD dd = ringtest::Dist(p, At(c, LD(k) / n));
-        if (dd < best) best = dd, bestK = k;
+        if ((k > 0 && g[size_t(k - 1)] < g[size_t(k)]) || (k < n && g[size_t(k + 1)] < g[size_t(k)]))
+            continue;
+        LD lo = std::max(0, k - 1) / LD(n), hi = std::min(n, k + 1) / LD(n);
+        for (int it = 0; it < 80; ++it) {
+            const LD m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+            if (ringtest::Dist(p, At(c, m1)) < ringtest::Dist(p, At(c, m2)))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        best = std::min(best, ringtest::Dist(p, At(c, (lo + hi) / 2)));
     }
-    LD lo = std::max(0, bestK - 1) / LD(n), hi = std::min(n, bestK + 1) / LD(n);
-    for (int it = 0; it < 100; ++it) {
-        const LD m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-        if (ringtest::Dist(p, At(c, m1)) < ringtest::Dist(p, At(c, m2)))
-            hi = m2;
-        else
-            lo = m1;
-    }
-    return std::min(best, ringtest::Dist(p, At(c, (lo + hi) / 2)));
+    return best;
 }
 
 struct Quarter {
