@@ -123,15 +123,30 @@ int DelTextInsect(CRingArray& out, CRingArray& src) {
     GetPropSorts(src, order);
     OneRing(out, src, order[0]);
     int total = 0;
+    CFigureArray ring;
     for (INT_PTR k = 1; k < order.GetSize(); ++k) {
         CRingArray t;
         OneRing(t, src, order[k]);
         if (!t.IsClose()) continue;
+        // Rings of the result whose boxes miss the new ring's box neither cross nor hold it,
+        // and the fold keeps such rings as they are: only the others go through the relation.
+        const CDRect box = t.GetOutRect();
+        CRingArray near, kept;
+        for (int r = 0; r < out.GetRingNumbers(); ++r) {
+            out.GetRing(ring, r);
+            CDRect both;
+            (both.IntersectRect(ring.GetOutRect(), box) ? near : kept).AddNewRing(ring);
+        }
         CCalcPolyRelation relation;
-        relation.SetInitPolygon(out, t);
+        relation.SetInitPolygon(near, t);
         relation.PrepareData();
+        CRingArray merged;
+        const int count = relation.GetDelInsectRing(merged);
+        // The count of a fold over the whole result: every ring it returns.
+        if (count > 0) total += count + kept.GetRingNumbers();
         out.RemoveAll();
-        total += relation.GetDelInsectRing(out);
+        out.Add(kept);
+        out.Add(merged);
     }
     return total;
 }
