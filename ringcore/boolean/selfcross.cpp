@@ -133,6 +133,11 @@ void GetFigIntersectRingArray(CArray<tagRINGINSECT, tagRINGINSECT>& out, CFigure
         pure.AddNewPureRing(chain);
         chain.RemoveAll();
         if (pure.GetRingNumbers() > 0) pure.GetNoPointRing(chain, 0);
+        // A chain of lines without degenerate ones comes back from a second pass unchanged.
+        bool lines = true;
+        for (int i = 0; i < chain.GetSizes() && lines; ++i)
+            lines = chain.ElementAt(i).type == FIGURE_LINE;
+        if (lines) break;
     }
     CRingArray normal, split;
     normal.AddNewRing(chain);
@@ -161,7 +166,8 @@ void GetFigIntersectRingArray(CArray<tagRINGINSECT, tagRINGINSECT>& out, CFigure
     CIntersectArray cross;
     for (const auto& [f, l] : MeetingPairs(boxes)) {
         if (f == 0 && l == n - 1) continue;
-        tagFIGURE a = lines.GetAt(f), b = lines.GetAt(l);
+        tagFIGURE& a = lines.ElementAt(f);
+        tagFIGURE& b = lines.ElementAt(l);
         if (a.lastWord == b.lastWord) continue;
         cross.RemoveAll();
         if (GetFigureInsectPoints(a, b, cross) >= 2) continue; // a collinear overlap
