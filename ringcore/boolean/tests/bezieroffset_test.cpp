@@ -77,7 +77,14 @@ TEST(BezierSideOffset, QuarterCircleInsideOutsideAndFold) {
         Quarter q;
         CDPoint r[4];
         EXPECT_EQ(GetBezierOffset(r, q.s, c.width, c.side), c.ok) << c.width << " " << c.side;
-        if (c.r == 0) continue;
+        if (c.r == 0) {
+            // A fold leaves the points of the chord-frame fit.
+            CDPoint fit[4];
+            GetBezierOffset(q.s, fit, c.side ? c.width / 2 : -c.width / 2);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(r[i], fit[i]) << "folded point " << i;
+            continue;
+        }
         const double k = c.r * 0.5523;
         const CDPoint want[4] = {{c.r, 0}, {c.r, k}, {k, c.r}, {0, c.r}};
         for (int i = 0; i < 4; ++i) {

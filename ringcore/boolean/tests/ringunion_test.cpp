@@ -96,7 +96,7 @@ TEST(RingCombine, RandomOverlappingPolygonsMatchGeosUnion) {
     std::mt19937 rng(21);
     std::uniform_real_distribution<double> u(0, 30);
     for (int trial = 0; trial < 6; ++trial) {
-        const int count = 2 + trial * 2;
+        const int count = 2 + trial * 3; // odd and even counts
         std::vector<CRingArray> sets(static_cast<size_t>(count));
         std::vector<CRingArray> copies(static_cast<size_t>(count));
         std::vector<CRingArray*> inputs;
