@@ -143,6 +143,14 @@ struct CrossCase {
     }
 };
 
+void ClipperUnion(const ClipperLib::Paths& paths) {
+    ClipperLib::Clipper c;
+    c.AddPaths(paths, ClipperLib::ptSubject, true);
+    ClipperLib::Paths out;
+    c.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    benchmark::DoNotOptimize(out.size());
+}
+
 template <class T> T& Shared() {
     static std::unique_ptr<T> t = std::make_unique<T>();
     return *t;
@@ -180,13 +188,7 @@ void BM_CombineGons(benchmark::State& state) {
             GetRingArrayCombine(out, sets.data(), int(sets.size()));
             benchmark::DoNotOptimize(out.GetRingNumbers());
         },
-        [&] {
-            ClipperLib::Clipper c;
-            c.AddPaths(g.paths, ClipperLib::ptSubject, true);
-            ClipperLib::Paths out;
-            c.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-            benchmark::DoNotOptimize(out.size());
-        });
+        [&] { ClipperUnion(g.paths); });
 }
 
 void BM_DelTextInsectGlyphs(benchmark::State& state) {
@@ -197,13 +199,7 @@ void BM_DelTextInsectGlyphs(benchmark::State& state) {
             CRingArray out;
             benchmark::DoNotOptimize(DelTextInsect(out, g.rings));
         },
-        [&] {
-            ClipperLib::Clipper c;
-            c.AddPaths(g.paths, ClipperLib::ptSubject, true);
-            ClipperLib::Paths out;
-            c.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-            benchmark::DoNotOptimize(out.size());
-        });
+        [&] { ClipperUnion(g.paths); });
 }
 
 void BM_BandPolygon(benchmark::State& state) {
