@@ -1,6 +1,7 @@
 #include "ringcore/boolean/ringunion.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -121,9 +122,26 @@ int DelTextInsect(CRingArray& out, CRingArray& src) {
     if (src.GetRingNumbers() == 0) return 0;
     CWordArray order;
     GetPropSorts(src, order);
-    OneRing(out, src, order[0]);
+    // The running result, ring by ring with its box.
+    struct Ring {
+        std::unique_ptr<CFigureArray> figures;
+        CDRect box;
+    };
+    std::vector<Ring> result;
+    auto keep = [&](CRingArray& set) {
+        for (int r = 0; r < set.GetRingNumbers(); ++r) {
+            Ring ring{std::make_unique<CFigureArray>(), CDRect()};
+            set.GetRing(*ring.figures, r);
+            ring.box = ring.figures->GetOutRect();
+            result.push_back(std::move(ring));
+        }
+    };
+    {
+        CRingArray first;
+        OneRing(first, src, order[0]);
+        keep(first);
+    }
     int total = 0;
-    CFigureArray ring;
     for (INT_PTR k = 1; k < order.GetSize(); ++k) {
         CRingArray t;
         OneRing(t, src, order[k]);
@@ -131,23 +149,27 @@ int DelTextInsect(CRingArray& out, CRingArray& src) {
         // Rings of the result whose boxes miss the new ring's box neither cross nor hold it,
         // and the fold keeps such rings as they are: only the others go through the relation.
         const CDRect box = t.GetOutRect();
-        CRingArray near, kept;
-        for (int r = 0; r < out.GetRingNumbers(); ++r) {
-            out.GetRing(ring, r);
+        CRingArray near;
+        size_t kept = 0;
+        for (size_t r = 0; r < result.size(); ++r) {
             CDRect both;
-            (both.IntersectRect(ring.GetOutRect(), box) ? near : kept).AddNewRing(ring);
+            if (both.IntersectRect(result[r].box, box))
+                near.AddNewRing(*result[r].figures);
+            else
+                result[kept++] = std::move(result[r]);
         }
+        result.resize(kept);
         CCalcPolyRelation relation;
         relation.SetInitPolygon(near, t);
         relation.PrepareData();
         CRingArray merged;
         const int count = relation.GetDelInsectRing(merged);
         // The count of a fold over the whole result: every ring it returns.
-        if (count > 0) total += count + kept.GetRingNumbers();
-        out.RemoveAll();
-        out.Add(kept);
-        out.Add(merged);
+        if (count > 0) total += count + int(kept);
+        keep(merged);
     }
+    for (const Ring& ring : result)
+        out.AddNewRing(*ring.figures);
     return total;
 }
 
