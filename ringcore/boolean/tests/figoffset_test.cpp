@@ -207,7 +207,7 @@ TEST(FigOffset, JoinRules) {
     Fill(spike, {Line(0, 0, 100, 0), Line(100, 0, 0, 1)});
     CFigureArray o2;
     ASSERT_EQ(GetFigOffset(o2, spike, 0, -1), 1);
-    EXPECT_GT(o2.ElementAt(0).P3.x, 250);
+    EXPECT_GT(double(o2.ElementAt(0).P3.x), 250);
     EXPECT_EQ(CDPoint(o2.ElementAt(0).P3), CDPoint(o2.ElementAt(1).P0));
 
     // A join that collapses a piece fails the chain.

@@ -16,6 +16,13 @@
 #include "ringcore/model/ringarray.h"
 #include "ringcore/testutil/figures.h"
 
+// fontconfig keeps part of its configuration reachable only from its memory-mapped caches, which
+// LeakSanitizer does not scan; its report of that memory is not a leak of ours. Weak, so that
+// another test file of this program may say the same.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 using ringtest::AddPolygonRing;
