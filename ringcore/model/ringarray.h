@@ -46,6 +46,11 @@ public:
     // Appends one ring of lines and Bezier pieces only: ellipses and arcs become Bezier pieces,
     // Beziers are split at their special parameters. Returns the store's last figure index.
     virtual int AddNewPureRing(const CFigureArray& figures);
+    // Appends one spiral ring through AddNewRing, then turns and moves the whole set so that it
+    // runs about centre toward end: kind 0 grows the radius in proportion to the turn angle,
+    // other kinds exponentially at rate percent per turn. Nothing for end within 1e-5 of
+    // centre or for turns that are not positive. Called on an empty set.
+    void AddSpiral(int kind, double turns, double rate, CDPoint centre, CDPoint end);
     virtual ~CRingArray();
 
     // Storage.

@@ -14,7 +14,7 @@
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/glyphoutline.h"
 #include "ringcore/model/ringarray.h"
-#include "ringcore/trace/beziertoarc.h"
+#include "ringcore/model/beziertoarc.h"
 #include "ringcore/trace/curveimitate.h"
 #include "ringcore/trace/edgetrace.h"
 #include "ringcore/trace/tests/picture_util.h"

@@ -10,7 +10,7 @@
 #include "platform/base/globalmem.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/ringarray.h"
-#include "ringcore/trace/beziertoarc.h"
+#include "ringcore/model/beziertoarc.h"
 #include "ringcore/trace/curveimitate.h"
 #include "ringcore/trace/edgetrace.h"
 

@@ -1,6 +1,6 @@
 // Bezier to arc conversion: flattening, circle centres of point triples, runs of points on
 // circles, and their cover by arcs and lines.
-#include "ringcore/trace/beziertoarc.h"
+#include "ringcore/model/beziertoarc.h"
 
 #include <cmath>
 #include <limits>

@@ -14,7 +14,7 @@
 #include "ringcore/model/flatten.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/testutil/figures.h"
-#include "ringcore/trace/beziertoarc.h"
+#include "ringcore/model/beziertoarc.h"
 
 namespace {
 

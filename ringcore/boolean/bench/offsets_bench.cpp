@@ -1,0 +1,260 @@
+// Unions, overlap removal, ring bands and self-crossing search beside peers on the same
+// polygons: 1,000 overlapping 64-gons united (Clipper's union), a line of 100 overlapping
+// glyph outlines (Clipper's union of the outlines flattened within 0.0254), the mitred band of
+// a 10,000-vertex polygon (Clipper's mitre offsets at +d and -d) and the self-crossings of a
+// 10,000-line chain (GEOS's noding of the same lines). Each case reports our time (the
+// benchmark's time), the peer's time and their ratio.
+
+#include <benchmark/benchmark.h>
+#include <geos_c.h>
+#include <polyclipping/clipper.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "ringcore/boolean/figoffset.h"
+#include "ringcore/boolean/ringunion.h"
+#include "ringcore/boolean/selfcross.h"
+#include "ringcore/model/figure.h"
+#include "ringcore/model/flatten.h"
+#include "ringcore/model/glyphoutline.h"
+#include "ringcore/model/ringarray.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+ClipperLib::Path ToPath(const std::vector<CDPoint>& p) {
+    ClipperLib::Path path;
+    for (const CDPoint& q : p)
+        path.emplace_back(ClipperLib::cInt(std::llround(q.x * 1e6)),
+                          ClipperLib::cInt(std::llround(q.y * 1e6)));
+    return path;
+}
+
+ClipperLib::Paths ToPaths(CRingArray& rings) {
+    ClipperLib::Paths out;
+    CFigureArray figs;
+    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
+        rings.GetRing(figs, i);
+        CArray<CDPoint, CDPoint> pts;
+        GetLinePointArray(pts, figs, 0.0254, 0);
+        std::vector<CDPoint> p(pts.GetData(), pts.GetData() + pts.GetSize());
+        out.push_back(ToPath(p));
+    }
+    return out;
+}
+
+std::vector<CDPoint> Regular(CDPoint c, int n, double r, double phase) {
+    std::vector<CDPoint> p;
+    for (int k = 0; k < n; ++k)
+        p.emplace_back(c.x + r * std::cos(phase + kTwoPi * k / n),
+                       c.y + r * std::sin(phase + kTwoPi * k / n));
+    return p;
+}
+
+void AddPolygon(CRingArray& set, const std::vector<CDPoint>& p) {
+    CArray<CDPoint, CDPoint> pts;
+    for (const CDPoint& q : p)
+        pts.Add(q);
+    pts.Add(p.front());
+    set.AddNewRing(pts);
+}
+
+// 1,000 64-gons on a jittered 40 x 25 grid of spacing 10, radius 7.5: each overlaps its
+// neighbours.
+struct Gons {
+    std::vector<std::vector<CDPoint>> polys;
+    ClipperLib::Paths paths;
+    Gons() {
+        std::mt19937 rng(1);
+        std::uniform_real_distribution<double> u(-1, 1);
+        for (int i = 0; i < 40; ++i)
+            for (int j = 0; j < 25; ++j) {
+                polys.push_back(Regular(CDPoint(10 * i + u(rng), 10 * j + u(rng)), 64, 7.5, u(rng)));
+                paths.push_back(ToPath(polys.back()));
+            }
+    }
+};
+
+// 100 glyphs of DejaVu Sans at 64 pixels, each 25 pixels right of the one before, so that
+// neighbours overlap.
+struct GlyphLine {
+    CRingArray rings;
+    ClipperLib::Paths paths;
+    GlyphLine() {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        LOGFONT lf{};
+        lf.lfHeight = -64;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = ANSI_CHARSET;
+        std::strncpy(lf.lfFaceName, "DejaVu Sans", LF_FACESIZE - 1);
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        CFont* old = dc.SelectObject(&font);
+        const char* words = "lvwxzkMNWZlvwxzkMNWZ";
+        for (int i = 0; i < 100; ++i) {
+            CRingArray one;
+            GetEnglishTTFTextBorder(one, &dc, tagPOINT{0, 0}, words + i % 20, 1);
+            one.MoveGraph(25.0 * i, 0, 0);
+            rings.Add(one);
+        }
+        dc.SelectObject(old);
+        paths = ToPaths(rings);
+    }
+};
+
+// A wavy 10,000-vertex polygon (counter-clockwise) with a band distance that keeps both rings
+// simple.
+struct BandCase {
+    std::vector<CDPoint> pts;
+    CFigureArray ring;
+    ClipperLib::Path path;
+    double d = 0.05;
+    BandCase() {
+        const int n = 10000;
+        for (int k = 0; k < n; ++k) {
+            const double a = kTwoPi * k / n, r = 100 + 5 * std::sin(7 * a) + 2 * std::sin(23 * a);
+            pts.emplace_back(r * std::cos(a), r * std::sin(a));
+        }
+        for (int k = 0; k < n; ++k)
+            ring.Add(LineFigure(pts[size_t(k)], pts[size_t((k + 1) % n)]));
+        path = ToPath(pts);
+    }
+};
+
+// A 10,000-line closed chain with inner loops: the limacon-like curve r = 40 + 60 cos 5a.
+struct CrossCase {
+    std::vector<CDPoint> pts;
+    CrossCase() {
+        const int n = 10000;
+        for (int k = 0; k < n; ++k) {
+            const double a = kTwoPi * k / n, r = 40 + 60 * std::cos(5 * a);
+            pts.emplace_back(r * std::cos(a) + 0.001 * std::sin(31 * a), r * std::sin(a));
+        }
+    }
+};
+
+void ClipperUnion(const ClipperLib::Paths& paths) {
+    ClipperLib::Clipper c;
+    c.AddPaths(paths, ClipperLib::ptSubject, true);
+    ClipperLib::Paths out;
+    c.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    benchmark::DoNotOptimize(out.size());
+}
+
+template <class T> T& Shared() {
+    static std::unique_ptr<T> t = std::make_unique<T>();
+    return *t;
+}
+
+void Measure(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& peer) {
+    using Clock = std::chrono::steady_clock;
+    double a = 0, b = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ours();
+        const auto t1 = Clock::now();
+        peer();
+        const auto t2 = Clock::now();
+        const double o = std::chrono::duration<double>(t1 - t0).count();
+        a += o;
+        b += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(o);
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = a / n * 1e3;
+    state.counters["peer_ms"] = b / n * 1e3;
+    state.counters["ratio"] = b > 0 ? a / b : 0;
+}
+
+void BM_CombineGons(benchmark::State& state) {
+    Gons& g = Shared<Gons>();
+    Measure(
+        state,
+        [&] {
+            std::vector<CRingArray> sets(g.polys.size());
+            for (size_t i = 0; i < g.polys.size(); ++i)
+                AddPolygon(sets[i], g.polys[i]);
+            CRingArray out;
+            GetRingArrayCombine(out, sets.data(), int(sets.size()));
+            benchmark::DoNotOptimize(out.GetRingNumbers());
+        },
+        [&] { ClipperUnion(g.paths); });
+}
+
+void BM_DelTextInsectGlyphs(benchmark::State& state) {
+    GlyphLine& g = Shared<GlyphLine>();
+    Measure(
+        state,
+        [&] {
+            CRingArray out;
+            benchmark::DoNotOptimize(DelTextInsect(out, g.rings));
+        },
+        [&] { ClipperUnion(g.paths); });
+}
+
+void BM_BandPolygon(benchmark::State& state) {
+    BandCase& b = Shared<BandCase>();
+    Measure(
+        state,
+        [&] {
+            CRingArray out;
+            benchmark::DoNotOptimize(GetFigArrayOffset(out, b.ring, b.d));
+        },
+        [&] {
+            for (double s : {b.d, -b.d}) {
+                ClipperLib::ClipperOffset co(1e9, 0.25);
+                co.AddPath(b.path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+                ClipperLib::Paths out;
+                co.Execute(out, s * 1e6);
+                benchmark::DoNotOptimize(out.size());
+            }
+        });
+}
+
+void BM_SelfCrossChain(benchmark::State& state) {
+    CrossCase& c = Shared<CrossCase>();
+    GEOSContextHandle_t ctx = GEOS_init_r();
+    const unsigned n = unsigned(c.pts.size());
+    GEOSCoordSequence* s = GEOSCoordSeq_create_r(ctx, n + 1, 2);
+    for (unsigned i = 0; i <= n; ++i) {
+        GEOSCoordSeq_setX_r(ctx, s, i, c.pts[i % n].x);
+        GEOSCoordSeq_setY_r(ctx, s, i, c.pts[i % n].y);
+    }
+    GEOSGeometry* line = GEOSGeom_createLineString_r(ctx, s);
+    size_t found = 0;
+    Measure(
+        state,
+        [&] {
+            CFigureArray chain;
+            for (unsigned i = 0; i < n; ++i)
+                chain.Add(LineFigure(c.pts[i], c.pts[(i + 1) % n]));
+            CArray<tagRINGINSECT, tagRINGINSECT> rec;
+            GetFigIntersectRingArray(rec, chain);
+            found = size_t(rec.GetSize());
+        },
+        [&] {
+            GEOSGeometry* noded = GEOSNode_r(ctx, line);
+            benchmark::DoNotOptimize(noded);
+            GEOSGeom_destroy_r(ctx, noded);
+        });
+    state.counters["crossings"] = double(found);
+    GEOSGeom_destroy_r(ctx, line);
+    GEOS_finish_r(ctx);
+}
+
+BENCHMARK(BM_CombineGons)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelTextInsectGlyphs)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BandPolygon)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelfCrossChain)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,209 @@
+// Self-crossings of closed chains against GEOS's noding, the loops cut at them, and the log of
+// the crossing check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/base/cstring.h"
+#include "platform/base/file.h"
+#include "ringcore/boolean/selfcross.h"
+#include "ringcore/boolean/tests/boolean_util.h"
+#include "ringcore/model/figure.h"
+#include "ringcore/model/figurearray.h"
+#include "ringcore/model/ringarray.h"
+#include "ringcore/testutil/figures.h"
+
+namespace {
+
+using ringtest::Line;
+using ringtest::PolygonRing;
+using Records = CArray<tagRINGINSECT, tagRINGINSECT>;
+
+std::string LogText(CMemFile& f) {
+    std::string s(size_t(f.GetLength()), '\0');
+    f.Seek(0, CFile::begin);
+    if (!s.empty()) f.Read(s.data(), UINT(s.size()));
+    return s;
+}
+
+double SignedArea(CFigureArray& ring) {
+    CArray<CDPoint, CDPoint> p;
+    GetLinePointArray(p, ring, 1e-4, 0);
+    double a = 0;
+    for (INT_PTR i = 0; i + 1 < p.GetSize(); ++i)
+        a += p[i].x * p[i + 1].y - p[i + 1].x * p[i].y;
+    return a / 2;
+}
+
+TEST(SelfCross, FigureEightLogsOnceAndSplitsInTwo) {
+    CFigureArray eight;
+    PolygonRing(eight, {{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+    CMemFile log;
+    CString format("Node(%.2f,%.2f) has intersected, break!\r\n");
+    CRingArray out;
+    EXPECT_EQ(CheckFigArrayIntersect(out, eight, log, format, 0), 1);
+    EXPECT_EQ(LogText(log), "Node(5.00,5.00) has intersected, break!\r\n");
+    ASSERT_EQ(out.GetRingNumbers(), 2);
+    for (int r = 0; r < 2; ++r) {
+        CFigureArray loop;
+        out.GetRing(loop, r);
+        EXPECT_NEAR(std::fabs(SignedArea(loop)), 25, 1e-9);
+        EXPECT_EQ(CDPoint(loop.ElementAt(0).P0), CDPoint(loop.ElementAt(loop.GetSizes() - 1).P3));
+    }
+    // Formats that do not take two doubles are written as they stand.
+    for (const char* bad : {"at %s\r\n", "%f %f %f\r\n", "%d,%d\r\n"}) {
+        CFigureArray again;
+        PolygonRing(again, {{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+        CMemFile plain;
+        CString f(bad);
+        CRingArray o;
+        EXPECT_EQ(CheckFigArrayIntersect(o, again, plain, f, 0), 1);
+        EXPECT_EQ(LogText(plain), bad);
+    }
+}
+
+TEST(SelfCross, SimpleChainIsReturnedWhole) {
+    CFigureArray sq;
+    PolygonRing(sq, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    CMemFile log;
+    CString format("%.2f %.2f\n");
+    CRingArray out;
+    EXPECT_EQ(CheckFigArrayIntersect(out, sq, log, format, 1), 0);
+    EXPECT_EQ(log.GetLength(), 0u);
+    ASSERT_EQ(out.GetRingNumbers(), 1);
+    EXPECT_EQ(out.GetRingFigureNumber(0), 4);
+}
+
+TEST(SelfCross, SkippedPairsAndSmallLoops) {
+    // A crossing exactly at a vertex shared by two lines is found once, through another pair.
+    CFigureArray bow;
+    PolygonRing(bow, {{0, 0}, {5, 5}, {10, 0}, {10, 10}, {5, 5}, {0, 10}});
+    Records vr;
+    GetFigIntersectRingArray(vr, bow);
+    ASSERT_EQ(vr.GetSize(), 1);
+    EXPECT_EQ(vr[0].point, CDPoint(5, 5));
+
+    // Bowties (0,0) (10,10) (10,0) (0,d) with a small left lobe: 0.05 wide it is dropped by
+    // the walk; about 0.48 by 0.5 (under 1 % of the right lobe's box) only with keepLarge.
+    struct Case {
+        double d;
+        int keep, loops;
+    } cases[] = {{0.05, 0, 1}, {0.5, 0, 2}, {0.5, 1, 1}, {2, 1, 2}};
+    for (const Case& c : cases) {
+        CFigureArray tie;
+        PolygonRing(tie, {{0, 0}, {10, 10}, {10, 0}, {0, c.d}});
+        CMemFile log;
+        CString format("%f %f");
+        CRingArray out;
+        EXPECT_EQ(CheckFigArrayIntersect(out, tie, log, format, c.keep), 1);
+        EXPECT_EQ(out.GetRingNumbers(), c.loops) << c.d << " " << c.keep;
+    }
+}
+
+TEST(SelfCross, CrossingsMatchGeosNodingAndLoopsPartitionTheChain) {
+    booltest::Geos geos;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(0, 50);
+    int partitions = 0;
+    for (int trial = 0; trial < 30; ++trial) {
+        const int n = 6 + trial % 10;
+        std::vector<CDPoint> pts;
+        for (int i = 0; i < n; ++i)
+            pts.emplace_back(u(rng), u(rng));
+        CFigureArray chain;
+        PolygonRing(chain, pts);
+        const double length = GetLineLength(chain), area = SignedArea(chain);
+
+        // GEOS's nodes: the ends of the noded pieces that are not vertices of the polygon.
+        GEOSCoordSequence* s = GEOSCoordSeq_create_r(geos.ctx(), unsigned(n + 1), 2);
+        for (int i = 0; i <= n; ++i) {
+            GEOSCoordSeq_setX_r(geos.ctx(), s, unsigned(i), pts[size_t(i % n)].x);
+            GEOSCoordSeq_setY_r(geos.ctx(), s, unsigned(i), pts[size_t(i % n)].y);
+        }
+        GEOSGeometry* line = GEOSGeom_createLineString_r(geos.ctx(), s);
+        GEOSGeometry* noded = GEOSNode_r(geos.ctx(), line);
+        std::vector<CDPoint> nodes;
+        for (int g = 0; g < GEOSGetNumGeometries_r(geos.ctx(), noded); ++g) {
+            const GEOSCoordSequence* cs =
+                GEOSGeom_getCoordSeq_r(geos.ctx(), GEOSGetGeometryN_r(geos.ctx(), noded, g));
+            unsigned m = 0;
+            GEOSCoordSeq_getSize_r(geos.ctx(), cs, &m);
+            for (unsigned k = 0; k < m; ++k) {
+                CDPoint p;
+                GEOSCoordSeq_getX_r(geos.ctx(), cs, k, &p.x);
+                GEOSCoordSeq_getY_r(geos.ctx(), cs, k, &p.y);
+                bool known = false;
+                for (const CDPoint& q : pts)
+                    known = known || (std::fabs(p.x - q.x) < 1e-9 && std::fabs(p.y - q.y) < 1e-9);
+                for (const CDPoint& q : nodes)
+                    known = known || (std::fabs(p.x - q.x) < 1e-9 && std::fabs(p.y - q.y) < 1e-9);
+                if (!known) nodes.push_back(p);
+            }
+        }
+        geos.Free(noded);
+        geos.Free(line);
+
+        Records rec;
+        GetFigIntersectRingArray(rec, chain);
+        ASSERT_EQ(size_t(rec.GetSize()), nodes.size()) << trial;
+        for (const CDPoint& p : nodes) {
+            bool found = false;
+            for (INT_PTR r = 0; r < rec.GetSize(); ++r)
+                found = found ||
+                        (std::fabs(rec[r].point.x - p.x) < 1e-9 && std::fabs(rec[r].point.y - p.y) < 1e-9);
+            EXPECT_TRUE(found) << trial << " node " << p.x << " " << p.y;
+        }
+        CRingArray loops;
+        GetCloseRing(loops, chain, rec);
+        double lsum = 0, asum = 0;
+        for (int r = 0; r < loops.GetRingNumbers(); ++r) {
+            CFigureArray loop;
+            loops.GetRing(loop, r);
+            CRingArray one;
+            one.AddNewRing(loop);
+            CArray<CDPoint, CDPoint> lp;
+            GetLinePointArray(lp, loop, 1e-4, 0);
+            GEOSCoordSequence* ls = GEOSCoordSeq_create_r(geos.ctx(), unsigned(lp.GetSize()), 2);
+            for (INT_PTR k = 0; k < lp.GetSize(); ++k) {
+                GEOSCoordSeq_setX_r(geos.ctx(), ls, unsigned(k), lp[k].x);
+                GEOSCoordSeq_setY_r(geos.ctx(), ls, unsigned(k), lp[k].y);
+            }
+            GEOSGeometry* g = GEOSGeom_createLineString_r(geos.ctx(), ls);
+            EXPECT_EQ(GEOSisSimple_r(geos.ctx(), g), 1) << trial << " loop " << r;
+            EXPECT_EQ(GEOSisClosed_r(geos.ctx(), g), 1) << trial << " loop " << r;
+            geos.Free(g);
+            lsum += GetLineLength(loop);
+            asum += SignedArea(loop);
+        }
+        // Every piece of the chain lies in at most one loop; when all of it is used (no loop
+        // was dropped for its size) the signed areas add up too.
+        EXPECT_LE(lsum, length * (1 + 1e-9)) << trial;
+        if (std::fabs(lsum - length) < 1e-9 * length) {
+            EXPECT_NEAR(asum, area, 1e-9 * length * 50) << trial;
+            ++partitions;
+        }
+    }
+    EXPECT_GE(partitions, 15);
+}
+
+TEST(SelfCross, DistanceToFigures) {
+    CDPoint p(0, 5), near;
+    tagFIGURE line = Line(-3, 0, 3, 0);
+    EXPECT_NEAR(GetDistPtToFigure(p, line, near), 5, 1e-12);
+    // An arc with direction word 0 is measured as the arc from P3 to P0.
+    tagFIGURE arc = ringtest::Arc(CDPoint(0, 0), CDPoint(2, 0), CDPoint(0, 2), 0);
+    CDPoint q(0, -5);
+    EXPECT_NEAR(GetDistPtToFigure(q, arc, near), 3, 1e-9);
+    arc.direction = 1;
+    EXPECT_GT(GetDistPtToFigure(q, arc, near), 4);
+    tagFIGURE circle = ringtest::Ellipse(CDPoint(0, 0), 2, 2);
+    EXPECT_NEAR(GetDistPtToFigure(q, circle, near), 3, 1e-9);
+    tagFIGURE bz = ringtest::Bezier({0, 0}, {1, 0}, {2, 0}, {3, 0});
+    CDPoint r(1.5, 2);
+    EXPECT_NEAR(GetDistPtToFigure(r, bz, near), 2, 1e-9);
+}
+
+} // namespace
