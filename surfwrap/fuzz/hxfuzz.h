@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/base/fd.h"
 #include "surfwrap/hxfont.h"
 
 namespace hxfuzz {
@@ -27,8 +28,9 @@ inline int Run(const uint8_t* data, size_t size, Reader reader) {
     const uint8_t* file = data + 3 + nameLen;
     const size_t fileSize = size - 3 - nameLen;
 
-    const int fd = memfd_create("hxfont", MFD_CLOEXEC);
-    if (fd < 0) return 0;
+    const platform::UniqueFd owner(memfd_create("hxfont", MFD_CLOEXEC));
+    if (!owner) return 0;
+    const int fd = owner.get();
     size_t done = 0;
     while (done < fileSize) {
         const ssize_t n = write(fd, file + done, fileSize - done);
@@ -41,7 +43,6 @@ inline int Run(const uint8_t* data, size_t size, Reader reader) {
     std::vector<char> buffer(HX_MAX_RECORD);
     WORD v1 = 0, v2 = 0;
     const int result = reader(path.c_str(), code, buffer.data(), &v1, &v2, name.c_str());
-    close(fd);
     if (result != 0 && result != HX_OPEN_FAILED && result != HX_WRONG_KIND &&
         (result < 1 || result > HX_MAX_RECORD))
         std::abort();

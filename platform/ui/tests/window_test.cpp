@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/gdi/dc.h"
+#include "platform/base/fd.h"
 #include "platform/ui/runtimefolder.h"
 #include "platform/ui/tests/testwnd.h"
 
@@ -422,28 +423,29 @@ TEST(Window, HandlesAreUniqueAcrossProcesses) {
     mine.insert(platform::ui::AllocateHandleValue());
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
+    platform::UniqueFd readEnd(fds[0]), writeEnd(fds[1]);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        close(fds[0]);
+        readEnd.reset();
         for (int i = 0; i < kCount; ++i) {
             const uint32_t v = platform::ui::AllocateHandleValue();
-            if (write(fds[1], &v, sizeof v) != static_cast<ssize_t>(sizeof v)) _exit(2);
+            if (write(writeEnd.get(), &v, sizeof v) != static_cast<ssize_t>(sizeof v)) _exit(2);
         }
         _exit(0);
     }
-    close(fds[1]);
+    writeEnd.reset();
     for (int i = 1; i < kCount; ++i)
         mine.insert(platform::ui::AllocateHandleValue());
     std::vector<uint32_t> theirs(kCount);
     size_t got = 0;
     while (got < theirs.size() * sizeof(uint32_t)) {
-        const ssize_t n = read(fds[0], reinterpret_cast<char*>(theirs.data()) + got,
+        const ssize_t n = read(readEnd.get(), reinterpret_cast<char*>(theirs.data()) + got,
                                theirs.size() * sizeof(uint32_t) - got);
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
-    close(fds[0]);
+    readEnd.reset();
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
