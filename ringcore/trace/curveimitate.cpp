@@ -113,13 +113,22 @@ private:
     size_t m_hint = 0;
 };
 
+// The buffers of one fitting run, reused from attempt to attempt and from chain to chain.
+struct FitWork {
+    CArray<CDPoint, CDPoint> samples;
+    PolylineDistance dist;
+    std::vector<int> stack; // pending end indices, top at the back
+    std::vector<std::pair<int, double>> nearMax;
+    CArray<CDPoint, CDPoint> piece;
+};
+
 // GetDistPtToFig that may stop early: once a distance reaches stopAt, the largest distance is
 // known to reach it and the rest is not looked at (index and mean then cover the points seen).
-double FigureDistance(const tagFIGURE& figure, const CArray<CDPoint, CDPoint>& points, int from, int to,
-                      int& index, double& mean, double stopAt) {
+double FigureDistance(const tagFIGURE& figure, const CDPoint* points, int from, int to, int& index,
+                      double& mean, double stopAt, FitWork& work) {
     CDPoint control[4] = {figure.P0, figure.P1, figure.P2, figure.P3};
-    thread_local CArray<CDPoint, CDPoint> samples;
-    thread_local PolylineDistance dist;
+    CArray<CDPoint, CDPoint>& samples = work.samples;
+    PolylineDistance& dist = work.dist;
     if (samples.GetSize()) samples.RemoveAt(0, samples.GetSize()); // keeps the buffer
     GetSplinePoint(control, samples, 1.0);
     index = from;
@@ -139,20 +148,83 @@ double FigureDistance(const tagFIGURE& figure, const CArray<CDPoint, CDPoint>& p
     return best;
 }
 
+// The distance of q from the segment from a to b (d = b - a, len2 its squared length,
+// inverse 1 / its length): inside the segment's span the cross product over the length, exact
+// 0 for a point on the line whose coordinates are whole numbers.
+inline double SegmentDistance(const CDPoint& q, const CDPoint& a, const CDPoint& b, double dx, double dy,
+                              double len2, double inverse) {
+    const double qx = q.x - a.x, qy = q.y - a.y;
+    const double dot = qx * dx + qy * dy;
+    if (dot <= 0 || len2 == 0) return std::sqrt(qx * qx + qy * qy);
+    if (dot >= len2) return std::sqrt((q.x - b.x) * (q.x - b.x) + (q.y - b.y) * (q.y - b.y));
+    return std::fabs(qx * dy - qy * dx) * inverse;
+}
+
+struct SegmentFrame {
+    double dx, dy, len2, inverse;
+    SegmentFrame(const CDPoint& a, const CDPoint& b)
+        : dx(b.x - a.x), dy(b.y - a.y), len2(dx * dx + dy * dy), inverse(len2 > 0 ? 1 / std::sqrt(len2) : 0) {
+    }
+};
+
+// The mean distance of points[from .. to] from the segment a-b, summed in index order.
+double MeanSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* points, int from, int to) {
+    const SegmentFrame f(a, b);
+    double sum = 0;
+    int count = 0;
+    for (int i = from; i <= to; ++i, ++count)
+        sum += SegmentDistance(points[i], a, b, f.dx, f.dy, f.len2, f.inverse);
+    return count ? sum / count : 0;
+}
+
+// Points whose distance lies this close below the largest are kept as apex candidates.
+constexpr double kNearMax = 1e-3;
+constexpr size_t kNearMaxRoom = 256;
+
+// The largest distance of points[from .. to] from the segment a-b and the first index reaching
+// it (unchanged when every distance is 0), as GetMaxPointToLineDist gives them, without the
+// mean. nearMax receives, in index order, every point whose distance comes within kNearMax of
+// the largest (and maybe more); nearOk is false when there were too many to keep.
+double MaxSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* points, int from, int to,
+                          int& index, std::vector<std::pair<int, double>>& nearMax, bool& nearOk) {
+    const SegmentFrame f(a, b);
+    nearMax.clear();
+    nearOk = true;
+    double best = 0;
+    for (int i = from; i <= to; ++i) {
+        const double d = SegmentDistance(points[i], a, b, f.dx, f.dy, f.len2, f.inverse);
+        if (d > best) best = d, index = i;
+        if (d >= best - kNearMax && nearOk) {
+            if (nearMax.size() == kNearMaxRoom) {
+                // Drop those that have fallen behind; give up when most are still near.
+                std::erase_if(nearMax,
+                              [&](const std::pair<int, double>& e) { return e.second < best - kNearMax; });
+                if (nearMax.size() > kNearMaxRoom / 2) nearOk = false;
+            }
+            nearMax.emplace_back(i, d);
+        }
+    }
+    return best;
+}
+
 // Empties the array and keeps its buffer for the next fill.
 void Clear(CArray<CDPoint, CDPoint>& a) {
     if (a.GetSize()) a.RemoveAt(0, a.GetSize());
 }
 
+void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, double tol, FitWork& work);
+void FitClosedChain(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, CDWordArray& marks,
+                    double tol, FitWork& work);
+
 // GetImitateCurve with the work array of the caller, so that a run of chains reuses its blocks.
 void ImitateChain(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, double tol, int mode,
-                  CFigureArray& work) {
+                  CFigureArray& work, FitWork& fit) {
     if (chain.GetSize() < 2) return;
     CDWordArray marks;
     int first = 0, last = int(chain.GetSize() - 1);
     GetTopPoint(chain, marks, first, last, tol, 1);
     work.RemoveAll();
-    Get2Curve(window, work, chain, marks, 1.5 * tol);
+    FitClosedChain(window, work, chain, marks, 1.5 * tol, fit);
     SmoothBezier(out, work, tol, mode);
 }
 
@@ -166,6 +238,7 @@ void TraceCurveImitate(CWnd* window, CRingArray& rings, CArray<CDPoint, CDPoint>
     CArray<CDPoint, CDPoint> chain;
     chain.SetSize(0, 1024);
     CFigureArray fitted, work;
+    FitWork fit;
     for (INT_PTR k = 0; k < counts.GetSize(); ++k) {
         const int64_t N = counts[k];
         if (N == 0) continue;
@@ -177,7 +250,7 @@ void TraceCurveImitate(CWnd* window, CRingArray& rings, CArray<CDPoint, CDPoint>
         }
         p = end;
         fitted.RemoveAll();
-        if (chain.GetSize() > 6) ImitateChain(window, fitted, chain, tol, mode, work);
+        if (chain.GetSize() > 6) ImitateChain(window, fitted, chain, tol, mode, work, fit);
         if (fitted.GetSizes() > 0) rings.AddNewRing(fitted);
         SendTraceProgress(window, WPARAM(k));
     }
@@ -185,7 +258,8 @@ void TraceCurveImitate(CWnd* window, CRingArray& rings, CArray<CDPoint, CDPoint>
 
 void GetImitateCurve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, double tol, int mode) {
     CFigureArray work;
-    ImitateChain(window, out, chain, tol, mode, work);
+    FitWork fit;
+    ImitateChain(window, out, chain, tol, mode, work, fit);
 }
 
 void GetTopPoint(CArray<CDPoint, CDPoint>& chain, CDWordArray& marks, int& first, int& last, double /*tol*/,
@@ -235,38 +309,53 @@ void ResetCloseSepPoint(CArray<CDPoint, CDPoint>& chain, CDWordArray& marks) {
 
 void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, CDWordArray& marks,
                double tol) {
+    FitWork work;
+    FitClosedChain(window, out, chain, marks, tol, work);
+}
+
+void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece, double tol) {
+    FitWork work;
+    FitPiece(window, out, piece.GetData(), int(piece.GetSize()), tol, work);
+}
+
+namespace {
+
+void FitClosedChain(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, CDWordArray& marks,
+                    double tol, FitWork& work) {
     const int n = int(chain.GetSize());
     if (n == 0) return;
     if (marks.GetSize() < 2) ResetCloseSepPoint(chain, marks);
     const INT_PTR m = marks.GetSize();
-    CArray<CDPoint, CDPoint> piece;
-    piece.SetSize(0, 1024);
+    const CDPoint* c = chain.GetData();
+    CArray<CDPoint, CDPoint>& piece = work.piece;
     for (INT_PTR k = 0; k < m; ++k) {
         const int from = int(marks[k]), to = int(marks[(k + 1) % m]);
         if (from >= n || to >= n) continue;
-        Clear(piece);
-        int i = from;
-        do {
-            piece.Add(chain[i]);
-            i = (i + 1) % n;
-        } while (i != to);
-        piece.Add(chain[to]);
-        Get2Curve(window, out, piece, tol);
+        // From `from` on around the chain to `to`, both included; all the way round when they
+        // are the same.
+        const int span = to > from ? to - from : to + n - from;
+        piece.SetSize(INT_PTR(span) + 1, 1024);
+        CDPoint* p = piece.GetData();
+        const int head = std::min(span, n - from);
+        std::copy(c + from, c + from + head, p);
+        std::copy(c, c + (span - head), p + head);
+        p[span] = c[to];
+        FitPiece(window, out, p, span + 1, tol, work);
     }
     AdjustCloseArray(out);
 }
 
-void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece, double tol) {
-    const int n = int(piece.GetSize());
+void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, double tol, FitWork& work) {
     if (n < 2) return;
     int i0 = 0, i1 = n - 1;
-    CDWordArray stack; // top at index 0
+    std::vector<int>& stack = work.stack;
+    stack.clear();
     for (;;) {
         const int worked = i1;
         const CDPoint P0 = piece[i0], P1 = piece[i1];
         int m = (i0 + i1) / 2;
-        double meanLine = 0, meanFig = 0;
-        const double dLine = GetMaxPointToLineDist(P1, P0, piece, i0, i1, m, meanLine);
+        bool nearOk;
+        const double dLine = MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.nearMax, nearOk);
 
         // The chord frame: P0 at the origin, P1 on the positive x axis.
         const double theta = (P1 - P0).GetAngle();
@@ -276,13 +365,26 @@ void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece,
         const CDPoint qm = frame(m);
         int k = m;
         double best = std::fabs(qm.x * (L - qm.x) * qm.y);
-        for (int j = i0; j <= i1; ++j) {
-            // Only points level with the apex candidate count; x is needed for those alone.
+        // Only points level with the apex candidate count; x is needed for those alone.
+        auto apex = [&](int j) {
             const CDPoint r = piece[j] - P0;
-            if (!(std::fabs((-r.x * s + r.y * c) - qm.y) < kEps)) continue;
+            if (!(std::fabs((-r.x * s + r.y * c) - qm.y) < kEps)) return;
             const double x = r.x * c + r.y * s;
             const double w = std::fabs(x * (L - x));
             if (w > best) k = j, best = w;
+        };
+        // A point level with the candidate is as far from the chord as the candidate's height,
+        // less 1e-5 and the rounding of the frame and the distances; so when that height is
+        // about the largest distance (the candidate lies within the chord's span), every such
+        // point is among those kept near the largest distance.
+        const double slack = kEps + 1e-12 * (std::fabs(P0.x) + std::fabs(P0.y) + std::fabs(P1.x) +
+                                             std::fabs(P1.y) + std::fabs(L) + dLine);
+        if (nearOk && std::fabs(qm.y) >= dLine - kNearMax + slack) {
+            for (const auto& e : work.nearMax)
+                apex(e.first);
+        } else {
+            for (int j = i0; j <= i1; ++j)
+                apex(j);
         }
         const CDPoint qk = frame(k);
         const CDPoint Qf(2 * qk.x - L / 2, 2 * qk.y);
@@ -300,28 +402,27 @@ void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece,
         // piece fails either way; with the control point outside the chord, any distance of
         // 1e-5 fails it. In each case the rest of the points are not needed.
         int index = i0;
+        double meanFig = 0;
         const double stopAt = inside ? std::max(kEps, std::min(dLine - kEps, tol)) : kEps;
-        const double dFig = FigureDistance(fig, piece, i0, i1, index, meanFig, stopAt);
+        const double dFig = FigureDistance(fig, piece, i0, i1, index, meanFig, stopAt, work);
         const bool stopped = dFig >= stopAt;
         if (dFig < kEps) inside = 1;
         bool line = false;
         double d = dFig;
         // Distances within 1e-5 count as equal: a curve lying along its chord is a line.
         if (dFig >= dLine - kEps || dFig <= kEps) line = true, d = dLine;
-        if (!stopped && meanLine < meanFig) line = true;
 
         if (d < tol && inside) {
+            // The chord's mean distance decides only between a kept curve and a line.
+            if (!line && !stopped && MeanSegmentDistance(P1, P0, piece, i0, i1) < meanFig) line = true;
             fig.type = line ? FIGURE_LINE : FIGURE_BEZIER;
             if (Dist(P1, P0) > tol) out.Add(fig);
             i0 = i1;
-            if (stack.GetSize() == 0) break;
-            i1 = int(stack[0]);
-            stack.RemoveAt(0);
+            if (stack.empty()) break;
+            i1 = stack.back();
+            stack.pop_back();
         } else {
-            if (stack.GetSize() == 0)
-                stack.InsertAt(0, DWORD(i1));
-            else if (Dist(piece[i1], piece[int(stack[0])]) > 32 * tol)
-                stack.InsertAt(0, DWORD(i1));
+            if (stack.empty() || Dist(piece[i1], piece[stack.back()]) > 32 * tol) stack.push_back(i1);
             i1 = m;
         }
         if (i0 == n - 1) break;
@@ -329,25 +430,15 @@ void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece,
     }
 }
 
+} // namespace
+
 double GetMaxPointToLineDist(CDPoint a, CDPoint b, CArray<CDPoint, CDPoint>& points, int from, int to,
                              int& index, double& mean) {
-    // Inside the segment's span the distance is the cross product over the length, exact 0 for a
-    // point on the line whose coordinates are whole numbers.
-    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-    const double inverse = len2 > 0 ? 1 / std::sqrt(len2) : 0;
+    const SegmentFrame f(a, b);
     double best = 0, sum = 0;
     int count = 0;
     for (int i = from; i <= to; ++i, ++count) {
-        const CDPoint q = points[i];
-        const double qx = q.x - a.x, qy = q.y - a.y;
-        const double dot = qx * dx + qy * dy;
-        double d;
-        if (dot <= 0 || len2 == 0)
-            d = std::sqrt(qx * qx + qy * qy);
-        else if (dot >= len2)
-            d = std::sqrt((q.x - b.x) * (q.x - b.x) + (q.y - b.y) * (q.y - b.y));
-        else
-            d = std::fabs(qx * dy - qy * dx) * inverse;
+        const double d = SegmentDistance(points[i], a, b, f.dx, f.dy, f.len2, f.inverse);
         sum += d;
         if (d > best) best = d, index = i;
     }
@@ -357,7 +448,9 @@ double GetMaxPointToLineDist(CDPoint a, CDPoint b, CArray<CDPoint, CDPoint>& poi
 
 double GetDistPtToFig(tagFIGURE figure, CArray<CDPoint, CDPoint>& points, int from, int to, int& index,
                       double& mean) {
-    return FigureDistance(figure, points, from, to, index, mean, std::numeric_limits<double>::infinity());
+    FitWork work;
+    return FigureDistance(figure, points.GetData(), from, to, index, mean,
+                          std::numeric_limits<double>::infinity(), work);
 }
 
 void AdjustCloseArray(CFigureArray& figures) {
