@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "geombase/bezier.h"
@@ -98,14 +97,17 @@ public:
         if (m_segments.empty() && samples.GetSize() == 1) m_segments.emplace_back(samples[0], samples[0]);
     }
     bool Empty() const { return m_segments.empty(); }
-    double operator()(const CDPoint& q) {
+    // Starts again as after Reset, so that the same points give the same distances.
+    void Rewind() { m_hint = 0; }
+    double operator()(const CDPoint& q) { return std::sqrt(Squared(q)); }
+    double Squared(const CDPoint& q) {
         double best = m_segments[m_hint].Dist2(q);
         for (size_t j = 0; j < m_segments.size(); ++j) {
             if (j == m_hint || m_segments[j].Bound2(q) >= best) continue;
             const double e = m_segments[j].Dist2(q);
             if (e < best) best = e, m_hint = j;
         }
-        return std::sqrt(best);
+        return best;
     }
 
 private:
@@ -122,30 +124,47 @@ struct FitWork {
     CArray<CDPoint, CDPoint> piece;
 };
 
-// GetDistPtToFig that may stop early: once a distance reaches stopAt, the largest distance is
-// known to reach it and the rest is not looked at (index and mean then cover the points seen).
-double FigureDistance(const tagFIGURE& figure, const CDPoint* points, int from, int to, int& index,
-                      double& mean, double stopAt, FitWork& work) {
+// Flattens the figure into the work's polyline; false when it gives no points.
+bool FlattenFigure(const tagFIGURE& figure, FitWork& work) {
     CDPoint control[4] = {figure.P0, figure.P1, figure.P2, figure.P3};
-    CArray<CDPoint, CDPoint>& samples = work.samples;
-    PolylineDistance& dist = work.dist;
-    if (samples.GetSize()) samples.RemoveAt(0, samples.GetSize()); // keeps the buffer
-    GetSplinePoint(control, samples, 1.0);
-    index = from;
-    mean = 0;
-    dist.Reset(samples);
-    if (dist.Empty()) return 0;
-    double best = 0, sum = 0;
-    int count = 0;
+    if (work.samples.GetSize()) work.samples.RemoveAt(0, work.samples.GetSize()); // keeps the buffer
+    GetSplinePoint(control, work.samples, 1.0);
+    work.dist.Reset(work.samples);
+    return !work.dist.Empty();
+}
+
+// GetDistPtToFig's largest distance, for the polyline in the work, that may stop early: once
+// a distance reaches stopAt, the largest is known to reach it and the rest is not looked at;
+// stopped tells whether that happened. Square roots are taken of new largest values only.
+double MaxFigureDistance(const CDPoint* points, int from, int to, double stopAt, bool& stopped,
+                         FitWork& work) {
+    stopped = false;
+    if (work.dist.Empty()) return 0;
+    work.dist.Rewind();
+    double best2 = 0, best = 0;
     for (int i = from; i <= to; ++i) {
-        const double d = dist(points[i]);
-        sum += d;
-        ++count;
-        if (d > best) best = d, index = i;
-        if (best >= stopAt) break;
+        const double d2 = work.dist.Squared(points[i]);
+        if (d2 > best2) {
+            best2 = d2;
+            best = std::sqrt(best2);
+            if (best >= stopAt) {
+                stopped = true;
+                break;
+            }
+        }
     }
-    mean = count ? sum / count : 0;
     return best;
+}
+
+// GetDistPtToFig's mean distance, for the polyline in the work.
+double MeanFigureDistance(const CDPoint* points, int from, int to, FitWork& work) {
+    if (work.dist.Empty()) return 0;
+    work.dist.Rewind();
+    double sum = 0;
+    int count = 0;
+    for (int i = from; i <= to; ++i, ++count)
+        sum += work.dist(points[i]);
+    return count ? sum / count : 0;
 }
 
 // The distance of q from the segment from a to b (d = b - a, len2 its squared length,
@@ -268,7 +287,7 @@ void GetTopPoint(CArray<CDPoint, CDPoint>& chain, CDWordArray& marks, int& first
     if (n == 0 || first < 0 || first >= n || last < 0 || last >= n) return;
     double minX = chain[first].x, maxX = minX, minY = chain[first].y, maxY = minY;
     int iMinX = 0, iMaxX = 0, iMinY = 0, iMaxY = 0;
-    for (int i = first; i != last; i = (i + 1) % n) {
+    for (int i = first; i != last; i = i + 1 < n ? i + 1 : 0) {
         const CDPoint q = chain[i];
         if (q.x < minX + kEps) minX = q.x, iMinX = i;
         if (q.x > maxX - kEps) maxX = q.x, iMaxX = i;
@@ -401,11 +420,10 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
         // line whatever the rest gives; once it reaches tol with the chord's there too, the
         // piece fails either way; with the control point outside the chord, any distance of
         // 1e-5 fails it. In each case the rest of the points are not needed.
-        int index = i0;
-        double meanFig = 0;
         const double stopAt = inside ? std::max(kEps, std::min(dLine - kEps, tol)) : kEps;
-        const double dFig = FigureDistance(fig, piece, i0, i1, index, meanFig, stopAt, work);
-        const bool stopped = dFig >= stopAt;
+        bool stopped = false;
+        const double dFig =
+            FlattenFigure(fig, work) ? MaxFigureDistance(piece, i0, i1, stopAt, stopped, work) : 0;
         if (dFig < kEps) inside = 1;
         bool line = false;
         double d = dFig;
@@ -414,7 +432,9 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
 
         if (d < tol && inside) {
             // The chord's mean distance decides only between a kept curve and a line.
-            if (!line && !stopped && MeanSegmentDistance(P1, P0, piece, i0, i1) < meanFig) line = true;
+            if (!line && !stopped &&
+                MeanSegmentDistance(P1, P0, piece, i0, i1) < MeanFigureDistance(piece, i0, i1, work))
+                line = true;
             fig.type = line ? FIGURE_LINE : FIGURE_BEZIER;
             if (Dist(P1, P0) > tol) out.Add(fig);
             i0 = i1;
@@ -449,8 +469,18 @@ double GetMaxPointToLineDist(CDPoint a, CDPoint b, CArray<CDPoint, CDPoint>& poi
 double GetDistPtToFig(tagFIGURE figure, CArray<CDPoint, CDPoint>& points, int from, int to, int& index,
                       double& mean) {
     FitWork work;
-    return FigureDistance(figure, points.GetData(), from, to, index, mean,
-                          std::numeric_limits<double>::infinity(), work);
+    index = from;
+    mean = 0;
+    if (!FlattenFigure(figure, work)) return 0;
+    double best = 0, sum = 0;
+    int count = 0;
+    for (int i = from; i <= to; ++i, ++count) {
+        const double d = work.dist(points[i]);
+        sum += d;
+        if (d > best) best = d, index = i;
+    }
+    mean = count ? sum / count : 0;
+    return best;
 }
 
 void AdjustCloseArray(CFigureArray& figures) {
