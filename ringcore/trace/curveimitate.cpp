@@ -127,7 +127,8 @@ struct FitWork {
 // Flattens the figure into the work's polyline; false when it gives no points.
 bool FlattenFigure(const tagFIGURE& figure, FitWork& work) {
     CDPoint control[4] = {figure.P0, figure.P1, figure.P2, figure.P3};
-    if (work.samples.GetSize()) work.samples.RemoveAt(0, work.samples.GetSize()); // keeps the buffer
+    // GetSplinePoint writes from the array's start and sets its size, so the points of the
+    // last figure are simply replaced; an array emptied first would give up its buffer.
     GetSplinePoint(control, work.samples, 1.0);
     work.dist.Reset(work.samples);
     return !work.dist.Empty();
