@@ -116,7 +116,16 @@ private:
 };
 
 // The buffers of one fitting run, reused from attempt to attempt and from chain to chain.
+// A run of consecutive points of a piece held in a circle: every point's distance from any
+// segment lies within radius of the centre's.
+struct PointBlock {
+    CDPoint centre;
+    double radius;
+};
+constexpr int kBlock = 16;
+
 struct FitWork {
+    std::vector<PointBlock> blocks; // of the piece's points kBlock by kBlock from index 0
     CArray<CDPoint, CDPoint> samples;
     PolylineDistance dist;
     std::vector<int> stack; // pending end indices, top at the back
@@ -201,17 +210,62 @@ double MeanSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* po
 constexpr double kNearMax = 1e-3;
 constexpr size_t kNearMaxRoom = 256;
 
+// Circles about the boxes of the piece's blocks of kBlock points. The radii are made a little
+// larger than measured so that rounding cannot put a point outside.
+void MakeBlocks(const CDPoint* points, int n, std::vector<PointBlock>& blocks) {
+    blocks.clear();
+    for (int from = 0; from + kBlock <= n; from += kBlock) {
+        double minX = points[from].x, maxX = minX, minY = points[from].y, maxY = minY;
+        for (int i = from + 1; i < from + kBlock; ++i) {
+            minX = std::min(minX, points[i].x), maxX = std::max(maxX, points[i].x);
+            minY = std::min(minY, points[i].y), maxY = std::max(maxY, points[i].y);
+        }
+        const CDPoint c((minX + maxX) / 2, (minY + maxY) / 2);
+        double r2 = 0;
+        for (int i = from; i < from + kBlock; ++i) {
+            const double dx = points[i].x - c.x, dy = points[i].y - c.y;
+            r2 = std::max(r2, dx * dx + dy * dy);
+        }
+        blocks.push_back({c, std::sqrt(r2) * (1 + 1e-9) + 1e-9 * (std::fabs(c.x) + std::fabs(c.y))});
+    }
+}
+
 // The largest distance of points[from .. to] from the segment a-b and the first index reaching
 // it (unchanged when every distance is 0), as GetMaxPointToLineDist gives them, without the
 // mean. nearMax receives, in index order, every point whose distance comes within kNearMax of
-// the largest (and maybe more); nearOk is false when there were too many to keep.
+// the largest (and maybe more); nearOk is false when there were too many to keep. Blocks
+// (MakeBlocks of the same points) whose points all lie well below the largest distance are
+// passed over: they hold neither the largest nor any point near it.
 double MaxSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* points, int from, int to,
-                          int& index, std::vector<std::pair<int, double>>& nearMax, bool& nearOk) {
+                          int& index, std::vector<std::pair<int, double>>& nearMax, bool& nearOk,
+                          const std::vector<PointBlock>& blocks) {
     const SegmentFrame f(a, b);
     nearMax.clear();
     nearOk = true;
+    // Whole blocks within the range, and a distance that the largest one reaches at least.
+    const int firstBlock = (from + kBlock - 1) / kBlock;
+    const int endBlock = std::min(int(blocks.size()), (to + 1) / kBlock);
+    double reached = 0;
+    if (endBlock - firstBlock >= 4)
+        for (int k = firstBlock; k < endBlock; ++k)
+            reached = std::max(
+                reached, SegmentDistance(blocks[size_t(k)].centre, a, b, f.dx, f.dy, f.len2, f.inverse) -
+                             blocks[size_t(k)].radius);
+    // Far enough below for the rounding of the distances not to matter either.
+    const double skipBelow = reached - 2 * kNearMax;
     double best = 0;
     for (int i = from; i <= to; ++i) {
+        if (skipBelow > 0 && i % kBlock == 0) {
+            const int k = i / kBlock;
+            if (k >= firstBlock && k < endBlock) {
+                const PointBlock& block = blocks[size_t(k)];
+                if (SegmentDistance(block.centre, a, b, f.dx, f.dy, f.len2, f.inverse) + block.radius <
+                    skipBelow) {
+                    i += kBlock - 1;
+                    continue;
+                }
+            }
+        }
         const double d = SegmentDistance(points[i], a, b, f.dx, f.dy, f.len2, f.inverse);
         if (d > best) best = d, index = i;
         if (d >= best - kNearMax && nearOk) {
@@ -370,12 +424,13 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
     int i0 = 0, i1 = n - 1;
     std::vector<int>& stack = work.stack;
     stack.clear();
+    MakeBlocks(piece, n, work.blocks);
     for (;;) {
         const int worked = i1;
         const CDPoint P0 = piece[i0], P1 = piece[i1];
         int m = (i0 + i1) / 2;
         bool nearOk;
-        const double dLine = MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.nearMax, nearOk);
+        const double dLine = MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.nearMax, nearOk, work.blocks);
 
         // The chord frame: P0 at the origin, P1 on the positive x axis.
         const double theta = (P1 - P0).GetAngle();
@@ -417,19 +472,28 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
         fig.P1 = CDPoint((2 * Q.x + P0.x) / 3, (2 * Q.y + P0.y) / 3);
         fig.P2 = CDPoint((2 * Q.x + P1.x) / 3, (2 * Q.y + P1.y) / 3);
         fig.P3 = P1;
-        // Once the curve's worst distance reaches the chord's (and 1e-5), the piece becomes a
-        // line whatever the rest gives; once it reaches tol with the chord's there too, the
-        // piece fails either way; with the control point outside the chord, any distance of
-        // 1e-5 fails it. In each case the rest of the points are not needed.
-        const double stopAt = inside ? std::max(kEps, std::min(dLine - kEps, tol)) : kEps;
-        bool stopped = false;
-        const double dFig =
-            FlattenFigure(fig, work) ? MaxFigureDistance(piece, i0, i1, stopAt, stopped, work) : 0;
-        if (dFig < kEps) inside = 1;
-        bool line = false;
-        double d = dFig;
-        // Distances within 1e-5 count as equal: a curve lying along its chord is a line.
-        if (dFig >= dLine - kEps || dFig <= kEps) line = true, d = dLine;
+        bool line = false, stopped = false;
+        double d = dLine;
+        if (!inside && dLine >= tol) {
+            // Fails whatever the curve gives: off its chord by 1e-5 it fails for its control
+            // point, along it it is a line, which lies too far.
+            line = true;
+        } else if (inside && dLine <= kEps) {
+            // A line whatever the curve gives: no curve distance lies 1e-5 below the chord's.
+            line = true;
+        } else {
+            // Once the curve's worst distance reaches the chord's (and 1e-5), the piece becomes a
+            // line whatever the rest gives; once it reaches tol with the chord's there too, the
+            // piece fails either way; with the control point outside the chord, any distance of
+            // 1e-5 fails it. In each case the rest of the points are not needed.
+            const double stopAt = inside ? std::max(kEps, std::min(dLine - kEps, tol)) : kEps;
+            const double dFig =
+                FlattenFigure(fig, work) ? MaxFigureDistance(piece, i0, i1, stopAt, stopped, work) : 0;
+            if (dFig < kEps) inside = 1;
+            d = dFig;
+            // Distances within 1e-5 count as equal: a curve lying along its chord is a line.
+            if (dFig >= dLine - kEps || dFig <= kEps) line = true, d = dLine;
+        }
 
         if (d < tol && inside) {
             // The chord's mean distance decides only between a kept curve and a line.
