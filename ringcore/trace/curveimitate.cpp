@@ -122,10 +122,11 @@ struct PointBlock {
     CDPoint centre;
     double radius;
 };
-constexpr int kBlock = 16;
+constexpr int kBlock = 8;
 
 struct FitWork {
     std::vector<PointBlock> blocks; // of the piece's points kBlock by kBlock from index 0
+    std::vector<double> tops;       // the most each block's points can reach
     CArray<CDPoint, CDPoint> samples;
     PolylineDistance dist;
     std::vector<int> stack; // pending end indices, top at the back
@@ -238,36 +239,48 @@ void MakeBlocks(const CDPoint* points, int n, std::vector<PointBlock>& blocks) {
 // passed over: they hold neither the largest nor any point near it.
 double MaxSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* points, int from, int to,
                           int& index, std::vector<std::pair<int, double>>& nearMax, bool& nearOk,
-                          const std::vector<PointBlock>& blocks) {
+                          const std::vector<PointBlock>& blocks, std::vector<double>& tops) {
     const SegmentFrame f(a, b);
+    auto dist = [&](const CDPoint& q) { return SegmentDistance(q, a, b, f.dx, f.dy, f.len2, f.inverse); };
     nearMax.clear();
     nearOk = true;
-    // Whole blocks within the range, and a distance that the largest one reaches at least.
+    // The whole blocks within the range with the most any of their points can reach, and a
+    // distance that the largest reaches at least: that of a point of the block whose centre
+    // lies farthest.
     const int firstBlock = (from + kBlock - 1) / kBlock;
     const int endBlock = std::min(int(blocks.size()), (to + 1) / kBlock);
     double reached = 0;
-    if (endBlock - firstBlock >= 4)
-        for (int k = firstBlock; k < endBlock; ++k)
-            reached = std::max(
-                reached, SegmentDistance(blocks[size_t(k)].centre, a, b, f.dx, f.dy, f.len2, f.inverse) -
-                             blocks[size_t(k)].radius);
+    if (endBlock - firstBlock >= 4) {
+        tops.resize(size_t(endBlock - firstBlock));
+        int probe = firstBlock;
+        double farthest = -1;
+        for (int k = firstBlock; k < endBlock; ++k) {
+            const double dc = dist(blocks[size_t(k)].centre);
+            tops[size_t(k - firstBlock)] = dc + blocks[size_t(k)].radius;
+            if (dc > farthest) farthest = dc, probe = k;
+        }
+        for (int i = probe * kBlock; i < (probe + 1) * kBlock; ++i)
+            reached = std::max(reached, dist(points[i]));
+    }
     // Far enough below for the rounding of the distances not to matter either.
     const double skipBelow = reached - 2 * kNearMax;
     double best = 0;
     for (int i = from; i <= to; ++i) {
         if (skipBelow > 0 && i % kBlock == 0) {
             const int k = i / kBlock;
-            if (k >= firstBlock && k < endBlock) {
-                const PointBlock& block = blocks[size_t(k)];
-                if (SegmentDistance(block.centre, a, b, f.dx, f.dy, f.len2, f.inverse) + block.radius <
-                    skipBelow) {
-                    i += kBlock - 1;
-                    continue;
-                }
+            if (k >= firstBlock && k < endBlock && tops[size_t(k - firstBlock)] < skipBelow) {
+                i += kBlock - 1;
+                continue;
             }
         }
-        const double d = SegmentDistance(points[i], a, b, f.dx, f.dy, f.len2, f.inverse);
-        if (d > best) best = d, index = i;
+        const double d = dist(points[i]);
+        if (d > best) {
+            best = d, index = i;
+            // Those at the end that have fallen behind go at once, which keeps the list short
+            // while the distances rise.
+            while (!nearMax.empty() && nearMax.back().second < best - kNearMax)
+                nearMax.pop_back();
+        }
         if (d >= best - kNearMax && nearOk) {
             if (nearMax.size() == kNearMaxRoom) {
                 // Drop those that have fallen behind; give up when most are still near.
@@ -430,7 +443,8 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
         const CDPoint P0 = piece[i0], P1 = piece[i1];
         int m = (i0 + i1) / 2;
         bool nearOk;
-        const double dLine = MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.nearMax, nearOk, work.blocks);
+        const double dLine =
+            MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.nearMax, nearOk, work.blocks, work.tops);
 
         // The chord frame: P0 at the origin, P1 on the positive x axis.
         const double theta = (P1 - P0).GetAngle();
@@ -456,7 +470,7 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
                                              std::fabs(P1.y) + std::fabs(L) + dLine);
         if (nearOk && std::fabs(qm.y) >= dLine - kNearMax + slack) {
             for (const auto& e : work.nearMax)
-                apex(e.first);
+                if (e.second >= dLine - kNearMax) apex(e.first);
         } else {
             for (int j = i0; j <= i1; ++j)
                 apex(j);
