@@ -525,7 +525,8 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
             i1 = m;
         }
         if (i0 == n - 1) break;
-        if ((int64_t(worked) + 1) % 5 == 0) SendTraceProgress(window, WPARAM((int64_t(worked) + 1) / 5));
+        if (window && (int64_t(worked) + 1) % 5 == 0)
+            SendTraceProgress(window, WPARAM((int64_t(worked) + 1) / 5));
     }
 }
 

@@ -218,7 +218,7 @@ void WalkChain(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* e
             ax += dy, ay -= dx;
         else
             ax -= dy, ay += dx;
-        if (n % 30 == 0) SendTraceProgress(window, WPARAM(n));
+        if (window && n % 30 == 0) SendTraceProgress(window, WPARAM(n));
         if (ax == sx && ay == sy) break;
     }
     counts.Add(DWORD(n));
@@ -230,7 +230,7 @@ void ExtractChains(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_
     // Every edge pixel is recorded once or more: room for them all at once.
     int64_t edgePixels = 0;
     for (int64_t i = 0; i < K * H; ++i)
-        edgePixels += std::popcount(edge[i]);
+        if (edge[i]) edgePixels += std::popcount(edge[i]); // most words hold none
     points.SetSize(points.GetSize(), INT_PTR(edgePixels + edgePixels / 8));
     for (int64_t y = 1; y <= H - 2; ++y) {
         for (int64_t k = 0; k < K; ++k) {
