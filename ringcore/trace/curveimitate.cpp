@@ -264,31 +264,42 @@ double MaxSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* poi
     }
     // Far enough below for the rounding of the distances not to matter either.
     const double skipBelow = reached - 2 * kNearMax;
-    double best = 0;
-    for (int i = from; i <= to; ++i) {
+    double best = 0, nearFrom = best - kNearMax;
+    // Within the segment's span first, as SegmentDistance decides it.
+    auto distance = [&](const CDPoint& q) {
+        const double qx = q.x - a.x, qy = q.y - a.y;
+        const double dot = qx * f.dx + qy * f.dy;
+        if (dot > 0 && dot < f.len2) return std::fabs(qx * f.dy - qy * f.dx) * f.inverse;
+        return dist(q);
+    };
+    for (int i = from; i <= to;) {
         if (skipBelow > 0 && i % kBlock == 0) {
             const int k = i / kBlock;
             if (k >= firstBlock && k < endBlock && tops[size_t(k - firstBlock)] < skipBelow) {
-                i += kBlock - 1;
+                i += kBlock;
                 continue;
             }
         }
-        const double d = dist(points[i]);
-        if (d > best) {
-            best = d, index = i;
-            // Those at the end that have fallen behind go at once, which keeps the list short
-            // while the distances rise.
-            while (!nearMax.empty() && nearMax.back().second < best - kNearMax)
-                nearMax.pop_back();
-        }
-        if (d >= best - kNearMax && nearOk) {
-            if (nearMax.size() == kNearMaxRoom) {
-                // Drop those that have fallen behind; give up when most are still near.
-                std::erase_if(nearMax,
-                              [&](const std::pair<int, double>& e) { return e.second < best - kNearMax; });
-                if (nearMax.size() > kNearMaxRoom / 2) nearOk = false;
+        // On to the end of the block.
+        for (const int end = std::min(to, (i / kBlock + 1) * kBlock - 1); i <= end; ++i) {
+            const double d = distance(points[i]);
+            if (d > best) {
+                best = d, index = i;
+                nearFrom = best - kNearMax;
+                // Those at the end that have fallen behind go at once, which keeps the list
+                // short while the distances rise.
+                while (!nearMax.empty() && nearMax.back().second < nearFrom)
+                    nearMax.pop_back();
             }
-            nearMax.emplace_back(i, d);
+            if (d >= nearFrom && nearOk) {
+                if (nearMax.size() == kNearMaxRoom) {
+                    // Drop those that have fallen behind; give up when most are still near.
+                    std::erase_if(nearMax,
+                                  [&](const std::pair<int, double>& e) { return e.second < nearFrom; });
+                    if (nearMax.size() > kNearMaxRoom / 2) nearOk = false;
+                }
+                nearMax.emplace_back(i, d);
+            }
         }
     }
     return best;
