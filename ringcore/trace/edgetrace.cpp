@@ -129,7 +129,8 @@ struct InnerColumns {
 // Gap filling: in every 2x2 block with ink on one diagonal only, the other diagonal is inked.
 // Blocks are visited row by row from the left, the left column of a block being the right
 // column of the one before as it stands after that block; so a block right after a filled one
-// (whose left column is now all ink) never fills. O(W H / 64) plus the fills.
+// (whose left column is now all ink) never fills. A fill changes only its own two columns, so
+// the words read before it stay good for every other block. O(W H / 64) plus the fills.
 void FillGaps(CWnd* window, BYTE* bits, int64_t W, int64_t H) {
     const int64_t R = W / 8, K = (W + 63) / 64;
     const InnerColumns inner(W);
@@ -139,7 +140,7 @@ void FillGaps(CWnd* window, BYTE* bits, int64_t W, int64_t H) {
         int64_t lastFilled = -2;
         uint64_t t0 = LoadWord(top, R, 0), b0 = LoadWord(bottom, R, 0);
         for (int64_t k = 0; k < K; ++k) {
-            uint64_t tNext = LoadWord(top, R, k + 1), bNext = LoadWord(bottom, R, k + 1);
+            const uint64_t tNext = LoadWord(top, R, k + 1), bNext = LoadWord(bottom, R, k + 1);
             // A block fills only with ink in its left column.
             if (t0 | b0) {
                 const uint64_t t1 = (t0 << 1) | (tNext >> 63), b1 = (b0 << 1) | (bNext >> 63);
@@ -157,11 +158,6 @@ void FillGaps(CWnd* window, BYTE* bits, int64_t W, int64_t H) {
                         SetInk(bits, R, x + 1, y + 1);
                     }
                     lastFilled = x;
-                }
-                // A fill in the word's last column changed the next word's first pixel.
-                if (lastFilled == k * 64 + 63) {
-                    tNext = LoadWord(top, R, k + 1);
-                    bNext = LoadWord(bottom, R, k + 1);
                 }
             }
             t0 = tNext;
