@@ -366,12 +366,24 @@ void GetTopPoint(CArray<CDPoint, CDPoint>& chain, CDWordArray& marks, int& first
     if (n == 0 || first < 0 || first >= n || last < 0 || last >= n) return;
     double minX = chain[first].x, maxX = minX, minY = chain[first].y, maxY = minY;
     int iMinX = 0, iMaxX = 0, iMinY = 0, iMaxY = 0;
-    for (int i = first; i != last; i = i + 1 < n ? i + 1 : 0) {
-        const CDPoint q = chain[i];
-        if (q.x < minX + kEps) minX = q.x, iMinX = i;
-        if (q.x > maxX - kEps) maxX = q.x, iMaxX = i;
-        if (q.y < minY + kEps) minY = q.y, iMinY = i;
-        if (q.y > maxY - kEps) maxY = q.y, iMaxY = i;
+    // The bounds a point must pass, worked out again only when an extreme moves.
+    double belowX = minX + kEps, aboveX = maxX - kEps, belowY = minY + kEps, aboveY = maxY - kEps;
+    const CDPoint* c = chain.GetData();
+    auto visit = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const CDPoint q = c[i];
+            if (q.x < belowX) minX = q.x, iMinX = i, belowX = minX + kEps;
+            if (q.x > aboveX) maxX = q.x, iMaxX = i, aboveX = maxX - kEps;
+            if (q.y < belowY) minY = q.y, iMinY = i, belowY = minY + kEps;
+            if (q.y > aboveY) maxY = q.y, iMaxY = i, aboveY = maxY - kEps;
+        }
+    };
+    // From first on, around the end when last lies before it, up to last.
+    if (first <= last) {
+        visit(first, last);
+    } else {
+        visit(first, n);
+        visit(0, last);
     }
     int idx[4] = {iMinX, iMaxX, iMinY, iMaxY};
     if (plateau == 1) {
