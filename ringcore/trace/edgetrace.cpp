@@ -108,7 +108,7 @@ inline uint64_t RangeMask(int64_t k, int64_t lo, int64_t hi) {
 }
 
 inline bool Ink(const BYTE* bits, int64_t rowBytes, int64_t W, int64_t H, int64_t x, int64_t y) {
-    if (x < 0 || y < 0 || x >= W || y >= H) return false;
+    if (uint64_t(x) >= uint64_t(W) || uint64_t(y) >= uint64_t(H)) return false; // negatives too
     return (bits[y * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1;
 }
 
@@ -210,7 +210,8 @@ void WalkChain(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* e
     auto record = [&](int x, int y) {
         points.Add(CDPoint(x, top - y));
         ++n;
-        if (x >= 0 && y >= 0 && x < W && y < H) edge[y * K + x / 64] &= ~(uint64_t(1) << (63 - x % 64));
+        if (uint64_t(x) < uint64_t(W) && uint64_t(y) < uint64_t(H))
+            edge[y * K + x / 64] &= ~(uint64_t(1) << (63 - x % 64));
     };
     auto ink = [&](int x, int y) { return Ink(bits, R, W, H, x, y); };
     record(sx, sy);
