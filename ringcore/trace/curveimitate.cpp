@@ -115,7 +115,6 @@ private:
     size_t m_hint = 0;
 };
 
-// The buffers of one fitting run, reused from attempt to attempt and from chain to chain.
 // A run of consecutive points of a piece held in a circle: every point's distance from any
 // segment lies within radius of the centre's.
 struct PointBlock {
@@ -124,6 +123,7 @@ struct PointBlock {
 };
 constexpr int kBlock = 8;
 
+// The buffers of one fitting run, reused from attempt to attempt and from chain to chain.
 struct FitWork {
     std::vector<PointBlock> blocks; // of the piece's points kBlock by kBlock from index 0
     std::vector<double> tops;       // the most each block's points can reach
@@ -558,14 +558,12 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
 double GetMaxPointToLineDist(CDPoint a, CDPoint b, CArray<CDPoint, CDPoint>& points, int from, int to,
                              int& index, double& mean) {
     const SegmentFrame f(a, b);
-    double best = 0, sum = 0;
-    int count = 0;
-    for (int i = from; i <= to; ++i, ++count) {
+    double best = 0;
+    for (int i = from; i <= to; ++i) {
         const double d = SegmentDistance(points[i], a, b, f.dx, f.dy, f.len2, f.inverse);
-        sum += d;
         if (d > best) best = d, index = i;
     }
-    mean = count ? sum / count : 0;
+    mean = MeanSegmentDistance(a, b, points.GetData(), from, to);
     return best;
 }
 
@@ -575,14 +573,12 @@ double GetDistPtToFig(tagFIGURE figure, CArray<CDPoint, CDPoint>& points, int fr
     index = from;
     mean = 0;
     if (!FlattenFigure(figure, work)) return 0;
-    double best = 0, sum = 0;
-    int count = 0;
-    for (int i = from; i <= to; ++i, ++count) {
+    double best = 0;
+    for (int i = from; i <= to; ++i) {
         const double d = work.dist(points[i]);
-        sum += d;
         if (d > best) best = d, index = i;
     }
-    mean = count ? sum / count : 0;
+    mean = MeanFigureDistance(points.GetData(), from, to, work);
     return best;
 }
 
