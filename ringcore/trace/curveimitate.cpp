@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "geombase/bezier.h"
@@ -98,14 +97,17 @@ public:
         if (m_segments.empty() && samples.GetSize() == 1) m_segments.emplace_back(samples[0], samples[0]);
     }
     bool Empty() const { return m_segments.empty(); }
-    double operator()(const CDPoint& q) {
+    // Starts again as after Reset, so that the same points give the same distances.
+    void Rewind() { m_hint = 0; }
+    double operator()(const CDPoint& q) { return std::sqrt(Squared(q)); }
+    double Squared(const CDPoint& q) {
         double best = m_segments[m_hint].Dist2(q);
         for (size_t j = 0; j < m_segments.size(); ++j) {
             if (j == m_hint || m_segments[j].Bound2(q) >= best) continue;
             const double e = m_segments[j].Dist2(q);
             if (e < best) best = e, m_hint = j;
         }
-        return std::sqrt(best);
+        return best;
     }
 
 private:
@@ -113,29 +115,193 @@ private:
     size_t m_hint = 0;
 };
 
-// GetDistPtToFig that may stop early: once a distance reaches stopAt, the largest distance is
-// known to reach it and the rest is not looked at (index and mean then cover the points seen).
-double FigureDistance(const tagFIGURE& figure, const CArray<CDPoint, CDPoint>& points, int from, int to,
-                      int& index, double& mean, double stopAt) {
+// A run of consecutive points of a piece held in a circle: every point's distance from any
+// segment lies within radius of the centre's.
+struct PointBlock {
+    CDPoint centre;
+    double radius;
+};
+constexpr int kBlock = 8;
+
+// The buffers of one fitting run, reused from attempt to attempt and from chain to chain.
+struct FitWork {
+    std::vector<PointBlock> blocks; // of the piece's points kBlock by kBlock from index 0
+    std::vector<double> tops;       // the most each block's points can reach
+    CArray<CDPoint, CDPoint> samples;
+    PolylineDistance dist;
+    std::vector<int> stack; // pending end indices, top at the back
+    std::vector<std::pair<int, double>> nearMax;
+    CArray<CDPoint, CDPoint> piece;
+};
+
+// Flattens the figure into the work's polyline; false when it gives no points.
+bool FlattenFigure(const tagFIGURE& figure, FitWork& work) {
     CDPoint control[4] = {figure.P0, figure.P1, figure.P2, figure.P3};
-    thread_local CArray<CDPoint, CDPoint> samples;
-    thread_local PolylineDistance dist;
-    if (samples.GetSize()) samples.RemoveAt(0, samples.GetSize()); // keeps the buffer
-    GetSplinePoint(control, samples, 1.0);
-    index = from;
-    mean = 0;
-    dist.Reset(samples);
-    if (dist.Empty()) return 0;
-    double best = 0, sum = 0;
-    int count = 0;
+    // GetSplinePoint writes from the array's start and sets its size, so the points of the
+    // last figure are simply replaced; an array emptied first would give up its buffer.
+    GetSplinePoint(control, work.samples, 1.0);
+    work.dist.Reset(work.samples);
+    return !work.dist.Empty();
+}
+
+// GetDistPtToFig's largest distance, for the polyline in the work, that may stop early: once
+// a distance reaches stopAt, the largest is known to reach it and the rest is not looked at;
+// stopped tells whether that happened. Square roots are taken of new largest values only.
+double MaxFigureDistance(const CDPoint* points, int from, int to, double stopAt, bool& stopped,
+                         FitWork& work) {
+    stopped = false;
+    if (work.dist.Empty()) return 0;
+    work.dist.Rewind();
+    double best2 = 0, best = 0;
     for (int i = from; i <= to; ++i) {
-        const double d = dist(points[i]);
-        sum += d;
-        ++count;
-        if (d > best) best = d, index = i;
-        if (best >= stopAt) break;
+        const double d2 = work.dist.Squared(points[i]);
+        if (d2 > best2) {
+            best2 = d2;
+            best = std::sqrt(best2);
+            if (best >= stopAt) {
+                stopped = true;
+                break;
+            }
+        }
     }
-    mean = count ? sum / count : 0;
+    return best;
+}
+
+// GetDistPtToFig's mean distance, for the polyline in the work.
+double MeanFigureDistance(const CDPoint* points, int from, int to, FitWork& work) {
+    if (work.dist.Empty()) return 0;
+    work.dist.Rewind();
+    double sum = 0;
+    int count = 0;
+    for (int i = from; i <= to; ++i, ++count)
+        sum += work.dist(points[i]);
+    return count ? sum / count : 0;
+}
+
+// The distance of q from the segment from a to b (d = b - a, len2 its squared length,
+// inverse 1 / its length): inside the segment's span the cross product over the length, exact
+// 0 for a point on the line whose coordinates are whole numbers.
+inline double SegmentDistance(const CDPoint& q, const CDPoint& a, const CDPoint& b, double dx, double dy,
+                              double len2, double inverse) {
+    const double qx = q.x - a.x, qy = q.y - a.y;
+    const double dot = qx * dx + qy * dy;
+    if (dot <= 0 || len2 == 0) return std::sqrt(qx * qx + qy * qy);
+    if (dot >= len2) return std::sqrt((q.x - b.x) * (q.x - b.x) + (q.y - b.y) * (q.y - b.y));
+    return std::fabs(qx * dy - qy * dx) * inverse;
+}
+
+struct SegmentFrame {
+    double dx, dy, len2, inverse;
+    SegmentFrame(const CDPoint& a, const CDPoint& b)
+        : dx(b.x - a.x), dy(b.y - a.y), len2(dx * dx + dy * dy), inverse(len2 > 0 ? 1 / std::sqrt(len2) : 0) {
+    }
+};
+
+// The mean distance of points[from .. to] from the segment a-b, summed in index order.
+double MeanSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* points, int from, int to) {
+    const SegmentFrame f(a, b);
+    double sum = 0;
+    int count = 0;
+    for (int i = from; i <= to; ++i, ++count)
+        sum += SegmentDistance(points[i], a, b, f.dx, f.dy, f.len2, f.inverse);
+    return count ? sum / count : 0;
+}
+
+// Points whose distance lies this close below the largest are kept as apex candidates.
+constexpr double kNearMax = 1e-3;
+constexpr size_t kNearMaxRoom = 256;
+
+// Circles about the boxes of the piece's blocks of kBlock points. The radii are made a little
+// larger than measured so that rounding cannot put a point outside.
+void MakeBlocks(const CDPoint* points, int n, std::vector<PointBlock>& blocks) {
+    blocks.clear();
+    for (int from = 0; from + kBlock <= n; from += kBlock) {
+        double minX = points[from].x, maxX = minX, minY = points[from].y, maxY = minY;
+        for (int i = from + 1; i < from + kBlock; ++i) {
+            minX = std::min(minX, points[i].x), maxX = std::max(maxX, points[i].x);
+            minY = std::min(minY, points[i].y), maxY = std::max(maxY, points[i].y);
+        }
+        const CDPoint c((minX + maxX) / 2, (minY + maxY) / 2);
+        double r2 = 0;
+        for (int i = from; i < from + kBlock; ++i) {
+            const double dx = points[i].x - c.x, dy = points[i].y - c.y;
+            r2 = std::max(r2, dx * dx + dy * dy);
+        }
+        blocks.push_back({c, std::sqrt(r2) * (1 + 1e-9) + 1e-9 * (std::fabs(c.x) + std::fabs(c.y))});
+    }
+}
+
+// The largest distance of points[from .. to] from the segment a-b and the first index reaching
+// it (unchanged when every distance is 0), as GetMaxPointToLineDist gives them, without the
+// mean. nearMax receives, in index order, every point whose distance comes within kNearMax of
+// the largest (and maybe more); nearOk is false when there were too many to keep. Blocks
+// (MakeBlocks of the same points) whose points all lie well below the largest distance are
+// passed over: they hold neither the largest nor any point near it.
+double MaxSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* points, int from, int to,
+                          int& index, std::vector<std::pair<int, double>>& nearMax, bool& nearOk,
+                          const std::vector<PointBlock>& blocks, std::vector<double>& tops) {
+    const SegmentFrame f(a, b);
+    auto dist = [&](const CDPoint& q) { return SegmentDistance(q, a, b, f.dx, f.dy, f.len2, f.inverse); };
+    nearMax.clear();
+    nearOk = true;
+    // The whole blocks within the range with the most any of their points can reach, and a
+    // distance that the largest reaches at least: that of a point of the block whose centre
+    // lies farthest.
+    const int firstBlock = (from + kBlock - 1) / kBlock;
+    const int endBlock = std::min(int(blocks.size()), (to + 1) / kBlock);
+    double reached = 0;
+    if (endBlock - firstBlock >= 4) {
+        tops.resize(size_t(endBlock - firstBlock));
+        int probe = firstBlock;
+        double farthest = -1;
+        for (int k = firstBlock; k < endBlock; ++k) {
+            const double dc = dist(blocks[size_t(k)].centre);
+            tops[size_t(k - firstBlock)] = dc + blocks[size_t(k)].radius;
+            if (dc > farthest) farthest = dc, probe = k;
+        }
+        for (int i = probe * kBlock; i < (probe + 1) * kBlock; ++i)
+            reached = std::max(reached, dist(points[i]));
+    }
+    // Far enough below for the rounding of the distances not to matter either.
+    const double skipBelow = reached - 2 * kNearMax;
+    double best = 0, nearFrom = best - kNearMax;
+    // Within the segment's span first, as SegmentDistance decides it.
+    auto distance = [&](const CDPoint& q) {
+        const double qx = q.x - a.x, qy = q.y - a.y;
+        const double dot = qx * f.dx + qy * f.dy;
+        if (dot > 0 && dot < f.len2) return std::fabs(qx * f.dy - qy * f.dx) * f.inverse;
+        return dist(q);
+    };
+    for (int i = from; i <= to;) {
+        if (skipBelow > 0 && i % kBlock == 0) {
+            const int k = i / kBlock;
+            if (k >= firstBlock && k < endBlock && tops[size_t(k - firstBlock)] < skipBelow) {
+                i += kBlock;
+                continue;
+            }
+        }
+        // On to the end of the block.
+        for (const int end = std::min(to, (i / kBlock + 1) * kBlock - 1); i <= end; ++i) {
+            const double d = distance(points[i]);
+            if (d > best) {
+                best = d, index = i;
+                nearFrom = best - kNearMax;
+                // Those at the end that have fallen behind go at once, which keeps the list
+                // short while the distances rise.
+                while (!nearMax.empty() && nearMax.back().second < nearFrom)
+                    nearMax.pop_back();
+            }
+            if (d >= nearFrom && nearOk) {
+                if (nearMax.size() == kNearMaxRoom) {
+                    // Drop those that have fallen behind; give up when most are still near.
+                    std::erase_if(nearMax,
+                                  [&](const std::pair<int, double>& e) { return e.second < nearFrom; });
+                    if (nearMax.size() > kNearMaxRoom / 2) nearOk = false;
+                }
+                nearMax.emplace_back(i, d);
+            }
+        }
+    }
     return best;
 }
 
@@ -144,15 +310,19 @@ void Clear(CArray<CDPoint, CDPoint>& a) {
     if (a.GetSize()) a.RemoveAt(0, a.GetSize());
 }
 
+void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, double tol, FitWork& work);
+void FitClosedChain(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, CDWordArray& marks,
+                    double tol, FitWork& work);
+
 // GetImitateCurve with the work array of the caller, so that a run of chains reuses its blocks.
 void ImitateChain(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, double tol, int mode,
-                  CFigureArray& work) {
+                  CFigureArray& work, FitWork& fit) {
     if (chain.GetSize() < 2) return;
     CDWordArray marks;
     int first = 0, last = int(chain.GetSize() - 1);
     GetTopPoint(chain, marks, first, last, tol, 1);
     work.RemoveAll();
-    Get2Curve(window, work, chain, marks, 1.5 * tol);
+    FitClosedChain(window, work, chain, marks, 1.5 * tol, fit);
     SmoothBezier(out, work, tol, mode);
 }
 
@@ -166,6 +336,7 @@ void TraceCurveImitate(CWnd* window, CRingArray& rings, CArray<CDPoint, CDPoint>
     CArray<CDPoint, CDPoint> chain;
     chain.SetSize(0, 1024);
     CFigureArray fitted, work;
+    FitWork fit;
     for (INT_PTR k = 0; k < counts.GetSize(); ++k) {
         const int64_t N = counts[k];
         if (N == 0) continue;
@@ -177,7 +348,7 @@ void TraceCurveImitate(CWnd* window, CRingArray& rings, CArray<CDPoint, CDPoint>
         }
         p = end;
         fitted.RemoveAll();
-        if (chain.GetSize() > 6) ImitateChain(window, fitted, chain, tol, mode, work);
+        if (chain.GetSize() > 6) ImitateChain(window, fitted, chain, tol, mode, work, fit);
         if (fitted.GetSizes() > 0) rings.AddNewRing(fitted);
         SendTraceProgress(window, WPARAM(k));
     }
@@ -185,7 +356,8 @@ void TraceCurveImitate(CWnd* window, CRingArray& rings, CArray<CDPoint, CDPoint>
 
 void GetImitateCurve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, double tol, int mode) {
     CFigureArray work;
-    ImitateChain(window, out, chain, tol, mode, work);
+    FitWork fit;
+    ImitateChain(window, out, chain, tol, mode, work, fit);
 }
 
 void GetTopPoint(CArray<CDPoint, CDPoint>& chain, CDWordArray& marks, int& first, int& last, double /*tol*/,
@@ -194,12 +366,24 @@ void GetTopPoint(CArray<CDPoint, CDPoint>& chain, CDWordArray& marks, int& first
     if (n == 0 || first < 0 || first >= n || last < 0 || last >= n) return;
     double minX = chain[first].x, maxX = minX, minY = chain[first].y, maxY = minY;
     int iMinX = 0, iMaxX = 0, iMinY = 0, iMaxY = 0;
-    for (int i = first; i != last; i = (i + 1) % n) {
-        const CDPoint q = chain[i];
-        if (q.x < minX + kEps) minX = q.x, iMinX = i;
-        if (q.x > maxX - kEps) maxX = q.x, iMaxX = i;
-        if (q.y < minY + kEps) minY = q.y, iMinY = i;
-        if (q.y > maxY - kEps) maxY = q.y, iMaxY = i;
+    // The bounds a point must pass, worked out again only when an extreme moves.
+    double belowX = minX + kEps, aboveX = maxX - kEps, belowY = minY + kEps, aboveY = maxY - kEps;
+    const CDPoint* c = chain.GetData();
+    auto visit = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const CDPoint q = c[i];
+            if (q.x < belowX) minX = q.x, iMinX = i, belowX = minX + kEps;
+            if (q.x > aboveX) maxX = q.x, iMaxX = i, aboveX = maxX - kEps;
+            if (q.y < belowY) minY = q.y, iMinY = i, belowY = minY + kEps;
+            if (q.y > aboveY) maxY = q.y, iMaxY = i, aboveY = maxY - kEps;
+        }
+    };
+    // From first on, around the end when last lies before it, up to last.
+    if (first <= last) {
+        visit(first, last);
+    } else {
+        visit(first, n);
+        visit(0, last);
     }
     int idx[4] = {iMinX, iMaxX, iMinY, iMaxY};
     if (plateau == 1) {
@@ -235,38 +419,55 @@ void ResetCloseSepPoint(CArray<CDPoint, CDPoint>& chain, CDWordArray& marks) {
 
 void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, CDWordArray& marks,
                double tol) {
+    FitWork work;
+    FitClosedChain(window, out, chain, marks, tol, work);
+}
+
+void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece, double tol) {
+    FitWork work;
+    FitPiece(window, out, piece.GetData(), int(piece.GetSize()), tol, work);
+}
+
+namespace {
+
+void FitClosedChain(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, CDWordArray& marks,
+                    double tol, FitWork& work) {
     const int n = int(chain.GetSize());
     if (n == 0) return;
     if (marks.GetSize() < 2) ResetCloseSepPoint(chain, marks);
     const INT_PTR m = marks.GetSize();
-    CArray<CDPoint, CDPoint> piece;
-    piece.SetSize(0, 1024);
+    const CDPoint* c = chain.GetData();
+    CArray<CDPoint, CDPoint>& piece = work.piece;
     for (INT_PTR k = 0; k < m; ++k) {
         const int from = int(marks[k]), to = int(marks[(k + 1) % m]);
         if (from >= n || to >= n) continue;
-        Clear(piece);
-        int i = from;
-        do {
-            piece.Add(chain[i]);
-            i = (i + 1) % n;
-        } while (i != to);
-        piece.Add(chain[to]);
-        Get2Curve(window, out, piece, tol);
+        // From `from` on around the chain to `to`, both included; all the way round when they
+        // are the same.
+        const int span = to > from ? to - from : to + n - from;
+        piece.SetSize(INT_PTR(span) + 1, 1024);
+        CDPoint* p = piece.GetData();
+        const int head = std::min(span, n - from);
+        std::copy(c + from, c + from + head, p);
+        std::copy(c, c + (span - head), p + head);
+        p[span] = c[to];
+        FitPiece(window, out, p, span + 1, tol, work);
     }
     AdjustCloseArray(out);
 }
 
-void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece, double tol) {
-    const int n = int(piece.GetSize());
+void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, double tol, FitWork& work) {
     if (n < 2) return;
     int i0 = 0, i1 = n - 1;
-    CDWordArray stack; // top at index 0
+    std::vector<int>& stack = work.stack;
+    stack.clear();
+    MakeBlocks(piece, n, work.blocks);
     for (;;) {
         const int worked = i1;
         const CDPoint P0 = piece[i0], P1 = piece[i1];
         int m = (i0 + i1) / 2;
-        double meanLine = 0, meanFig = 0;
-        const double dLine = GetMaxPointToLineDist(P1, P0, piece, i0, i1, m, meanLine);
+        bool nearOk;
+        const double dLine =
+            MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.nearMax, nearOk, work.blocks, work.tops);
 
         // The chord frame: P0 at the origin, P1 on the positive x axis.
         const double theta = (P1 - P0).GetAngle();
@@ -276,13 +477,26 @@ void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece,
         const CDPoint qm = frame(m);
         int k = m;
         double best = std::fabs(qm.x * (L - qm.x) * qm.y);
-        for (int j = i0; j <= i1; ++j) {
-            // Only points level with the apex candidate count; x is needed for those alone.
+        // Only points level with the apex candidate count; x is needed for those alone.
+        auto apex = [&](int j) {
             const CDPoint r = piece[j] - P0;
-            if (!(std::fabs((-r.x * s + r.y * c) - qm.y) < kEps)) continue;
+            if (!(std::fabs((-r.x * s + r.y * c) - qm.y) < kEps)) return;
             const double x = r.x * c + r.y * s;
             const double w = std::fabs(x * (L - x));
             if (w > best) k = j, best = w;
+        };
+        // A point level with the candidate is as far from the chord as the candidate's height,
+        // less 1e-5 and the rounding of the frame and the distances; so when that height is
+        // about the largest distance (the candidate lies within the chord's span), every such
+        // point is among those kept near the largest distance.
+        const double slack = kEps + 1e-12 * (std::fabs(P0.x) + std::fabs(P0.y) + std::fabs(P1.x) +
+                                             std::fabs(P1.y) + std::fabs(L) + dLine);
+        if (nearOk && std::fabs(qm.y) >= dLine - kNearMax + slack) {
+            for (const auto& e : work.nearMax)
+                if (e.second >= dLine - kNearMax) apex(e.first);
+        } else {
+            for (int j = i0; j <= i1; ++j)
+                apex(j);
         }
         const CDPoint qk = frame(k);
         const CDPoint Qf(2 * qk.x - L / 2, 2 * qk.y);
@@ -295,69 +509,77 @@ void Get2Curve(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& piece,
         fig.P1 = CDPoint((2 * Q.x + P0.x) / 3, (2 * Q.y + P0.y) / 3);
         fig.P2 = CDPoint((2 * Q.x + P1.x) / 3, (2 * Q.y + P1.y) / 3);
         fig.P3 = P1;
-        // Once the curve's worst distance reaches the chord's (and 1e-5), the piece becomes a
-        // line whatever the rest gives; once it reaches tol with the chord's there too, the
-        // piece fails either way; with the control point outside the chord, any distance of
-        // 1e-5 fails it. In each case the rest of the points are not needed.
-        int index = i0;
-        const double stopAt = inside ? std::max(kEps, std::min(dLine - kEps, tol)) : kEps;
-        const double dFig = FigureDistance(fig, piece, i0, i1, index, meanFig, stopAt);
-        const bool stopped = dFig >= stopAt;
-        if (dFig < kEps) inside = 1;
-        bool line = false;
-        double d = dFig;
-        // Distances within 1e-5 count as equal: a curve lying along its chord is a line.
-        if (dFig >= dLine - kEps || dFig <= kEps) line = true, d = dLine;
-        if (!stopped && meanLine < meanFig) line = true;
+        bool line = false, stopped = false;
+        double d = dLine;
+        if (!inside && dLine >= tol) {
+            // Fails whatever the curve gives: off its chord by 1e-5 it fails for its control
+            // point, along it it is a line, which lies too far.
+            line = true;
+        } else if (inside && dLine <= kEps) {
+            // A line whatever the curve gives: no curve distance lies 1e-5 below the chord's.
+            line = true;
+        } else {
+            // Once the curve's worst distance reaches the chord's (and 1e-5), the piece becomes a
+            // line whatever the rest gives; once it reaches tol with the chord's there too, the
+            // piece fails either way; with the control point outside the chord, any distance of
+            // 1e-5 fails it. In each case the rest of the points are not needed.
+            const double stopAt = inside ? std::max(kEps, std::min(dLine - kEps, tol)) : kEps;
+            const double dFig =
+                FlattenFigure(fig, work) ? MaxFigureDistance(piece, i0, i1, stopAt, stopped, work) : 0;
+            if (dFig < kEps) inside = 1;
+            d = dFig;
+            // Distances within 1e-5 count as equal: a curve lying along its chord is a line.
+            if (dFig >= dLine - kEps || dFig <= kEps) line = true, d = dLine;
+        }
 
         if (d < tol && inside) {
+            // The chord's mean distance decides only between a kept curve and a line.
+            if (!line && !stopped &&
+                MeanSegmentDistance(P1, P0, piece, i0, i1) < MeanFigureDistance(piece, i0, i1, work))
+                line = true;
             fig.type = line ? FIGURE_LINE : FIGURE_BEZIER;
             if (Dist(P1, P0) > tol) out.Add(fig);
             i0 = i1;
-            if (stack.GetSize() == 0) break;
-            i1 = int(stack[0]);
-            stack.RemoveAt(0);
+            if (stack.empty()) break;
+            i1 = stack.back();
+            stack.pop_back();
         } else {
-            if (stack.GetSize() == 0)
-                stack.InsertAt(0, DWORD(i1));
-            else if (Dist(piece[i1], piece[int(stack[0])]) > 32 * tol)
-                stack.InsertAt(0, DWORD(i1));
+            if (stack.empty() || Dist(piece[i1], piece[stack.back()]) > 32 * tol) stack.push_back(i1);
             i1 = m;
         }
         if (i0 == n - 1) break;
-        if ((int64_t(worked) + 1) % 5 == 0) SendTraceProgress(window, WPARAM((int64_t(worked) + 1) / 5));
+        if (window && (int64_t(worked) + 1) % 5 == 0)
+            SendTraceProgress(window, WPARAM((int64_t(worked) + 1) / 5));
     }
 }
 
+} // namespace
+
 double GetMaxPointToLineDist(CDPoint a, CDPoint b, CArray<CDPoint, CDPoint>& points, int from, int to,
                              int& index, double& mean) {
-    // Inside the segment's span the distance is the cross product over the length, exact 0 for a
-    // point on the line whose coordinates are whole numbers.
-    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-    const double inverse = len2 > 0 ? 1 / std::sqrt(len2) : 0;
-    double best = 0, sum = 0;
-    int count = 0;
-    for (int i = from; i <= to; ++i, ++count) {
-        const CDPoint q = points[i];
-        const double qx = q.x - a.x, qy = q.y - a.y;
-        const double dot = qx * dx + qy * dy;
-        double d;
-        if (dot <= 0 || len2 == 0)
-            d = std::sqrt(qx * qx + qy * qy);
-        else if (dot >= len2)
-            d = std::sqrt((q.x - b.x) * (q.x - b.x) + (q.y - b.y) * (q.y - b.y));
-        else
-            d = std::fabs(qx * dy - qy * dx) * inverse;
-        sum += d;
+    const SegmentFrame f(a, b);
+    double best = 0;
+    for (int i = from; i <= to; ++i) {
+        const double d = SegmentDistance(points[i], a, b, f.dx, f.dy, f.len2, f.inverse);
         if (d > best) best = d, index = i;
     }
-    mean = count ? sum / count : 0;
+    mean = MeanSegmentDistance(a, b, points.GetData(), from, to);
     return best;
 }
 
 double GetDistPtToFig(tagFIGURE figure, CArray<CDPoint, CDPoint>& points, int from, int to, int& index,
                       double& mean) {
-    return FigureDistance(figure, points, from, to, index, mean, std::numeric_limits<double>::infinity());
+    FitWork work;
+    index = from;
+    mean = 0;
+    if (!FlattenFigure(figure, work)) return 0;
+    double best = 0;
+    for (int i = from; i <= to; ++i) {
+        const double d = work.dist(points[i]);
+        if (d > best) best = d, index = i;
+    }
+    mean = MeanFigureDistance(points.GetData(), from, to, work);
+    return best;
 }
 
 void AdjustCloseArray(CFigureArray& figures) {

@@ -108,7 +108,7 @@ inline uint64_t RangeMask(int64_t k, int64_t lo, int64_t hi) {
 }
 
 inline bool Ink(const BYTE* bits, int64_t rowBytes, int64_t W, int64_t H, int64_t x, int64_t y) {
-    if (x < 0 || y < 0 || x >= W || y >= H) return false;
+    if (uint64_t(x) >= uint64_t(W) || uint64_t(y) >= uint64_t(H)) return false; // negatives too
     return (bits[y * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1;
 }
 
@@ -116,46 +116,63 @@ inline void SetInk(BYTE* bits, int64_t rowBytes, int64_t x, int64_t y) {
     bits[y * rowBytes + (x >> 3)] |= BYTE(0x80 >> (x & 7));
 }
 
+// The bits of each word whose pixels lie in columns 1 .. W - 2: all of them but in the first
+// and the last word.
+struct InnerColumns {
+    int64_t K;
+    uint64_t first, last;
+    explicit InnerColumns(int64_t W)
+        : K((W + 63) / 64), first(RangeMask(0, 1, W - 2)), last(RangeMask((W + 63) / 64 - 1, 1, W - 2)) {}
+    uint64_t operator()(int64_t k) const { return k == 0 ? first : (k == K - 1 ? last : ~uint64_t(0)); }
+};
+
 // Gap filling: in every 2x2 block with ink on one diagonal only, the other diagonal is inked.
 // Blocks are visited row by row from the left, the left column of a block being the right
 // column of the one before as it stands after that block; so a block right after a filled one
-// (whose left column is now all ink) never fills. O(W H / 64) plus the fills.
+// (whose left column is now all ink) never fills. A fill changes only its own two columns, so
+// the words read before it stay good for every other block. O(W H / 64) plus the fills.
 void FillGaps(CWnd* window, BYTE* bits, int64_t W, int64_t H) {
     const int64_t R = W / 8, K = (W + 63) / 64;
+    const InnerColumns inner(W);
     for (int64_t y = 1; y <= H - 2; ++y) {
         BYTE* top = bits + y * R;
         BYTE* bottom = top + R;
         int64_t lastFilled = -2;
-        uint64_t tNext = LoadWord(top, R, 0), bNext = LoadWord(bottom, R, 0);
+        uint64_t t0 = LoadWord(top, R, 0), b0 = LoadWord(bottom, R, 0);
         for (int64_t k = 0; k < K; ++k) {
-            // Fills in word k - 1 may have changed this word's first pixel: read it again.
-            const uint64_t t0 = k ? LoadWord(top, R, k) : tNext, b0 = k ? LoadWord(bottom, R, k) : bNext;
-            tNext = LoadWord(top, R, k + 1);
-            bNext = LoadWord(bottom, R, k + 1);
-            const uint64_t t1 = (t0 << 1) | (tNext >> 63), b1 = (b0 << 1) | (bNext >> 63);
-            uint64_t m = ((t0 & b1 & ~t1 & ~b0) | (t1 & b0 & ~t0 & ~b1)) & RangeMask(k, 1, W - 2);
-            while (m) {
-                const int j = std::countl_zero(m);
-                m &= ~(uint64_t(1) << (63 - j));
-                const int64_t x = k * 64 + j;
-                if (lastFilled == x - 1) continue;
-                if ((t0 >> (63 - j)) & 1) { // top left and bottom right are ink
-                    SetInk(bits, R, x, y + 1);
-                    SetInk(bits, R, x + 1, y);
-                } else {
-                    SetInk(bits, R, x, y);
-                    SetInk(bits, R, x + 1, y + 1);
+            const uint64_t tNext = LoadWord(top, R, k + 1), bNext = LoadWord(bottom, R, k + 1);
+            // A block fills only with ink in its left column.
+            if (t0 | b0) {
+                const uint64_t t1 = (t0 << 1) | (tNext >> 63), b1 = (b0 << 1) | (bNext >> 63);
+                uint64_t m = ((t0 & b1 & ~t1 & ~b0) | (t1 & b0 & ~t0 & ~b1)) & inner(k);
+                while (m) {
+                    const int j = std::countl_zero(m);
+                    m &= ~(uint64_t(1) << (63 - j));
+                    const int64_t x = k * 64 + j;
+                    if (lastFilled == x - 1) continue;
+                    if ((t0 >> (63 - j)) & 1) { // top left and bottom right are ink
+                        SetInk(bits, R, x, y + 1);
+                        SetInk(bits, R, x + 1, y);
+                    } else {
+                        SetInk(bits, R, x, y);
+                        SetInk(bits, R, x + 1, y + 1);
+                    }
+                    lastFilled = x;
                 }
-                lastFilled = x;
             }
+            t0 = tNext;
+            b0 = bNext;
         }
         SendTraceProgress(window, WPARAM(y));
     }
 }
 
-// Edge marking: an ink pixel with a background side neighbour. O(W H / 64).
-void MarkEdges(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* edge) {
+// Edge marking: an ink pixel with a background side neighbour. O(W H / 64). The edge map
+// comes zero-filled, so only words holding ink are written. Returns the number of edge pixels.
+int64_t MarkEdges(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* edge) {
     const int64_t R = W / 8, K = (W + 63) / 64;
+    const InnerColumns innerColumns(W);
+    int64_t count = 0;
     for (int64_t y = 1; y <= H - 2; ++y) {
         const BYTE* up = bits + (y - 1) * R;
         const BYTE* row = up + R;
@@ -163,14 +180,21 @@ void MarkEdges(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* e
         uint64_t prev = 0, cur = LoadWord(row, R, 0);
         for (int64_t k = 0; k < K; ++k) {
             const uint64_t next = LoadWord(row, R, k + 1);
-            const uint64_t left = (cur >> 1) | (prev << 63), right = (cur << 1) | (next >> 63);
-            const uint64_t inner = LoadWord(up, R, k) & LoadWord(down, R, k) & left & right;
-            edge[y * K + k] = cur & ~inner & RangeMask(k, 1, W - 2);
+            if (cur) {
+                const uint64_t left = (cur >> 1) | (prev << 63), right = (cur << 1) | (next >> 63);
+                const uint64_t inner = LoadWord(up, R, k) & LoadWord(down, R, k) & left & right;
+                const uint64_t e = cur & ~inner & innerColumns(k);
+                if (e) {
+                    edge[y * K + k] = e;
+                    count += std::popcount(e);
+                }
+            }
             prev = cur;
             cur = next;
         }
         SendTraceProgress(window, WPARAM(y));
     }
+    return count;
 }
 
 // Walks the border from the edge pixel (sx, sy) with the square-tracing rule and appends the
@@ -186,7 +210,8 @@ void WalkChain(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* e
     auto record = [&](int x, int y) {
         points.Add(CDPoint(x, top - y));
         ++n;
-        if (x >= 0 && y >= 0 && x < W && y < H) edge[y * K + x / 64] &= ~(uint64_t(1) << (63 - x % 64));
+        if (uint64_t(x) < uint64_t(W) && uint64_t(y) < uint64_t(H))
+            edge[y * K + x / 64] &= ~(uint64_t(1) << (63 - x % 64));
     };
     auto ink = [&](int x, int y) { return Ink(bits, R, W, H, x, y); };
     record(sx, sy);
@@ -218,19 +243,16 @@ void WalkChain(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* e
             ax += dy, ay -= dx;
         else
             ax -= dy, ay += dx;
-        if (n % 30 == 0) SendTraceProgress(window, WPARAM(n));
+        if (window && n % 30 == 0) SendTraceProgress(window, WPARAM(n));
         if (ax == sx && ay == sy) break;
     }
     counts.Add(DWORD(n));
 }
 
-void ExtractChains(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* edge,
+void ExtractChains(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* edge, int64_t edgePixels,
                    CArray<CDPoint, CDPoint>& points, CDWordArray& counts) {
     const int64_t K = (W + 63) / 64;
     // Every edge pixel is recorded once or more: room for them all at once.
-    int64_t edgePixels = 0;
-    for (int64_t i = 0; i < K * H; ++i)
-        edgePixels += std::popcount(edge[i]);
     points.SetSize(points.GetSize(), INT_PTR(edgePixels + edgePixels / 8));
     for (int64_t y = 1; y <= H - 2; ++y) {
         for (int64_t k = 0; k < K; ++k) {
@@ -289,21 +311,24 @@ HGLOBAL PrepareConvertData(CWnd* window, HDIB picture, int& width, int& height) 
     const int64_t usedBytes = (d.width + 7) / 8;
     const BYTE lastMask = BYTE(d.width % 8 ? 0xFF << (8 - d.width % 8) : 0xFF);
     const BYTE* rows = dib.get() + d.pixelOffset;
-    std::vector<BYTE> doubled(size_t(R), 0);
+    const BYTE flip = invert ? 0xFF : 0;
     for (int64_t i = 0; i < d.height; ++i) {
         const BYTE* src = rows + i * d.rowBytes;
-        // One empty byte, then two bytes per source byte; the padding behind the last pixel
-        // stays background whether or not the bits are inverted.
-        for (int64_t b = 0; b < usedBytes; ++b) {
-            BYTE v = invert ? BYTE(~src[b]) : src[b];
-            if (b == usedBytes - 1) v &= lastMask;
-            const uint16_t two = kDouble.v[v];
-            if (1 + 2 * b < R) doubled[size_t(1 + 2 * b)] = BYTE(two >> 8);
-            if (2 + 2 * b < R) doubled[size_t(2 + 2 * b)] = BYTE(two);
-        }
         BYTE* row = dst + (kMargin + 2 * i) * R;
-        std::memcpy(row, doubled.data(), size_t(R));
-        std::memcpy(row + R, doubled.data(), size_t(R));
+        // One empty byte, then two bytes per source byte; the padding behind the last pixel
+        // stays background whether or not the bits are inverted. Every byte but the last has
+        // room for both of its bytes (the row holds 2 bytes per source byte and 2 more).
+        for (int64_t b = 0; b + 1 < usedBytes; ++b) {
+            const uint16_t two = kDouble.v[BYTE(src[b] ^ flip)];
+            row[1 + 2 * b] = BYTE(two >> 8);
+            row[2 + 2 * b] = BYTE(two);
+        }
+        if (const int64_t b = usedBytes - 1; b >= 0) {
+            const uint16_t two = kDouble.v[BYTE((src[b] ^ flip) & lastMask)];
+            if (1 + 2 * b < R) row[1 + 2 * b] = BYTE(two >> 8);
+            if (2 + 2 * b < R) row[2 + 2 * b] = BYTE(two);
+        }
+        std::memcpy(row + R, row, size_t(R));
         if (i % 10 == 0) SendTraceProgress(window, 0);
     }
     GlobalUnlock(out);
@@ -331,11 +356,11 @@ int GetImageEdge(CWnd* window, CArray<CDPoint, CDPoint>& points, CDWordArray& co
         return 0;
     }
     FillGaps(window, source.get(), W, H);
-    MarkEdges(window, source.get(), W, H, edge);
+    const int64_t edgePixels = MarkEdges(window, source.get(), W, H, edge);
     const INT_PTR pointsBefore = points.GetSize(), countsBefore = counts.GetSize();
     int result = 1;
     try {
-        ExtractChains(window, source.get(), W, H, edge, points, counts);
+        ExtractChains(window, source.get(), W, H, edge, edgePixels, points, counts);
     } catch (const std::bad_alloc&) {
         // The chains of a huge picture did not fit in memory: none of them is kept.
         points.SetSize(pointsBefore, 0);

@@ -164,6 +164,42 @@ TEST(CurveImitate, ArcThatOneCurveCannotFollowIsSplitAndFollowedWithinTheToleran
         EXPECT_LT(DistToFigures(out, p), 1.5);
 }
 
+// A piece whose chord lies within the tolerance but off its points is still a curve when the
+// curve follows them closer and on average nearer than the chord.
+TEST(CurveImitate, ShallowArcWithinTheToleranceStaysACurve) {
+    std::vector<CDPoint> arc;
+    for (int x = 0; x <= 20; ++x)
+        arc.push_back({double(x), 0.02 * x * (20 - x)}); // 2 high in the middle
+    CArray<CDPoint, CDPoint> piece = Points(arc);
+    CFigureArray out;
+    Get2Curve(nullptr, out, piece, 3.0);
+    ASSERT_EQ(out.GetSizes(), 1);
+    EXPECT_EQ(out.GetAt(0).type, FIGURE_BEZIER);
+    // The quadratic through the apex (10, 2), raised to a cubic.
+    EXPECT_NEAR(out.GetAt(0).P1.x, 20.0 / 3, 1e-9);
+    EXPECT_NEAR(out.GetAt(0).P1.y, 8.0 / 3, 1e-9);
+}
+
+// Of the points level (within 1e-5) with the one farthest from the chord, the apex is the one
+// nearest the chord's middle, though it lies a little nearer the chord.
+TEST(CurveImitate, ApexIsTheLevelPointNearestTheMiddleOfTheChord) {
+    CArray<CDPoint, CDPoint> piece = Points({{0, 0},
+                                             {1, 0.2},
+                                             {2, 0.3},
+                                             {3, 0.300004}, // the farthest
+                                             {4, 0.300002},
+                                             {5, 0.3000001},
+                                             {6, 0.2},
+                                             {7, 0.1},
+                                             {8, 0}});
+    CFigureArray out;
+    Get2Curve(nullptr, out, piece, 1.0);
+    ASSERT_EQ(out.GetSizes(), 1);
+    // Apex (4, 0.300002): control point (2 * 4 - 8 / 2, 2 * 0.300002) = (4, 0.600004).
+    EXPECT_NEAR(out.GetAt(0).P1.x, 8.0 / 3, 1e-9);
+    EXPECT_NEAR(out.GetAt(0).P1.y, 2 * 0.600004 / 3, 1e-9);
+}
+
 TEST(CurveImitate, SmoothingMovesJointsWithinTheModesLimit) {
     // Two Beziers meet at (30, 10 + offset) above the segment between their neighbouring
     // control points (y = 10); a line closes the ring.
