@@ -33,37 +33,51 @@ tagWORDINFO Control(WORD code, int chunk) {
 
 double* DoubleField(EDITINFO* e, int kind) {
     switch (kind) {
-    case WA_CHARSPACE: return &e->charSpace;
-    case WA_ROWSPACE: return &e->rowSpace;
-    case WA_SLANT: return &e->slant;
-    case WA_ROTATE: return &e->rotate;
-    case WA_HEIGHT: return &e->height;
-    case WA_WIDTH: return &e->width;
-    case WA_SPARE12: return &e->spare12;
-    case WA_BORDER: return &e->border;
-    case WA_BASELINE: return &e->baseline;
-    case WA_SPARE16: return &e->spare16;
-    case WA_SPARE17: return &e->spare17;
-    default: return nullptr;
+    case WA_CHARSPACE:
+        return &e->charSpace;
+    case WA_ROWSPACE:
+        return &e->rowSpace;
+    case WA_SLANT:
+        return &e->slant;
+    case WA_ROTATE:
+        return &e->rotate;
+    case WA_HEIGHT:
+        return &e->height;
+    case WA_WIDTH:
+        return &e->width;
+    case WA_SPARE12:
+        return &e->spare12;
+    case WA_BORDER:
+        return &e->border;
+    case WA_BASELINE:
+        return &e->baseline;
+    case WA_SPARE16:
+        return &e->spare16;
+    case WA_SPARE17:
+        return &e->spare17;
+    default:
+        return nullptr;
     }
 }
 
 int32_t* IntField(EDITINFO* e, int kind) {
     switch (kind) {
-    case WA_ALIGN: return &e->align;
-    case WA_COLOR: return &e->color;
-    case WA_SPARE14: return &e->spare14;
-    default: return nullptr;
+    case WA_ALIGN:
+        return &e->align;
+    case WA_COLOR:
+        return &e->color;
+    case WA_SPARE14:
+        return &e->spare14;
+    default:
+        return nullptr;
     }
 }
 
 bool KindDiffers(const EDITINFO* a, const EDITINFO* b, int kind) {
     auto* ma = const_cast<EDITINFO*>(a);
     auto* mb = const_cast<EDITINFO*>(b);
-    if (kind == WA_FONT)
-        return !std::equal(a->font, a->font + 4, b->font);
-    if (double* d = DoubleField(ma, kind))
-        return std::fabs(*d - *DoubleField(mb, kind)) > 0.00001;
+    if (kind == WA_FONT) return !std::equal(a->font, a->font + 4, b->font);
+    if (double* d = DoubleField(ma, kind)) return std::fabs(*d - *DoubleField(mb, kind)) > 0.00001;
     return *IntField(ma, kind) != *IntField(mb, kind);
 }
 
@@ -113,7 +127,8 @@ int RecordBytes(const tagWORDINFO& w, char* out) {
 }
 
 WORD DoubleByteCode(BYTE lead, BYTE trail) {
-    const bool folded = lead >= 0xDA && ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0x9E));
+    const bool folded =
+        lead >= 0xDA && ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0x9E));
     return WORD((folded ? lead - 0x80 : lead) << 8 | trail);
 }
 } // namespace
@@ -229,7 +244,8 @@ void CWordInfoCollect::LinkAfter(int chunk, int fresh) {
     f[0] = Control(WORD_HEAD, chunk);
     f[1] = last;
     k[used - 1] = Control(WORD_LINK, fresh);
-    if (last.code == WORD_LINK && Valid(last.GetShort())) m_chunks[last.GetShort()][0].SetShort(int16_t(fresh));
+    if (last.code == WORD_LINK && Valid(last.GetShort()))
+        m_chunks[last.GetShort()][0].SetShort(int16_t(fresh));
 }
 
 int CWordInfoCollect::AppendTextBlock(int chunk) {
@@ -753,7 +769,8 @@ int CWordInfoCollect::RemoveWord(int& startChunk, int& startRecord, int& endChun
     RemoveWordInfo(startChunk, startRecord, count);
     endChunk = startChunk;
     endRecord = startRecord;
-    if (!attributes.empty()) InsertNewWordInfo(endChunk, endRecord, attributes.data(), int(attributes.size()));
+    if (!attributes.empty())
+        InsertNewWordInfo(endChunk, endRecord, attributes.data(), int(attributes.size()));
     return 1;
 }
 

@@ -81,8 +81,9 @@ public:
 
     int RemoveWord(int& startChunk, int& startRecord, int& endChunk, int& endRecord);
     int RemoveSelWord(int& startChunk, int& startRecord, int& endChunk, int& endRecord);
-    int ReplaceWordAttriute(int& startChunk, int& startRecord, int& endChunk, int& endRecord, unsigned char kind,
-                            tagWORDINFO record, CWordChangeJournal* undo, int element, int firstChunk);
+    int ReplaceWordAttriute(int& startChunk, int& startRecord, int& endChunk, int& endRecord,
+                            unsigned char kind, tagWORDINFO record, CWordChangeJournal* undo, int element,
+                            int firstChunk);
 
     int GetWeiWordStatus(const EDITINFO* e);
     CWeiWordChange& WeiWordChange() { return m_weiWord; }

@@ -18,8 +18,8 @@
 #pragma pack(push, 1)
 // One record, 20 bytes, the same in memory and in the document body.
 struct tagWORDINFO {
-    WORD code;     // class and character (see wordinfo.h header comment)
-    WORD showCode; // code drawn for a character
+    WORD code;      // class and character (see wordinfo.h header comment)
+    WORD showCode;  // code drawn for a character
     BYTE value[16]; // x, y of a character; the value of an attribute; the chunk index of a head or link
 
     int16_t GetShort(int i = 0) const {
@@ -63,21 +63,29 @@ enum : int {
 inline constexpr int kAttributeRunOrder[15] = {4, 3, 5, 6, 7, 8, 10, 11, 9, 12, 17, 14, 15, 16, 13};
 inline constexpr double kNoBorder = -10000.0;
 
-inline bool IsCharacterRecord(const tagWORDINFO& w) { return w.code >= 0x100; }
-inline bool IsAttributeRecord(const tagWORDINFO& w) { return w.code >= 3 && w.code <= 17; }
-inline bool IsChunkEnd(const tagWORDINFO& w) { return w.code == WORD_END || w.code == WORD_LINK; }
+inline bool IsCharacterRecord(const tagWORDINFO& w) {
+    return w.code >= 0x100;
+}
+inline bool IsAttributeRecord(const tagWORDINFO& w) {
+    return w.code >= 3 && w.code <= 17;
+}
+inline bool IsChunkEnd(const tagWORDINFO& w) {
+    return w.code == WORD_END || w.code == WORD_LINK;
+}
 // Double-byte character: a high byte of 0x5A or above (folded or not).
-inline bool IsDoubleByteCode(WORD code) { return (code >> 8) >= 0x5A; }
+inline bool IsDoubleByteCode(WORD code) {
+    return (code >> 8) >= 0x5A;
+}
 
 #pragma pack(push, 1)
 // One font choice.
 struct FONTSTRUCT {
     char name[30];
-    int32_t kind;      // below 0: no font
-    int32_t active;    // 1 on the slot chosen last
-    int32_t charSet;   // character-set fields, copied into a language record
+    int32_t kind;    // below 0: no font
+    int32_t active;  // 1 on the slot chosen last
+    int32_t charSet; // character-set fields, copied into a language record
     int16_t langId;
-    int32_t codeType;  // 0 seven-bit, 1 eight-bit, 2 double-byte
+    int32_t codeType; // 0 seven-bit, 1 eight-bit, 2 double-byte
     int32_t contextual;
     int32_t cellHeight;
     int32_t cellWidth;
