@@ -177,7 +177,11 @@ int CWordInfoCollect::NewChunk() {
 }
 
 void CWordInfoCollect::FreeChunk(int chunk) {
-    if (std::find(m_free.begin(), m_free.end(), short(chunk)) == m_free.end()) m_free.push_back(short(chunk));
+    // A chunk in use always has its head; a freed one is cleared, so it is never freed twice.
+    tagWORDINFO* w = m_chunks[chunk];
+    if (w[0].code != WORD_HEAD) return;
+    std::memset(w, 0, size_t(m_capacity) * sizeof(tagWORDINFO));
+    m_free.push_back(short(chunk));
 }
 
 tagWORDINFO* CWordInfoCollect::GetTextBlockInfo(int chunk) const {
