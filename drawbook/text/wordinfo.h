@@ -77,7 +77,8 @@ inline bool IsDoubleByteCode(WORD code) {
     return (code >> 8) >= 0x5A;
 }
 
-#pragma pack(push, 1)
+// The font choice and the edit record live in memory only and keep their natural alignment.
+
 // One font choice.
 struct FONTSTRUCT {
     char name[30];
@@ -121,6 +122,7 @@ struct EDITINFO {
     FONTSTRUCT fonts[4];
 };
 
+#pragma pack(push, 1)
 // The text block record of a text set.
 struct tagTEXTBLOCK {
     int32_t id;
@@ -140,20 +142,20 @@ struct tagTEXTBLOCK {
     int32_t wholeRect;
 };
 #pragma pack(pop)
-static_assert(sizeof(FONTSTRUCT) == 76);
-static_assert(offsetof(FONTSTRUCT, kind) == 30 && offsetof(FONTSTRUCT, active) == 34 &&
-              offsetof(FONTSTRUCT, charSet) == 38 && offsetof(FONTSTRUCT, langId) == 42 &&
-              offsetof(FONTSTRUCT, codeType) == 44 && offsetof(FONTSTRUCT, contextual) == 48 &&
-              offsetof(FONTSTRUCT, cellHeight) == 52 && offsetof(FONTSTRUCT, cellWidth) == 56 &&
-              offsetof(FONTSTRUCT, langName) == 60);
+static_assert(sizeof(FONTSTRUCT) == 80);
+static_assert(offsetof(FONTSTRUCT, kind) == 32 && offsetof(FONTSTRUCT, active) == 36 &&
+              offsetof(FONTSTRUCT, charSet) == 40 && offsetof(FONTSTRUCT, langId) == 44 &&
+              offsetof(FONTSTRUCT, codeType) == 48 && offsetof(FONTSTRUCT, contextual) == 52 &&
+              offsetof(FONTSTRUCT, cellHeight) == 56 && offsetof(FONTSTRUCT, cellWidth) == 60 &&
+              offsetof(FONTSTRUCT, langName) == 64);
 static_assert(sizeof(CDPoint) == 16);
-static_assert(sizeof(EDITINFO) == 468);
+static_assert(sizeof(EDITINFO) == 488);
 static_assert(offsetof(EDITINFO, code) == 16 && offsetof(EDITINFO, color) == 24 &&
               offsetof(EDITINFO, slant) == 32 && offsetof(EDITINFO, charSpace) == 64 &&
               offsetof(EDITINFO, pos) == 72 && offsetof(EDITINFO, rotate) == 88 &&
               offsetof(EDITINFO, spare14) == 112 && offsetof(EDITINFO, chunk) == 132 &&
-              offsetof(EDITINFO, record) == 136 && offsetof(EDITINFO, baseline) == 140 &&
-              offsetof(EDITINFO, border) == 156 && offsetof(EDITINFO, fonts) == 164);
+              offsetof(EDITINFO, record) == 136 && offsetof(EDITINFO, baseline) == 144 &&
+              offsetof(EDITINFO, border) == 160 && offsetof(EDITINFO, fonts) == 168);
 static_assert(sizeof(tagTEXTBLOCK) == 64);
 static_assert(offsetof(tagTEXTBLOCK, columnGap) == 24 && offsetof(tagTEXTBLOCK, dirty) == 32 &&
               offsetof(tagTEXTBLOCK, firstChunk) == 44 && offsetof(tagTEXTBLOCK, wholeRect) == 60);

@@ -63,11 +63,11 @@ TEST_F(LanguageFile, RecordsRoundTripAndRemovedSlotsAreTakenAgain) {
     EXPECT_EQ(ids[0], 1);
     EXPECT_EQ(GetChangeTable("Arabic", &back), -1);
     EXPECT_EQ(GetLangInfobyLanguageID(read, 0), 0);
-    EXPECT_EQ(read.id, -1);
+    EXPECT_EQ(int(read.id), -1);
     EXPECT_EQ(std::string(read.name), "Arabic");
     // The removed slot is taken again; the count stays.
     EXPECT_EQ(AddLangInfo(thai, nullptr), 0);
-    EXPECT_EQ(thai.id, 0);
+    EXPECT_EQ(int(thai.id), 0);
     EXPECT_EQ(Count(), 2);
     EXPECT_EQ(GetLangInfobyLanguageName(read, "Thai"), 0);
     EXPECT_EQ(GetChangeTable(0, &back), 0);
@@ -150,14 +150,14 @@ TEST_F(LanguageFile, FontChoiceFillsTheCharacterSetFields) {
     info.id = 7;
     info.reserved[3] = 9;
     SetLangInfo(info, font);
-    EXPECT_EQ(info.id, 7);
+    EXPECT_EQ(int(info.id), 7);
     EXPECT_EQ(info.reserved[3], 9);
-    EXPECT_EQ(info.charSet, 178);
-    EXPECT_EQ(info.langId, 0x401);
-    EXPECT_EQ(info.codeType, 1);
-    EXPECT_EQ(info.contextual, 1);
-    EXPECT_EQ(info.cellHeight, 30);
-    EXPECT_EQ(info.cellWidth, 15);
+    EXPECT_EQ(int(info.charSet), 178);
+    EXPECT_EQ(int(info.langId), 0x401);
+    EXPECT_EQ(int(info.codeType), 1);
+    EXPECT_EQ(int(info.contextual), 1);
+    EXPECT_EQ(int(info.cellHeight), 30);
+    EXPECT_EQ(int(info.cellWidth), 15);
     EXPECT_STREQ(info.name, "Arabic");
 }
 
