@@ -31,6 +31,15 @@ int Plain(CWordInfoCollect& w, const std::string& s) {
     return chunk;
 }
 
+// A new block in colour 1, height 4 holding text typed at its caret.
+int Typed(CWordInfoCollect& w, const char* text) {
+    EDITINFO e = Format(1, 4);
+    const int chunk = w.AddNewTextBlock(&e);
+    int c = e.chunk, r = e.record;
+    w.InsertString(c, r, &e, text, 0);
+    return chunk;
+}
+
 class RecordingJournal : public CWordChangeJournal {
 public:
     struct Entry {
@@ -235,10 +244,8 @@ TEST(WordText, CopyToStringStopsTwoBytesBeforeTheBufferEnd) {
 
 TEST(WordText, InsertionKeepsTheFormattingOfTheTextAround) {
     CWordInfoCollect w(12);
-    EDITINFO e = Format(1, 4);
-    const int chunk = w.AddNewTextBlock(&e);
-    int c = e.chunk, r = e.record;
-    w.InsertString(c, r, &e, "ad", 0);
+    const int chunk = Typed(w, "ad");
+    int c, r;
     EDITINFO red = Format(7, 9);
     auto at = CharPos(w, chunk, 1);
     c = at.first;
@@ -355,10 +362,7 @@ TEST(WordWalks, CountsAndPositionsAreInverse) {
 
 TEST(WordRemoval, ReplacingColourBracketsTheRange) {
     CWordInfoCollect w;
-    EDITINFO e = Format(1, 4);
-    const int chunk = w.AddNewTextBlock(&e);
-    int c = e.chunk, r = e.record;
-    w.InsertString(c, r, &e, "abcde", 0);
+    const int chunk = Typed(w, "abcde");
     auto b = CharPos(w, chunk, 1), last = CharPos(w, chunk, 4);
     int sc = b.first, sr = b.second, ec = last.first, er = last.second;
     RecordingJournal journal;
@@ -394,10 +398,8 @@ TEST(WordRemoval, ReplacingColourBracketsTheRange) {
 
 TEST(WordRemoval, ReplacementDropsRecordsOfItsKindOnly) {
     CWordInfoCollect w;
-    EDITINFO e = Format(1, 4);
-    const int chunk = w.AddNewTextBlock(&e);
-    int c = e.chunk, r = e.record;
-    w.InsertString(c, r, &e, "abcde", 0);
+    const int chunk = Typed(w, "abcde");
+    int c, r;
     auto at = CharPos(w, chunk, 2);
     const std::vector<tagWORDINFO> inside = {Attribute(WA_COLOR, 3), Attribute(WA_HEIGHT, 8)};
     c = at.first;
@@ -420,10 +422,8 @@ TEST(WordRemoval, ReplacementDropsRecordsOfItsKindOnly) {
 
 TEST(WordRemoval, DeletedSelectionLeavesItsFormattingToTheTextAfter) {
     CWordInfoCollect w(10);
-    EDITINFO e = Format(1, 4);
-    const int chunk = w.AddNewTextBlock(&e);
-    int c = e.chunk, r = e.record;
-    w.InsertString(c, r, &e, "abcde", 0);
+    const int chunk = Typed(w, "abcde");
+    int c, r;
     auto at = CharPos(w, chunk, 2);
     const std::vector<tagWORDINFO> inside = {Attribute(WA_HEIGHT, 8), Attribute(WA_HEIGHT, 9),
                                              Attribute(WA_COLOR, 2)};
