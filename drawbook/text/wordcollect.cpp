@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawbook/model/settings.h"
 #include "platform/base/globalmem.h"
 #include "platform/ui/msgbox.h"
 
@@ -135,10 +136,18 @@ WORD DoubleByteCode(BYTE lead, BYTE trail) {
 
 CWordInfoCollect::CWordInfoCollect() {
     m_chunks.reserve(16);
+    LoadForbidLists();
 }
 
 CWordInfoCollect::CWordInfoCollect(unsigned capacity) : m_capacity(int(std::clamp(capacity, 4u, 65536u))) {
     m_chunks.reserve(8);
+    LoadForbidLists();
+}
+
+void CWordInfoCollect::LoadForbidLists() {
+    CStringArray keys;
+    GetININameString("FORBID HEAD", m_forbidHead, keys);
+    GetININameString("FORBID TAIL", m_forbidTail, keys);
 }
 
 CWordInfoCollect::~CWordInfoCollect() {

@@ -11,6 +11,7 @@
 
 #include "drawbook/text/weiword.h"
 #include "drawbook/text/wordinfo.h"
+#include "platform/base/collections.h"
 #include "platform/base/cstring.h"
 
 class CDrawBook;
@@ -49,7 +50,8 @@ public:
     // Inserts n records before the position and moves the position past them. Returns n, or 0
     // when a chunk could not be had; the text is then as it was.
     int InsertNewWordInfo(int& chunk, int& record, const tagWORDINFO* records, int n);
-    // Removes n records from the position on, following the chain; the position stays.
+    // Removes n records from the position on, following the chain. Chunks after the first that
+    // are emptied on the way go back to the free list; the position stays where it was.
     void RemoveWordInfo(int& chunk, int& record, int n);
 
     int SetWordInfo(const EDITINFO* e, tagWORDINFO* out) const;
@@ -71,6 +73,8 @@ public:
     int InsertString(int& chunk, int& record, EDITINFO* wanted, const char* text, int mode);
     int ReplaceTextContent(int chunk, int record, const CString& text);
     void SelectAllBlock(EDITINFO* start, EDITINFO* end, int chunk) const;
+    // The position of the n-th counted record (records 1 to used - 2 of each chunk, empty chunks
+    // passed over); record 1 of the last chunk when n runs past the end.
     int GetWordStartPos(int chunk, int n, int& outChunk, int& outRecord) const;
     int GetBlockSize(int chunkA, int recordA, int chunkB, int recordB) const;
     int CopyToNewBlock(int chunkA, int recordA, int chunkB, int recordB);
@@ -87,6 +91,9 @@ public:
 
     int GetWeiWordStatus(const EDITINFO* e);
     CWeiWordChange& WeiWordChange() { return m_weiWord; }
+    // The values of sections "FORBID HEAD" and "FORBID TAIL" of the settings file.
+    const CStringArray& ForbidHead() const { return m_forbidHead; }
+    const CStringArray& ForbidTail() const { return m_forbidTail; }
 
 private:
     int NewChunk();
@@ -99,6 +106,10 @@ private:
     // True when position A comes after position B in the chain.
     bool After(int chunkA, int recordA, int chunkB, int recordB) const;
 
+    void LoadForbidLists();
+
+    CStringArray m_forbidHead;
+    CStringArray m_forbidTail;
     std::vector<tagWORDINFO*> m_chunks;
     std::deque<short> m_free;
     int m_capacity = kDefaultCapacity;

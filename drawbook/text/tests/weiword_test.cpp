@@ -101,3 +101,16 @@ TEST_F(LetterForms, FontLanguageSelectsTheTableOfTheLanguageFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LetterForms, CollectionLoadsTheForbiddenLists) {
+    Write("quorel6.ini", "[FORBID HEAD]\r\na=,\r\nb=.\r\n[FORBID TAIL]\r\nx=(\r\n");
+    CWordInfoCollect w;
+    ASSERT_EQ(w.ForbidHead().GetSize(), 2);
+    EXPECT_EQ(w.ForbidHead()[1], ".");
+    ASSERT_EQ(w.ForbidTail().GetSize(), 1);
+    EXPECT_EQ(w.ForbidTail()[0], "(");
+}
+
+} // namespace
