@@ -779,11 +779,12 @@ int CWordInfoCollect::RemoveWord(int& startChunk, int& startRecord, int& endChun
         i = 1;
     }
     if (!reached) return 0;
-    RemoveWordInfo(startChunk, startRecord, count);
-    endChunk = startChunk;
-    endRecord = startRecord;
-    if (!attributes.empty())
-        InsertNewWordInfo(endChunk, endRecord, attributes.data(), int(attributes.size()));
+    // The kept records go in first, so that a refused insertion changes nothing.
+    int c = startChunk, r = startRecord;
+    if (!attributes.empty() && !InsertNewWordInfo(c, r, attributes.data(), int(attributes.size()))) return 0;
+    RemoveWordInfo(c, r, count);
+    endChunk = c;
+    endRecord = r;
     return 1;
 }
 
@@ -817,9 +818,9 @@ int CWordInfoCollect::RemoveSelWord(int& startChunk, int& startRecord, int& endC
         FormatLists(removed, first, last);
         first.insert(first.end(), last.begin(), last.end());
         const int n = GetBlockSize(startChunk, startRecord, endChunk, endRecord);
-        RemoveWordInfo(startChunk, startRecord, n);
         int ic = startChunk, ir = startRecord;
-        if (!first.empty()) InsertNewWordInfo(ic, ir, first.data(), int(first.size()));
+        if (!first.empty() && !InsertNewWordInfo(ic, ir, first.data(), int(first.size()))) return 1;
+        RemoveWordInfo(ic, ir, n);
     }
     c = startChunk;
     r = startRecord;
@@ -865,16 +866,21 @@ int CWordInfoCollect::ReplaceWordAttriute(int& startChunk, int& startRecord, int
         undo->AddWordChangeUndo(8, element, this, firstChunk, startOffset,
                                 GetBlockSize(firstChunk, 1, endChunk, endRecord));
     std::vector<tagWORDINFO> inserted{a, record};
+    int removed = 0;
     if (!After(startChunk, startRecord, endChunk, endRecord)) {
         for (const tagWORDINFO& w : Collect(startChunk, startRecord, endChunk, endRecord))
             if (w.code != kind) inserted.push_back(w);
-        RemoveWordInfo(startChunk, startRecord, GetBlockSize(startChunk, startRecord, endChunk, endRecord));
+        removed = GetBlockSize(startChunk, startRecord, endChunk, endRecord);
     }
     inserted.push_back(record);
     inserted.push_back(z);
-    endChunk = startChunk;
-    endRecord = startRecord;
-    InsertNewWordInfo(endChunk, endRecord, inserted.data(), int(inserted.size()));
+    // The new records go in before the old ones are removed: a refused insertion changes nothing.
+    int c = startChunk, r = startRecord;
+    if (InsertNewWordInfo(c, r, inserted.data(), int(inserted.size()))) {
+        RemoveWordInfo(c, r, removed);
+        endChunk = c;
+        endRecord = r;
+    }
     if (undo)
         undo->AddWordChangeUndo(7, element, this, firstChunk, startOffset,
                                 GetBlockSize(firstChunk, 1, endChunk, endRecord) - 1);

@@ -183,6 +183,29 @@ TEST(WordChunks, FailedAllocationRefusesTheInsertionAndKeepsTheText) {
     }
 }
 
+TEST(WordChunks, FailedAllocationLeavesFormattingAndRemovalsUndone) {
+    for (int op = 0; op < 3; ++op) {
+        CWordInfoCollect w(12); // one full chunk: any insertion needs new ones
+        const int chunk = Plain(w, "abcdefg");
+        auto at = CharPos(w, chunk, 4);
+        const std::vector<tagWORDINFO> inside = {Attribute(WA_HEIGHT, 8), Attribute(WA_COLOR, 2)};
+        w.InsertNewWordInfo(at.first, at.second, inside.data(), 2);
+        const auto records = ChainRecords(w, chunk);
+        auto b = CharPos(w, chunk, 1), last = CharPos(w, chunk, 6);
+        int sc = b.first, sr = b.second, ec = last.first, er = last.second;
+        platform::GlobalFailAllocation(1);
+        if (op == 0)
+            w.ReplaceWordAttriute(sc, sr, ec, er, WA_COLOR, Attribute(WA_COLOR, 7), nullptr, 0, chunk);
+        if (op == 1) w.RemoveSelWord(sc, sr, ec, er);
+        if (op == 2) EXPECT_EQ(w.RemoveWord(sc, sr, ec, er), 0);
+        platform::GlobalFailAllocation(0);
+        const auto after = ChainRecords(w, chunk);
+        ASSERT_EQ(w.GetCurrBlockUsed(chunk), 11);
+        ASSERT_EQ(after.size(), records.size()) << op;
+        EXPECT_EQ(std::memcmp(after.data(), records.data(), after.size() * sizeof(tagWORDINFO)), 0) << op;
+    }
+}
+
 TEST(WordChunks, NoChunkIndexBeyondSixteenBits) {
     CWordInfoCollect w(4); // one character per chunk: each insertion at the end takes two chunks
     const int first = Plain(w, "");
