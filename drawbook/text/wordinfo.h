@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
-#include <vector>
 
 #include "geombase/dpoint.h"
 #include "platform/base/wintypes.h"
@@ -18,7 +16,7 @@
 #pragma pack(push, 1)
 // One record, 20 bytes, the same in memory and in the document body.
 struct tagWORDINFO {
-    WORD code;      // class and character (see wordinfo.h header comment)
+    WORD code;      // the record class in the high byte; the character or kind in the low byte
     WORD showCode;  // code drawn for a character
     BYTE value[16]; // x, y of a character; the value of an attribute; the chunk index of a head or link
 
