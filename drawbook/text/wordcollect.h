@@ -1,0 +1,118 @@
+// The record chunks of the texts of a drawing and the operations that edit them.
+//
+// Chunks are zero-filled moveable global memory, locked for their lifetime and named by their
+// index (int16 in heads and links). Positions are (chunk, record); text is inserted before the
+// record at a position, and a chunk's end or link record index is the position after its last
+// record.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "drawbook/text/weiword.h"
+#include "drawbook/text/wordinfo.h"
+#include "platform/base/collections.h"
+#include "platform/base/cstring.h"
+
+class CDrawBook;
+
+class CWordInfoCollect {
+public:
+    static constexpr int kDefaultCapacity = 256;
+    CWordInfoCollect();
+    explicit CWordInfoCollect(unsigned capacity);
+    ~CWordInfoCollect();
+    CWordInfoCollect(const CWordInfoCollect&) = delete;
+    CWordInfoCollect& operator=(const CWordInfoCollect&) = delete;
+
+    void SetRelativeClass(CDrawBook* book) { m_book = book; }
+    // Frees every chunk and empties the free list.
+    void RemoveAll();
+    int Capacity() const { return m_capacity; }
+    int ChunkCount() const { return int(m_chunks.size()); }
+    const std::deque<short>& FreeList() const { return m_free; }
+
+    tagWORDINFO* GetTextBlockInfo(int chunk) const;
+    // Index of the end or link record plus one; -1 for a bad index or a chunk without one.
+    int GetCurrBlockUsed(int chunk) const;
+    int GetNextBlock(int chunk) const;
+    int GetPrevBlock(int chunk) const;
+
+    // A new chain of one empty chunk; -1 when no chunk can be had.
+    int AddNewTextBlock();
+    // A new chain holding two full runs of e; e's chunk and record get the position between them.
+    int AddNewTextBlock(EDITINFO* e);
+    // A new empty chunk linked after chunk; -1 when none can be had.
+    int AppendTextBlock(int chunk);
+    // Puts the chunk and every chunk after it on the free list; -1.
+    int RemoveTextBlock(int chunk);
+
+    // Inserts n records before the position and moves the position past them. Returns n, or 0
+    // when a chunk could not be had; the text is then as it was.
+    int InsertNewWordInfo(int& chunk, int& record, const tagWORDINFO* records, int n);
+    // Removes n records from the position on, following the chain. Chunks after the first that
+    // are emptied on the way go back to the free list; the position stays where it was.
+    void RemoveWordInfo(int& chunk, int& record, int n);
+
+    int SetWordInfo(const EDITINFO* e, tagWORDINFO* out) const;
+    void SetOldWordFlag(tagWORDINFO* out, const EDITINFO* e, int kind) const;
+    int SetDiffWordInfo(tagWORDINFO* outA, tagWORDINFO* outB, const EDITINFO* a, const EDITINFO* b) const;
+    int GetEditInfo(EDITINFO* e, const tagWORDINFO* records, int n) const;
+    // Applies one attribute record to e (kind 5: slots 0 and 1, slot 2 when not negative).
+    static void ApplyAttribute(EDITINFO* e, const tagWORDINFO& w);
+    int GetCurrentEditInfo(EDITINFO* e, int chunk, int record) const;
+    int GetFormatInfo(int chunk, tagWORDINFO* first, tagWORDINFO* last) const;
+    double GetMaxFontWidth(int chunk) const;
+
+    int GetPrevRealWord(int& chunk, int& record, EDITINFO* e, int skipStart) const;
+    int GetNextRealWord(int& chunk, int& record, EDITINFO* e, int skip) const;
+    int MovePrev(int& chunk, int& record) const;
+    int MoveNext(int& chunk, int& record) const;
+    int GetParaFinishPos(int& chunk, int& record) const;
+
+    int InsertString(int& chunk, int& record, EDITINFO* wanted, const char* text, int mode);
+    int ReplaceTextContent(int chunk, int record, const CString& text);
+    void SelectAllBlock(EDITINFO* start, EDITINFO* end, int chunk) const;
+    // The position of the n-th counted record (records 1 to used - 2 of each chunk, empty chunks
+    // passed over); record 1 of the last chunk when n runs past the end.
+    int GetWordStartPos(int chunk, int n, int& outChunk, int& outRecord) const;
+    int GetBlockSize(int chunkA, int recordA, int chunkB, int recordB) const;
+    int CopyToNewBlock(int chunkA, int recordA, int chunkB, int recordB);
+    int CopyTo(CWordInfoCollect* dest, int& destChunk, int& destRecord, int chunkA, int recordA, int chunkB,
+               int recordB) const;
+    int CopyToString(int chunkA, int recordA, int chunkB, int recordB, char* buffer, int size) const;
+    static int CopyToString(char* buffer, int start, int size, const tagWORDINFO* records, int n);
+
+    int RemoveWord(int& startChunk, int& startRecord, int& endChunk, int& endRecord);
+    int RemoveSelWord(int& startChunk, int& startRecord, int& endChunk, int& endRecord);
+    int ReplaceWordAttriute(int& startChunk, int& startRecord, int& endChunk, int& endRecord,
+                            unsigned char kind, tagWORDINFO record, CWordChangeJournal* undo, int element,
+                            int firstChunk);
+
+    int GetWeiWordStatus(const EDITINFO* e);
+    CWeiWordChange& WeiWordChange() { return m_weiWord; }
+    // The values of sections "FORBID HEAD" and "FORBID TAIL" of the settings file.
+    const CStringArray& ForbidHead() const { return m_forbidHead; }
+    const CStringArray& ForbidTail() const { return m_forbidTail; }
+
+private:
+    int NewChunk();
+    void FreeChunk(int chunk);
+    void LinkAfter(int chunk, int fresh);
+    bool Valid(int chunk) const { return chunk >= 0 && chunk < int(m_chunks.size()) && m_chunks[chunk]; }
+    int InsertPiece(int& chunk, int& record, const tagWORDINFO* records, int n);
+    // The records from A to B, both included (B not past the record before its chunk's end).
+    std::vector<tagWORDINFO> Collect(int chunkA, int recordA, int chunkB, int recordB) const;
+    // True when position A comes after position B in the chain.
+    bool After(int chunkA, int recordA, int chunkB, int recordB) const;
+
+    void LoadForbidLists();
+
+    CStringArray m_forbidHead;
+    CStringArray m_forbidTail;
+    std::vector<tagWORDINFO*> m_chunks;
+    std::deque<short> m_free;
+    int m_capacity = kDefaultCapacity;
+    CDrawBook* m_book = nullptr;
+    CWeiWordChange m_weiWord;
+};
