@@ -425,8 +425,9 @@ TEST_F(PlotLink, MessageWindowFollowsTheOtherThreads) {
     auto s = Make(Fast(), hooks);
     s->OpenUSBDevice(nullptr);
     ASSERT_TRUE(Eventually([&] { return s->GetDeviceStatus() == StateFinished; }));
+    // The window opens on its own thread, which may come after the state.
+    ASSERT_TRUE(Eventually([&] { return s->Window().Window() != nullptr; }));
     HWND dlg = s->Window().Window();
-    ASSERT_TRUE(dlg);
     EXPECT_EQ(GetWindow(dlg, GW_OWNER), host.m_hWnd); // null owner: the foreground window
     char caption[64] = {};
     GetWindowText(dlg, caption, sizeof caption);
