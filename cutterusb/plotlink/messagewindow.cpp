@@ -94,6 +94,16 @@ void MessageWindow::Run(HWND owner) {
     if (hWnd) {
         ShowWindow(hWnd, SW_SHOWNOACTIVATE);
         m_hWnd = hWnd;
+        // Texts and modes set before the window was there are shown now; a later one arrives
+        // as a message and wins.
+        const int mode = m_mode.load();
+        if (mode == ModePause || mode == ModeRetry) dlg.SendMessage(kMsgSetMode, WPARAM(mode), 0);
+        std::string text;
+        {
+            std::lock_guard<std::mutex> g(m_textLock);
+            text = m_lastText;
+        }
+        if (!text.empty()) ::SetDlgItemText(hWnd, kIdProgressText, text.c_str());
     }
     while (!m_stop.load()) {
         MSG msg;
@@ -117,6 +127,10 @@ void MessageWindow::SetButtonMode(int mode) {
 }
 
 void MessageWindow::ShowProgressText(const std::string& text) {
+    {
+        std::lock_guard<std::mutex> g(m_textLock);
+        m_lastText = text;
+    }
     if (HWND h = m_hWnd.load()) {
         DWORD_PTR r = 0;
         SendMessageTimeout(h, kMsgSetText, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL,

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -48,6 +49,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<HWND> m_hWnd{nullptr};
     std::atomic<int> m_mode{ModeNone};
+    std::mutex m_textLock;
+    std::string m_lastText; // the text to show when the window opens
     std::thread m_thread;
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "cutterusb/plotlink/messagewindow.h"
 #include "cutterusb/plotlink/plotlink.h"
 #include "cutterusb/plotlink/session.h"
 #include "cutterusb/simcutter/simcutter.h"
@@ -411,6 +412,17 @@ TEST_F(PlotLink, ManyOpenSequenceCloseCycles) {
         ASSERT_TRUE(Eventually([&] { return s->GetDeviceStatus() == StateFinished; })) << i;
         ASSERT_EQ(s->CloseUSBDevice(), 1);
     }
+}
+
+TEST(PlotLinkWindow, TheLastTextSetBeforeTheWindowOpensIsShownWhenItDoes) {
+    MessageWindow window({});
+    window.ShowProgressText("first");
+    window.ShowProgressText("Transdata 64 bytes...");
+    window.Start(nullptr);
+    ASSERT_TRUE(Eventually([&] { return window.Window() != nullptr; }));
+    ASSERT_TRUE(Eventually([&] { return DlgText(window.Window(), kIdProgressText) == "Transdata 64 bytes..."; }));
+    window.Stop();
+    EXPECT_EQ(window.Window(), nullptr);
 }
 
 TEST_F(PlotLink, MessageWindowFollowsTheOtherThreads) {
