@@ -213,11 +213,13 @@ constexpr double kCriticalTol = 1e-10;
 constexpr double kTinyStep = 1e-9;
 
 // The root of the polynomial in [a, b], whose ends have values of opposite signs (fa at a, fb
-// at b), to within tolx: from the secant point, Newton steps that stay inside the bracket, else
-// halvings.
+// at b), to within tolx: from start if it lies inside, else the secant point, Newton steps that
+// stay inside the bracket, else halvings.
 template <int N = 0>
-double BracketedRoot(const double* c, int n, double a, double b, double fa, double fb, double tolx) {
-    double x = a - fa * (b - a) / (fb - fa);
+double BracketedRoot(const double* c, int n, double a, double b, double fa, double fb, double tolx,
+                     double start = std::numeric_limits<double>::quiet_NaN()) {
+    double x = start;
+    if (!(x > a && x < b)) x = a - fa * (b - a) / (fb - fa);
     if (!(x > a && x < b)) x = 0.5 * (a + b);
     // Once the steps are tiny, a value that no longer shrinks is rounding noise: the point with
     // the smallest value so far is the root to this precision.
@@ -425,19 +427,26 @@ template <int N = 0>
 int Isolate(const double* c, int n, const double* b, double lo, double hi, double touch, double noise,
             int depth, double* roots) {
     n = Degree<N>(n);
-    int changes = 0;
+    int changes = 0, last = 0;
     bool trusted = true, within = false;
     for (int k = 0; k <= n; ++k) {
         trusted = trusted && std::fabs(b[k]) > noise;
         within = within || std::fabs(b[k]) <= touch;
-        if (k > 0 && (b[k] < 0) != (b[k - 1] < 0)) ++changes;
+        if (k > 0 && (b[k] < 0) != (b[k - 1] < 0)) {
+            ++changes;
+            last = k;
+        }
     }
     if (trusted) {
         if (changes == 0 && !within) return 0;
         if (changes == 1) {
             const double flo = Value<N>(c, n, lo), fhi = Value<N>(c, n, hi);
             if (flo != 0 && fhi != 0 && (flo < 0) != (fhi < 0)) {
-                roots[0] = BracketedRoot<N>(c, n, lo, hi, flo, fhi, EndTolerance(lo, hi));
+                // Where the control polygon crosses zero: near the root, closer than the chord's
+                // crossing when the graph bends.
+                const double share = (last - 1 + b[last - 1] / (b[last - 1] - b[last])) / n;
+                roots[0] =
+                    BracketedRoot<N>(c, n, lo, hi, flo, fhi, EndTolerance(lo, hi), lo + (hi - lo) * share);
                 return 1;
             }
         }
