@@ -67,6 +67,9 @@ CDPoint GetEllipseRate(const CDPoint& pt, const CDPoint& centre, double a, doubl
 CEllipseRate::CEllipseRate(const CDPoint& centre, double a, double b, double theta)
     : centre_(centre), a_(a), b_(b), forth_(theta), back_(forth_.Reversed()) {}
 
+CEllipseRate::CEllipseRate(const CDPoint& centre, double a, double b, double theta, double c, double s)
+    : centre_(centre), a_(a), b_(b), forth_(theta, c, s), back_(forth_.Reversed()) {}
+
 CDPoint CEllipseRate::At(const CDPoint& pt) const {
     CDPoint q = back_(pt - centre_);
     CDPoint t(q.y * a_ / b_, -q.x * b_ / a_);

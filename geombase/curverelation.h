@@ -34,6 +34,8 @@ CDPoint GetEllipseRate(const CDPoint& pt, const CDPoint& centre, double a, doubl
 class CEllipseRate {
 public:
     CEllipseRate(const CDPoint& centre, double a, double b, double theta);
+    // With c = cos theta and s = sin theta known.
+    CEllipseRate(const CDPoint& centre, double a, double b, double theta, double c, double s);
     CDPoint At(const CDPoint& pt) const;
 
 private:

@@ -94,6 +94,9 @@ CDTurn::CDTurn(double theta) noexcept : theta_(theta), kind_(KindOf(theta)) {
     }
 }
 
+CDTurn::CDTurn(double theta, double c, double s) noexcept
+    : theta_(theta), kind_(KindOf(theta)), trig_(true), c_(c), s_(s) {}
+
 CDTurn CDTurn::Reversed() const noexcept {
     if (!trig_) return CDTurn(-theta_);
     CDTurn back = *this;

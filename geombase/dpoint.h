@@ -132,6 +132,8 @@ public:
 class CDTurn {
 public:
     explicit CDTurn(double theta) noexcept;
+    // The same turn with c = cos theta and s = sin theta known.
+    CDTurn(double theta, double c, double s) noexcept;
     // The turn by -theta, from the same cosine and sine where it needs them.
     CDTurn Reversed() const noexcept;
     CDPoint operator()(const CDPoint& p) const noexcept;

@@ -285,9 +285,12 @@ int GetPointsofEllipseEllipseIntersect(CIntersectArray& arr, CDPoint c1, double 
     ResetResultArray(arr, 4);
 
     CDPoint found[4];
-    int count = geombase_detail::EllipseCrossings(c1, a1, b1, theta1, c2, a2, b2, theta2, found);
+    const geombase_detail::EllipseAngles trig{std::cos(theta1), std::sin(theta1), std::cos(theta2),
+                                              std::sin(theta2)};
+    int count = geombase_detail::EllipseCrossings(c1, a1, b1, theta1, c2, a2, b2, theta2, trig, found);
     if (count == 0) return 0;
-    const CEllipseRate first(c1, a1, b1, theta1), second(c2, a2, b2, theta2);
+    const CEllipseRate first(c1, a1, b1, theta1, trig.c1, trig.s1),
+        second(c2, a2, b2, theta2, trig.c2, trig.s2);
     for (int i = 0; i < count; ++i) {
         CDPoint rate1 = first.At(found[i]);
         CDPoint rate2 = second.At(found[i]);
