@@ -110,10 +110,10 @@ CDPoint Centre(const CDRect& r) {
 }
 
 // The straight part of the search: a chord with both control points on it that runs along an
-// axis within 1e-5.
+// axis within 1e-5 (the axis test first: it is the cheap one).
 bool AxisStraight(CDPoint* part) {
-    return SplineIsLine(part) &&
-           (std::fabs(part[0].x - part[3].x) <= GEOM_EPS || std::fabs(part[0].y - part[3].y) <= GEOM_EPS);
+    return (std::fabs(part[0].x - part[3].x) <= GEOM_EPS || std::fabs(part[0].y - part[3].y) <= GEOM_EPS) &&
+           SplineIsLine(part);
 }
 
 bool Degenerate(const CDPoint* part) {
@@ -194,11 +194,13 @@ struct Piece {
 
 // Where the monotone piece meets the cut line on which coordinate Fixed equals at: the point for
 // the next pass and its parameter. A line strictly between the piece's ends meets it once, found
-// by the bracketed steps alone; otherwise the general crossing search decides, as for
-// GetSplineVLineInterPoints. False when the line finds no crossing.
+// by the bracketed steps alone, in the current part's parameters [lo, hi] where its ends' values
+// bracket it (the piece is monotone, so the crossing lies there), else in the whole piece's;
+// otherwise the general crossing search decides, as for GetSplineVLineInterPoints. False when
+// the line finds no crossing.
 template <double tagDPOINT::*Fixed, double tagDPOINT::*Free>
-bool CutLineCrossing(const Piece& piece, double at, CDRect& overlap, CIntersectArray& crossings,
-                     CDPoint& point, double& param) {
+bool CutLineCrossing(const Piece& piece, double at, double lo, double hi, CDRect& overlap,
+                     CIntersectArray& crossings, CDPoint& point, double& param) {
     const CDPoint* p = piece.p;
     const CDPoint* k = piece.k;
     const double f0 = p[0].*Fixed - at, f1 = p[3].*Fixed - at;
@@ -207,7 +209,11 @@ bool CutLineCrossing(const Piece& piece, double at, CDRect& overlap, CIntersectA
         // The values at the ends from the power form, as the general search sees them.
         const double v0 = coef[3], v1 = coef[0] + coef[1] + coef[2] + coef[3];
         if (v0 != 0 && v1 != 0 && (v0 < 0) != (v1 < 0)) {
-            const double t = GetPolynomialRootInBracket(coef, 3, 0, 1, v0, v1);
+            auto value = [&](double u) { return ((coef[0] * u + coef[1]) * u + coef[2]) * u + coef[3]; };
+            const double vl = value(lo), vh = value(hi);
+            const bool part = (lo > 0 || hi < 1) && vl != 0 && vh != 0 && (vl < 0) != (vh < 0);
+            const double t = part ? GetPolynomialRootInBracket(coef, 3, lo, hi, vl, vh)
+                                  : GetPolynomialRootInBracket(coef, 3, 0, 1, v0, v1);
             point.*Fixed = at;
             point.*Free = ((k[0].*Free * t + k[1].*Free) * t + k[2].*Free) * t + k[3].*Free;
             param = t;
@@ -223,11 +229,12 @@ bool CutLineCrossing(const Piece& piece, double at, CDRect& overlap, CIntersectA
     return true;
 }
 
-bool CutLineCrossing(const Piece& piece, bool vertical, double at, CDRect& overlap,
+bool CutLineCrossing(const Piece& piece, bool vertical, double at, double lo, double hi, CDRect& overlap,
                      CIntersectArray& crossings, CDPoint& point, double& param) {
-    return vertical
-               ? CutLineCrossing<&tagDPOINT::x, &tagDPOINT::y>(piece, at, overlap, crossings, point, param)
-               : CutLineCrossing<&tagDPOINT::y, &tagDPOINT::x>(piece, at, overlap, crossings, point, param);
+    return vertical ? CutLineCrossing<&tagDPOINT::x, &tagDPOINT::y>(piece, at, lo, hi, overlap, crossings,
+                                                                    point, param)
+                    : CutLineCrossing<&tagDPOINT::y, &tagDPOINT::x>(piece, at, lo, hi, overlap, crossings,
+                                                                    point, param);
 }
 
 } // namespace
@@ -501,9 +508,11 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         CDPoint atA[3], atB[3];
         double onA[3], onB[3];
         bool missed = false;
+        const double la = Min(ta0, ta1), ha = Max(ta0, ta1), lb = Min(ub0, ub1), hb = Max(ub0, ub1);
         for (int l = 0; l < 3 && !missed; ++l)
-            missed = !CutLineCrossing(pieceA, vertical, lines[l], overlap, crossings, atA[l], onA[l]) ||
-                     !CutLineCrossing(pieceB, vertical, lines[l], overlap, crossings, atB[l], onB[l]);
+            missed =
+                !CutLineCrossing(pieceA, vertical, lines[l], la, ha, overlap, crossings, atA[l], onA[l]) ||
+                !CutLineCrossing(pieceB, vertical, lines[l], lb, hb, overlap, crossings, atB[l], onB[l]);
         if (missed) {
             // A line inside the pieces' extent that rounding kept off a piece: the overlap is
             // as near to the crossing as this pair gets.

@@ -196,6 +196,22 @@ template <int N = 0> inline double ValueAndSlope(const double* c, int n, double 
     return v;
 }
 
+// The same with half the second derivative in bend.
+template <int N = 0>
+inline double ValueSlopeBend(const double* c, int n, double x, double& slope, double& bend) {
+    n = Degree<N>(n);
+    double v = c[0];
+    double d = 0, h = 0;
+    for (int i = 1; i <= n; ++i) {
+        h = h * x + d;
+        d = d * x + v;
+        v = v * x + c[i];
+    }
+    slope = d;
+    bend = h;
+    return v;
+}
+
 template <int N = 0> inline double Value(const double* c, int n, double x) {
     n = Degree<N>(n);
     double v = c[0];
@@ -228,8 +244,8 @@ double BracketedRoot(const double* c, int n, double a, double b, double fa, doub
     double lastStep = b - a;
     int kept = 0;
     for (int step = 0; step < kMaxBracketSteps; ++step) {
-        double d;
-        const double f = ValueAndSlope<N>(c, n, x, d);
+        double d, bend;
+        const double f = ValueSlopeBend<N>(c, n, x, d, bend);
         if (f == 0) return x;
         if (std::fabs(f) < fbest) {
             fbest = std::fabs(f);
@@ -255,6 +271,11 @@ double BracketedRoot(const double* c, int n, double a, double b, double fa, doub
         if (!(next > a && next < b)) {
             next = a - fa * (b - a) / (fb - fa);
             if (!(next > a && next < b)) next = 0.5 * (a + b);
+        } else {
+            // Newton's step h leaves an error of about h^2 f'' / (2 f'): when that is within
+            // tolx, the step's end is the root and needs no further value.
+            const double h = next - x;
+            if (std::fabs(bend * h * h) <= tolx * std::fabs(d)) return next;
         }
         if (std::fabs(next - x) <= tolx || next == a || next == b) return next;
         lastStep = std::fabs(next - x);
