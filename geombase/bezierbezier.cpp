@@ -32,6 +32,8 @@ constexpr double kFlatness = 5e-3;
 constexpr double kClearSine = 0.2;
 // A polished crossing further than this from the point the search found is another crossing.
 constexpr double kPolishReach = 1e-3;
+// Share of a part's parameter range added at both ends of the bracket of its cut-line crossings.
+constexpr double kPartPad = 1e-3;
 // Parameter mark of a found point that is dropped.
 constexpr double kDropped = -2;
 
@@ -210,6 +212,11 @@ bool CutLineCrossing(const Piece& piece, double at, double lo, double hi, CDRect
         const double v0 = coef[3], v1 = coef[0] + coef[1] + coef[2] + coef[3];
         if (v0 != 0 && v1 != 0 && (v0 < 0) != (v1 < 0)) {
             auto value = [&](double u) { return ((coef[0] * u + coef[1]) * u + coef[2]) * u + coef[3]; };
+            // Widened a little: the overlap's edges are the parts' own ends, where the value is
+            // rounding noise of either sign.
+            const double pad = kPartPad * (hi - lo);
+            lo = Max(0.0, lo - pad);
+            hi = Min(1.0, hi + pad);
             const double vl = value(lo), vh = value(hi);
             const bool part = (lo > 0 || hi < 1) && vl != 0 && vh != 0 && (vl < 0) != (vh < 0);
             const double t = part ? GetPolynomialRootInBracket(coef, 3, lo, hi, vl, vh)
