@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "geombase/bezier.h"
 #include "geombase/bezierintersect.h"
@@ -134,24 +135,19 @@ int AxisSpecialPoints(double k3, double k2, double k1, double* params) {
     return n;
 }
 
-// The four work stacks of the subdivision: parts of both pieces by end points and parameters,
-// pushed and popped two entries at a time.
-struct PartStacks {
-    PointArray pointsA, pointsB;
-    ParamArray paramsA, paramsB;
+// The work stack of the subdivision: ends of the parts of both pieces, by point and parameter,
+// pushed and popped two at a time. One per thread, emptied by each search, so that its storage
+// is reused.
+struct PartStack {
+    struct End {
+        CDPoint a;
+        double ta;
+        CDPoint b;
+        double ub;
+    };
+    std::vector<End> ends;
 
-    PartStacks() {
-        pointsA.SetSize(0, 8);
-        pointsB.SetSize(0, 8);
-        paramsA.SetSize(0, 8);
-        paramsB.SetSize(0, 8);
-    }
-    void Push(const CDPoint& a, double ta, const CDPoint& b, double ub) {
-        pointsA.Add(a);
-        paramsA.Add(ta);
-        pointsB.Add(b);
-        paramsB.Add(ub);
-    }
+    void Push(const CDPoint& a, double ta, const CDPoint& b, double ub) { ends.push_back(End{a, ta, b, ub}); }
 };
 
 // Crossings of the segment with the line on which coordinate Fixed equals at; Free is the
@@ -421,21 +417,21 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         return 0;
 
     const Piece pieceA(A), pieceB(B);
-    PartStacks stacks;
-    stacks.Push(A[0], 0.0, B[0], 0.0);
-    stacks.Push(A[3], 1.0, B[3], 1.0);
-    CIntersectArray crossings;
+    thread_local PartStack stack;
+    stack.ends.clear();
+    stack.Push(A[0], 0.0, B[0], 0.0);
+    stack.Push(A[3], 1.0, B[3], 1.0);
+    thread_local CIntersectArray crossings;
+    ResetResultArray(crossings, -1);
     long pairs = 0;
-    while (stacks.pointsA.GetSize() > 0 && pairs++ < kMaxPairs) {
-        const INT_PTR n = stacks.pointsA.GetSize();
-        const CDPoint pa0 = stacks.pointsA[n - 2], pa1 = stacks.pointsA[n - 1];
-        const CDPoint pb0 = stacks.pointsB[n - 2], pb1 = stacks.pointsB[n - 1];
-        const double ta0 = stacks.paramsA[n - 2], ta1 = stacks.paramsA[n - 1];
-        const double ub0 = stacks.paramsB[n - 2], ub1 = stacks.paramsB[n - 1];
-        stacks.pointsA.SetSize(n - 2);
-        stacks.pointsB.SetSize(n - 2);
-        stacks.paramsA.SetSize(n - 2);
-        stacks.paramsB.SetSize(n - 2);
+    while (!stack.ends.empty() && pairs++ < kMaxPairs) {
+        const size_t n = stack.ends.size();
+        const PartStack::End lower = stack.ends[n - 2], upper = stack.ends[n - 1];
+        stack.ends.resize(n - 2);
+        const CDPoint pa0 = lower.a, pa1 = upper.a;
+        const CDPoint pb0 = lower.b, pb1 = upper.b;
+        const double ta0 = lower.ta, ta1 = upper.ta;
+        const double ub0 = lower.ub, ub1 = upper.ub;
 
         // Direct tests on the parts, re-extracted from the whole pieces by parameter.
         bool eligible = std::fabs(ta0 - ta1) >= GEOM_EPS;
@@ -526,10 +522,10 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
             add(Centre(overlap), (ta0 + ta1) / 2, (ub0 + ub1) / 2);
             continue;
         }
-        stacks.Push(atA[0], onA[0], atB[0], onB[0]);
-        stacks.Push(atA[1], onA[1], atB[1], onB[1]);
-        stacks.Push(atA[1], onA[1], atB[1], onB[1]);
-        stacks.Push(atA[2], onA[2], atB[2], onB[2]);
+        stack.Push(atA[0], onA[0], atB[0], onB[0]);
+        stack.Push(atA[1], onA[1], atB[1], onB[1]);
+        stack.Push(atA[1], onA[1], atB[1], onB[1]);
+        stack.Push(atA[2], onA[2], atB[2], onB[2]);
     }
     return static_cast<int>(out.GetSize());
 }
