@@ -136,8 +136,8 @@ int AxisSpecialPoints(double k3, double k2, double k1, double* params) {
 }
 
 // The work stack of the subdivision: ends of the parts of both pieces, by point and parameter,
-// pushed and popped two at a time. One per thread, emptied by each search, so that its storage
-// is reused.
+// pushed and popped two at a time, and the cut lines' crossings. Made by the caller of many
+// searches and emptied by each, so that its storage is reused.
 struct PartStack {
     struct End {
         CDPoint a;
@@ -146,6 +146,7 @@ struct PartStack {
         double ub;
     };
     std::vector<End> ends;
+    CIntersectArray crossings;
 
     void Push(const CDPoint& a, double ta, const CDPoint& b, double ub) { ends.push_back(End{a, ta, b, ub}); }
 };
@@ -395,7 +396,7 @@ bool ChordsSettle(const CDPoint* A, const CDPoint* B, const CDPoint* g, const CD
 }
 
 // The search; with params, the parameters on both pieces of every point found go there too.
-int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* second) {
+int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* second, PartStack& stack) {
     CDPoint* A = first;
     CDPoint* B = second;
     auto add = [&](const CDPoint& p, double ta, double ub) {
@@ -417,11 +418,10 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         return 0;
 
     const Piece pieceA(A), pieceB(B);
-    thread_local PartStack stack;
+    CIntersectArray& crossings = stack.crossings;
     stack.ends.clear();
     stack.Push(A[0], 0.0, B[0], 0.0);
     stack.Push(A[3], 1.0, B[3], 1.0);
-    thread_local CIntersectArray crossings;
     ResetResultArray(crossings, -1);
     long pairs = 0;
     while (!stack.ends.empty() && pairs++ < kMaxPairs) {
@@ -533,7 +533,8 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
 } // namespace
 
 int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* second) {
-    return Subdivide(out, nullptr, first, second);
+    PartStack stack;
+    return Subdivide(out, nullptr, first, second, stack);
 }
 
 int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
@@ -555,6 +556,7 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
     PointArray found;
     FoundParams params;
     CIntersectArray records;
+    PartStack stack;
     int count = 0;
     for (int i = 0; i + 1 < na; ++i) {
         CDPoint pa[4];
@@ -568,7 +570,7 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
             ResetResultArray(params.t, -1);
             ResetResultArray(params.s, -1);
             if (!straightA && !straightB[j]) {
-                Subdivide(found, &params, pa, pb);
+                Subdivide(found, &params, pa, pb, stack);
             } else {
                 if (straightA && straightB[j])
                     GetPointsofLineLineIntersect(records, pa[0], pa[3], pb[0], pb[3]);
