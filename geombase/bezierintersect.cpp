@@ -47,13 +47,14 @@ int GetPointsofLineSplineIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p
     // Signed distance of a point from the line. A segment lying on the line has no crossing; one
     // whose control points all lie beyond the touching band on one side has none either (the
     // curve stays within their hull).
-    auto side = [&](const CDPoint& p) { return (dy * p.x - dx * p.y) / len; };
+    // The distances times the line's length, against the band times that length: no division.
+    const double band = kTouchDistance * len;
     bool along = true, above = true, below = true;
     for (int i = 0; i < 4; ++i) {
-        const double d = side(rel[i]);
-        along = along && std::fabs(d) <= kTouchDistance;
-        above = above && d > kTouchDistance;
-        below = below && d < -kTouchDistance;
+        const double d = dy * rel[i].x - dx * rel[i].y;
+        along = along && std::fabs(d) <= band;
+        above = above && d > band;
+        below = below && d < -band;
     }
     if (along || above || below) return 0;
     CDPoint Q[4], k[4];

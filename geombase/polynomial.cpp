@@ -443,10 +443,11 @@ constexpr int kIsolationDepth = 4;
 // they all share one sign beyond touch (the graph lies within their hull), one simple root when
 // they change sign once (at most that many crossings), bracketed by the ends; otherwise both
 // halves, split by de Casteljau's rule, up to kIsolationDepth times, and then the general
-// search. Roots ascending; returns their count.
+// search. flo and fhi are the values at lo and hi when known, else NaN. Roots ascending; returns
+// their count.
 template <int N = 0>
-int Isolate(const double* c, int n, const double* b, double lo, double hi, double touch, double noise,
-            int depth, double* roots) {
+int Isolate(const double* c, int n, const double* b, double lo, double hi, double flo, double fhi,
+            double touch, double noise, int depth, double* roots) {
     n = Degree<N>(n);
     int changes = 0, last = 0;
     bool trusted = true, within = false;
@@ -461,7 +462,8 @@ int Isolate(const double* c, int n, const double* b, double lo, double hi, doubl
     if (trusted) {
         if (changes == 0 && !within) return 0;
         if (changes == 1) {
-            const double flo = Value<N>(c, n, lo), fhi = Value<N>(c, n, hi);
+            if (std::isnan(flo)) flo = Value<N>(c, n, lo);
+            if (std::isnan(fhi)) fhi = Value<N>(c, n, hi);
             if (flo != 0 && fhi != 0 && (flo < 0) != (fhi < 0)) {
                 // Where the control polygon crosses zero: near the root, closer than the chord's
                 // crossing when the graph bends.
@@ -485,9 +487,10 @@ int Isolate(const double* c, int n, const double* b, double lo, double hi, doubl
             row[k] = 0.5 * (row[k] + row[k + 1]);
     }
     const double mid = 0.5 * (lo + hi);
-    int count = Isolate<N>(c, n, left, lo, mid, touch, noise, depth - 1, roots);
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    int count = Isolate<N>(c, n, left, lo, mid, flo, unknown, touch, noise, depth - 1, roots);
     double more[kMaxIntervalDegree + 1];
-    const int m = Isolate<N>(c, n, right, mid, hi, touch, noise, depth - 1, more);
+    const int m = Isolate<N>(c, n, right, mid, hi, unknown, fhi, touch, noise, depth - 1, more);
     for (int i = 0; i < m; ++i)
         if (count == 0 || more[i] != roots[count - 1]) roots[count++] = more[i];
     return count;
@@ -506,12 +509,14 @@ int RootsOfScaled(const double* coef, int n, double lo, double hi, double touch,
         c[i] = coef[i] / scale;
     if (n < 1 || !(lo < hi)) return RootsInInterval(c, n, lo, hi, touch / scale, EndTolerance(lo, hi), roots);
     // Ends whose values are within rounding of 0 are roots that only the general search reports.
-    if (EndValue<N>(c, n, lo, touch / scale) == 0 || EndValue<N>(c, n, hi, touch / scale) == 0)
+    // Otherwise they are the plain values there.
+    const double flo = EndValue<N>(c, n, lo, touch / scale), fhi = EndValue<N>(c, n, hi, touch / scale);
+    if (flo == 0 || fhi == 0)
         return RootsInInterval(c, n, lo, hi, touch / scale, EndTolerance(lo, hi), roots);
     double b[kMaxIntervalDegree + 1], size;
     BernsteinCoefficients<N>(c, n, lo, hi, b, size);
     const double noise = 64 * n * n * std::numeric_limits<double>::epsilon() * size;
-    return Isolate<N>(c, n, b, lo, hi, touch / scale, noise, kIsolationDepth, roots);
+    return Isolate<N>(c, n, b, lo, hi, flo, fhi, touch / scale, noise, kIsolationDepth, roots);
 }
 
 } // namespace
