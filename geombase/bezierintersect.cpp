@@ -45,10 +45,10 @@ int GetPointsofLineSplineIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p
     double dy = q2.y - q1.y;
     const double len = std::sqrt(dx * dx + dy * dy);
     if (!(len > 0)) return 0;
-    // Signed distance of a point from the line. A segment lying on the line has no crossing; one
-    // whose control points all lie beyond the touching band on one side has none either (the
-    // curve stays within their hull).
-    // The distances times the line's length, against the band times that length: no division.
+    // Signed distance of a point from the line, times the line's length (no division), against
+    // the touching band times that length. A segment lying on the line has no crossing; one
+    // whose control points all lie beyond the band on one side has none either (the curve stays
+    // within their hull).
     const double band = kTouchDistance * len;
     bool along = true, above = true, below = true;
     for (int i = 0; i < 4; ++i) {

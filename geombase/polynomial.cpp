@@ -183,20 +183,8 @@ template <int N> constexpr int Degree(int n) {
     return N > 0 ? N : n;
 }
 
-// Value and slope of coef[0] x^n + ... + coef[n] at x (Horner).
-template <int N = 0> inline double ValueAndSlope(const double* c, int n, double x, double& slope) {
-    n = Degree<N>(n);
-    double v = c[0];
-    double d = 0;
-    for (int i = 1; i <= n; ++i) {
-        d = d * x + v;
-        v = v * x + c[i];
-    }
-    slope = d;
-    return v;
-}
-
-// The same with half the second derivative in bend.
+// Value and slope of coef[0] x^n + ... + coef[n] at x, and half the second derivative in bend
+// (Horner).
 template <int N = 0>
 inline double ValueSlopeBend(const double* c, int n, double x, double& slope, double& bend) {
     n = Degree<N>(n);
