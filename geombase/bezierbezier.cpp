@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "geombase/bezier.h"
 #include "geombase/bezierintersect.h"
@@ -32,6 +33,8 @@ constexpr double kFlatness = 5e-3;
 constexpr double kClearSine = 0.2;
 // A polished crossing further than this from the point the search found is another crossing.
 constexpr double kPolishReach = 1e-3;
+// Share of a part's parameter range added at both ends of the bracket of its cut-line crossings.
+constexpr double kPartPad = 1e-3;
 // Parameter mark of a found point that is dropped.
 constexpr double kDropped = -2;
 
@@ -110,10 +113,10 @@ CDPoint Centre(const CDRect& r) {
 }
 
 // The straight part of the search: a chord with both control points on it that runs along an
-// axis within 1e-5.
+// axis within 1e-5 (the axis test first: it is the cheap one).
 bool AxisStraight(CDPoint* part) {
-    return SplineIsLine(part) &&
-           (std::fabs(part[0].x - part[3].x) <= GEOM_EPS || std::fabs(part[0].y - part[3].y) <= GEOM_EPS);
+    return (std::fabs(part[0].x - part[3].x) <= GEOM_EPS || std::fabs(part[0].y - part[3].y) <= GEOM_EPS) &&
+           SplineIsLine(part);
 }
 
 bool Degenerate(const CDPoint* part) {
@@ -132,24 +135,20 @@ int AxisSpecialPoints(double k3, double k2, double k1, double* params) {
     return n;
 }
 
-// The four work stacks of the subdivision: parts of both pieces by end points and parameters,
-// pushed and popped two entries at a time.
-struct PartStacks {
-    PointArray pointsA, pointsB;
-    ParamArray paramsA, paramsB;
+// The work stack of the subdivision: ends of the parts of both pieces, by point and parameter,
+// pushed and popped two at a time, and the cut lines' crossings. Made by the caller of many
+// searches and emptied by each, so that its storage is reused.
+struct PartStack {
+    struct End {
+        CDPoint a;
+        double ta;
+        CDPoint b;
+        double ub;
+    };
+    std::vector<End> ends;
+    CIntersectArray crossings;
 
-    PartStacks() {
-        pointsA.SetSize(0, 8);
-        pointsB.SetSize(0, 8);
-        paramsA.SetSize(0, 8);
-        paramsB.SetSize(0, 8);
-    }
-    void Push(const CDPoint& a, double ta, const CDPoint& b, double ub) {
-        pointsA.Add(a);
-        paramsA.Add(ta);
-        pointsB.Add(b);
-        paramsB.Add(ub);
-    }
+    void Push(const CDPoint& a, double ta, const CDPoint& b, double ub) { ends.push_back(End{a, ta, b, ub}); }
 };
 
 // Crossings of the segment with the line on which coordinate Fixed equals at; Free is the
@@ -194,11 +193,13 @@ struct Piece {
 
 // Where the monotone piece meets the cut line on which coordinate Fixed equals at: the point for
 // the next pass and its parameter. A line strictly between the piece's ends meets it once, found
-// by the bracketed steps alone; otherwise the general crossing search decides, as for
-// GetSplineVLineInterPoints. False when the line finds no crossing.
+// by the bracketed steps alone, in the current part's parameters [lo, hi] where its ends' values
+// bracket it (the piece is monotone, so the crossing lies there), else in the whole piece's;
+// otherwise the general crossing search decides, as for GetSplineVLineInterPoints. False when
+// the line finds no crossing.
 template <double tagDPOINT::*Fixed, double tagDPOINT::*Free>
-bool CutLineCrossing(const Piece& piece, double at, CDRect& overlap, CIntersectArray& crossings,
-                     CDPoint& point, double& param) {
+bool CutLineCrossing(const Piece& piece, double at, double lo, double hi, CDRect& overlap,
+                     CIntersectArray& crossings, CDPoint& point, double& param) {
     const CDPoint* p = piece.p;
     const CDPoint* k = piece.k;
     const double f0 = p[0].*Fixed - at, f1 = p[3].*Fixed - at;
@@ -207,7 +208,16 @@ bool CutLineCrossing(const Piece& piece, double at, CDRect& overlap, CIntersectA
         // The values at the ends from the power form, as the general search sees them.
         const double v0 = coef[3], v1 = coef[0] + coef[1] + coef[2] + coef[3];
         if (v0 != 0 && v1 != 0 && (v0 < 0) != (v1 < 0)) {
-            const double t = GetPolynomialRootInBracket(coef, 3, 0, 1, v0, v1);
+            auto value = [&](double u) { return ((coef[0] * u + coef[1]) * u + coef[2]) * u + coef[3]; };
+            // Widened a little: the overlap's edges are the parts' own ends, where the value is
+            // rounding noise of either sign.
+            const double pad = kPartPad * (hi - lo);
+            lo = Max(0.0, lo - pad);
+            hi = Min(1.0, hi + pad);
+            const double vl = value(lo), vh = value(hi);
+            const bool part = (lo > 0 || hi < 1) && vl != 0 && vh != 0 && (vl < 0) != (vh < 0);
+            const double t = part ? GetPolynomialRootInBracket(coef, 3, lo, hi, vl, vh)
+                                  : GetPolynomialRootInBracket(coef, 3, 0, 1, v0, v1);
             point.*Fixed = at;
             point.*Free = ((k[0].*Free * t + k[1].*Free) * t + k[2].*Free) * t + k[3].*Free;
             param = t;
@@ -223,11 +233,12 @@ bool CutLineCrossing(const Piece& piece, double at, CDRect& overlap, CIntersectA
     return true;
 }
 
-bool CutLineCrossing(const Piece& piece, bool vertical, double at, CDRect& overlap,
+bool CutLineCrossing(const Piece& piece, bool vertical, double at, double lo, double hi, CDRect& overlap,
                      CIntersectArray& crossings, CDPoint& point, double& param) {
-    return vertical
-               ? CutLineCrossing<&tagDPOINT::x, &tagDPOINT::y>(piece, at, overlap, crossings, point, param)
-               : CutLineCrossing<&tagDPOINT::y, &tagDPOINT::x>(piece, at, overlap, crossings, point, param);
+    return vertical ? CutLineCrossing<&tagDPOINT::x, &tagDPOINT::y>(piece, at, lo, hi, overlap, crossings,
+                                                                    point, param)
+                    : CutLineCrossing<&tagDPOINT::y, &tagDPOINT::x>(piece, at, lo, hi, overlap, crossings,
+                                                                    point, param);
 }
 
 } // namespace
@@ -385,7 +396,7 @@ bool ChordsSettle(const CDPoint* A, const CDPoint* B, const CDPoint* g, const CD
 }
 
 // The search; with params, the parameters on both pieces of every point found go there too.
-int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* second) {
+int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* second, PartStack& stack) {
     CDPoint* A = first;
     CDPoint* B = second;
     auto add = [&](const CDPoint& p, double ta, double ub) {
@@ -407,21 +418,20 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         return 0;
 
     const Piece pieceA(A), pieceB(B);
-    PartStacks stacks;
-    stacks.Push(A[0], 0.0, B[0], 0.0);
-    stacks.Push(A[3], 1.0, B[3], 1.0);
-    CIntersectArray crossings;
+    CIntersectArray& crossings = stack.crossings;
+    stack.ends.clear();
+    stack.Push(A[0], 0.0, B[0], 0.0);
+    stack.Push(A[3], 1.0, B[3], 1.0);
+    ResetResultArray(crossings, -1);
     long pairs = 0;
-    while (stacks.pointsA.GetSize() > 0 && pairs++ < kMaxPairs) {
-        const INT_PTR n = stacks.pointsA.GetSize();
-        const CDPoint pa0 = stacks.pointsA[n - 2], pa1 = stacks.pointsA[n - 1];
-        const CDPoint pb0 = stacks.pointsB[n - 2], pb1 = stacks.pointsB[n - 1];
-        const double ta0 = stacks.paramsA[n - 2], ta1 = stacks.paramsA[n - 1];
-        const double ub0 = stacks.paramsB[n - 2], ub1 = stacks.paramsB[n - 1];
-        stacks.pointsA.SetSize(n - 2);
-        stacks.pointsB.SetSize(n - 2);
-        stacks.paramsA.SetSize(n - 2);
-        stacks.paramsB.SetSize(n - 2);
+    while (!stack.ends.empty() && pairs++ < kMaxPairs) {
+        const size_t n = stack.ends.size();
+        const PartStack::End lower = stack.ends[n - 2], upper = stack.ends[n - 1];
+        stack.ends.resize(n - 2);
+        const CDPoint pa0 = lower.a, pa1 = upper.a;
+        const CDPoint pb0 = lower.b, pb1 = upper.b;
+        const double ta0 = lower.ta, ta1 = upper.ta;
+        const double ub0 = lower.ub, ub1 = upper.ub;
 
         // Direct tests on the parts, re-extracted from the whole pieces by parameter.
         bool eligible = std::fabs(ta0 - ta1) >= GEOM_EPS;
@@ -501,19 +511,21 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         CDPoint atA[3], atB[3];
         double onA[3], onB[3];
         bool missed = false;
+        const double la = Min(ta0, ta1), ha = Max(ta0, ta1), lb = Min(ub0, ub1), hb = Max(ub0, ub1);
         for (int l = 0; l < 3 && !missed; ++l)
-            missed = !CutLineCrossing(pieceA, vertical, lines[l], overlap, crossings, atA[l], onA[l]) ||
-                     !CutLineCrossing(pieceB, vertical, lines[l], overlap, crossings, atB[l], onB[l]);
+            missed =
+                !CutLineCrossing(pieceA, vertical, lines[l], la, ha, overlap, crossings, atA[l], onA[l]) ||
+                !CutLineCrossing(pieceB, vertical, lines[l], lb, hb, overlap, crossings, atB[l], onB[l]);
         if (missed) {
             // A line inside the pieces' extent that rounding kept off a piece: the overlap is
             // as near to the crossing as this pair gets.
             add(Centre(overlap), (ta0 + ta1) / 2, (ub0 + ub1) / 2);
             continue;
         }
-        stacks.Push(atA[0], onA[0], atB[0], onB[0]);
-        stacks.Push(atA[1], onA[1], atB[1], onB[1]);
-        stacks.Push(atA[1], onA[1], atB[1], onB[1]);
-        stacks.Push(atA[2], onA[2], atB[2], onB[2]);
+        stack.Push(atA[0], onA[0], atB[0], onB[0]);
+        stack.Push(atA[1], onA[1], atB[1], onB[1]);
+        stack.Push(atA[1], onA[1], atB[1], onB[1]);
+        stack.Push(atA[2], onA[2], atB[2], onB[2]);
     }
     return static_cast<int>(out.GetSize());
 }
@@ -521,7 +533,8 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
 } // namespace
 
 int SubdivideSplinePairIntersect(PointArray& out, CDPoint* first, CDPoint* second) {
-    return Subdivide(out, nullptr, first, second);
+    PartStack stack;
+    return Subdivide(out, nullptr, first, second, stack);
 }
 
 int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
@@ -543,6 +556,7 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
     PointArray found;
     FoundParams params;
     CIntersectArray records;
+    PartStack stack;
     int count = 0;
     for (int i = 0; i + 1 < na; ++i) {
         CDPoint pa[4];
@@ -556,7 +570,7 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
             ResetResultArray(params.t, -1);
             ResetResultArray(params.s, -1);
             if (!straightA && !straightB[j]) {
-                Subdivide(found, &params, pa, pb);
+                Subdivide(found, &params, pa, pb, stack);
             } else {
                 if (straightA && straightB[j])
                     GetPointsofLineLineIntersect(records, pa[0], pa[3], pb[0], pb[3]);

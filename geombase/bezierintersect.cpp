@@ -1,6 +1,7 @@
 #include "geombase/bezierintersect.h"
 
 #include <cmath>
+#include <limits>
 
 #include "geombase/constants.h"
 #include "geombase/bezier.h"
@@ -44,16 +45,17 @@ int GetPointsofLineSplineIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p
     double dy = q2.y - q1.y;
     const double len = std::sqrt(dx * dx + dy * dy);
     if (!(len > 0)) return 0;
-    // Signed distance of a point from the line. A segment lying on the line has no crossing; one
-    // whose control points all lie beyond the touching band on one side has none either (the
-    // curve stays within their hull).
-    auto side = [&](const CDPoint& p) { return (dy * p.x - dx * p.y) / len; };
+    // Signed distance of a point from the line, times the line's length (no division), against
+    // the touching band times that length. A segment lying on the line has no crossing; one
+    // whose control points all lie beyond the band on one side has none either (the curve stays
+    // within their hull).
+    const double band = kTouchDistance * len;
     bool along = true, above = true, below = true;
     for (int i = 0; i < 4; ++i) {
-        const double d = side(rel[i]);
-        along = along && std::fabs(d) <= kTouchDistance;
-        above = above && d > kTouchDistance;
-        below = below && d < -kTouchDistance;
+        const double d = dy * rel[i].x - dx * rel[i].y;
+        along = along && std::fabs(d) <= band;
+        above = above && d > band;
+        below = below && d < -band;
     }
     if (along || above || below) return 0;
     CDPoint Q[4], k[4];
@@ -65,13 +67,22 @@ int GetPointsofLineSplineIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p
     // Newton steps on the cubic itself, not made monic (the division by a small leading
     // coefficient is what cancels); its value over the line's length is the distance.
     const double inv = 1 / len;
+    auto distance = [&](double u, double& slope) {
+        slope = ((3 * coef[0] * u + 2 * coef[1]) * u + coef[2]) * inv;
+        return (((coef[0] * u + coef[1]) * u + coef[2]) * u + coef[3]) * inv;
+    };
+    // A root whose Newton step is within a few units in the last place of the interval's ends
+    // (as the bracketed search leaves a simple root) is kept as it is; others (a touching root at
+    // a critical point, an end) are polished.
+    const double settled = 4 * std::numeric_limits<double>::epsilon() * 1.00001;
     auto polish = [&](double t0, double& dist) {
-        return PolishRoot(
-            [&](double u, double& slope) {
-                slope = ((3 * coef[0] * u + 2 * coef[1]) * u + coef[2]) * inv;
-                return (((coef[0] * u + coef[1]) * u + coef[2]) * u + coef[3]) * inv;
-            },
-            t0, -GEOM_EPS, 1.00001, dist);
+        double slope;
+        const double f = distance(t0, slope);
+        if (std::fabs(f) <= settled * std::fabs(slope)) {
+            dist = std::fabs(f);
+            return t0;
+        }
+        return PolishRoot(distance, t0, -GEOM_EPS, 1.00001, dist);
     };
     double roots[3];
     const int n = GetPolynomialRootsInInterval(coef, 3, -GEOM_EPS, 1.00001, len * kTouchDistance, roots);

@@ -110,9 +110,15 @@ int EllipsePair::Points(CDPoint* out, double* roots, int n, Test test) const {
 
 int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2, double a2, double b2,
                      double theta2, CDPoint* out) {
+    const EllipseAngles trig{std::cos(theta1), std::sin(theta1), std::cos(theta2), std::sin(theta2)};
+    return EllipseCrossings(c1, a1, b1, theta1, c2, a2, b2, theta2, trig, out);
+}
+
+int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2, double a2, double b2,
+                     double theta2, const EllipseAngles& trig, CDPoint* out) {
     // The first ellipse's point in the second's frame, scaled by its semi-axes:
     // x = x0 + xc cos phi + xs sin phi, y = y0 + yc cos phi + ys sin phi.
-    const double c = std::cos(theta2), s = std::sin(theta2);
+    const double c = trig.c2, s = trig.s2;
     const double dx = c1.x - c2.x, dy = c1.y - c2.y;
     const double delta = theta1 - theta2;
     const double cd = std::cos(delta), sd = std::sin(delta);
@@ -145,7 +151,7 @@ int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2
     // On the ellipse the gradient is at least 2 / max(a2, b2) long; the quartic is the form
     // times (1 + tau^2)^2, at least 1.
     const double touch = kTouchDistance * 2 / std::fmax(std::fabs(a2), std::fabs(b2));
-    const double ct1 = std::cos(theta1), st1 = std::sin(theta1);
+    const double ct1 = trig.c1, st1 = trig.s1;
     int count = 0;
     double foundC[4], foundS[4];
     // On the second half turn cos phi and sin phi change sign.

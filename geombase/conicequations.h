@@ -55,6 +55,12 @@ struct EllipsePair {
 // each other without crossing is a touching point. Ascending in phi from -pi/2. Returns the count.
 int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2, double a2, double b2,
                      double theta2, CDPoint* out);
+// The same with the cosines and sines of theta1 and theta2 given by the caller.
+struct EllipseAngles {
+    double c1, s1, c2, s2;
+};
+int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2, double a2, double b2,
+                     double theta2, const EllipseAngles& trig, CDPoint* out);
 
 // The sextic |B(t)|^2 - c of a Bezier segment in power form k (k[0] t^3 + ... + k[3]), with
 // the x products weighted by wx and the y products by wy; coef gets 7 values, highest power

@@ -61,7 +61,17 @@ CDPoint GetCircleRate(const CDPoint& pt, const CDPoint& centre, double) {
 }
 
 CDPoint GetEllipseRate(const CDPoint& pt, const CDPoint& centre, double a, double b, double theta) {
-    CDPoint q = (pt - centre).GetRotate(-theta);
-    CDPoint t(q.y * a / b, -q.x * b / a);
-    return t.GetRotate(theta);
+    return CEllipseRate(centre, a, b, theta).At(pt);
+}
+
+CEllipseRate::CEllipseRate(const CDPoint& centre, double a, double b, double theta)
+    : centre_(centre), a_(a), b_(b), forth_(theta), back_(forth_.Reversed()) {}
+
+CEllipseRate::CEllipseRate(const CDPoint& centre, double a, double b, double theta, double c, double s)
+    : centre_(centre), a_(a), b_(b), forth_(theta, c, s), back_(forth_.Reversed()) {}
+
+CDPoint CEllipseRate::At(const CDPoint& pt) const {
+    CDPoint q = back_(pt - centre_);
+    CDPoint t(q.y * a_ / b_, -q.x * b_ / a_);
+    return forth_(t);
 }

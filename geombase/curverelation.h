@@ -29,3 +29,17 @@ CDPoint GetCircleRate(const CDPoint& pt, const CDPoint& centre, double r);
 // Tangent of the ellipse at pt in the clockwise sense (not normalised); equals GetCircleRate
 // for a = b.
 CDPoint GetEllipseRate(const CDPoint& pt, const CDPoint& centre, double a, double b, double theta);
+
+// GetEllipseRate of one ellipse at many points, its rotations found once.
+class CEllipseRate {
+public:
+    CEllipseRate(const CDPoint& centre, double a, double b, double theta);
+    // With c = cos theta and s = sin theta known.
+    CEllipseRate(const CDPoint& centre, double a, double b, double theta, double c, double s);
+    CDPoint At(const CDPoint& pt) const;
+
+private:
+    CDPoint centre_;
+    double a_, b_;
+    CDTurn forth_, back_;
+};

@@ -73,15 +73,54 @@ int CDPoint::IsSameDirection(const tagDPOINT& q) const noexcept {
 }
 
 CDPoint CDPoint::GetRotate(double theta) const noexcept {
-    if (std::fabs(theta - GEOM_HALF_PI) < GEOM_EPS) return CDPoint(-y, x);
-    if (std::fabs(theta - GEOM_PI) < GEOM_EPS) return CDPoint(-x, -y);
-    if (std::fabs(theta - GEOM_3HALF_PI) < GEOM_EPS) return CDPoint(y, -x);
-    if (std::fabs(theta + GEOM_HALF_PI) < GEOM_EPS) return CDPoint(y, -x);
-    if (std::fabs(theta) < GEOM_EPS) return *this;
-    if (std::fabs(theta - GEOM_PI - GEOM_PI) < GEOM_EPS) return *this;
-    double c = std::cos(theta);
-    double s = std::sin(theta);
-    return CDPoint(x * c - y * s, x * s + y * c);
+    return CDTurn(theta)(*this);
+}
+
+CDTurn::Kind CDTurn::KindOf(double theta) noexcept {
+    if (std::fabs(theta - GEOM_HALF_PI) < GEOM_EPS) return kQuarter;
+    if (std::fabs(theta - GEOM_PI) < GEOM_EPS) return kHalf;
+    if (std::fabs(theta - GEOM_3HALF_PI) < GEOM_EPS) return kBackQuarter;
+    if (std::fabs(theta + GEOM_HALF_PI) < GEOM_EPS) return kBackQuarter;
+    if (std::fabs(theta) < GEOM_EPS) return kNone;
+    if (std::fabs(theta - GEOM_PI - GEOM_PI) < GEOM_EPS) return kNone;
+    return kGeneral;
+}
+
+CDTurn::CDTurn(double theta) noexcept : theta_(theta), kind_(KindOf(theta)) {
+    if (kind_ == kGeneral) {
+        c_ = std::cos(theta);
+        s_ = std::sin(theta);
+        trig_ = true;
+    }
+}
+
+CDTurn::CDTurn(double theta, double c, double s) noexcept
+    : theta_(theta), kind_(KindOf(theta)), trig_(true), c_(c), s_(s) {}
+
+CDTurn CDTurn::Reversed() const noexcept {
+    if (!trig_) return CDTurn(-theta_);
+    CDTurn back = *this;
+    back.theta_ = -theta_;
+    back.kind_ = KindOf(-theta_);
+    // cos is even and sin odd, to the last bit.
+    back.s_ = -s_;
+    return back;
+}
+
+CDPoint CDTurn::operator()(const CDPoint& p) const noexcept {
+    switch (kind_) {
+    case kQuarter:
+        return CDPoint(-p.y, p.x);
+    case kHalf:
+        return CDPoint(-p.x, -p.y);
+    case kBackQuarter:
+        return CDPoint(p.y, -p.x);
+    case kNone:
+        return p;
+    case kGeneral:
+        break;
+    }
+    return CDPoint(p.x * c_ - p.y * s_, p.x * s_ + p.y * c_);
 }
 
 int CDVector::Normalize() noexcept {

@@ -127,6 +127,26 @@ public:
     CDPoint GetRotate(double theta) const noexcept;
 };
 
+// A rotation by theta exactly as CDPoint::GetRotate applies it, with its cosine and sine found
+// once for many points.
+class CDTurn {
+public:
+    explicit CDTurn(double theta) noexcept;
+    // The same turn with c = cos theta and s = sin theta known.
+    CDTurn(double theta, double c, double s) noexcept;
+    // The turn by -theta, from the same cosine and sine where it needs them.
+    CDTurn Reversed() const noexcept;
+    CDPoint operator()(const CDPoint& p) const noexcept;
+
+private:
+    enum Kind { kGeneral, kQuarter, kHalf, kBackQuarter, kNone };
+    static Kind KindOf(double theta) noexcept;
+    double theta_;
+    Kind kind_;
+    bool trig_ = false;
+    double c_ = 1, s_ = 0;
+};
+
 // An extent in model millimetres.
 class CDSize : public tagDSIZE {
 public:

@@ -285,10 +285,15 @@ int GetPointsofEllipseEllipseIntersect(CIntersectArray& arr, CDPoint c1, double 
     ResetResultArray(arr, 4);
 
     CDPoint found[4];
-    int count = geombase_detail::EllipseCrossings(c1, a1, b1, theta1, c2, a2, b2, theta2, found);
+    const geombase_detail::EllipseAngles trig{std::cos(theta1), std::sin(theta1), std::cos(theta2),
+                                              std::sin(theta2)};
+    int count = geombase_detail::EllipseCrossings(c1, a1, b1, theta1, c2, a2, b2, theta2, trig, found);
+    if (count == 0) return 0;
+    const CEllipseRate first(c1, a1, b1, theta1, trig.c1, trig.s1),
+        second(c2, a2, b2, theta2, trig.c2, trig.s2);
     for (int i = 0; i < count; ++i) {
-        CDPoint rate1 = GetEllipseRate(found[i], c1, a1, b1, theta1);
-        CDPoint rate2 = GetEllipseRate(found[i], c2, a2, b2, theta2);
+        CDPoint rate1 = first.At(found[i]);
+        CDPoint rate2 = second.At(found[i]);
         int32_t flags = INTERSECT_ON_FIRST | INTERSECT_ON_SECOND;
         if (rate1.IsSameDirection(rate2)) flags |= INTERSECT_TOUCH;
         AddPoint(arr, found[i], flags);

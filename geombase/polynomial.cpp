@@ -172,19 +172,36 @@ template <int N> int SolveGaussJordan(double (*M)[N], double* v, const int (&col
     return 1;
 }
 
-// Value and slope of coef[0] x^n + ... + coef[n] at x (Horner).
-inline double ValueAndSlope(const double* c, int n, double x, double& slope) {
+// The larger of two values; a NaN in a loses to b, as with fmax, without the library call.
+inline double Larger(double a, double b) {
+    return a > b ? a : b;
+}
+
+// The hot routines below take the degree both as a template argument N (the fixed degrees the
+// intersection members use, so that the loops unroll) and as n; N = 0 means n decides.
+template <int N> constexpr int Degree(int n) {
+    return N > 0 ? N : n;
+}
+
+// Value and slope of coef[0] x^n + ... + coef[n] at x, and half the second derivative in bend
+// (Horner).
+template <int N = 0>
+inline double ValueSlopeBend(const double* c, int n, double x, double& slope, double& bend) {
+    n = Degree<N>(n);
     double v = c[0];
-    double d = 0;
+    double d = 0, h = 0;
     for (int i = 1; i <= n; ++i) {
+        h = h * x + d;
         d = d * x + v;
         v = v * x + c[i];
     }
     slope = d;
+    bend = h;
     return v;
 }
 
-inline double Value(const double* c, int n, double x) {
+template <int N = 0> inline double Value(const double* c, int n, double x) {
+    n = Degree<N>(n);
     double v = c[0];
     for (int i = 1; i <= n; ++i)
         v = v * x + c[i];
@@ -200,10 +217,13 @@ constexpr double kCriticalTol = 1e-10;
 constexpr double kTinyStep = 1e-9;
 
 // The root of the polynomial in [a, b], whose ends have values of opposite signs (fa at a, fb
-// at b), to within tolx: from the secant point, Newton steps that stay inside the bracket, else
-// halvings.
-double BracketedRoot(const double* c, int n, double a, double b, double fa, double fb, double tolx) {
-    double x = a - fa * (b - a) / (fb - fa);
+// at b), to within tolx: from start if it lies inside, else the secant point, Newton steps that
+// stay inside the bracket, else halvings.
+template <int N = 0>
+double BracketedRoot(const double* c, int n, double a, double b, double fa, double fb, double tolx,
+                     double start = std::numeric_limits<double>::quiet_NaN()) {
+    double x = start;
+    if (!(x > a && x < b)) x = a - fa * (b - a) / (fb - fa);
     if (!(x > a && x < b)) x = 0.5 * (a + b);
     // Once the steps are tiny, a value that no longer shrinks is rounding noise: the point with
     // the smallest value so far is the root to this precision.
@@ -212,8 +232,8 @@ double BracketedRoot(const double* c, int n, double a, double b, double fa, doub
     double lastStep = b - a;
     int kept = 0;
     for (int step = 0; step < kMaxBracketSteps; ++step) {
-        double d;
-        const double f = ValueAndSlope(c, n, x, d);
+        double d, bend;
+        const double f = ValueSlopeBend<N>(c, n, x, d, bend);
         if (f == 0) return x;
         if (std::fabs(f) < fbest) {
             fbest = std::fabs(f);
@@ -239,6 +259,11 @@ double BracketedRoot(const double* c, int n, double a, double b, double fa, doub
         if (!(next > a && next < b)) {
             next = a - fa * (b - a) / (fb - fa);
             if (!(next > a && next < b)) next = 0.5 * (a + b);
+        } else {
+            // Newton's step h leaves an error of about h^2 f'' / (2 f'): when that is within
+            // tolx, the step's end is the root and needs no further value.
+            const double h = next - x;
+            if (std::fabs(bend * h * h) <= tolx * std::fabs(d)) return next;
         }
         if (std::fabs(next - x) <= tolx || next == a || next == b) return next;
         lastStep = std::fabs(next - x);
@@ -248,14 +273,15 @@ double BracketedRoot(const double* c, int n, double a, double b, double fa, doub
 }
 
 // The value at x, or 0 when it lies within its rounding error (or within touch) of 0.
-double EndValue(const double* c, int n, double x, double touch) {
+template <int N = 0> double EndValue(const double* c, int n, double x, double touch) {
+    n = Degree<N>(n);
     double v = c[0], e = std::fabs(c[0]);
     for (int i = 1; i <= n; ++i) {
         v = v * x + c[i];
         e = e * std::fabs(x) + std::fabs(c[i]);
     }
     const double noise = 4 * n * std::numeric_limits<double>::epsilon() * e;
-    return std::fabs(v) <= std::fmax(noise, touch) ? 0.0 : v;
+    return std::fabs(v) <= Larger(touch, noise) ? 0.0 : v;
 }
 
 int RootsInInterval(const double* c, int n, double lo, double hi, double touch, double tolx, double* roots) {
@@ -303,7 +329,7 @@ int RootsInInterval(const double* c, int n, double lo, double hi, double touch, 
     double crit[kMaxIntervalDegree];
     // The critical points only bound the monotone pieces: an error of 1e-10 of the interval
     // moves the value there by its square, far below anything a sign test could see.
-    const int m = RootsInInterval(der, n - 1, lo, hi, 0, std::fmax(tolx, kCriticalTol * (hi - lo)), crit);
+    const int m = RootsInInterval(der, n - 1, lo, hi, 0, Larger(kCriticalTol * (hi - lo), tolx), crit);
 
     double pts[kMaxIntervalDegree + 2];
     int np = 0;
@@ -360,7 +386,9 @@ const BernsteinWeights& Weights() {
 
 // The Bernstein coefficients of c (degree n, highest power first) on [lo, hi] into b; the
 // largest magnitude among the power coefficients on [0, 1] goes to size.
+template <int N = 0>
 void BernsteinCoefficients(const double* c, int n, double lo, double hi, double* b, double& size) {
+    n = Degree<N>(n);
     // Power coefficients in u on [0, 1], x = lo + w u, lowest power first (a Taylor shift, then
     // the scaling).
     const double w = hi - lo;
@@ -375,7 +403,7 @@ void BernsteinCoefficients(const double* c, int n, double lo, double hi, double*
     for (int i = 0; i <= n; ++i) {
         a[i] *= wp;
         wp *= w;
-        size = std::fmax(size, std::fabs(a[i]));
+        size = Larger(std::fabs(a[i]), size);
     }
     // b_k = sum over i <= k of C(k, i) / C(n, i) a_i.
     const BernsteinWeights& weights = Weights();
@@ -389,7 +417,7 @@ void BernsteinCoefficients(const double* c, int n, double lo, double hi, double*
 
 // Steps this small end a bracketed search: a few units in the last place of the interval's ends.
 double EndTolerance(double lo, double hi) {
-    return 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(lo), std::fabs(hi));
+    return 4 * std::numeric_limits<double>::epsilon() * Larger(std::fabs(lo), std::fabs(hi));
 }
 
 } // namespace
@@ -403,22 +431,33 @@ constexpr int kIsolationDepth = 4;
 // they all share one sign beyond touch (the graph lies within their hull), one simple root when
 // they change sign once (at most that many crossings), bracketed by the ends; otherwise both
 // halves, split by de Casteljau's rule, up to kIsolationDepth times, and then the general
-// search. Roots ascending; returns their count.
-int Isolate(const double* c, int n, const double* b, double lo, double hi, double touch, double noise,
-            int depth, double* roots) {
-    int changes = 0;
+// search. flo and fhi are the values at lo and hi when known, else NaN. Roots ascending; returns
+// their count.
+template <int N = 0>
+int Isolate(const double* c, int n, const double* b, double lo, double hi, double flo, double fhi,
+            double touch, double noise, int depth, double* roots) {
+    n = Degree<N>(n);
+    int changes = 0, last = 0;
     bool trusted = true, within = false;
     for (int k = 0; k <= n; ++k) {
         trusted = trusted && std::fabs(b[k]) > noise;
         within = within || std::fabs(b[k]) <= touch;
-        if (k > 0 && (b[k] < 0) != (b[k - 1] < 0)) ++changes;
+        if (k > 0 && (b[k] < 0) != (b[k - 1] < 0)) {
+            ++changes;
+            last = k;
+        }
     }
     if (trusted) {
         if (changes == 0 && !within) return 0;
         if (changes == 1) {
-            const double flo = Value(c, n, lo), fhi = Value(c, n, hi);
+            if (std::isnan(flo)) flo = Value<N>(c, n, lo);
+            if (std::isnan(fhi)) fhi = Value<N>(c, n, hi);
             if (flo != 0 && fhi != 0 && (flo < 0) != (fhi < 0)) {
-                roots[0] = BracketedRoot(c, n, lo, hi, flo, fhi, EndTolerance(lo, hi));
+                // Where the control polygon crosses zero: near the root, closer than the chord's
+                // crossing when the graph bends.
+                const double share = (last - 1 + b[last - 1] / (b[last - 1] - b[last])) / n;
+                roots[0] =
+                    BracketedRoot<N>(c, n, lo, hi, flo, fhi, EndTolerance(lo, hi), lo + (hi - lo) * share);
                 return 1;
             }
         }
@@ -436,12 +475,36 @@ int Isolate(const double* c, int n, const double* b, double lo, double hi, doubl
             row[k] = 0.5 * (row[k] + row[k + 1]);
     }
     const double mid = 0.5 * (lo + hi);
-    int count = Isolate(c, n, left, lo, mid, touch, noise, depth - 1, roots);
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    int count = Isolate<N>(c, n, left, lo, mid, flo, unknown, touch, noise, depth - 1, roots);
     double more[kMaxIntervalDegree + 1];
-    const int m = Isolate(c, n, right, mid, hi, touch, noise, depth - 1, more);
+    const int m = Isolate<N>(c, n, right, mid, hi, unknown, fhi, touch, noise, depth - 1, more);
     for (int i = 0; i < m; ++i)
         if (count == 0 || more[i] != roots[count - 1]) roots[count++] = more[i];
     return count;
+}
+
+template <int N = 0>
+int RootsOfScaled(const double* coef, int n, double lo, double hi, double touch, double* roots) {
+    n = Degree<N>(n);
+    // Scaled to a largest coefficient of 1, so that no step under- or overflows.
+    double scale = 0;
+    for (int i = 0; i <= n; ++i)
+        scale = Larger(std::fabs(coef[i]), scale);
+    if (!(scale > 0) || !std::isfinite(scale)) return 0;
+    double c[kMaxIntervalDegree + 1];
+    for (int i = 0; i <= n; ++i)
+        c[i] = coef[i] / scale;
+    if (n < 1 || !(lo < hi)) return RootsInInterval(c, n, lo, hi, touch / scale, EndTolerance(lo, hi), roots);
+    // Ends whose values are within rounding of 0 are roots that only the general search reports.
+    // Otherwise they are the plain values there.
+    const double flo = EndValue<N>(c, n, lo, touch / scale), fhi = EndValue<N>(c, n, hi, touch / scale);
+    if (flo == 0 || fhi == 0)
+        return RootsInInterval(c, n, lo, hi, touch / scale, EndTolerance(lo, hi), roots);
+    double b[kMaxIntervalDegree + 1], size;
+    BernsteinCoefficients<N>(c, n, lo, hi, b, size);
+    const double noise = 64 * n * n * std::numeric_limits<double>::epsilon() * size;
+    return Isolate<N>(c, n, b, lo, hi, flo, fhi, touch / scale, noise, kIsolationDepth, roots);
 }
 
 } // namespace
@@ -449,25 +512,22 @@ int Isolate(const double* c, int n, const double* b, double lo, double hi, doubl
 int GetPolynomialRootsInInterval(const double* coef, int n, double lo, double hi, double touch,
                                  double* roots) {
     if (n < 0 || n > kMaxIntervalDegree || !(lo <= hi)) return 0;
-    // Scaled to a largest coefficient of 1, so that no step under- or overflows.
-    double scale = 0;
-    for (int i = 0; i <= n; ++i)
-        scale = std::fmax(scale, std::fabs(coef[i]));
-    if (!(scale > 0) || !std::isfinite(scale)) return 0;
-    double c[kMaxIntervalDegree + 1];
-    for (int i = 0; i <= n; ++i)
-        c[i] = coef[i] / scale;
-    if (n < 1 || !(lo < hi)) return RootsInInterval(c, n, lo, hi, touch / scale, EndTolerance(lo, hi), roots);
-    // Ends whose values are within rounding of 0 are roots that only the general search reports.
-    if (EndValue(c, n, lo, touch / scale) == 0 || EndValue(c, n, hi, touch / scale) == 0)
-        return RootsInInterval(c, n, lo, hi, touch / scale, EndTolerance(lo, hi), roots);
-    double b[kMaxIntervalDegree + 1], size;
-    BernsteinCoefficients(c, n, lo, hi, b, size);
-    const double noise = 64 * n * n * std::numeric_limits<double>::epsilon() * size;
-    return Isolate(c, n, b, lo, hi, touch / scale, noise, kIsolationDepth, roots);
+    switch (n) {
+    case 3:
+        return RootsOfScaled<3>(coef, n, lo, hi, touch, roots);
+    case 4:
+        return RootsOfScaled<4>(coef, n, lo, hi, touch, roots);
+    case 5:
+        return RootsOfScaled<5>(coef, n, lo, hi, touch, roots);
+    case 6:
+        return RootsOfScaled<6>(coef, n, lo, hi, touch, roots);
+    default:
+        return RootsOfScaled(coef, n, lo, hi, touch, roots);
+    }
 }
 
 double GetPolynomialRootInBracket(const double* coef, int n, double lo, double hi, double flo, double fhi) {
+    if (n == 3) return BracketedRoot<3>(coef, n, lo, hi, flo, fhi, EndTolerance(lo, hi));
     return BracketedRoot(coef, n, lo, hi, flo, fhi, EndTolerance(lo, hi));
 }
 

@@ -98,6 +98,24 @@ TEST(LineSplineTest, FlagsParametersAndEnds) {
     EXPECT_NEAR(arr[0].parameter, 0.5, 1e-9);
 }
 
+// The hull rejection compares the control points' distances from the line with the touching band
+// of 1e-9: ends 0.5e-9 above a line 10 long touch it, ends 2e-9 above it leave the segment
+// rejected, on either side.
+TEST(LineSplineTest, HullRejectionAtTheTouchingBand) {
+    CIntersectArray arr;
+    for (double side : {1.0, -1.0}) {
+        CDPoint p1(-3, 7), p2(7, 7);
+        CDPoint touching[4] = {CDPoint(0, 7 + side * 0.5e-9), CDPoint(1, 7 + side), CDPoint(2, 7 + side),
+                               CDPoint(3, 7 + side * 0.5e-9)};
+        ASSERT_EQ(GetPointsofLineSplineIntersect(arr, p1, p2, touching), 2) << side;
+        EXPECT_NEAR(arr[0].point.x, 0, 1e-9);
+        EXPECT_NEAR(arr[1].point.x, 3, 1e-9);
+        CDPoint apart[4] = {CDPoint(0, 7 + side * 2e-9), CDPoint(1, 7 + side), CDPoint(2, 7 + side),
+                            CDPoint(3, 7 + side * 2e-9)};
+        EXPECT_EQ(GetPointsofLineSplineIntersect(arr, p1, p2, apart), 0) << side;
+    }
+}
+
 TEST(CircleSplineTest, RejectionAndTouching) {
     CDPoint o(0, 0);
     CIntersectArray arr;

@@ -286,4 +286,46 @@ TEST(DVectorTest, RotateVectorUsesPlainSineAndCosine) {
     EXPECT_NEAR(v.x, -1.0, 1e-15);
 }
 
+// The reversed turn has its own quarter-turn snaps: -pi, 0.5 pi + 2e-5 and its negative are
+// plain turns one way and (for the first) a snapped half turn the other.
+TEST(DTurnTest, ReversedTurnMatchesTheRotationByMinusTheta) {
+    const CDPoint p(0.3, -1.7);
+    const double thetas[] = {0,
+                             GEOM_PI,
+                             -GEOM_PI,
+                             GEOM_HALF_PI,
+                             -GEOM_HALF_PI,
+                             GEOM_3HALF_PI,
+                             2 * GEOM_PI,
+                             GEOM_HALF_PI + 2e-5,
+                             -GEOM_HALF_PI - 2e-5,
+                             GEOM_PI - 0.99e-5,
+                             1.0,
+                             -2.5,
+                             7.0};
+    for (double theta : thetas) {
+        const CDTurn turn(theta);
+        const CDPoint ahead = turn(p), back = turn.Reversed()(p);
+        auto plain = [&](double t) {
+            return CDPoint(p.x * std::cos(t) - p.y * std::sin(t), p.x * std::sin(t) + p.y * std::cos(t));
+        };
+        const CDPoint wantAhead = p.GetRotate(theta), wantBack = p.GetRotate(-theta);
+        EXPECT_EQ(ahead.x, wantAhead.x) << theta;
+        EXPECT_EQ(ahead.y, wantAhead.y) << theta;
+        EXPECT_EQ(back.x, wantBack.x) << theta;
+        EXPECT_EQ(back.y, wantBack.y) << theta;
+        // Snapped or not, each is the turn to within the snapping's 1e-5.
+        EXPECT_NEAR(ahead.x, plain(theta).x, 3e-5) << theta;
+        EXPECT_NEAR(back.y, plain(-theta).y, 3e-5) << theta;
+    }
+    // Pi turns both ways exactly only forwards; backwards it is the plain turn by -pi.
+    const CDPoint half = CDTurn(GEOM_PI).Reversed()(p);
+    EXPECT_EQ(half.x, p.x * std::cos(-GEOM_PI) - p.y * std::sin(-GEOM_PI));
+    EXPECT_EQ(CDTurn(GEOM_PI)(p).x, -p.x);
+    // Minus a quarter turn backwards is the snapped quarter turn.
+    const CDPoint quarter = CDTurn(-GEOM_HALF_PI).Reversed()(p);
+    EXPECT_EQ(quarter.x, -p.y);
+    EXPECT_EQ(quarter.y, p.x);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -480,6 +481,57 @@ std::vector<double> FromRoots(const std::vector<double>& rs, double lead = 1) {
             c[i] -= r * c[i - 1];
     }
     return c;
+}
+
+// The bracketed steps stop once Newton's step predicts an error within a few units in the last
+// place; the root must still be that close to the exact root of the double coefficients (a
+// long-double bisection), here for roots well apart and for one 1e-6 from a second root, where
+// the prediction is far from the truth until the last steps.
+TEST(PolynomialSolvers, BracketedRootReachesTheLastBits) {
+    struct Case {
+        std::vector<double> coef;
+        double lo, hi;
+    };
+    std::vector<Case> cases = {
+        {{1, -0.3, 0.25, -0.075}, 0, 1},                   // (x - 0.3)(x^2 + 0.25)
+        {{1, -0.3, 0.25, -0.075}, 0.2999, 0.31},           // the same from a tight bracket
+        {FromRoots({0.5, 0.5 + 1e-6, -2}), 0.5 + 5e-7, 1}, // beside a close second root
+        {FromRoots({0.123, 7, -3, 2}, 1e-3), 0, 1},        // quartic, small coefficients
+        {FromRoots({0.99, 1.2, -0.4}), 0.5, 1},
+    };
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int k = 0; k < 200; ++k) {
+        const double r = 0.05 + 0.9 * (u(rng) + 1) / 2;
+        cases.push_back({FromRoots({r, 3 + u(rng), u(rng) * 8 - 9}, u(rng) + 1.5), 0, 1});
+    }
+    for (const Case& c : cases) {
+        const int n = static_cast<int>(c.coef.size()) - 1;
+        auto value = [&](long double x) {
+            long double v = c.coef[0];
+            for (int i = 1; i <= n; ++i)
+                v = v * x + c.coef[i];
+            return v;
+        };
+        const double flo = static_cast<double>(value(c.lo)), fhi = static_cast<double>(value(c.hi));
+        ASSERT_NE(flo < 0, fhi < 0);
+        long double a = c.lo, b = c.hi;
+        for (int i = 0; i < 200; ++i) {
+            const long double m = (a + b) / 2;
+            ((value(m) < 0) == (flo < 0) ? a : b) = m;
+        }
+        const long double ref = (a + b) / 2;
+        const double t = GetPolynomialRootInBracket(c.coef.data(), n, c.lo, c.hi, flo, fhi);
+        // The rounding band of the double evaluation around the root, over the slope there.
+        long double size = 0, slope = 0;
+        for (int i = 0; i <= n; ++i) {
+            size = size * std::fabs(ref) + std::fabs(c.coef[i]);
+            if (i < n) slope = slope * ref + (n - i) * c.coef[i];
+        }
+        const long double eps = std::numeric_limits<double>::epsilon();
+        const long double band = 8 * eps + 4 * n * eps * size / std::fabs(slope);
+        EXPECT_LE(std::fabs(t - ref), band) << "root " << static_cast<double>(ref);
+    }
 }
 
 } // namespace
