@@ -188,7 +188,7 @@ TEST(LineSplitPath, TracesEveryFlattenedRingOnceWithAxisMovesBetween) {
         // Entered at its lowest vertex.
         lines.GetRing(ring, found);
         for (int k = 0; k < ring.GetSizes(); ++k)
-            EXPECT_GE(ring[k].P0.y, start.y);
+            EXPECT_GE(double(ring[k].P0.y), start.y);
         at += 2 + size_t(ring.GetSizes());
     }
     ASSERT_EQ(at + 1, path.size());
