@@ -81,42 +81,37 @@ std::vector<CDPoint> RingEntries(CRingArray& rings) {
     return entries;
 }
 
-TEST(LineSplitPath, SideBySideRingsFollowTheSweep) {
-    // Whichever ring comes first in the set, the fresh sweep jumps left first and then runs
-    // right to its neighbour.
-    for (bool leftFirst : {true, false}) {
-        SCOPED_TRACE(leftFirst);
+TEST(LineSplitPath, RingOrderFollowsTheSweep) {
+    struct Case {
+        const char* name;
+        std::vector<CDPoint> squares; // lower left corners of squares of side 10, in set order
+        std::vector<CDPoint> order;   // the rings' entry points in path order
+    };
+    const Case cases[] = {
+        {"side by side, left first", {CDPoint(0, 0), CDPoint(20, 0)}, {CDPoint(0, 0), CDPoint(20, 0)}},
+        // The fresh sweep from the right ring jumps left, then runs right to its neighbour.
+        {"side by side, right first", {CDPoint(20, 0), CDPoint(0, 0)}, {CDPoint(0, 0), CDPoint(20, 0)}},
+        // A fresh sweep jumps to the farthest ring on its side, the following ones are the
+        // nearest.
+        {"farthest then nearest",
+         {CDPoint(40, 0), CDPoint(0, 0), CDPoint(20, 0)},
+         {CDPoint(0, 0), CDPoint(20, 0), CDPoint(40, 0)}},
+        // A ring wholly above the current one's top does not follow it; the sweep restarts from
+        // the lowest ring left.
+        {"ring above the top waits",
+         {CDPoint(0, 0), CDPoint(5, 50), CDPoint(20, 5)},
+         {CDPoint(0, 0), CDPoint(20, 5), CDPoint(5, 50)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         CRingArray rings;
-        AddSquare(rings, leftFirst ? 0 : 20, 0, 10);
-        AddSquare(rings, leftFirst ? 20 : 0, 0, 10);
+        for (const CDPoint& q : c.squares)
+            AddSquare(rings, q.x, q.y, 10);
         const std::vector<CDPoint> e = RingEntries(rings);
-        ASSERT_EQ(e.size(), 2u);
-        EXPECT_TRUE(Exact(e[0], CDPoint(0, 0)));
-        EXPECT_TRUE(Exact(e[1], CDPoint(20, 0)));
+        ASSERT_EQ(e.size(), c.order.size());
+        for (size_t k = 0; k < e.size(); ++k)
+            EXPECT_TRUE(Exact(e[k], c.order[k])) << k;
     }
-    // A fresh sweep jumps to the farthest ring on its side, the following ones are the nearest.
-    {
-        CRingArray row;
-        AddSquare(row, 40, 0, 10);
-        AddSquare(row, 0, 0, 10);
-        AddSquare(row, 20, 0, 10);
-        const std::vector<CDPoint> e = RingEntries(row);
-        ASSERT_EQ(e.size(), 3u);
-        EXPECT_TRUE(Exact(e[0], CDPoint(0, 0)));
-        EXPECT_TRUE(Exact(e[1], CDPoint(20, 0)));
-        EXPECT_TRUE(Exact(e[2], CDPoint(40, 0)));
-    }
-    // A ring lying wholly above the current one's top does not follow it; the sweep restarts
-    // from the lowest ring left.
-    CRingArray rings;
-    AddSquare(rings, 0, 0, 10);
-    AddSquare(rings, 5, 50, 10);
-    AddSquare(rings, 20, 5, 10);
-    const std::vector<CDPoint> e = RingEntries(rings);
-    ASSERT_EQ(e.size(), 3u);
-    EXPECT_TRUE(Exact(e[0], CDPoint(0, 0)));
-    EXPECT_TRUE(Exact(e[1], CDPoint(20, 5)));
-    EXPECT_TRUE(Exact(e[2], CDPoint(5, 50)));
 }
 
 TEST(LineSplitPath, TracesEveryFlattenedRingOnceWithAxisMovesBetween) {
