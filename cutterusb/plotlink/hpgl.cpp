@@ -89,6 +89,9 @@ HpglJobConverter::Step HpglJobConverter::Command(char* text, size_t size, size_t
     double x = 0;
     size_t safe = p + 2; // after the last complete pair (or pen number)
     auto finish = [&] {
+        // A stroke ended by a pen-up command is handed over before that command's points move
+        // the pen, so that they are not lost to the stroke's last point.
+        if (!m_penDown && m_pending.size() > 1 && !points.empty()) EndAction();
         for (const PointMm& pt : points)
             TakePoint(pt);
         EndAction();

@@ -272,6 +272,14 @@ TEST(Hpgl, Cases) {
         {"unknown commands skipped", {"IN;VS10;LBtext;CI5;PU0,0;PD40,0;PU;SP0;"}, {{true, 64, 0}}},
         {"a second IN ends collecting", {"IN;PD40,0;IN;PD80,0;PU;SP0;"}, {{true, 64, 0}}, 1},
         {"travel home at SP0", {"IN;PU80,40;SP0;"}, {{false, 128, 64}}},
+        {"PU with a point after a stroke",
+         {"IN;PU40,0;PD80,0;PU400,0;PD440,0;PA800,0;PD840,0;PU;SP0;"},
+         {{false, 64, 0},
+          {true, 128, 0},
+          {false, 640, 0},
+          {true, 704, 0},
+          {false, 1280, 0},
+          {true, 1344, 0}}},
         {"separators", {"IN;PU 0 0;PD 40 , 0 ; PD 40,40 PU;SP0;"}, {{true, 64, 0}, {true, 64, 64}}},
     };
     for (const Case& c : cases) {
