@@ -150,6 +150,7 @@ void LinkCutter::TakeJobBytes(SimDevice& d, const uint8_t* data, size_t size) {
     std::vector<uint8_t> stop;
     {
         std::lock_guard<std::mutex> g(m_lock);
+        if (m_transfers == 0) return; // data without an announced job: only counted in bytes
         const size_t before = m_transferBytes;
         m_transferBytes += size;
         const size_t four = size_t(std::max(0, statusFourAfterBytes.load()));
