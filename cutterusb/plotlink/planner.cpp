@@ -224,9 +224,15 @@ JobWriter::~JobWriter() {
     DeleteJobFile();
 }
 
+std::string JobWriter::FileName() const {
+    std::lock_guard<std::mutex> g(m_nameLock);
+    return m_path;
+}
+
 void JobWriter::DeleteJobFile() {
     if (m_fd >= 0) ::close(m_fd); // a job still open when the library closes
     m_fd = -1;
+    std::lock_guard<std::mutex> g(m_nameLock);
     if (!m_path.empty()) ::unlink(m_path.c_str());
     m_path.clear();
 }
@@ -245,8 +251,10 @@ void JobWriter::StartJobFile() {
     m_sy = 5000.0 / (s.divisorY > 0 ? s.divisorY : 5000);
     char folder[MAX_PATH] = {}, name[MAX_PATH] = {};
     if (GetTempPath(sizeof folder, folder) != 0 && GetTempFileName(folder, "cut", 0, name) != 0) {
-        m_path = platform::MapPath(name);
-        m_fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        const std::string path = platform::MapPath(name);
+        m_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        std::lock_guard<std::mutex> g(m_nameLock);
+        m_path = path;
     }
     PutAt<double>(s.speed, 80, double(s.travelSpeed));
     PutAt<double>(s.speed, 88, double(s.cuttingSpeed));

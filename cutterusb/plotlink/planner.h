@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,8 @@ public:
     void DeleteJobFile();
 
     bool JobOpen() const { return m_open; }
-    std::string FileName() const { return m_path; } // Linux path; empty before the first job
+    // Linux path; empty before the first job. Other threads ask for it while a job is written.
+    std::string FileName() const;
     const Planner& CurrentPlanner() const { return m_planner; }
     uint64_t FileBytes() const { return m_bytes; }
 
@@ -78,6 +80,7 @@ private:
     Planner m_planner;
     int m_fd = -1;
     bool m_open = false;
+    mutable std::mutex m_nameLock;
     std::string m_path;
     uint64_t m_bytes = 0;
     bool m_transferStarted = false;

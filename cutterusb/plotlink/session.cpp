@@ -98,6 +98,7 @@ int32_t Session::OpenUSBDevice(HWND owner) {
         WriteDefaults(m_deviceRecord, m_speedRecord);
     }
     m_cancel = false;
+    m_transferStop = false;
     m_window.Start(owner);
     m_statusStop = false;
     m_commandStop = false;

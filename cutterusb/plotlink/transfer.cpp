@@ -59,10 +59,9 @@ JobSettings Session::CurrentJobSettings() {
 
 void Session::StartTransfer(int kind) {
     std::lock_guard<std::mutex> g(m_transferLock);
-    if (m_transferRunning.load()) return;
+    if (m_transferRunning.load() || m_transferStop.load()) return; // running, or the library closes
     if (m_transferThread.joinable()) m_transferThread.join();
     m_transferRunning = true;
-    m_transferStop = false;
     m_abort = false; // left set by the stop point of the previous transfer
     m_queue.Clear();
     m_statusByte = 0;
@@ -166,7 +165,8 @@ void Session::PipeTransferThread(int kind, std::string path) {
         }
         first = false;
         if (chunk.empty()) {
-            if (stopping()) break;
+            // Nothing to send yet: a stop ends the wait for more even within the header.
+            if (stopping() || m_abort.load()) break;
             SleepMs(m_timing.pollMs);
             continue;
         }
