@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "cutterusb/plotlink/session.h"
+#include "cutterusb/plotlink/tests/sessionutil.h"
 #include "cutterusb/plotlink/tests/jobreader.h"
 #include "cutterusb/simcutter/simcutter.h"
 
@@ -18,13 +19,9 @@ using simcutter::LinkCutter;
 
 namespace {
 
-template <class P> bool Eventually(P pred, int ms = 10000) {
-    const auto end = steady_clock::now() + milliseconds(ms);
-    while (steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(milliseconds(1));
-    }
-    return pred();
+// Jobs get a longer bound than the session's own waits.
+template <class P> bool Eventually(P pred) {
+    return sessiontest::Eventually(pred, 10000);
 }
 
 void Put16(std::array<uint8_t, 240>& b, size_t at, uint16_t v) {
@@ -55,15 +52,7 @@ void DescribeDefaults(LinkCutter& c) {
     }
 }
 
-Timing Fast() {
-    Timing t;
-    t.connectRetryMs = 2;
-    t.commandIdleMs = 1;
-    t.pollMs = 1;
-    t.ioStepMs = 1;
-    t.readyResendMs = 50;
-    return t;
-}
+using sessiontest::Fast;
 
 // Strokes of two segments each, away from each other: travel, cut, cut per stroke.
 std::string Strokes(int n) {
