@@ -318,7 +318,15 @@ void JobWriter::EndJobFile(bool secondIn) {
     }
 }
 
+void JobWriter::UpdateScale() {
+    if (!m_settings) return;
+    const JobSettings s = m_settings();
+    m_sx = 5000.0 / (s.divisorX > 0 ? s.divisorX : 5000);
+    m_sy = 5000.0 / (s.divisorY > 0 ? s.divisorY : 5000);
+}
+
 void JobWriter::EmitTravelMove(PointMm p) {
+    UpdateScale();
     const std::vector<PointMm> path{{m_last.x * m_sx, m_last.y * m_sy}, {p.x * m_sx, p.y * m_sy}};
     m_last = p;
     WriteMotionRecords(m_planner.PlanPathRecords(path, false));
@@ -329,6 +337,7 @@ void JobWriter::EmitCutPath(const std::vector<PointMm>& path) {
     if (std::fabs(m_last.x - path[0].x) >= 0.0001 || std::fabs(m_last.y - path[0].y) >= 0.0001)
         EmitTravelMove(path[0]);
     m_last = path.back();
+    UpdateScale();
     WriteMotionRecords(m_planner.PlanPathRecords(Scaled(path), true));
     if (!m_transferStarted && m_bytes > kEarlyTransferBytes) {
         m_transferStarted = true;

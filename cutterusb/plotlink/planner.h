@@ -51,7 +51,8 @@ struct JobSettings {
 
 class JobWriter {
 public:
-    // settings: read when a job starts and at every move (scale); startTransfer(kind).
+    // settings: read when a job starts (records, speeds) and at every move (scale divisors);
+    // startTransfer(kind).
     JobWriter(std::function<JobSettings()> settings, std::function<void(int)> startTransfer);
     ~JobWriter();
     JobWriter(const JobWriter&) = delete;
@@ -74,6 +75,7 @@ private:
     void WriteMotionRecords(const std::vector<jobfile::MotionRecord>& records);
     void WriteJobHeader(const JobSettings& s);
     std::vector<PointMm> Scaled(std::vector<PointMm> path) const;
+    void UpdateScale(); // the cutter may change its scale divisors during a job
 
     std::function<JobSettings()> m_settings;
     std::function<void(int)> m_startTransfer;

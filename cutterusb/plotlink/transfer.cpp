@@ -45,13 +45,16 @@ void PutWord(uint8_t* b, size_t w, uint16_t v) {
 
 JobSettings Session::CurrentJobSettings() {
     JobSettings s;
+    s.travelSpeed = m_travelSpeed.load();
+    s.cuttingSpeed = m_cuttingSpeed.load();
     {
+        // The speed record holds the travel and cutting speeds during a job.
         std::lock_guard<std::mutex> g(m_recordLock);
+        PutAt<double>(m_speedRecord, 80, double(s.travelSpeed));
+        PutAt<double>(m_speedRecord, 88, double(s.cuttingSpeed));
         s.device = m_deviceRecord;
         s.speed = m_speedRecord;
     }
-    s.travelSpeed = m_travelSpeed.load();
-    s.cuttingSpeed = m_cuttingSpeed.load();
     s.divisorX = m_divisorX.load();
     s.divisorY = m_divisorY.load();
     return s;

@@ -383,3 +383,18 @@ TEST(Hpgl, BadInputStillGivesAReadableJob) {
             EXPECT_LE(std::max(r.X(), r.Y()), 30001);
     }
 }
+
+TEST(JobFile, ScaleDivisorsScaleEveryMove) {
+    Feeder f;
+    f.settings.divisorX = 2500;  // scale 2
+    f.settings.divisorY = 10000; // scale 0.5
+    f.Write("IN;PU40,80;PD80,80;PU;PU0,0;PD40,0;PU;SP0;");
+    const Job j = f.Read();
+    ASSERT_TRUE(j.ok) << j.error;
+    EXPECT_EQ(jobtest::Replay(j),
+              (std::vector<Step>{{false, 128, 64}, {true, 256, 64}, {false, 0, 0}, {true, 128, 0}}));
+    Feeder zero;
+    zero.settings.divisorX = 0; // counts as 5000
+    zero.Write("IN;PD40,40;PU;SP0;");
+    EXPECT_EQ(jobtest::Replay(zero.Read()), (std::vector<Step>{{true, 64, 64}}));
+}
