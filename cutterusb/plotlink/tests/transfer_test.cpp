@@ -1,5 +1,6 @@
 // Job transfer and resume against the simulated cutter, which counts every record it receives
 // where the record lies in the job file.
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -230,4 +231,28 @@ TEST_F(Transfer, ResumeAtTheStartAndStopPointsOutsideTheFile) {
     EXPECT_EQ(counts[0], 0);
     for (size_t i = 1; i < 9; ++i)
         EXPECT_EQ(counts[i], 1) << i;
+}
+
+TEST_F(Transfer, AStopPointEndsTheWaitForTheGoAhead) {
+    cutter->answerGoAhead = false;
+    Write(Strokes(3));
+    ASSERT_TRUE(Eventually([&] { return session->TransferRunning(); }));
+    // Marking waits for the transfer; the transfer gives up waiting for the cutter.
+    std::atomic<bool> marked{false};
+    std::thread t([&] {
+        session->MarkStopPoint(0, 2);
+        marked = true;
+    });
+    EXPECT_TRUE(Eventually([&] { return marked.load(); }));
+    if (!marked) session->StopWaiting(); // so that a failure does not hang the test
+    t.join();
+    EXPECT_FALSE(session->TransferRunning());
+    EXPECT_EQ(cutter->jobBytes.load(), 0u);
+    EXPECT_EQ(FileWord(255), 0xFFFF);
+    EXPECT_EQ(FileWord(155), 2);
+    // Commands 8 went out while waiting, each at most every 50 ms.
+    int announced = 0;
+    for (auto [code, param] : cutter->Commands())
+        announced += code == 8;
+    EXPECT_GE(announced, 1);
 }
