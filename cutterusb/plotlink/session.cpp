@@ -17,7 +17,18 @@ Session::Session(platform::usb::Backend& backend, platform::usb::FamilyConfig fa
                 [this] {
                     if (m_hooks.startTransfer) m_hooks.startTransfer(11);
                 },
-                [this] { m_cancel = true; }}) {}
+                [this] { m_cancel = true; }}) {
+    m_writer = std::make_unique<JobWriter>([this] { return CurrentJobSettings(); },
+                                           [this](int kind) { StartTransfer(kind); });
+    m_parser = std::make_unique<HpglJobConverter>(*m_writer, kHpglBufferSize);
+    if (!m_hooks.parse)
+        m_hooks.parse = [this](char* text, size_t size) { return m_parser->Parse(text, size); };
+    if (!m_hooks.markStopPoint) m_hooks.markStopPoint = [this](int b, int r) { MarkStopPoint(b, r); };
+    if (!m_hooks.resumeAfterStop) m_hooks.resumeAfterStop = [this](int b, int r) { ResumeAfterStop(b, r); };
+    if (!m_hooks.startTransfer) m_hooks.startTransfer = [this](int kind) { StartTransfer(kind); };
+    if (!m_hooks.openJobs) m_hooks.openJobs = [this] { m_parser->ClearPending(); };
+    if (!m_hooks.closeJobs) m_hooks.closeJobs = [this] { m_writer->DeleteJobFile(); };
+}
 
 Session::~Session() {
     if (m_open) {
@@ -26,6 +37,7 @@ Session::~Session() {
         CloseUSBDevice();
     }
     StopThreads();
+    StopTransfer();
 }
 
 uint64_t Session::NowMs() const {
@@ -86,6 +98,7 @@ int32_t Session::OpenUSBDevice(HWND owner) {
         WriteDefaults(m_deviceRecord, m_speedRecord);
     }
     m_cancel = false;
+    m_transferStop = false;
     m_window.Start(owner);
     m_statusStop = false;
     m_commandStop = false;
@@ -120,6 +133,7 @@ int32_t Session::CloseUSBDevice() {
     }
     m_window.SetStopFlag();
     SleepMs(m_timing.pollMs);
+    StopTransfer();
     StopThreads();
     if (m_hooks.closeJobs) m_hooks.closeJobs();
     m_hpgl.clear();

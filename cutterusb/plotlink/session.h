@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cutterusb/plotlink/commandqueue.h"
+#include "cutterusb/plotlink/hpgl.h"
 #include "cutterusb/plotlink/messagewindow.h"
 #include "cutterusb/plotlink/records.h"
 #include "platform/devices/usb.h"
@@ -46,7 +47,7 @@ struct Timing {
     std::function<uint64_t()> clockMs; // null: the monotonic clock
 };
 
-// The job side (HPGL parser, transfer and resume) plugs in here.
+// The job side (HPGL parser, transfer and resume); a hook left empty is the library's own.
 struct JobHooks {
     // Executes the complete commands at the front of the buffer; returns the bytes it took (an
     // unfinished command stays). It must take something from a full buffer.
@@ -103,6 +104,16 @@ public:
     // Every text the information sequence shows, in order (the window shows the same).
     std::vector<std::string> ProgressTexts();
 
+    // The job side.
+    void StartTransfer(int kind);
+    void MarkStopPoint(int block, int record);
+    void ResumeAfterStop(int block, int record);
+    bool TransferRunning() const { return m_transferRunning.load(); }
+    JobWriter& Writer() { return *m_writer; }
+    HpglJobConverter& Parser() { return *m_parser; }
+    // Waits (ms) in the transfer: command repeat while waiting for the go-ahead.
+    static constexpr int kAnnounceRepeatMs = 50;
+
 private:
     void StatusThread();
     void CommandThread();
@@ -113,6 +124,14 @@ private:
     std::shared_ptr<platform::usb::Device> CurrentDevice();
     void SetDevice(std::shared_ptr<platform::usb::Device> device);
     void StopThreads();
+    void PipeTransferThread(int kind, std::string path);
+    // Fills chunk for a resumed job from the file; returns the resume offset (bytes of records
+    // left out).
+    size_t ComputeResumeBuffer(int fd, std::vector<uint8_t>& chunk);
+    // Writes the stop point into the job file's header when it names a record of the file.
+    bool WriteStopPoint(int block, int record);
+    void StopTransfer();
+    JobSettings CurrentJobSettings();
 
     platform::usb::Backend& m_backend;
     const platform::usb::FamilyConfig m_family;
@@ -154,6 +173,13 @@ private:
     size_t m_hpglCount = 0;
 
     std::thread m_statusThread, m_commandThread, m_infoThread;
+
+    std::unique_ptr<JobWriter> m_writer;
+    std::unique_ptr<HpglJobConverter> m_parser;
+    std::mutex m_transferLock; // starting and joining the transfer and resume threads
+    std::thread m_transferThread, m_resumeThread;
+    std::atomic<bool> m_abort{false};
+    std::atomic<bool> m_transferStop{false};
 };
 
 } // namespace plotlink

@@ -1,6 +1,8 @@
 #include "cutterusb/simcutter/simcutter.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 
 namespace simcutter {
@@ -83,6 +85,9 @@ bool LinkCutter::OnOut(SimDevice& d, uint8_t endpoint, const uint8_t* data, size
         Sink(data, size);
         jobBytes += size;
         ++jobPackets;
+        TakeJobBytes(d, data, size);
+        if (const int us = jobPacketDelayUs.load(); us > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(us));
         return true;
     }
     if (endpoint != (kLinkCommandOut & 0x7F) || size != 16) return false;
@@ -111,6 +116,18 @@ bool LinkCutter::OnOut(SimDevice& d, uint8_t endpoint, const uint8_t* data, size
         p[1] = param;
         std::memcpy(&p[4], &info[size_t(param) * 12], 12);
         d.QueueIn(kLinkStatusIn, p);
+    } else if ((code == 8 || code == 11) && answerGoAhead) {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_head.clear();
+            m_partialSize = 0;
+            m_next = 0;
+            m_transferBytes = 0;
+            m_cutThisTransfer = 0;
+            m_ended = m_stopped = false;
+            ++m_transfers;
+        }
+        d.QueueIn(kLinkStatusIn, {3});
     } else if (code == 15 && answerReady) {
         const uint16_t x = divisorX, y = divisorY;
         d.QueueIn(kLinkStatusIn, {6, uint8_t(x), uint8_t(x >> 8), uint8_t(y), uint8_t(y >> 8)});
@@ -127,6 +144,71 @@ bool LinkCutter::OnControl(SimDevice&, uint8_t, uint8_t request, uint16_t value,
         *moved = 1;
     }
     return true;
+}
+
+void LinkCutter::TakeJobBytes(SimDevice& d, const uint8_t* data, size_t size) {
+    std::vector<uint8_t> stop;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_transfers == 0) return; // data without an announced job: only counted in bytes
+        const size_t before = m_transferBytes;
+        m_transferBytes += size;
+        const size_t four = size_t(std::max(0, statusFourAfterBytes.load()));
+        if (four > 0 && before < four && m_transferBytes >= four) stop = {4};
+        for (size_t i = 0; i < size; ++i) {
+            if (m_stopped) break;
+            if (m_ended) {
+                if (data[i] != 0) ++recordsAfterEnd;
+                continue;
+            }
+            if (m_head.size() < 8704) {
+                m_head.push_back(data[i]);
+                if (m_head.size() == 8704) {
+                    m_lastHeader.assign(m_head.begin(), m_head.begin() + 512);
+                    auto word = [&](size_t w) { return size_t(m_head[2 * w] | (m_head[2 * w + 1] << 8)); };
+                    m_next = word(255) == 0xFFFF ? 32 * word(154) + word(155) : 0;
+                }
+                continue;
+            }
+            m_partial[m_partialSize++] = data[i];
+            if (m_partialSize < 16) continue;
+            m_partialSize = 0;
+            if (m_partial[0] == 0xFF && m_partial[1] == 0xFF) {
+                m_ended = true;
+                ++jobsEnded;
+                continue;
+            }
+            if (m_counts.size() <= m_next) m_counts.resize(m_next + 1, 0);
+            ++m_counts[m_next++];
+            ++m_cutThisTransfer;
+            if (stopAfterRecords > 0 && m_cutThisTransfer == stopAfterRecords) {
+                m_stopped = true;
+                const size_t b = m_next / 32, r = m_next % 32;
+                stop = {4, uint8_t(b), uint8_t(b >> 8), uint8_t(r), uint8_t(r >> 8)};
+            }
+        }
+    }
+    if (!stop.empty()) d.QueueIn(kLinkStatusIn, stop);
+}
+
+std::vector<int> LinkCutter::RecordCounts() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_counts;
+}
+
+std::vector<uint8_t> LinkCutter::LastHeader() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_lastHeader;
+}
+
+void LinkCutter::ResetCounts() {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_counts.clear();
+}
+
+int LinkCutter::Transfers() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_transfers;
 }
 
 std::vector<std::pair<uint8_t, uint8_t>> LinkCutter::Commands() {

@@ -70,6 +70,24 @@ public:
     std::atomic<uint64_t> jobBytes{0};
     std::atomic<int> jobPackets{0};
 
+    // Jobs: command 8 (new) or 11 (resumed) is answered with status 3 (go-ahead) while
+    // answerGoAhead is set; the job data that follows is read as a job file (header and tables,
+    // then 16-byte records up to the end record) and every record is counted where it lies in the
+    // file (a resumed job starts at the record its header names). With stopAfterRecords n > 0
+    // the cutter stops after cutting n records of a transfer and reports status 4 with the next
+    // record's place; it takes nothing more of that transfer.
+    std::atomic<bool> answerGoAhead{true};
+    std::atomic<int> stopAfterRecords{0};
+    // With n > 0 a one-byte status 4 is sent once n bytes of a transfer have come.
+    std::atomic<int> statusFourAfterBytes{0};
+    std::atomic<int> jobPacketDelayUs{0}; // a slower cutter: a pause for every job packet
+    std::atomic<int> jobsEnded{0};        // end records seen
+    std::atomic<int> recordsAfterEnd{0};  // non-zero bytes after an end record, in records
+    std::vector<int> RecordCounts();      // per record of the file, times received
+    std::vector<uint8_t> LastHeader();    // the 512 bytes that began the last transfer
+    int Transfers();
+    void ResetCounts();
+
     // Commands received, in order (code, parameter).
     std::vector<std::pair<uint8_t, uint8_t>> Commands();
 
@@ -77,6 +95,18 @@ private:
     std::mutex m_lock;
     std::vector<std::pair<uint8_t, uint8_t>> m_commands;
     int m_blockAnswers = 0;
+    void TakeJobBytes(platform::usb::SimDevice& d, const uint8_t* data, size_t size);
+    // The job being received.
+    std::vector<uint8_t> m_head;
+    std::vector<uint8_t> m_lastHeader;
+    uint8_t m_partial[16] = {};
+    size_t m_partialSize = 0;
+    size_t m_next = 0; // index of the next record of the file
+    size_t m_transferBytes = 0;
+    int m_cutThisTransfer = 0;
+    bool m_ended = false, m_stopped = false;
+    int m_transfers = 0;
+    std::vector<int> m_counts;
 };
 
 } // namespace simcutter

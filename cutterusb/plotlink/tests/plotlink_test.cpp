@@ -10,6 +10,7 @@
 #include "cutterusb/plotlink/messagewindow.h"
 #include "cutterusb/plotlink/plotlink.h"
 #include "cutterusb/plotlink/session.h"
+#include "cutterusb/plotlink/tests/sessionutil.h"
 #include "cutterusb/simcutter/simcutter.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/tests/testwnd.h"
@@ -21,25 +22,8 @@ using simcutter::LinkCutter;
 
 namespace {
 
-Timing Fast() {
-    Timing t;
-    t.connectRetryMs = 2;
-    t.commandIdleMs = 1;
-    t.pollMs = 1;
-    t.ioStepMs = 1;
-    t.readyResendMs = 50;
-    return t;
-}
-
-// Waits (bounded) until pred holds.
-template <class P> bool Eventually(P pred, int ms = 5000) {
-    const auto end = steady_clock::now() + milliseconds(ms);
-    while (steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(milliseconds(1));
-    }
-    return pred();
-}
+using sessiontest::Eventually;
+using sessiontest::Fast;
 
 std::string DlgText(HWND dlg, int id) {
     char buf[128] = {};
