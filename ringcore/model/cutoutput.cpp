@@ -196,13 +196,7 @@ void CDrawOutput::WritePaths(CFile& file, const POINT& batch) {
             seeked = true;
         }
         const POINT* p = m_pPoints + k;
-        tagCUTSTARTPOINT record{};
-        record.pen = m_pPathPens[path];
-        record.x = p[0].x;
-        record.y = p[0].y;
-        record.batchX = batch.x;
-        record.batchY = batch.y;
-        record.offset = FileOffset(end);
+        const int32_t offset = FileOffset(end);
         size_t count;
         if (size_t(n) >= kWriteChunkPoints && !HasOvercut(p, n, m_nCloseAddDist)) {
             // A long path written as it stands goes out straight from the buffer.
@@ -218,8 +212,16 @@ void CDrawOutput::WritePaths(CFile& file, const POINT& batch) {
             end += count * sizeof(POINT);
             FileOffset(end);
         }
+        // Filled in place: a record assembled field by field elsewhere and then copied whole
+        // stalls on the copy's wide loads.
+        tagCUTSTARTPOINT& record = records.emplace_back();
+        record.pen = m_pPathPens[path];
+        record.offset = offset;
         record.count = int32_t(count);
-        records.push_back(record);
+        record.x = p[0].x;
+        record.y = p[0].y;
+        record.batchX = batch.x;
+        record.batchY = batch.y;
         if (pending.size() >= kWriteChunkPoints) flush();
         k += n;
     }

@@ -105,7 +105,6 @@ int CCutStartPointCollect::Add(tagCUTSTARTPOINT& record) {
     else
         m_nTail = index;
 
-    record.next = StoredNext(next);
     m_links.Add(next);
     m_prevs.Add(prev);
     // A key seen before keeps its first record; a new key goes before the upper bound.
@@ -116,7 +115,12 @@ int CCutStartPointCollect::Add(tagCUTSTARTPOINT& record) {
         else
             batchIndex->last = keys.emplace_hint(after, key, index);
     }
-    return CRecordCollect::Add(record);
+    // The copy goes into the pool before the 16-bit next field is set: a wide copy of a record
+    // just written in part would wait for that write.
+    const int slot = CRecordCollect::Add(record);
+    record.next = StoredNext(next);
+    ElementAt(slot).next = record.next;
+    return slot;
 }
 
 int CCutStartPointCollect::SetOutputSort(int sort) {
