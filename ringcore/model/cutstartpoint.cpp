@@ -20,14 +20,13 @@ int16_t StoredNext(int next) {
 
 } // namespace
 
-// The private helpers are inline: as exported functions of a shared library they would be
-// called through the procedure table and never inlined into Add.
-
 CCutStartPointCollect::CCutStartPointCollect() : m_nHead(-1), m_nSort(1), m_nTail(-1), m_bIndexed(true) {}
 
 CCutStartPointCollect::CCutStartPointCollect(int blockBytes)
     : CRecordCollect(blockBytes), m_nHead(-1), m_nSort(1), m_nTail(-1), m_bIndexed(true) {}
 
+// The private helpers are inline: as exported functions of a shared library they would be
+// called through the procedure table and never inlined into Add.
 inline void CCutStartPointCollect::SetLink(int i, int next) {
     m_links[i] = next;
     ElementAt(i).next = StoredNext(next);
@@ -122,7 +121,7 @@ int CCutStartPointCollect::Add(tagCUTSTARTPOINT& record) {
     // just written in part would wait for that write.
     const int slot = CRecordCollect::Add(record);
     record.next = StoredNext(next);
-    ElementAt(slot).next = record.next;
+    if (slot >= 0) ElementAt(slot).next = record.next;
     return slot;
 }
 

@@ -37,13 +37,6 @@ public:
     // slot (allocating a block when all are full). Returns the slot, or -1 with nothing changed
     // when a needed block cannot be allocated.
     int Add(const void* record);
-    // The slot after the last one when no slot is free and its block exists, else null; the
-    // caller copies a record there and counts it with Appended (Add's common case, inlined).
-    void* AppendSlot() const {
-        if (m_freeList.GetSize() > 0 || m_nCount >= m_nCapacity) return nullptr;
-        return SlotAddress(m_nCount);
-    }
-    int Appended() { return m_nCount++; }
     // Address of slot i (not checked).
     void* GetAt(int i) const {
         ASSERT(i >= 0 && i / m_nPerBlock < m_blocks.GetSize());
@@ -91,6 +84,13 @@ protected:
     int AddBlock();
     // Reserve's allocating part.
     int ReserveBlocks(int n);
+    // The slot after the last one when no slot is free and its block exists, else null; the
+    // caller copies a record there and counts it with Appended (Add's common case, inlined).
+    void* AppendSlot() const {
+        if (m_freeList.GetSize() > 0 || m_nCount >= m_nCapacity) return nullptr;
+        return SlotAddress(m_nCount);
+    }
+    int Appended() { return m_nCount++; }
     char* SlotAddress(int i) const {
         const uint32_t block = BlockOf(i);
         const uint32_t offset = uint32_t(i) - block * uint32_t(m_nPerBlock);
