@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "geombase/arcpoints.h"
@@ -55,27 +56,24 @@ bool HasOvercut(const POINT* p, int n, int closeAdd) {
     return n >= 3 && closeAdd > 0 && p[n - 1].x == p[0].x && p[n - 1].y == p[0].y;
 }
 
-// Appends to out the points written for one path of n points. A closed path with a close-add
-// distance D > 0 is written from the middle M of its first segment round to M, then on along
-// the same sequence until D steps (measured as |dx| + |dy|) are cut twice, stopping at the
-// path's first point at the latest; any other path as it stands.
-void AppendPath(const POINT* p, int n, int closeAdd, std::vector<POINT>& out) {
+// Writes to out the points written for one path of n points and returns their count, at most
+// 2n. A closed path with a close-add distance D > 0 is written from the middle M of its first
+// segment round to M, then on along the same sequence until D steps (measured as |dx| + |dy|)
+// are cut twice, stopping at the path's first point at the latest; any other path as it stands.
+size_t WritePathPoints(const POINT* p, int n, int closeAdd, POINT* out) {
     if (!HasOvercut(p, n, closeAdd)) {
-        out.insert(out.end(), p, p + n);
-        return;
+        std::memcpy(out, p, size_t(n) * sizeof(POINT));
+        return size_t(n);
     }
-    const size_t s = out.size(); // S[i] is out[s + i]
+    // S = M, P[1], ..., P[n - 1], M: the closed path as written; S[i] is out[i].
     const POINT m{LONG((int64_t(p[0].x) + p[1].x) / 2), LONG((int64_t(p[0].y) + p[1].y) / 2)};
-    // S = M, P[1], ..., P[n - 1], M: the closed path as written.
-    out.push_back(m);
-    out.insert(out.end(), p + 1, p + n);
-    out.push_back(m);
+    out[0] = m;
+    std::memcpy(out + 1, p + 1, size_t(n - 1) * sizeof(POINT));
+    out[n] = m;
 
     int64_t r = closeAdd;
-    int hit = 0;
-    POINT e{0, 0};
     for (int i = 1; i <= n; ++i) {
-        const POINT a = out[s + size_t(i) - 1], b = out[s + size_t(i)];
+        const POINT a = out[i - 1], b = out[i];
         const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
         const int64_t len = std::llabs(dx) + std::llabs(dy);
         if (len == 0) continue;
@@ -83,22 +81,16 @@ void AppendPath(const POINT* p, int n, int closeAdd, std::vector<POINT>& out) {
             r -= len;
             continue;
         }
+        if (i == n) break; // the end falls on the last segment: round once more (below)
         // r <= len, so the quotients stay within the segment and within int32.
-        e.x = LONG(a.x + Quotient(r * dx, len));
-        e.y = LONG(a.y + Quotient(r * dy, len));
-        hit = i;
-        break;
+        std::memcpy(out + n + 1, out + 1, size_t(i - 1) * sizeof(POINT));
+        out[n + i] = POINT{LONG(a.x + Quotient(r * dx, len)), LONG(a.y + Quotient(r * dy, len))};
+        return size_t(n) + 1 + size_t(i);
     }
-    if (hit > 0 && hit < n) {
-        for (int j = 1; j < hit; ++j)
-            out.push_back(out[s + size_t(j)]);
-        out.push_back(e);
-    } else {
-        // The overcut reaches the last segment or the path is shorter than D: round once more to
-        // the path's first point.
-        for (int j = 1; j < n; ++j)
-            out.push_back(out[s + size_t(j)]);
-    }
+    // The overcut reaches the last segment or the path is shorter than D: round once more to
+    // the path's first point.
+    std::memcpy(out + n + 1, out + 1, size_t(n - 1) * sizeof(POINT));
+    return 2 * size_t(n);
 }
 
 } // namespace
@@ -176,11 +168,12 @@ int CDrawOutput::CutOut(CFile& file) {
 
 void CDrawOutput::WritePaths(CFile& file, const POINT& batch) {
     // Paths are gathered and written in chunks; their records join the list once written.
-    std::vector<POINT> pending;
+    std::vector<POINT> pending; // the first used points are gathered ones
+    size_t used = 0;
     std::vector<tagCUTSTARTPOINT> records;
     const auto flush = [&]() {
-        if (!pending.empty()) file.Write(pending.data(), UINT(pending.size() * sizeof(POINT)));
-        pending.clear();
+        if (used > 0) file.Write(pending.data(), UINT(used * sizeof(POINT)));
+        used = 0;
         for (tagCUTSTARTPOINT& r : records)
             if (m_StartPoints.Add(r) < 0) AfxThrowMemoryException();
         records.clear();
@@ -196,13 +189,7 @@ void CDrawOutput::WritePaths(CFile& file, const POINT& batch) {
             seeked = true;
         }
         const POINT* p = m_pPoints + k;
-        tagCUTSTARTPOINT record{};
-        record.pen = m_pPathPens[path];
-        record.x = p[0].x;
-        record.y = p[0].y;
-        record.batchX = batch.x;
-        record.batchY = batch.y;
-        record.offset = FileOffset(end);
+        const int32_t offset = FileOffset(end);
         size_t count;
         if (size_t(n) >= kWriteChunkPoints && !HasOvercut(p, n, m_nCloseAddDist)) {
             // A long path written as it stands goes out straight from the buffer.
@@ -212,15 +199,24 @@ void CDrawOutput::WritePaths(CFile& file, const POINT& batch) {
             flush();
             file.Write(p, UINT(count * sizeof(POINT)));
         } else {
-            const size_t before = pending.size();
-            AppendPath(p, n, m_nCloseAddDist, pending);
-            count = pending.size() - before;
+            if (pending.size() < used + 2 * size_t(n))
+                pending.resize(used + 2 * size_t(n) + kWriteChunkPoints);
+            count = WritePathPoints(p, n, m_nCloseAddDist, pending.data() + used);
+            used += count;
             end += count * sizeof(POINT);
             FileOffset(end);
         }
+        // Filled in place: a record assembled field by field elsewhere and then copied whole
+        // stalls on the copy's wide loads.
+        tagCUTSTARTPOINT& record = records.emplace_back();
+        record.pen = m_pPathPens[path];
+        record.offset = offset;
         record.count = int32_t(count);
-        records.push_back(record);
-        if (pending.size() >= kWriteChunkPoints) flush();
+        record.x = p[0].x;
+        record.y = p[0].y;
+        record.batchX = batch.x;
+        record.batchY = batch.y;
+        if (used >= kWriteChunkPoints) flush();
         k += n;
     }
     flush();

@@ -25,19 +25,21 @@ CCutStartPointCollect::CCutStartPointCollect() : m_nHead(-1), m_nSort(1), m_nTai
 CCutStartPointCollect::CCutStartPointCollect(int blockBytes)
     : CRecordCollect(blockBytes), m_nHead(-1), m_nSort(1), m_nTail(-1), m_bIndexed(true) {}
 
-void CCutStartPointCollect::SetLink(int i, int next) {
+// The private helpers are inline: as exported functions of a shared library they would be
+// called through the procedure table and never inlined into Add.
+inline void CCutStartPointCollect::SetLink(int i, int next) {
     m_links[i] = next;
     ElementAt(i).next = StoredNext(next);
 }
 
-int CCutStartPointCollect::WalkToSuccessor(const tagCUTSTARTPOINT& record) const {
+inline int CCutStartPointCollect::WalkToSuccessor(const tagCUTSTARTPOINT& record) const {
     if (!m_nSort) return -1;
     for (int i = m_nHead; i >= 0; i = m_links[i])
         if (Precedes(record, ElementAt(i))) return i;
     return -1;
 }
 
-CCutStartPointCollect::BatchIndex& CCutStartPointCollect::IndexOf(const Batch& batch) {
+inline CCutStartPointCollect::BatchIndex& CCutStartPointCollect::IndexOf(const Batch& batch) {
     if (m_pLastIndex && m_lastBatch == batch) return *m_pLastIndex;
     auto found = m_batches.find(batch);
     if (found == m_batches.end()) found = m_batches.try_emplace(batch, &m_pool).first;
@@ -46,8 +48,8 @@ CCutStartPointCollect::BatchIndex& CCutStartPointCollect::IndexOf(const Batch& b
     return found->second;
 }
 
-CCutStartPointCollect::KeyIndex::iterator CCutStartPointCollect::UpperBound(BatchIndex& index,
-                                                                            const Key& key) {
+inline CCutStartPointCollect::KeyIndex::iterator CCutStartPointCollect::UpperBound(BatchIndex& index,
+                                                                                   const Key& key) {
     // Steps tried from the key of the record added last before a search from the root.
     constexpr int kSteps = 8;
     KeyIndex& keys = index.keys;
@@ -105,7 +107,6 @@ int CCutStartPointCollect::Add(tagCUTSTARTPOINT& record) {
     else
         m_nTail = index;
 
-    record.next = StoredNext(next);
     m_links.Add(next);
     m_prevs.Add(prev);
     // A key seen before keeps its first record; a new key goes before the upper bound.
@@ -116,7 +117,12 @@ int CCutStartPointCollect::Add(tagCUTSTARTPOINT& record) {
         else
             batchIndex->last = keys.emplace_hint(after, key, index);
     }
-    return CRecordCollect::Add(record);
+    // The copy goes into the pool before the 16-bit next field is set: a wide copy of a record
+    // just written in part would wait for that write.
+    const int slot = CRecordCollect::Add(record);
+    record.next = StoredNext(next);
+    if (slot >= 0) ElementAt(slot).next = record.next;
+    return slot;
 }
 
 int CCutStartPointCollect::SetOutputSort(int sort) {

@@ -3,6 +3,7 @@
 // are O(1) (SetAt of a freed slot searches the free list, O(freed)).
 #include "ringcore/model/structcollect.h"
 
+#include <climits>
 #include <cstring>
 
 #include "platform/base/debug.h"
@@ -46,6 +47,7 @@ CStructCollect::~CStructCollect() {
         GlobalFree(h);
     }
     m_blocks.RemoveAll();
+    m_nCapacity = 0;
     m_freeList.RemoveAll();
 }
 
@@ -58,6 +60,8 @@ int CStructCollect::AddBlock() {
         return 0;
     }
     m_blocks.Add(p);
+    const long long capacity = (long long)m_blocks.GetSize() * m_nPerBlock;
+    m_nCapacity = capacity > INT_MAX ? INT_MAX : int(capacity);
     return 1;
 }
 
@@ -66,7 +70,7 @@ void CStructCollect::RemoveAll() {
     m_freeList.SetSize(0, 8);
 }
 
-int CStructCollect::Reserve(int n) {
+int CStructCollect::ReserveBlocks(int n) {
     const long long needed = (long long)m_nCount + (n > 0 ? n : 0);
     while ((long long)m_blocks.GetSize() * m_nPerBlock < needed) {
         if (!AddBlock()) return 0;

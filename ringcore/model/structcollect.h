@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include <type_traits>
 
@@ -55,7 +56,7 @@ public:
     // Makes sure that the next n appended slots have blocks; 1, or 0 when a block cannot be
     // allocated (blocks allocated so far stay for later use). Lets a caller add a run of records
     // all or nothing.
-    int Reserve(int n);
+    int Reserve(int n) { return n <= 0 || m_nCount <= m_nCapacity - n ? 1 : ReserveBlocks(n); }
 
     // Calls visit with the address of each of the n slots from first on, in order (not checked):
     // one division for the run instead of one per slot.
@@ -81,6 +82,15 @@ public:
 protected:
     // Appends one zero-filled locked block; 0 when it cannot be allocated.
     int AddBlock();
+    // Reserve's allocating part.
+    int ReserveBlocks(int n);
+    // The slot after the last one when no slot is free and its block exists, else null; the
+    // caller copies a record there and counts it with Appended (Add's common case, inlined).
+    void* AppendSlot() const {
+        if (m_freeList.GetSize() > 0 || m_nCount >= m_nCapacity) return nullptr;
+        return SlotAddress(m_nCount);
+    }
+    int Appended() { return m_nCount++; }
     char* SlotAddress(int i) const {
         const uint32_t block = BlockOf(i);
         const uint32_t offset = uint32_t(i) - block * uint32_t(m_nPerBlock);
@@ -99,6 +109,7 @@ protected:
     int m_nPerBlock;
     uint64_t m_nBlockMultiplier; // of BlockOf
     int m_nBlockShift;
+    int m_nCapacity = 0; // slots in the allocated blocks (blocks x perBlock, capped at INT_MAX)
     CPtrArray m_blocks;
     CWordArray m_freeList;
 };
@@ -110,7 +121,13 @@ public:
     CRecordCollect() : CStructCollect(Bytes) { CheckRecord(); }
     explicit CRecordCollect(int blockBytes) : CStructCollect(Bytes, blockBytes) { CheckRecord(); }
 
-    int Add(const R& record) { return CStructCollect::Add(&record); }
+    int Add(const R& record) {
+        if (void* slot = AppendSlot()) {
+            std::memcpy(slot, &record, sizeof(R)); // the bytes, padding included, as Add copies
+            return Appended();
+        }
+        return CStructCollect::Add(&record);
+    }
     R GetAt(int i) const { return *static_cast<const R*>(CStructCollect::GetAt(i)); }
     R& ElementAt(int i) { return *static_cast<R*>(CStructCollect::GetAt(i)); }
     const R& ElementAt(int i) const { return *static_cast<const R*>(CStructCollect::GetAt(i)); }

@@ -280,6 +280,16 @@ struct OvercutCase {
     Pts written;
 };
 
+// The square (0, 0) to (100, 100) with close-add d: the closed path from (50, 0) round to
+// (50, 0), on to (0, 100) and then to last.
+OvercutCase SquareWalk(const char* name, int d, std::pair<int, int> last) {
+    return OvercutCase{
+        name,
+        {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}},
+        d,
+        {{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}, last}};
+}
+
 class CutOutOvercut : public ::testing::TestWithParam<OvercutCase> {};
 
 TEST_P(CutOutOvercut, WritesTheWalk) {
@@ -315,6 +325,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, 0}, {7, 0}, {7, 3}, {0, 0}},
                     12,
                     {{3, 0}, {7, 0}, {7, 3}, {0, 0}, {3, 0}, {7, 0}, {7, 3}, {4, 2}}},
+        // Segments of the square from M = (50, 0): 50, 100, 100, 100 and the closing 50. With 349
+        // the end falls one step before the last corner, with 350 on it (the end of the last
+        // full segment), with 351 on the closing segment, which rounds to the first point too.
+        SquareWalk("one step before the last corner", 349, {0, 1}),
+        SquareWalk("on the last corner", 350, {0, 0}), SquareWalk("on the closing segment", 351, {0, 0}),
         OvercutCase{"three points", {{5, 5}, {9, 9}, {5, 5}}, 2, {{7, 7}, {9, 9}, {5, 5}, {7, 7}, {8, 8}}},
         OvercutCase{"two points stay", {{5, 5}, {5, 5}}, 2, {{5, 5}, {5, 5}}},
         OvercutCase{"open path stays", {{0, 0}, {100, 0}, {100, 100}}, 30, {{0, 0}, {100, 0}, {100, 100}}},
