@@ -1,0 +1,44 @@
+// The display: shows the windows of platform/ui as Qt widgets on the GUI thread (the thread that
+// makes the Display, with a QApplication) and feeds their input back as messages. ui stays the
+// source of truth: widgets follow the windows' geometry, visibility, enabling, text, z-order and
+// top-most flag, and show each window's surface, with the caret drawn over it.
+//
+// Top-level windows become top-level widgets showing the client area (tool windows as Qt::Tool,
+// popups without a caption as Qt::ToolTip shown without activation); edits, buttons, statics,
+// combo and list boxes become the matching Qt widgets, which show the control's state and pass
+// their input to the control; owner-drawn controls and every other window show their surface.
+// Windows of worker threads are shown the same way, their input posted to their own thread.
+//
+// While it lives, every ui pump of the GUI thread takes Qt's events when its queue is empty;
+// message boxes are QMessageBoxes on the GUI thread (a worker waits for its answer), the
+// clipboard's text goes to QClipboard in UTF-8, and the screen rectangle is the primary screen's.
+#pragma once
+
+#include <memory>
+
+#include "platform/base/wintypes.h"
+
+class QWidget;
+
+namespace platform::qt {
+
+class Display {
+public:
+    Display();
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    // The widget showing a window (after the display caught up with it), or NULL.
+    QWidget* WidgetOf(HWND hWnd) const;
+    HWND WindowOf(const QWidget* widget) const;
+    // Takes Qt's events and brings the widgets up to date now (the pumps do this by themselves).
+    void Refresh();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform::qt

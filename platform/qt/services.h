@@ -1,0 +1,17 @@
+// The services of the display: message boxes as QMessageBoxes on the GUI thread, the clipboard's
+// text on QClipboard in UTF-8.
+#pragma once
+
+#include "platform/ui/msgbox.h"
+
+namespace platform::qt {
+
+// Called by Display on the GUI thread.
+void InstallServices();
+void RemoveServices();
+
+// Shows the box on the GUI thread and returns the button pressed. On the GUI thread the ui pump
+// runs meanwhile; a worker thread waits, handling the messages sent to it.
+int ShowQtMessageBox(const platform::ui::MessageBoxRecord& box);
+
+} // namespace platform::qt
