@@ -1,5 +1,7 @@
 #include "platform/qt/input.h"
 
+#include <cstring>
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -85,10 +87,20 @@ constexpr KeyVk kKeypad[] = {
     {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Slash, VK_DIVIDE}, {Qt::Key_Enter, VK_RETURN},
 };
 
+// The window and its parents up to its top-level window are enabled.
 bool EnabledChain(HWND h) {
-    for (; h; h = ::GetParent(h))
+    for (; h; h = ::GetParent(h)) {
         if (!::IsWindowEnabled(h)) return false;
+        if (!(::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;
+    }
     return true;
+}
+
+UINT ClassStyle(HWND h) {
+    char name[256] = {};
+    WNDCLASS wc{};
+    if (!::GetClassName(h, name, sizeof name) || !::GetClassInfo(nullptr, name, &wc)) return 0;
+    return wc.style;
 }
 
 LPARAM KeyLParam(UINT vk, bool down, bool repeat) {
@@ -193,7 +205,16 @@ bool InputTranslator::Translate(HWND hWnd, QWidget* widget, QEvent* event) {
         // Auto-repeat repeats the key-down only.
         if (!down && k->isAutoRepeat()) return true;
         const UINT vk = VirtualKeyOf(k->key(), k->modifiers());
-        SyncModifiers(hWnd, k->modifiers(), k->key());
+        Qt::KeyboardModifiers mods = k->modifiers();
+        // TranslateMessage types from the key and Shift: Shift is held when the text needs it.
+        const QString typed = k->text();
+        if (down && vk && typed.size() == 1 && typed[0].unicode() > 0x20 && typed[0].unicode() < 0x7F &&
+            !(mods & (Qt::ControlModifier | Qt::KeypadModifier))) {
+            const char c = static_cast<char>(typed[0].unicode());
+            const bool shifted = (c >= 'A' && c <= 'Z') || std::strchr("~!@#$%^&*()_+{}|:\"<>?", c);
+            mods.setFlag(Qt::ShiftModifier, shifted);
+        }
+        SyncModifiers(hWnd, mods, k->key());
         const bool alt = (k->modifiers() & Qt::AltModifier) && vk != VK_MENU;
         if (vk == VK_SHIFT) m_shift = down;
         if (vk == VK_CONTROL) m_control = down;
@@ -253,6 +274,8 @@ bool InputTranslator::Translate(HWND hWnd, QWidget* widget, QEvent* event) {
         static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
         static constexpr UINT kDbl[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
         msg = t == QEvent::MouseButtonPress ? kDown[i] : t == QEvent::MouseButtonRelease ? kUp[i] : kDbl[i];
+        // Only classes with CS_DBLCLKS get double clicks; others see a second button-down.
+        if (msg == kDbl[i] && !(ClassStyle(hWnd) & CS_DBLCLKS)) msg = kDown[i];
     }
     Post(hWnd, msg, mk, lp);
     return true;
