@@ -206,13 +206,13 @@ bool InputTranslator::Translate(HWND hWnd, QWidget* widget, QEvent* event) {
         if (!down && k->isAutoRepeat()) return true;
         const UINT vk = VirtualKeyOf(k->key(), k->modifiers());
         Qt::KeyboardModifiers mods = k->modifiers();
-        // TranslateMessage types from the key and Shift: Shift is held when the text needs it.
+        // TranslateMessage types from the key and Shift: Shift is held when the text needs it too.
         const QString typed = k->text();
         if (down && vk && typed.size() == 1 && typed[0].unicode() > 0x20 && typed[0].unicode() < 0x7F &&
             !(mods & (Qt::ControlModifier | Qt::KeypadModifier))) {
             const char c = static_cast<char>(typed[0].unicode());
             const bool shifted = (c >= 'A' && c <= 'Z') || std::strchr("~!@#$%^&*()_+{}|:\"<>?", c);
-            mods.setFlag(Qt::ShiftModifier, shifted);
+            if (shifted) mods |= Qt::ShiftModifier;
         }
         SyncModifiers(hWnd, mods, k->key());
         const bool alt = (k->modifiers() & Qt::AltModifier) && vk != VK_MENU;

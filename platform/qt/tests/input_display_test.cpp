@@ -1,0 +1,205 @@
+#include <vector>
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
+#include "platform/qt/tests/qtfixture.h"
+#include "platform/ui/input.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/tests/testwnd.h"
+
+namespace {
+
+struct Msg {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool shiftDown; // GetKeyState(VK_SHIFT) while handling it
+};
+
+// A top-level window that records its input, shown by the display.
+struct InputDisplay : qttest::WithDisplay {
+    std::vector<Msg> got;
+    uitest::FnWnd wnd{[this](UINT m, WPARAM w, LPARAM l, LRESULT&) {
+        if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST))
+            got.push_back({m, w, l, ::GetKeyState(VK_SHIFT) < 0});
+        return false;
+    }};
+    QWidget* view = nullptr;
+    void SetUp() override {
+        qttest::WithDisplay::SetUp();
+        ASSERT_TRUE(wnd.CreateEx(0, nullptr, "input", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 300, 200,
+                                 nullptr, nullptr));
+        Pump();
+        view = display->WidgetOf(wnd.m_hWnd);
+        ASSERT_NE(view, nullptr);
+        got.clear();
+    }
+    void TearDown() override {
+        wnd.DestroyWindow();
+        qttest::WithDisplay::TearDown();
+    }
+    std::vector<Msg> Of(UINT message) const {
+        std::vector<Msg> r;
+        for (const Msg& m : got)
+            if (m.message == message) r.push_back(m);
+        return r;
+    }
+};
+
+TEST_F(InputDisplay, ACommittedInputMethodStringArrivesAsGbkBytesLeadBytesFirst) {
+    QInputMethodEvent e;
+    e.setCommitString(QString::fromUtf8("中文"));
+    QCoreApplication::sendEvent(view, &e);
+    Pump();
+    const std::vector<Msg> chars = Of(WM_CHAR);
+    ASSERT_EQ(chars.size(), 4u);
+    const BYTE expected[] = {0xD6, 0xD0, 0xCE, 0xC4};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(chars[i].wParam, expected[i]) << i;
+}
+
+TEST_F(InputDisplay, KeysArriveAsVirtualKeysWithTheirCharactersAndShiftState) {
+    QTest::keyClick(view, Qt::Key_A, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_1);
+    QTest::keyClick(view, Qt::Key_Left);
+    Pump();
+    const std::vector<Msg> downs = Of(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 4u);
+    EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>(VK_SHIFT));
+    EXPECT_EQ(downs[1].wParam, static_cast<WPARAM>('A'));
+    EXPECT_TRUE(downs[1].shiftDown);
+    EXPECT_EQ(downs[2].wParam, static_cast<WPARAM>('1'));
+    EXPECT_FALSE(downs[2].shiftDown);
+    EXPECT_EQ(downs[3].wParam, static_cast<WPARAM>(VK_LEFT));
+    const std::vector<Msg> chars = Of(WM_CHAR);
+    ASSERT_EQ(chars.size(), 2u);
+    EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('A'));
+    EXPECT_EQ(chars[1].wParam, static_cast<WPARAM>('1'));
+    std::vector<WPARAM> ups;
+    for (const Msg& m : Of(WM_KEYUP))
+        ups.push_back(m.wParam);
+    EXPECT_EQ(ups, (std::vector<WPARAM>{'A', VK_SHIFT, '1', VK_LEFT}));
+}
+
+TEST_F(InputDisplay, AutoRepeatRepeatsTheKeyDownOnly) {
+    for (bool repeat : {false, true, true}) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(view, &down);
+        if (repeat) {
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, QString(), true);
+            QCoreApplication::sendEvent(view, &up);
+        }
+    }
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &up);
+    Pump();
+    const std::vector<Msg> downs = Of(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 3u);
+    EXPECT_EQ(downs[0].lParam & (1 << 30), 0); // first press: the key was up
+    EXPECT_NE(downs[1].lParam & (1 << 30), 0);
+    EXPECT_NE(downs[2].lParam & (1 << 30), 0);
+    EXPECT_EQ(Of(WM_KEYUP).size(), 1u);
+}
+
+TEST_F(InputDisplay, MouseMessagesCarryKeyFlagsAndClientCoordinates) {
+    QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, QPoint(12, 34));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(-5, -7), view->mapToGlobal(QPointF(-5, -7)), Qt::NoButton,
+                     Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(view, &drag);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(40, 50));
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(1, 2));
+    Pump();
+    std::vector<Msg> mouse;
+    for (const Msg& m : got)
+        if (m.message >= WM_MOUSEFIRST) mouse.push_back(m);
+    ASSERT_EQ(mouse.size(), 5u);
+    EXPECT_EQ(mouse[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(mouse[0].wParam, static_cast<WPARAM>(MK_LBUTTON | MK_SHIFT));
+    EXPECT_EQ(mouse[0].lParam, platform::ui::MouseLParam(12, 34));
+    EXPECT_EQ(mouse[1].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(mouse[1].wParam, static_cast<WPARAM>(MK_LBUTTON | MK_CONTROL));
+    EXPECT_EQ(static_cast<short>(LOWORD(mouse[1].lParam)), -5);
+    EXPECT_EQ(static_cast<short>(HIWORD(mouse[1].lParam)), -7);
+    EXPECT_EQ(mouse[2].message, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(mouse[2].wParam, 0u);
+    EXPECT_EQ(mouse[2].lParam, platform::ui::MouseLParam(40, 50));
+    EXPECT_EQ(mouse[3].message, static_cast<UINT>(WM_RBUTTONDOWN));
+    EXPECT_EQ(mouse[3].wParam, static_cast<WPARAM>(MK_RBUTTON));
+    EXPECT_EQ(mouse[4].message, static_cast<UINT>(WM_RBUTTONUP));
+}
+
+TEST_F(InputDisplay, TheWheelGivesOneMessageOf120PerNotchInScreenCoordinates) {
+    const QPointF local(10, 20);
+    const QPointF global = view->mapToGlobal(local);
+    auto wheel = [&](int dy) {
+        QWheelEvent e(local, global, QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    wheel(120);
+    wheel(-240);
+    wheel(60); // half a notch: nothing yet
+    wheel(60);
+    Pump();
+    const std::vector<Msg> w = Of(WM_MOUSEWHEEL);
+    ASSERT_EQ(w.size(), 4u);
+    const short deltas[] = {120, -120, -120, 120};
+    for (size_t i = 0; i < w.size(); ++i) {
+        EXPECT_EQ(static_cast<short>(HIWORD(w[i].wParam)), deltas[i]) << i;
+        EXPECT_EQ(w[i].lParam,
+                  platform::ui::MouseLParam(static_cast<int>(global.x()), static_cast<int>(global.y())));
+    }
+    POINT client{10, 20};
+    ::ClientToScreen(wnd.m_hWnd, &client);
+    EXPECT_EQ(QPoint(client.x, client.y), global.toPoint()) << "the widget sits on the client area";
+}
+
+// Pixels of the widget as Qt paints it, against the window's surface, the caret's cell aside.
+int DifferingPixels(const QImage& shown, const QImage& surface, const QRect& caret) {
+    int n = 0;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            if (!caret.contains(x, y) && shown.pixel(x, y) != surface.pixel(x, y)) ++n;
+    return n;
+}
+
+TEST_F(InputDisplay, TheClientAreaShowsTheSurfaceWithClientDcDrawingAndTheCaretOverIt) {
+    wnd.SetHandler([this](UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT) return false;
+        CPaintDC dc(&wnd);
+        for (int i = 0; i < 8; ++i)
+            dc.FillSolidRect(i * 30, 0, 30, 200, RGB(i * 32, 255 - i * 30, (i * 77) & 0xFF));
+        return true;
+    });
+    wnd.Invalidate();
+    Pump();
+    {
+        CClientDC dc(&wnd);
+        CPen pen(PS_SOLID, 3, RGB(200, 40, 90));
+        CPen* old = dc.SelectObject(&pen);
+        dc.SetROP2(R2_NOTXORPEN);
+        dc.MoveTo(5, 5);
+        dc.LineTo(250, 150);
+        dc.SelectObject(old);
+        dc.BitBlt(40, 30, 60, 50, &dc, 0, 0, SRCINVERT);
+    }
+    ASSERT_TRUE(::CreateCaret(wnd.m_hWnd, nullptr, 2, 16));
+    ::SetCaretPos(70, 90);
+    ::ShowCaret(wnd.m_hWnd);
+    Pump();
+    const QImage surface = platform::ui::WindowSurface(wnd.m_hWnd)->convertToFormat(QImage::Format_RGB32);
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), surface.size());
+    EXPECT_EQ(DifferingPixels(shown, surface, QRect(70, 90, 2, 16)), 0);
+    // The caret is drawn over the surface, never into it.
+    EXPECT_EQ(shown.pixel(70, 90) & 0xFFFFFF, ~surface.pixel(70, 90) & 0xFFFFFF);
+    ::DestroyCaret();
+}
+
+} // namespace
