@@ -40,19 +40,13 @@ protected:
     }
 };
 
-QMessageBox* OpenBox() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;
-    return nullptr;
-}
-
 struct DialogDisplay : qttest::WithDisplay {
     QWidget* Item(const CDialog& d, int id) { return display->WidgetOf(::GetDlgItem(d.m_hWnd, id)); }
     bool Shown(const CDialog& d) { return d.m_hWnd && Item(d, IDOK) && Item(d, IDOK)->isVisible(); }
     // A stuck driver cancels the dialog, so DoModal returns.
     void Guard(qttest::Driver& drive, const CDialog& d) {
         drive.onStuck = [&d] {
-            if (QMessageBox* b = OpenBox()) b->reject();
+            if (QMessageBox* b = qttest::OpenBox()) b->reject();
             if (d.m_hWnd) ::PostMessage(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
         };
     }
@@ -134,9 +128,9 @@ TEST_F(DialogDisplay, AMessageBoxInsideTheDialogIsAnsweredByAClick) {
             "the dialog shown", [&] { return Shown(dlg); },
             [&] { QTest::mouseClick(Item(dlg, 1017), Qt::LeftButton); })
         .When(
-            "the box shown", [] { return OpenBox() != nullptr; },
+            "the box shown", [] { return qttest::OpenBox() != nullptr; },
             [&] {
-                QMessageBox* b = OpenBox();
+                QMessageBox* b = qttest::OpenBox();
                 boxText = b->text();
                 // The dialog takes nothing while its box is open.
                 EXPECT_FALSE(::IsWindowEnabled(dlg.m_hWnd));
@@ -144,7 +138,7 @@ TEST_F(DialogDisplay, AMessageBoxInsideTheDialogIsAnsweredByAClick) {
             })
         .When(
             "the box gone and the dialog enabled again",
-            [&] { return OpenBox() == nullptr && ::IsWindowEnabled(dlg.m_hWnd); },
+            [&] { return qttest::OpenBox() == nullptr && ::IsWindowEnabled(dlg.m_hWnd); },
             [&] { QTest::mouseClick(Item(dlg, IDOK), Qt::LeftButton); });
     drive.Start();
     EXPECT_EQ(dlg.DoModal(), IDOK);

@@ -160,45 +160,14 @@ TEST_F(InputDisplay, TheWheelGivesOneMessageOf120PerNotchInScreenCoordinates) {
     EXPECT_EQ(QPoint(client.x, client.y), global.toPoint()) << "the widget sits on the client area";
 }
 
-// Pixels of the widget as Qt paints it, against the window's surface, the caret's cell aside.
-int DifferingPixels(const QImage& shown, const QImage& surface, const QRect& caret) {
-    int n = 0;
-    for (int y = 0; y < surface.height(); ++y)
-        for (int x = 0; x < surface.width(); ++x)
-            if (!caret.contains(x, y) && shown.pixel(x, y) != surface.pixel(x, y)) ++n;
-    return n;
-}
-
 TEST_F(InputDisplay, TheClientAreaShowsTheSurfaceWithClientDcDrawingAndTheCaretOverIt) {
-    wnd.SetHandler([this](UINT m, WPARAM, LPARAM, LRESULT&) {
-        if (m != WM_PAINT) return false;
-        CPaintDC dc(&wnd);
-        for (int i = 0; i < 8; ++i)
-            dc.FillSolidRect(i * 30, 0, 30, 200, RGB(i * 32, 255 - i * 30, (i * 77) & 0xFF));
-        return true;
-    });
-    wnd.Invalidate();
-    Pump();
-    {
-        CClientDC dc(&wnd);
-        CPen pen(PS_SOLID, 3, RGB(200, 40, 90));
-        CPen* old = dc.SelectObject(&pen);
-        dc.SetROP2(R2_NOTXORPEN);
-        dc.MoveTo(5, 5);
-        dc.LineTo(250, 150);
-        dc.SelectObject(old);
-        dc.BitBlt(40, 30, 60, 50, &dc, 0, 0, SRCINVERT);
-    }
-    ASSERT_TRUE(::CreateCaret(wnd.m_hWnd, nullptr, 2, 16));
-    ::SetCaretPos(70, 90);
-    ::ShowCaret(wnd.m_hWnd);
-    Pump();
+    qttest::DrawTestPicture(wnd, [this] { Pump(); });
     const QImage surface = platform::ui::WindowSurface(wnd.m_hWnd)->convertToFormat(QImage::Format_RGB32);
     const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), surface.size());
-    EXPECT_EQ(DifferingPixels(shown, surface, QRect(70, 90, 2, 16)), 0);
+    EXPECT_EQ(qttest::DifferingPixels(shown, surface, qttest::kTestCaret), 0);
     // The caret is drawn over the surface, never into it.
-    EXPECT_EQ(shown.pixel(70, 90) & 0xFFFFFF, ~surface.pixel(70, 90) & 0xFFFFFF);
+    EXPECT_EQ(shown.pixel(150, 120) & 0xFFFFFF, ~surface.pixel(150, 120) & 0xFFFFFF);
     ::DestroyCaret();
 }
 

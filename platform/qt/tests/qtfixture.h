@@ -8,13 +8,23 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+
 #include <QApplication>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "platform/base/globalmem.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
 #include "platform/qt/display.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/input.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/tests/testwnd.h"
 #include "platform/ui/msgqueue.h"
 // The dialogs are those of platform/ui's tests.
 #undef SUITE_TEST_DATA
@@ -122,5 +132,65 @@ struct WithDisplay : uitest::WithDialogs {
         } while (t.elapsed() < ms);
     }
 };
+
+// The visible message box, or NULL.
+inline QMessageBox* OpenBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;
+    return nullptr;
+}
+
+// Puts GBK text on the ui clipboard as the suite does: 2n + 4 zero-filled bytes.
+inline void CopyToClipboard(const char* gbk) {
+    const size_t n = std::strlen(gbk);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2 * n + 4);
+    std::memcpy(GlobalLock(block), gbk, n);
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
+    CloseClipboard();
+}
+
+// The caret of DrawTestPicture.
+inline const QRect kTestCaret(150, 120, 2, 14);
+
+// Stripes painted in WM_PAINT, then a line with R2_NOTXORPEN and a SRCINVERT blit drawn over
+// them through a client DC outside WM_PAINT, and the caret shown at kTestCaret.
+inline void DrawTestPicture(uitest::FnWnd& wnd, const std::function<void()>& pump) {
+    wnd.SetHandler([&wnd](UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT) return false;
+        CPaintDC dc(&wnd);
+        for (int i = 0; i < 10; ++i)
+            dc.FillSolidRect(i * 32, 0, 32, 200, RGB(i * 25, 250 - i * 20, (i * 91) & 0xFF));
+        return true;
+    });
+    wnd.Invalidate();
+    pump();
+    {
+        CClientDC dc(&wnd);
+        CPen pen(PS_SOLID, 5, RGB(10, 200, 90));
+        CPen* old = dc.SelectObject(&pen);
+        dc.SetROP2(R2_NOTXORPEN);
+        dc.MoveTo(3, 190);
+        dc.LineTo(300, 10);
+        dc.SelectObject(old);
+        dc.BitBlt(100, 50, 80, 60, &dc, 0, 0, SRCINVERT);
+    }
+    ASSERT_TRUE(::CreateCaret(wnd.m_hWnd, nullptr, kTestCaret.width(), kTestCaret.height()));
+    ::SetCaretPos(kTestCaret.x(), kTestCaret.y());
+    ::ShowCaret(wnd.m_hWnd);
+    pump();
+}
+
+// Pixels that differ between what is shown and the surface (RGB), the caret's cell aside.
+inline int DifferingPixels(const QImage& shown, const QImage& surface, const QRect& caret) {
+    int n = 0;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            if (!caret.contains(x, y) && (shown.pixel(x, y) & 0xFFFFFF) != (surface.pixel(x, y) & 0xFFFFFF))
+                ++n;
+    return n;
+}
 
 } // namespace qttest

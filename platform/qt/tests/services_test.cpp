@@ -15,12 +15,6 @@
 
 namespace {
 
-QMessageBox* OpenBox() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;
-    return nullptr;
-}
-
 using Services = qttest::WithDisplay;
 
 TEST_F(Services, AWorkersMessageBoxOpensOnTheGuiThreadAndBlocksTheWorkerUntilAnswered) {
@@ -32,7 +26,7 @@ TEST_F(Services, AWorkersMessageBoxOpensOnTheGuiThreadAndBlocksTheWorkerUntilAns
     });
     QMessageBox* box = nullptr;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!(box = OpenBox()) && std::chrono::steady_clock::now() < deadline)
+    while (!(box = qttest::OpenBox()) && std::chrono::steady_clock::now() < deadline)
         Pump(5);
     ASSERT_NE(box, nullptr) << "no box on the GUI thread";
     EXPECT_EQ(box->thread(), QThread::currentThread());
@@ -48,20 +42,8 @@ TEST_F(Services, AWorkersMessageBoxOpensOnTheGuiThreadAndBlocksTheWorkerUntilAns
     EXPECT_EQ(answer, IDRETRY);
 }
 
-// Puts GBK text on the ui clipboard as the suite does: 2n + 4 zero-filled bytes.
-void CopyText(const char* gbk) {
-    const size_t n = std::strlen(gbk);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2 * n + 4);
-    std::memcpy(GlobalLock(block), gbk, n);
-    GlobalUnlock(block);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
-    CloseClipboard();
-}
-
 TEST_F(Services, ClipboardTextReachesQtAsUnicode) {
-    CopyText("\xD6\xD0\xCE\xC4 text\r\n");
+    qttest::CopyToClipboard("\xD6\xD0\xCE\xC4 text\r\n");
     Pump(10);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("中文 text\r\n"));
 }

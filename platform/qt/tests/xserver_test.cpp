@@ -111,29 +111,7 @@ struct XChild : qttest::WithDisplay {
 };
 
 TEST_F(XChild, TheScreenShowsTheSurfaceWithXorDrawingPixelForPixel) {
-    wnd.SetHandler([this](UINT m, WPARAM, LPARAM, LRESULT&) {
-        if (m != WM_PAINT) return false;
-        CPaintDC dc(&wnd);
-        for (int i = 0; i < 10; ++i)
-            dc.FillSolidRect(i * 32, 0, 32, 200, RGB(i * 25, 250 - i * 20, (i * 91) & 0xFF));
-        return true;
-    });
-    wnd.Invalidate();
-    Pump(50);
-    {
-        CClientDC dc(&wnd);
-        CPen pen(PS_SOLID, 5, RGB(10, 200, 90));
-        CPen* old = dc.SelectObject(&pen);
-        dc.SetROP2(R2_NOTXORPEN);
-        dc.MoveTo(3, 190);
-        dc.LineTo(300, 10);
-        dc.SelectObject(old);
-        dc.BitBlt(100, 50, 80, 60, &dc, 0, 0, SRCINVERT);
-    }
-    ASSERT_TRUE(::CreateCaret(wnd.m_hWnd, nullptr, 2, 14));
-    ::SetCaretPos(150, 120);
-    ::ShowCaret(wnd.m_hWnd);
-    Pump(200);
+    qttest::DrawTestPicture(wnd, [this] { Pump(200); });
     const QString file = QDir::tempPath() + "/platform_qt_screen_" +
                          QString::number(QCoreApplication::applicationPid()) + ".png";
     Run("import", {"-window", "root", file});
@@ -145,13 +123,7 @@ TEST_F(XChild, TheScreenShowsTheSurfaceWithXorDrawingPixelForPixel) {
     const QImage surface = platform::ui::WindowSurface(wnd.m_hWnd)->convertToFormat(QImage::Format_RGB32);
     const QImage shown =
         screen.copy(o.x, o.y, surface.width(), surface.height()).convertToFormat(QImage::Format_RGB32);
-    const QRect caret(150, 120, 2, 14);
-    int differing = 0;
-    for (int y = 0; y < surface.height(); ++y)
-        for (int x = 0; x < surface.width(); ++x)
-            if (!caret.contains(x, y) && (shown.pixel(x, y) & 0xFFFFFF) != (surface.pixel(x, y) & 0xFFFFFF))
-                ++differing;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(qttest::DifferingPixels(shown, surface, qttest::kTestCaret), 0);
     ::DestroyCaret();
 }
 
@@ -193,15 +165,7 @@ TEST_F(XChild, KeysAndTheWheelFromXdotoolArriveAsMessages) {
 }
 
 TEST_F(XChild, ClipboardTextReadsBackThroughXclipAsUtf8) {
-    const char gbk[] = "\xD6\xD0\xCE\xC4 sign\r\n";
-    const size_t n = std::strlen(gbk);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2 * n + 4);
-    std::memcpy(GlobalLock(block), gbk, n);
-    GlobalUnlock(block);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
-    CloseClipboard();
+    qttest::CopyToClipboard("\xD6\xD0\xCE\xC4 sign\r\n");
     Pump(50);
     EXPECT_EQ(Run("xclip", {"-o", "-selection", "clipboard"}), QByteArray("中文 sign\r\n"));
 }
