@@ -1,3 +1,6 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <QInputMethodEvent>
@@ -169,6 +172,51 @@ TEST_F(InputDisplay, TheClientAreaShowsTheSurfaceWithClientDcDrawingAndTheCaretO
     // The caret is drawn over the surface, never into it.
     EXPECT_EQ(shown.pixel(150, 120) & 0xFFFFFF, ~surface.pixel(150, 120) & 0xFFFFFF);
     ::DestroyCaret();
+}
+
+} // namespace
+
+namespace {
+
+using WorkerWindows = qttest::WithDisplay;
+
+TEST_F(WorkerWindows, AWorkersWindowIsShownOnTheGuiThreadAndItsInputGoesToTheWorker) {
+    std::atomic<HWND> made{nullptr};
+    std::atomic<bool> stop{false};
+    std::atomic<DWORD> clickedOn{0};
+    const DWORD gui = ::GetCurrentThreadId();
+    std::thread worker([&] {
+        uitest::FnWnd w([&](UINT m, WPARAM, LPARAM, LRESULT&) {
+            if (m == WM_LBUTTONDOWN) clickedOn = ::GetCurrentThreadId();
+            return false;
+        });
+        w.CreateEx(0, nullptr, "worker's", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 200, 120, nullptr,
+                   nullptr);
+        made = w.m_hWnd;
+        while (!stop) {
+            MSG m;
+            while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessage(&m);
+            platform::ui::WaitMessageFor(5);
+        }
+        w.DestroyWindow();
+    });
+    QWidget* view = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!(made && (view = display->WidgetOf(made))) && std::chrono::steady_clock::now() < deadline)
+        Pump(5);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->thread(), QThread::currentThread());
+    EXPECT_EQ(view->windowTitle(), "worker's");
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    while (!clickedOn && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(3))
+        Pump(5);
+    stop = true;
+    worker.join();
+    EXPECT_NE(clickedOn.load(), 0u);
+    EXPECT_NE(clickedOn.load(), gui);
+    Pump();
+    EXPECT_EQ(display->WidgetOf(made), nullptr) << "the widget outlived its window";
 }
 
 } // namespace
