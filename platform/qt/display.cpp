@@ -115,6 +115,26 @@ QStringList ItemsOf(HWND h, UINT countMsg, UINT lenMsg, UINT textMsg) {
     return items;
 }
 
+// The Qt shape of the thread's cursor; cursors of resources show as the arrow.
+Qt::CursorShape CursorShape() {
+    bool fromResource = false;
+    const platform::ui::ResId id = platform::ui::CursorId(::GetCursor(), &fromResource);
+    if (fromResource || id.IsName()) return Qt::ArrowCursor;
+    struct Shape {
+        UINT id;
+        Qt::CursorShape shape;
+    };
+    static constexpr Shape kShapes[] = {
+        {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},         {32515, Qt::CrossCursor},
+        {32516, Qt::UpArrowCursor},   {32642, Qt::SizeFDiagCursor},    {32643, Qt::SizeBDiagCursor},
+        {32644, Qt::SizeHorCursor},   {32645, Qt::SizeVerCursor},      {32646, Qt::SizeAllCursor},
+        {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor}, {32650, Qt::BusyCursor},
+    };
+    for (const Shape& s : kShapes)
+        if (s.id == id.number) return s.shape;
+    return Qt::ArrowCursor;
+}
+
 bool LocalWindow(HWND h) {
     DWORD pid = 0;
     ::GetWindowThreadProcessId(h, &pid);
@@ -394,6 +414,9 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         for (HWND h = ::GetWindow(::GetDesktopWindow(), GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
             if (LocalWindow(h) && SyncWindow(h, nullptr, nullptr)) order.push_back(h);
         Restack(order, topOrder);
+        const Qt::CursorShape cursor = CursorShape();
+        for (HWND h : order)
+            if (QWidget* w = views[h].widget; w && w->cursor().shape() != cursor) w->setCursor(cursor);
         // The focus window's widget takes Qt's keyboard focus.
         auto f = views.find(::GetFocus());
         if (f != views.end() && f->second.widget && !f->second.widget->hasFocus())

@@ -163,6 +163,22 @@ TEST_F(InputDisplay, TheWheelGivesOneMessageOf120PerNotchInScreenCoordinates) {
     EXPECT_EQ(QPoint(client.x, client.y), global.toPoint()) << "the widget sits on the client area";
 }
 
+TEST_F(InputDisplay, TheCursorSetInUiIsTheWidgetsCursor) {
+    struct Case {
+        LPCSTR id;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {{IDC_CROSS, Qt::CrossCursor},
+                          {IDC_SIZEALL, Qt::SizeAllCursor},
+                          {IDC_WAIT, Qt::WaitCursor},
+                          {IDC_ARROW, Qt::ArrowCursor}};
+    for (const Case& c : cases) {
+        ::SetCursor(::LoadCursor(nullptr, c.id));
+        Pump(5);
+        EXPECT_EQ(view->cursor().shape(), c.shape) << reinterpret_cast<uintptr_t>(c.id);
+    }
+}
+
 TEST_F(InputDisplay, TheClientAreaShowsTheSurfaceWithClientDcDrawingAndTheCaretOverIt) {
     qttest::DrawTestPicture(wnd, [this] { Pump(); });
     const QImage surface = platform::ui::WindowSurface(wnd.m_hWnd)->convertToFormat(QImage::Format_RGB32);
