@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -233,6 +234,83 @@ TEST_F(WorkerWindows, AWorkersWindowIsShownOnTheGuiThreadAndItsInputGoesToTheWor
     EXPECT_NE(clickedOn.load(), gui);
     Pump();
     EXPECT_EQ(display->WidgetOf(made), nullptr) << "the widget outlived its window";
+}
+
+} // namespace
+
+namespace {
+
+using WindowState = qttest::WithDisplay;
+
+TEST_F(WindowState, WidgetsFollowTheWindowsAndUserMovesComeBackAsMoveAndSize) {
+    std::vector<UINT> got;
+    uitest::FnWnd w([&](UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m == WM_MOVE || m == WM_SIZE) got.push_back(m);
+        return false;
+    });
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "first", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 240, 160, nullptr,
+                           nullptr));
+    Pump();
+    QWidget* v = display->WidgetOf(w.m_hWnd);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle(), "first");
+    w.SetWindowText("\xD6\xD0\xCE\xC4");
+    ::EnableWindow(w.m_hWnd, FALSE);
+    Pump();
+    EXPECT_EQ(v->windowTitle(), QString::fromUtf8("中文"));
+    EXPECT_FALSE(v->isEnabled());
+    ::EnableWindow(w.m_hWnd, TRUE);
+    ::ShowWindow(w.m_hWnd, SW_HIDE);
+    Pump();
+    EXPECT_FALSE(v->isVisible());
+    ::ShowWindow(w.m_hWnd, SW_SHOW);
+    Pump();
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_TRUE(v->isEnabled());
+
+    got.clear();
+    v->setGeometry(v->geometry().translated(30, 20)); // as the user would move it
+    Pump();
+    POINT o{0, 0};
+    ::ClientToScreen(w.m_hWnd, &o);
+    EXPECT_EQ(QPoint(o.x, o.y), v->geometry().topLeft());
+    EXPECT_NE(std::find(got.begin(), got.end(), WM_MOVE), got.end());
+    got.clear();
+    v->resize(300, 222);
+    Pump();
+    RECT cr{};
+    ::GetClientRect(w.m_hWnd, &cr);
+    EXPECT_EQ(cr.right, 300);
+    EXPECT_EQ(cr.bottom, 222);
+    EXPECT_NE(std::find(got.begin(), got.end(), WM_SIZE), got.end());
+    w.DestroyWindow();
+    Pump();
+    EXPECT_EQ(display->WidgetOf(w.m_hWnd), nullptr);
+}
+
+TEST_F(WindowState, ToolWindowsHintPopupsAndTopMostWindowsGetTheirQtFlags) {
+    uitest::FnWnd tool, hint, top;
+    ASSERT_TRUE(tool.CreateEx(WS_EX_TOOLWINDOW, nullptr, "mini", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0,
+                              100, 80, nullptr, nullptr));
+    ASSERT_TRUE(hint.CreateEx(0, nullptr, "", WS_POPUP | WS_DISABLED | WS_BORDER | 0x8 | WS_VISIBLE, 0, 0,
+                              160, 40, nullptr, nullptr));
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr));
+    Pump();
+    EXPECT_EQ(display->WidgetOf(tool.m_hWnd)->windowType(), Qt::Tool);
+    QWidget* h = display->WidgetOf(hint.m_hWnd);
+    EXPECT_EQ(h->windowType(), Qt::ToolTip);
+    EXPECT_TRUE(h->testAttribute(Qt::WA_ShowWithoutActivating));
+    QWidget* t = display->WidgetOf(top.m_hWnd);
+    EXPECT_EQ(t->windowType(), Qt::Window);
+    EXPECT_FALSE(t->windowFlags() & Qt::WindowStaysOnTopHint);
+    ::SetWindowPos(top.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    EXPECT_TRUE(display->WidgetOf(top.m_hWnd)->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(display->WidgetOf(top.m_hWnd)->isVisible());
+    tool.DestroyWindow();
+    hint.DestroyWindow();
+    top.DestroyWindow();
 }
 
 } // namespace
