@@ -271,7 +271,7 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             for (QWidget* c : w->findChildren<QWidget*>())
                 windows.erase(c);
             windows.erase(w);
-            if (!w->parentWidget()) delete w;
+            delete w;
         }
         views.erase(it);
     }
@@ -281,7 +281,7 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         if (order == last) return;
         last = order;
         for (auto it = order.rbegin(); it != order.rend(); ++it)
-            if (QWidget* w = views[*it].widget) w->raise();
+            if (auto v = views.find(*it); v != views.end() && v->second.widget) v->second.widget->raise();
     }
 
     void SyncState(HWND h, View& v, DWORD style) {
@@ -416,7 +416,7 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         Restack(order, topOrder);
         const Qt::CursorShape cursor = CursorShape();
         for (HWND h : order)
-            if (QWidget* w = views[h].widget; w && w->cursor().shape() != cursor) w->setCursor(cursor);
+            if (QWidget* w = views.at(h).widget; w && w->cursor().shape() != cursor) w->setCursor(cursor);
         // The focus window's widget takes Qt's keyboard focus.
         auto f = views.find(::GetFocus());
         if (f != views.end() && f->second.widget && !f->second.widget->hasFocus())

@@ -14,7 +14,8 @@ public:
     // From any thread, possibly with the tree lock held: record the change, call nothing of ui.
     virtual void WindowChanged(HWND hWnd, DisplayChange change) = 0;
     // On the observer's thread, whenever one of its pumps (GetMessage, PeekMessage, WaitMessage,
-    // modal loops) finds the queue empty: take the display's pending events without waiting.
+    // modal loops) finds the queue empty: take the display's pending events without waiting. It
+    // may call window procedures, as the pumps do for incoming sends.
     virtual void ProcessEvents() = 0;
 };
 

@@ -1,10 +1,10 @@
-#include "platform/ui/display.h"
 #include "platform/ui/paint.h"
 
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/ui/display.h"
 #include "platform/ui/input.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/wnd.h"

@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -311,6 +312,23 @@ TEST_F(WindowState, ToolWindowsHintPopupsAndTopMostWindowsGetTheirQtFlags) {
     tool.DestroyWindow();
     hint.DestroyWindow();
     top.DestroyWindow();
+}
+
+TEST_F(WindowState, AChildWindowsWidgetGoesWithIt) {
+    uitest::FnWnd parent, child;
+    ASSERT_TRUE(parent.CreateTop("parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    ASSERT_TRUE(child.CreateChild(&parent, 7));
+    Pump();
+    QPointer<QWidget> cw = display->WidgetOf(child.m_hWnd);
+    ASSERT_FALSE(cw.isNull());
+    EXPECT_EQ(cw->parentWidget(), display->WidgetOf(parent.m_hWnd));
+    const HWND gone = child.m_hWnd;
+    child.DestroyWindow();
+    Pump();
+    EXPECT_TRUE(cw.isNull());
+    EXPECT_EQ(display->WidgetOf(gone), nullptr);
+    EXPECT_NE(display->WidgetOf(parent.m_hWnd), nullptr);
+    parent.DestroyWindow();
 }
 
 } // namespace
