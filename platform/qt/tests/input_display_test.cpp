@@ -331,4 +331,26 @@ TEST_F(WindowState, AChildWindowsWidgetGoesWithIt) {
     parent.DestroyWindow();
 }
 
+TEST_F(WindowState, AnOwnerDrawnButtonShowsWhatItsOwnerDrewIntoItsDc) {
+    uitest::FnWnd parent([](UINT m, WPARAM, LPARAM l, LRESULT& r) {
+        if (m != WM_DRAWITEM) return false;
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+        CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(250, 20, 30));
+        r = TRUE;
+        return true;
+    });
+    ASSERT_TRUE(parent.CreateTop("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    const HWND b =
+        ::CreateWindowEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 60, 24, parent.m_hWnd,
+                         reinterpret_cast<HMENU>(static_cast<uintptr_t>(40)), nullptr, nullptr);
+    ASSERT_NE(b, nullptr);
+    Pump();
+    QWidget* w = display->WidgetOf(b);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->geometry(), QRect(10, 10, 60, 24));
+    const QImage shown = w->grab().toImage();
+    EXPECT_EQ(shown.pixel(30, 12) & 0xFFFFFF, 0xFA141Eu);
+    parent.DestroyWindow();
+}
+
 } // namespace
