@@ -49,34 +49,41 @@ void Drain() {
     }
 }
 
-void BM_Repaint1920x1080(benchmark::State& state) {
-    App();
+// A window of that size shown by a display.
+struct Shown {
     platform::qt::Display display;
     CountingWnd w;
-    w.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1920, 1080, nullptr, nullptr);
-    display.Refresh();
-    QWidget* view = display.WidgetOf(w.m_hWnd);
+    QWidget* view = nullptr;
+    Shown(int width, int height) {
+        w.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr);
+        display.Refresh();
+        view = display.WidgetOf(w.m_hWnd);
+    }
+    ~Shown() { w.DestroyWindow(); }
+};
+
+void BM_Repaint1920x1080(benchmark::State& state) {
+    App();
+    Shown s(1920, 1080);
+    CountingWnd& w = s.w;
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
             ++w.shade;
             w.Invalidate(FALSE);
             w.UpdateWindow();
-            display.Refresh();
-            view->repaint();
+            s.display.Refresh();
+            s.view->repaint();
         }
     }
     state.counters["frames/s"] = benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
-    w.DestroyWindow();
 }
 BENCHMARK(BM_Repaint1920x1080)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_MouseMovesAsMessages(benchmark::State& state) {
     App();
-    platform::qt::Display display;
-    CountingWnd w;
-    w.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
-    display.Refresh();
-    QWidget* view = display.WidgetOf(w.m_hWnd);
+    Shown s(800, 600);
+    CountingWnd& w = s.w;
+    QWidget* view = s.view;
     for (auto _ : state) {
         for (int i = 0; i < 100000; ++i) {
             const QPointF p(i % 800, (i / 800) % 600);

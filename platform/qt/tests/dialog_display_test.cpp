@@ -43,12 +43,16 @@ protected:
 struct DialogDisplay : qttest::WithDisplay {
     QWidget* Item(const CDialog& d, int id) { return display->WidgetOf(::GetDlgItem(d.m_hWnd, id)); }
     bool Shown(const CDialog& d) { return d.m_hWnd && Item(d, IDOK) && Item(d, IDOK)->isVisible(); }
-    // A stuck driver cancels the dialog, so DoModal returns.
-    void Guard(qttest::Driver& drive, const CDialog& d) {
+    // Runs the dialog while the driver acts; a stuck driver cancels it, so DoModal returns.
+    INT_PTR Run(CDialog& d, qttest::Driver& drive) {
         drive.onStuck = [&d] {
             if (QMessageBox* b = qttest::OpenBox()) b->reject();
             if (d.m_hWnd) ::PostMessage(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
         };
+        drive.Start();
+        const INT_PTR r = d.DoModal();
+        EXPECT_TRUE(drive.Finished());
+        return r;
     }
 };
 
@@ -67,7 +71,6 @@ TEST_F(DialogDisplay, EachControlIsShownAtItsTemplateRectangle) {
     };
     Dialog300 dlg;
     qttest::Driver drive;
-    Guard(drive, dlg);
     drive
         .When(
             "the dialog shown", [&] { return Shown(dlg); },
@@ -90,15 +93,12 @@ TEST_F(DialogDisplay, EachControlIsShownAtItsTemplateRectangle) {
                 EXPECT_EQ(display->WidgetOf(dlg.m_hWnd)->size(), QSize(client.right, client.bottom));
             })
         .Do("click Cancel", [&] { QTest::mouseClick(Item(dlg, IDCANCEL), Qt::LeftButton); });
-    drive.Start();
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_TRUE(drive.Finished());
+    EXPECT_EQ(Run(dlg, drive), IDCANCEL);
 }
 
 TEST_F(DialogDisplay, TypingIntoTheEditChangesItsTextAndOkEndsTheDialog) {
     Dialog300 dlg;
     qttest::Driver drive;
-    Guard(drive, dlg);
     drive
         .When(
             "the dialog shown", [&] { return Shown(dlg); },
@@ -107,9 +107,7 @@ TEST_F(DialogDisplay, TypingIntoTheEditChangesItsTextAndOkEndsTheDialog) {
             "the edit showing what ui holds",
             [&] { return static_cast<QLineEdit*>(Item(dlg, 1001))->text() == "aB1!"; },
             [&] { QTest::mouseClick(Item(dlg, IDOK), Qt::LeftButton); });
-    drive.Start();
-    EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_TRUE(drive.Finished());
+    EXPECT_EQ(Run(dlg, drive), IDOK);
     EXPECT_STREQ(dlg.okText, "aB1!");
     int changes = 0;
     for (auto [id, code] : dlg.commands)
@@ -122,7 +120,6 @@ TEST_F(DialogDisplay, AMessageBoxInsideTheDialogIsAnsweredByAClick) {
     dlg.askOnCheck = true;
     QString boxText;
     qttest::Driver drive;
-    Guard(drive, dlg);
     drive
         .When(
             "the dialog shown", [&] { return Shown(dlg); },
@@ -140,9 +137,7 @@ TEST_F(DialogDisplay, AMessageBoxInsideTheDialogIsAnsweredByAClick) {
             "the box gone and the dialog enabled again",
             [&] { return qttest::OpenBox() == nullptr && ::IsWindowEnabled(dlg.m_hWnd); },
             [&] { QTest::mouseClick(Item(dlg, IDOK), Qt::LeftButton); });
-    drive.Start();
-    EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_TRUE(drive.Finished());
+    EXPECT_EQ(Run(dlg, drive), IDOK);
     EXPECT_EQ(boxText, "Keep the changes?");
     EXPECT_EQ(dlg.boxAnswer, IDNO);
 }
@@ -165,7 +160,6 @@ TEST_F(DialogDisplay, TheOwnerGetsNoInputWhileItsModalDialogIsOpen) {
     got.clear();
     Dialog300 dlg(&owner);
     qttest::Driver drive;
-    Guard(drive, dlg);
     drive
         .When(
             "the dialog shown", [&] { return Shown(dlg); },
@@ -174,8 +168,7 @@ TEST_F(DialogDisplay, TheOwnerGetsNoInputWhileItsModalDialogIsOpen) {
                 QTest::keyClick(ow, Qt::Key_A);
             })
         .Do("click OK", [&] { QTest::mouseClick(Item(dlg, IDOK), Qt::LeftButton); });
-    drive.Start();
-    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(Run(dlg, drive), IDOK);
     Pump();
     EXPECT_TRUE(got.empty()) << got.size() << " messages, the first 0x" << std::hex << got.front();
     owner.DestroyWindow();
