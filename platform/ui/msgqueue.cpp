@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "platform/ui/display.h"
 #include "platform/ui/input.h"
 #include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/wnd.h"
@@ -275,13 +276,21 @@ int Retrieve(MSG* out, HWND hWnd, UINT lo, UINT hi, UINT removeFlags, bool wait)
                 }
             }
         }
+        if (PumpDisplay()) {
+            std::lock_guard<std::mutex> lock(q->mutex);
+            if (q->seq != seen || !q->sent.empty()) continue;
+        }
         if (!wait) return 0;
         std::unique_lock<std::mutex> lock(q->mutex);
         if (q->seq != seen || !q->sent.empty()) continue;
+        const bool display = IsDisplayThread();
         if (nextDue != UINT64_MAX && g_clock.load() == nullptr) {
             const uint64_t now = MessageClockNow();
-            const uint64_t delay = nextDue > now ? nextDue - now : 0;
+            uint64_t delay = nextDue > now ? nextDue - now : 0;
+            if (display) delay = std::min<uint64_t>(delay, DisplayPollMs);
             q->cv.wait_for(lock, std::chrono::milliseconds(delay), [&] { return q->seq != seen; });
+        } else if (display) {
+            q->cv.wait_for(lock, std::chrono::milliseconds(DisplayPollMs), [&] { return q->seq != seen; });
         } else {
             q->cv.wait(lock, [&] { return q->seq != seen; });
         }
@@ -611,10 +620,15 @@ bool WaitForNew(const std::chrono::steady_clock::time_point* deadline) {
     }
     for (;;) {
         ProcessIncomingSends(*q);
+        PumpDisplay();
         std::unique_lock<std::mutex> lock(q->mutex);
         if (q->seq != seen && q->sent.empty()) return true;
         auto fresh = [&] { return q->seq != seen; };
-        if (!deadline)
+        auto slice = std::chrono::steady_clock::now() + std::chrono::milliseconds(DisplayPollMs);
+        if (IsDisplayThread()) {
+            if (deadline && *deadline <= std::chrono::steady_clock::now()) return false;
+            q->cv.wait_until(lock, deadline ? std::min(slice, *deadline) : slice, fresh);
+        } else if (!deadline)
             q->cv.wait(lock, fresh);
         else if (!q->cv.wait_until(lock, *deadline, fresh))
             return false;

@@ -4,12 +4,14 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/ui/display.h"
 #include "platform/ui/input.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
 
 using namespace platform::ui::detail;
+using platform::ui::DisplayChange;
 
 namespace {
 
@@ -61,6 +63,7 @@ void EndPaintOf(HWND hWnd) {
     std::shared_ptr<WndData> d = Lookup(hWnd);
     if (!d) return;
     ShowCaretAfterPaint(hWnd);
+    NotifyDisplay(hWnd, DisplayChange::Painted);
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
     d->painting = QRegion();
 }
@@ -139,7 +142,8 @@ HDC GetWindowDC(HWND hWnd) {
     return GetDcOf(hWnd, true);
 }
 
-int ReleaseDC(HWND, HDC hDC) {
+int ReleaseDC(HWND hWnd, HDC hDC) {
+    if (hWnd) NotifyDisplay(hWnd, DisplayChange::Painted);
     return Free(hDC) ? 1 : 0;
 }
 
@@ -152,6 +156,7 @@ CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
 
 CClientDC::~CClientDC() {
     DeleteDC();
+    if (m_hWnd) NotifyDisplay(m_hWnd, DisplayChange::Painted);
 }
 
 CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {

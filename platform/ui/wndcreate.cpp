@@ -1,6 +1,7 @@
 // Creation and destruction of windows.
 #include <algorithm>
 
+#include "platform/ui/display.h"
 #include "platform/ui/runtimefolder.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/wnd.h"
@@ -251,6 +252,7 @@ BOOL DestroyImpl(HWND h) {
         d->style &= ~static_cast<DWORD>(WS_VISIBLE);
     }
     LeaveFocusAndActivation(d.get(), true);
+    NotifyDisplay(h, DisplayChange::Destroyed);
     SendDestroyTree(h);
     FinishTree(h);
     return TRUE;
@@ -274,6 +276,7 @@ HWND CreateWindowImpl(CREATESTRUCT& cs, CWnd* attach) {
     const HWND h = d->hwnd;
     if (!SendCreationMessages(h, cs)) return nullptr;
     SendFirstSizeAndMove(h, d.get());
+    NotifyDisplay(h, DisplayChange::Created);
     NotifyParent(d.get(), h, WM_CREATE);
     if (wantVisible && ::IsWindow(h)) {
         int cmd = SW_SHOW;

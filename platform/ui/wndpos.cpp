@@ -1,6 +1,7 @@
 // Position: moving, sizing and stacking windows, and mapping points between them.
 #include <algorithm>
 
+#include "platform/ui/display.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/wnd.h"
@@ -110,6 +111,7 @@ BOOL SetPosImpl(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags, bo
     if (activate && !(flags & SWP_NOACTIVATE) && visibleTopLevel && d->threadId == GetCurrentThreadId())
         SetActiveImpl(h);
     if (flags & SWP_HIDEWINDOW) LeaveFocusAndActivation(d.get(), false);
+    NotifyDisplay(h, DisplayChange::Changed);
     ::SendMessage(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
     return TRUE;
 }

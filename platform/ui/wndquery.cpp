@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "platform/ui/display.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/wnd.h"
@@ -204,8 +205,10 @@ LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong) {
 
 BOOL SetWindowText(HWND hWnd, LPCSTR lpString) {
     if (!IsWindow(hWnd)) return FALSE;
-    return ::SendMessage(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString ? lpString : "")) ? TRUE
-                                                                                                  : FALSE;
+    const BOOL done =
+        ::SendMessage(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString ? lpString : "")) ? TRUE : FALSE;
+    platform::ui::detail::NotifyDisplay(hWnd, platform::ui::DisplayChange::Changed);
+    return done;
 }
 
 int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount) {

@@ -1,4 +1,5 @@
 // Visibility and state: showing, hiding, minimising, maximising and enabling windows.
+#include "platform/ui/display.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/wnd.h"
@@ -168,6 +169,7 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
         }
         if (inside) SetFocusImpl(nullptr);
     }
+    if (changed) NotifyDisplay(hWnd, DisplayChange::Changed);
     if (changed) ::SendMessage(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
     return wasDisabled ? TRUE : FALSE;
 }

@@ -1,0 +1,460 @@
+#include "platform/qt/display.h"
+
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "platform/qt/input.h"
+#include "platform/qt/services.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/ctltypes.h"
+#include "platform/ui/display.h"
+#include "platform/ui/input.h"
+#include "platform/ui/msgqueue.h"
+#include "platform/ui/wnd.h"
+
+namespace platform::qt {
+namespace {
+
+// Shows a window's surface at its client origin, and the caret over it.
+class SurfaceWidget : public QWidget {
+public:
+    SurfaceWidget(HWND h, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_hwnd(h) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_InputMethodEnabled);
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QPoint origin(0, 0);
+        if (!isWindow()) {
+            RECT wr{};
+            POINT o{0, 0};
+            ::GetWindowRect(m_hwnd, &wr);
+            ::ClientToScreen(m_hwnd, &o);
+            origin = QPoint(o.x - wr.left, o.y - wr.top);
+        }
+        if (const QImage* s = platform::ui::WindowSurface(m_hwnd)) p.drawImage(origin, *s);
+        const platform::ui::CaretInfo c = platform::ui::CurrentCaret();
+        if (c.owner == m_hwnd && c.visible()) {
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            p.fillRect(QRect(origin + QPoint(c.pos.x, c.pos.y), QSize(c.size.cx, c.size.cy)), Qt::white);
+        }
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+enum class Kind { Surface, Edit, PushButton, CheckBox, Radio, Group, Label, Combo, List };
+
+Kind KindOf(HWND h, DWORD style) {
+    using platform::ui::IsWindowOfClass;
+    if (IsWindowOfClass(h, "EDIT")) return (style & ES_MULTILINE) ? Kind::Surface : Kind::Edit;
+    if (IsWindowOfClass(h, "BUTTON")) {
+        switch (style & BS_TYPEMASK) {
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE:
+            return Kind::CheckBox;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return Kind::Radio;
+        case BS_GROUPBOX:
+            return Kind::Group;
+        case BS_OWNERDRAW:
+            return Kind::Surface;
+        default:
+            return Kind::PushButton;
+        }
+    }
+    if (IsWindowOfClass(h, "STATIC")) return (style & 0x1F) == SS_OWNERDRAW ? Kind::Surface : Kind::Label;
+    if (IsWindowOfClass(h, "COMBOBOX"))
+        return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ? Kind::Surface : Kind::Combo;
+    if (IsWindowOfClass(h, "LISTBOX"))
+        return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) ? Kind::Surface : Kind::List;
+    return Kind::Surface;
+}
+
+QString TextOf(HWND h) {
+    const int n = ::GetWindowTextLength(h);
+    std::string buf(static_cast<size_t>(n) + 1, '\0');
+    ::GetWindowText(h, buf.data(), n + 1);
+    return FromGbk(buf.c_str());
+}
+
+QStringList ItemsOf(HWND h, UINT countMsg, UINT lenMsg, UINT textMsg) {
+    QStringList items;
+    const int n = static_cast<int>(::SendMessage(h, countMsg, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        const int len = static_cast<int>(::SendMessage(h, lenMsg, i, 0));
+        std::string buf(static_cast<size_t>(len < 0 ? 0 : len) + 1, '\0');
+        ::SendMessage(h, textMsg, i, reinterpret_cast<LPARAM>(buf.data()));
+        items << FromGbk(buf.c_str());
+    }
+    return items;
+}
+
+// The Qt shape of the thread's cursor; cursors of resources show as the arrow.
+Qt::CursorShape CursorShape() {
+    bool fromResource = false;
+    const platform::ui::ResId id = platform::ui::CursorId(::GetCursor(), &fromResource);
+    if (fromResource || id.IsName()) return Qt::ArrowCursor;
+    struct Shape {
+        UINT id;
+        Qt::CursorShape shape;
+    };
+    static constexpr Shape kShapes[] = {
+        {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},         {32515, Qt::CrossCursor},
+        {32516, Qt::UpArrowCursor},   {32642, Qt::SizeFDiagCursor},    {32643, Qt::SizeBDiagCursor},
+        {32644, Qt::SizeHorCursor},   {32645, Qt::SizeVerCursor},      {32646, Qt::SizeAllCursor},
+        {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor}, {32650, Qt::BusyCursor},
+    };
+    for (const Shape& s : kShapes)
+        if (s.id == id.number) return s.shape;
+    return Qt::ArrowCursor;
+}
+
+bool LocalWindow(HWND h) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(h, &pid);
+    return pid == static_cast<DWORD>(::getpid());
+}
+
+} // namespace
+
+struct Display::Impl : QObject, platform::ui::DisplayObserver {
+    struct View {
+        QPointer<QWidget> widget;
+        Kind kind = Kind::Surface;
+        QRect geometry; // as last set from ui
+        std::vector<HWND> children;
+        DWORD exStyle = 0;
+    };
+    std::unordered_map<HWND, View> views;
+    std::unordered_map<const QWidget*, HWND> windows;
+    std::vector<HWND> topOrder;
+    std::vector<std::pair<HWND, QRect>> userGeometry;
+    InputTranslator input;
+    std::mutex mutex;
+    bool dirty = true;
+    bool syncing = false;
+
+    void WindowChanged(HWND, platform::ui::DisplayChange) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        dirty = true;
+    }
+
+    void ProcessEvents() override {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        ApplyUserGeometry();
+        bool due = input.TakePosted();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            due = due || dirty;
+            dirty = false;
+        }
+        if (due) Sync();
+    }
+
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        auto* w = static_cast<QWidget*>(obj);
+        auto it = windows.find(w);
+        if (it == windows.end()) return false;
+        const HWND h = it->second;
+        if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && w->isWindow() && !syncing) {
+            const QRect g = w->geometry();
+            if (g != views[h].geometry) userGeometry.emplace_back(h, g);
+            return false;
+        }
+        return input.Translate(h, w, e);
+    }
+
+    // The user moved or resized a top-level widget: the window follows (WM_MOVE, WM_SIZE).
+    void ApplyUserGeometry() {
+        auto moves = std::move(userGeometry);
+        userGeometry.clear();
+        for (auto& [h, g] : moves) {
+            if (!::IsWindow(h)) continue;
+            views[h].geometry = g;
+            RECT rc{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+            ::AdjustWindowRectEx(&rc, static_cast<DWORD>(::GetWindowLong(h, GWL_STYLE)), FALSE,
+                                 static_cast<DWORD>(::GetWindowLong(h, GWL_EXSTYLE)));
+            ::SetWindowPos(h, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+
+    QWidget* Make(HWND h, QWidget* parent, Kind kind, DWORD style, DWORD exStyle) {
+        QWidget* w = nullptr;
+        if (!parent) {
+            Qt::WindowFlags f = Qt::Window;
+            const bool captioned = (style & WS_CAPTION) == WS_CAPTION;
+            if (exStyle & WS_EX_TOOLWINDOW)
+                f = Qt::Tool;
+            else if ((style & WS_POPUP) && !captioned && (style & WS_DISABLED))
+                f = Qt::ToolTip;
+            else if (!captioned)
+                f |= Qt::FramelessWindowHint;
+            if (exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+            w = new SurfaceWidget(h, nullptr, f);
+            if (f & Qt::ToolTip) w->setAttribute(Qt::WA_ShowWithoutActivating);
+        } else {
+            switch (kind) {
+            case Kind::Edit:
+                w = new QLineEdit(parent);
+                break;
+            case Kind::PushButton:
+                w = new QPushButton(parent);
+                break;
+            case Kind::CheckBox:
+                w = new QCheckBox(parent);
+                break;
+            case Kind::Radio:
+                w = new QRadioButton(parent);
+                static_cast<QRadioButton*>(w)->setAutoExclusive(false);
+                break;
+            case Kind::Group:
+                w = new QGroupBox(parent);
+                break;
+            case Kind::Label:
+                w = new QLabel(parent);
+                break;
+            case Kind::Combo:
+                w = new QComboBox(parent);
+                break;
+            case Kind::List:
+                w = new QListWidget(parent);
+                break;
+            case Kind::Surface:
+                w = new SurfaceWidget(h, parent, Qt::Widget);
+                break;
+            }
+            w->setAttribute(Qt::WA_InputMethodEnabled);
+        }
+        w->installEventFilter(this);
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            // Parts of a compound widget (a combo box's line edit, a list's viewport) speak for it.
+            windows[c] = h;
+            c->installEventFilter(this);
+        }
+        windows[w] = h;
+        return w;
+    }
+
+    void Forget(HWND h) {
+        auto it = views.find(h);
+        if (it == views.end()) return;
+        for (HWND c : it->second.children)
+            Forget(c);
+        if (QWidget* w = it->second.widget) {
+            for (QWidget* c : w->findChildren<QWidget*>())
+                windows.erase(c);
+            windows.erase(w);
+            delete w;
+        }
+        views.erase(it);
+    }
+
+    // Raises the widgets of the windows (top first) when their order changed.
+    void Restack(const std::vector<HWND>& order, std::vector<HWND>& last) {
+        if (order == last) return;
+        last = order;
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+            if (auto v = views.find(*it); v != views.end() && v->second.widget) v->second.widget->raise();
+    }
+
+    void SyncState(HWND h, View& v, DWORD style) {
+        QWidget* w = v.widget;
+        const QString text = TextOf(h);
+        switch (v.kind) {
+        case Kind::Edit: {
+            auto* e = static_cast<QLineEdit*>(w);
+            if (e->text() != text) e->setText(text);
+            e->setReadOnly(style & ES_READONLY);
+            e->setEchoMode((style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+            break;
+        }
+        case Kind::PushButton:
+        case Kind::CheckBox:
+        case Kind::Radio: {
+            auto* b = static_cast<QAbstractButton*>(w);
+            if (b->text() != text) b->setText(text);
+            if (v.kind != Kind::PushButton) {
+                b->setCheckable(true);
+                b->setChecked(::SendMessage(h, BM_GETCHECK, 0, 0) == BST_CHECKED);
+            }
+            break;
+        }
+        case Kind::Group:
+            static_cast<QGroupBox*>(w)->setTitle(text);
+            break;
+        case Kind::Label:
+            if (static_cast<QLabel*>(w)->text() != text) static_cast<QLabel*>(w)->setText(text);
+            break;
+        case Kind::Combo: {
+            auto* c = static_cast<QComboBox*>(w);
+            const QStringList items = ItemsOf(h, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+            QStringList now;
+            for (int i = 0; i < c->count(); ++i)
+                now << c->itemText(i);
+            if (now != items) {
+                c->clear();
+                c->addItems(items);
+            }
+            c->setCurrentIndex(static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0)));
+            break;
+        }
+        case Kind::List: {
+            auto* l = static_cast<QListWidget*>(w);
+            const QStringList items = ItemsOf(h, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
+            QStringList now;
+            for (int i = 0; i < l->count(); ++i)
+                now << l->item(i)->text();
+            if (now != items) {
+                l->clear();
+                l->addItems(items);
+            }
+            for (int i = 0; i < l->count(); ++i)
+                l->item(i)->setSelected(::SendMessage(h, LB_GETSEL, i, 0) > 0);
+            break;
+        }
+        case Kind::Surface:
+            w->update();
+            break;
+        }
+    }
+
+    // Brings the widget of a window (and of its children) up to date; NULL when not shown.
+    QWidget* SyncWindow(HWND h, QWidget* parent, HWND parentWnd) {
+        const DWORD style = static_cast<DWORD>(::GetWindowLong(h, GWL_STYLE));
+        const DWORD exStyle = static_cast<DWORD>(::GetWindowLong(h, GWL_EXSTYLE));
+        auto it = views.find(h);
+        if (it == views.end()) {
+            if (!(style & WS_VISIBLE)) return nullptr;
+            View v;
+            v.kind = parent ? KindOf(h, style) : Kind::Surface;
+            v.exStyle = exStyle;
+            v.widget = Make(h, parent, v.kind, style, exStyle);
+            it = views.emplace(h, std::move(v)).first;
+        }
+        View& v = it->second;
+        QWidget* w = v.widget;
+        if (!w) return nullptr;
+        QRect g;
+        if (!parent) {
+            POINT o{0, 0};
+            RECT cr{};
+            ::ClientToScreen(h, &o);
+            ::GetClientRect(h, &cr);
+            g = QRect(o.x, o.y, cr.right, cr.bottom);
+            if ((exStyle ^ v.exStyle) & WS_EX_TOPMOST) {
+                w->setWindowFlag(Qt::WindowStaysOnTopHint, (exStyle & WS_EX_TOPMOST) != 0);
+                v.exStyle = exStyle;
+            }
+            const QString title = TextOf(h);
+            if (w->windowTitle() != title) w->setWindowTitle(title);
+        } else {
+            RECT wr{};
+            ::GetWindowRect(h, &wr);
+            // A top-level parent's widget shows its client area, any other its whole window.
+            POINT o{0, 0};
+            if (parent->isWindow()) {
+                ::ClientToScreen(parentWnd, &o);
+            } else {
+                RECT pr{};
+                ::GetWindowRect(parentWnd, &pr);
+                o = POINT{pr.left, pr.top};
+            }
+            g = QRect(wr.left - o.x, wr.top - o.y, wr.right - wr.left, wr.bottom - wr.top);
+        }
+        if (g != v.geometry || w->geometry() != g) {
+            v.geometry = g;
+            w->setGeometry(g);
+        }
+        w->setEnabled(!(style & WS_DISABLED));
+        SyncState(h, v, style);
+        std::vector<HWND> children;
+        for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+            if (SyncWindow(c, w, h)) children.push_back(c);
+        Restack(children, v.children);
+        const bool visible = (style & WS_VISIBLE) != 0;
+        if (w->isVisible() != visible) w->setVisible(visible);
+        return w;
+    }
+
+    void Sync() {
+        syncing = true;
+        std::vector<HWND> dead;
+        for (auto& [h, v] : views)
+            if (!::IsWindow(h) || !v.widget) dead.push_back(h);
+        for (HWND h : dead)
+            Forget(h);
+        std::vector<HWND> order;
+        for (HWND h = ::GetWindow(::GetDesktopWindow(), GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (LocalWindow(h) && SyncWindow(h, nullptr, nullptr)) order.push_back(h);
+        Restack(order, topOrder);
+        const Qt::CursorShape cursor = CursorShape();
+        for (HWND h : order)
+            if (QWidget* w = views.at(h).widget; w && w->cursor().shape() != cursor) w->setCursor(cursor);
+        // The focus window's widget takes Qt's keyboard focus.
+        auto f = views.find(::GetFocus());
+        if (f != views.end() && f->second.widget && !f->second.widget->hasFocus())
+            f->second.widget->setFocus(Qt::OtherFocusReason);
+        syncing = false;
+    }
+};
+
+Display::Display() : m_impl(std::make_unique<Impl>()) {
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->geometry();
+        platform::ui::SetScreenRect(RECT{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
+    }
+    platform::ui::SetDisplayObserver(m_impl.get());
+    InstallServices();
+}
+
+Display::~Display() {
+    RemoveServices();
+    platform::ui::SetDisplayObserver(nullptr);
+    for (auto& [h, v] : m_impl->views)
+        if (v.widget && !v.widget->parentWidget()) delete v.widget.data();
+}
+
+QWidget* Display::WidgetOf(HWND hWnd) const {
+    auto it = m_impl->views.find(hWnd);
+    return it == m_impl->views.end() ? nullptr : it->second.widget.data();
+}
+
+HWND Display::WindowOf(const QWidget* widget) const {
+    auto it = m_impl->windows.find(widget);
+    return it == m_impl->windows.end() ? nullptr : it->second;
+}
+
+void Display::Refresh() {
+    m_impl->WindowChanged(nullptr, platform::ui::DisplayChange::Changed);
+    m_impl->ProcessEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace platform::qt

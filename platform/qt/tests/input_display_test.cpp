@@ -1,0 +1,356 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
+#include "platform/qt/tests/qtfixture.h"
+#include "platform/ui/input.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/tests/testwnd.h"
+
+namespace {
+
+struct Msg {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool shiftDown; // GetKeyState(VK_SHIFT) while handling it
+};
+
+// A top-level window that records its input, shown by the display.
+struct InputDisplay : qttest::WithDisplay {
+    std::vector<Msg> got;
+    uitest::FnWnd wnd{[this](UINT m, WPARAM w, LPARAM l, LRESULT&) {
+        if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST))
+            got.push_back({m, w, l, ::GetKeyState(VK_SHIFT) < 0});
+        return false;
+    }};
+    QWidget* view = nullptr;
+    void SetUp() override {
+        qttest::WithDisplay::SetUp();
+        ASSERT_TRUE(wnd.CreateEx(0, nullptr, "input", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 300, 200,
+                                 nullptr, nullptr));
+        Pump();
+        view = display->WidgetOf(wnd.m_hWnd);
+        ASSERT_NE(view, nullptr);
+        got.clear();
+    }
+    void TearDown() override {
+        wnd.DestroyWindow();
+        qttest::WithDisplay::TearDown();
+    }
+    std::vector<Msg> Of(UINT message) const {
+        std::vector<Msg> r;
+        for (const Msg& m : got)
+            if (m.message == message) r.push_back(m);
+        return r;
+    }
+};
+
+TEST_F(InputDisplay, ACommittedInputMethodStringArrivesAsGbkBytesLeadBytesFirst) {
+    QInputMethodEvent e;
+    e.setCommitString(QString::fromUtf8("中文"));
+    QCoreApplication::sendEvent(view, &e);
+    Pump();
+    const std::vector<Msg> chars = Of(WM_CHAR);
+    ASSERT_EQ(chars.size(), 4u);
+    const BYTE expected[] = {0xD6, 0xD0, 0xCE, 0xC4};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(chars[i].wParam, expected[i]) << i;
+}
+
+TEST_F(InputDisplay, KeysArriveAsVirtualKeysWithTheirCharactersAndShiftState) {
+    QTest::keyClick(view, Qt::Key_A, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_1);
+    QTest::keyClick(view, Qt::Key_Left);
+    Pump();
+    const std::vector<Msg> downs = Of(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 4u);
+    EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>(VK_SHIFT));
+    EXPECT_EQ(downs[1].wParam, static_cast<WPARAM>('A'));
+    EXPECT_TRUE(downs[1].shiftDown);
+    EXPECT_EQ(downs[2].wParam, static_cast<WPARAM>('1'));
+    EXPECT_FALSE(downs[2].shiftDown);
+    EXPECT_EQ(downs[3].wParam, static_cast<WPARAM>(VK_LEFT));
+    const std::vector<Msg> chars = Of(WM_CHAR);
+    ASSERT_EQ(chars.size(), 2u);
+    EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('A'));
+    EXPECT_EQ(chars[1].wParam, static_cast<WPARAM>('1'));
+    std::vector<WPARAM> ups;
+    for (const Msg& m : Of(WM_KEYUP))
+        ups.push_back(m.wParam);
+    EXPECT_EQ(ups, (std::vector<WPARAM>{'A', VK_SHIFT, '1', VK_LEFT}));
+}
+
+TEST_F(InputDisplay, AutoRepeatRepeatsTheKeyDownOnly) {
+    for (bool repeat : {false, true, true}) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(view, &down);
+        if (repeat) {
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, QString(), true);
+            QCoreApplication::sendEvent(view, &up);
+        }
+    }
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &up);
+    Pump();
+    const std::vector<Msg> downs = Of(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 3u);
+    EXPECT_EQ(downs[0].lParam & (1 << 30), 0); // first press: the key was up
+    EXPECT_NE(downs[1].lParam & (1 << 30), 0);
+    EXPECT_NE(downs[2].lParam & (1 << 30), 0);
+    EXPECT_EQ(Of(WM_KEYUP).size(), 1u);
+}
+
+TEST_F(InputDisplay, MouseMessagesCarryKeyFlagsAndClientCoordinates) {
+    QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, QPoint(12, 34));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(-5, -7), view->mapToGlobal(QPointF(-5, -7)), Qt::NoButton,
+                     Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(view, &drag);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(40, 50));
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(1, 2));
+    Pump();
+    std::vector<Msg> mouse;
+    for (const Msg& m : got)
+        if (m.message >= WM_MOUSEFIRST) mouse.push_back(m);
+    ASSERT_EQ(mouse.size(), 5u);
+    EXPECT_EQ(mouse[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(mouse[0].wParam, static_cast<WPARAM>(MK_LBUTTON | MK_SHIFT));
+    EXPECT_EQ(mouse[0].lParam, platform::ui::MouseLParam(12, 34));
+    EXPECT_EQ(mouse[1].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(mouse[1].wParam, static_cast<WPARAM>(MK_LBUTTON | MK_CONTROL));
+    EXPECT_EQ(static_cast<short>(LOWORD(mouse[1].lParam)), -5);
+    EXPECT_EQ(static_cast<short>(HIWORD(mouse[1].lParam)), -7);
+    EXPECT_EQ(mouse[2].message, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(mouse[2].wParam, 0u);
+    EXPECT_EQ(mouse[2].lParam, platform::ui::MouseLParam(40, 50));
+    EXPECT_EQ(mouse[3].message, static_cast<UINT>(WM_RBUTTONDOWN));
+    EXPECT_EQ(mouse[3].wParam, static_cast<WPARAM>(MK_RBUTTON));
+    EXPECT_EQ(mouse[4].message, static_cast<UINT>(WM_RBUTTONUP));
+}
+
+TEST_F(InputDisplay, TheWheelGivesOneMessageOf120PerNotchInScreenCoordinates) {
+    const QPointF local(10, 20);
+    const QPointF global = view->mapToGlobal(local);
+    auto wheel = [&](int dy) {
+        QWheelEvent e(local, global, QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    wheel(120);
+    wheel(-240);
+    wheel(60); // half a notch: nothing yet
+    wheel(60);
+    Pump();
+    const std::vector<Msg> w = Of(WM_MOUSEWHEEL);
+    ASSERT_EQ(w.size(), 4u);
+    const short deltas[] = {120, -120, -120, 120};
+    for (size_t i = 0; i < w.size(); ++i) {
+        EXPECT_EQ(static_cast<short>(HIWORD(w[i].wParam)), deltas[i]) << i;
+        EXPECT_EQ(w[i].lParam,
+                  platform::ui::MouseLParam(static_cast<int>(global.x()), static_cast<int>(global.y())));
+    }
+    POINT client{10, 20};
+    ::ClientToScreen(wnd.m_hWnd, &client);
+    EXPECT_EQ(QPoint(client.x, client.y), global.toPoint()) << "the widget sits on the client area";
+}
+
+TEST_F(InputDisplay, TheCursorSetInUiIsTheWidgetsCursor) {
+    struct Case {
+        LPCSTR id;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {{IDC_CROSS, Qt::CrossCursor},
+                          {IDC_SIZEALL, Qt::SizeAllCursor},
+                          {IDC_WAIT, Qt::WaitCursor},
+                          {IDC_ARROW, Qt::ArrowCursor}};
+    for (const Case& c : cases) {
+        ::SetCursor(::LoadCursor(nullptr, c.id));
+        Pump(5);
+        EXPECT_EQ(view->cursor().shape(), c.shape) << reinterpret_cast<uintptr_t>(c.id);
+    }
+}
+
+TEST_F(InputDisplay, TheClientAreaShowsTheSurfaceWithClientDcDrawingAndTheCaretOverIt) {
+    qttest::DrawTestPicture(wnd, [this] { Pump(); });
+    const QImage surface = platform::ui::WindowSurface(wnd.m_hWnd)->convertToFormat(QImage::Format_RGB32);
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), surface.size());
+    EXPECT_EQ(qttest::DifferingPixels(shown, surface, qttest::kTestCaret), 0);
+    // The caret is drawn over the surface, never into it.
+    EXPECT_EQ(shown.pixel(150, 120) & 0xFFFFFF, ~surface.pixel(150, 120) & 0xFFFFFF);
+    ::DestroyCaret();
+}
+
+} // namespace
+
+namespace {
+
+using WorkerWindows = qttest::WithDisplay;
+
+TEST_F(WorkerWindows, AWorkersWindowIsShownOnTheGuiThreadAndItsInputGoesToTheWorker) {
+    std::atomic<HWND> made{nullptr};
+    std::atomic<bool> stop{false};
+    std::atomic<DWORD> clickedOn{0};
+    const DWORD gui = ::GetCurrentThreadId();
+    std::thread worker([&] {
+        uitest::FnWnd w([&](UINT m, WPARAM, LPARAM, LRESULT&) {
+            if (m == WM_LBUTTONDOWN) clickedOn = ::GetCurrentThreadId();
+            return false;
+        });
+        w.CreateEx(0, nullptr, "worker's", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 200, 120, nullptr,
+                   nullptr);
+        made = w.m_hWnd;
+        while (!stop) {
+            MSG m;
+            while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessage(&m);
+            platform::ui::WaitMessageFor(5);
+        }
+        w.DestroyWindow();
+    });
+    QWidget* view = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!(made && (view = display->WidgetOf(made))) && std::chrono::steady_clock::now() < deadline)
+        Pump(5);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->thread(), QThread::currentThread());
+    EXPECT_EQ(view->windowTitle(), "worker's");
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    while (!clickedOn && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(3))
+        Pump(5);
+    stop = true;
+    worker.join();
+    EXPECT_NE(clickedOn.load(), 0u);
+    EXPECT_NE(clickedOn.load(), gui);
+    Pump();
+    EXPECT_EQ(display->WidgetOf(made), nullptr) << "the widget outlived its window";
+}
+
+} // namespace
+
+namespace {
+
+using WindowState = qttest::WithDisplay;
+
+TEST_F(WindowState, WidgetsFollowTheWindowsAndUserMovesComeBackAsMoveAndSize) {
+    std::vector<UINT> got;
+    uitest::FnWnd w([&](UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m == WM_MOVE || m == WM_SIZE) got.push_back(m);
+        return false;
+    });
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "first", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 240, 160, nullptr,
+                           nullptr));
+    Pump();
+    QWidget* v = display->WidgetOf(w.m_hWnd);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle(), "first");
+    w.SetWindowText("\xD6\xD0\xCE\xC4");
+    ::EnableWindow(w.m_hWnd, FALSE);
+    Pump();
+    EXPECT_EQ(v->windowTitle(), QString::fromUtf8("中文"));
+    EXPECT_FALSE(v->isEnabled());
+    ::EnableWindow(w.m_hWnd, TRUE);
+    ::ShowWindow(w.m_hWnd, SW_HIDE);
+    Pump();
+    EXPECT_FALSE(v->isVisible());
+    ::ShowWindow(w.m_hWnd, SW_SHOW);
+    Pump();
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_TRUE(v->isEnabled());
+
+    got.clear();
+    v->setGeometry(v->geometry().translated(30, 20)); // as the user would move it
+    Pump();
+    POINT o{0, 0};
+    ::ClientToScreen(w.m_hWnd, &o);
+    EXPECT_EQ(QPoint(o.x, o.y), v->geometry().topLeft());
+    EXPECT_NE(std::find(got.begin(), got.end(), WM_MOVE), got.end());
+    got.clear();
+    v->resize(300, 222);
+    Pump();
+    RECT cr{};
+    ::GetClientRect(w.m_hWnd, &cr);
+    EXPECT_EQ(cr.right, 300);
+    EXPECT_EQ(cr.bottom, 222);
+    EXPECT_NE(std::find(got.begin(), got.end(), WM_SIZE), got.end());
+    w.DestroyWindow();
+    Pump();
+    EXPECT_EQ(display->WidgetOf(w.m_hWnd), nullptr);
+}
+
+TEST_F(WindowState, ToolWindowsHintPopupsAndTopMostWindowsGetTheirQtFlags) {
+    uitest::FnWnd tool, hint, top;
+    ASSERT_TRUE(tool.CreateEx(WS_EX_TOOLWINDOW, nullptr, "mini", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0,
+                              100, 80, nullptr, nullptr));
+    ASSERT_TRUE(hint.CreateEx(0, nullptr, "", WS_POPUP | WS_DISABLED | WS_BORDER | 0x8 | WS_VISIBLE, 0, 0,
+                              160, 40, nullptr, nullptr));
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr));
+    Pump();
+    EXPECT_EQ(display->WidgetOf(tool.m_hWnd)->windowType(), Qt::Tool);
+    QWidget* h = display->WidgetOf(hint.m_hWnd);
+    EXPECT_EQ(h->windowType(), Qt::ToolTip);
+    EXPECT_TRUE(h->testAttribute(Qt::WA_ShowWithoutActivating));
+    QWidget* t = display->WidgetOf(top.m_hWnd);
+    EXPECT_EQ(t->windowType(), Qt::Window);
+    EXPECT_FALSE(t->windowFlags() & Qt::WindowStaysOnTopHint);
+    ::SetWindowPos(top.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    EXPECT_TRUE(display->WidgetOf(top.m_hWnd)->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(display->WidgetOf(top.m_hWnd)->isVisible());
+    tool.DestroyWindow();
+    hint.DestroyWindow();
+    top.DestroyWindow();
+}
+
+TEST_F(WindowState, AChildWindowsWidgetGoesWithIt) {
+    uitest::FnWnd parent, child;
+    ASSERT_TRUE(parent.CreateTop("parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    ASSERT_TRUE(child.CreateChild(&parent, 7));
+    Pump();
+    QPointer<QWidget> cw = display->WidgetOf(child.m_hWnd);
+    ASSERT_FALSE(cw.isNull());
+    EXPECT_EQ(cw->parentWidget(), display->WidgetOf(parent.m_hWnd));
+    const HWND gone = child.m_hWnd;
+    child.DestroyWindow();
+    Pump();
+    EXPECT_TRUE(cw.isNull());
+    EXPECT_EQ(display->WidgetOf(gone), nullptr);
+    EXPECT_NE(display->WidgetOf(parent.m_hWnd), nullptr);
+    parent.DestroyWindow();
+}
+
+TEST_F(WindowState, AnOwnerDrawnButtonShowsWhatItsOwnerDrewIntoItsDc) {
+    uitest::FnWnd parent([](UINT m, WPARAM, LPARAM l, LRESULT& r) {
+        if (m != WM_DRAWITEM) return false;
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+        CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(250, 20, 30));
+        r = TRUE;
+        return true;
+    });
+    ASSERT_TRUE(parent.CreateTop("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    const HWND b =
+        ::CreateWindowEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 60, 24, parent.m_hWnd,
+                         reinterpret_cast<HMENU>(static_cast<uintptr_t>(40)), nullptr, nullptr);
+    ASSERT_NE(b, nullptr);
+    Pump();
+    QWidget* w = display->WidgetOf(b);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->geometry(), QRect(10, 10, 60, 24));
+    const QImage shown = w->grab().toImage();
+    EXPECT_EQ(shown.pixel(30, 12) & 0xFFFFFF, 0xFA141Eu);
+    parent.DestroyWindow();
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// Tests on a real X server: XServer.* starts Xvfb on a free display and runs XChild.* of this
+// program on it with the xcb platform; the children check pixels with ImageMagick's import, keys
+// and the wheel sent by xdotool, and the clipboard read by xclip.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "platform/base/globalmem.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
+#include "platform/qt/tests/qtfixture.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/input.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/tests/testwnd.h"
+
+namespace {
+
+const char* const kChildFlag = "PLATFORM_QT_X_CHILD";
+
+QString Missing(const QStringList& tools) {
+    for (const QString& t : tools)
+        if (QStandardPaths::findExecutable(t).isEmpty()) return t;
+    return {};
+}
+
+TEST(XServer, TheDisplayOnARealXServer) {
+    if (const QString m = Missing({"Xvfb", "import", "xdotool", "xclip"}); !m.isEmpty())
+        GTEST_SKIP() << m.toStdString()
+                     << " is not installed (apt-get install xvfb imagemagick xdotool xclip)";
+    QProcess xvfb;
+    // -displayfd: Xvfb picks a free display and writes its number to stdout once it is ready.
+    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(xvfb.waitForStarted(5000));
+    QByteArray number;
+    QElapsedTimer t;
+    t.start();
+    while (!number.contains('\n') && t.elapsed() < 10000) {
+        xvfb.waitForReadyRead(200);
+        number += xvfb.readAllStandardOutput();
+    }
+    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert(kChildFlag, "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("/proc/self/exe", {"--gtest_filter=XChild.*"});
+    const bool done = child.waitForFinished(60000);
+    if (!done) child.kill(), child.waitForFinished(5000);
+    const QByteArray out = child.readAll();
+    xvfb.terminate();
+    if (!xvfb.waitForFinished(5000)) xvfb.kill(), xvfb.waitForFinished(5000);
+    EXPECT_TRUE(done) << "the tests on Xvfb did not end";
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 3 tests.")) << out.toStdString();
+}
+
+struct XChild : qttest::WithDisplay {
+    std::vector<MSG> got;
+    uitest::FnWnd wnd{[this](UINT m, WPARAM w, LPARAM l, LRESULT&) {
+        if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || m == WM_MOUSEWHEEL)
+            got.push_back(MSG{nullptr, m, w, l, 0, {}});
+        return false;
+    }};
+    QWidget* view = nullptr;
+    void SetUp() override {
+        if (!std::getenv(kChildFlag))
+            GTEST_SKIP() << "runs on Xvfb, started by XServer.TheDisplayOnARealXServer";
+        qttest::WithDisplay::SetUp();
+        ASSERT_TRUE(
+            wnd.CreateEx(0, nullptr, "x test", WS_POPUP | WS_VISIBLE, 60, 40, 320, 200, nullptr, nullptr));
+        Pump();
+        view = display->WidgetOf(wnd.m_hWnd);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view, 5000));
+        Pump(100);
+    }
+    void TearDown() override {
+        if (wnd.m_hWnd) wnd.DestroyWindow();
+        if (display) qttest::WithDisplay::TearDown();
+    }
+    // Runs a tool, handling messages (and so X events, selection requests among them) meanwhile.
+    QByteArray Run(const QString& tool, const QStringList& args) {
+        QProcess p;
+        p.start(tool, args);
+        QElapsedTimer t;
+        t.start();
+        while (p.state() != QProcess::NotRunning && t.elapsed() < 10000) {
+            Pump(5);
+            p.waitForFinished(5);
+        }
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(2000);
+            ADD_FAILURE() << tool.toStdString() << " did not end";
+        }
+        Pump(50);
+        return p.readAllStandardOutput();
+    }
+};
+
+TEST_F(XChild, TheScreenShowsTheSurfaceWithXorDrawingPixelForPixel) {
+    qttest::DrawTestPicture(wnd, [this] { Pump(200); });
+    const QString file = QDir::tempPath() + "/platform_qt_screen_" +
+                         QString::number(QCoreApplication::applicationPid()) + ".png";
+    Run("import", {"-window", "root", file});
+    QImage screen(file);
+    QFile::remove(file);
+    ASSERT_FALSE(screen.isNull()) << "import gave no picture";
+    POINT o{0, 0};
+    ::ClientToScreen(wnd.m_hWnd, &o);
+    const QImage surface = platform::ui::WindowSurface(wnd.m_hWnd)->convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+        screen.copy(o.x, o.y, surface.width(), surface.height()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(qttest::DifferingPixels(shown, surface, qttest::kTestCaret), 0);
+    ::DestroyCaret();
+}
+
+TEST_F(XChild, KeysAndTheWheelFromXdotoolArriveAsMessages) {
+    const QString win = QString::number(view->winId());
+    Run("xdotool", {"mousemove", "--sync", QString::number(view->mapToGlobal(QPoint(20, 20)).x()),
+                    QString::number(view->mapToGlobal(QPoint(20, 20)).y())});
+    Run("xdotool", {"windowfocus", "--sync", win});
+    Pump(100);
+    Run("xdotool", {"type", "--delay", "20", "aB1"});
+    Run("xdotool", {"key", "Return", "Left"});
+    Run("xdotool", {"click", "4"});
+    Run("xdotool", {"click", "5"});
+    Pump(200);
+    // xdotool lets Shift go before the letter.
+    struct Expect {
+        UINT message;
+        WPARAM wParam;
+    };
+    const Expect expected[] = {
+        {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'},        {WM_KEYUP, 'A'},       {WM_KEYDOWN, VK_SHIFT},
+        {WM_KEYDOWN, 'B'}, {WM_CHAR, 'B'},        {WM_KEYUP, VK_SHIFT},  {WM_KEYUP, 'B'},
+        {WM_KEYDOWN, '1'}, {WM_CHAR, '1'},        {WM_KEYUP, '1'},       {WM_KEYDOWN, VK_RETURN},
+        {WM_CHAR, '\r'},   {WM_KEYUP, VK_RETURN}, {WM_KEYDOWN, VK_LEFT}, {WM_KEYUP, VK_LEFT},
+    };
+    std::vector<MSG> keys, wheel;
+    for (const MSG& m : got)
+        (m.message == WM_MOUSEWHEEL ? wheel : keys).push_back(m);
+    ASSERT_EQ(keys.size(), std::size(expected));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].message, expected[i].message) << i;
+        EXPECT_EQ(keys[i].wParam, expected[i].wParam) << i;
+    }
+    ASSERT_EQ(wheel.size(), 2u);
+    EXPECT_EQ(static_cast<short>(HIWORD(wheel[0].wParam)), 120);
+    EXPECT_EQ(static_cast<short>(HIWORD(wheel[1].wParam)), -120);
+    const QPoint at = view->mapToGlobal(QPoint(20, 20));
+    EXPECT_EQ(wheel[0].lParam, platform::ui::MouseLParam(at.x(), at.y()));
+}
+
+TEST_F(XChild, ClipboardTextReadsBackThroughXclipAsUtf8) {
+    qttest::CopyToClipboard("\xD6\xD0\xCE\xC4 sign\r\n");
+    Pump(50);
+    EXPECT_EQ(Run("xclip", {"-o", "-selection", "clipboard"}), QByteArray("中文 sign\r\n"));
+}
+
+} // namespace
