@@ -63,28 +63,18 @@ void ResplitFigArray(CFigureArray& out, CFigureArray& in) {
     SplitFigArrayBezier(out, simple, -10.0);
 }
 
-tagFIGURE CutFigureEnd(tagFIGURE f, CDPoint k) {
+// The part of f before k (atEnd) or after it: a line gets k as its end (start), a Bezier is
+// split at the parameter of k; other types stay as they are.
+tagFIGURE CutFigureAt(tagFIGURE f, CDPoint k, bool atEnd) {
     if (f.type == FIGURE_LINE) {
-        f.P3 = k;
+        (atEnd ? f.P3 : f.P0) = k;
     } else if (f.type == FIGURE_BEZIER) {
         CDPoint p[4], q[4];
         GetBezierParas(f, p);
-        GetSplitSpline(q, p, 0.0, GetFigurePara(f, k));
+        const double t = GetFigurePara(f, k);
+        GetSplitSpline(q, p, atEnd ? 0.0 : t, atEnd ? t : 1.0);
         f = BezierFigure(q);
-        f.P3 = k;
-    }
-    return f;
-}
-
-tagFIGURE CutFigureStart(tagFIGURE f, CDPoint k) {
-    if (f.type == FIGURE_LINE) {
-        f.P0 = k;
-    } else if (f.type == FIGURE_BEZIER) {
-        CDPoint p[4], q[4];
-        GetBezierParas(f, p);
-        GetSplitSpline(q, p, GetFigurePara(f, k), 1.0);
-        f = BezierFigure(q);
-        f.P0 = k;
+        (atEnd ? f.P3 : f.P0) = k;
     }
     return f;
 }
@@ -170,8 +160,8 @@ void JoinOffsets(FigList& out, const FigList& offs, const FigList& src, double d
             cur = next;
             continue;
         }
-        append(CutFigureEnd(cur, k));
-        const tagFIGURE tn = CutFigureStart(next, k);
+        append(CutFigureAt(cur, k, true));
+        const tagFIGURE tn = CutFigureAt(next, k, false);
         if (last)
             out.front() = tn;
         else

@@ -14,13 +14,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-double EvenOddArea(CRingArray& rings) {
-    booltest::Geos geos;
-    GEOSGeometry* g = geos.FromRings(rings);
-    const double a = geos.Area(g);
-    geos.Free(g);
-    return a;
-}
+using booltest::EvenOddArea;
 
 // GEOS's round-capped buffer of the flattened piece.
 double BufferArea(CDPoint* piece, double h) {

@@ -18,13 +18,7 @@ using booltest::Line;
 
 constexpr double kPi = 3.14159265358979;
 
-double EvenOddArea(CRingArray& rings) {
-    booltest::Geos geos;
-    GEOSGeometry* g = geos.FromRings(rings);
-    const double a = geos.Area(g);
-    geos.Free(g);
-    return a;
-}
+using booltest::EvenOddArea;
 
 // A square of side s at the origin, counter-clockwise or clockwise.
 void Square(CRingArray& set, double s, bool ccw) {
