@@ -118,10 +118,7 @@ void JoinOffsets(FigList& out, const FigList& offs, const FigList& src, double d
     CArray<tagINTERSECTPOINT, tagINTERSECTPOINT> xs;
     for (size_t i = 0; i < n; ++i) {
         const bool last = i + 1 == n;
-        if (last && out.empty()) {
-            out.clear();
-            return;
-        }
+        if (last && out.empty()) return;
         tagFIGURE next = last ? out.front() : offs[i + 1];
         const CDPoint vertex = src[i].P3;
         if (SamePt(cur.P3, next.P0)) {
@@ -162,10 +159,12 @@ void JoinOffsets(FigList& out, const FigList& offs, const FigList& src, double d
         }
         append(CutFigureAt(cur, k, true));
         const tagFIGURE tn = CutFigureAt(next, k, false);
-        if (last)
-            out.front() = tn;
-        else
+        if (!last)
             cur = tn;
+        else if (Collapsed(tn))
+            out.erase(out.begin());
+        else
+            out.front() = tn;
     }
 }
 
