@@ -20,6 +20,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "ringcore/boolean/figoffset.h"
+#include "ringcore/boolean/ringband.h"
+#include "ringcore/boolean/ringoutline.h"
 #include "ringcore/boolean/ringunion.h"
 #include "ringcore/boolean/selfcross.h"
 #include "ringcore/model/figure.h"
@@ -252,6 +254,61 @@ void BM_SelfCrossChain(benchmark::State& state) {
     GEOS_finish_r(ctx);
 }
 
+// Both-sided outlines of the glyph line (state.range(0): width in tenths, range(1): join)
+// beside Clipper's offsets of the flattened outlines at +w/2 and -w/2 (mitre limit sqrt 5 for
+// join 0, round joins for join 1).
+void BM_OutlineGlyphs(benchmark::State& state) {
+    GlyphLine& g = Shared<GlyphLine>();
+    const double w = double(state.range(0)) / 10;
+    const int join = int(state.range(1));
+    Measure(
+        state,
+        [&] {
+            CRingArray out;
+            ChangeGraphSpace(out, g.rings, w, 0, join);
+            benchmark::DoNotOptimize(out.GetRingNumbers());
+        },
+        [&] {
+            for (double s : {w / 2, -w / 2}) {
+                ClipperLib::ClipperOffset co(std::sqrt(5.0), 0.01 * 1e6);
+                co.AddPaths(g.paths, join == 0 ? ClipperLib::jtMiter : ClipperLib::jtRound,
+                            ClipperLib::etClosedPolygon);
+                ClipperLib::Paths out;
+                co.Execute(out, s * 1e6);
+                benchmark::DoNotOptimize(out.size());
+            }
+        });
+}
+
+// The band of the 10,000-vertex wave as an open polyline, beside Clipper's mitred open offset.
+void BM_BandPolyline(benchmark::State& state) {
+    BandCase& b = Shared<BandCase>();
+    CRingArray set;
+    CFigureArray chain;
+    for (size_t k = 0; k + 1 < b.pts.size(); ++k)
+        chain.Add(LineFigure(b.pts[k], b.pts[k + 1]));
+    set.AddNewRing(chain);
+    Measure(
+        state,
+        [&] {
+            CRingArray out;
+            benchmark::DoNotOptimize(GetRingArrayOffset(out, set, b.d));
+        },
+        [&] {
+            ClipperLib::ClipperOffset co(1e9, 0.25);
+            co.AddPath(b.path, ClipperLib::jtMiter, ClipperLib::etOpenButt);
+            ClipperLib::Paths out;
+            co.Execute(out, b.d * 1e6);
+            benchmark::DoNotOptimize(out.size());
+        });
+}
+
+BENCHMARK(BM_OutlineGlyphs)
+    ->ArgsProduct({{5, 20}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BandPolyline)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CombineGons)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelTextInsectGlyphs)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BandPolygon)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -97,6 +97,15 @@ private:
     GEOSContextHandle_t ctx_;
 };
 
+// Even-odd area of a ring set (rings flattened, nested by GetPropInOut).
+inline double EvenOddArea(CRingArray& rings) {
+    Geos geos;
+    GEOSGeometry* g = geos.FromRings(rings);
+    const double a = geos.Area(g);
+    geos.Free(g);
+    return a;
+}
+
 // Outer rings (even depth) and holes of a ring set, by GetPropInOut.
 inline void CountNesting(CRingArray& rings, int& outer, int& holes) {
     CWordArray depth;
