@@ -160,7 +160,8 @@ TEST(CreateDIBPalette, TrueColourPicturesAndNullHandlesMakeNone) {
 }
 
 TEST(DrawHDIB, DrawsTheWholePictureStretchedIntoTheRectangle) {
-    const std::vector<RGBQUAD> colours = {{10, 20, 30, 0}, {40, 50, 60, 0}, {70, 80, 90, 0}, {100, 110, 120, 0}};
+    const std::vector<RGBQUAD> colours = {
+        {10, 20, 30, 0}, {40, 50, 60, 0}, {70, 80, 90, 0}, {100, 110, 120, 0}};
     HDIB h = testdib::Make({.width = 2, .height = 2, .bits = 8}, colours);
     {
         testdib::Pixels px(h);
@@ -228,9 +229,9 @@ TEST(DrawImage, DrawsNothingWhenThereIsNothingToDraw) {
     DrawImage(CString(pictures::Path("quarters.rgb").c_str()), &c.dc, 0, 0, 50, 50); // not a picture
     DrawImage(CString(pictures::Path("missing.png").c_str()), &c.dc, 0, 0, 50, 50);
     DrawImage(CString(pictures::Path("icon.ico").c_str()), &c.dc, 0, 0, 50, 50); // not a kind of the platform
-    DrawImage(png, &c.dc, 10, 10, 10, 40);  // no width
-    DrawImage(png, &c.dc, 40, 40, 10, 10);  // turned round
-    DrawImage(png, &c.dc, 0, 0, 1, 50);     // less than a pixel high
+    DrawImage(png, &c.dc, 10, 10, 10, 40);                                       // no width
+    DrawImage(png, &c.dc, 40, 40, 10, 10);                                       // turned round
+    DrawImage(png, &c.dc, 0, 0, 1, 50);                                          // less than a pixel high
     DrawImage(png, nullptr, 0, 0, 50, 50);
     EXPECT_EQ(c.Painted(), CRect(0, 0, 0, 0));
 }

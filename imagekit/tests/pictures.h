@@ -118,17 +118,29 @@ inline Picture Decode(HDIB h) {
                 c = Rgb{e[2], e[1], e[0]};
             };
             switch (pic.bits) {
-            case 1: index((row[x / 8] >> (7 - x % 8)) & 1); break;
-            case 4: index((row[x / 2] >> (x % 2 ? 0 : 4)) & 15); break;
-            case 8: index(row[x]); break;
+            case 1:
+                index((row[x / 8] >> (7 - x % 8)) & 1);
+                break;
+            case 4:
+                index((row[x / 2] >> (x % 2 ? 0 : 4)) & 15);
+                break;
+            case 8:
+                index(row[x]);
+                break;
             case 16: {
                 const unsigned v = U16(row + 2 * x);
                 c = Rgb{int((v >> 10) & 31) << 3, int((v >> 5) & 31) << 3, int(v & 31) << 3};
                 break;
             }
-            case 24: c = Rgb{row[3 * x + 2], row[3 * x + 1], row[3 * x]}; break;
-            case 32: c = Rgb{row[4 * x + 2], row[4 * x + 1], row[4 * x]}; break;
-            default: ADD_FAILURE() << "bits " << pic.bits; break;
+            case 24:
+                c = Rgb{row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+                break;
+            case 32:
+                c = Rgb{row[4 * x + 2], row[4 * x + 1], row[4 * x]};
+                break;
+            default:
+                ADD_FAILURE() << "bits " << pic.bits;
+                break;
             }
             pic.pixels.push_back(c);
         }
@@ -212,13 +224,15 @@ public:
     }
 
     std::vector<BYTE> Build() const {
-        std::vector<BYTE> out = {BYTE(m_order), BYTE(m_order >> 8), BYTE(m_version), BYTE(m_version >> 8), 0, 0, 0, 0};
+        std::vector<BYTE> out = {
+            BYTE(m_order), BYTE(m_order >> 8), BYTE(m_version), BYTE(m_version >> 8), 0, 0, 0, 0};
         out.insert(out.end(), m_data.begin(), m_data.end());
         if (out.size() % 2) out.push_back(0);
         const uint32_t ifd = uint32_t(out.size());
         Put32(out, 4, ifd);
         std::vector<Entry> entries = m_entries;
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
         const size_t extraStart = ifd + 2 + entries.size() * 12 + 4;
         std::vector<BYTE> extra;
         std::vector<BYTE> dir = {BYTE(entries.size()), BYTE(entries.size() >> 8)};

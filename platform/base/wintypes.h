@@ -71,10 +71,10 @@ typedef HANDLE HGLOBAL;
 typedef HANDLE HLOCAL;
 typedef HANDLE HDIB;
 typedef void* HGDIOBJ;
-#define SUITE_DECLARE_HANDLE(name) \
-    struct name##__ {              \
-        int unused;                \
-    };                             \
+#define SUITE_DECLARE_HANDLE(name)                                                                           \
+    struct name##__ {                                                                                        \
+        int unused;                                                                                          \
+    };                                                                                                       \
     typedef struct name##__* name
 SUITE_DECLARE_HANDLE(HWND);
 SUITE_DECLARE_HANDLE(HDC);
@@ -97,8 +97,10 @@ typedef HINSTANCE HMODULE;
 #define HIBYTE(w) ((BYTE)((((DWORD_PTR)(w)) >> 8) & 0xff))
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
-#define MAKEWORD(a, b) ((WORD)(((BYTE)(((DWORD_PTR)(a)) & 0xff)) | ((WORD)((BYTE)(((DWORD_PTR)(b)) & 0xff))) << 8))
-#define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+#define MAKEWORD(a, b)                                                                                       \
+    ((WORD)(((BYTE)(((DWORD_PTR)(a)) & 0xff)) | ((WORD)((BYTE)(((DWORD_PTR)(b)) & 0xff))) << 8))
+#define MAKELONG(a, b)                                                                                       \
+    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELRESULT(l, h) ((LRESULT)(DWORD)MAKELONG(l, h))
@@ -108,9 +110,15 @@ typedef DWORD COLORREF;
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
 }
-constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xff); }
-constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xff); }
-constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xff); }
+constexpr BYTE GetRValue(COLORREF c) {
+    return BYTE(c & 0xff);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+    return BYTE((c >> 8) & 0xff);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+    return BYTE((c >> 16) & 0xff);
+}
 
 #pragma pack(push, 1)
 
@@ -336,13 +344,15 @@ static_assert(sizeof(RGBQUAD) == 4 && sizeof(RGBTRIPLE) == 3 && sizeof(PALETTEEN
 static_assert(sizeof(LOGPALETTE) == 8);
 static_assert(sizeof(BITMAPFILEHEADER) == 14 && offsetof(BITMAPFILEHEADER, bfOffBits) == 10);
 static_assert(sizeof(BITMAPINFOHEADER) == 40 && offsetof(BITMAPINFOHEADER, biBitCount) == 14);
-static_assert(offsetof(BITMAPINFOHEADER, biXPelsPerMeter) == 24 && offsetof(BITMAPINFOHEADER, biClrUsed) == 32);
+static_assert(offsetof(BITMAPINFOHEADER, biXPelsPerMeter) == 24 &&
+              offsetof(BITMAPINFOHEADER, biClrUsed) == 32);
 static_assert(sizeof(BITMAPCOREHEADER) == 12 && sizeof(BITMAPINFO) == 44);
 static_assert(sizeof(FIXED) == 4 && offsetof(FIXED, value) == 2);
 static_assert(sizeof(POINTFX) == 8 && sizeof(MAT2) == 16);
 static_assert(sizeof(GLYPHMETRICS) == 20 && offsetof(GLYPHMETRICS, gmCellIncX) == 16);
 static_assert(sizeof(TTPOLYGONHEADER) == 16 && sizeof(TTPOLYCURVE) == 12);
 static_assert(sizeof(ABC) == 12);
-static_assert(sizeof(LOGFONTA) == 60 && offsetof(LOGFONTA, lfCharSet) == 23 && offsetof(LOGFONTA, lfFaceName) == 28);
+static_assert(sizeof(LOGFONTA) == 60 && offsetof(LOGFONTA, lfCharSet) == 23 &&
+              offsetof(LOGFONTA, lfFaceName) == 28);
 static_assert(sizeof(TEXTMETRICA) == 56 && offsetof(TEXTMETRICA, tmFirstChar) == 44 &&
               offsetof(TEXTMETRICA, tmCharSet) == 52);

@@ -404,7 +404,8 @@ TEST(PlotLinkWindow, TheLastTextSetBeforeTheWindowOpensIsShownWhenItDoes) {
     window.ShowProgressText("Transdata 64 bytes...");
     window.Start(nullptr);
     ASSERT_TRUE(Eventually([&] { return window.Window() != nullptr; }));
-    ASSERT_TRUE(Eventually([&] { return DlgText(window.Window(), kIdProgressText) == "Transdata 64 bytes..."; }));
+    ASSERT_TRUE(
+        Eventually([&] { return DlgText(window.Window(), kIdProgressText) == "Transdata 64 bytes..."; }));
     window.Stop();
     EXPECT_EQ(window.Window(), nullptr);
 }

@@ -43,7 +43,9 @@ inline int32_t GetI32(const Bytes& b, size_t at) {
         u |= uint32_t(b[at + size_t(i)]) << (8 * i);
     return int32_t(u);
 }
-inline void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+inline void Append(Bytes& b, const Bytes& more) {
+    b.insert(b.end(), more.begin(), more.end());
+}
 
 // A file in the suite's temporary folder, removed at the end of the test.
 class TempFile {
@@ -55,7 +57,9 @@ public:
     }
     ~TempFile() {
         if (!m_name.empty()) {
-            TRY { CFile::Remove(m_name.c_str()); }
+            TRY {
+                CFile::Remove(m_name.c_str());
+            }
             CATCH_ALL(e) {}
             END_CATCH_ALL
         }

@@ -311,7 +311,7 @@ TEST(FigureWarp, RingSetArtWritesIntoOutAndPerspectiveWorksInPlace) {
     ASSERT_EQ(set.GetRingFigureNumber(0), 3);
     EXPECT_EQ(set.GetFigure(0, 0).type, FIGURE_BEZIER);
     EXPECT_TRUE(SamePoint(CDPoint(set.GetFigure(0, 0).P0), quad[0], 1e-9)); // (left, top) of the box
-    EXPECT_EQ(set.GetFigure(1, 0).type, FIGURE_ELLIPSE);               // ellipses stay
+    EXPECT_EQ(set.GetFigure(1, 0).type, FIGURE_ELLIPSE);                    // ellipses stay
     // The side from (4, 10) on the box's bottom edge starts on the quadrilateral's edge from
     // corner 1 to corner 2 and runs to corner 0.
     const CDPoint p = set.GetFigure(0, 2).P0;

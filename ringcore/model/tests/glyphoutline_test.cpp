@@ -99,9 +99,7 @@ public:
         bytes_.insert(bytes_.end(), b.begin(), b.end());
         return *this;
     }
-    void Point(Fx x, Fx y) {
-        U16(x.fract), U16(uint16_t(x.value)), U16(y.fract), U16(uint16_t(y.value));
-    }
+    void Point(Fx x, Fx y) { U16(x.fract), U16(uint16_t(x.value)), U16(y.fract), U16(uint16_t(y.value)); }
     void U16(uint16_t v) { bytes_.push_back(uint8_t(v)), bytes_.push_back(uint8_t(v >> 8)); }
     void U32(uint32_t v) { U16(uint16_t(v)), U16(uint16_t(v >> 16)); }
     // A copy of exactly the bytes (so a read past them is caught by the address sanitizer).
@@ -135,8 +133,10 @@ TEST(GlyphOutlineBuffer, LineRecordBecomesAClosedRingOfTrisectedLines) {
     ASSERT_EQ(rings.GetRingNumbers(), 1);
     ASSERT_EQ(rings.GetRingFigureNumber(0), 3);
     // (0,0) -> (1,0) -> (1,1) -> (0,0) with y negated, at the origin (10, 20).
-    ExpectFigure(rings.GetFigure(0, 0), FIGURE_LINE, {{10, 20}, {10 + 1 / 3.0, 20}, {10 + 2 / 3.0, 20}, {11, 20}});
-    ExpectFigure(rings.GetFigure(0, 1), FIGURE_LINE, {{11, 20}, {11, 20 - 1 / 3.0}, {11, 20 - 2 / 3.0}, {11, 19}});
+    ExpectFigure(rings.GetFigure(0, 0), FIGURE_LINE,
+                 {{10, 20}, {10 + 1 / 3.0, 20}, {10 + 2 / 3.0, 20}, {11, 20}});
+    ExpectFigure(rings.GetFigure(0, 1), FIGURE_LINE,
+                 {{11, 20}, {11, 20 - 1 / 3.0}, {11, 20 - 2 / 3.0}, {11, 19}});
     ExpectFigure(rings.GetFigure(0, 2), FIGURE_LINE,
                  {{11, 19}, {11 - 1 / 3.0, 19 + 1 / 3.0}, {11 - 2 / 3.0, 19 + 2 / 3.0}, {10, 20}});
     EXPECT_EQ(rings.GetRingAttr(0), 0);
@@ -162,8 +162,8 @@ TEST(GlyphOutlineBuffer, FixedFractionsAndOrigin) {
 
 // A quadratic piece degree-elevated by hand.
 std::vector<CDPoint> Cubic(CDPoint q0, CDPoint q1, CDPoint q2) {
-    return {q0, CDPoint((q0.x + 2 * q1.x) / 3, (q0.y + 2 * q1.y) / 3), CDPoint((2 * q1.x + q2.x) / 3, (2 * q1.y + q2.y) / 3),
-            q2};
+    return {q0, CDPoint((q0.x + 2 * q1.x) / 3, (q0.y + 2 * q1.y) / 3),
+            CDPoint((2 * q1.x + q2.x) / 3, (2 * q1.y + q2.y) / 3), q2};
 }
 
 TEST(GlyphOutlineBuffer, QuadraticRecordsBecomeCubicPieces) {
@@ -202,14 +202,18 @@ TEST(GlyphOutlineBuffer, SeveralRecordsCloseOnlyWhenTheyEndAway) {
     open.Polygon(0, 0).Record(TT_PRIM_LINE, {{10, 0}}).Record(TT_PRIM_QSPLINE, {{10, 10}, {5, 10}}).End();
     // Ends on the start: no closing line.
     Native closed;
-    closed.Polygon(0, 0).Record(TT_PRIM_LINE, {{10, 0}}).Record(TT_PRIM_QSPLINE, {{10, 10}, {0, 10}, {0, 0}}).End();
+    closed.Polygon(0, 0)
+        .Record(TT_PRIM_LINE, {{10, 0}})
+        .Record(TT_PRIM_QSPLINE, {{10, 10}, {0, 10}, {0, 0}})
+        .End();
     CRingArray rings;
     Convert(rings, open.Bytes());
     Convert(rings, closed.Bytes());
     ASSERT_EQ(rings.GetRingNumbers(), 2);
     ASSERT_EQ(rings.GetRingFigureNumber(0), 3);
     EXPECT_EQ(rings.GetFigure(0, 1).type, FIGURE_BEZIER);
-    ExpectFigure(rings.GetFigure(0, 2), FIGURE_LINE, {{5, -10}, {10 / 3.0, -20 / 3.0}, {5 / 3.0, -10 / 3.0}, {0, 0}});
+    ExpectFigure(rings.GetFigure(0, 2), FIGURE_LINE,
+                 {{5, -10}, {10 / 3.0, -20 / 3.0}, {5 / 3.0, -10 / 3.0}, {0, 0}});
     ASSERT_EQ(rings.GetRingFigureNumber(1), 3);
     ExpectFigure(rings.GetFigure(1, 1), FIGURE_BEZIER, Cubic({10, 0}, {10, -10}, {5, -10}));
     ExpectFigure(rings.GetFigure(1, 2), FIGURE_BEZIER, Cubic({5, -10}, {0, -10}, {0, 0}));
@@ -221,7 +225,9 @@ TEST(GlyphOutlineBuffer, SeveralRecordsCloseOnlyWhenTheyEndAway) {
 }
 
 TEST(GlyphOutlineBuffer, WalkStopsAtBadCountsWithoutReadingPastTheBuffer) {
-    auto good = [](Native& n, double x) { n.Polygon(x, 0).Record(TT_PRIM_LINE, {{x + 1, 0}, {x + 1, 1}}).End(); };
+    auto good = [](Native& n, double x) {
+        n.Polygon(x, 0).Record(TT_PRIM_LINE, {{x + 1, 0}, {x + 1, 1}}).End();
+    };
     struct Case {
         const char* what;
         std::vector<char> bytes;
@@ -649,7 +655,8 @@ TEST(GlyphOutlineFont, RequestProtocol) {
     f.dc.GetGlyphOutline(0xE9, GGO_NATIVE, &gm, eSize, e1.data(), &kIdentity);
     EXPECT_EQ(GetEnglishTTFTextBorder(e2.data(), e2.size(), &f.dc, "\xe9", 1), int(eSize));
     EXPECT_EQ(e1, e2);
-    EXPECT_EQ(GetTTFTextBorder(e2.data(), e2.size(), &f.dc, reinterpret_cast<const unsigned char*>("\xe9"), 1), 0);
+    EXPECT_EQ(
+        GetTTFTextBorder(e2.data(), e2.size(), &f.dc, reinterpret_cast<const unsigned char*>("\xe9"), 1), 0);
 
     // The glyph-index form with the index fonttools gives for "A".
     const std::vector<FaceRef> faces = ReadReference();
@@ -689,7 +696,9 @@ TEST(GlyphOutlineFont, BitmapOfTheFirstCharacter) {
     EXPECT_NEAR(rows, box.Height(), 2.0);
     // The middle of the "O" is empty, its left stroke inked.
     const int pitch = (cols + 31) / 32 * 4;
-    auto ink = [&](int x, int y) { return (static_cast<unsigned char>(bits[size_t(y) * pitch + x / 8]) >> (7 - x % 8)) & 1; };
+    auto ink = [&](int x, int y) {
+        return (static_cast<unsigned char>(bits[size_t(y) * pitch + x / 8]) >> (7 - x % 8)) & 1;
+    };
     EXPECT_EQ(ink(cols / 2, rows / 2), 0);
     EXPECT_EQ(ink(1, rows / 2), 1);
 

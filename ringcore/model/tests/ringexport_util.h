@@ -38,7 +38,8 @@ inline std::string FindProgram(const std::string& name) {
         if (dir.empty() || dir[0] != '/') continue;
         const std::string full = dir + "/" + name;
         struct stat st {};
-        if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(full.c_str(), X_OK) == 0) return full;
+        if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(full.c_str(), X_OK) == 0)
+            return full;
     }
     return "";
 }
