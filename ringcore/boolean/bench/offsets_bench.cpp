@@ -28,6 +28,7 @@
 #include "ringcore/model/flatten.h"
 #include "ringcore/model/glyphoutline.h"
 #include "ringcore/model/ringarray.h"
+#include "ringcore/testutil/dejavu.h"
 
 namespace {
 
@@ -92,16 +93,7 @@ struct GlyphLine {
     CRingArray rings;
     ClipperLib::Paths paths;
     GlyphLine() {
-        CDC dc;
-        dc.CreateCompatibleDC(nullptr);
-        LOGFONT lf{};
-        lf.lfHeight = -64;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = ANSI_CHARSET;
-        std::strncpy(lf.lfFaceName, "DejaVu Sans", LF_FACESIZE - 1);
-        CFont font;
-        font.CreateFontIndirect(&lf);
-        CFont* old = dc.SelectObject(&font);
+        ringtest::DejaVuDC dc(64);
         const char* words = "lvwxzkMNWZlvwxzkMNWZ";
         for (int i = 0; i < 100; ++i) {
             CRingArray one;
@@ -109,7 +101,6 @@ struct GlyphLine {
             one.MoveGraph(25.0 * i, 0, 0);
             rings.Add(one);
         }
-        dc.SelectObject(old);
         paths = ToPaths(rings);
     }
 };

@@ -13,6 +13,7 @@
 #include "ringcore/model/glyphoutline.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/model/roundangle.h"
+#include "ringcore/testutil/dejavu.h"
 
 namespace {
 
@@ -20,16 +21,7 @@ namespace {
 struct GlyphRings {
     CRingArray rings;
     GlyphRings() {
-        CDC dc;
-        dc.CreateCompatibleDC(nullptr);
-        LOGFONT lf{};
-        lf.lfHeight = -64;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = ANSI_CHARSET;
-        std::strncpy(lf.lfFaceName, "DejaVu Sans", LF_FACESIZE - 1);
-        CFont font;
-        font.CreateFontIndirect(&lf);
-        CFont* old = dc.SelectObject(&font);
+        ringtest::DejaVuDC dc(64);
         const char* letters = "abdegopqABDOPQRabcdefghkmnsuvwxyz";
         const int nLetters = int(std::strlen(letters));
         CRingArray one;
@@ -43,7 +35,6 @@ struct GlyphRings {
                 rings.AddNewRing(ring);
             }
         }
-        dc.SelectObject(old);
     }
 };
 

@@ -20,6 +20,7 @@
 #include "ringcore/boolean/polyrelation.h"
 #include "ringcore/model/flatten.h"
 #include "ringcore/model/glyphoutline.h"
+#include "ringcore/testutil/dejavu.h"
 
 namespace {
 
@@ -97,23 +98,13 @@ Case& GlyphCase() {
     static std::unique_ptr<Case> c;
     if (!c) {
         c = std::make_unique<Case>();
-        CDC dc;
-        dc.CreateCompatibleDC(nullptr);
-        LOGFONT lf{};
-        lf.lfHeight = -64;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = ANSI_CHARSET;
-        std::strncpy(lf.lfFaceName, "DejaVu Sans", LF_FACESIZE - 1);
-        CFont font;
-        font.CreateFontIndirect(&lf);
-        CFont* old = dc.SelectObject(&font);
+        ringtest::DejaVuDC dc(64);
         std::string text;
         const char* words = "SphinxOfBlackQuartzJudgeMyVowPackMyBoxWithFiveDozenLiquorJugs";
         while (text.size() < 100)
             text += words;
         text.resize(100);
         GetEnglishTTFTextBorder(c->a, &dc, tagPOINT{0, 0}, text.c_str(), int(text.size()));
-        dc.SelectObject(old);
         // The copy moved by half a mean letter.
         const CDRect box = c->a.GetOutRect();
         c->b.Add(c->a);

@@ -17,6 +17,7 @@
 #include "ringcore/model/flatten.h"
 #include "ringcore/model/glyphoutline.h"
 #include "ringcore/model/ringarray.h"
+#include "ringcore/testutil/dejavu.h"
 
 namespace {
 
@@ -74,19 +75,9 @@ std::vector<Shape>& Corpus() {
         // A blunt concave polygon for the mitres (an L with a notch).
         AddPolygon(c, {CDPoint(0, 0), CDPoint(30, 0), CDPoint(30, 12), CDPoint(14, 12), CDPoint(14, 30),
                        CDPoint(0, 30)});
-        CDC dc;
-        dc.CreateCompatibleDC(nullptr);
-        LOGFONT lf{};
-        lf.lfHeight = -64;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = ANSI_CHARSET;
-        std::strncpy(lf.lfFaceName, "DejaVu Sans", LF_FACESIZE - 1);
-        CFont font;
-        font.CreateFontIndirect(&lf);
-        CFont* old = dc.SelectObject(&font);
+        ringtest::DejaVuDC dc(64);
         CRingArray glyphs;
         GetEnglishTTFTextBorder(glyphs, &dc, tagPOINT{0, 0}, "aS", 2);
-        dc.SelectObject(old);
         for (int i = 0; i < glyphs.GetRingNumbers(); ++i) {
             Shape s;
             for (int k = 0; k < glyphs.GetRingFigureNumber(i); ++k)

@@ -15,6 +15,7 @@
 #include "ringcore/model/glyphoutline.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/testutil/figures.h"
+#include "ringcore/testutil/dejavu.h"
 
 // fontconfig keeps part of its configuration reachable only from its memory-mapped caches, which
 // LeakSanitizer does not scan; its report of that memory is not a leak of ours. Weak, so that
@@ -31,23 +32,13 @@ using ringtest::Line;
 // The outlines of text in DejaVu Sans, em pixels high, glyph by glyph each moved by shift
 // times its index so that neighbours overlap.
 void Glyphs(CRingArray& out, const char* text, int em, double shift) {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CFont font;
-    LOGFONT lf{};
-    lf.lfHeight = -em;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = ANSI_CHARSET;
-    std::strncpy(lf.lfFaceName, "DejaVu Sans", LF_FACESIZE - 1);
-    font.CreateFontIndirect(&lf);
-    CFont* old = dc.SelectObject(&font);
+    ringtest::DejaVuDC dc(em);
     for (size_t i = 0; i < std::strlen(text); ++i) {
         CRingArray one;
         GetEnglishTTFTextBorder(one, &dc, tagPOINT{0, 0}, text + i, 1);
         one.MoveGraph(shift * double(i), 0, 0);
         out.Add(one);
     }
-    dc.SelectObject(old);
 }
 
 double Perimeter(CRingArray& set) {
