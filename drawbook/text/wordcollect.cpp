@@ -104,6 +104,13 @@ void FormatLists(const std::vector<tagWORDINFO>& records, std::vector<tagWORDINF
     }
 }
 
+uint32_t KindsOf(const tagWORDINFO* records, int n) {
+    uint32_t kinds = 0;
+    for (int i = 0; i < n; ++i)
+        if (IsAttributeRecord(records[i])) kinds |= 1u << records[i].code;
+    return kinds;
+}
+
 // The bytes of one record as text: at most two.
 int RecordBytes(const tagWORDINFO& w, char* out) {
     const int high = w.code >> 8, low = w.code & 0xFF;
@@ -162,6 +169,7 @@ void CWordInfoCollect::RemoveAll() {
         GlobalFree(h);
     }
     m_chunks.clear();
+    m_kinds.clear();
     m_free.clear();
 }
 
@@ -171,6 +179,7 @@ int CWordInfoCollect::NewChunk() {
         chunk = m_free.front();
         m_free.pop_front();
         std::memset(m_chunks[chunk], 0, size_t(m_capacity) * sizeof(tagWORDINFO));
+        m_kinds[chunk] = 0;
         return chunk;
     }
     if (int(m_chunks.size()) >= kMaxChunks) return -1;
@@ -182,6 +191,7 @@ int CWordInfoCollect::NewChunk() {
         return -1;
     }
     m_chunks.push_back(p);
+    m_kinds.push_back(0);
     return int(m_chunks.size()) - 1;
 }
 
@@ -190,6 +200,7 @@ void CWordInfoCollect::FreeChunk(int chunk) {
     tagWORDINFO* w = m_chunks[chunk];
     if (w[0].code != WORD_HEAD) return;
     std::memset(w, 0, size_t(m_capacity) * sizeof(tagWORDINFO));
+    m_kinds[chunk] = 0;
     m_free.push_back(short(chunk));
 }
 
@@ -282,12 +293,18 @@ int CWordInfoCollect::RemoveTextBlock(int chunk) {
     return -1;
 }
 
+void CWordInfoCollect::RecountKinds(int chunk) {
+    const int used = GetCurrBlockUsed(chunk);
+    m_kinds[chunk] = used < 0 ? 0 : KindsOf(m_chunks[chunk] + 1, used - 2);
+}
+
 int CWordInfoCollect::InsertPiece(int& chunk, int& record, const tagWORDINFO* records, int n) {
     tagWORDINFO* w = m_chunks[chunk];
     const int used = GetCurrBlockUsed(chunk);
     if (used + n < m_capacity) {
         std::memmove(w + record + n, w + record, size_t(used - record) * sizeof(tagWORDINFO));
         std::memcpy(w + record, records, size_t(n) * sizeof(tagWORDINFO));
+        m_kinds[chunk] |= KindsOf(records, n);
         record += n;
         return n;
     }
@@ -307,6 +324,8 @@ int CWordInfoCollect::InsertPiece(int& chunk, int& record, const tagWORDINFO* re
     std::memcpy(wa + 1, w + record, size_t(moved) * sizeof(tagWORDINFO));
     w[record] = w[used - 1];
     std::memset(w + record + 1, 0, size_t(used - 1 - record) * sizeof(tagWORDINFO));
+    RecountKinds(chunk);
+    RecountKinds(a);
     LinkAfter(chunk, b);
     chunk = b;
     record = 1;
@@ -348,10 +367,12 @@ void CWordInfoCollect::RemoveWordInfo(int& chunk, int& record, int n) {
         if (available >= n) {
             std::memmove(w + p, w + p + n, size_t(used - p - n) * sizeof(tagWORDINFO));
             std::memset(w + used - n, 0, size_t(n) * sizeof(tagWORDINFO));
+            RecountKinds(cur);
             break;
         }
         w[p] = w[used - 1];
         std::memset(w + p + 1, 0, size_t(used - 1 - p) * sizeof(tagWORDINFO));
+        RecountKinds(cur);
         n -= available;
         int next;
         if (p == 1 && cur != chunk) {
@@ -424,20 +445,22 @@ int CWordInfoCollect::GetEditInfo(EDITINFO* e, const tagWORDINFO* records, int n
 
 int CWordInfoCollect::GetCurrentEditInfo(EDITINFO* e, int chunk, int record) const {
     if (m_chunks.empty() || chunk < 0 || !Valid(chunk)) return -1;
-    bool seen[18] = {};
-    int found = 0;
+    // Bits of the attribute kinds not met yet; chunks holding none of them are passed over.
+    uint32_t missing = 0;
+    for (int kind : kAttributeRunOrder)
+        missing |= 1u << kind;
     int i = std::min(record, GetCurrBlockUsed(chunk) - 1);
     for (int c = chunk, guard = 0; guard <= int(m_chunks.size()); ++guard) {
         const tagWORDINFO* w = m_chunks[c];
         for (; i >= 1; --i) {
-            if (!IsAttributeRecord(w[i]) || seen[w[i].code]) continue;
-            seen[w[i].code] = true;
+            if (!IsAttributeRecord(w[i]) || !(missing & 1u << w[i].code)) continue;
+            missing &= ~(1u << w[i].code);
             ApplyAttribute(e, w[i]);
-            if (++found == 15) return 1;
+            if (!missing) return 1;
         }
         c = w[0].GetShort();
         if (!Valid(c)) break;
-        i = GetCurrBlockUsed(c) - 1;
+        i = m_kinds[c] & missing ? GetCurrBlockUsed(c) - 1 : 0;
     }
     return 0;
 }

@@ -101,6 +101,8 @@ private:
     void LinkAfter(int chunk, int fresh);
     bool Valid(int chunk) const { return chunk >= 0 && chunk < int(m_chunks.size()) && m_chunks[chunk]; }
     int InsertPiece(int& chunk, int& record, const tagWORDINFO* records, int n);
+    // Rebuilds the chunk's mask of attribute kinds from its records.
+    void RecountKinds(int chunk);
     // The records from A to B, both included (B not past the record before its chunk's end).
     std::vector<tagWORDINFO> Collect(int chunkA, int recordA, int chunkB, int recordB) const;
     // True when position A comes after position B in the chain.
@@ -111,6 +113,9 @@ private:
     CStringArray m_forbidHead;
     CStringArray m_forbidTail;
     std::vector<tagWORDINFO*> m_chunks;
+    // Per chunk, bit k set when the chunk holds a record of attribute kind k; lets backward scans
+    // pass over chunks without the kinds they still look for.
+    std::vector<uint32_t> m_kinds;
     std::deque<short> m_free;
     int m_capacity = kDefaultCapacity;
     CDrawBook* m_book = nullptr;

@@ -1,6 +1,7 @@
-// Typing n characters one by one (at the end, or at random places), then removing them one by
-// one at random places. The rate in characters per second stays the same for every n when each
-// keystroke touches one chunk.
+// Typing n characters one by one through InsertString (at the end, or at random places) into a
+// text that starts with its full attribute runs, then removing them one by one at random places.
+// The rate in characters per second stays about the same for every n: a keystroke's look-up of
+// the attributes in force passes over chunks that hold none of the kinds it still looks for.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -8,13 +9,6 @@
 #include "drawbook/text/wordcollect.h"
 
 namespace {
-
-tagWORDINFO Letter(int i) {
-    tagWORDINFO r{};
-    r.code = WORD(0x161 + i % 26);
-    r.showCode = r.code;
-    return r;
-}
 
 // A random position inside the text: a chunk in use, a record of its used part.
 bool RandomPlace(const CWordInfoCollect& w, std::mt19937& random, int& chunk, int& record, bool onRecord) {
@@ -36,12 +30,16 @@ void Typing(benchmark::State& state, bool atEnd) {
     for (auto _ : state) {
         CWordInfoCollect w;
         std::mt19937 random(7);
-        const int first = w.AddNewTextBlock();
-        int c = first, r = 1;
+        EDITINFO e;
+        ClearEditInfo(e);
+        e.color = 1;
+        e.height = 4;
+        w.AddNewTextBlock(&e);
+        int c = e.chunk, r = e.record;
         for (int i = 0; i < n; ++i) {
-            const tagWORDINFO letter = Letter(i);
+            const char letter[2] = {char('a' + i % 26), 0};
             if (!atEnd) RandomPlace(w, random, c, r, false);
-            w.InsertNewWordInfo(c, r, &letter, 1);
+            w.InsertString(c, r, &e, letter, 0);
         }
         for (int i = 0; i < n; ++i) {
             if (!RandomPlace(w, random, c, r, true)) break;

@@ -1,5 +1,6 @@
 // Random edits checked after every step against a plain array of characters with the colour and
 // height each should be shown with.
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,84 @@ TEST(WordModel, RandomEditsAgreeWithAPlainArray) {
             }
             Check(w, chunk, model, step);
             if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+// The backward scan without any per-chunk summary: every record from the position back to the
+// start of the chain, each kind taken from its nearest record.
+int PlainEditInfo(const CWordInfoCollect& w, EDITINFO* e, int chunk, int record) {
+    if (!w.GetTextBlockInfo(chunk)) return -1;
+    bool seen[18] = {};
+    int found = 0;
+    int i = std::min(record, w.GetCurrBlockUsed(chunk) - 1);
+    for (int c = chunk; c >= 0 && w.GetTextBlockInfo(c); c = w.GetPrevBlock(c)) {
+        const tagWORDINFO* r = w.GetTextBlockInfo(c);
+        if (c != chunk) i = w.GetCurrBlockUsed(c) - 1;
+        for (; i >= 1; --i) {
+            if (!IsAttributeRecord(r[i]) || seen[r[i].code]) continue;
+            seen[r[i].code] = true;
+            CWordInfoCollect::ApplyAttribute(e, r[i]);
+            if (++found == 15) return 1;
+        }
+    }
+    return 0;
+}
+
+// A random record of the chain's used part; with atEnd, the end or link record of its chunk.
+std::pair<int, int> RandomRecord(const CWordInfoCollect& w, int chunk, std::mt19937& random, bool atEnd) {
+    std::vector<int> chain;
+    for (int c = chunk; c >= 0; c = w.GetNextBlock(c))
+        chain.push_back(c);
+    const int c = chain[random() % chain.size()];
+    const int used = w.GetCurrBlockUsed(c);
+    return {c, atEnd ? used - 1 : 1 + int(random() % unsigned(used - 1))};
+}
+
+TEST(WordModel, EditInfoAgreesWithAPlainBackwardScan) {
+    for (unsigned capacity : {6u, 9u, 40u, 256u}) {
+        CWordInfoCollect w(capacity);
+        std::mt19937 random(capacity + 11);
+        auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        const int chunk = w.AddNewTextBlock();
+        int total = 0;
+        for (int step = 0; step < 600; ++step) {
+            const int op = total == 0 ? 0 : pick(6);
+            if (op <= 2) {
+                // A long plain run, or one to three attribute records in the middle of the text or
+                // just before a chunk's end.
+                std::vector<tagWORDINFO> records;
+                if (op == 0) {
+                    records = Chars(std::string(size_t(1 + pick(3 * int(capacity))), 'a'));
+                } else {
+                    for (int k = 1 + pick(3); k > 0; --k)
+                        records.push_back(Attribute(3 + pick(15), 1 + pick(50)));
+                }
+                auto [c, r] = RandomRecord(w, chunk, random, op == 2);
+                ASSERT_EQ(w.InsertNewWordInfo(c, r, records.data(), int(records.size())),
+                          int(records.size()));
+                total += int(records.size());
+            } else {
+                auto [c, r] = RandomRecord(w, chunk, random, false);
+                const int n = 1 + pick(std::min(total, 2 * int(capacity)));
+                w.RemoveWordInfo(c, r, n);
+                total = int(ChainRecords(w, chunk).size());
+            }
+            // Every position of small chains, a sample of the larger ones.
+            std::vector<std::pair<int, int>> places;
+            for (int c = chunk; c >= 0; c = w.GetNextBlock(c))
+                for (int r = 1; r < w.GetCurrBlockUsed(c); ++r)
+                    if (total < 400 || pick(20) == 0) places.push_back({c, r});
+            for (auto [c, r] : places) {
+                EDITINFO start;
+                ClearEditInfo(start);
+                start.color = 99;
+                EDITINFO fast = start, plain = start;
+                ASSERT_EQ(w.GetCurrentEditInfo(&fast, c, r), PlainEditInfo(w, &plain, c, r))
+                    << "capacity " << capacity << " step " << step;
+                ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0)
+                    << "capacity " << capacity << " step " << step << " at " << c << "," << r;
+            }
         }
     }
 }
