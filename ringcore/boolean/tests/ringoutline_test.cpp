@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,9 +29,9 @@ void Square(CRingArray& set, double s, bool ccw) {
         AddPolygonRing(set, {CDPoint(0, 0), CDPoint(0, s), CDPoint(s, s), CDPoint(s, 0)});
 }
 
-// Mitred and round outlines of squares for every side code and both orientations, including the
-// sizes that are outlined as they stand (between 10 and 50) and those scaled first (10 and 50
-// exactly, below, above).
+// Mitred and round outlines of squares for every side code and both orientations, at sizes
+// outlined as they stand and sizes scaled first. The boxes of the squares of side 10 and 50 are
+// widened by 0.00002 at each axis-parallel line, so those two sit just above the boundaries.
 TEST(RingOutline, SquareOutlinesBySideAndJoin) {
     for (const double s : {5.0, 10.0, 20.0, 50.0, 120.0}) {
         for (const bool ccw : {true, false}) {
@@ -48,6 +49,46 @@ TEST(RingOutline, SquareOutlinesBySideAndJoin) {
             EXPECT_NEAR(EvenOddArea(out), s * s + 4 * s * h + kPi * h * h, 1e-3 * s * s) << s << " " << ccw;
             EXPECT_EQ(src.GetRingNumbers(), 1);
         }
+    }
+}
+
+// Sets are scaled to a 50-unit box unless their larger side lies strictly between 10 and 50, and
+// the simplifier merges a vertex within 0.01 of the line through its neighbours in that copy.
+// The ring is a 4 high strip with pointed ends, its width a given by slanted sides alone (the boxes
+// of axis-parallel lines are widened), whose bottom side bends down by b at its middle. The bend
+// stays when b times the scale is at least 0.01; the mitred outer outline then reaches
+// b + h / cos(t) below the strip (tan t = b / (a / 2 - 2)), and only h below it when the bend is
+// merged.
+TEST(RingOutline, ScaleRuleAtTheSizeBoundaries) {
+    struct Case {
+        double side, bend;
+        bool kept;
+    };
+    // Bend 0.004: merged as it stands, 0.02 scaled by 5 (side 10) or by 50 / 9.999.
+    // Bend 0.0100001: kept as it stands or scaled by 1 (side 50), 0.0099999 scaled by 50 / 50.001.
+    // Bend 0.0099999: merged as it stands or scaled by 1, 0.0100001 scaled up by 50 / 49.999.
+    for (const Case& c :
+         {Case{9.999, 0.004, true}, Case{10, 0.004, true}, Case{10.001, 0.004, false},
+          Case{49.999, 0.0100001, true}, Case{50, 0.0100001, true}, Case{50.001, 0.0100001, false},
+          Case{49.999, 0.0099999, false}, Case{50, 0.0099999, false}, Case{50.001, 0.0099999, false}}) {
+        const double a = c.side, h = 0.5;
+        CRingArray src, out;
+        AddPolygonRing(src, {CDPoint(0, 2), CDPoint(2, 0), CDPoint(a / 2, -c.bend), CDPoint(a - 2, 0),
+                             CDPoint(a, 2), CDPoint(a - 2, 4), CDPoint(2, 4)});
+        ASSERT_EQ(src.GetOutRect().Width(), a);
+        ChangeGraphSpace(out, src, 2 * h, 2, 0);
+        ASSERT_EQ(out.GetRingNumbers(), 1) << c.side;
+        // The lowest end of the outline's lines (its box widens horizontal lines).
+        CFigureArray figs;
+        out.GetRing(figs, 0);
+        double lowest = 0;
+        for (int k = 0; k < figs.GetSizes(); ++k) {
+            ASSERT_EQ(figs[k].type, FIGURE_LINE) << c.side;
+            lowest = std::min({lowest, figs[k].P0.y, figs[k].P3.y});
+        }
+        const double tant = c.bend / (a / 2 - 2);
+        const double below = c.kept ? c.bend + h * std::sqrt(1 + tant * tant) : h;
+        EXPECT_NEAR(lowest, -below, 1e-9) << c.side;
     }
 }
 
