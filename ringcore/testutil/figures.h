@@ -72,24 +72,15 @@ inline LD EccentricOf(LPoint c, LD a, LD b, LD angle, LPoint p) {
 
 // The line from a to b (P1 and P2 left at (0, 0)).
 inline tagFIGURE Line(CDPoint a, CDPoint b) {
-    tagFIGURE f{};
-    f.type = FIGURE_LINE;
-    f.P0 = a;
-    f.P3 = b;
-    return f;
+    return LineFigure(a, b);
 }
 inline tagFIGURE Line(double x0, double y0, double x1, double y1) {
     return Line(CDPoint(x0, y0), CDPoint(x1, y1));
 }
 
 inline tagFIGURE Bezier(CDPoint p0, CDPoint p1, CDPoint p2, CDPoint p3) {
-    tagFIGURE f{};
-    f.type = FIGURE_BEZIER;
-    f.P0 = p0;
-    f.P1 = p1;
-    f.P2 = p2;
-    f.P3 = p3;
-    return f;
+    const CDPoint c[4] = {p0, p1, p2, p3};
+    return BezierFigure(c);
 }
 
 // The point of the ellipse (centre c, a along angle, b) at eccentric angle t.

@@ -31,7 +31,9 @@ void Check(const CWordInfoCollect& w, int chunk, const std::vector<Letter>& mode
     }
     // The chain is consistent both ways.
     for (int c = chunk; c >= 0; c = w.GetNextBlock(c))
-        if (w.GetNextBlock(c) >= 0) ASSERT_EQ(w.GetPrevBlock(w.GetNextBlock(c)), c);
+        if (w.GetNextBlock(c) >= 0) {
+            ASSERT_EQ(w.GetPrevBlock(w.GetNextBlock(c)), c);
+        }
 }
 
 TEST(WordModel, RandomEditsAgreeWithAPlainArray) {

@@ -197,7 +197,9 @@ TEST(WordChunks, FailedAllocationLeavesFormattingAndRemovalsUndone) {
         if (op == 0)
             w.ReplaceWordAttriute(sc, sr, ec, er, WA_COLOR, Attribute(WA_COLOR, 7), nullptr, 0, chunk);
         if (op == 1) w.RemoveSelWord(sc, sr, ec, er);
-        if (op == 2) EXPECT_EQ(w.RemoveWord(sc, sr, ec, er), 0);
+        if (op == 2) {
+            EXPECT_EQ(w.RemoveWord(sc, sr, ec, er), 0);
+        }
         platform::GlobalFailAllocation(0);
         const auto after = ChainRecords(w, chunk);
         ASSERT_EQ(w.GetCurrBlockUsed(chunk), 11);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "ringcore/boolean/bench/beside.h"
 #include "ringcore/boolean/figoffset.h"
 #include "ringcore/boolean/ringband.h"
 #include "ringcore/boolean/ringoutline.h"
@@ -150,23 +151,7 @@ template <class T> T& Shared() {
 }
 
 void Measure(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& peer) {
-    using Clock = std::chrono::steady_clock;
-    double a = 0, b = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        ours();
-        const auto t1 = Clock::now();
-        peer();
-        const auto t2 = Clock::now();
-        const double o = std::chrono::duration<double>(t1 - t0).count();
-        a += o;
-        b += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(o);
-    }
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = a / n * 1e3;
-    state.counters["peer_ms"] = b / n * 1e3;
-    state.counters["ratio"] = b > 0 ? a / b : 0;
+    ringbench::MeasureBeside(state, "peer", ours, peer);
 }
 
 void BM_CombineGons(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "ringcore/boolean/bench/beside.h"
 #include "ringcore/boolean/polyrelation.h"
 #include "ringcore/model/flatten.h"
 #include "ringcore/model/glyphoutline.h"
@@ -143,23 +144,9 @@ size_t RunClipper(Case& c, Op op) {
 }
 
 void Measure(benchmark::State& state, Case& c, Op op) {
-    using Clock = std::chrono::steady_clock;
-    double ours = 0, theirs = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(RunOurs(c, op));
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(RunClipper(c, op));
-        const auto t2 = Clock::now();
-        const double o = std::chrono::duration<double>(t1 - t0).count();
-        ours += o;
-        theirs += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(o);
-    }
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = ours / n * 1e3;
-    state.counters["clipper_ms"] = theirs / n * 1e3;
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    ringbench::MeasureBeside(
+        state, "clipper", [&] { benchmark::DoNotOptimize(RunOurs(c, op)); },
+        [&] { benchmark::DoNotOptimize(RunClipper(c, op)); });
 }
 
 void BM_SpikyPolygons(benchmark::State& state) {

@@ -207,12 +207,16 @@ TEST(BezierSplit, PiecesFollowSourceJoinAndPassTheSizeTest) {
         for (int p = 0; p < pieces.GetSizes(); ++p) {
             const tagFIGURE f = pieces.GetAt(p);
             CDPoint c[4] = {f.P0, f.P1, f.P2, f.P3};
-            if (p > 0) EXPECT_EQ(CDPoint(pieces.ElementAt(p - 1).P3), c[0]);
+            if (p > 0) {
+                EXPECT_EQ(CDPoint(pieces.ElementAt(p - 1).P3), c[0]);
+            }
             for (int k = 0; k <= 10; ++k) {
                 const LPoint q = At(c, LD(k) / 10);
                 EXPECT_LT(double(DistToCurve(src, q)), 1e-9) << trial << " piece " << p;
             }
-            if (dist >= 0) EXPECT_GT(GetOffsetSize(c, dist / 2), dist / 2 + 1e-5);
+            if (dist >= 0) {
+                EXPECT_GT(GetOffsetSize(c, dist / 2), dist / 2 + 1e-5);
+            }
         }
     }
 }

@@ -159,7 +159,9 @@ TEST(FigOffset, SingleFigureRules) {
     for (const C& c : circ) {
         double r = -1;
         EXPECT_EQ(GetCircleOffset(CDPoint(), r, 1, c.d), c.ok) << c.d;
-        if (c.ok) EXPECT_DOUBLE_EQ(r, c.r);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(r, c.r);
+        }
     }
     CDPoint s, e;
     double r = 0;

@@ -98,7 +98,9 @@ void CheckConversion(CFigureArray& source, const CFigureArray& out, const char* 
     for (int k = 0; k < out.GetSizes(); ++k) {
         const tagFIGURE f = out.GetAt(k);
         ASSERT_TRUE(f.type == FIGURE_LINE || f.type == FIGURE_ARC) << what;
-        if (k) ASSERT_TRUE(ringtest::SamePoint(out.GetAt(k - 1).P3, f.P0, 0)) << what << " figure " << k;
+        if (k) {
+            ASSERT_TRUE(ringtest::SamePoint(out.GetAt(k - 1).P3, f.P0, 0)) << what << " figure " << k;
+        }
         if (f.type == FIGURE_ARC) {
             ASSERT_TRUE(ringtest::SamePoint(f.P1, f.P2, 0)) << what;
             const double r0 = (CDPoint(f.P0) - CDPoint(f.P1)).GetLength(),
@@ -214,7 +216,9 @@ TEST(BezierToArc, BezierCircleBecomesArcsOfItsRadius) {
             EXPECT_EQ(f.direction, 1) << r; // the circle runs counter-clockwise
         }
         // One closed run: split first at the point farthest from its start.
-        if (r <= 10) EXPECT_NEAR(out.GetAt(0).P3.x, 5 - r, 1e-3 * r) << r;
+        if (r <= 10) {
+            EXPECT_NEAR(out.GetAt(0).P3.x, 5 - r, 1e-3 * r) << r;
+        }
         CheckConversion(in, out, "Bezier circle", r < 50);
 
         // Run the other way round: arcs with direction 0.

@@ -158,7 +158,9 @@ TEST(CurveImitate, ArcThatOneCurveCannotFollowIsSplitAndFollowedWithinTheToleran
     ASSERT_GT(out.GetSizes(), 1);
     for (int k = 0; k < out.GetSizes(); ++k) {
         EXPECT_EQ(out.GetAt(k).type, FIGURE_BEZIER) << k;
-        if (k) EXPECT_TRUE(ringtest::SamePoint(out.GetAt(k - 1).P3, out.GetAt(k).P0, 0)) << k;
+        if (k) {
+            EXPECT_TRUE(ringtest::SamePoint(out.GetAt(k - 1).P3, out.GetAt(k).P0, 0)) << k;
+        }
     }
     for (const CDPoint& p : arc)
         EXPECT_LT(DistToFigures(out, p), 1.5);
