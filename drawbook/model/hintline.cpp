@@ -34,7 +34,8 @@ void Sort(CArray<double, double>& list) {
 
 void CHintLineSet::AddNewHintLine(double position, int horizontal) {
     CArray<double, double>& list = List(horizontal);
-    if (!std::isnan(position) && IsAscending(list)) {
+    bool& ascending = Ascending(horizontal);
+    if (!std::isnan(position) && ascending) {
         const double* a = list.GetData();
         const INT_PTR at = std::upper_bound(a, a + list.GetSize(), position) - a;
         list.InsertAt(at, position);
@@ -42,11 +43,12 @@ void CHintLineSet::AddNewHintLine(double position, int horizontal) {
     }
     list.Add(position);
     Sort(list);
+    ascending = IsAscending(list);
 }
 
 void CHintLineSet::RemoveHintLine(int index, int horizontal) {
     CArray<double, double>& list = List(horizontal);
-    if (index >= 0 && index < list.GetSize()) list.RemoveAt(index);
+    if (index >= 0 && index < list.GetSize()) list.RemoveAt(index); // the order stays as it was
 }
 
 double CHintLineSet::GetHintLinePos(int index, int horizontal) const {
@@ -60,10 +62,12 @@ void CHintLineSet::GetHintLinePos(CArray<double, double>& out, int horizontal) c
 
 void CHintLineSet::SetHintLinePos(const CArray<double, double>& in, int horizontal) {
     List(horizontal).Copy(in);
+    Ascending(horizontal) = IsAscending(in);
 }
 
 void CHintLineSet::ClearAllHintLine(int horizontal) {
     List(horizontal).RemoveAll();
+    Ascending(horizontal) = true;
 }
 
 int CHintLineSet::GetHintLinePos(CDPoint point, int& horizontal, int& index, double tolerance) const {
@@ -151,4 +155,6 @@ void CHintLineSet::Serialize(CArchive& ar) {
     } catch (CArchiveException&) {
         // A count beyond the bytes left, or a stream that ends: the list being read stays empty.
     }
+    m_horizontalAscending = IsAscending(m_horizontal);
+    m_verticalAscending = IsAscending(m_vertical);
 }

@@ -50,9 +50,14 @@ private:
         return horizontal ? m_horizontal : m_vertical;
     }
 
+    bool& Ascending(int horizontal) { return horizontal ? m_horizontalAscending : m_verticalAscending; }
+
     int m_lock = 0;
     CArray<double, double> m_horizontal;
     CArray<double, double> m_vertical;
+    // Whether each list is known to be in ascending order (adding then inserts in place).
+    bool m_horizontalAscending = true;
+    bool m_verticalAscending = true;
 };
 
 // Ascending order: each position in turn takes every strictly smaller later entry by a swap (a NaN
