@@ -1,5 +1,6 @@
 #include "platform/qt/display.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -14,11 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "platform/qt/input.h"
 #include "platform/qt/services.h"
@@ -65,7 +69,51 @@ private:
     HWND m_hwnd;
 };
 
-enum class Kind { Surface, Edit, PushButton, CheckBox, Radio, Group, Label, Combo, List };
+// A tab bar whose tabs take the height of the tab control's rows, so the pages that ui places
+// under its rows do not cover them.
+class RowTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+    int rowHeight = 0;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        QSize s = QTabBar::tabSizeHint(index);
+        if (rowHeight > 0) s.setHeight(rowHeight);
+        return s;
+    }
+};
+
+// A tab control: the tabs on a tab bar over the frame of the display area. Its pages are empty:
+// the sheet's pages are sibling windows that ui places over the display area.
+class TabView : public QTabWidget {
+public:
+    explicit TabView(QWidget* parent) : QTabWidget(parent), m_bar(new RowTabBar(this)) {
+        setTabBar(m_bar);
+        m_bar->setUsesScrollButtons(true);
+        m_bar->setExpanding(false);
+    }
+    void SetRowHeight(int h) {
+        if (m_bar->rowHeight == h) return;
+        m_bar->rowHeight = h;
+        m_bar->updateGeometry();
+        m_bar->update();
+    }
+    void SetTabs(const QStringList& texts) {
+        while (count() > texts.size())
+            delete widget(count() - 1);
+        while (count() < texts.size())
+            addTab(new QWidget, QString());
+        for (int i = 0; i < texts.size(); ++i)
+            if (tabText(i) != texts[i]) setTabText(i, texts[i]);
+    }
+    RowTabBar* Bar() const { return m_bar; }
+
+private:
+    RowTabBar* m_bar;
+};
+
+enum class Kind { Surface, Edit, PushButton, CheckBox, Radio, Group, Label, Combo, List, Tab };
 
 Kind KindOf(HWND h, DWORD style) {
     using platform::ui::IsWindowOfClass;
@@ -93,6 +141,7 @@ Kind KindOf(HWND h, DWORD style) {
         return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ? Kind::Surface : Kind::Combo;
     if (IsWindowOfClass(h, "LISTBOX"))
         return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) ? Kind::Surface : Kind::List;
+    if (IsWindowOfClass(h, "SysTabControl32")) return Kind::Tab;
     return Kind::Surface;
 }
 
@@ -101,6 +150,21 @@ QString TextOf(HWND h) {
     std::string buf(static_cast<size_t>(n) + 1, '\0');
     ::GetWindowText(h, buf.data(), n + 1);
     return FromGbk(buf.c_str());
+}
+
+QStringList TabTexts(HWND h) {
+    QStringList texts;
+    const int n = static_cast<int>(::SendMessage(h, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char buf[256] = {};
+        TCITEM item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = buf;
+        item.cchTextMax = sizeof buf;
+        ::SendMessage(h, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        texts << FromGbk(buf);
+    }
+    return texts;
 }
 
 QStringList ItemsOf(HWND h, UINT countMsg, UINT lenMsg, UINT textMsg) {
@@ -187,7 +251,27 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             if (g != views[h].geometry) userGeometry.emplace_back(h, g);
             return false;
         }
+        if (auto v = views.find(h);
+            v != views.end() && v->second.kind == Kind::Tab && TabClick(h, v->second, w, e))
+            return true;
         return input.Translate(h, w, e);
+    }
+
+    // A click on the tab bar asks ui to select that tab, as a click on the tab control does; the
+    // bar changes only when ui's selection does. Other clicks on the tab widget are not ui's.
+    bool TabClick(HWND h, View& v, QWidget* w, QEvent* e) {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
+            t != QEvent::MouseButtonDblClick)
+            return false;
+        auto* tabs = static_cast<TabView*>(v.widget.data());
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (t == QEvent::MouseButtonPress && m->button() == Qt::LeftButton && w == tabs->Bar() &&
+            TakesInput(h)) {
+            const int k = tabs->Bar()->tabAt(m->position().toPoint());
+            if (k >= 0) ::PostMessage(h, TCM_SETCURFOCUS, static_cast<WPARAM>(k), 0);
+        }
+        return true;
     }
 
     // The user moved or resized a top-level widget: the window follows (WM_MOVE, WM_SIZE).
@@ -246,6 +330,9 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             case Kind::List:
                 w = new QListWidget(parent);
                 break;
+            case Kind::Tab:
+                w = new TabView(parent);
+                break;
             case Kind::Surface:
                 w = new SurfaceWidget(h, parent, Qt::Widget);
                 break;
@@ -276,12 +363,16 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         views.erase(it);
     }
 
-    // Raises the widgets of the windows (top first) when their order changed.
+    // Raises the widgets of the windows (top first) when their order changed. Tab controls go
+    // under their siblings, since a sheet's pages lie over their display area.
     void Restack(const std::vector<HWND>& order, std::vector<HWND>& last) {
         if (order == last) return;
         last = order;
         for (auto it = order.rbegin(); it != order.rend(); ++it)
             if (auto v = views.find(*it); v != views.end() && v->second.widget) v->second.widget->raise();
+        for (HWND h : order)
+            if (auto v = views.find(h); v != views.end() && v->second.widget && v->second.kind == Kind::Tab)
+                v->second.widget->lower();
     }
 
     void SyncState(HWND h, View& v, DWORD style) {
@@ -337,6 +428,18 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             }
             for (int i = 0; i < l->count(); ++i)
                 l->item(i)->setSelected(::SendMessage(h, LB_GETSEL, i, 0) > 0);
+            break;
+        }
+        case Kind::Tab: {
+            auto* t = static_cast<TabView*>(w);
+            // The rows' height: the display area's top is the rows and a border below them.
+            RECT area{0, 0, w->width(), w->height()};
+            ::SendMessage(h, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+            const int rows = std::max(1, static_cast<int>(::SendMessage(h, TCM_GETROWCOUNT, 0, 0)));
+            t->SetRowHeight(std::max(1, static_cast<int>(area.top - area.left) / rows));
+            t->SetTabs(TabTexts(h));
+            const int cur = static_cast<int>(::SendMessage(h, TCM_GETCURSEL, 0, 0));
+            if (cur >= 0 && cur < t->count() && t->currentIndex() != cur) t->setCurrentIndex(cur);
             break;
         }
         case Kind::Surface:
