@@ -1,6 +1,7 @@
 #include "platform/qt/display.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -113,11 +116,11 @@ private:
     RowTabBar* m_bar;
 };
 
-enum class Kind { Surface, Edit, PushButton, CheckBox, Radio, Group, Label, Combo, List, Tab };
+enum class Kind { Surface, Edit, MultiEdit, PushButton, CheckBox, Radio, Group, Label, Combo, List, Tab };
 
 Kind KindOf(HWND h, DWORD style) {
     using platform::ui::IsWindowOfClass;
-    if (IsWindowOfClass(h, "EDIT")) return (style & ES_MULTILINE) ? Kind::Surface : Kind::Edit;
+    if (IsWindowOfClass(h, "EDIT")) return (style & ES_MULTILINE) ? Kind::MultiEdit : Kind::Edit;
     if (IsWindowOfClass(h, "BUTTON")) {
         switch (style & BS_TYPEMASK) {
         case BS_CHECKBOX:
@@ -150,6 +153,31 @@ QString TextOf(HWND h) {
     std::string buf(static_cast<size_t>(n) + 1, '\0');
     ::GetWindowText(h, buf.data(), n + 1);
     return FromGbk(buf.c_str());
+}
+
+// An edit's text as Qt shows it (line breaks as LF), and its selection in that text.
+struct EditView {
+    QString text;
+    int selStart = 0, selEnd = 0;
+};
+
+EditView EditViewOf(HWND h) {
+    const int n = ::GetWindowTextLength(h);
+    std::string gbk(static_cast<size_t>(n) + 1, '\0');
+    ::GetWindowText(h, gbk.data(), n + 1);
+    gbk.resize(std::strlen(gbk.c_str()));
+    DWORD start = 0, end = 0;
+    ::SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    // The characters before a byte offset, without the CRs of line breaks.
+    auto position = [&gbk](DWORD bytes) {
+        const std::string before = gbk.substr(0, std::min<size_t>(bytes, gbk.size()));
+        return static_cast<int>(FromGbk(before.c_str()).remove(QChar('\r')).size());
+    };
+    EditView v;
+    v.text = FromGbk(gbk.c_str()).remove(QChar('\r'));
+    v.selStart = position(start);
+    v.selEnd = position(end);
+    return v;
 }
 
 QStringList TabTexts(HWND h) {
@@ -251,9 +279,13 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             if (g != views[h].geometry) userGeometry.emplace_back(h, g);
             return false;
         }
-        if (auto v = views.find(h);
-            v != views.end() && v->second.kind == Kind::Tab && TabClick(h, v->second, w, e))
-            return true;
+        if (auto v = views.find(h); v != views.end()) {
+            if (v->second.kind == Kind::Tab && TabClick(h, v->second, w, e)) return true;
+            // A multi-line edit's scrolling is the view's own: ui keeps no scroll position.
+            if (v->second.kind == Kind::MultiEdit &&
+                (e->type() == QEvent::Wheel || qobject_cast<QScrollBar*>(w)))
+                return false;
+        }
         return input.Translate(h, w, e);
     }
 
@@ -307,6 +339,9 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             switch (kind) {
             case Kind::Edit:
                 w = new QLineEdit(parent);
+                break;
+            case Kind::MultiEdit:
+                w = new QPlainTextEdit(parent);
                 break;
             case Kind::PushButton:
                 w = new QPushButton(parent);
@@ -384,6 +419,26 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             if (e->text() != text) e->setText(text);
             e->setReadOnly(style & ES_READONLY);
             e->setEchoMode((style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+            break;
+        }
+        case Kind::MultiEdit: {
+            auto* e = static_cast<QPlainTextEdit*>(w);
+            const EditView ev = EditViewOf(h);
+            if (e->toPlainText() != ev.text) e->setPlainText(ev.text);
+            e->setReadOnly(style & ES_READONLY);
+            // Without ES_AUTOHSCROLL the lines wrap at the edit's width.
+            e->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap
+                                                        : QPlainTextEdit::WidgetWidth);
+            e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                               : Qt::ScrollBarAlwaysOff);
+            e->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                 : Qt::ScrollBarAlwaysOff);
+            QTextCursor c = e->textCursor();
+            if (c.anchor() != ev.selStart || c.position() != ev.selEnd) {
+                c.setPosition(ev.selStart);
+                c.setPosition(ev.selEnd, QTextCursor::KeepAnchor);
+                e->setTextCursor(c);
+            }
             break;
         }
         case Kind::PushButton:
