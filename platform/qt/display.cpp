@@ -19,7 +19,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QImageReader>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -207,10 +209,10 @@ QStringList ItemsOf(HWND h, UINT countMsg, UINT lenMsg, UINT textMsg) {
     return items;
 }
 
-// The Qt shape of the thread's cursor; cursors of resources show as the arrow.
-Qt::CursorShape CursorShape() {
+// The Qt shape of a standard cursor; the arrow for others.
+Qt::CursorShape CursorShape(HCURSOR hCursor) {
     bool fromResource = false;
-    const platform::ui::ResId id = platform::ui::CursorId(::GetCursor(), &fromResource);
+    const platform::ui::ResId id = platform::ui::CursorId(hCursor, &fromResource);
     if (fromResource || id.IsName()) return Qt::ArrowCursor;
     struct Shape {
         UINT id;
@@ -225,6 +227,19 @@ Qt::CursorShape CursorShape() {
     for (const Shape& s : kShapes)
         if (s.id == id.number) return s.shape;
     return Qt::ArrowCursor;
+}
+
+// A cursor as Qt shows it: a resource cursor from its file (.cur, or any image Qt reads) with the
+// script's hot spot, a standard one by its shape; the arrow for a file that cannot be read.
+QCursor CursorOf(HCURSOR hCursor) {
+    std::string path;
+    POINT hot{};
+    if (!platform::ui::CursorFile(hCursor, &path, &hot)) return QCursor(CursorShape(hCursor));
+    QImageReader reader(QString::fromStdString(path));
+    const QImage image = reader.read();
+    if (image.isNull()) return QCursor(Qt::ArrowCursor);
+    return QCursor(QPixmap::fromImage(image), std::clamp<int>(hot.x, 0, image.width() - 1),
+                   std::clamp<int>(hot.y, 0, image.height() - 1));
 }
 
 bool LocalWindow(HWND h) {
@@ -242,9 +257,12 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         QRect geometry; // as last set from ui
         std::vector<HWND> children;
         DWORD exStyle = 0;
+        HCURSOR cursor = nullptr; // the cursor set on a top-level widget
+        bool cursorSet = false;
     };
     std::unordered_map<HWND, View> views;
     std::unordered_map<const QWidget*, HWND> windows;
+    std::unordered_map<HCURSOR, QCursor> cursors;
     std::vector<HWND> topOrder;
     std::vector<std::pair<HWND, QRect>> userGeometry;
     InputTranslator input;
@@ -572,9 +590,18 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         for (HWND h = ::GetWindow(::GetDesktopWindow(), GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
             if (LocalWindow(h) && SyncWindow(h, nullptr, nullptr)) order.push_back(h);
         Restack(order, topOrder);
-        const Qt::CursorShape cursor = CursorShape();
-        for (HWND h : order)
-            if (QWidget* w = views.at(h).widget; w && w->cursor().shape() != cursor) w->setCursor(cursor);
+        // The thread's cursor over every top-level widget (a cursor's file is read once).
+        const HCURSOR cursor = ::GetCursor();
+        auto c = cursors.find(cursor);
+        if (c == cursors.end()) c = cursors.emplace(cursor, CursorOf(cursor)).first;
+        for (HWND h : order) {
+            View& v = views.at(h);
+            if (v.widget && (v.cursor != cursor || !v.cursorSet)) {
+                v.widget->setCursor(c->second);
+                v.cursor = cursor;
+                v.cursorSet = true;
+            }
+        }
         // The focus window's widget takes Qt's keyboard focus.
         auto f = views.find(::GetFocus());
         if (f != views.end() && f->second.widget && !f->second.widget->hasFocus())

@@ -246,7 +246,7 @@ int ShowQtMessageBox(const platform::ui::MessageBoxRecord& r) {
 
 platform::ui::CommonDialogAnswer RunQtCommonDialog(const platform::ui::CommonDialogRequest& request) {
     platform::ui::CommonDialogAnswer answer;
-    // The queues are asked for on the calling thread, so the GUI thread never waits for the scheduler.
+    // The queues are asked for on the calling thread: the GUI thread never waits for the scheduler.
     std::vector<PrintDestination> printers;
     if (request.kind == platform::ui::CommonDialogKind::Print) printers = ListPrintDestinations();
     RunQtDialog(nullptr,

@@ -1,5 +1,5 @@
-// The services of the display: message boxes and the file, colour, font and print dialogs as Qt dialogs
-// on the GUI thread, the clipboard's text on QClipboard in UTF-8.
+// The services of the display: message boxes and the file, colour, font and print dialogs as Qt
+// dialogs on the GUI thread, the clipboard's text on QClipboard in UTF-8.
 #pragma once
 
 #include "platform/ui/commdlg.h"

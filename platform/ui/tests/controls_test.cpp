@@ -486,7 +486,7 @@ TEST(CommonControls, ProgressScrollAndTabControlsKeepTheirState) {
     tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 5));
     EXPECT_EQ(tabs.GetCurSel(), 1);
     EXPECT_EQ(codes, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGING, TCN_SELCHANGE}));
-    // Focusing an item selects it as a click does; the current item and one past the end do nothing.
+    // Focusing an item selects it as a click does; the current item and one past the end do not.
     codes.clear();
     for (int k : {1, 4, -1, 3})
         tabs.SendMessage(TCM_SETCURFOCUS, static_cast<WPARAM>(k));
