@@ -298,7 +298,11 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             return false;
         }
         if (auto v = views.find(h); v != views.end()) {
-            if (v->second.kind == Kind::Tab && TabClick(h, v->second, w, e)) return true;
+            if (v->second.kind == Kind::Tab) {
+                // The bar's scroll buttons scroll the view only: ui keeps no scroll position.
+                if (w->parentWidget() == static_cast<TabView*>(v->second.widget.data())->Bar()) return false;
+                if (TabClick(h, v->second, w, e)) return true;
+            }
             // A multi-line edit's scrolling is the view's own: ui keeps no scroll position.
             if (v->second.kind == Kind::MultiEdit &&
                 (e->type() == QEvent::Wheel || qobject_cast<QScrollBar*>(w)))

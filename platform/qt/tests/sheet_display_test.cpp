@@ -1,6 +1,7 @@
 // Property sheets on the display: the tab control as a tab widget under the pages, bound both
 // ways to the sheet's tab state.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "platform/qt/tests/qtfixture.h"
 #include "platform/ui/propsheet.h"
@@ -176,6 +178,36 @@ TEST_F(SheetDisplay, PagesAddedAndRemovedWhileOpenComeAndGoOnTheTabBar) {
             "two tabs, the third page second", [&] { return Tabs()->count() == 2 && Showing(third, 1); },
             [&] {
                 EXPECT_EQ(Tabs()->tabText(1), "Second");
+                QTest::mouseClick(display->WidgetOf(::GetDlgItem(sheet.m_hWnd, IDCANCEL)), Qt::LeftButton);
+            });
+    EXPECT_EQ(Run(drive), IDCANCEL);
+}
+
+TEST_F(SheetDisplay, TheBarsScrollButtonsScrollTheTabsWithoutChangingThePage) {
+    std::vector<std::unique_ptr<Page>> more;
+    for (int i = 0; i < 10; ++i) {
+        more.push_back(std::make_unique<Page>(311, 1201, "more", &log));
+        sheet.AddPage(more.back().get());
+    }
+    QToolButton* right = nullptr;
+    int firstLeft = 0;
+    qttest::Driver drive;
+    drive
+        .When(
+            "the sheet shown", [&] { return Showing(*more[0], 0); },
+            [&] {
+                QTabBar* bar = Tabs()->tabBar();
+                for (QToolButton* b : bar->findChildren<QToolButton*>())
+                    if (b->arrowType() == Qt::RightArrow && b->isVisible()) right = b;
+                ASSERT_NE(right, nullptr) << "ten tabs fit the bar";
+                firstLeft = bar->tabRect(0).left();
+                QTest::mouseClick(right, Qt::LeftButton);
+            })
+        .When(
+            "the tabs scrolled", [&] { return Tabs()->tabBar()->tabRect(0).left() < firstLeft; },
+            [&] {
+                EXPECT_EQ(sheet.GetActiveIndex(), 0);
+                EXPECT_EQ(Tabs()->currentIndex(), 0);
                 QTest::mouseClick(display->WidgetOf(::GetDlgItem(sheet.m_hWnd, IDCANCEL)), Qt::LeftButton);
             });
     EXPECT_EQ(Run(drive), IDCANCEL);
