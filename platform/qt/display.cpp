@@ -13,19 +13,19 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -299,9 +299,12 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         }
         if (auto v = views.find(h); v != views.end()) {
             if (v->second.kind == Kind::Tab) {
+                // NULL while the widget is being destroyed.
+                auto* tabs = dynamic_cast<TabView*>(v->second.widget.data());
+                if (!tabs) return false;
                 // The bar's scroll buttons scroll the view only: ui keeps no scroll position.
-                if (w->parentWidget() == static_cast<TabView*>(v->second.widget.data())->Bar()) return false;
-                if (TabClick(h, v->second, w, e)) return true;
+                if (w->parentWidget() == tabs->Bar()) return false;
+                if (TabClick(h, tabs, w, e)) return true;
             }
             // A multi-line edit's scrolling is the view's own: ui keeps no scroll position.
             if (v->second.kind == Kind::MultiEdit &&
@@ -313,12 +316,11 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
 
     // A click on the tab bar asks ui to select that tab, as a click on the tab control does; the
     // bar changes only when ui's selection does. Other clicks on the tab widget are not ui's.
-    bool TabClick(HWND h, View& v, QWidget* w, QEvent* e) {
+    bool TabClick(HWND h, TabView* tabs, QWidget* w, QEvent* e) {
         const QEvent::Type t = e->type();
         if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
             t != QEvent::MouseButtonDblClick)
             return false;
-        auto* tabs = static_cast<TabView*>(v.widget.data());
         auto* m = static_cast<QMouseEvent*>(e);
         if (t == QEvent::MouseButtonPress && m->button() == Qt::LeftButton && w == tabs->Bar() &&
             TakesInput(h)) {
@@ -626,6 +628,8 @@ Display::Display() : m_impl(std::make_unique<Impl>()) {
 Display::~Display() {
     RemoveServices();
     platform::ui::SetDisplayObserver(nullptr);
+    // The widgets' events while they are destroyed are no window's.
+    m_impl->windows.clear();
     for (auto& [h, v] : m_impl->views)
         if (v.widget && !v.widget->parentWidget()) delete v.widget.data();
 }
