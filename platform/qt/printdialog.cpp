@@ -130,6 +130,7 @@ PrintDialog::PrintDialog(std::vector<PrintDestination> destinations, DWORD flags
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_printers, &QTreeWidget::itemSelectionChanged, this, [this] { Update(); });
+    connect(m_printers, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
     connect(m_range, &QRadioButton::toggled, this, [this] { Update(); });
     // A page typed in picks the range; the last page follows a first page typed past it.
     connect(m_from, &QSpinBox::valueChanged, this, [this](int v) {

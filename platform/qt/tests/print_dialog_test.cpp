@@ -164,10 +164,14 @@ TEST_F(PrintDialogs, WhatTheDialogOffersFollowsTheQueuesAndTheFlags) {
     }
 }
 
-TEST_F(PrintDialogs, AQueueNamedInChineseComesBackInGbk) {
-    PrintDialog d({{"\xE5\x88\x87\xE5\x89\xB2\xE6\x9C\xBA"}}, PD_ALLPAGES); // "切割机" in UTF-8
+TEST_F(PrintDialogs, AQueueNamedInChineseComesBackInGbkWhenDoubleClicked) {
+    PrintDialog d({{"first"}, {"\xE5\x88\x87\xE5\x89\xB2\xE6\x9C\xBA"}}, PD_ALLPAGES); // "切割机" in UTF-8
     d.show();
-    d.accept();
+    QTreeWidget* t = d.Printers();
+    const QPoint at = t->visualItemRect(t->topLevelItem(1)).center();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, at); // a double click's first press
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.Answer().printer, "\xC7\xD0\xB8\xEE\xBB\xFA");
 }
 
