@@ -68,13 +68,11 @@ TEST_F(PrintDialogs, TheChosenQueueItsCopiesAndPagesReachTheCaller) {
     qttest::PrivateCups* cups = qttest::PrivateCups::Get(&why);
     if (!cups && qttest::PrivateCups::Required()) GTEST_FAIL() << why;
     if (!cups) GTEST_SKIP() << why;
-    // The user's own default would override the scheduler's.
-    ::unsetenv("LPDEST");
-    ::unsetenv("PRINTER");
+    // The user's default queue: LPDEST comes before any lpoptions file of the machine.
+    ::setenv("LPDEST", "Bravo", 1);
     ASSERT_TRUE(cups->AddQueue("Alpha", "Cutter A", "Room 1")) << cups->LastError();
     ASSERT_TRUE(cups->AddQueue("Bravo", "Cutter B", "Room 2")) << cups->LastError();
     ASSERT_TRUE(cups->AddQueue("Charlie", "Plotter C", "Hall", true, false)) << cups->LastError();
-    ASSERT_TRUE(cups->SetDefault("Bravo")) << cups->LastError();
 
     CPrintDialog dlg(FALSE);
     qttest::Driver drive;
@@ -117,6 +115,7 @@ TEST_F(PrintDialogs, TheChosenQueueItsCopiesAndPagesReachTheCaller) {
 
     for (const char* q : {"Alpha", "Bravo", "Charlie"})
         EXPECT_TRUE(cups->DeleteQueue(q)) << cups->LastError();
+    ::unsetenv("LPDEST");
 }
 
 // The dialog over given queues, without a scheduler.

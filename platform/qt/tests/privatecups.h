@@ -59,7 +59,6 @@ public:
                       stopped ? IPP_PSTATE_STOPPED : IPP_PSTATE_IDLE);
         return Do(rq);
     }
-    bool SetDefault(const std::string& name) { return Do(Request(IPP_OP_CUPS_SET_DEFAULT, name)); }
     bool DeleteQueue(const std::string& name) { return Do(Request(IPP_OP_CUPS_DELETE_PRINTER, name)); }
     std::string LastError() const { return m_lastError; }
 
