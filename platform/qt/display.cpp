@@ -1,5 +1,7 @@
 #include "platform/qt/display.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -11,14 +13,21 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "platform/qt/input.h"
 #include "platform/qt/services.h"
@@ -65,11 +74,55 @@ private:
     HWND m_hwnd;
 };
 
-enum class Kind { Surface, Edit, PushButton, CheckBox, Radio, Group, Label, Combo, List };
+// A tab bar whose tabs take the height of the tab control's rows, so the pages that ui places
+// under its rows do not cover them.
+class RowTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+    int rowHeight = 0;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        QSize s = QTabBar::tabSizeHint(index);
+        if (rowHeight > 0) s.setHeight(rowHeight);
+        return s;
+    }
+};
+
+// A tab control: the tabs on a tab bar over the frame of the display area. Its pages are empty:
+// the sheet's pages are sibling windows that ui places over the display area.
+class TabView : public QTabWidget {
+public:
+    explicit TabView(QWidget* parent) : QTabWidget(parent), m_bar(new RowTabBar(this)) {
+        setTabBar(m_bar);
+        m_bar->setUsesScrollButtons(true);
+        m_bar->setExpanding(false);
+    }
+    void SetRowHeight(int h) {
+        if (m_bar->rowHeight == h) return;
+        m_bar->rowHeight = h;
+        m_bar->updateGeometry();
+        m_bar->update();
+    }
+    void SetTabs(const QStringList& texts) {
+        while (count() > texts.size())
+            delete widget(count() - 1);
+        while (count() < texts.size())
+            addTab(new QWidget, QString());
+        for (int i = 0; i < texts.size(); ++i)
+            if (tabText(i) != texts[i]) setTabText(i, texts[i]);
+    }
+    RowTabBar* Bar() const { return m_bar; }
+
+private:
+    RowTabBar* m_bar;
+};
+
+enum class Kind { Surface, Edit, MultiEdit, PushButton, CheckBox, Radio, Group, Label, Combo, List, Tab };
 
 Kind KindOf(HWND h, DWORD style) {
     using platform::ui::IsWindowOfClass;
-    if (IsWindowOfClass(h, "EDIT")) return (style & ES_MULTILINE) ? Kind::Surface : Kind::Edit;
+    if (IsWindowOfClass(h, "EDIT")) return (style & ES_MULTILINE) ? Kind::MultiEdit : Kind::Edit;
     if (IsWindowOfClass(h, "BUTTON")) {
         switch (style & BS_TYPEMASK) {
         case BS_CHECKBOX:
@@ -93,6 +146,7 @@ Kind KindOf(HWND h, DWORD style) {
         return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ? Kind::Surface : Kind::Combo;
     if (IsWindowOfClass(h, "LISTBOX"))
         return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) ? Kind::Surface : Kind::List;
+    if (IsWindowOfClass(h, "SysTabControl32")) return Kind::Tab;
     return Kind::Surface;
 }
 
@@ -101,6 +155,46 @@ QString TextOf(HWND h) {
     std::string buf(static_cast<size_t>(n) + 1, '\0');
     ::GetWindowText(h, buf.data(), n + 1);
     return FromGbk(buf.c_str());
+}
+
+// An edit's text as Qt shows it (line breaks as LF), and its selection in that text.
+struct EditView {
+    QString text;
+    int selStart = 0, selEnd = 0;
+};
+
+EditView EditViewOf(HWND h) {
+    const int n = ::GetWindowTextLength(h);
+    std::string gbk(static_cast<size_t>(n) + 1, '\0');
+    ::GetWindowText(h, gbk.data(), n + 1);
+    gbk.resize(std::strlen(gbk.c_str()));
+    DWORD start = 0, end = 0;
+    ::SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    // The characters before a byte offset, without the CRs of line breaks.
+    auto position = [&gbk](DWORD bytes) {
+        const std::string before = gbk.substr(0, std::min<size_t>(bytes, gbk.size()));
+        return static_cast<int>(FromGbk(before.c_str()).remove(QChar('\r')).size());
+    };
+    EditView v;
+    v.text = FromGbk(gbk.c_str()).remove(QChar('\r'));
+    v.selStart = position(start);
+    v.selEnd = position(end);
+    return v;
+}
+
+QStringList TabTexts(HWND h) {
+    QStringList texts;
+    const int n = static_cast<int>(::SendMessage(h, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char buf[256] = {};
+        TCITEM item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = buf;
+        item.cchTextMax = sizeof buf;
+        ::SendMessage(h, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        texts << FromGbk(buf);
+    }
+    return texts;
 }
 
 QStringList ItemsOf(HWND h, UINT countMsg, UINT lenMsg, UINT textMsg) {
@@ -115,10 +209,10 @@ QStringList ItemsOf(HWND h, UINT countMsg, UINT lenMsg, UINT textMsg) {
     return items;
 }
 
-// The Qt shape of the thread's cursor; cursors of resources show as the arrow.
-Qt::CursorShape CursorShape() {
+// The Qt shape of a standard cursor; the arrow for others.
+Qt::CursorShape CursorShape(HCURSOR hCursor) {
     bool fromResource = false;
-    const platform::ui::ResId id = platform::ui::CursorId(::GetCursor(), &fromResource);
+    const platform::ui::ResId id = platform::ui::CursorId(hCursor, &fromResource);
     if (fromResource || id.IsName()) return Qt::ArrowCursor;
     struct Shape {
         UINT id;
@@ -133,6 +227,19 @@ Qt::CursorShape CursorShape() {
     for (const Shape& s : kShapes)
         if (s.id == id.number) return s.shape;
     return Qt::ArrowCursor;
+}
+
+// A cursor as Qt shows it: a resource cursor from its file (.cur, or any image Qt reads) with the
+// script's hot spot, a standard one by its shape; the arrow for a file that cannot be read.
+QCursor CursorOf(HCURSOR hCursor) {
+    std::string path;
+    POINT hot{};
+    if (!platform::ui::CursorFile(hCursor, &path, &hot)) return QCursor(CursorShape(hCursor));
+    QImageReader reader(QString::fromStdString(path));
+    const QImage image = reader.read();
+    if (image.isNull()) return QCursor(Qt::ArrowCursor);
+    return QCursor(QPixmap::fromImage(image), std::clamp<int>(hot.x, 0, image.width() - 1),
+                   std::clamp<int>(hot.y, 0, image.height() - 1));
 }
 
 bool LocalWindow(HWND h) {
@@ -150,9 +257,12 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         QRect geometry; // as last set from ui
         std::vector<HWND> children;
         DWORD exStyle = 0;
+        HCURSOR cursor = nullptr; // the cursor set on a top-level widget
+        bool cursorSet = false;
     };
     std::unordered_map<HWND, View> views;
     std::unordered_map<const QWidget*, HWND> windows;
+    std::unordered_map<HCURSOR, QCursor> cursors;
     std::vector<HWND> topOrder;
     std::vector<std::pair<HWND, QRect>> userGeometry;
     InputTranslator input;
@@ -187,7 +297,37 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             if (g != views[h].geometry) userGeometry.emplace_back(h, g);
             return false;
         }
+        if (auto v = views.find(h); v != views.end()) {
+            if (v->second.kind == Kind::Tab) {
+                // NULL while the widget is being destroyed.
+                auto* tabs = dynamic_cast<TabView*>(v->second.widget.data());
+                if (!tabs) return false;
+                // The bar's scroll buttons scroll the view only: ui keeps no scroll position.
+                if (w->parentWidget() == tabs->Bar()) return false;
+                if (TabClick(h, tabs, w, e)) return true;
+            }
+            // A multi-line edit's scrolling is the view's own: ui keeps no scroll position.
+            if (v->second.kind == Kind::MultiEdit &&
+                (e->type() == QEvent::Wheel || qobject_cast<QScrollBar*>(w)))
+                return false;
+        }
         return input.Translate(h, w, e);
+    }
+
+    // A click on the tab bar asks ui to select that tab, as a click on the tab control does; the
+    // bar changes only when ui's selection does. Other clicks on the tab widget are not ui's.
+    bool TabClick(HWND h, TabView* tabs, QWidget* w, QEvent* e) {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
+            t != QEvent::MouseButtonDblClick)
+            return false;
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (t == QEvent::MouseButtonPress && m->button() == Qt::LeftButton && w == tabs->Bar() &&
+            TakesInput(h)) {
+            const int k = tabs->Bar()->tabAt(m->position().toPoint());
+            if (k >= 0) ::PostMessage(h, TCM_SETCURFOCUS, static_cast<WPARAM>(k), 0);
+        }
+        return true;
     }
 
     // The user moved or resized a top-level widget: the window follows (WM_MOVE, WM_SIZE).
@@ -224,6 +364,9 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             case Kind::Edit:
                 w = new QLineEdit(parent);
                 break;
+            case Kind::MultiEdit:
+                w = new QPlainTextEdit(parent);
+                break;
             case Kind::PushButton:
                 w = new QPushButton(parent);
                 break;
@@ -245,6 +388,9 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
                 break;
             case Kind::List:
                 w = new QListWidget(parent);
+                break;
+            case Kind::Tab:
+                w = new TabView(parent);
                 break;
             case Kind::Surface:
                 w = new SurfaceWidget(h, parent, Qt::Widget);
@@ -276,12 +422,16 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         views.erase(it);
     }
 
-    // Raises the widgets of the windows (top first) when their order changed.
+    // Raises the widgets of the windows (top first) when their order changed. Tab controls go
+    // under their siblings, since a sheet's pages lie over their display area.
     void Restack(const std::vector<HWND>& order, std::vector<HWND>& last) {
         if (order == last) return;
         last = order;
         for (auto it = order.rbegin(); it != order.rend(); ++it)
             if (auto v = views.find(*it); v != views.end() && v->second.widget) v->second.widget->raise();
+        for (HWND h : order)
+            if (auto v = views.find(h); v != views.end() && v->second.widget && v->second.kind == Kind::Tab)
+                v->second.widget->lower();
     }
 
     void SyncState(HWND h, View& v, DWORD style) {
@@ -293,6 +443,26 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             if (e->text() != text) e->setText(text);
             e->setReadOnly(style & ES_READONLY);
             e->setEchoMode((style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+            break;
+        }
+        case Kind::MultiEdit: {
+            auto* e = static_cast<QPlainTextEdit*>(w);
+            const EditView ev = EditViewOf(h);
+            if (e->toPlainText() != ev.text) e->setPlainText(ev.text);
+            e->setReadOnly(style & ES_READONLY);
+            // Without ES_AUTOHSCROLL the lines wrap at the edit's width.
+            e->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap
+                                                        : QPlainTextEdit::WidgetWidth);
+            e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                               : Qt::ScrollBarAlwaysOff);
+            e->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                 : Qt::ScrollBarAlwaysOff);
+            QTextCursor c = e->textCursor();
+            if (c.anchor() != ev.selStart || c.position() != ev.selEnd) {
+                c.setPosition(ev.selStart);
+                c.setPosition(ev.selEnd, QTextCursor::KeepAnchor);
+                e->setTextCursor(c);
+            }
             break;
         }
         case Kind::PushButton:
@@ -337,6 +507,18 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             }
             for (int i = 0; i < l->count(); ++i)
                 l->item(i)->setSelected(::SendMessage(h, LB_GETSEL, i, 0) > 0);
+            break;
+        }
+        case Kind::Tab: {
+            auto* t = static_cast<TabView*>(w);
+            // The rows' height: the display area's top is the rows and a border below them.
+            RECT area{0, 0, w->width(), w->height()};
+            ::SendMessage(h, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+            const int rows = std::max(1, static_cast<int>(::SendMessage(h, TCM_GETROWCOUNT, 0, 0)));
+            t->SetRowHeight(std::max(1, static_cast<int>(area.top - area.left) / rows));
+            t->SetTabs(TabTexts(h));
+            const int cur = static_cast<int>(::SendMessage(h, TCM_GETCURSEL, 0, 0));
+            if (cur >= 0 && cur < t->count() && t->currentIndex() != cur) t->setCurrentIndex(cur);
             break;
         }
         case Kind::Surface:
@@ -414,9 +596,18 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         for (HWND h = ::GetWindow(::GetDesktopWindow(), GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
             if (LocalWindow(h) && SyncWindow(h, nullptr, nullptr)) order.push_back(h);
         Restack(order, topOrder);
-        const Qt::CursorShape cursor = CursorShape();
-        for (HWND h : order)
-            if (QWidget* w = views.at(h).widget; w && w->cursor().shape() != cursor) w->setCursor(cursor);
+        // The thread's cursor over every top-level widget (a cursor's file is read once).
+        const HCURSOR cursor = ::GetCursor();
+        auto c = cursors.find(cursor);
+        if (c == cursors.end()) c = cursors.emplace(cursor, CursorOf(cursor)).first;
+        for (HWND h : order) {
+            View& v = views.at(h);
+            if (v.widget && (v.cursor != cursor || !v.cursorSet)) {
+                v.widget->setCursor(c->second);
+                v.cursor = cursor;
+                v.cursorSet = true;
+            }
+        }
         // The focus window's widget takes Qt's keyboard focus.
         auto f = views.find(::GetFocus());
         if (f != views.end() && f->second.widget && !f->second.widget->hasFocus())
@@ -437,6 +628,8 @@ Display::Display() : m_impl(std::make_unique<Impl>()) {
 Display::~Display() {
     RemoveServices();
     platform::ui::SetDisplayObserver(nullptr);
+    // The widgets' events while they are destroyed are no window's.
+    m_impl->windows.clear();
     for (auto& [h, v] : m_impl->views)
         if (v.widget && !v.widget->parentWidget()) delete v.widget.data();
 }

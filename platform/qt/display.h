@@ -5,17 +5,19 @@
 //
 // Top-level windows become top-level widgets showing the client area (tool windows as Qt::Tool,
 // disabled popups without a caption, the hint popups, as Qt::ToolTip shown without activation,
-// other windows without a caption frameless, top-most ones on top); edits, buttons, statics,
-// combo and list boxes become the matching Qt widgets, which show the control's state and pass
-// their input to the control; owner-drawn controls and every other window show their surface.
-// Windows of worker threads are shown the same way, their input posted to their own thread.
+// other windows without a caption frameless, top-most ones on top); edits (multi-line ones as
+// plain-text widgets), buttons, statics, combo and list boxes become the matching Qt widgets,
+// which show the control's state and pass their input to the control; a tab control (a property
+// sheet's) becomes a tab widget under the sheet's pages, a click on a tab selecting it in ui;
+// owner-drawn controls and every other window show their surface. Windows of worker threads are
+// shown the same way, their input posted to their own thread.
 //
 // While it lives, every ui pump of the GUI thread takes Qt's events when its queue is empty (and
 // then brings the widgets up to date); the user's moves and resizes of a top-level widget come
-// back as SetWindowPos (WM_MOVE, WM_SIZE); message boxes and the file, colour and font dialogs
-// are Qt dialogs on the GUI thread (a worker waits for the answer); the clipboard's text goes to
-// QClipboard in UTF-8; the thread's cursor is the widgets' cursor; the screen rectangle is the
-// primary screen's.
+// back as SetWindowPos (WM_MOVE, WM_SIZE); message boxes and the file, colour, font and print
+// dialogs are Qt dialogs on the GUI thread (a worker waits for the answer); the clipboard's text
+// goes to QClipboard in UTF-8; the thread's cursor is the widgets' cursor (a resource cursor read
+// from its file); the screen rectangle is the primary screen's.
 #pragma once
 
 #include <memory>

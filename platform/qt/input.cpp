@@ -87,15 +87,6 @@ constexpr KeyVk kKeypad[] = {
     {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Slash, VK_DIVIDE}, {Qt::Key_Enter, VK_RETURN},
 };
 
-// The window and its parents up to its top-level window are enabled.
-bool EnabledChain(HWND h) {
-    for (; h; h = ::GetParent(h)) {
-        if (!::IsWindowEnabled(h)) return false;
-        if (!(::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;
-    }
-    return true;
-}
-
 UINT ClassStyle(HWND h) {
     char name[256] = {};
     WNDCLASS wc{};
@@ -111,6 +102,14 @@ LPARAM KeyLParam(UINT vk, bool down, bool repeat) {
 }
 
 } // namespace
+
+bool TakesInput(HWND h) {
+    for (; h; h = ::GetParent(h)) {
+        if (!::IsWindowEnabled(h)) return false;
+        if (!(::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;
+    }
+    return true;
+}
 
 UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::KeypadModifier) {
@@ -198,7 +197,7 @@ bool InputTranslator::Translate(HWND hWnd, QWidget* widget, QEvent* event) {
     const bool im = t == QEvent::InputMethod;
     if (!key && !mouse && !wheel && !im) return false;
     // A disabled window (or one under a modal dialog) gets nothing.
-    if (!EnabledChain(hWnd)) return true;
+    if (!TakesInput(hWnd)) return true;
     if (key) {
         auto* k = static_cast<QKeyEvent*>(event);
         const bool down = t == QEvent::KeyPress;

@@ -21,6 +21,10 @@ UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 std::string ToGbk(const QString& text);
 QString FromGbk(const char* text);
 
+// The window and its parents up to its top-level window are enabled: it takes input (a window
+// under a modal dialog does not).
+bool TakesInput(HWND hWnd);
+
 // The MK_* flags of buttons and modifiers.
 WPARAM MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 

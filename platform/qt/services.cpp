@@ -19,6 +19,7 @@
 
 #include "platform/gdi/fonttypes.h"
 #include "platform/qt/input.h"
+#include "platform/qt/printdialog.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/display.h"
@@ -146,7 +147,8 @@ void CopyFace(const QString& family, LOGFONT& lf) {
 }
 
 // Opens the Qt dialog of a request; answer holds the result once it closes.
-void OpenCommonDialog(const platform::ui::CommonDialogRequest& r, platform::ui::CommonDialogAnswer* answer,
+void OpenCommonDialog(const platform::ui::CommonDialogRequest& r,
+                      const std::vector<PrintDestination>& printers, platform::ui::CommonDialogAnswer* answer,
                       std::function<void()> closed) {
     using platform::ui::CommonDialogKind;
     QDialog* d = nullptr;
@@ -200,11 +202,12 @@ void OpenCommonDialog(const platform::ui::CommonDialogRequest& r, platform::ui::
         d = fd;
         break;
     }
-    case CommonDialogKind::Print:
-        // No print dialog on the display yet: the dialog is cancelled.
-        answer->result = IDCANCEL;
-        closed();
-        return;
+    case CommonDialogKind::Print: {
+        auto* p = new PrintDialog(printers, r.flags);
+        take = [p, answer] { *answer = p->Answer(); };
+        d = p;
+        break;
+    }
     }
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowModality(Qt::ApplicationModal);
@@ -243,7 +246,11 @@ int ShowQtMessageBox(const platform::ui::MessageBoxRecord& r) {
 
 platform::ui::CommonDialogAnswer RunQtCommonDialog(const platform::ui::CommonDialogRequest& request) {
     platform::ui::CommonDialogAnswer answer;
-    RunQtDialog(nullptr, [&](std::function<void()> closed) { OpenCommonDialog(request, &answer, closed); });
+    // The queues are asked for on the calling thread: the GUI thread never waits for the scheduler.
+    std::vector<PrintDestination> printers;
+    if (request.kind == platform::ui::CommonDialogKind::Print) printers = ListPrintDestinations();
+    RunQtDialog(nullptr,
+                [&](std::function<void()> closed) { OpenCommonDialog(request, printers, &answer, closed); });
     return answer;
 }
 

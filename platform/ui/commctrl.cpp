@@ -357,6 +357,16 @@ RECT TabItemRect(HWND h, int i) {
     return RECT{col * kTabWidth, row * kTabHeight, (col + 1) * kTabWidth, (row + 1) * kTabHeight};
 }
 
+// The user picks item k: the parent may refuse with TCN_SELCHANGING, and hears TCN_SELCHANGE.
+void SelectByUser(HWND h, TabState* s, int k) {
+    if (k == s->cur) return;
+    NMHDR hdr{};
+    if (SendNotify(h, &hdr, TCN_SELCHANGING)) return; // refused
+    s->cur = k;
+    ::InvalidateRect(h, nullptr, TRUE);
+    SendNotify(h, &hdr, TCN_SELCHANGE);
+}
+
 LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT r;
     if (FontMessage(h, msg, wParam, lParam, &r)) return r;
@@ -450,15 +460,16 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         hit->flags = TCHT_NOWHERE;
         return -1;
     }
+    case TCM_GETCURFOCUS:
+        return s->cur;
+    case TCM_SETCURFOCUS:
+        // As a click on the item's tab (the display's tab bar sends this).
+        if (i >= 0 && i < n) SelectByUser(h, s, i);
+        return 0;
     case WM_LBUTTONDOWN: {
         TCHITTESTINFO hit{{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0};
         const int k = static_cast<int>(::SendMessage(h, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-        if (k < 0 || k == s->cur) return 0;
-        NMHDR hdr{};
-        if (SendNotify(h, &hdr, TCN_SELCHANGING)) return 0; // refused
-        s->cur = k;
-        ::InvalidateRect(h, nullptr, TRUE);
-        SendNotify(h, &hdr, TCN_SELCHANGE);
+        if (k >= 0) SelectByUser(h, s, k);
         return 0;
     }
     default:

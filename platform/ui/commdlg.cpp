@@ -146,7 +146,7 @@ CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd
 INT_PTR CPrintDialog::DoModal() {
     CommonDialogRequest rq;
     rq.kind = CommonDialogKind::Print;
-    rq.flags = m_dwFlags | (m_bPrintSetupOnly ? 0x40 : 0);
+    rq.flags = m_dwFlags | (m_bPrintSetupOnly ? PD_PRINTSETUP : 0);
     const CommonDialogAnswer a = RunCommonDialog(rq);
     if (a.result != IDOK) return IDCANCEL;
     m_strDevice = a.printer.c_str();

@@ -37,6 +37,8 @@
 #define PD_SELECTION 0x00000001
 #define PD_PAGENUMS 0x00000002
 #define PD_NOSELECTION 0x00000004
+#define PD_NOPAGENUMS 0x00000008
+#define PD_PRINTSETUP 0x00000040
 #define PD_USEDEVMODECOPIES 0x00040000
 #define PD_RETURNDC 0x00000100
 
@@ -63,7 +65,7 @@ struct CommonDialogAnswer {
     COLORREF color = 0;
     LOGFONT font{};
     COLORREF fontColor = 0;
-    std::string printer;
+    std::string printer; // the queue's name (GBK), as the printer list names it
     int copies = 1;
     int fromPage = 0, toPage = 0;
 };

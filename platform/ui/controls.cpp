@@ -42,6 +42,7 @@ void PaintOwnerDrawn(HWND h, UINT ctlType, UINT state) {
 }
 
 // Typing into an edit: the selection is replaced, up to the limit; nothing in a read-only edit.
+// Enter in a multi-line edit types a line break (CR LF), which a backspace takes back whole.
 void TypeIntoEdit(HWND h, EditState* s, UINT ch) {
     if (StyleOf(h) & ES_READONLY) return;
     CString text;
@@ -50,10 +51,14 @@ void TypeIntoEdit(HWND h, EditState* s, UINT ch) {
     const int start = std::min<int>(s->selStart, static_cast<int>(t.size()));
     const int end = std::min<int>(std::max(s->selEnd, start), static_cast<int>(t.size()));
     std::string insert;
+    const bool multiline = (StyleOf(h) & ES_MULTILINE) != 0;
     if (ch == VK_BACK) {
         if (start == end && start > 0) {
-            t.erase(static_cast<size_t>(start - 1), 1);
-            s->selStart = s->selEnd = start - 1;
+            // A line break goes as a whole.
+            const int n =
+                multiline && start >= 2 && t.compare(static_cast<size_t>(start - 2), 2, "\r\n") == 0 ? 2 : 1;
+            t.erase(static_cast<size_t>(start - n), static_cast<size_t>(n));
+            s->selStart = s->selEnd = start - n;
         } else {
             t.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
             s->selStart = s->selEnd = start;
@@ -67,6 +72,8 @@ void TypeIntoEdit(HWND h, EditState* s, UINT ch) {
             return;
         } else if (ch >= 0x20) {
             insert = std::string(1, static_cast<char>(ch));
+        } else if (ch == '\r' && multiline) {
+            insert = "\r\n";
         } else {
             return;
         }

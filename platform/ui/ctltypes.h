@@ -163,6 +163,9 @@ typedef struct tagSCROLLINFO {
 #define TCM_DELETEALLITEMS (TCM_FIRST + 9)
 #define TCM_GETCURSEL (TCM_FIRST + 11)
 #define TCM_SETCURSEL (TCM_FIRST + 12)
+#define TCM_GETCURFOCUS (TCM_FIRST + 47)
+// Selects an item as a click on its tab does: TCN_SELCHANGING (refusable), then TCN_SELCHANGE.
+#define TCM_SETCURFOCUS (TCM_FIRST + 48)
 #define TCN_FIRST (0U - 550U)
 #define TCN_SELCHANGE (TCN_FIRST - 1)
 #define TCN_SELCHANGING (TCN_FIRST - 2)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <string>
 
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/resources.h"
@@ -40,6 +41,8 @@ bool OwnsCaret(HWND h) {
 struct CursorRec {
     ResId id;
     bool fromResource = false;
+    std::string file; // a resource cursor's file (a Linux path) and hot spot
+    POINT hotSpot{};
 };
 
 struct CursorTable {
@@ -52,19 +55,24 @@ CursorTable& Cursors() {
     return *t;
 }
 
-HCURSOR InternCursor(const ResId& id, bool fromResource) {
+HCURSOR InternCursor(const ResId& id, bool fromResource, const FileResource* file = nullptr) {
+    CursorRec rec{id, fromResource, file ? file->path : std::string(), POINT{}};
+    if (file) rec.hotSpot = POINT{file->hotX, file->hotY};
     CursorTable& t = Cursors();
     std::lock_guard<std::mutex> lock(t.mutex);
     for (CursorRec& r : t.records)
-        if (r.id == id && r.fromResource == fromResource) return reinterpret_cast<HCURSOR>(&r);
-    t.records.push_back(CursorRec{id, fromResource});
+        if (r.id == id && r.fromResource == fromResource && r.file == rec.file)
+            return reinterpret_cast<HCURSOR>(&r);
+    t.records.push_back(std::move(rec));
     return reinterpret_cast<HCURSOR>(&t.records.back());
 }
 
 // A cursor of the bundle hInstance, or (NULL) of the first bundle of the search that has it.
 HCURSOR ResourceCursor(HINSTANCE hInstance, const ResId& id) {
     std::shared_ptr<const ResourceBundle> b = hInstance ? BundleOf(hInstance) : FindCursorBundle(id);
-    return b && b->cursors.count(id) ? InternCursor(id, true) : nullptr;
+    if (!b) return nullptr;
+    auto it = b->cursors.find(id);
+    return it == b->cursors.end() ? nullptr : InternCursor(id, true, &it->second);
 }
 
 std::atomic<HCURSOR> g_cursor{nullptr};
@@ -190,6 +198,15 @@ ResId CursorId(HCURSOR hCursor, bool* fromResource) {
     const auto* r = reinterpret_cast<const CursorRec*>(hCursor);
     if (fromResource) *fromResource = r->fromResource;
     return r->id;
+}
+
+bool CursorFile(HCURSOR hCursor, std::string* path, POINT* hotSpot) {
+    if (!hCursor) return false;
+    const auto* r = reinterpret_cast<const CursorRec*>(hCursor);
+    if (!r->fromResource) return false;
+    if (path) *path = r->file;
+    if (hotSpot) *hotSpot = r->hotSpot;
+    return true;
 }
 
 void DoWaitCursor(int nCode) {

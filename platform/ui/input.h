@@ -14,6 +14,8 @@
 // (CWaitCursor, BeginWaitCursor) and puts the earlier cursor back when the last one ends.
 #pragma once
 
+#include <string>
+
 #include "platform/base/geometry.h"
 #include "platform/ui/rcscript.h"
 #include "platform/ui/uitypes.h"
@@ -62,6 +64,9 @@ CaretInfo CurrentCaret();
 // The id a cursor was loaded by (ResId::Number(32514) for IDC_WAIT), and whether it came from a
 // resource bundle rather than the standard set. An empty id for NULL.
 ResId CursorId(HCURSOR hCursor, bool* fromResource = nullptr);
+// A resource cursor's file (a Linux path) and the hot spot its script gives; false for a
+// standard cursor or NULL.
+bool CursorFile(HCURSOR hCursor, std::string* path, POINT* hotSpot = nullptr);
 
 // The wait cursor, counted per thread: +1 begins, -1 ends, 0 shows it again (Restore).
 void DoWaitCursor(int nCode);

@@ -87,7 +87,12 @@ void CPropertySheet::AddPage(CPropertyPage* pPage) {
     m_pages.push_back(pPage);
     pPage->m_pSheet = this;
     if (m_tab.m_hWnd) {
-        if (pPage->m_nIDCaption) FindString(pPage->m_nIDCaption, pPage->m_strCaption);
+        // The tab's text as the sheet gives it when made: the caption string, else the template's.
+        DialogTemplate tmpl;
+        if (pPage->m_nIDCaption)
+            FindString(pPage->m_nIDCaption, pPage->m_strCaption);
+        else if (FindDialogTemplate(pPage->m_lpszTemplateName, &tmpl))
+            pPage->m_strCaption = tmpl.caption.c_str();
         m_tab.InsertItem(GetPageCount() - 1, pPage->m_strCaption);
     }
 }

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -8,14 +10,17 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
+#include "platform/base/paths.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"
 #include "platform/qt/tests/qtfixture.h"
 #include "platform/ui/input.h"
 #include "platform/ui/paint.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/tests/testwnd.h"
 
 namespace {
@@ -179,6 +184,54 @@ TEST_F(InputDisplay, TheCursorSetInUiIsTheWidgetsCursor) {
         Pump(5);
         EXPECT_EQ(view->cursor().shape(), c.shape) << reinterpret_cast<uintptr_t>(c.id);
     }
+}
+
+// A 16 x 16 cursor file of 32-bit pixels, red on the left half and blue on the right; its own
+// hot spot (1, 1) differs from the script's.
+std::string CursorFileBytes() {
+    std::string b;
+    auto put = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    put(0, 2), put(2, 2), put(1, 2);                                    // one cursor image
+    put(16, 1), put(16, 1), put(0, 1), put(0, 1), put(1, 2), put(1, 2); // 16 x 16, hot spot
+    put(40 + 16 * 16 * 4 + 16 * 4, 4), put(22, 4);                      // its size and offset
+    put(40, 4), put(16, 4), put(32, 4), put(1, 2), put(32, 2);          // the bitmap header
+    for (int i = 0; i < 6; ++i)
+        put(0, 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            put(x < 8 ? 0xFFFF0000u : 0xFF0000FFu, 4); // BGRA: red, then blue
+    b.append(16 * 4, '\0');                            // the mask: every pixel shown
+    return b;
+}
+
+TEST_F(InputDisplay, AResourceCursorShowsItsFileWithTheScriptsHotSpot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    std::ofstream(folder + "/pen.cur", std::ios::binary) << CursorFileBytes();
+    std::ofstream(folder + "/cursorsrc.rcs") << "CURSOR 500 \"pen.cur\" 3 4\nCURSOR 501 \"missing.cur\"\n";
+    HINSTANCE bundle = AfxLoadResourceBundle((platform::ToSuitePath(folder) + "\\cursorsrc.dll").c_str());
+    ASSERT_NE(bundle, nullptr);
+    ::SetCursor(::LoadCursor(bundle, MAKEINTRESOURCE(500)));
+    Pump(5);
+    const QCursor pen = view->cursor();
+    EXPECT_EQ(pen.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(pen.hotSpot(), QPoint(3, 4));
+    const QImage image = pen.pixmap().toImage();
+    ASSERT_EQ(image.size(), QSize(16, 16));
+    EXPECT_EQ(image.pixel(2, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(12, 5), qRgb(0, 0, 255));
+    // A file that cannot be read shows the arrow; a standard cursor after it its shape.
+    ::SetCursor(::LoadCursor(bundle, MAKEINTRESOURCE(501)));
+    Pump(5);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    ::SetCursor(::LoadCursor(nullptr, IDC_CROSS));
+    Pump(5);
+    EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
+    AfxFreeResourceBundle(bundle);
 }
 
 TEST_F(InputDisplay, TheClientAreaShowsTheSurfaceWithClientDcDrawingAndTheCaretOverIt) {

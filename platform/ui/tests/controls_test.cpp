@@ -384,6 +384,29 @@ TEST(Edit, TypingStopsAtTheLimitNeverChangesAReadOnlyEditAndKillFocusIsTold) {
     EXPECT_TRUE(p.Got(50, EN_KILLFOCUS));
 }
 
+TEST(Edit, EnterTypesALineBreakOnlyInAMultiLineEditAndABackspaceTakesItWhole) {
+    Parent p;
+    CEdit single, multi;
+    ASSERT_TRUE(single.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), &p.wnd, 51));
+    ASSERT_TRUE(
+        multi.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, CRect(0, 30, 80, 90), &p.wnd, 52));
+    for (CEdit* e : {&single, &multi})
+        for (UINT c : {UINT('a'), UINT('\r'), UINT('b'), UINT('\r')})
+            e->SendMessage(WM_CHAR, c, 1);
+    CString text;
+    single.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "ab");
+    multi.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "a\r\nb\r\n");
+    multi.SendMessage(WM_CHAR, VK_BACK, 1);
+    multi.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "a\r\nb");
+    multi.SendMessage(WM_CHAR, VK_BACK, 1);
+    multi.SendMessage(WM_CHAR, VK_BACK, 1);
+    multi.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "a");
+}
+
 TEST(ToolTip, TheNeededTextIsAtMostSeventyNineBytesAndTheTipFollowsTheMouse) {
     std::string answer(100, 'x');
     FnWnd owner([&](UINT m, WPARAM, LPARAM lp, LRESULT&) {
@@ -463,6 +486,16 @@ TEST(CommonControls, ProgressScrollAndTabControlsKeepTheirState) {
     tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 5));
     EXPECT_EQ(tabs.GetCurSel(), 1);
     EXPECT_EQ(codes, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGING, TCN_SELCHANGE}));
+    // Focusing an item selects it as a click does; the current item and one past the end do not.
+    codes.clear();
+    for (int k : {1, 4, -1, 3})
+        tabs.SendMessage(TCM_SETCURFOCUS, static_cast<WPARAM>(k));
+    EXPECT_EQ(tabs.GetCurSel(), 3);
+    EXPECT_EQ(tabs.SendMessage(TCM_GETCURFOCUS), 3);
+    EXPECT_EQ(codes, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
+    refuse = true;
+    tabs.SendMessage(TCM_SETCURFOCUS, 0);
+    EXPECT_EQ(tabs.GetCurSel(), 3);
     tabs.SetParent(&p.wnd);
 }
 

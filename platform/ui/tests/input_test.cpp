@@ -181,6 +181,13 @@ TEST(Cursor, IsRecordedByIdAndTheWaitCursorEndsWithTheCommand) {
     EXPECT_EQ(CursorId(drag, &fromResource).number, 30983u);
     EXPECT_TRUE(fromResource);
     EXPECT_EQ(LoadCursor(bundle, MAKEINTRESOURCE(30984)), nullptr);
+    std::string file;
+    POINT hot{};
+    ASSERT_TRUE(platform::ui::CursorFile(drag, &file, &hot));
+    EXPECT_EQ(file, std::string(SUITE_TEST_DATA) + "/English/cursors/cross.cur");
+    EXPECT_EQ(hot.x, 7);
+    EXPECT_EQ(hot.y, 7);
+    EXPECT_FALSE(platform::ui::CursorFile(cross, &file));
     CWinApp app("cursors");
     EXPECT_EQ(app.LoadCursor(30983), drag); // through the search
     EXPECT_EQ(app.LoadStandardCursor(IDC_CROSS), cross);

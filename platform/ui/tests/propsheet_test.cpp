@@ -235,6 +235,12 @@ TEST_F(Sheets, AModelessChildSheetTakesPagesAddedAndRemovedWhileOpen) {
     item.cchTextMax = sizeof text;
     ASSERT_TRUE(tab->GetItem(1, &item));
     EXPECT_STREQ(text, "Second");
+    // A page first added to the open sheet takes its template's caption too.
+    LoggedPage fourth{kSecondPage, kSecondEdit, "fourth", &log};
+    sheet.AddPage(&fourth);
+    ASSERT_TRUE(tab->GetItem(3, &item));
+    EXPECT_STREQ(text, "Second");
+    sheet.RemovePage(&fourth);
     EXPECT_TRUE(sheet.SetActivePage(&second));
     EXPECT_NE(second.m_hWnd, nullptr);
     EXPECT_EQ(tab->GetCurSel(), 1);
