@@ -42,7 +42,8 @@ void PaintOwnerDrawn(HWND h, UINT ctlType, UINT state) {
 }
 
 // Typing into an edit: the selection is replaced, up to the limit; nothing in a read-only edit.
-// Enter in a multi-line edit types a line break (CR LF), which a backspace takes back whole.
+// Enter in a multi-line edit types a line break (CR LF), which a backspace takes back whole, as
+// it does a double-byte character.
 void TypeIntoEdit(HWND h, EditState* s, UINT ch) {
     if (StyleOf(h) & ES_READONLY) return;
     CString text;
@@ -54,9 +55,19 @@ void TypeIntoEdit(HWND h, EditState* s, UINT ch) {
     const bool multiline = (StyleOf(h) & ES_MULTILINE) != 0;
     if (ch == VK_BACK) {
         if (start == end && start > 0) {
-            // A line break goes as a whole.
-            const int n =
-                multiline && start >= 2 && t.compare(static_cast<size_t>(start - 2), 2, "\r\n") == 0 ? 2 : 1;
+            // A line break and a double-byte character go as a whole.
+            int n = 1;
+            if (multiline && start >= 2 && t.compare(static_cast<size_t>(start - 2), 2, "\r\n") == 0) {
+                n = 2;
+            } else {
+                int at = 0; // the start of the character before the caret
+                for (int i = 0; i < start;) {
+                    at = i;
+                    const auto b = static_cast<unsigned char>(t[static_cast<size_t>(i)]);
+                    i += (b >= 0x81 && b <= 0xFE && i + 1 < start) ? 2 : 1;
+                }
+                n = start - at;
+            }
             t.erase(static_cast<size_t>(start - n), static_cast<size_t>(n));
             s->selStart = s->selEnd = start - n;
         } else {

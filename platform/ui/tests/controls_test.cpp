@@ -373,13 +373,21 @@ TEST(Edit, TypingStopsAtTheLimitNeverChangesAReadOnlyEditAndKillFocusIsTold) {
     edit.GetWindowText(text);
     EXPECT_EQ(std::string(text), "ab\xD6\xD0");
     EXPECT_TRUE(p.Got(50, EN_MAXTEXT));
+    // A backspace takes the double-byte character whole, then single bytes; a trail byte in the
+    // single-byte range (0x40) still belongs to its lead byte.
     edit.SendMessage(WM_CHAR, VK_BACK, 1);
     edit.GetWindowText(text);
-    EXPECT_EQ(std::string(text), "ab\xD6");
+    EXPECT_EQ(std::string(text), "ab");
+    edit.SendMessage(WM_CHAR, 0x81, 1);
+    edit.SendMessage(WM_CHAR, 0x40, 1);
+    edit.SendMessage(WM_CHAR, VK_BACK, 1);
+    edit.SendMessage(WM_CHAR, VK_BACK, 1);
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "a");
     edit.SetReadOnly(TRUE);
     edit.SendMessage(WM_CHAR, 'y', 1);
     edit.GetWindowText(text);
-    EXPECT_EQ(std::string(text), "ab\xD6");
+    EXPECT_EQ(std::string(text), "a");
     p.wnd.SetFocus();
     EXPECT_TRUE(p.Got(50, EN_KILLFOCUS));
 }
