@@ -170,6 +170,7 @@ void CWordInfoCollect::RemoveAll() {
     }
     m_chunks.clear();
     m_kinds.clear();
+    m_before.clear();
     m_free.clear();
 }
 
@@ -180,6 +181,7 @@ int CWordInfoCollect::NewChunk() {
         m_free.pop_front();
         std::memset(m_chunks[chunk], 0, size_t(m_capacity) * sizeof(tagWORDINFO));
         m_kinds[chunk] = 0;
+        m_before[chunk].epoch = 0;
         return chunk;
     }
     if (int(m_chunks.size()) >= kMaxChunks) return -1;
@@ -192,6 +194,7 @@ int CWordInfoCollect::NewChunk() {
     }
     m_chunks.push_back(p);
     m_kinds.push_back(0);
+    m_before.emplace_back();
     return int(m_chunks.size()) - 1;
 }
 
@@ -304,12 +307,24 @@ int CWordInfoCollect::InsertPiece(int& chunk, int& record, const tagWORDINFO* re
     if (used + n < m_capacity) {
         std::memmove(w + record + n, w + record, size_t(used - record) * sizeof(tagWORDINFO));
         std::memcpy(w + record, records, size_t(n) * sizeof(tagWORDINFO));
-        m_kinds[chunk] |= KindsOf(records, n);
+        const uint32_t kinds = KindsOf(records, n);
+        m_kinds[chunk] |= kinds;
+        if (kinds) AttributesChanged();
         record += n;
         return n;
     }
     // Split: the text after the position goes to a new chunk A, the new records to a chunk B
-    // linked between the two. Both chunks are had before anything moves.
+    // linked between the two. Both chunks are had before anything moves. At the chunk's end
+    // there is nothing to move and no A is made, so typing at the end leaves no empty chunks.
+    const int moved = used - 1 - record;
+    if (moved == 0) {
+        const int b = NewChunk();
+        if (b < 0) return 0;
+        LinkAfter(chunk, b);
+        chunk = b;
+        record = 1;
+        return InsertPiece(chunk, record, records, n);
+    }
     const int a = NewChunk();
     if (a < 0) return 0;
     const int b = NewChunk();
@@ -319,7 +334,6 @@ int CWordInfoCollect::InsertPiece(int& chunk, int& record, const tagWORDINFO* re
     }
     LinkAfter(chunk, a);
     tagWORDINFO* wa = m_chunks[a];
-    const int moved = used - 1 - record;
     wa[1 + moved] = wa[1];
     std::memcpy(wa + 1, w + record, size_t(moved) * sizeof(tagWORDINFO));
     w[record] = w[used - 1];
@@ -364,6 +378,7 @@ void CWordInfoCollect::RemoveWordInfo(int& chunk, int& record, int n) {
         if (used < 0) break;
         tagWORDINFO* w = m_chunks[cur];
         const int available = used - p - 1;
+        if (KindsOf(w + p, std::min(available, n))) AttributesChanged();
         if (available >= n) {
             std::memmove(w + p, w + p + n, size_t(used - p - n) * sizeof(tagWORDINFO));
             std::memset(w + used - n, 0, size_t(n) * sizeof(tagWORDINFO));
@@ -443,26 +458,58 @@ int CWordInfoCollect::GetEditInfo(EDITINFO* e, const tagWORDINFO* records, int n
     return n;
 }
 
+const CWordInfoCollect::KindsBefore& CWordInfoCollect::Before(int chunk) const {
+    if (m_before[chunk].epoch == m_attributeEpoch) return m_before[chunk];
+    // Back to a chunk whose entry holds (or the chain's start), then forward filling each entry
+    // from its predecessor's entry and records.
+    std::vector<int> path;
+    for (int c = chunk, guard = 0; guard <= int(m_chunks.size()); ++guard) {
+        path.push_back(c);
+        const int prev = m_chunks[c][0].GetShort();
+        if (!Valid(prev) || m_before[prev].epoch == m_attributeEpoch) break;
+        c = prev;
+    }
+    for (size_t k = path.size(); k-- > 0;) {
+        KindsBefore& b = m_before[path[k]];
+        const int prev = m_chunks[path[k]][0].GetShort();
+        if (Valid(prev) && m_before[prev].epoch == m_attributeEpoch) {
+            b = m_before[prev];
+            if (m_kinds[prev]) {
+                const tagWORDINFO* w = m_chunks[prev];
+                const int used = GetCurrBlockUsed(prev);
+                for (int i = 1; i < used - 1; ++i) {
+                    if (!IsAttributeRecord(w[i])) continue;
+                    b.kinds |= 1u << w[i].code;
+                    b.last[w[i].code] = w[i];
+                }
+            }
+        } else {
+            b.kinds = 0;
+        }
+        b.epoch = m_attributeEpoch;
+    }
+    return m_before[chunk];
+}
+
 int CWordInfoCollect::GetCurrentEditInfo(EDITINFO* e, int chunk, int record) const {
     if (m_chunks.empty() || chunk < 0 || !Valid(chunk)) return -1;
-    // Bits of the attribute kinds not met yet; chunks holding none of them are passed over.
+    // Bits of the attribute kinds not met yet: first the chunk itself backwards from the
+    // position, then what the chunks before it hold.
     uint32_t missing = 0;
     for (int kind : kAttributeRunOrder)
         missing |= 1u << kind;
-    int i = std::min(record, GetCurrBlockUsed(chunk) - 1);
-    for (int c = chunk, guard = 0; guard <= int(m_chunks.size()); ++guard) {
-        const tagWORDINFO* w = m_chunks[c];
-        for (; i >= 1; --i) {
-            if (!IsAttributeRecord(w[i]) || !(missing & 1u << w[i].code)) continue;
-            missing &= ~(1u << w[i].code);
-            ApplyAttribute(e, w[i]);
-            if (!missing) return 1;
-        }
-        c = w[0].GetShort();
-        if (!Valid(c)) break;
-        i = m_kinds[c] & missing ? GetCurrBlockUsed(c) - 1 : 0;
+    const tagWORDINFO* w = m_chunks[chunk];
+    for (int i = std::min(record, GetCurrBlockUsed(chunk) - 1); i >= 1; --i) {
+        if (!IsAttributeRecord(w[i]) || !(missing & 1u << w[i].code)) continue;
+        missing &= ~(1u << w[i].code);
+        ApplyAttribute(e, w[i]);
+        if (!missing) return 1;
     }
-    return 0;
+    const KindsBefore& before = Before(chunk);
+    for (int kind : kAttributeRunOrder)
+        if (missing & before.kinds & 1u << kind) ApplyAttribute(e, before.last[kind]);
+    missing &= ~before.kinds;
+    return missing ? 0 : 1;
 }
 
 std::vector<tagWORDINFO> CWordInfoCollect::Collect(int chunkA, int recordA, int chunkB, int recordB) const {

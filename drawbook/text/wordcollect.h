@@ -103,6 +103,15 @@ private:
     int InsertPiece(int& chunk, int& record, const tagWORDINFO* records, int n);
     // Rebuilds the chunk's mask of attribute kinds from its records.
     void RecountKinds(int chunk);
+    // The last attribute record of each kind before the chunk's first record in its chain.
+    struct KindsBefore {
+        uint64_t epoch = 0; // valid while it equals m_attributeEpoch
+        uint32_t kinds = 0;
+        tagWORDINFO last[18];
+    };
+    const KindsBefore& Before(int chunk) const;
+    // Called when attribute records enter or leave any chain.
+    void AttributesChanged() { ++m_attributeEpoch; }
     // The records from A to B, both included (B not past the record before its chunk's end).
     std::vector<tagWORDINFO> Collect(int chunkA, int recordA, int chunkB, int recordB) const;
     // True when position A comes after position B in the chain.
@@ -116,6 +125,10 @@ private:
     // Per chunk, bit k set when the chunk holds a record of attribute kind k; lets backward scans
     // pass over chunks without the kinds they still look for.
     std::vector<uint32_t> m_kinds;
+    // Per chunk, what a look-up of the attributes in force finds before it; recomputed lazily
+    // after any attribute record was inserted or removed (splits and characters keep it valid).
+    mutable std::vector<KindsBefore> m_before;
+    uint64_t m_attributeEpoch = 1;
     std::deque<short> m_free;
     int m_capacity = kDefaultCapacity;
     CDrawBook* m_book = nullptr;
