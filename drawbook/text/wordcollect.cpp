@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawbook/model/language.h"
 #include "drawbook/model/settings.h"
+#include "drawbook/text/fontmetric.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
 #include "platform/base/globalmem.h"
 #include "platform/ui/msgbox.h"
 
@@ -172,6 +176,142 @@ void CWordInfoCollect::RemoveAll() {
     m_kinds.clear();
     m_before.clear();
     m_free.clear();
+    if (m_fontTable) m_fontTable->RemoveAll();
+}
+
+CFontMetricCollect& CWordInfoCollect::FontTable() {
+    if (!m_fontTable) {
+        m_fontTable = std::make_unique<CFontMetricCollect>();
+        m_fontTable->SetRelativeClass(m_book);
+    }
+    return *m_fontTable;
+}
+
+int CWordInfoCollect::ChangeFontID(int chunkA, int recordA, int chunkB, int recordB, CFontMetricCollect* to,
+                                   CFontMetricCollect* from) {
+    if (!to || !from || !Valid(chunkA)) return 0;
+    to->CloseFontFile();
+    from->CloseFontFile();
+    int i = std::max(recordA, 1);
+    for (int c = chunkA, guard = 0; Valid(c) && guard <= int(m_chunks.size()); ++guard) {
+        tagWORDINFO* w = m_chunks[c];
+        const int used = GetCurrBlockUsed(c);
+        for (; i < used - 1; ++i) {
+            if (c == chunkB && i >= recordB) return 1;
+            if (w[i].code != WA_FONT) continue;
+            for (int k = 0; k < 4; ++k) {
+                const int old = w[i].GetShort(k);
+                if (old < 0 || old >= from->GetSize()) continue;
+                const tagFontMetric f = from->GetAt(old);
+                tagLANGUAGEINFO l;
+                std::memset(&l, 0, sizeof l);
+                l.charSet = f.charSet;
+                l.langId = f.langId;
+                l.codeType = f.codeType;
+                l.cellHeight = f.cellHeight;
+                l.cellWidth = f.cellWidth;
+                std::memcpy(l.name, f.langName, 16);
+                const std::string name(f.name, strnlen(f.name, 30));
+                w[i].SetShort(int16_t(to->GetFontIndex(name.c_str(), f.kind, l)), k);
+            }
+        }
+        if (c == chunkB) return 1;
+        c = GetNextBlock(c);
+        i = 1;
+    }
+    return 1;
+}
+
+int CWordInfoCollect::SetRealShowWord(int chunk) {
+    if (!Valid(chunk)) return 1;
+    int first = chunk;
+    for (int guard = 0; Valid(GetPrevBlock(first)) && guard <= int(m_chunks.size()); ++guard)
+        first = GetPrevBlock(first);
+    CFontMetricCollect& table = FontTable();
+    EDITINFO e;
+    ClearEditInfo(e);
+    CString run;
+    CWordArray chunks, records;
+    int runFont = -1;
+    const auto shape = [&] {
+        if (run.IsEmpty() || runFont < 0) return;
+        tagFontMetric font = table.GetAt(runFont);
+        ResetWordGlyph(nullptr, CString(std::string(font.name, strnlen(font.name, 30)).c_str()), font.charSet, run,
+                       chunks, records, font);
+        table.SetAt(font, runFont);
+        run.Empty();
+        chunks.RemoveAll();
+        records.RemoveAll();
+    };
+    for (int c = first, guard = 0; Valid(c) && guard <= int(m_chunks.size()); ++guard) {
+        tagWORDINFO* w = m_chunks[c];
+        const int used = GetCurrBlockUsed(c);
+        for (int i = 1; i < used - 1; ++i) {
+            if (IsAttributeRecord(w[i])) {
+                ApplyAttribute(&e, w[i]);
+                continue;
+            }
+            if (!IsCharacterRecord(w[i])) continue;
+            w[i].showCode = w[i].code;
+            const bool high = (w[i].code >> 8) == 1 && (w[i].code & 0x80);
+            const int font = e.font[1];
+            if (!high || font != runFont) {
+                shape();
+                runFont = -1;
+            }
+            if (!high) continue;
+            if (runFont < 0) {
+                if (font < 0 || font >= table.GetSize()) continue;
+                const tagFontMetric& f = table.ElementAt(font);
+                if (f.kind != 0 || !(f.shapingFlags & GCP_GLYPHSHAPE)) continue;
+                runFont = font;
+            }
+            const char b = char(w[i].code & 0xFF);
+            run += CString(&b, 1);
+            chunks.Add(WORD(c));
+            records.Add(WORD(i));
+        }
+        c = GetNextBlock(c);
+    }
+    shape();
+    return 1;
+}
+
+int CWordInfoCollect::ResetWordGlyph(CDC* dc, const CString& face, int charSet, CString& run, CWordArray& chunks,
+                                     CWordArray& records, tagFontMetric& font) {
+    const int n = run.GetLength();
+    if (n == 0) return 0;
+    CFont gdiFont;
+    if (gdiFont.CreateFont(512, 0, 0, 0, FW_NORMAL, 0, 0, 0, BYTE(charSet), OUT_TT_PRECIS, CLIP_TT_ALWAYS,
+                           PROOF_QUALITY, DEFAULT_PITCH, face.GetString())) {
+        CDC memory;
+        memory.CreateCompatibleDC(dc);
+        CFont* old = memory.SelectObject(&gdiFont);
+        std::vector<WCHAR> glyphs(size_t(n) + 1, 0);
+        std::vector<int> dx(size_t(n) + 1, 0);
+        GCP_RESULTS results{};
+        results.lStructSize = sizeof results;
+        results.lpGlyphs = glyphs.data();
+        results.lpDx = dx.data();
+        results.nGlyphs = UINT(n);
+        const DWORD flags = font.shapingFlags | GCP_GLYPHSHAPE;
+        if (memory.GetCharacterPlacement(run.GetString(), n, 10000, &results, flags)) {
+            const int g = std::min<int>(int(results.nGlyphs), n);
+            const int count = std::min<int>(n, std::min<int>(int(chunks.GetSize()), int(records.GetSize())));
+            for (int k = 0; k < count; ++k) {
+                tagWORDINFO* w = GetTextBlockInfo(chunks[k]);
+                if (!w) continue;
+                w[records[k]].showCode = k < g ? WORD(glyphs[size_t(g - 1 - k)]) : 0;
+            }
+            for (int k = 0; k < g; ++k)
+                FontTable().AddGlyphWidth(font, uint16_t(glyphs[size_t(k)]), dx[size_t(k)]);
+        }
+        memory.SelectObject(old);
+    }
+    run.Empty();
+    chunks.RemoveAll();
+    records.RemoveAll();
+    return 1;
 }
 
 int CWordInfoCollect::NewChunk() {

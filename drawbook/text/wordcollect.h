@@ -7,6 +7,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "drawbook/text/weiword.h"
@@ -15,6 +16,9 @@
 #include "platform/base/cstring.h"
 
 class CDrawBook;
+class CDC;
+class CFontMetricCollect;
+struct tagFontMetric;
 
 class CWordInfoCollect {
 public:
@@ -89,6 +93,21 @@ public:
                             unsigned char kind, tagWORDINFO record, CWordChangeJournal* undo, int element,
                             int firstChunk);
 
+    // The font table of the texts (made on first use).
+    CFontMetricCollect& FontTable();
+    // Gives the font records from position A up to B (excluded) the indexes of their fonts in
+    // the table to, looked up or added; negative indexes stay.
+    int ChangeFontID(int chunkA, int recordA, int chunkB, int recordB, CFontMetricCollect* to,
+                     CFontMetricCollect* from);
+    // Sets every character's shown code of the chain to its code, then shapes the runs of
+    // single-byte characters with bit 7 set in one TrueType font that shapes glyphs.
+    int SetRealShowWord(int chunk);
+    // Shapes one run at cell height 512: the k-th character gets the glyph g - 1 - k of the g
+    // glyphs in visual order (0 from g on), each glyph's advance goes into the font's glyph width
+    // table; the run and both lists are emptied. 0 for an empty run.
+    int ResetWordGlyph(CDC* dc, const CString& face, int charSet, CString& run, CWordArray& chunks,
+                       CWordArray& records, tagFontMetric& font);
+
     int GetWeiWordStatus(const EDITINFO* e);
     CWeiWordChange& WeiWordChange() { return m_weiWord; }
     // The values of sections "FORBID HEAD" and "FORBID TAIL" of the settings file.
@@ -133,4 +152,5 @@ private:
     int m_capacity = kDefaultCapacity;
     CDrawBook* m_book = nullptr;
     CWeiWordChange m_weiWord;
+    std::unique_ptr<CFontMetricCollect> m_fontTable;
 };
