@@ -356,6 +356,8 @@ int CFontMetricCollect::GetFontIndex(const CString& name, int kind, tagLANGUAGEI
     CopyField(f.fileName, 13, file);
     f.kind = kind;
     f.fileKind = fileKind;
+    // The character set of the request, so that the same request finds the font again.
+    f.charSet = language.charSet;
     return AddMeasured(f);
 }
 
