@@ -428,7 +428,7 @@ CDRect CFontMetricCollect::OutRect(const tagFontMetric& f, EDITINFO* e, double w
     }
     if (matrix || std::fabs(origin.x) >= 0.00001 || std::fabs(origin.y) >= 0.00001) {
         const CDRect b = ring.GetOutRect();
-        ring.MoveGraph(origin.x - b.left, origin.y - b.bottom, 0);
+        ring.MoveGraph(origin.x - b.left, origin.y - b.top, 0);
         if (matrix) ring.Change2Dimision(matrix);
     }
     return ring.GetOutRect();

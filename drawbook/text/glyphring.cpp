@@ -265,7 +265,7 @@ CDRect CFontMetricCollect::GetChineseRing(CDC* dc, CRingArray& out, EDITINFO* e,
     Place(out, e, font, kDouble, 0.0, code, vertical && symbolRow);
     CDPoint zero(0, 0);
     const CDRect rotated = GetChineseOutRect(e, code, zero, nullptr);
-    CDPoint offset(origin.x - rotated.left, origin.y - rotated.bottom);
+    CDPoint offset(origin.x - rotated.left, origin.y - rotated.top);
     if (turned) offset.x += e->height;
     out.ChangeCor(offset, turned ? 0 : 1, 1.0, 1.0);
     if (matrix) out.Change2Dimision(matrix);
@@ -322,7 +322,7 @@ CDRect CFontMetricCollect::GetEnglishRing(CDC* dc, CRingArray& out, EDITINFO* e,
     Place(out, e, font, kSingle, font.widths[b - 32], b, false);
     CDPoint zero(0, 0);
     const CDRect rotated = GetEnglishOutRect(e, b, zero, nullptr);
-    CDPoint offset(origin.x - rotated.left, origin.y - rotated.bottom);
+    CDPoint offset(origin.x - rotated.left, origin.y - rotated.top);
     if (turned) offset.x += e->height;
     out.ChangeCor(offset, turned ? 0 : 1, 1.0, 1.0);
     if (matrix) out.Change2Dimision(matrix);
@@ -344,7 +344,7 @@ CDRect CFontMetricCollect::GetArabRing(CDC* dc, CRingArray& out, EDITINFO* e, un
     Place(out, e, font, kSingle, font.widths['W' - 32], 'W', false);
     CDPoint zero(0, 0);
     const CDRect rotated = GetEnglishOutRect(e, 'W', zero, nullptr);
-    CDPoint offset(origin.x - rotated.left, origin.y - rotated.bottom);
+    CDPoint offset(origin.x - rotated.left, origin.y - rotated.top);
     if (turned) offset.x += e->height;
     out.ChangeCor(offset, turned ? 0 : 1, 1.0, 1.0);
     if (matrix) out.Change2Dimision(matrix);
