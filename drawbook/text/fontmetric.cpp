@@ -371,7 +371,8 @@ void CFontMetricCollect::ResolveSlot(EDITINFO* e, int slot) {
 double CFontMetricCollect::GetCWidthParas(EDITINFO* e, double& ascent, double& descent) {
     const int slot = e->code & 0x8000 ? 0 : 2;
     ResolveSlot(e, slot);
-    const tagFontMetric& f = m_fonts.ElementAt(std::max(e->font[slot], 0) < GetSize() ? std::max(e->font[slot], 0) : 0);
+    const tagFontMetric& f =
+        m_fonts.ElementAt(std::max(e->font[slot], 0) < GetSize() ? std::max(e->font[slot], 0) : 0);
     if (std::abs(f.height) > 0.00001) {
         ascent = e->height * f.ascent / f.height;
         descent = e->height * f.descent / f.height;
@@ -441,7 +442,8 @@ CDRect CFontMetricCollect::GetChineseOutRect(EDITINFO* e, unsigned code, CDPoint
     return OutRect(f, e, f.fullWidth, origin, matrix);
 }
 
-CDRect CFontMetricCollect::GetEnglishOutRect(EDITINFO* e, unsigned char code, CDPoint& origin, CMatric* matrix) {
+CDRect CFontMetricCollect::GetEnglishOutRect(EDITINFO* e, unsigned char code, CDPoint& origin,
+                                             CMatric* matrix) {
     const tagFontMetric& f = m_fonts.ElementAt(SingleByteFont(e));
     double w = 0;
     if (e->showCode != e->code)
@@ -515,7 +517,8 @@ int CFontMetricCollect::IsNeedRotate(unsigned code) const {
     return InList(m_rotate, code);
 }
 
-void CFontMetricCollect::ResetFlags(const CStringArray& head, const CStringArray& tail, const CStringArray& rotate) {
+void CFontMetricCollect::ResetFlags(const CStringArray& head, const CStringArray& tail,
+                                    const CStringArray& rotate) {
     m_forbidHead.Copy(head);
     m_forbidTail.Copy(tail);
     m_rotate.Copy(rotate);

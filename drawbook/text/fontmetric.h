@@ -34,7 +34,7 @@ struct tagFontMetric {
     int32_t index;
     int32_t ascent;
     int32_t descent;
-    int32_t height; // the divisor of every metric
+    int32_t height;       // the divisor of every metric
     uint16_t widths[224]; // advances of single-byte codes 32 to 255
     uint16_t fullWidth;   // width of a double-byte character
     char name[30];
@@ -126,8 +126,8 @@ public:
     int MapFileIndex(int fileIndex) const;
 
     // Glyph outlines (page units) and their drawing.
-    CDRect GetChineseRing(CDC* dc, CRingArray& out, EDITINFO* e, unsigned code, CDPoint& origin, int horizontal,
-                          CMatric* matrix);
+    CDRect GetChineseRing(CDC* dc, CRingArray& out, EDITINFO* e, unsigned code, CDPoint& origin,
+                          int horizontal, CMatric* matrix);
     CDRect GetEnglishRing(CDC* dc, CRingArray& out, EDITINFO* e, unsigned char code, CDPoint& origin,
                           int horizontal, CMatric* matrix);
     CDRect GetArabRing(CDC* dc, CRingArray& out, EDITINFO* e, unsigned glyph, CDPoint& origin, int horizontal,
@@ -172,8 +172,8 @@ private:
                bool mirrorInCell);
     void GrowBuffer(int size);
     CString FolderFile(int kind, const char* file) const;
-    int DrawOne(CDC* dc, CDrawOutput* output, CDRect& clip, EDITINFO* e, int which, unsigned code, CDPoint& origin,
-                int horizontal, CMatric* matrix, bool knots);
+    int DrawOne(CDC* dc, CDrawOutput* output, CDRect& clip, EDITINFO* e, int which, unsigned code,
+                CDPoint& origin, int horizontal, CMatric* matrix, bool knots);
 
     CRecordCollect<tagFontMetric, sizeof(tagFontMetric)> m_fonts;
     CStringArray m_forbidHead;

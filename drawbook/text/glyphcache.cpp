@@ -27,6 +27,14 @@ void GlyphOutlineCache::RemoveAll() {
     m_blocks.clear();
     m_used.clear();
     m_entries.clear();
+    m_uses.clear();
+}
+
+GlyphCacheEntry GlyphOutlineCache::Entry(int index) const {
+    GlyphCacheEntry e = m_entries[size_t(index)];
+    const uint64_t mine = m_uses[size_t(index)];
+    e.stamp = int32_t(std::count_if(m_uses.begin(), m_uses.end(), [&](uint64_t u) { return u <= mine; }));
+    return e;
 }
 
 BYTE* GlyphOutlineCache::Lock(int block) const {
@@ -41,7 +49,9 @@ int GlyphOutlineCache::FindGlyph(int font, int code) const {
     const int n = int(m_entries.size());
     if (n == 0) return -1;
     const uint32_t f = uint32_t(font), c = uint32_t(code);
-    auto key = [&](int i) { return std::make_pair(uint32_t(m_entries[size_t(i)].font), uint32_t(m_entries[size_t(i)].code)); };
+    auto key = [&](int i) {
+        return std::make_pair(uint32_t(m_entries[size_t(i)].font), uint32_t(m_entries[size_t(i)].code));
+    };
     if (KeyLess(f, c, key(0).first, key(0).second)) return -1;
     if (key(0) == std::make_pair(f, c)) return 0;
     if (key(n - 1) == std::make_pair(f, c)) return n - 1;
@@ -60,11 +70,9 @@ int GlyphOutlineCache::FindGlyph(int font, int code) const {
 }
 
 GlyphCacheEntry GlyphOutlineCache::GetGlyphEntry(int index) {
-    GlyphCacheEntry& e = m_entries[size_t(index)];
-    const int old = e.stamp, count = int(m_entries.size());
-    for (GlyphCacheEntry& other : m_entries)
-        if (other.stamp > old) --other.stamp;
-    e.stamp = count;
+    m_uses[size_t(index)] = ++m_clock;
+    GlyphCacheEntry e = m_entries[size_t(index)];
+    e.stamp = int32_t(m_entries.size());
     return e;
 }
 
@@ -81,9 +89,8 @@ int GlyphOutlineCache::ReadGlyphData(const GlyphCacheEntry& entry, void* destina
 int GlyphOutlineCache::LeastRecent(int block) const {
     int best = -1;
     for (int i = 0; i < int(m_entries.size()); ++i) {
-        const GlyphCacheEntry& e = m_entries[size_t(i)];
-        if (block >= 0 && e.block != block) continue;
-        if (best < 0 || e.stamp < m_entries[size_t(best)].stamp) best = i;
+        if (block >= 0 && m_entries[size_t(i)].block != block) continue;
+        if (best < 0 || m_uses[size_t(i)] < m_uses[size_t(best)]) best = i;
     }
     return best;
 }
@@ -98,10 +105,9 @@ void GlyphOutlineCache::Evict(int index) {
     }
     m_used[size_t(gone.block)] -= gone.length;
     m_entries.erase(m_entries.begin() + index);
-    for (GlyphCacheEntry& e : m_entries) {
+    m_uses.erase(m_uses.begin() + index);
+    for (GlyphCacheEntry& e : m_entries)
         if (e.block == gone.block && e.offset > gone.offset) e.offset -= gone.length;
-        if (e.stamp > gone.stamp) --e.stamp;
-    }
 }
 
 int GlyphOutlineCache::AddGlyph(int font, int code, const void* data, int length) {
@@ -139,10 +145,12 @@ int GlyphOutlineCache::AddGlyph(int font, int code, const void* data, int length
         m_capacity += kEntryGrowth;
         m_entries.reserve(size_t(m_capacity));
     }
-    GlyphCacheEntry e{font, code, block, m_used[size_t(block)], length, int32_t(m_entries.size()) + 1};
-    auto at = std::upper_bound(m_entries.begin(), m_entries.end(), e, [](const GlyphCacheEntry& a, const GlyphCacheEntry& b) {
-        return KeyLess(uint32_t(a.font), uint32_t(a.code), uint32_t(b.font), uint32_t(b.code));
-    });
+    GlyphCacheEntry e{font, code, block, m_used[size_t(block)], length, 0};
+    auto at = std::upper_bound(
+        m_entries.begin(), m_entries.end(), e, [](const GlyphCacheEntry& a, const GlyphCacheEntry& b) {
+            return KeyLess(uint32_t(a.font), uint32_t(a.code), uint32_t(b.font), uint32_t(b.code));
+        });
+    m_uses.insert(m_uses.begin() + (at - m_entries.begin()), ++m_clock);
     m_entries.insert(at, e);
     m_used[size_t(block)] += length;
     return 1;

@@ -3,8 +3,10 @@
 // recently used first.
 //
 // Entries are sorted by (font, code) compared as unsigned 32-bit values; their recency stamps
-// are always a permutation of 1 to the entry count, the highest the entry used last. The data
-// of each block lies packed from its start.
+// are always a permutation of 1 to the entry count, the highest the entry used last. The cache
+// keeps a use counter per entry and gives an entry's stamp as its rank among them, so that a
+// look-up marks its entry used last without renumbering every other entry. The data of each
+// block lies packed from its start.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +52,8 @@ public:
     int Capacity() const { return m_capacity; }
     int BlockCount() const { return int(m_blocks.size()); }
     int BlockUsed(int block) const { return m_used[size_t(block)]; }
-    const GlyphCacheEntry& Entry(int index) const { return m_entries[size_t(index)]; }
+    // A copy of the entry with its stamp.
+    GlyphCacheEntry Entry(int index) const;
 
 private:
     // Removes the entry, packing its block's data; stamps above it drop by one.
@@ -59,7 +62,9 @@ private:
     BYTE* Lock(int block) const;
     void Unlock(int block) const;
 
-    std::vector<GlyphCacheEntry> m_entries;
+    std::vector<GlyphCacheEntry> m_entries; // stamps not kept here: see m_uses
+    std::vector<uint64_t> m_uses;           // per entry, the use counter when it was used last
+    uint64_t m_clock = 0;
     int m_capacity = kInitialEntries;
     std::vector<HGLOBAL> m_blocks;
     std::vector<int32_t> m_used;

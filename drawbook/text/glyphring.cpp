@@ -133,7 +133,8 @@ int CFontMetricCollect::Kz6Glyph(int fontIndex, int keyFont, unsigned code) {
         return m_cache.ReadGlyphData(entry, m_buffer.data(), entry.length);
     }
     const tagFontMetric& font = m_fonts.ElementAt(fontIndex);
-    const CString path = FolderFile(font.kind, std::string(font.fileName, strnlen(font.fileName, 13)).c_str());
+    const CString path =
+        FolderFile(font.kind, std::string(font.fileName, strnlen(font.fileName, 13)).c_str());
     if (!m_kz6Open || std::strcmp(m_kz6Path.GetString(), path.GetString()) != 0) {
         CloseFontFile();
         if (!OpenKZ6FontFile(path, m_kz6File, m_kz6Value)) return 0;
@@ -195,8 +196,8 @@ void CFontMetricCollect::Place(CRingArray& out, EDITINFO* e, const tagFontMetric
     }
 }
 
-CDRect CFontMetricCollect::GetChineseRing(CDC* dc, CRingArray& out, EDITINFO* e, unsigned code, CDPoint& origin,
-                                          int horizontal, CMatric* matrix) {
+CDRect CFontMetricCollect::GetChineseRing(CDC* dc, CRingArray& out, EDITINFO* e, unsigned code,
+                                          CDPoint& origin, int horizontal, CMatric* matrix) {
     out.RemoveAll();
     const bool folded = !(code & 0x8000);
     code = (code | 0x8000) & 0xFFFF;
@@ -219,7 +220,8 @@ CDRect CFontMetricCollect::GetChineseRing(CDC* dc, CRingArray& out, EDITINFO* e,
         if (font.fileKind == 1) {
             if ((text[0] == 0xA1 || text[0] == 0xA3) && !IsForbidHead(code) && !IsForbidTail(code)) {
                 tagLANGUAGEINFO l = Cleared();
-                const int p = GetFontIndex(std::string(font.puncName, strnlen(font.puncName, 30)).c_str(), -1, l);
+                const int p =
+                    GetFontIndex(std::string(font.puncName, strnlen(font.puncName, 30)).c_str(), -1, l);
                 if (p > 0 && m_fonts.ElementAt(p).kind == -1) {
                     const tagFontMetric punc = m_fonts.GetAt(p);
                     CString path;
@@ -255,7 +257,8 @@ CDRect CFontMetricCollect::GetChineseRing(CDC* dc, CRingArray& out, EDITINFO* e,
     }
     if (font.kind == 0) {
         const int length = TrueTypeGlyph(dc, index, keyFont, code, kDouble, text, 0);
-        if (length > 0) GetTrueType(out, tagPOINT{0, font.height - font.descent}, unsigned(length), m_buffer.data());
+        if (length > 0)
+            GetTrueType(out, tagPOINT{0, font.height - font.descent}, unsigned(length), m_buffer.data());
     }
     // In a vertical column the symbols of rows 0xA1 and 0xA3 that stay upright take the mirrored
     // place in their cell.
@@ -316,7 +319,8 @@ CDRect CFontMetricCollect::GetEnglishRing(CDC* dc, CRingArray& out, EDITINFO* e,
     }
     if (font.kind == 0) {
         const int length = TrueTypeGlyph(dc, index, keyFont, code, kSingle, &code, 0);
-        if (length > 0) GetTrueType(out, tagPOINT{0, font.height - font.descent}, unsigned(length), m_buffer.data());
+        if (length > 0)
+            GetTrueType(out, tagPOINT{0, font.height - font.descent}, unsigned(length), m_buffer.data());
     }
     const int turned = horizontal == 0;
     Place(out, e, font, kSingle, font.widths[b - 32], b, false);
@@ -338,7 +342,8 @@ CDRect CFontMetricCollect::GetArabRing(CDC* dc, CRingArray& out, EDITINFO* e, un
     const tagFontMetric font = m_fonts.GetAt(index);
     if (font.kind == 0) {
         const int length = TrueTypeGlyph(dc, index, index, glyph, kGlyph, nullptr, glyph);
-        if (length > 0) GetTrueType(out, tagPOINT{0, font.height - font.descent}, unsigned(length), m_buffer.data());
+        if (length > 0)
+            GetTrueType(out, tagPOINT{0, font.height - font.descent}, unsigned(length), m_buffer.data());
     }
     const int turned = horizontal == 0;
     Place(out, e, font, kSingle, font.widths['W' - 32], 'W', false);
@@ -393,20 +398,21 @@ int CFontMetricCollect::DrawChinese(CDC* dc, CDrawOutput* output, CDRect& clip, 
                                     CDPoint& origin, int horizontal, CMatric* matrix) {
     return DrawOne(dc, output, clip, e, kDouble, code, origin, horizontal, matrix, false);
 }
-int CFontMetricCollect::DrawEnglish(CDC* dc, CDrawOutput* output, CDRect& clip, EDITINFO* e, unsigned char code,
-                                    CDPoint& origin, int horizontal, CMatric* matrix) {
+int CFontMetricCollect::DrawEnglish(CDC* dc, CDrawOutput* output, CDRect& clip, EDITINFO* e,
+                                    unsigned char code, CDPoint& origin, int horizontal, CMatric* matrix) {
     return DrawOne(dc, output, clip, e, kSingle, code, origin, horizontal, matrix, false);
 }
 int CFontMetricCollect::DrawArab(CDC* dc, CDrawOutput* output, CDRect& clip, EDITINFO* e, unsigned glyph,
                                  CDPoint& origin, int horizontal, CMatric* matrix) {
     return DrawOne(dc, output, clip, e, kGlyph, glyph, origin, horizontal, matrix, false);
 }
-int CFontMetricCollect::DrawKnotChinese(CDC* dc, CDrawOutput* output, CDRect& clip, EDITINFO* e, unsigned code,
-                                        CDPoint& origin, int horizontal, CMatric* matrix) {
+int CFontMetricCollect::DrawKnotChinese(CDC* dc, CDrawOutput* output, CDRect& clip, EDITINFO* e,
+                                        unsigned code, CDPoint& origin, int horizontal, CMatric* matrix) {
     return DrawOne(dc, output, clip, e, kDouble, code, origin, horizontal, matrix, true);
 }
 int CFontMetricCollect::DrawKnotEnglish(CDC* dc, CDrawOutput* output, CDRect& clip, EDITINFO* e,
-                                        unsigned char code, CDPoint& origin, int horizontal, CMatric* matrix) {
+                                        unsigned char code, CDPoint& origin, int horizontal,
+                                        CMatric* matrix) {
     return DrawOne(dc, output, clip, e, kSingle, code, origin, horizontal, matrix, true);
 }
 int CFontMetricCollect::DrawKnotArab(CDC* dc, CDrawOutput* output, CDRect& clip, EDITINFO* e, unsigned glyph,

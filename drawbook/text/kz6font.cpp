@@ -197,7 +197,8 @@ int ReadPS6Word(CRingArray& out, const char* record, int length) {
             CDPoint c[4];
             c[0] = p0;
             for (int k = 1; k <= 3; ++k, at += 4)
-                c[k] = CDPoint(int16_t(uint16_t(r[at] | r[at + 1] << 8)), int16_t(uint16_t(r[at + 2] | r[at + 3] << 8)));
+                c[k] = CDPoint(int16_t(uint16_t(r[at] | r[at + 1] << 8)),
+                               int16_t(uint16_t(r[at + 2] | r[at + 3] << 8)));
             pending.Add(BezierFigure(c));
             p0 = c[3];
             continue;

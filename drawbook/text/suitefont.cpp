@@ -98,7 +98,8 @@ int GetHXPSWord(CRingArray& out, const char* record, int length) {
         CDPoint p;
         if (op == 3) {
             CDPoint a, b, e;
-            if (!ReadHxPoint(r, length, at, command, true, a) || !ReadHxPoint(r, length, at, command, true, b) ||
+            if (!ReadHxPoint(r, length, at, command, true, a) ||
+                !ReadHxPoint(r, length, at, command, true, b) ||
                 !ReadHxPoint(r, length, at, command, true, e))
                 break;
             const CDPoint c[4] = {p0, (a * 2.0 + b) / 3.0, (a + b * 2.0) / 3.0, e};
@@ -212,7 +213,9 @@ int ReadFontHead(const CString& path, TEXTMETRICA& tm) {
     }
     f.Abort();
     if (got < sizeof head) return 0;
-    auto at = [&](int o) { return LONG(head[o] | head[o + 1] << 8 | head[o + 2] << 16 | uint32_t(head[o + 3]) << 24); };
+    auto at = [&](int o) {
+        return LONG(head[o] | head[o + 1] << 8 | head[o + 2] << 16 | uint32_t(head[o + 3]) << 24);
+    };
     tm.tmHeight = at(40);
     tm.tmAscent = at(44);
     tm.tmDescent = at(48);

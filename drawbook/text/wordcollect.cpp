@@ -236,8 +236,8 @@ int CWordInfoCollect::SetRealShowWord(int chunk) {
     const auto shape = [&] {
         if (run.IsEmpty() || runFont < 0) return;
         tagFontMetric font = table.GetAt(runFont);
-        ResetWordGlyph(nullptr, CString(std::string(font.name, strnlen(font.name, 30)).c_str()), font.charSet, run,
-                       chunks, records, font);
+        ResetWordGlyph(nullptr, CString(std::string(font.name, strnlen(font.name, 30)).c_str()), font.charSet,
+                       run, chunks, records, font);
         table.SetAt(font, runFont);
         run.Empty();
         chunks.RemoveAll();
@@ -277,8 +277,8 @@ int CWordInfoCollect::SetRealShowWord(int chunk) {
     return 1;
 }
 
-int CWordInfoCollect::ResetWordGlyph(CDC* dc, const CString& face, int charSet, CString& run, CWordArray& chunks,
-                                     CWordArray& records, tagFontMetric& font) {
+int CWordInfoCollect::ResetWordGlyph(CDC* dc, const CString& face, int charSet, CString& run,
+                                     CWordArray& chunks, CWordArray& records, tagFontMetric& font) {
     const int n = run.GetLength();
     if (n == 0) return 0;
     CFont gdiFont;

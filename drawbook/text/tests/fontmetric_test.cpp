@@ -272,7 +272,7 @@ TEST_F(FontTable, OlderFontListEndsAtItsMarkAndCutsLongNames) {
     t.LoadFrom(file);
     EXPECT_STREQ(t.GetAt(t.MapFileIndex(0)).name, "DejaVu Sans");
     EXPECT_EQ(std::string(t.GetAt(t.MapFileIndex(1)).name), std::string(29, 'Q')); // the 30-byte field
-    EXPECT_EQ(t.GetSize(), 3);                                                    // nothing after -5
+    EXPECT_EQ(t.GetSize(), 3);                                                     // nothing after -5
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 
 struct FixtureGlyph {
     int contours = 0;
-    double area = 0; // y up, at the cell of 512
+    double area = 0;    // y up, at the cell of 512
     double advance = 0; // at the cell of 512, unrounded
 };
 
@@ -80,8 +80,9 @@ inline double SignedArea(const CRingArray& rings) {
                 for (int i = 0; i <= 64; ++i) {
                     const double t = i / 64.0, u = 1 - t;
                     const CDPoint a = f.P0, b = f.P1, c = f.P2, d = f.P3;
-                    p.emplace_back(u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x,
-                                   u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y);
+                    p.emplace_back(
+                        u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x,
+                        u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y);
                 }
             } else {
                 p = {f.P0, f.P3};

@@ -18,7 +18,7 @@ TEST(Kz6Codec, SlotsOfCodes) {
     const struct {
         WORD code;
         int slot;
-    } cases[] = {{0x8140, 96},   {0x817E, 158},  {0x817F, 159}, {0x8180, 159}, {0x81FE, 285}, {0x8240, 286},
+    } cases[] = {{0x8140, 96},   {0x817E, 158},   {0x817F, 159}, {0x8180, 159}, {0x81FE, 285}, {0x8240, 286},
                  {0xB0A1, 9122}, {0xFEFE, 24035}, {0x121, 0},    {0x17E, 93},   {0x141, 32},   {0x120, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(Kz6Slot(c.code), c.slot) << std::hex << c.code;
@@ -38,11 +38,13 @@ TEST(Kz6Codec, PointForms) {
     const struct {
         double x, y;
         std::vector<BYTE> bytes;
-    } cases[] = {
-        {767, 0, {0xD1, 0xFF, 0x00}},       {768, 0, {0x01, 0x03, 0x00, 0x00, 0x00}},
-        {-2, 5, {0x01, 0xFF, 0xFF, 0x00, 0x05}}, {10.5, -0.6, {0x51, 11, 0}},
-        {0, 767, {0x71, 0, 0xFF}},           {255.5, 256, {0xA1, 0, 0}},
-        {1e9, -1e9, {0x01, 0x7F, 0xFF, 0x80, 0x00}}};
+    } cases[] = {{767, 0, {0xD1, 0xFF, 0x00}},
+                 {768, 0, {0x01, 0x03, 0x00, 0x00, 0x00}},
+                 {-2, 5, {0x01, 0xFF, 0xFF, 0x00, 0x05}},
+                 {10.5, -0.6, {0x51, 11, 0}},
+                 {0, 767, {0x71, 0, 0xFF}},
+                 {255.5, 256, {0xA1, 0, 0}},
+                 {1e9, -1e9, {0x01, 0x7F, 0xFF, 0x80, 0x00}}};
     for (const auto& c : cases) {
         std::vector<BYTE> out;
         Kz6EncodePoint(out, 1, c.x, c.y);

@@ -104,7 +104,10 @@ TEST(HxRecords, CommandRules) {
         std::vector<char> cut(two.b.begin(), two.b.begin() + long(n));
         CRingArray part;
         GetHXPSWord(part, cut.data(), int(n));
-        EXPECT_EQ(part.GetRingNumbers(), n < Square(0, 0, 300).b.size() ? 0 : n < two.b.size() - 1 ? 1 : 2) << n;
+        EXPECT_EQ(part.GetRingNumbers(), n < Square(0, 0, 300).b.size() ? 0
+                                         : n < two.b.size() - 1         ? 1
+                                                                        : 2)
+            << n;
     }
 }
 
@@ -130,7 +133,8 @@ TEST_F(SuiteFonts, HxFilesDecode) {
     // Word files are addressed by the GB2312 code, first byte low.
     WriteHx("song.hxw", hxtest::HxKind::Word, 512, 480, {{GlyphCodeToIndex(0xA1B0), word.b}});
     Hx letter = Square(0, 0, 100);
-    WriteHx("seq.hxs", hxtest::HxKind::AsciiSequence, 200, 300, {{'A', letter.b}, {33 + 2, Square(0, 0, 40).b}});
+    WriteHx("seq.hxs", hxtest::HxKind::AsciiSequence, 200, 300,
+            {{'A', letter.b}, {33 + 2, Square(0, 0, 40).b}});
     CRingArray out;
     WORD w1 = 0, w2 = 0;
     EXPECT_EQ(GetHXPSWord(out, Path("song.hxw"), 0xB0A1, w1, w2), int(word.b.size()));
@@ -195,10 +199,12 @@ TEST_F(SuiteFonts, FontListsOfTheIni) {
 TEST_F(SuiteFonts, SuiteFontsInTheTable) {
     const std::string folder = dir.SuitePath("fonts");
     Write("quorel6.ini", "[FONT TYPE]\nT1=HXPS\nT2=SEQ\nT3=KZ6\n[HXPS]\nPATH=" + folder +
-                             "\nSong=song.hxw,0,1,Biao\n[SEQ]\nPATH=" + folder + "\nRoman=seq.hxs,0,2\n[KZ6]\nPATH=" +
-                             folder + "\nKai=kai.kz6,0,3\nOdd=kai.kz6,0,7\n"
+                             "\nSong=song.hxw,0,1,Biao\n[SEQ]\nPATH=" + folder +
+                             "\nRoman=seq.hxs,0,2\n[KZ6]\nPATH=" + folder +
+                             "\nKai=kai.kz6,0,3\nOdd=kai.kz6,0,7\n"
                              // " BIAO DIAN" and "BIAO DIAN" name one section (names are trimmed).
-                             "[BIAO DIAN]\nPATH=" + folder + "\nBiao=biao.hxs\nGone=gone.hxs\nBiao2=biao.hxs\n");
+                             "[BIAO DIAN]\nPATH=" +
+                             folder + "\nBiao=biao.hxs\nGone=gone.hxs\nBiao2=biao.hxs\n");
     Hx sym = Square(0, 0, 30);
     WriteHx("biao.hxs", hxtest::HxKind::AsciiSequence, 40, 44, {{33, sym.b}, {33 + 11, Square(5, 5, 20).b}});
     Hx han = Square(0, 0, 200);
