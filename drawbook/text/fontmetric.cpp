@@ -18,7 +18,7 @@ namespace {
 // Copies text into a fixed field, cut to leave its terminator.
 void CopyField(char* field, int size, const char* text) {
     std::memset(field, 0, size_t(size));
-    if (text) std::strncpy(field, text, size_t(size - 1));
+    if (text) std::memcpy(field, text, strnlen(text, size_t(size - 1)));
 }
 
 // Text of a fixed field: up to its first NUL or its end.

@@ -143,16 +143,16 @@ TEST_F(Kz6File, WriterCreatesAppendsAndKeysByName) {
     EXPECT_EQ(Get32(Read("Font1.kz6"), 0), Get32(twice, 0));
 
     CRingArray back;
-    EXPECT_EQ(ReadPS6Word(back, CString(path.c_str()), 0xB0A1), 1);
+    EXPECT_EQ(ReadPS6Word(back, CString(path.c_str()), WORD(0xB0A1)), 1);
     ASSERT_EQ(back.GetRingNumbers(), 1);
     EXPECT_NEAR(back.GetOutRect().right, 110.0, 1e-4);
-    EXPECT_EQ(ReadPS6Word(back, CString(path.c_str()), 0xB0A2), 0); // written empty
-    EXPECT_EQ(ReadPS6Word(back, CString(path.c_str()), 0xB0A3), 0); // never written
+    EXPECT_EQ(ReadPS6Word(back, CString(path.c_str()), WORD(0xB0A2)), 0); // written empty
+    EXPECT_EQ(ReadPS6Word(back, CString(path.c_str()), WORD(0xB0A3)), 0); // never written
     // The key is the name in any case, and only that name.
     std::filesystem::copy_file(path, dir.Path("FONT1.KZ6"));
     std::filesystem::copy_file(path, dir.Path("font2.kz6"));
-    EXPECT_EQ(ReadPS6Word(back, CString(dir.Path("FONT1.KZ6").c_str()), 0xB0A1), 1);
-    EXPECT_EQ(ReadPS6Word(back, CString(dir.Path("font2.kz6").c_str()), 0xB0A1), 0);
+    EXPECT_EQ(ReadPS6Word(back, CString(dir.Path("FONT1.KZ6").c_str()), WORD(0xB0A1)), 1);
+    EXPECT_EQ(ReadPS6Word(back, CString(dir.Path("font2.kz6").c_str()), WORD(0xB0A1)), 0);
     // The size protocol: a small buffer learns the length and reads nothing.
     char small[8];
     int size = 8;
@@ -179,7 +179,7 @@ TEST_F(Kz6File, DamagedEntriesAndRecordsGiveNoGlyph) {
     const std::string good = Read("dam.kz6");
     const CString cpath(path.c_str());
     CRingArray out;
-    ASSERT_EQ(ReadPS6Word(out, cpath, 'A'), 1);
+    ASSERT_EQ(ReadPS6Word(out, cpath, WORD('A')), 1);
     EXPECT_EQ(out.GetRingFigureNumber(0), 3);
     // The record cut short by the file's end: no glyph, nothing read past the file.
     for (size_t n : {good.size() - 1, size_t(2048 + 3), size_t(512 + 6 * 32 + 3), size_t(100)}) {
@@ -205,7 +205,7 @@ TEST_F(Kz6File, DamagedEntriesAndRecordsGiveNoGlyph) {
             bytes[2048 + random() % (bytes.size() - 2048)] = char(random());
         Write("dam.kz6", bytes);
         CRingArray any;
-        ReadPS6Word(any, cpath, 'A');
+        ReadPS6Word(any, cpath, WORD('A'));
         EXPECT_LE(any.GetRingNumbers(), 8);
     }
 }
