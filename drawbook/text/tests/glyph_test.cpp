@@ -5,7 +5,10 @@
 #include "drawbook/model/tests/progfolder.h"
 #include "drawbook/text/glyphcache.h"
 #include "drawbook/text/tests/fonttools.h"
+#include "platform/gdi/dc.h"
 #include "platform/gdi/fontengine.h"
+#include "platform/gdi/gdiobj.h"
+#include "ringcore/model/drawoutput.h"
 
 namespace {
 
@@ -141,6 +144,43 @@ TEST_F(Glyphs, SecondOutlineComesFromTheCache) {
     EXPECT_EQ(second.GetRingNumbers(), first.GetRingNumbers());
     EXPECT_NEAR(SignedArea(second), SignedArea(first), 1e-9);
     EXPECT_EQ(t.Cache().EntryCount(), 1);
+}
+
+TEST_F(Glyphs, DrawingKeepsToTheColourFilterOfCutOutput) {
+    CFontMetricCollect t;
+    tagLANGUAGEINFO l = Language();
+    const int i = t.GetFontIndex("WenQuanYi Micro Hei", 0, l);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, 300, 300);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    dc.PatBlt(0, 0, 300, 300, WHITENESS);
+    CDrawOutput output;
+    output.SetShowScale(1.0);
+    EDITINFO e = FontEdit(i, 60, 60);
+    e.code = 0xD6D0;
+    e.color = 4;
+    CDPoint origin(10, 10);
+    CDRect clip(0, 0, 1000, 1000);
+    EXPECT_EQ(t.DrawChinese(&dc, &output, clip, &e, 0xD6D0, origin, 1, nullptr), 1);
+    output.DrawOut(&dc); // the row drawing flushes the output's buffer
+    int black = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            black += dc.GetPixel(x, y) == RGB(0, 0, 0);
+    EXPECT_GT(black, 20);
+    EXPECT_EQ(t.DrawKnotChinese(&dc, &output, clip, &e, 0xD6D0, origin, 1, nullptr), 1);
+    dc.SelectObject(old);
+    // Cut output with a colour filter: only characters of that colour.
+    BYTE para[164] = {};
+    const int32_t filter = 3;
+    std::memcpy(para + 76, &filter, 4);
+    output.SetCutOutPara(reinterpret_cast<tagCUTOUTPARA*>(para));
+    output.SetDrawStatus(2);
+    EXPECT_EQ(t.DrawChinese(&dc, &output, clip, &e, 0xD6D0, origin, 1, nullptr), 0);
+    EXPECT_EQ(t.DrawEnglish(&dc, &output, clip, &e, 'A', origin, 1, nullptr), 0);
+    EXPECT_EQ(t.DrawArab(&dc, &output, clip, &e, 5, origin, 1, nullptr), 0);
 }
 
 // Blocks of 65280 bytes: records of 30000 bytes go two to a block.

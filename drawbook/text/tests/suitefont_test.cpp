@@ -169,6 +169,14 @@ TEST_F(SuiteFonts, HxFilesDecode) {
     EXPECT_NEAR(box.bottom, 90, 1e-4);
     EXPECT_NEAR(down.GetFigure(0, 0).P0.y, 90, 1e-4); // (0, 0) went to (0, 90)
     EXPECT_EQ(GetHXPSSymbol(down, Path("gone.hxs"), 0, 0, w1, w2), 0);
+    // A record cut by the file's end, and an index entry past it: no glyph, out emptied.
+    const std::string whole = Read("fonts/song.hxw");
+    for (size_t n : {whole.size() - 3, size_t(256 + 6 * GlyphCodeToIndex(0xA1B0) + 2)}) {
+        Write("fonts/song.hxw", whole.substr(0, n));
+        out.Add(CDRect(0, 0, 1, 1), nullptr);
+        EXPECT_EQ(GetHXPSWord(out, Path("song.hxw"), 0xB0A1, w1, w2), 0) << n;
+        EXPECT_EQ(out.GetRingNumbers(), 0) << n;
+    }
 }
 
 TEST_F(SuiteFonts, FontListsOfTheIni) {
