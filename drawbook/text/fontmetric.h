@@ -90,10 +90,11 @@ public:
     int AddPunctation(const CString& key);
 
     int GetSize() const { return m_fonts.GetSizes(); }
-    tagFontMetric GetAt(int i) const { return m_fonts.GetAt(i < 0 ? 0 : i); }
+    // A negative index, or one past the table, reads record 0.
+    tagFontMetric GetAt(int i) const { return m_fonts.GetAt(i < 0 || i >= GetSize() ? 0 : i); }
     tagFontMetric operator[](int i) const { return GetAt(i); }
     tagFontMetric& operator[](int i) { return ElementAt(i); }
-    tagFontMetric& ElementAt(int i) { return m_fonts.ElementAt(i < 0 ? 0 : i); }
+    tagFontMetric& ElementAt(int i) { return m_fonts.ElementAt(i < 0 || i >= GetSize() ? 0 : i); }
     int Add(tagFontMetric& font);
     int SetAt(tagFontMetric& font, int index);
 

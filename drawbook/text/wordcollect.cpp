@@ -214,6 +214,7 @@ int CWordInfoCollect::ChangeFontID(int chunkA, int recordA, int chunkB, int reco
                 const std::string name(f.name, strnlen(f.name, 30));
                 w[i].SetShort(int16_t(to->GetFontIndex(name.c_str(), f.kind, l)), k);
             }
+            AttributesChanged(); // the values kept per chunk for look-ups are stale now
         }
         if (c == chunkB) return 1;
         c = GetNextBlock(c);

@@ -36,6 +36,8 @@ public:
     int ChunkCount() const { return int(m_chunks.size()); }
     const std::deque<short>& FreeList() const { return m_free; }
 
+    // The records of a chunk. Callers may change characters through it; attribute records are
+    // changed through the primitives, which keep the per-chunk summaries of look-ups current.
     tagWORDINFO* GetTextBlockInfo(int chunk) const;
     // Index of the end or link record plus one; -1 for a bad index or a chunk without one.
     int GetCurrBlockUsed(int chunk) const;

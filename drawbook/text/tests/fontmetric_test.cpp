@@ -65,7 +65,7 @@ TEST_F(FontTable, IdentityIsNameKindAndCharacterSet) {
     // A language id of 0 always means character set 1, whatever the record says.
     tagLANGUAGEINFO noId = Language(0, 0);
     EXPECT_EQ(t.GetFontIndex("DejaVu Sans", 0, noId), b);
-    EXPECT_EQ(noId.charSet, 1);
+    EXPECT_EQ(int(noId.charSet), 1); // a packed field: by value
     EXPECT_EQ(t.GetSize(), 3);
     // A font that cannot be made: the message box, -1, nothing added.
     platform::ui::MessageBoxRecorder boxes;

@@ -239,8 +239,9 @@ TEST(GlyphCache, EvictionPacksTheBlock) {
     c.AddGlyph(1, 1, a.data(), 20000);
     c.AddGlyph(1, 2, b.data(), 20000);
     c.AddGlyph(1, 3, d.data(), 20000);
+    const std::vector<char> big(65000, 'g');
     for (int k = 0; k < 31; ++k) // fill every other block so that eviction is needed
-        c.AddGlyph(2, k, a.data(), 65000);
+        c.AddGlyph(2, k, big.data(), 65000);
     c.GetGlyphEntry(c.FindGlyph(1, 2));
     c.GetGlyphEntry(c.FindGlyph(1, 3));
     for (int k = 0; k < 31; ++k)

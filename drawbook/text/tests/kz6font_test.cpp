@@ -89,10 +89,10 @@ TEST(Kz6Codec, RecordCommandsAndTheirBounds) {
     EXPECT_EQ(rings.GetRingFigureNumber(1), 2);
     const tagFIGURE last = rings.GetFigure(1, 1);
     EXPECT_EQ(last.type, FIGURE_BEZIER);
-    EXPECT_EQ(last.P0.x, 50.0);
-    EXPECT_EQ(last.P2.y, -10.0);
-    EXPECT_EQ(last.P3.x, 80.0);
-    EXPECT_EQ(rings.GetFigure(0, 1).P3.y, 900.0);
+    EXPECT_EQ(double(last.P0.x), 50.0);
+    EXPECT_EQ(double(last.P2.y), -10.0);
+    EXPECT_EQ(double(last.P3.x), 80.0);
+    EXPECT_EQ(double(rings.GetFigure(0, 1).P3.y), 900.0);
     // Every cut of the record decodes within its bytes (an exact-size buffer for the sanitiser);
     // a cut inside the second ring keeps the first ring whole.
     for (size_t n = 0; n <= r.size(); ++n) {
@@ -141,6 +141,21 @@ TEST_F(Kz6File, WriterCreatesAppendsAndKeysByName) {
     CRingArray none;
     ASSERT_TRUE(Kz6WriteGlyph(path, Kz6Slot(0xB0A2), none));
     EXPECT_EQ(Get32(Read("Font1.kz6"), 0), Get32(twice, 0));
+
+    // A record longer than its 16-bit length: refused, the file as it was.
+    CArray<CDPoint, CDPoint> far;
+    for (int k = 0; k < 14000; ++k)
+        far.Add(CDPoint(1000 + k % 2, 1000 + k));
+    CRingArray huge;
+    huge.AddNewRing(far);
+    const std::string before = Read("Font1.kz6");
+    EXPECT_FALSE(Kz6WriteGlyph(path, Kz6Slot(0xB0A4), huge));
+    EXPECT_EQ(Read("Font1.kz6"), before);
+    // The blank's slot -1 has its entry at 506, inside the header's zero area.
+    ASSERT_TRUE(Kz6WriteGlyph(path, Kz6OneByteSlot(32), square));
+    const std::string blank = Read("Font1.kz6");
+    EXPECT_NE(blank.substr(506, 6), std::string(6, '\0'));
+    EXPECT_EQ(blank.substr(4, 56), before.substr(4, 56));
 
     CRingArray back;
     EXPECT_EQ(ReadPS6Word(back, CString(path.c_str()), WORD(0xB0A1)), 1);

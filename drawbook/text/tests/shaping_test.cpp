@@ -151,7 +151,7 @@ TEST_F(Shaping, RunsEndAtOtherCharactersAndFonts) {
 }
 
 TEST_F(Shaping, ChangeFontIdMapsFontRecordsIntoAnotherTable) {
-    CWordInfoCollect w;
+    CWordInfoCollect w(8); // the runs over several chunks
     CFontMetricCollect& from = w.FontTable();
     tagLANGUAGEINFO l = Language();
     const int a = from.GetFontIndex("DejaVu Sans", 0, l);
@@ -165,6 +165,11 @@ TEST_F(Shaping, ChangeFontIdMapsFontRecordsIntoAnotherTable) {
     int last = chunk;
     while (w.GetNextBlock(last) >= 0)
         last = w.GetNextBlock(last);
+    ASSERT_NE(last, chunk);
+    EDITINFO before;
+    ClearEditInfo(before);
+    w.GetCurrentEditInfo(&before, last, w.GetCurrBlockUsed(last) - 1);
+    EXPECT_EQ(before.font[1], b);
     w.ChangeFontID(chunk, 1, last, w.GetCurrBlockUsed(last) - 1, &to, &from);
     int fonts = 0;
     for (const tagWORDINFO& r : ChainRecords(w, chunk)) {
@@ -176,6 +181,11 @@ TEST_F(Shaping, ChangeFontIdMapsFontRecordsIntoAnotherTable) {
     }
     EXPECT_EQ(fonts, 2);
     EXPECT_EQ(to.GetSize(), 3);
+    // The attributes in force read the new indexes, also through what chunks keep for look-ups.
+    EDITINFO now;
+    ClearEditInfo(now);
+    w.GetCurrentEditInfo(&now, last, w.GetCurrBlockUsed(last) - 1);
+    EXPECT_EQ(now.font[1], wqy);
 }
 
 } // namespace

@@ -87,13 +87,13 @@ TEST(HxRecords, CommandRules) {
     EXPECT_GT(curves.Convert(out), 0);
     ASSERT_EQ(out.GetRingNumbers(), 1);
     const tagFIGURE c = out.GetFigure(0, 0);
-    EXPECT_EQ(c.P0.x, -300.0);
-    EXPECT_EQ(c.P0.y, 900.0);
-    EXPECT_EQ(c.P1.x, 100.0);
-    EXPECT_EQ(c.P1.y, 200.0);
-    EXPECT_EQ(c.P2.x, 200.0);
-    EXPECT_EQ(c.P2.y, 400.0);
-    EXPECT_EQ(out.GetFigure(0, 1).P1.x, 100.0);
+    EXPECT_EQ(double(c.P0.x), -300.0);
+    EXPECT_EQ(double(c.P0.y), 900.0);
+    EXPECT_EQ(double(c.P1.x), 100.0);
+    EXPECT_EQ(double(c.P1.y), 200.0);
+    EXPECT_EQ(double(c.P2.x), 200.0);
+    EXPECT_EQ(double(c.P2.y), 400.0);
+    EXPECT_EQ(double(out.GetFigure(0, 1).P1.x), 100.0);
     EXPECT_EQ(out.GetRingFigureNumber(0), 2);
     // Every cut of a record: nothing read past it, the rings closed before the cut stay.
     Hx two = Square(0, 0, 300);
@@ -167,7 +167,7 @@ TEST_F(SuiteFonts, HxFilesDecode) {
     EXPECT_NEAR(box.left, 0, 1e-4);
     EXPECT_NEAR(box.top, 0, 1e-4);
     EXPECT_NEAR(box.bottom, 90, 1e-4);
-    EXPECT_NEAR(down.GetFigure(0, 0).P0.y, 90, 1e-4); // (0, 0) went to (0, 90)
+    EXPECT_NEAR(double(down.GetFigure(0, 0).P0.y), 90, 1e-4); // (0, 0) went to (0, 90)
     EXPECT_EQ(GetHXPSSymbol(down, Path("gone.hxs"), 0, 0, w1, w2), 0);
     // A record cut by the file's end, and an index entry past it: no glyph, out emptied.
     const std::string whole = Read("fonts/song.hxw");
