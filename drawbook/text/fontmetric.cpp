@@ -117,10 +117,23 @@ void CFontMetricCollect::Construct(bool rotateList) {
 
 CFontMetricCollect::~CFontMetricCollect() {
     ClearData();
-    for (int i = 0; i < m_fonts.GetSizes(); ++i)
-        FreeTable(m_fonts.ElementAt(i));
-    for (uint16_t* p : m_retired)
+    FreeTables();
+}
+
+void CFontMetricCollect::FreeTables() {
+    // Every array once: stored records and retired arrays may name the same one.
+    std::set<uint16_t*> arrays(m_retired.begin(), m_retired.end());
+    for (int i = 0; i < m_fonts.GetSizes(); ++i) {
+        tagFontMetric& f = m_fonts.ElementAt(i);
+        arrays.insert(f.glyphIndex);
+        arrays.insert(f.glyphWidth);
+        f.glyphIndex = f.glyphWidth = nullptr;
+        f.tableCapacity = f.tableCount = 0;
+    }
+    arrays.erase(nullptr);
+    for (uint16_t* p : arrays)
         delete[] p;
+    m_retired.clear();
 }
 
 void CFontMetricCollect::LoadLists(bool rotateList) {
@@ -139,12 +152,7 @@ void CFontMetricCollect::FreeTable(tagFontMetric& font) {
 
 void CFontMetricCollect::RemoveAll() {
     ClearData();
-    std::set<uint16_t*> freed;
-    for (int i = 0; i < m_fonts.GetSizes(); ++i)
-        FreeTable(m_fonts.ElementAt(i));
-    for (uint16_t* p : m_retired)
-        delete[] p;
-    m_retired.clear();
+    FreeTables();
     m_fonts.RemoveAll();
     // The cache is keyed by table index, which now names other fonts.
     m_cache.RemoveAll();

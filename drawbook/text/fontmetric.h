@@ -156,6 +156,8 @@ private:
     int AddMeasured(tagFontMetric& font);
     int MeasureTrueType(const CString& name, const tagLANGUAGEINFO& language);
     void FreeTable(tagFontMetric& font);
+    // Frees the glyph width arrays of every record and the retired ones.
+    void FreeTables();
     // Resolves slot s of e when its index is negative and its font choice names a font.
     void ResolveSlot(EDITINFO* e, int slot);
     int SingleByteFont(EDITINFO* e);

@@ -175,6 +175,16 @@ TEST_F(FontTable, GlyphWidthTableGrowsAndKeepsTheFirstWidth) {
     EXPECT_EQ(t.GetGlyphWidth(r, 3), 512.0); // absent
     for (int k = 1; k < r.tableCount; ++k)
         EXPECT_LT(r.glyphIndex[k - 1], r.glyphIndex[k]);
+    // A copy grown and stored back, as the shaping does; an older copy stored back after it.
+    const tagFontMetric stale = t.GetAt(i);
+    tagFontMetric copy = t.GetAt(i);
+    for (int g = 0; g < 300; ++g)
+        t.AddGlyphWidth(copy, uint16_t(3000 + g), 5);
+    EXPECT_EQ(copy.tableCapacity, 768);
+    EXPECT_EQ(t.SetAt(copy, i), i);
+    EXPECT_EQ(t.GetGlyphWidth(t.GetAt(i), 3299), 5.0);
+    tagFontMetric again = stale;
+    EXPECT_EQ(t.SetAt(again, i), i); // every array is freed once when the table goes
 }
 
 TEST_F(FontTable, CharacterListsCompareWholeCharacters) {
