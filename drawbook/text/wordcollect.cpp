@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawbook/model/language.h"
 #include "drawbook/model/settings.h"
+#include "drawbook/text/fontmetric.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
 #include "platform/base/globalmem.h"
 #include "platform/ui/msgbox.h"
 
@@ -170,7 +174,145 @@ void CWordInfoCollect::RemoveAll() {
     }
     m_chunks.clear();
     m_kinds.clear();
+    m_before.clear();
     m_free.clear();
+    if (m_fontTable) m_fontTable->RemoveAll();
+}
+
+CFontMetricCollect& CWordInfoCollect::FontTable() {
+    if (!m_fontTable) {
+        m_fontTable = std::make_unique<CFontMetricCollect>();
+        m_fontTable->SetRelativeClass(m_book);
+    }
+    return *m_fontTable;
+}
+
+int CWordInfoCollect::ChangeFontID(int chunkA, int recordA, int chunkB, int recordB, CFontMetricCollect* to,
+                                   CFontMetricCollect* from) {
+    if (!to || !from || !Valid(chunkA)) return 0;
+    to->CloseFontFile();
+    from->CloseFontFile();
+    int i = std::max(recordA, 1);
+    for (int c = chunkA, guard = 0; Valid(c) && guard <= int(m_chunks.size()); ++guard) {
+        tagWORDINFO* w = m_chunks[c];
+        const int used = GetCurrBlockUsed(c);
+        for (; i < used - 1; ++i) {
+            if (c == chunkB && i >= recordB) return 1;
+            if (w[i].code != WA_FONT) continue;
+            for (int k = 0; k < 4; ++k) {
+                const int old = w[i].GetShort(k);
+                if (old < 0 || old >= from->GetSize()) continue;
+                const tagFontMetric f = from->GetAt(old);
+                tagLANGUAGEINFO l;
+                std::memset(&l, 0, sizeof l);
+                l.charSet = f.charSet;
+                l.langId = f.langId;
+                l.codeType = f.codeType;
+                l.cellHeight = f.cellHeight;
+                l.cellWidth = f.cellWidth;
+                std::memcpy(l.name, f.langName, 16);
+                const std::string name(f.name, strnlen(f.name, 30));
+                w[i].SetShort(int16_t(to->GetFontIndex(name.c_str(), f.kind, l)), k);
+            }
+            AttributesChanged(); // the values kept per chunk for look-ups are stale now
+        }
+        if (c == chunkB) return 1;
+        c = GetNextBlock(c);
+        i = 1;
+    }
+    return 1;
+}
+
+int CWordInfoCollect::SetRealShowWord(int chunk) {
+    if (!Valid(chunk)) return 1;
+    int first = chunk;
+    for (int guard = 0; Valid(GetPrevBlock(first)) && guard <= int(m_chunks.size()); ++guard)
+        first = GetPrevBlock(first);
+    CFontMetricCollect& table = FontTable();
+    EDITINFO e;
+    ClearEditInfo(e);
+    CString run;
+    CWordArray chunks, records;
+    int runFont = -1;
+    const auto shape = [&] {
+        if (run.IsEmpty() || runFont < 0) return;
+        tagFontMetric font = table.GetAt(runFont);
+        ResetWordGlyph(nullptr, CString(std::string(font.name, strnlen(font.name, 30)).c_str()), font.charSet,
+                       run, chunks, records, font);
+        table.SetAt(font, runFont);
+        run.Empty();
+        chunks.RemoveAll();
+        records.RemoveAll();
+    };
+    for (int c = first, guard = 0; Valid(c) && guard <= int(m_chunks.size()); ++guard) {
+        tagWORDINFO* w = m_chunks[c];
+        const int used = GetCurrBlockUsed(c);
+        for (int i = 1; i < used - 1; ++i) {
+            if (IsAttributeRecord(w[i])) {
+                ApplyAttribute(&e, w[i]);
+                continue;
+            }
+            if (!IsCharacterRecord(w[i])) continue;
+            w[i].showCode = w[i].code;
+            const bool high = (w[i].code >> 8) == 1 && (w[i].code & 0x80);
+            const int font = e.font[1];
+            if (!high || font != runFont) {
+                shape();
+                runFont = -1;
+            }
+            if (!high) continue;
+            if (runFont < 0) {
+                if (font < 0 || font >= table.GetSize()) continue;
+                const tagFontMetric& f = table.ElementAt(font);
+                if (f.kind != 0 || !(f.shapingFlags & GCP_GLYPHSHAPE)) continue;
+                runFont = font;
+            }
+            const char b = char(w[i].code & 0xFF);
+            run += CString(&b, 1);
+            chunks.Add(WORD(c));
+            records.Add(WORD(i));
+        }
+        c = GetNextBlock(c);
+    }
+    shape();
+    return 1;
+}
+
+int CWordInfoCollect::ResetWordGlyph(CDC* dc, const CString& face, int charSet, CString& run,
+                                     CWordArray& chunks, CWordArray& records, tagFontMetric& font) {
+    const int n = run.GetLength();
+    if (n == 0) return 0;
+    CFont gdiFont;
+    if (gdiFont.CreateFont(512, 0, 0, 0, FW_NORMAL, 0, 0, 0, BYTE(charSet), OUT_TT_PRECIS, CLIP_TT_ALWAYS,
+                           PROOF_QUALITY, DEFAULT_PITCH, face.GetString())) {
+        CDC memory;
+        memory.CreateCompatibleDC(dc);
+        CFont* old = memory.SelectObject(&gdiFont);
+        std::vector<WCHAR> glyphs(size_t(n) + 1, 0);
+        std::vector<int> dx(size_t(n) + 1, 0);
+        GCP_RESULTS results{};
+        results.lStructSize = sizeof results;
+        results.lpGlyphs = glyphs.data();
+        results.lpDx = dx.data();
+        results.nGlyphs = UINT(n);
+        const DWORD flags = font.shapingFlags | GCP_GLYPHSHAPE;
+        if (memory.GetCharacterPlacement(run.GetString(), n, 10000, &results, flags)) {
+            const int g = std::min<int>(int(results.nGlyphs), n);
+            const int count = std::min<int>(n, std::min<int>(int(chunks.GetSize()), int(records.GetSize())));
+            for (int k = 0; k < count; ++k) {
+                tagWORDINFO* w = GetTextBlockInfo(chunks[k]);
+                if (!w) continue;
+                w[records[k]].showCode = k < g ? WORD(glyphs[size_t(g - 1 - k)]) : 0;
+            }
+            for (int k = 0; k < g; ++k)
+                FontTable().AddGlyphWidth(font, uint16_t(glyphs[size_t(k)]), dx[size_t(k)]);
+        }
+        memory.SelectObject(old);
+    }
+    run.Empty();
+    chunks.RemoveAll();
+    records.RemoveAll();
+    return 1;
 }
 
 int CWordInfoCollect::NewChunk() {
@@ -180,6 +322,7 @@ int CWordInfoCollect::NewChunk() {
         m_free.pop_front();
         std::memset(m_chunks[chunk], 0, size_t(m_capacity) * sizeof(tagWORDINFO));
         m_kinds[chunk] = 0;
+        m_before[chunk].epoch = 0;
         return chunk;
     }
     if (int(m_chunks.size()) >= kMaxChunks) return -1;
@@ -192,6 +335,7 @@ int CWordInfoCollect::NewChunk() {
     }
     m_chunks.push_back(p);
     m_kinds.push_back(0);
+    m_before.emplace_back();
     return int(m_chunks.size()) - 1;
 }
 
@@ -304,12 +448,24 @@ int CWordInfoCollect::InsertPiece(int& chunk, int& record, const tagWORDINFO* re
     if (used + n < m_capacity) {
         std::memmove(w + record + n, w + record, size_t(used - record) * sizeof(tagWORDINFO));
         std::memcpy(w + record, records, size_t(n) * sizeof(tagWORDINFO));
-        m_kinds[chunk] |= KindsOf(records, n);
+        const uint32_t kinds = KindsOf(records, n);
+        m_kinds[chunk] |= kinds;
+        if (kinds) AttributesChanged();
         record += n;
         return n;
     }
     // Split: the text after the position goes to a new chunk A, the new records to a chunk B
-    // linked between the two. Both chunks are had before anything moves.
+    // linked between the two. Both chunks are had before anything moves. At the chunk's end
+    // there is nothing to move and no A is made, so typing at the end leaves no empty chunks.
+    const int moved = used - 1 - record;
+    if (moved == 0) {
+        const int b = NewChunk();
+        if (b < 0) return 0;
+        LinkAfter(chunk, b);
+        chunk = b;
+        record = 1;
+        return InsertPiece(chunk, record, records, n);
+    }
     const int a = NewChunk();
     if (a < 0) return 0;
     const int b = NewChunk();
@@ -319,7 +475,6 @@ int CWordInfoCollect::InsertPiece(int& chunk, int& record, const tagWORDINFO* re
     }
     LinkAfter(chunk, a);
     tagWORDINFO* wa = m_chunks[a];
-    const int moved = used - 1 - record;
     wa[1 + moved] = wa[1];
     std::memcpy(wa + 1, w + record, size_t(moved) * sizeof(tagWORDINFO));
     w[record] = w[used - 1];
@@ -364,6 +519,7 @@ void CWordInfoCollect::RemoveWordInfo(int& chunk, int& record, int n) {
         if (used < 0) break;
         tagWORDINFO* w = m_chunks[cur];
         const int available = used - p - 1;
+        if (KindsOf(w + p, std::min(available, n))) AttributesChanged();
         if (available >= n) {
             std::memmove(w + p, w + p + n, size_t(used - p - n) * sizeof(tagWORDINFO));
             std::memset(w + used - n, 0, size_t(n) * sizeof(tagWORDINFO));
@@ -443,26 +599,58 @@ int CWordInfoCollect::GetEditInfo(EDITINFO* e, const tagWORDINFO* records, int n
     return n;
 }
 
+const CWordInfoCollect::KindsBefore& CWordInfoCollect::Before(int chunk) const {
+    if (m_before[chunk].epoch == m_attributeEpoch) return m_before[chunk];
+    // Back to a chunk whose entry holds (or the chain's start), then forward filling each entry
+    // from its predecessor's entry and records.
+    std::vector<int> path;
+    for (int c = chunk, guard = 0; guard <= int(m_chunks.size()); ++guard) {
+        path.push_back(c);
+        const int prev = m_chunks[c][0].GetShort();
+        if (!Valid(prev) || m_before[prev].epoch == m_attributeEpoch) break;
+        c = prev;
+    }
+    for (size_t k = path.size(); k-- > 0;) {
+        KindsBefore& b = m_before[path[k]];
+        const int prev = m_chunks[path[k]][0].GetShort();
+        if (Valid(prev) && m_before[prev].epoch == m_attributeEpoch) {
+            b = m_before[prev];
+            if (m_kinds[prev]) {
+                const tagWORDINFO* w = m_chunks[prev];
+                const int used = GetCurrBlockUsed(prev);
+                for (int i = 1; i < used - 1; ++i) {
+                    if (!IsAttributeRecord(w[i])) continue;
+                    b.kinds |= 1u << w[i].code;
+                    b.last[w[i].code] = w[i];
+                }
+            }
+        } else {
+            b.kinds = 0;
+        }
+        b.epoch = m_attributeEpoch;
+    }
+    return m_before[chunk];
+}
+
 int CWordInfoCollect::GetCurrentEditInfo(EDITINFO* e, int chunk, int record) const {
     if (m_chunks.empty() || chunk < 0 || !Valid(chunk)) return -1;
-    // Bits of the attribute kinds not met yet; chunks holding none of them are passed over.
+    // Bits of the attribute kinds not met yet: first the chunk itself backwards from the
+    // position, then what the chunks before it hold.
     uint32_t missing = 0;
     for (int kind : kAttributeRunOrder)
         missing |= 1u << kind;
-    int i = std::min(record, GetCurrBlockUsed(chunk) - 1);
-    for (int c = chunk, guard = 0; guard <= int(m_chunks.size()); ++guard) {
-        const tagWORDINFO* w = m_chunks[c];
-        for (; i >= 1; --i) {
-            if (!IsAttributeRecord(w[i]) || !(missing & 1u << w[i].code)) continue;
-            missing &= ~(1u << w[i].code);
-            ApplyAttribute(e, w[i]);
-            if (!missing) return 1;
-        }
-        c = w[0].GetShort();
-        if (!Valid(c)) break;
-        i = m_kinds[c] & missing ? GetCurrBlockUsed(c) - 1 : 0;
+    const tagWORDINFO* w = m_chunks[chunk];
+    for (int i = std::min(record, GetCurrBlockUsed(chunk) - 1); i >= 1; --i) {
+        if (!IsAttributeRecord(w[i]) || !(missing & 1u << w[i].code)) continue;
+        missing &= ~(1u << w[i].code);
+        ApplyAttribute(e, w[i]);
+        if (!missing) return 1;
     }
-    return 0;
+    const KindsBefore& before = Before(chunk);
+    for (int kind : kAttributeRunOrder)
+        if (missing & before.kinds & 1u << kind) ApplyAttribute(e, before.last[kind]);
+    missing &= ~before.kinds;
+    return missing ? 0 : 1;
 }
 
 std::vector<tagWORDINFO> CWordInfoCollect::Collect(int chunkA, int recordA, int chunkB, int recordB) const {

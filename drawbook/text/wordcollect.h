@@ -7,6 +7,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "drawbook/text/weiword.h"
@@ -15,6 +16,9 @@
 #include "platform/base/cstring.h"
 
 class CDrawBook;
+class CDC;
+class CFontMetricCollect;
+struct tagFontMetric;
 
 class CWordInfoCollect {
 public:
@@ -32,6 +36,8 @@ public:
     int ChunkCount() const { return int(m_chunks.size()); }
     const std::deque<short>& FreeList() const { return m_free; }
 
+    // The records of a chunk. Callers may change characters through it; attribute records are
+    // changed through the primitives, which keep the per-chunk summaries of look-ups current.
     tagWORDINFO* GetTextBlockInfo(int chunk) const;
     // Index of the end or link record plus one; -1 for a bad index or a chunk without one.
     int GetCurrBlockUsed(int chunk) const;
@@ -89,6 +95,21 @@ public:
                             unsigned char kind, tagWORDINFO record, CWordChangeJournal* undo, int element,
                             int firstChunk);
 
+    // The font table of the texts (made on first use).
+    CFontMetricCollect& FontTable();
+    // Gives the font records from position A up to B (excluded) the indexes of their fonts in
+    // the table to, looked up or added; negative indexes stay.
+    int ChangeFontID(int chunkA, int recordA, int chunkB, int recordB, CFontMetricCollect* to,
+                     CFontMetricCollect* from);
+    // Sets every character's shown code of the chain to its code, then shapes the runs of
+    // single-byte characters with bit 7 set in one TrueType font that shapes glyphs.
+    int SetRealShowWord(int chunk);
+    // Shapes one run at cell height 512: the k-th character gets the glyph g - 1 - k of the g
+    // glyphs in visual order (0 from g on), each glyph's advance goes into the font's glyph width
+    // table; the run and both lists are emptied. 0 for an empty run.
+    int ResetWordGlyph(CDC* dc, const CString& face, int charSet, CString& run, CWordArray& chunks,
+                       CWordArray& records, tagFontMetric& font);
+
     int GetWeiWordStatus(const EDITINFO* e);
     CWeiWordChange& WeiWordChange() { return m_weiWord; }
     // The values of sections "FORBID HEAD" and "FORBID TAIL" of the settings file.
@@ -103,6 +124,15 @@ private:
     int InsertPiece(int& chunk, int& record, const tagWORDINFO* records, int n);
     // Rebuilds the chunk's mask of attribute kinds from its records.
     void RecountKinds(int chunk);
+    // The last attribute record of each kind before the chunk's first record in its chain.
+    struct KindsBefore {
+        uint64_t epoch = 0; // valid while it equals m_attributeEpoch
+        uint32_t kinds = 0;
+        tagWORDINFO last[18];
+    };
+    const KindsBefore& Before(int chunk) const;
+    // Called when attribute records enter or leave any chain.
+    void AttributesChanged() { ++m_attributeEpoch; }
     // The records from A to B, both included (B not past the record before its chunk's end).
     std::vector<tagWORDINFO> Collect(int chunkA, int recordA, int chunkB, int recordB) const;
     // True when position A comes after position B in the chain.
@@ -116,8 +146,13 @@ private:
     // Per chunk, bit k set when the chunk holds a record of attribute kind k; lets backward scans
     // pass over chunks without the kinds they still look for.
     std::vector<uint32_t> m_kinds;
+    // Per chunk, what a look-up of the attributes in force finds before it; recomputed lazily
+    // after any attribute record was inserted or removed (splits and characters keep it valid).
+    mutable std::vector<KindsBefore> m_before;
+    uint64_t m_attributeEpoch = 1;
     std::deque<short> m_free;
     int m_capacity = kDefaultCapacity;
     CDrawBook* m_book = nullptr;
     CWeiWordChange m_weiWord;
+    std::unique_ptr<CFontMetricCollect> m_fontTable;
 };

@@ -1,9 +1,11 @@
 // Typing n characters one by one through InsertString (at the end, or at random places) into a
 // text that starts with its full attribute runs, then removing them one by one at random places.
 // The rate in characters per second stays about the same for every n: a keystroke's look-up of
-// the attributes in force passes over chunks that hold none of the kinds it still looks for.
+// the attributes in force reads what each chunk's predecessors hold from a per-chunk entry kept
+// until attribute records change, and typing at the end leaves no empty chunks to step over.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 
 #include "drawbook/text/wordcollect.h"
@@ -27,6 +29,8 @@ bool RandomPlace(const CWordInfoCollect& w, std::mt19937& random, int& chunk, in
 
 void Typing(benchmark::State& state, bool atEnd) {
     const int n = int(state.range(0));
+    double typing = 0, removing = 0;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         CWordInfoCollect w;
         std::mt19937 random(7);
@@ -36,17 +40,23 @@ void Typing(benchmark::State& state, bool atEnd) {
         e.height = 4;
         w.AddNewTextBlock(&e);
         int c = e.chunk, r = e.record;
+        const auto t0 = Clock::now();
         for (int i = 0; i < n; ++i) {
             const char letter[2] = {char('a' + i % 26), 0};
             if (!atEnd) RandomPlace(w, random, c, r, false);
             w.InsertString(c, r, &e, letter, 0);
         }
+        const auto t1 = Clock::now();
         for (int i = 0; i < n; ++i) {
             if (!RandomPlace(w, random, c, r, true)) break;
             w.RemoveWordInfo(c, r, 1);
         }
+        typing += std::chrono::duration<double>(t1 - t0).count();
+        removing += std::chrono::duration<double>(Clock::now() - t1).count();
         benchmark::DoNotOptimize(w.ChunkCount());
     }
+    state.counters["typed_per_s"] = double(state.iterations()) * n / typing;
+    state.counters["removed_per_s"] = double(state.iterations()) * n / removing;
     state.SetItemsProcessed(state.iterations() * 2 * n);
     state.SetLabel("characters typed and removed");
 }

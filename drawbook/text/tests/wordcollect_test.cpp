@@ -208,6 +208,27 @@ TEST(WordChunks, FailedAllocationLeavesFormattingAndRemovalsUndone) {
     }
 }
 
+TEST(WordChunks, TypingAtTheEndFillsChunksWithoutLeavingEmptyOnes) {
+    // A full chunk at the caret moves nothing on: only the chunk for the new records is linked.
+    CWordInfoCollect w(16);
+    EDITINFO e = Format(1, 4);
+    const int first = w.AddNewTextBlock(&e);
+    int c = e.chunk, r = e.record;
+    std::string typed;
+    for (int i = 0; i < 200; ++i) {
+        const char letter[2] = {char('a' + i % 26), 0};
+        ASSERT_EQ(w.InsertString(c, r, &e, letter, 0), 1);
+        typed += letter;
+    }
+    EXPECT_EQ(ChainText(w, first), typed);
+    int chunks = 0;
+    for (int k = first; k >= 0; k = w.GetNextBlock(k), ++chunks)
+        EXPECT_GT(w.GetCurrBlockUsed(k), 2) << k;
+    // 30 attribute records and 200 characters, 13 records a chunk at most.
+    EXPECT_LE(chunks, 20);
+    EXPECT_EQ(chunks, w.ChunkCount());
+}
+
 TEST(WordChunks, NoChunkIndexBeyondSixteenBits) {
     CWordInfoCollect w(4); // one character per chunk: each insertion at the end takes two chunks
     const int first = Plain(w, "");
