@@ -188,7 +188,7 @@ TEST(OutlineTrace, FilterAndEdgeCodesMatchBruteForce) {
 TEST(OutlineTrace, FilterRemovesIsolatedPixelsAndFillsIsolatedHoles) {
     Grid g = Square(9);
     g.at(4, 4) = 0; // an isolated hole in the middle
-    g.at(0, 0) = 0; // and a corner pixel with 3 of 9 around it set
+    g.at(0, 0) = 0; // and one corner cut off
     Grid dot(9, 9);
     dot.at(4, 4) = 1;
     for (const Grid* grid : {&g, &dot}) {
@@ -198,8 +198,9 @@ TEST(OutlineTrace, FilterRemovesIsolatedPixelsAndFillsIsolatedHoles) {
         GlobalFree(mask);
         EXPECT_EQ(after[size_t(5) * 11 + 5], grid == &g ? 1 : 0);
         if (grid == &g) {
-            EXPECT_EQ(after[size_t(1) * 11 + 2], 0); // 4 of 9: the pixel next to the cut corner
-            EXPECT_EQ(after[size_t(2) * 11 + 2], 1); // 8 of 9
+            EXPECT_EQ(after[size_t(1) * 11 + 9], 0); // the top-right corner: 4 of 9
+            EXPECT_EQ(after[size_t(1) * 11 + 2], 1); // beside the cut corner: 5 of 9
+            EXPECT_EQ(after[size_t(1) * 11 + 1], 0); // the cut corner: 3 of 9
         }
     }
 }
