@@ -86,10 +86,29 @@ inline LD DistToFigure(LPoint p, const tagFIGURE& f) {
     return best;
 }
 
+// The distance from p to the box of the figure's control points, a lower bound of the distance
+// to the figure.
+inline LD DistToControlBox(LPoint p, const tagFIGURE& f) {
+    const bool bez = f.type == FIGURE_BEZIER;
+    LD lx = std::fmin(f.P0.x, f.P3.x), hx = std::fmax(f.P0.x, f.P3.x);
+    LD ly = std::fmin(f.P0.y, f.P3.y), hy = std::fmax(f.P0.y, f.P3.y);
+    if (bez) {
+        lx = std::fmin(lx, LD(std::fmin(f.P1.x, f.P2.x)));
+        hx = std::fmax(hx, LD(std::fmax(f.P1.x, f.P2.x)));
+        ly = std::fmin(ly, LD(std::fmin(f.P1.y, f.P2.y)));
+        hy = std::fmax(hy, LD(std::fmax(f.P1.y, f.P2.y)));
+    }
+    const LD dx = p.x < lx ? lx - p.x : (p.x > hx ? p.x - hx : 0);
+    const LD dy = p.y < ly ? ly - p.y : (p.y > hy ? p.y - hy : 0);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 inline LD DistToFigures(LPoint p, const CFigureArray& figs) {
     LD best = INFINITY;
-    for (int k = 0; k < figs.GetSizes(); ++k)
-        best = std::fmin(best, DistToFigure(p, figs[k]));
+    for (int k = 0; k < figs.GetSizes(); ++k) {
+        const tagFIGURE f = figs[k];
+        if (DistToControlBox(p, f) < best) best = std::fmin(best, DistToFigure(p, f));
+    }
     return best;
 }
 
