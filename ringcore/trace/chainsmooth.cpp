@@ -120,7 +120,8 @@ void SmoothFigArray(CWnd* progress, CFigureArray& out, CFigureArray& lines, CArr
                     CDWordArray& corners, double tolerance, int intensity) {
     const int n = int(chain.GetSize());
     if (n == 0 || corners.GetSize() == 0) return;
-    if (corners.GetSize() > 1 && corners[corners.GetSize() - 1] == corners[0]) corners.RemoveAt(corners.GetSize() - 1);
+    if (corners.GetSize() > 1 && corners[corners.GetSize() - 1] == corners[0])
+        corners.RemoveAt(corners.GetSize() - 1);
     int r = lines.GetSizes();
     if (r > int(corners.GetSize())) r = int(corners.GetSize());
     if (r == 0) return;

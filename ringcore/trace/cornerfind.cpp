@@ -88,5 +88,6 @@ void GetCornerIndexArray(CArray<CDPoint, CDPoint>& chain, CDWordArray& corners) 
             corners.Add(ExtremeMiddle(chain, at[e], e % 2 == 0));
     }
     std::sort(corners.GetData(), corners.GetData() + corners.GetSize());
-    corners.SetSize(std::unique(corners.GetData(), corners.GetData() + corners.GetSize()) - corners.GetData());
+    corners.SetSize(std::unique(corners.GetData(), corners.GetData() + corners.GetSize()) -
+                    corners.GetData());
 }

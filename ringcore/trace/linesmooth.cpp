@@ -59,8 +59,8 @@ int FarthestFrom(const CArray<CDPoint, CDPoint>& P, int i0, double& E) {
 
 // Steps 2 to 5 on the point list. lineSlack is the factor on the tolerance up to which a
 // piece's fitted line is accepted.
-void SmoothPoints(CWnd* progress, CFigureArray& out, CArray<CDPoint, CDPoint>& P, int closed, double tolerance,
-                  double lineSlack, bool linesOnly) {
+void SmoothPoints(CWnd* progress, CFigureArray& out, CArray<CDPoint, CDPoint>& P, int closed,
+                  double tolerance, double lineSlack, bool linesOnly) {
     const int m = int(P.GetSize());
     const int bar = linesOnly ? 2 : 1;
     CArray<CDPoint, CDPoint> piece;
@@ -132,7 +132,8 @@ void Get3DCurveFromLine(CWnd* progress, CFigureArray& out, CArray<CDPoint, CDPoi
     SmoothPoints(progress, out, points, closed, tolerance, 2, false);
 }
 
-void GetSmoothLineFromLine(CWnd* progress, CFigureArray& out, CFigureArray& in, int closed, double tolerance) {
+void GetSmoothLineFromLine(CWnd* progress, CFigureArray& out, CFigureArray& in, int closed,
+                           double tolerance) {
     SmoothFigures(progress, out, in, closed, tolerance, true);
 }
 

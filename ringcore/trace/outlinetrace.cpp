@@ -58,8 +58,7 @@ void RowProgress(CWnd* progress, int y, int height) {
 // One pass over the inner pixels with copies of the previous, current and next rows as they
 // were before the pass (set: 1, empty or border: 0); newValue(up, row, down, x) gives the new
 // value of pixel x of the current row.
-template <class NewValue>
-void InnerPass(CWnd* progress, const MaskLock& m, NewValue newValue) {
+template <class NewValue> void InnerPass(CWnd* progress, const MaskLock& m, NewValue newValue) {
     const int w = m.W(), h = m.H();
     if (w < 3 || h < 3) return;
     std::vector<BYTE> up(size_t(w), 0), row(size_t(w), 0), down(size_t(w), 0);
@@ -151,8 +150,8 @@ void SetEdgeInfo(CWnd* progress, HGLOBAL mask, int width, int height) {
     });
 }
 
-int GetEdgePath(CWnd* progress, HGLOBAL mask, CArray<CDPoint, CDPoint>& chain, int width, int height, int& row,
-                int& column) {
+int GetEdgePath(CWnd* progress, HGLOBAL mask, CArray<CDPoint, CDPoint>& chain, int width, int height,
+                int& row, int& column) {
     const MaskLock m(mask, width, height);
     if (!m.Ok()) return 0;
     const int w = m.W(), h = m.H();

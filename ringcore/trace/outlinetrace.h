@@ -39,8 +39,8 @@ void SetEdgeInfo(CWnd* progress, HGLOBAL mask, int width, int height);
 // walked with the pixel on the right when rows grow downward; the sides it passes are taken.
 // Returns 1 when a chain was appended, 0 when no untaken side is left at or after the scan
 // position.
-int GetEdgePath(CWnd* progress, HGLOBAL mask, CArray<CDPoint, CDPoint>& chain, int width, int height, int& row,
-                int& column);
+int GetEdgePath(CWnd* progress, HGLOBAL mask, CArray<CDPoint, CDPoint>& chain, int width, int height,
+                int& row, int& column);
 
 // Fills figures with the closed figure sequence of one chain, or leaves it alone when the chain
 // is empty or its box is smaller than 4 tL^2 (tL = 1.2, 1.8, 2.4 for intensity 0, 1, 2, else

@@ -40,8 +40,8 @@ void AddStripeRing(CWnd* progress, CRingArray& rings, double yM, const CArray<CD
     rings.AddNewRing(fitted);
 }
 
-void StripeBand(CWnd* progress, CRingArray& rings, const std::vector<int64_t>& sums, int b0, int b1, int width,
-                int lineMode, double scale) {
+void StripeBand(CWnd* progress, CRingArray& rings, const std::vector<int64_t>& sums, int b0, int b1,
+                int width, int lineMode, double scale) {
     const double yM = -scale * double((int64_t(b0) + b1) / 2);
     CArray<CDPoint, CDPoint> run;
     run.SetSize(0, 256);

@@ -94,7 +94,8 @@ void BM_Get3DCurveFromLine(benchmark::State& state) {
         Get3DCurveFromLine(nullptr, out, in, 1, 0.01);
         figures = out.GetSizes();
     }
-    state.counters["points/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["points/s"] =
+        benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["figures"] = figures;
 }
 BENCHMARK(BM_Get3DCurveFromLine)

@@ -54,7 +54,8 @@ TEST(ChainSmooth, LinesMeetAtTheirCrossingOrGetAConnectingLine) {
         EXPECT_TRUE(outlinetest::JoinsEndToEnd(out, true));
         ASSERT_EQ(out.GetSizes(), gap < 4 ? 3 : 4) << gap;
         EXPECT_TRUE(out[1].P0.x == 10 && out[1].P0.y == 0) << gap;
-        EXPECT_EQ(out[1].P3.y, gap < 4 ? 10 : gap);
+        const CDPoint end = out[1].P3;
+        EXPECT_EQ(end.y, gap < 4 ? 10 : gap);
     }
 }
 
@@ -130,7 +131,8 @@ TEST(ChainSmooth, TracedDiscIsOneClosedCurveRun) {
 // A figure eight of lines: a 10 x 10 loop and a 1 x 1 loop crossing at one point. The small
 // loop's box (1) is below 0.2 of the large one's (100) and is dropped.
 TEST(ChainSmooth, FigureEightKeepsItsLargeLoop) {
-    const std::vector<CDPoint> pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0.5}, {-0.5, 0.5}, {-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.2}};
+    const std::vector<CDPoint> pts{{0, 0},      {10, 0},      {10, 10},    {0, 10},   {0, 0.5},
+                                   {-0.5, 0.5}, {-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.2}};
     CFigureArray eight;
     for (size_t i = 0; i < pts.size(); ++i)
         eight.Add(LineFigure(pts[i], pts[(i + 1) % pts.size()]));

@@ -57,7 +57,8 @@ TEST(CornerDetection, SquareCornersAtItsVertices) {
         std::rotate(sq.begin(), sq.begin() + perSide / 2, sq.end());
         const std::vector<DWORD> c = Corners(sq);
         const int h = perSide / 2;
-        EXPECT_EQ(c, (std::vector<DWORD>{DWORD(h), DWORD(h + perSide), DWORD(h + 2 * perSide), DWORD(h + 3 * perSide)}))
+        EXPECT_EQ(c, (std::vector<DWORD>{DWORD(h), DWORD(h + perSide), DWORD(h + 2 * perSide),
+                                         DWORD(h + 3 * perSide)}))
             << perSide;
     }
     // A traced chain starts at a vertex and repeats it at its end: the flagging does not wrap,

@@ -106,8 +106,9 @@ TEST(LineSmooth, RandomPolylinesAndCirclesStayNearThePolyline) {
     double worstOut[3] = {0, 0, 0}, worstPoly[3] = {0, 0, 0};
     for (int trial = 0; trial < 12; ++trial) {
         const bool circle = trial % 2 == 0;
-        const std::vector<CDPoint> pts =
-            circle ? CirclePoints(0.5 + trial * 1.7, 0.02, CDPoint(trial * 10, 3)) : RandomPolyline(rng, 300, 0.05 + 0.1 * trial);
+        const std::vector<CDPoint> pts = circle
+                                             ? CirclePoints(0.5 + trial * 1.7, 0.02, CDPoint(trial * 10, 3))
+                                             : RandomPolyline(rng, 300, 0.05 + 0.1 * trial);
         for (int form = 0; form < 3; ++form) {
             CFigureArray out;
             if (form == 0) {
@@ -150,8 +151,9 @@ TEST(LineSmooth, RandomPolylinesAndCirclesStayNearThePolyline) {
     }
     const char* names[3] = {"figures", "points", "lines only"};
     for (int form = 0; form < 3; ++form)
-        std::printf("  %-10s at 0.01: output up to %.4f from the polyline, its points up to %.4f from the output\n",
-                    names[form], worstOut[form], worstPoly[form]);
+        std::printf(
+            "  %-10s at 0.01: output up to %.4f from the polyline, its points up to %.4f from the output\n",
+            names[form], worstOut[form], worstPoly[form]);
 }
 
 // A piece whose least-squares line deviates by 1.5 tolerances: one line from the point-array

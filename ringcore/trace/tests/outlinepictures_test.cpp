@@ -150,13 +150,14 @@ TEST(OutlinePictures, RingsEncloseEachColourAndCountItsRegionsLikePotrace) {
                 const tracetest::RingMeasure m = tracetest::Measure(rings);
                 EXPECT_EQ(m.regions.outer, want.outer) << name << " level " << level;
                 EXPECT_EQ(m.regions.holes, want.holes) << name << " level " << level;
-                EXPECT_NEAR(double(m.evenOddArea), double(g.Area()), double(m.perimeter) * lineTolerance[level])
+                EXPECT_NEAR(double(m.evenOddArea), double(g.Area()),
+                            double(m.perimeter) * lineTolerance[level])
                     << name << " level " << level << " perimeter " << double(m.perimeter);
                 for (int r = 0; r < rings.GetRingNumbers(); ++r)
                     nodes[level] += rings.GetRingFigureNumber(r);
             }
-            std::printf("  %-28s nodes %6d %6d %6d   potrace %6d\n", name.c_str(), nodes[0], nodes[1], nodes[2],
-                        PotraceNodes(g));
+            std::printf("  %-28s nodes %6d %6d %6d   potrace %6d\n", name.c_str(), nodes[0], nodes[1],
+                        nodes[2], PotraceNodes(g));
         }
     }
 }

@@ -88,7 +88,8 @@ TEST(OutlineTrace, FilledSquareIsOneOutlineOfFourLines) {
             for (int k = 0; k < 4; ++k) {
                 const tagFIGURE f = rings.GetFigure(0, k);
                 EXPECT_EQ(f.type, FIGURE_LINE);
-                corners.push_back({f.P0.x, f.P0.y});
+                const CDPoint p = f.P0;
+                corners.push_back({p.x, p.y});
             }
             std::sort(corners.begin(), corners.end());
             const std::vector<std::pair<double, double>> want{{0, 0}, {0, 20}, {20, 0}, {20, 20}};
@@ -108,10 +109,12 @@ TEST(OutlineTrace, SquareRingGivesTwoChainsTheHoleStartingAtABottomSide) {
     const Traced t = Chains(g);
     ASSERT_EQ(t.chains.size(), 2u);
     // Outer: the top side of mask pixel (1, 1), walked to +x.
-    EXPECT_TRUE(t.chains[0][0].x == 1 && t.chains[0][0].y == 1 && t.chains[0][1].x == 2 && t.chains[0][1].y == 1);
+    EXPECT_TRUE(t.chains[0][0].x == 1 && t.chains[0][0].y == 1 && t.chains[0][1].x == 2 &&
+                t.chains[0][1].y == 1);
     // Hole: found at mask pixel (7, 6), the hole's upper neighbour in its first column, whose
     // top side is taken; its bottom side runs from (8, 7) to (7, 7).
-    EXPECT_TRUE(t.chains[1][0].x == 8 && t.chains[1][0].y == 7 && t.chains[1][1].x == 7 && t.chains[1][1].y == 7);
+    EXPECT_TRUE(t.chains[1][0].x == 8 && t.chains[1][0].y == 7 && t.chains[1][1].x == 7 &&
+                t.chains[1][1].y == 7);
     for (const auto& c : t.chains) {
         EXPECT_TRUE(c.front().x == c.back().x && c.front().y == c.back().y);
     }
@@ -131,6 +134,13 @@ TEST(OutlineTrace, PixelsTouchingAtACornerAreOneChain) {
         EXPECT_EQ(t.chains.size(), 1u) << rows[0];
     }
     EXPECT_EQ(Chains(FromText({"#.#"})).chains.size(), 2u);
+    // At the shared corner the walk turns left onto the second pixel's top side, not straight
+    // down its left side.
+    const Traced t = Chains(FromText({"#.", ".#"}));
+    const std::vector<CDPoint> want{{1, 1}, {2, 1}, {2, 2}, {3, 2}, {3, 3}, {2, 3}, {2, 2}, {1, 2}, {1, 1}};
+    ASSERT_EQ(t.chains[0].size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_TRUE(t.chains[0][i].x == want[i].x && t.chains[0][i].y == want[i].y) << i;
 }
 
 Grid RandomGrid(int w, int h, unsigned seed, int percent) {
@@ -213,8 +223,9 @@ TEST(OutlineTrace, SmallOutlinesAreDroppedByTheLineTolerance) {
         int w, h, intensity;
         int rings;
     };
-    for (const Case& c : {Case{2, 2, 3, 1}, Case{2, 2, -1, 1}, Case{2, 2, 0, 0}, Case{2, 3, 0, 1}, Case{2, 3, 1, 0},
-                          Case{3, 4, 1, 0}, Case{4, 4, 1, 1}, Case{4, 4, 2, 0}, Case{5, 5, 2, 1}}) {
+    for (const Case& c :
+         {Case{2, 2, 3, 1}, Case{2, 2, -1, 1}, Case{2, 2, 0, 0}, Case{2, 3, 0, 1}, Case{2, 3, 1, 0},
+          Case{3, 4, 1, 0}, Case{4, 4, 1, 1}, Case{4, 4, 2, 0}, Case{5, 5, 2, 1}}) {
         Grid g(c.w + 4, c.h + 4);
         for (int y = 2; y < 2 + c.h; ++y)
             for (int x = 2; x < 2 + c.w; ++x)

@@ -145,8 +145,8 @@ TEST(PointFit, PartCopiesWrapAround) {
         int a, b;
         std::vector<double> xs;
     };
-    for (const Case& c : {Case{1, 3, {1, 2}}, Case{3, 1, {3, 4, 0}}, Case{2, 2, {2, 3, 4, 0, 1}}, Case{0, 5, {0, 1, 2, 3, 4}},
-                          Case{4, 0, {4}}, Case{-1, 2, {}}, Case{5, 2, {}}}) {
+    for (const Case& c : {Case{1, 3, {1, 2}}, Case{3, 1, {3, 4, 0}}, Case{2, 2, {2, 3, 4, 0, 1}},
+                          Case{0, 5, {0, 1, 2, 3, 4}}, Case{4, 0, {4}}, Case{-1, 2, {}}, Case{5, 2, {}}}) {
         CArray<CDPoint, CDPoint> out;
         GetPartPointArray(out, chain, c.a, c.b);
         ASSERT_EQ(size_t(out.GetSize()), c.xs.size()) << c.a << "," << c.b;
@@ -213,7 +213,8 @@ std::vector<std::vector<CDPoint>> SampleRuns() {
     }
     std::vector<CDPoint> loop;
     for (int i = 0; i <= 64; ++i)
-        loop.push_back(CDPoint(10 * std::cos(i * 6.283185307179586 / 64), 10 * std::sin(i * 6.283185307179586 / 64)));
+        loop.push_back(
+            CDPoint(10 * std::cos(i * 6.283185307179586 / 64), 10 * std::sin(i * 6.283185307179586 / 64)));
     runs.push_back(loop); // first point equals last
     return runs;
 }

@@ -47,7 +47,8 @@ TEST(StripeImage, BandsGapsAndTheLastBandCutAtTheHeight) {
         std::vector<double> middles, halfThickness; // in rows
     };
     const double scale = 0.5;
-    for (const Case& c : {Case{10, 4, 2, {2, 8}, {2, 2}}, Case{6, 4, 0, {2, 5}, {2, 1}}, Case{10, 10, 0, {5}, {5}}}) {
+    for (const Case& c :
+         {Case{10, 4, 2, {2, 8}, {2, 2}}, Case{6, 4, 0, {2, 5}, {2, 1}}, Case{10, 10, 0, {5}, {5}}}) {
         HDIB pic = Grey(12, c.height, 0); // black
         for (int lineMode : {0, 1}) {
             CRingArray rings;
@@ -94,7 +95,8 @@ TEST(StripeImage, ReverseSumsBrightnessAndRunsEndAtWhiteColumns) {
     EXPECT_EQ(none.GetRingNumbers(), 0);
     GlobalFree(black);
     // Columns 1-2 and 5-6 dark: two stripes per band.
-    HDIB bars = testdib::Grey(8, 6, [](int x, int) { return x == 1 || x == 2 || x == 5 || x == 6 ? 40 : 255; });
+    HDIB bars =
+        testdib::Grey(8, 6, [](int x, int) { return x == 1 || x == 2 || x == 5 || x == 6 ? 40 : 255; });
     CRingArray rings, reversed;
     StripeImage(nullptr, rings, bars, 6, 0, 0, 0, 1.0);
     StripeImage(nullptr, reversed, bars, 6, 0, 0, 1, 1.0);
