@@ -143,14 +143,6 @@ TEST(OutlineTrace, PixelsTouchingAtACornerAreOneChain) {
         EXPECT_TRUE(t.chains[0][i].x == want[i].x && t.chains[0][i].y == want[i].y) << i;
 }
 
-Grid RandomGrid(int w, int h, unsigned seed, int percent) {
-    Grid g(w, h);
-    std::mt19937 rng(seed);
-    for (auto& v : g.ink)
-        v = int(rng() % 100) < percent;
-    return g;
-}
-
 // The filter and the edge codes against their definitions on the mask before the pass, with
 // any non-zero byte set and the border empty whatever it holds.
 TEST(OutlineTrace, FilterAndEdgeCodesMatchBruteForce) {
