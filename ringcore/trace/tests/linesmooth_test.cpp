@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <random>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "geombase/lines.h"
@@ -53,18 +55,59 @@ struct Deviation {
     double outToPoly = 0, polyToOut = 0;
 };
 
+// Segments in a grid of square cells, for distances up to the cell's side: a query looks at the
+// 3 x 3 cells around it and answers the side when nothing is nearer.
+class SegmentGrid {
+public:
+    explicit SegmentGrid(double cell) : m_cell(cell) {}
+    void Add(LPoint a, LPoint b) {
+        const size_t id = m_segments.size();
+        m_segments.push_back({a, b});
+        const long x0 = Cell(std::fmin(a.x, b.x)), x1 = Cell(std::fmax(a.x, b.x));
+        const long y0 = Cell(std::fmin(a.y, b.y)), y1 = Cell(std::fmax(a.y, b.y));
+        for (long x = x0; x <= x1; ++x)
+            for (long y = y0; y <= y1; ++y)
+                m_cells[Key(x, y)].push_back(id);
+    }
+    double Dist(LPoint p) const {
+        LD best = m_cell;
+        const long cx = Cell(p.x), cy = Cell(p.y);
+        for (long x = cx - 1; x <= cx + 1; ++x)
+            for (long y = cy - 1; y <= cy + 1; ++y) {
+                const auto it = m_cells.find(Key(x, y));
+                if (it == m_cells.end()) continue;
+                for (size_t id : it->second)
+                    best = std::fmin(best,
+                                     ringtest::DistToSegment(p, m_segments[id].first, m_segments[id].second));
+            }
+        return double(best);
+    }
+
+private:
+    long Cell(LD v) const { return long(std::floor(v / m_cell)); }
+    static long long Key(long x, long y) { return (static_cast<long long>(x) << 32) ^ (y & 0xffffffffLL); }
+    double m_cell;
+    std::vector<std::pair<LPoint, LPoint>> m_segments;
+    std::unordered_map<long long, std::vector<size_t>> m_cells;
+};
+
 // Largest distance from the output (densely sampled) to the polyline and from the polyline's
-// points to the output.
-Deviation Measure(const CFigureArray& out, const std::vector<CDPoint>& pts, bool closed) {
-    std::vector<LPoint> poly;
-    for (const CDPoint& p : pts)
-        poly.push_back(ringtest::L(p));
+// points to the output, measured up to `upTo`.
+Deviation Measure(const CFigureArray& out, const std::vector<CDPoint>& pts, bool closed, double upTo = 0.2) {
+    SegmentGrid poly(upTo), figures(upTo);
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+        poly.Add(ringtest::L(pts[i]), ringtest::L(pts[i + 1]));
+    if (closed && pts.size() > 2) poly.Add(ringtest::L(pts.back()), ringtest::L(pts[0]));
     Deviation d;
-    for (int k = 0; k < out.GetSizes(); ++k)
-        for (const LPoint& s : outlinetest::Samples(out[k], 100))
-            d.outToPoly = std::fmax(d.outToPoly, double(outlinetest::DistToPolyline(s, poly, closed)));
-    for (const LPoint& p : poly)
-        d.polyToOut = std::fmax(d.polyToOut, double(outlinetest::DistToFigures(p, out)));
+    for (int k = 0; k < out.GetSizes(); ++k) {
+        const std::vector<LPoint> s = outlinetest::Samples(out[k], 100);
+        for (size_t i = 0; i < s.size(); ++i) {
+            d.outToPoly = std::fmax(d.outToPoly, poly.Dist(s[i]));
+            if (i + 1 < s.size()) figures.Add(s[i], s[i + 1]);
+        }
+    }
+    for (const CDPoint& p : pts)
+        d.polyToOut = std::fmax(d.polyToOut, figures.Dist(ringtest::L(p)));
     return d;
 }
 
@@ -168,9 +211,9 @@ TEST(LineSmooth, PointArrayFormAcceptsALineUpToTwiceTheTolerance) {
     CFigureArray in;
     Polyline(in, pts, false);
     Get3DCurveFromLine(nullptr, byFigures, in, 0, 1.0);
-    EXPECT_GT(Measure(byFigures, pts, false).polyToOut, 0);
-    EXPECT_LT(Measure(byFigures, pts, false).polyToOut, 1.0);
-    EXPECT_GT(Measure(byPoints, pts, false).polyToOut, 1.0);
+    EXPECT_GT(Measure(byFigures, pts, false, 5).polyToOut, 0);
+    EXPECT_LT(Measure(byFigures, pts, false, 5).polyToOut, 1.0);
+    EXPECT_GT(Measure(byPoints, pts, false, 5).polyToOut, 1.0);
     // A piece whose farthest point is nearer than 2 tolerances is one line however it bends.
     const std::vector<CDPoint> hook{{0, 0}, {1, 1}, {1.8, 0.2}};
     CArray<CDPoint, CDPoint> h = ToArray(hook);
