@@ -175,6 +175,19 @@ TEST(CurveFit, StraightRunIsOneLineAndDirectionsChangeNothing) {
     GetCurve(nullptr, b, wave, 0.1, CDPoint(1e9, -3), CDPoint(NAN, 2));
     EXPECT_TRUE(SameFigures(a, b));
     EXPECT_GT(a.GetSizes(), 1);
+    // Runs of 0, 1 and 2 points: nothing, then the chord.
+    for (int n = 0; n <= 2; ++n) {
+        CArray<CDPoint, CDPoint> tiny;
+        for (int i = 0; i < n; ++i)
+            tiny.Add(CDPoint(i, 2 * i));
+        CFigureArray got;
+        GetCurve(nullptr, got, tiny, 0.1, CDPoint(), CDPoint());
+        ASSERT_EQ(got.GetSizes(), n == 0 ? 0 : 1) << n;
+        if (n > 0) {
+            const CDPoint end = got[0].P3;
+            EXPECT_TRUE(got[0].type == FIGURE_LINE && end.x == n - 1 && end.y == 2 * (n - 1));
+        }
+    }
 }
 
 // The ends of the figures (within the pieces' tolerance of a break point) show where a run was
