@@ -87,7 +87,8 @@ TEST(PointFit, LeastSquareLineAgreesWithALongDoubleRegression) {
         ASSERT_LT(ringtest::Dist(ringtest::L(f.P3), want.p3), scale) << trial;
         LD largest = -1;
         for (int i = 0; i < n; ++i)
-            largest = std::fmax(largest, ringtest::DistToSegment(ringtest::L(run[size_t(i)]), want.p0, want.p3));
+            largest =
+                std::fmax(largest, ringtest::DistToSegment(ringtest::L(run[size_t(i)]), want.p0, want.p3));
         EXPECT_NEAR(dev, double(largest), double(scale) * 10) << trial;
         if (largest > 1e-6) {
             EXPECT_NEAR(ringtest::DistToSegment(ringtest::L(run[size_t(index)]), want.p0, want.p3), largest,
