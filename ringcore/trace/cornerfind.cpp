@@ -1,0 +1,93 @@
+// Corner detection: cornerness from window mean directions, peak selection with flagged
+// neighbourhoods, and the fallback to the extreme points.
+#include "ringcore/trace/cornerfind.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "geombase/lines.h"
+
+namespace {
+
+constexpr double kEps = 1e-5;
+
+// The middle of the run of points around `at` whose coordinate lies within 1e-5 of its own,
+// walking cyclically both ways.
+DWORD ExtremeMiddle(const CArray<CDPoint, CDPoint>& chain, int at, bool useX) {
+    const int n = int(chain.GetSize());
+    auto coord = [&](int i) { return useX ? chain[i].x : chain[i].y; };
+    const double v = coord(at);
+    int s = at, e = at;
+    for (int i = (at + n - 1) % n; i != at && std::fabs(coord(i) - v) <= kEps; i = (i + n - 1) % n)
+        s = i;
+    for (int i = (at + 1) % n; i != at && std::fabs(coord(i) - v) <= kEps; i = (i + 1) % n)
+        e = i;
+    if (s <= e) return DWORD((int64_t(s) + e) / 2);
+    return DWORD(((int64_t(s) + e + n) / 2) % n);
+}
+
+} // namespace
+
+void GetCornerIndexArray(CArray<CDPoint, CDPoint>& chain, CDWordArray& corners) {
+    const int n = int(chain.GetSize());
+    if (n == 0) return;
+    const INT_PTR startSize = corners.GetSize();
+    const int k = n < 96 ? n / 4 : 24;
+    if (k > 0) {
+        std::vector<double> corner(static_cast<size_t>(n));
+        double mean = 0;
+        const CDPoint origin(0, 0);
+        for (int i = 0; i < n; ++i) {
+            const CDPoint p = chain[i];
+            CDPoint F(0, 0), B(0, 0);
+            for (int v = 1; v <= k; ++v) {
+                F += UnitStep(chain[(i + v) % n] - p, kEps);
+                B += UnitStep(chain[((i - v) % n + n) % n] - p, kEps);
+            }
+            F = F / double(k);
+            B = B / double(k);
+            CDPoint foot;
+            corner[size_t(i)] = GetDistPtToDefineLine(origin, B, F, foot);
+            mean += corner[size_t(i)];
+        }
+        mean /= n;
+        std::vector<char> flag(size_t(n), 0);
+        for (;;) {
+            int p = -1;
+            double best = 0;
+            for (int i = 0; i < n; ++i)
+                if (!flag[size_t(i)] && (p < 0 || corner[size_t(i)] > best)) {
+                    best = corner[size_t(i)];
+                    p = i;
+                }
+            if (p < 0 || !(best > mean) || best < 0.5) break;
+            corners.Add(DWORD(p));
+            int i = p;
+            for (; i < n; ++i) {
+                flag[size_t(i)] = 1;
+                if (corner[size_t(i)] < mean - kEps) break;
+            }
+            if (i == n) break;
+            for (i = p; i >= 0; --i) {
+                flag[size_t(i)] = 1;
+                if (corner[size_t(i)] <= mean - kEps) break;
+            }
+        }
+    }
+    if (corners.GetSize() == startSize) {
+        int at[4] = {0, 0, 0, 0}; // smallest x, smallest y, largest x, largest y
+        for (int i = 1; i < n; ++i) {
+            const CDPoint p = chain[i];
+            if (p.x < chain[at[0]].x) at[0] = i;
+            if (p.y < chain[at[1]].y) at[1] = i;
+            if (p.x > chain[at[2]].x) at[2] = i;
+            if (p.y > chain[at[3]].y) at[3] = i;
+        }
+        for (int e = 0; e < 4; ++e)
+            corners.Add(ExtremeMiddle(chain, at[e], e % 2 == 0));
+    }
+    std::sort(corners.GetData(), corners.GetData() + corners.GetSize());
+    corners.SetSize(std::unique(corners.GetData(), corners.GetData() + corners.GetSize()) -
+                    corners.GetData());
+}
