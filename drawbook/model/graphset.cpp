@@ -289,8 +289,7 @@ int CGraphSet::AddRingArray(int page, CRingArray& rings, CDRect& rect, tagELEATT
     g.pRings = new CRingArray;
     g.pRings->Add(rings);
     const int id = m_arrGraph.Add(g);
-    // An outline is listed on no page: no element record carries it.
-    if (status != kGraphOutline) m_PageIndex.AddAnKey(page, id);
+    m_PageIndex.AddAnKey(page, id);
     if (outline >= 0) m_OutlineOwner.AddAnKey(outline, id);
     return id;
 }
@@ -332,7 +331,7 @@ int CGraphSet::ChangeRingArray(int page, int id, CRingArray& rings, CDRect& rect
     h.bCached = 0;
     h.pRings = new CRingArray;
     h.pRings->Add(rings);
-    if (status != kGraphOutline) m_PageIndex.AddAnKey(page, id);
+    m_PageIndex.AddAnKey(page, id);
     if (outline >= 0) m_OutlineOwner.AddAnKey(outline, id);
     return id;
 }
