@@ -1,4 +1,6 @@
 // The graph element body of the document and the older-format graph section.
+#include <cmath>
+
 #include "drawbook/model/bodyio.h"
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
@@ -6,6 +8,14 @@
 #include "ringcore/model/ringarray.h"
 
 using namespace body;
+
+namespace {
+
+// The widest line a document may carry (a kilometre). The outline of a wider line is not
+// rebuilt in bounded time, so a body holding one counts as damaged there.
+constexpr double kMaxStoredLineWidth = 1e6;
+
+} // namespace
 
 DWORD CGraphSet::WriteEle(CArchive& ar, int id) {
     if (!IsGraphExist(id)) return 0;
@@ -42,6 +52,7 @@ DWORD CGraphSet::ReadEle(CArchive& ar, int& id) {
     attr.colorIndex = ReadInt(ar);
     attr.reserved = ReadInt(ar);
     attr.lineWidth = ReadDouble(ar);
+    if (!std::isfinite(attr.lineWidth) || std::fabs(attr.lineWidth) > kMaxStoredLineWidth) throw CBodyEnd{};
     CRingArray rings;
     try {
         rings.ReadFromFile(ar);

@@ -1,6 +1,7 @@
 // The document body: the bytes of an empty drawing, round trips, bodies of older versions laid
 // out by the test writer, unknown chunks, and bodies cut short or holding counts beyond their
 // bytes.
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -399,6 +400,18 @@ TEST(BodyRead, CountsBeyondTheBytesLeftEndTheBody) {
              b.I32(1).I32(1).I32(0).U16(4).U16(0).I32(0).F64(0).I32(1).Raw(std::string(220, '\0'));
              b.I32(1 << 28); // point count
          }},
+        {"line width beyond a kilometre", [](Bytes& b) {
+             b.Header(2, 12, 256).I32(0);
+             OldGraphEle e;
+             e.width = 1.5e144;
+             e.Write(b, 115);
+         }},
+        {"line width not a number", [](Bytes& b) {
+             b.Header(2, 12, 256).I32(0);
+             OldGraphEle e;
+             e.width = std::nan("");
+             e.Write(b, 115);
+         }},
         {"rings", [](Bytes& b) {
              b.Header(2, 12, 256).I32(0);
              b.I32(1).I32(0).I32(0).I32(0).Zeros(44).I32(-1);
@@ -437,6 +450,23 @@ TEST(BodyRead, BodyCutAtEveryByteKeepsWhatWasRead) {
         previous = n;
     }
     EXPECT_EQ(previous, total); // the end chunk alone missing
+}
+
+} // namespace
+
+namespace {
+
+TEST(BodyRead, LineWidthOfAKilometreIsTheWidestRead) {
+    for (auto [width, kept] : {std::pair{1e6, 1}, std::pair{1.000001e6, 0}, std::pair{-1e6, 1}}) {
+        SCOPED_TRACE(width);
+        OldBody body;
+        OldGraphEle e;
+        e.width = width;
+        body.pages = {{e}};
+        CDrawBook d;
+        ReadBody(d, body.Bytes_());
+        EXPECT_EQ(CountElements(d), kept);
+    }
 }
 
 } // namespace
