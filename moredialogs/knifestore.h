@@ -1,6 +1,7 @@
 // Knives (engraving and routing tools): the knife record `tagGRAVEKNIFEPARA` (116 bytes, kept in
-// DrawBook, whose documents store it), the knife library "knifeset.cfg" of the language folder, the engraving-mode files of the program
-// folder and the name of the engraving output-file settings file.
+// DrawBook, whose documents store it), the knife library "knifeset.cfg" of the language folder,
+// the engraving-mode files of the program folder and the name of the engraving output-file
+// settings file.
 //
 // Knife library: bytes 0..195 the active style (the first 196 bytes of a tagGRAVEKNIFESTYLE),
 // 196 the active knife, int32 count at 312 (deleted knives included), then one knife per

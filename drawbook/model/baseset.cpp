@@ -37,7 +37,9 @@ CBaseSet::CBaseSet(CDrawBook* owner) : m_pDrawBook(owner) {
 
 CBaseSet::~CBaseSet() = default;
 
-int CBaseSet::GetSetType() { return kSetBase; }
+int CBaseSet::GetSetType() {
+    return kSetBase;
+}
 
 void CBaseSet::DrawPage(CDC* dc, CDrawOutput* output, CDRect& clip, int page) {
     for (int node = m_PageIndex.GetFirstKeyPos(page); node; node = m_PageIndex.GetNextKeyPos(node))
@@ -66,7 +68,9 @@ void CBaseSet::OnMouseMove(CView*, CDrawOutput*, UINT, CDPoint&, int) {}
 void CBaseSet::OnKeyDown(CView*, CDrawOutput*, UINT, UINT, UINT, int) {}
 void CBaseSet::OnChar(CView*, CDrawOutput*, UINT, UINT, UINT, int) {}
 
-CDRect CBaseSet::GetEleRectOut(int) { return CDRect(); }
+CDRect CBaseSet::GetEleRectOut(int) {
+    return CDRect();
+}
 
 int CBaseSet::GetCursorStatus(CDPoint& point, double tolerance, int, int index) {
     return GetRectStatus(GetEleRectOut(index), point, tolerance);
@@ -77,18 +81,32 @@ int CBaseSet::IsPointOnIt(CDPoint point, double, int index) {
 }
 
 void CBaseSet::ChangeSelColorIndex(int, int) {}
-int CBaseSet::Trans2DimSelected(int, CMatric*) { return 1; }
-int CBaseSet::GetTransMatric(CMatric&, int) { return 0; }
-int CBaseSet::CopyEleToDest(CDrawBook*, int, int, int) { return 1; }
-int CBaseSet::AddSelTextIDArray(int, CWordArray&) { return 0; }
+int CBaseSet::Trans2DimSelected(int, CMatric*) {
+    return 1;
+}
+int CBaseSet::GetTransMatric(CMatric&, int) {
+    return 0;
+}
+int CBaseSet::CopyEleToDest(CDrawBook*, int, int, int) {
+    return 1;
+}
+int CBaseSet::AddSelTextIDArray(int, CWordArray&) {
+    return 0;
+}
 void CBaseSet::DelTextIntersect(int) {}
 void CBaseSet::PrepareCutData(CWnd*, int, CCutGraphSet*, tagCUTOUTPARA&) {}
-DWORD CBaseSet::ReadEle(CArchive&, int&) { return 0; }
-DWORD CBaseSet::WriteEle(CArchive&, int) { return 0; }
+DWORD CBaseSet::ReadEle(CArchive&, int&) {
+    return 0;
+}
+DWORD CBaseSet::WriteEle(CArchive&, int) {
+    return 0;
+}
 void CBaseSet::MoveEle(int, CDPoint) {}
 void CBaseSet::StretchEle(int, CDPoint, double, double) {}
 void CBaseSet::StretchEle(int, CDRect&, CDRect&, int) {}
-int CBaseSet::RemoveEle(int) { return 1; }
+int CBaseSet::RemoveEle(int) {
+    return 1;
+}
 void CBaseSet::GetRealPureGraphRing(CRingArray&, int) {}
 
 int CBaseSet::GetAllEleIDArray(CWordArray& out, int page) {
@@ -99,6 +117,10 @@ int CBaseSet::GetAllEleIDArray(CWordArray& out, int page) {
     return int(out.GetSize());
 }
 
-void CBaseSet::ClearMyself() { m_PageIndex.Reset(128); }
+void CBaseSet::ClearMyself() {
+    m_PageIndex.Reset(128);
+}
 
-int CBaseSet::AddNewTransMatric(CMatric& matrix) { return m_arrMatric.Add(matrix); }
+int CBaseSet::AddNewTransMatric(CMatric& matrix) {
+    return m_arrMatric.Add(matrix);
+}

@@ -42,8 +42,12 @@ inline void CheckCount(CArchive& ar, int64_t count, int64_t size) {
     if (count > 0 && uint64_t(count) * uint64_t(size) > ar.GetRemaining()) throw CBodyEnd{};
 }
 
-inline void WriteInt(CArchive& ar, int32_t v) { ar << int(v); }
-inline void WriteDouble(CArchive& ar, double v) { ar << v; }
+inline void WriteInt(CArchive& ar, int32_t v) {
+    ar << int(v);
+}
+inline void WriteDouble(CArchive& ar, double v) {
+    ar << v;
+}
 inline void WriteBytes(CArchive& ar, const void* p, UINT n) {
     if (n) ar.Write(p, n);
 }

@@ -83,16 +83,22 @@ CBaseSet* CDrawBook::GetBaseSet(int position) const {
     return static_cast<CBaseSet*>(m_arrBaseSet[position]);
 }
 
-int CDrawBook::GetDrawBookIndex(int id) const { return m_arrCombineEle.GetAt(id).nSetIndex; }
+int CDrawBook::GetDrawBookIndex(int id) const {
+    return m_arrCombineEle.GetAt(id).nSetIndex;
+}
 
-CBaseSet* CDrawBook::GetRelBaseSet(int id) const { return GetBaseSet(GetDrawBookIndex(id)); }
+CBaseSet* CDrawBook::GetRelBaseSet(int id) const {
+    return GetBaseSet(GetDrawBookIndex(id));
+}
 
 CGraphSet* CDrawBook::GetRelGraphSet(int id) const {
     CBaseSet* set = GetRelBaseSet(id);
     return set && set->GetSetType() == kSetGraph ? static_cast<CGraphSet*>(set) : nullptr;
 }
 
-int CDrawBook::GetEleTypeID(int id) const { return m_arrCombineEle.GetAt(id).nIndexInSet; }
+int CDrawBook::GetEleTypeID(int id) const {
+    return m_arrCombineEle.GetAt(id).nIndexInSet;
+}
 
 // --- element records ---
 
@@ -123,7 +129,9 @@ int CDrawBook::AddAnEle(int set, int index, int page) {
     return NewRecord(set, index, page, true);
 }
 
-int CDrawBook::AddAnSingleEle(int set, int index) { return NewRecord(set, index, 0, false); }
+int CDrawBook::AddAnSingleEle(int set, int index) {
+    return NewRecord(set, index, 0, false);
+}
 
 int CDrawBook::ChangeAnEle(int id, int set, int index, int page) {
     if (id < 0) return -1;
@@ -264,15 +272,21 @@ int CDrawBook::GetRealSelEleArray(CWordArray& out) const {
     return int(out.GetSize());
 }
 
-int CDrawBook::CanBeSplit(int id) const { return m_arrCombineEle.ElementAt(id).nGroupID >= 0 ? 1 : 0; }
-int CDrawBook::GetEleGroupID(int id) const { return m_arrCombineEle.ElementAt(id).nGroupID; }
+int CDrawBook::CanBeSplit(int id) const {
+    return m_arrCombineEle.ElementAt(id).nGroupID >= 0 ? 1 : 0;
+}
+int CDrawBook::GetEleGroupID(int id) const {
+    return m_arrCombineEle.ElementAt(id).nGroupID;
+}
 
 void CDrawBook::SetEleLockStatus(int id, int lock) {
     INT& flags = m_arrCombineEle.ElementAt(id).nFlags;
     flags = lock ? (flags | kEleLocked) : (flags & ~kEleLocked);
 }
 
-int CDrawBook::GetEleLockStatus(int id) const { return m_arrCombineEle.ElementAt(id).nFlags & kEleLocked ? 1 : 0; }
+int CDrawBook::GetEleLockStatus(int id) const {
+    return m_arrCombineEle.ElementAt(id).nFlags & kEleLocked ? 1 : 0;
+}
 
 void CDrawBook::SetSelLockStatus(int lock) {
     for (INT_PTR k = 0; k < m_arrSelEle.GetSize(); ++k)
@@ -334,7 +348,8 @@ int CDrawBook::GetNearColorIndex(COLORREF colour) const {
         const COLORREF c = m_arrColor[k];
         long long d = 0;
         for (int shift = 0; shift < 24; shift += 8) {
-            const long long delta = static_cast<long long>((c >> shift) & 0xFF) - static_cast<long long>((colour >> shift) & 0xFF);
+            const long long delta = static_cast<long long>((c >> shift) & 0xFF) -
+                                    static_cast<long long>((colour >> shift) & 0xFF);
             d += delta * delta;
         }
         if (bestDistance < 0 || d < bestDistance) {
@@ -354,4 +369,6 @@ int CDrawBook::SetHatchStyle(int i, tagCHATCHSTYLE& style) {
     return i;
 }
 
-int CDrawBook::AddNewHatchStyle(tagCHATCHSTYLE& style) { return int(m_arrHatch.Add(style)); }
+int CDrawBook::AddNewHatchStyle(tagCHATCHSTYLE& style) {
+    return int(m_arrHatch.Add(style));
+}

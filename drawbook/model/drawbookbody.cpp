@@ -37,7 +37,9 @@ void WriteHeader(CArchive& ar, int type, int value, int length) {
     WriteInt(ar, length);
 }
 
-DWORD Consumed(CArchive& ar, ULONGLONG before) { return DWORD(before - ar.GetRemaining()); }
+DWORD Consumed(CArchive& ar, ULONGLONG before) {
+    return DWORD(before - ar.GetRemaining());
+}
 
 } // namespace
 

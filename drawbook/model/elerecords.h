@@ -18,13 +18,13 @@ class CRingArray;
 
 // Forbidden region of one element: the last eleven words of its element record.
 struct tagFORBIDPARA {
-    INT bNonForbid;   // 0: 1 no forbidden region (a new element)
-    INT bLeftRight;   // 4: left and right forbidden
-    INT bTopBottom;   // 8: top and bottom forbidden
-    double dLeft;     // 12
-    double dRight;    // 20
-    double dTop;      // 28
-    double dBottom;   // 36
+    INT bNonForbid; // 0: 1 no forbidden region (a new element)
+    INT bLeftRight; // 4: left and right forbidden
+    INT bTopBottom; // 8: top and bottom forbidden
+    double dLeft;   // 12
+    double dRight;  // 20
+    double dTop;    // 28
+    double dBottom; // 36
 };
 
 // The material border of the drawing (84 bytes).
@@ -41,27 +41,27 @@ struct tagBORDERPARA {
 
 // Fill style of one colour (108 bytes).
 struct tagCHATCHSTYLE {
-    INT bEnabled;          // 0: regions of this colour are filled in laser and engraving output
-    INT nKind;             // 4: 1 island, 2 line hatch, 3 cross hatch
-    double dSpacing;       // 8
-    double dAngle;         // 16: degrees
-    double dCompensation;  // 24
-    INT nLineStyle;        // 32
-    double dLineLength1;   // 36
-    double dLineLength2;   // 44
-    double dLineSeparate;  // 52
-    BYTE byReserved[48];   // 60: zero
+    INT bEnabled;         // 0: regions of this colour are filled in laser and engraving output
+    INT nKind;            // 4: 1 island, 2 line hatch, 3 cross hatch
+    double dSpacing;      // 8
+    double dAngle;        // 16: degrees
+    double dCompensation; // 24
+    INT nLineStyle;       // 32
+    double dLineLength1;  // 36
+    double dLineLength2;  // 44
+    double dLineSeparate; // 52
+    BYTE byReserved[48];  // 60: zero
 };
 
 // One drawing primitive as a value record (74 bytes); a tagFIGURE maps onto it as kind, P0 to
 // start, P3 to end, P1 and P2 to the defining points.
 struct tagBASEELEMENT {
-    INT nType;       // 1 line, 6 ellipse, 7 elliptic arc, 13 cubic Bezier
+    INT nType; // 1 line, 6 ellipse, 7 elliptic arc, 13 cubic Bezier
     tagDPOINT start;
     tagDPOINT end;
-    tagDPOINT first; // centre of an ellipse or arc, first control point of a Bezier
+    tagDPOINT first;  // centre of an ellipse or arc, first control point of a Bezier
     tagDPOINT second; // focus of an ellipse or arc, second control point of a Bezier
-    INT nDirection;  // arcs: the figure's direction word, widened
+    INT nDirection;   // arcs: the figure's direction word, widened
     BYTE bySpare[2];
 };
 
@@ -112,16 +112,16 @@ enum : INT {
 
 // The graph set's element record.
 struct tagGRAPH {
-    INT nID;          // own slot
-    INT nOutline;     // id of the derived outline element, -1 for none
-    INT nType;        // shape kind 1 to 15
-    INT nRectIndex;   // index of the bounding CDRect in the set's rectangle table
+    INT nID;        // own slot
+    INT nOutline;   // id of the derived outline element, -1 for none
+    INT nType;      // shape kind 1 to 15
+    INT nRectIndex; // index of the bounding CDRect in the set's rectangle table
     INT nPage;
-    INT nRingNumber;  // 1 for the shape adders, the number of rings for ring arrays
-    INT nAttrIndex;   // index in the attribute table
-    INT nStatus;      // kGraph*
-    INT bCached;      // 1 when the rendering is held in the image cache
-    INT rcCache[4];   // left, top, right, bottom of the cache cell, pixels
+    INT nRingNumber;    // 1 for the shape adders, the number of rings for ring arrays
+    INT nAttrIndex;     // index in the attribute table
+    INT nStatus;        // kGraph*
+    INT bCached;        // 1 when the rendering is held in the image cache
+    INT rcCache[4];     // left, top, right, bottom of the cache cell, pixels
     CRingArray* pRings; // owned; null when none
 };
 static_assert(sizeof(tagGRAPH) == 64 && offsetof(tagGRAPH, pRings) == 56);

@@ -66,7 +66,8 @@ int CGraphSet::CopyEleToDest(CDrawBook* dest, int id, int page, int withPage) {
     CGraphSet* set = dest->GetGraphSet();
     const int made = set->AddRingArray(page, rings, rect, &attr, status);
     const int position = dest->GetGraphSetIndex();
-    const int element = withPage ? dest->AddAnEle(position, made, page) : dest->AddAnSingleEle(position, made);
+    const int element =
+        withPage ? dest->AddAnEle(position, made, page) : dest->AddAnSingleEle(position, made);
     if (element < 0) set->RemoveEle(made);
     return element;
 }

@@ -32,7 +32,9 @@ CGraphSet::~CGraphSet() {
         if (IsGraphExist(id)) DeleteRings(m_arrGraph.ElementAt(id));
 }
 
-int CGraphSet::GetSetType() { return kSetGraph; }
+int CGraphSet::GetSetType() {
+    return kSetGraph;
+}
 
 void CGraphSet::DeleteRings(tagGRAPH& graph) {
     delete graph.pRings;
@@ -98,13 +100,15 @@ tagELEATTRIBUTE CGraphSet::GetEleAttr(int id) {
     return m_arrAttr.GetAt(a);
 }
 
-double CGraphSet::GetEleAttrLineWidth(tagELEATTRIBUTE* attr) { return attr ? attr->lineWidth : 0.0; }
+double CGraphSet::GetEleAttrLineWidth(tagELEATTRIBUTE* attr) {
+    return attr ? attr->lineWidth : 0.0;
+}
 
 // --- adders ---
 
 template <class Fill>
-int CGraphSet::AddShape(int page, int kind, const CDRect& rect, tagELEATTRIBUTE* attr, int outline, int status,
-                        Fill fill) {
+int CGraphSet::AddShape(int page, int kind, const CDRect& rect, tagELEATTRIBUTE* attr, int outline,
+                        int status, Fill fill) {
     tagGRAPH g{};
     g.nID = m_arrGraph.GetNewPos();
     g.nOutline = outline;
@@ -139,13 +143,16 @@ int CGraphSet::MakeOffsetOutline(int page, CRingArray& rings, const tagELEATTRIB
     return AddRingArray(page, offset, box, &thin, kGraphOutline);
 }
 
-static int StatusFor(int outline) { return outline >= 0 ? kGraphOwner : kGraphPlain; }
+static int StatusFor(int outline) {
+    return outline >= 0 ? kGraphOwner : kGraphPlain;
+}
 
 int CGraphSet::AddLine(int page, CDPoint& from, CDPoint& to, tagELEATTRIBUTE* attr) {
     CDRect rect(from.x, from.y, to.x, to.y);
     rect.NormalizeRect();
     const int outline = MakeOutline(page, attr, [&](CRingArray& r) { GetBoundaryLine(r, from, to, attr); });
-    return AddShape(page, 1, rect, attr, outline, StatusFor(outline), [&](CRingArray& r) { r.AddLine(from, to); });
+    return AddShape(page, 1, rect, attr, outline, StatusFor(outline),
+                    [&](CRingArray& r) { r.AddLine(from, to); });
 }
 
 int CGraphSet::AddCutLine(int page, CDPoint& from, CDPoint& to, tagELEATTRIBUTE* attr) {
@@ -162,7 +169,8 @@ int CGraphSet::AddRectangle(int page, CDPoint& c1, CDPoint& c2, double angle, ta
                     [&](CRingArray& r) { r.AddRectangle(c1, c2, angle); });
 }
 
-int CGraphSet::AddEllipse(int page, CDPoint& centre, double a, double b, double angle, tagELEATTRIBUTE* attr) {
+int CGraphSet::AddEllipse(int page, CDPoint& centre, double a, double b, double angle,
+                          tagELEATTRIBUTE* attr) {
     const CDRect rect = GetEllipseExtent(centre, a, b, angle);
     const int outline =
         MakeOutline(page, attr, [&](CRingArray& r) { GetBoundaryEllipse(r, centre, a, b, angle, attr); });
@@ -170,8 +178,8 @@ int CGraphSet::AddEllipse(int page, CDPoint& centre, double a, double b, double 
                     [&](CRingArray& r) { r.AddEllipse(centre, a, b, angle); });
 }
 
-int CGraphSet::AddRdRect(int page, CDPoint& c1, CDPoint& c2, double radius, double angle, tagELEATTRIBUTE* attr,
-                         int round) {
+int CGraphSet::AddRdRect(int page, CDPoint& c1, CDPoint& c2, double radius, double angle,
+                         tagELEATTRIBUTE* attr, int round) {
     const CDRect rect = GetRectExtent(c1, c2, angle);
     const int outline = MakeOutline(
         page, attr, [&](CRingArray& r) { GetBoundaryRdRect(r, c1, c2, radius, angle, attr, round); });
@@ -193,8 +201,8 @@ int CGraphSet::AddPolygon(int page, CArray<CDPoint, CDPoint>& points, tagELEATTR
                     [&](CRingArray& r) { r.AddPolygon(points); });
 }
 
-int CGraphSet::AddArc(int page, CDPoint& centre, double a, double b, double angle, CDPoint& start, CDPoint& end,
-                      int kind, int direction, tagELEATTRIBUTE* attr) {
+int CGraphSet::AddArc(int page, CDPoint& centre, double a, double b, double angle, CDPoint& start,
+                      CDPoint& end, int kind, int direction, tagELEATTRIBUTE* attr) {
     const CDRect rect = direction ? GetArcExtent(centre, a, b, angle, start, end, 0)
                                   : GetArcExtent(centre, a, b, angle, end, start, 0);
     int outline = -1;
@@ -211,9 +219,8 @@ int CGraphSet::AddArc(int page, CDPoint& centre, double a, double b, double angl
             GetBoundaryArc(r, centre, a, b, angle, start, end, kind, direction, attr);
         });
     }
-    return AddShape(page, kind, rect, attr, outline, StatusFor(outline), [&](CRingArray& r) {
-        r.AddArc(kind, centre, a, b, angle, start, end, direction);
-    });
+    return AddShape(page, kind, rect, attr, outline, StatusFor(outline),
+                    [&](CRingArray& r) { r.AddArc(kind, centre, a, b, angle, start, end, direction); });
 }
 
 int CGraphSet::AddQuickArc(CDRect& box, int style, int page) {
@@ -231,7 +238,8 @@ static CDRect WidenedExtent(const CArray<CDPoint, CDPoint>& points, double width
     return rect;
 }
 
-int CGraphSet::AddStar(int page, CDPoint& centre, CDPoint& vertex, int n, tagELEATTRIBUTE* attr, double inner) {
+int CGraphSet::AddStar(int page, CDPoint& centre, CDPoint& vertex, int n, tagELEATTRIBUTE* attr,
+                       double inner) {
     CArray<CDPoint, CDPoint> points;
     points.Add(vertex);
     CDPoint v(vertex.x - centre.x, vertex.y - centre.y);
@@ -261,8 +269,8 @@ int CGraphSet::AddRegularPolygon(int page, CDPoint& centre, CDPoint& vertex, int
         points.Add(CDPoint(centre.x + v.x, centre.y + v.y));
     }
     const CDRect rect = WidenedExtent(points, GetEleAttrLineWidth(attr));
-    const int outline =
-        MakeOutline(page, attr, [&](CRingArray& r) { GetBoundaryRegularPolygon(r, centre, vertex, n, attr); });
+    const int outline = MakeOutline(
+        page, attr, [&](CRingArray& r) { GetBoundaryRegularPolygon(r, centre, vertex, n, attr); });
     return AddShape(page, 11, rect, attr, outline, StatusFor(outline),
                     [&](CRingArray& r) { r.AddPolygon(points); });
 }
@@ -294,7 +302,8 @@ int CGraphSet::AddRingArray(int page, CRingArray& rings, CDRect& rect, tagELEATT
     return id;
 }
 
-int CGraphSet::AddSepareteRing(int page, CWordArray& ids, CRingArray& rings, tagELEATTRIBUTE* attr, int status) {
+int CGraphSet::AddSepareteRing(int page, CWordArray& ids, CRingArray& rings, tagELEATTRIBUTE* attr,
+                               int status) {
     ids.RemoveAll();
     ids.SetSize(0, rings.GetRingNumbers());
     for (int k = 0; k < rings.GetRingNumbers(); ++k) {
@@ -389,9 +398,13 @@ void CGraphSet::AddAnGraphWordRel(int id, int text) {
     m_RelText.AddAnKey(id, text);
 }
 
-void CGraphSet::RemoveAnGraphWordRel(int id, int text) { m_RelText.RemoveAnKey(id, text); }
+void CGraphSet::RemoveAnGraphWordRel(int id, int text) {
+    m_RelText.RemoveAnKey(id, text);
+}
 
-int CGraphSet::GetRelTextArray(int id, CDWordArray& out) const { return m_RelText.GetRelativeKeys(id, out); }
+int CGraphSet::GetRelTextArray(int id, CDWordArray& out) const {
+    return m_RelText.GetRelativeKeys(id, out);
+}
 
 int CGraphSet::ChangeRelWord(int from, int to) {
     CDWordArray texts;
@@ -450,8 +463,12 @@ void CGraphSet::SetGraphType(int id, int k) {
     m_arrGraph.ElementAt(id).nType = kind;
 }
 
-int CGraphSet::GetGraphOutline(int id) const { return IsGraphExist(id) ? m_arrGraph.ElementAt(id).nOutline : -1; }
-int CGraphSet::GetGraphType(int id) const { return IsGraphExist(id) ? m_arrGraph.ElementAt(id).nType : 0; }
+int CGraphSet::GetGraphOutline(int id) const {
+    return IsGraphExist(id) ? m_arrGraph.ElementAt(id).nOutline : -1;
+}
+int CGraphSet::GetGraphType(int id) const {
+    return IsGraphExist(id) ? m_arrGraph.ElementAt(id).nType : 0;
+}
 
 CDRect CGraphSet::GetGraphRect(int id) const {
     if (!IsGraphExist(id)) return CDRect();
@@ -464,7 +481,9 @@ void CGraphSet::GetGraphRing(CRingArray& out, int id) const {
 
 // --- index maps ---
 
-int CGraphSet::SetIndexRelID(int index, int id) { return m_IndexRelID.AddAnKey(index, id); }
+int CGraphSet::SetIndexRelID(int index, int id) {
+    return m_IndexRelID.AddAnKey(index, id);
+}
 
 int CGraphSet::GetIndexRelID(int index) {
     const int node = m_IndexRelID.GetFirstKeyPos(index);

@@ -167,7 +167,8 @@ bool CGraveManager::IsRecordSound(const tagGRAVEDATA& d) const {
     if (points != d.arrPoint.GetSize()) return false;
     const INT_PTR rings = d.ringPath.GetRingNumbers();
     auto perRing = [rings](INT_PTR n) { return n == 0 || n == rings; };
-    if (!perRing(d.arrLeadIn.GetSizes()) || !perRing(d.arrLeadOut.GetSizes()) || !perRing(d.arrRingProp.GetSize()))
+    if (!perRing(d.arrLeadIn.GetSizes()) || !perRing(d.arrLeadOut.GetSizes()) ||
+        !perRing(d.arrRingProp.GetSize()))
         return false;
     const INT_PTR paths = d.arrPoint.GetSize() > 0 ? d.arrPointCount.GetSize() : rings;
     if (d.arrPassKey.GetSize() != paths) return false;

@@ -23,12 +23,12 @@ struct tagSURFACEPARA {
 static_assert(sizeof(tagSURFACEPARA) == 104);
 
 struct tagGRAVEDATA {
-    INT nGraveID = 0;      // record id, unique within the manager, at least 1
-    INT nKnifeIndex = 0;   // index of the record's knife in the manager's knife table
-    INT nEleID = 0;        // the element the record belongs to
-    SHORT nPartFill = 0;   // 1 for a laser part-fill record
-    SHORT nGraveType = 0;  // low 16 bits of the style's engraving kind
-    INT bEdited = 0;       // set when the tool-path editor writes a flat record back; not stored
+    INT nGraveID = 0;     // record id, unique within the manager, at least 1
+    INT nKnifeIndex = 0;  // index of the record's knife in the manager's knife table
+    INT nEleID = 0;       // the element the record belongs to
+    SHORT nPartFill = 0;  // 1 for a laser part-fill record
+    SHORT nGraveType = 0; // low 16 bits of the style's engraving kind
+    INT bEdited = 0;      // set when the tool-path editor writes a flat record back; not stored
     tagGRAVEKNIFESTYLE style{};
     HDIB hBWImage = nullptr; // black-and-white image of an image record; not owned by the record
     CDRect rcEle;

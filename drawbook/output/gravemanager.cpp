@@ -7,8 +7,9 @@ namespace {
 
 // The fields that make two knives the same tool.
 bool SameKnife(const tagGRAVEKNIFEPARA& a, const tagGRAVEKNIFEPARA& b) {
-    return a.nKnifeShape == b.nKnifeShape && a.nKnifePara1 == b.nKnifePara1 && a.nKnifePara2 == b.nKnifePara2 &&
-           a.dKnifeAngle == b.dKnifeAngle && a.dKnifeWidth == b.dKnifeWidth && a.dKnifeBottom == b.dKnifeBottom &&
+    return a.nKnifeShape == b.nKnifeShape && a.nKnifePara1 == b.nKnifePara1 &&
+           a.nKnifePara2 == b.nKnifePara2 && a.dKnifeAngle == b.dKnifeAngle &&
+           a.dKnifeWidth == b.dKnifeWidth && a.dKnifeBottom == b.dKnifeBottom &&
            a.dKnifeTipHeight == b.dKnifeTipHeight && a.dKnifePara3 == b.dKnifePara3;
 }
 
@@ -21,7 +22,9 @@ CGraveManager::CGraveManager() {
     m_arrKnife.SetSize(0, 16);
 }
 
-CGraveManager::~CGraveManager() { ClearAll(); }
+CGraveManager::~CGraveManager() {
+    ClearAll();
+}
 
 void CGraveManager::ClearAll() {
     for (INT_PTR k = 0; k < m_arrGraveData.GetSize(); ++k)
@@ -62,7 +65,9 @@ int CGraveManager::GetGraveData(int eleID, CArray<tagGRAVEDATA*, tagGRAVEDATA*>&
     return found;
 }
 
-int CGraveManager::IsGraveHasData(int eleID) const { return GetFirstKeyPos(eleID) ? 1 : 0; }
+int CGraveManager::IsGraveHasData(int eleID) const {
+    return GetFirstKeyPos(eleID) ? 1 : 0;
+}
 
 int CGraveManager::RemoveGraveData(int eleID) {
     CDWordArray ids;

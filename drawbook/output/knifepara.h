@@ -51,4 +51,3 @@ static_assert(
     offsetof(tagGRAVEKNIFEPARA, dKnifeAngle) == 72 && offsetof(tagGRAVEKNIFEPARA, dKnifeWidth) == 80 &&
     offsetof(tagGRAVEKNIFEPARA, dKnifeBottom) == 88 && offsetof(tagGRAVEKNIFEPARA, dKnifeTipHeight) == 96 &&
     offsetof(tagGRAVEKNIFEPARA, dKnifePara3) == 104 && offsetof(tagGRAVEKNIFEPARA, nRefCount) == 112);
-

@@ -57,7 +57,18 @@ TEST_F(Body, EmptyDrawingWritesTheBytesWorkedOutByHand) {
     want.Header(10, 12, 256).I32(2).Zeros(2 * 108);
     // One font: kind 0, "Arial", shaping flags 0, character set 1, code type 0, language id 0,
     // cell height and width 0, no language name.
-    want.Header(4, 12, 256).I32(1).I32(0).Raw("Arial").Zeros(27).I32(0).I32(1).I32(0).U16(0).I32(0).I32(0).Zeros(16);
+    want.Header(4, 12, 256)
+        .I32(1)
+        .I32(0)
+        .Raw("Arial")
+        .Zeros(27)
+        .I32(0)
+        .I32(1)
+        .I32(0)
+        .U16(0)
+        .I32(0)
+        .I32(0)
+        .Zeros(16);
     want.Header(5, 12, 256).I32(0);
     want.Header(9, 12, 256).Zeros(32);
     want.Header(7, 12, 256).Zeros(84);
@@ -387,32 +398,37 @@ TEST(BodyRead, CountsBeyondTheBytesLeftEndTheBody) {
         {"fonts", [](Bytes& b) { b.Header(4, 12, 256).I32(3).Zeros(74); }},
         {"knives", [](Bytes& b) { b.Header(5, 12, 256).I32(2).Zeros(116); }},
         {"short border", [](Bytes& b) { b.Header(7, 12, 256).Zeros(40); }},
-        {"records", [](Bytes& b) {
+        {"records",
+         [](Bytes& b) {
              b.Header(2, 12, 256).I32(0);
              OldGraphEle e;
              e.Write(b, 100);
              b.I32(30000); // engraving record count
          }},
-        {"points", [](Bytes& b) {
+        {"points",
+         [](Bytes& b) {
              b.Header(2, 12, 256).I32(0);
              OldGraphEle e;
              e.Write(b, 100);
              b.I32(1).I32(1).I32(0).U16(4).U16(0).I32(0).F64(0).I32(1).Raw(std::string(220, '\0'));
              b.I32(1 << 28); // point count
          }},
-        {"line width beyond a kilometre", [](Bytes& b) {
+        {"line width beyond a kilometre",
+         [](Bytes& b) {
              b.Header(2, 12, 256).I32(0);
              OldGraphEle e;
              e.width = 1.5e144;
              e.Write(b, 115);
          }},
-        {"line width not a number", [](Bytes& b) {
+        {"line width not a number",
+         [](Bytes& b) {
              b.Header(2, 12, 256).I32(0);
              OldGraphEle e;
              e.width = std::nan("");
              e.Write(b, 115);
          }},
-        {"rings", [](Bytes& b) {
+        {"rings",
+         [](Bytes& b) {
              b.Header(2, 12, 256).I32(0);
              b.I32(1).I32(0).I32(0).I32(0).Zeros(44).I32(-1);
              b.I32(14).I32(0).I32(1).I32(0).I32(0).F64(0).U16(1).U16(0).I32(60000);

@@ -22,61 +22,74 @@ struct AdderCase {
 
 std::vector<AdderCase> Adders() {
     return {
-        {"line", 1, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"line", 1,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CDPoint p(0, 0), q(10, 5);
              return s.AddLine(0, p, q, a);
          }},
-        {"rectangle", 3, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"rectangle", 3,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CDPoint p(0, 0), q(10, 5);
              return s.AddRectangle(0, p, q, 0.3, a);
          }},
-        {"round rectangle", 4, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"round rectangle", 4,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CDPoint p(0, 0), q(10, 5);
              return s.AddRdRect(0, p, q, 1, 0, a, 1);
          }},
-        {"reverse round rectangle", 5, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"reverse round rectangle", 5,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CDPoint p(0, 0), q(10, 5);
              return s.AddRdRect(0, p, q, 1, 0, a, 0);
          }},
-        {"ellipse", 6, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"ellipse", 6,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CDPoint c(5, 5);
              return s.AddEllipse(0, c, 4, 2, 0.5, a);
          }},
-        {"arc", 7, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"arc", 7,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CDPoint c(0, 0), p(4, 0), q(0, 4);
              return s.AddArc(0, c, 4, 4, 0, p, q, 7, 1, a);
          }},
-        {"fan", 8, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"fan", 8,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CDPoint c(0, 0), p(4, 0), q(0, 4);
              return s.AddArc(0, c, 4, 4, 0, p, q, 8, 1, a);
          }},
-        {"bow", 9, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"bow", 9,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CDPoint c(0, 0), p(4, 0), q(0, 4);
              return s.AddArc(0, c, 4, 4, 0, p, q, 9, 1, a);
          }},
-        {"polyline", 2, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"polyline", 2,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CArray<CDPoint, CDPoint> pts;
              pts.Add(CDPoint(0, 0));
              pts.Add(CDPoint(5, 0));
              pts.Add(CDPoint(5, 5));
              return s.AddPolyline(0, pts, a);
          }},
-        {"polygon", 10, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"polygon", 10,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CArray<CDPoint, CDPoint> pts;
              pts.Add(CDPoint(0, 0));
              pts.Add(CDPoint(5, 0));
              pts.Add(CDPoint(5, 5));
              return s.AddPolygon(0, pts, a);
          }},
-        {"regular polygon", 11, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"regular polygon", 11,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CDPoint c(0, 0), v(5, 0);
              return s.AddRegularPolygon(0, c, v, 6, a);
          }},
-        {"star", 12, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"star", 12,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CDPoint c(0, 0), v(5, 0);
              return s.AddStar(0, c, v, 5, a, 2);
          }},
-        {"ring array", 14, [](CGraphSet& s, tagELEATTRIBUTE* a) {
+        {"ring array", 14,
+         [](CGraphSet& s, tagELEATTRIBUTE* a) {
              CRingArray r;
              r.AddRectangle(CDPoint(0, 0), CDPoint(4, 4), 0);
              CDRect box = r.GetOutRect();
@@ -225,7 +238,8 @@ TEST(GraphSet, OlderKindNumbersAreMapped) {
     CRingArray r;
     CDRect box;
     const int g = s.AddRingArray(0, r, box, nullptr, 1);
-    const std::pair<int, int> map[] = {{5, 6}, {9, 10}, {10, 11}, {14, 11}, {15, 14}, {16, 15}, {4, 4}, {17, 17}};
+    const std::pair<int, int> map[] = {{5, 6},   {9, 10},  {10, 11}, {14, 11},
+                                       {15, 14}, {16, 15}, {4, 4},   {17, 17}};
     for (auto [older, now] : map) {
         s.SetGraphType(g, older);
         EXPECT_EQ(s.GetGraphType(g), now) << older;

@@ -227,7 +227,8 @@ TEST(GraveBody, RecordsThatBreakTheInvariantsAreDropped) {
         {"a pass word missing", [](OldGrave& g) { g.passes = {}; }, false},
         {"knife outside the table", [](OldGrave& g) { g.knife = 1; }, false},
         {"negative knife", [](OldGrave& g) { g.knife = -1; }, false},
-        {"two ring words for one ring", [](OldGrave& g) {
+        {"two ring words for one ring",
+         [](OldGrave& g) {
              g.points = {};
              g.paths = {};
              g.rings = RingBlock({{{0, 0}, {1, 0}, {1, 1}}});
