@@ -42,6 +42,15 @@ inline void CheckCount(CArchive& ar, int64_t count, int64_t size) {
     if (count > 0 && uint64_t(count) * uint64_t(size) > ar.GetRemaining()) throw CBodyEnd{};
 }
 
+// The highest page number a body may name. The writer writes every page from 0 to the highest,
+// so a page number read from a body is bounded; one outside 0 .. kMaxBodyPage ends the body.
+constexpr int kMaxBodyPage = 65535;
+inline int ReadPageNumber(CArchive& ar) {
+    const int page = ReadInt(ar);
+    if (page < 0 || page > kMaxBodyPage) throw CBodyEnd{};
+    return page;
+}
+
 inline void WriteInt(CArchive& ar, int32_t v) {
     ar << int(v);
 }

@@ -275,7 +275,7 @@ int CDrawBook::ReadOneEle(CArchive& ar, int page, bool onPage, int* prevGroup, i
     else if (v <= 106)
         flags &= ~kEleLocked;
     const int layer = ReadInt(ar);
-    const int storedPage = ReadInt(ar);
+    const int storedPage = ReadPageNumber(ar);
     tagFORBIDPARA forbid = NewForbidPara();
     if (v >= 109) ReadExact(ar, &forbid, kForbidBytes);
     const int g = ReadInt(ar);
@@ -340,7 +340,7 @@ int CDrawBook::ReadOneEle(CArchive& ar, int page, bool onPage, int* prevGroup, i
 
 DWORD CDrawBook::ReadPage(CArchive& ar) {
     const ULONGLONG before = ar.GetRemaining();
-    const int page = ReadInt(ar);
+    const int page = ReadPageNumber(ar);
     int prevGroup = -1, head = -1;
     for (;;) {
         if (ar.GetRemaining() < 4) {

@@ -46,7 +46,7 @@ DWORD CGraphSet::ReadEle(CArchive& ar, int& id) {
     id = -1;
     const ULONGLONG before = ar.GetRemaining();
     const int kind = ReadInt(ar);
-    const int page = ReadInt(ar);
+    const int page = ReadPageNumber(ar);
     const int status = ReadInt(ar);
     tagELEATTRIBUTE attr;
     attr.colorIndex = ReadInt(ar);

@@ -486,3 +486,21 @@ TEST(BodyRead, LineWidthOfAKilometreIsTheWidestRead) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BodyRead, PageNumbersUpTo65535AreRead) {
+    Bytes b;
+    b.Header(1, 12, 256).I32(115).Zeros(252);
+    b.Header(2, 12, 256).I32(65535);
+    OldGraphEle e;
+    e.page = 65535;
+    e.Write(b, 115);
+    b.I32(-1).Header(0, 12, 0);
+    CDrawBook d;
+    ReadBody(d, b.b);
+    EXPECT_EQ(d.GetPageMaxKey(), 65535);
+    EXPECT_EQ(PageIds(d, 65535).size(), 1u);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "platform/base/file.h"
 #include "ringcore/model/ringarray.h"
 
 namespace {
@@ -126,6 +127,8 @@ TEST(DrawBook, CombineSelEleGroupsUnderTheFirstEntry) {
         EXPECT_EQ(d.GetEleGroupID(id), s);
     d.GetSonEleArray(s, members);
     EXPECT_EQ(Ids(members), (std::vector<int>{s, p, q, r}));
+    d.GetSonEleArray(p, members); // p left its old list; q and r stay listed there
+    EXPECT_EQ(Ids(members), (std::vector<int>{q, r}));
     CWordArray real;
     real.Add(77); // not emptied first
     Select(d, {s});
@@ -232,6 +235,47 @@ TEST(DrawBook, CopyCarriesEngravingRecordsAndSharesEqualKnives) {
     dest.GetGraveManager().GetKnifePara(shared, 0);
     EXPECT_EQ(shared.nRefCount, 2);
     EXPECT_DOUBLE_EQ(dest.GetGraveManager().GetEleMaxHeight(c2), 0.3);
+}
+
+} // namespace
+
+namespace {
+
+std::string FileText(CMemFile& f) {
+    std::string s(size_t(f.GetLength()), '\0');
+    f.SeekToBegin();
+    f.Read(s.data(), UINT(s.size()));
+    return s;
+}
+
+// The handles written after each group code 5, in order.
+std::vector<std::string> Handles(const std::string& dxf) {
+    std::vector<std::string> out;
+    for (size_t at = dxf.find("\r\n5\r\n"); at != std::string::npos; at = dxf.find("\r\n5\r\n", at + 1)) {
+        const size_t start = at + 5;
+        out.push_back(dxf.substr(start, dxf.find("\r\n", start) - start));
+    }
+    return out;
+}
+
+TEST(DrawBookExport, PageOutlinesInPageOrderWithOneRunningDxfHandle) {
+    CDrawBook d;
+    AddLineEle(d, 0, 0);
+    AddLineEle(d, 1, 5);
+    AddLineEle(d, 0, 10);
+    CMemFile dxf;
+    d.WriteDXF(dxf, 0);
+    const std::string text = FileText(dxf);
+    // Two polylines of two vertices: polyline, vertex, vertex, seqend each, handles 3F on.
+    const std::vector<std::string> want = {"3fd", "40d", "41d", "42d", "43d", "44d", "45d", "46d"};
+    EXPECT_EQ(Handles(text), want) << text;
+    // The first element's vertex (0, 0) comes before the third's (10, 0).
+    EXPECT_LT(text.find("\r\n10\r\n0"), text.find("\r\n10\r\n10"));
+    CMemFile plt, eps;
+    d.WritePlt(plt, 1);
+    d.WriteEps(eps, 1);
+    EXPECT_NE(FileText(plt).find("PU200,0"), std::string::npos) << FileText(plt); // x 5 mm
+    EXPECT_FALSE(FileText(eps).empty());
 }
 
 } // namespace
