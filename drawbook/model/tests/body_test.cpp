@@ -232,7 +232,7 @@ TEST(BodyRoundTrip, DrawingOfThreePagesComesBackByteForByte) {
     for (int k = 1; k <= 3; ++k)
         EXPECT_EQ(back.GetEleGroupID(page2[k]), page2[1]);
     EXPECT_EQ(back.GetEleLockStatus(page2[4]), 1);
-    EXPECT_DOUBLE_EQ(back.GetEleRecord(page2[0]).forbid.dBottom, 4.5);
+    EXPECT_DOUBLE_EQ(double(back.GetEleRecord(page2[0]).forbid.dBottom), 4.5);
 
     // Page 0: the thick line's outline is rebuilt, its two records come back in order.
     const std::vector<int> page0 = PageIds(back, 0);
@@ -287,7 +287,7 @@ TEST(BodyVersions, OlderBodiesAreReadAsTheirVersionLaysThemOut) {
         EXPECT_EQ(d.GetBorderID(), v < 105 ? -1 : ids[0]);
         EXPECT_EQ(rec.nLayer, 2);
         EXPECT_EQ(rec.forbid.bNonForbid, v < 109 ? 1 : 0);
-        EXPECT_DOUBLE_EQ(rec.forbid.dBottom, v < 109 ? 0 : 4);
+        EXPECT_DOUBLE_EQ(double(rec.forbid.dBottom), v < 109 ? 0 : 4);
         auto* keeper = dynamic_cast<CFontChunkKeeper*>(d.GetFontChunk());
         ASSERT_TRUE(keeper);
         ASSERT_EQ(keeper->GetEntries().size(), 1u);

@@ -233,7 +233,7 @@ TEST(DrawBook, CopyCarriesEngravingRecordsAndSharesEqualKnives) {
     EXPECT_EQ(dest.GetGraveManager().GetKnifeNumber(), 1);
     tagGRAVEKNIFEPARA shared;
     dest.GetGraveManager().GetKnifePara(shared, 0);
-    EXPECT_EQ(shared.nRefCount, 2);
+    EXPECT_EQ(int(shared.nRefCount), 2);
     EXPECT_DOUBLE_EQ(dest.GetGraveManager().GetEleMaxHeight(c2), 0.3);
 }
 

@@ -56,25 +56,25 @@ TEST(GraveManager, EqualKnivesAreSharedAndCounted) {
     tagGRAVEKNIFEPARA speed = a;
     speed.nKnifePara2 = 1;
     EXPECT_EQ(m.AddKnife(a), 0);
-    EXPECT_EQ(a.nRefCount, 1);
+    EXPECT_EQ(int(a.nRefCount), 1);
     EXPECT_EQ(m.AddKnife(renamed), 0);
     EXPECT_EQ(m.AddKnife(speed), 1);
     tagGRAVEKNIFEPARA got;
     m.GetKnifePara(got, 0);
-    EXPECT_EQ(got.nRefCount, 2);
+    EXPECT_EQ(int(got.nRefCount), 2);
     m.GetKnifePara(got, 5);
-    EXPECT_EQ(got.dKnifeAngle, 0.0);
+    EXPECT_EQ(double(got.dKnifeAngle), 0.0);
     CWordArray none;
     tagGRAVEKNIFEPARA one[1];
     m.GetKnifeParas(one, none);
-    EXPECT_EQ(one[0].dKnifeAngle, 6.0);
+    EXPECT_EQ(double(one[0].dKnifeAngle), 6.0);
     CWordArray list;
     list.Add(1);
     list.Add(7);
     tagGRAVEKNIFEPARA two[2];
     m.GetKnifeParas(two, list);
-    EXPECT_EQ(two[0].nKnifeID, 1);
-    EXPECT_EQ(two[1].dKnifeAngle, 0.0);
+    EXPECT_EQ(int(two[0].nKnifeID), 1);
+    EXPECT_EQ(double(two[1].dKnifeAngle), 0.0);
 }
 
 TEST(GraveManager, RemovingTheLastUseOfAKnifeShiftsLaterIndexes) {
@@ -275,7 +275,7 @@ TEST(GraveBody, KnifeChunkKeepsEqualKnivesAndTheirCounts) {
     ASSERT_EQ(m.GetKnifeNumber(), 2);
     tagGRAVEKNIFEPARA got;
     m.GetKnifePara(got, 1);
-    EXPECT_EQ(got.nRefCount, 5);
+    EXPECT_EQ(int(got.nRefCount), 5);
 }
 
 TEST(GraveBody, BlockCutAtEveryByteKeepsTheRecordsReadWhole) {
