@@ -47,7 +47,10 @@ DWORD CGraphSet::ReadEle(CArchive& ar, int& id) {
     const ULONGLONG before = ar.GetRemaining();
     const int kind = ReadInt(ar);
     const int page = ReadPageNumber(ar);
-    const int status = ReadInt(ar);
+    int status = ReadInt(ar);
+    // Outlines are never stored; an element stored as one would write no body when saved again,
+    // so it is read as a plain element.
+    if (status == kGraphOutline) status = kGraphPlain;
     tagELEATTRIBUTE attr;
     attr.colorIndex = ReadInt(ar);
     attr.reserved = ReadInt(ar);

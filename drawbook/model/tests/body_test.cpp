@@ -504,3 +504,22 @@ TEST(BodyRead, PageNumbersUpTo65535AreRead) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BodyRead, AnElementStoredAsAnOutlineIsReadAsPlainAndSavedWhole) {
+    OldBody body;
+    OldGraphEle e;
+    e.status = kGraphOutline;
+    body.pages = {{e, OldGraphEle{}}};
+    CDrawBook d;
+    ReadBody(d, body.Bytes_());
+    const std::vector<int> ids = PageIds(d, 0);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(d.GetRelGraphSet(ids[0])->GetGraphStatus(d.GetEleTypeID(ids[0])), kGraphPlain);
+    CDrawBook again;
+    ReadBody(again, WriteBody(d));
+    EXPECT_EQ(CountElements(again), 2);
+}
+
+} // namespace
