@@ -51,7 +51,7 @@ public:
     int GetBorderID() const { return m_nBorderID; }
     void SetUndoRedo(CUndoRedo* undo) { m_pUndoRedo = undo; }
 
-    // Sets. Only the graph set is built so far; the other kinds are found when present.
+    // Sets. The graph set is made on first use; sets of the other kinds are found when present.
     CGraphSet* AddGraphSet();
     CGraphSet* GetGraphSet();
     int GetGraphSetIndex();
