@@ -21,12 +21,13 @@ TEST(BaseSet, RectStatusOfPointsAroundARectangle) {
         double x, y;
         int status;
     };
+    // (0.5, 3) lies on the inner rectangle's edge, within the slack; (-0.5, 3) on the outer edge,
+    // where |left - x| = h is not below h, so it is on no side.
     const Case cases[] = {
-        {5, 3, 14},     {5.49, 3.49, 14}, {5.6, 3, 1},    {2, 2, 1},  {0, 0, 2},   {0.2, 3, 3}, {0, 6, 4},
-        {-0.2, 1.5, 5}, {10, 0, 6},       {10.3, 3.2, 7}, {10, 6, 8}, {9.8, 4, 9}, {5, 0, 10},  {2, -0.4, 11},
-        {5.2, 6, 12},   {8, 6.3, 13},     {-0.51, 3, 0},  {11, 3, 0}, {0.5, 3, 1}, // on the inner rectangle's
-                                                                                   // edge, within the slack
-        {-0.5, 3, 0}, // on the outer edge: |left - x| = h is not below h, so no side
+        {5, 3, 14},   {5.49, 3.49, 14}, {5.6, 3, 1},    {2, 2, 1},     {0, 0, 2},
+        {0.2, 3, 3},  {0, 6, 4},        {-0.2, 1.5, 5}, {10, 0, 6},    {10.3, 3.2, 7},
+        {10, 6, 8},   {9.8, 4, 9},      {5, 0, 10},     {2, -0.4, 11}, {5.2, 6, 12},
+        {8, 6.3, 13}, {-0.51, 3, 0},    {11, 3, 0},     {0.5, 3, 1},   {-0.5, 3, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetRectStatus(r, CDPoint(c.x, c.y), 1.0), c.status) << c.x << ", " << c.y;
