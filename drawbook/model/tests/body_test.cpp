@@ -523,3 +523,18 @@ TEST(BodyRead, AnElementStoredAsAnOutlineIsReadAsPlainAndSavedWhole) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BodyRead, AnElementThatWouldNeedId65536EndsTheBody) {
+    CDrawBook d;
+    for (int k = 0; k < 65535; ++k)
+        ASSERT_EQ(d.AddAnSingleEle(7, k), k);
+    OldBody body;
+    body.pages = {{OldGraphEle{}, OldGraphEle{}}};
+    ReadBody(d, body.Bytes_());
+    EXPECT_EQ(PageIds(d, 0), (std::vector<int>{65535}));
+    EXPECT_EQ(d.GetGraphSet()->GetGraphNumbers(), 1); // the refused element's data went too
+}
+
+} // namespace
