@@ -18,7 +18,7 @@
 
 namespace regiontest {
 
-using Polyline = std::vector<CDPoint>;
+using PointRing = std::vector<CDPoint>;
 
 // The square of side s centred on c (counter-clockwise, or clockwise when cw).
 inline void AddCentredSquare(CRingArray& set, CDPoint c, double s, bool cw = false) {
@@ -33,14 +33,14 @@ inline void AddRect(CRingArray& set, double x0, double y0, double x1, double y1)
 }
 
 // Every ring flattened within tol (closed polylines, first point not repeated).
-inline std::vector<Polyline> Flatten(CRingArray& set, double tol = 1e-3) {
-    std::vector<Polyline> out;
+inline std::vector<PointRing> Flatten(CRingArray& set, double tol = 1e-3) {
+    std::vector<PointRing> out;
     CFigureArray figs;
     for (int i = 0; i < set.GetRingNumbers(); ++i) {
         set.GetRing(figs, i);
         CArray<CDPoint, CDPoint> p;
         GetLinePointArray(p, figs, tol, 0);
-        Polyline q(p.GetData(), p.GetData() + p.GetSize());
+        PointRing q(p.GetData(), p.GetData() + p.GetSize());
         if (q.size() > 1 && std::hypot(q.front().x - q.back().x, q.front().y - q.back().y) < 1e-9) q.pop_back();
         out.push_back(q);
     }
@@ -55,9 +55,9 @@ inline double DistToSegment(CDPoint p, CDPoint a, CDPoint b) {
 }
 
 // Distance from p to the nearest closed polyline.
-inline double DistToOutline(const std::vector<Polyline>& rings, CDPoint p) {
+inline double DistToOutline(const std::vector<PointRing>& rings, CDPoint p) {
     double best = 1e300;
-    for (const Polyline& r : rings)
+    for (const PointRing& r : rings)
         for (size_t i = 0; i < r.size(); ++i)
             best = std::min(best, DistToSegment(p, r[i], r[(i + 1) % r.size()]));
     return best;
@@ -98,7 +98,7 @@ inline void FlatGlyphs(CRingArray& out, const char* text, int em) {
     ringtest::DejaVuDC dc(em);
     CRingArray glyphs;
     GetEnglishTTFTextBorder(glyphs, &dc, tagPOINT{0, 0}, text, int(std::strlen(text)));
-    for (const Polyline& p : Flatten(glyphs, 0.01))
+    for (const PointRing& p : Flatten(glyphs, 0.01))
         if (p.size() >= 3) booltest::AddPolygonRing(out, p);
 }
 
