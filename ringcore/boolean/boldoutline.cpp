@@ -69,6 +69,8 @@ void ChangeGraphBold(CRingArray& out, CRingArray& src, double width, int mode, i
         }
         out.RemoveAll();
         ChangeGraphBold1(out, t, step, mode, reserved, join);
+        // Nothing left: every further step would give nothing too.
+        if (out.GetRingNumbers() == 0) break;
         t.RemoveAll();
         t.Add(out);
     }
