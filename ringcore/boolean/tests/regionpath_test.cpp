@@ -298,9 +298,11 @@ TEST(RegionPath, RegionNumbersRaisedDistancesAndUnusableSteps) {
     // A first distance of 0.05 behaves as 0.1, for the borders and for the link distance.
     CRingArray a, b;
     CWordArray ma, mb;
-    GetRingResult(nullptr, a, in, ma, 0.05, 0.7, 1);
-    GetRingResult(nullptr, b, in, mb, 0.1, 0.7, 1);
+    GetRingResult(nullptr, a, in, ma, 0.05, 0.25, 1);
+    GetRingResult(nullptr, b, in, mb, 0.1, 0.25, 1);
     ASSERT_EQ(a.GetRingNumbers(), b.GetRingNumbers());
+    // The square's passes are 0.125 apart: joined into one path over the 0.2 link distance.
+    EXPECT_EQ(std::count(ma.GetData(), ma.GetData() + ma.GetSize(), WORD(1)), 1);
     for (int r = 0; r < a.GetRingNumbers(); ++r)
         EXPECT_TRUE(SameRing(a, r, b, r)) << r;
     // So does a step of 0.05.

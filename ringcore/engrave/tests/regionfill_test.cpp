@@ -43,7 +43,7 @@ struct Fill {
 // direction) lie in the even-odd region of the listed rings, and gives the total length of
 // the distinct strokes. The engine turns the rings by the angle into its scan frame, so the
 // strokes run at minus the angle.
-double CheckLines(const Fill& f, CRingArray& rings, const CWordArray& ids, double degrees) {
+double CheckLines(const Fill& f, CRingArray& rings, const CWordArray& ids, double degrees, size_t* count = nullptr) {
     CRingArray region;
     CFigureArray figs;
     for (INT_PTR i = 0; i < ids.GetSize(); ++i) {
@@ -67,6 +67,7 @@ double CheckLines(const Fill& f, CRingArray& rings, const CWordArray& ids, doubl
         at += size_t(n);
     }
     EXPECT_EQ(at, f.points.size());
+    if (count) *count = strokes.size();
     return length;
 }
 
@@ -107,8 +108,11 @@ TEST(RegionFill, LinesCoverTheListedRingsAtTheirDirection) {
                 CWordArray listed;
                 for (int i : c.ids)
                     if (i < rings.GetRingNumbers()) listed.Add(WORD(i));
-                const double covered = CheckLines(f, rings, listed, angle) * spacing;
+                size_t strokes = 0;
+                const double covered = CheckLines(f, rings, listed, angle, &strokes) * spacing;
                 EXPECT_NEAR(covered, c.area, 0.02 * c.area) << angle << " " << continuous;
+                // Ordered, not separate: neighbouring lines within first of each other share runs.
+                EXPECT_LT(4 * f.counts.size(), strokes) << angle << " " << continuous;
             }
         }
     }
