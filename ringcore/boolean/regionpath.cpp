@@ -254,7 +254,8 @@ void LinkRegionRings(CRingArray& out, CRingArray& in, double linkDistance) {
     }
 }
 
-void GetOneRegionRingResult(CWnd* wnd, CRingArray& out, CRingArray& region, double first, double step, int join) {
+void GetOneRegionRingResult(CWnd* wnd, CRingArray& out, CRingArray& region, double first, double step,
+                            int join) {
     OneRegion(wnd, out, region, first, step, join);
 }
 

@@ -38,7 +38,8 @@ void GetRingResult(CWnd* wnd, CRingArray& out, CRingArray& in, CWordArray& marks
 
 // Fills out (passed empty) with the joined pass paths of one region given as its outer ring and
 // holes. A step of 0 or less (or not a number) leaves out empty.
-void GetOneRegionRingResult(CWnd* wnd, CRingArray& out, CRingArray& region, double first, double step, int join);
+void GetOneRegionRingResult(CWnd* wnd, CRingArray& out, CRingArray& region, double first, double step,
+                            int join);
 
 // Used inside ringcore: appends to out one path per ring of in that is not joined into the ring
 // holding it, with the rings joined to it spliced in over bridges no longer than linkDistance.

@@ -70,4 +70,3 @@ void GetPropInOut(const CRingArray& rings, CWordArray& depth, int* parent) {
     for (int i = 0; i < n; ++i)
         depth.Add(WORD(d[size_t(i)] & 0xFFFF));
 }
-

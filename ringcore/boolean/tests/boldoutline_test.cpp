@@ -50,7 +50,8 @@ TEST(BoldOutline, ModesAgreeWithGeosRoundBuffers) {
             for (int i = 0; i < GEOSGetNumGeometries_r(geos.ctx(), grown); ++i) {
                 const GEOSGeometry* p = GEOSGetGeometryN_r(geos.ctx(), grown, i);
                 GEOSGeometry* shell = GEOSGeom_createPolygon_r(
-                    geos.ctx(), GEOSGeom_clone_r(geos.ctx(), GEOSGetExteriorRing_r(geos.ctx(), p)), nullptr, 0);
+                    geos.ctx(), GEOSGeom_clone_r(geos.ctx(), GEOSGetExteriorRing_r(geos.ctx(), p)), nullptr,
+                    0);
                 filledArea += geos.Area(shell);
                 geos.Free(shell);
             }
@@ -59,7 +60,8 @@ TEST(BoldOutline, ModesAgreeWithGeosRoundBuffers) {
                 CRingArray out;
                 ChangeGraphBold(out, src, w, mode, 0, 1);
                 GEOSGeometry* ours = geos.FromRings(out);
-                EXPECT_NEAR(geos.Area(ours), want[mode], 1e-3 * want[mode]) << shape << " w " << w << " mode " << mode;
+                EXPECT_NEAR(geos.Area(ours), want[mode], 1e-3 * want[mode])
+                    << shape << " w " << w << " mode " << mode;
                 int outer = 0, holes = 0;
                 booltest::CountNesting(out, outer, holes);
                 if (mode == 2) EXPECT_EQ(holes, 0);
@@ -103,9 +105,10 @@ TEST(BoldOutline, WidthsFromTheLargerBoxSideOnAreStepped) {
         EXPECT_TRUE(SameSet(out, c)) << mode;
         CRingArray once;
         ChangeGraphBold1(once, src, 2.5 * m, mode, 0, 1);
-        EXPECT_NEAR(booltest::EvenOddArea(out), booltest::EvenOddArea(once), 1e-3 * booltest::EvenOddArea(once));
-        EXPECT_NEAR(booltest::EvenOddArea(out), std::pow(20 + 2.5 * m, 2) - (4 - 3.14159265358979) * std::pow(1.25 * m, 2),
-                    2.0);
+        EXPECT_NEAR(booltest::EvenOddArea(out), booltest::EvenOddArea(once),
+                    1e-3 * booltest::EvenOddArea(once));
+        EXPECT_NEAR(booltest::EvenOddArea(out),
+                    std::pow(20 + 2.5 * m, 2) - (4 - 3.14159265358979) * std::pow(1.25 * m, 2), 2.0);
     }
     // Mode 1 is never stepped.
     CRingArray band, once;

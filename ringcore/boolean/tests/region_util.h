@@ -41,7 +41,8 @@ inline std::vector<PointRing> Flatten(CRingArray& set, double tol = 1e-3) {
         CArray<CDPoint, CDPoint> p;
         GetLinePointArray(p, figs, tol, 0);
         PointRing q(p.GetData(), p.GetData() + p.GetSize());
-        if (q.size() > 1 && std::hypot(q.front().x - q.back().x, q.front().y - q.back().y) < 1e-9) q.pop_back();
+        if (q.size() > 1 && std::hypot(q.front().x - q.back().x, q.front().y - q.back().y) < 1e-9)
+            q.pop_back();
         out.push_back(q);
     }
     return out;

@@ -227,7 +227,8 @@ TEST(RegionBorder, ProgressSharesAndTheStopOnAZeroReply) {
     GetBorderData(&all, full, in, 2, 0, 1);
     using M = testdib::ProgressWindow::Message;
     // Per region: i * 100 / count after ring i, then the share of the six rings handled.
-    const std::vector<M> want = {{1, 0}, {1, 16}, {1, 0}, {1, 33}, {1, 66}, {1, 66}, {1, 0}, {1, 83}, {1, 0}, {1, 100}};
+    const std::vector<M> want = {{1, 0},  {1, 16}, {1, 0},  {1, 33}, {1, 66},
+                                 {1, 66}, {1, 0},  {1, 83}, {1, 0},  {1, 100}};
     ASSERT_EQ(all.messages, want);
     // Borders kept after a stop at the k-th report: the regions finished, a region whose rings
     // were all offset counting as finished.

@@ -172,7 +172,8 @@ TEST(RegionPath, PassesBridgesAndLengthsOfCurvedRegions) {
                                           CDPoint(18, 7), CDPoint(12, 7), CDPoint(12, 12), CDPoint(0, 12)});
          },
          0.6, 0.8},
-        {"a star", [](CRingArray& s) {
+        {"a star",
+         [](CRingArray& s) {
              std::mt19937 rng(3);
              booltest::AddPolygonRing(s, booltest::Star(rng, CDPoint(0, 0), 11, 6, 14, false));
          },
@@ -378,8 +379,8 @@ TEST(RegionPath, AZeroReplyStopsWhereItComesAndKeepsWhatWasFinished) {
         ASSERT_EQ(marks.GetSize(), out.GetRingNumbers()) << k;
         // Regions before the one stopped are as in the full run; the stopped one keeps at most
         // its full paths; nothing comes after it.
-        const size_t stopped = size_t(std::lower_bound(lastOfRegion.begin(), lastOfRegion.end(), k) -
-                                      lastOfRegion.begin());
+        const size_t stopped =
+            size_t(std::lower_bound(lastOfRegion.begin(), lastOfRegion.end(), k) - lastOfRegion.begin());
         const bool whole = lastOfRegion[stopped] == k;
         double fullLength = 0, length = 0;
         for (int r = 0; r < full.GetRingNumbers(); ++r)

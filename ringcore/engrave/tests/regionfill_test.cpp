@@ -43,7 +43,8 @@ struct Fill {
 // direction) lie in the even-odd region of the listed rings, and gives the total length of
 // the distinct strokes. The engine turns the rings by the angle into its scan frame, so the
 // strokes run at minus the angle.
-double CheckLines(const Fill& f, CRingArray& rings, const CWordArray& ids, double degrees, size_t* count = nullptr) {
+double CheckLines(const Fill& f, CRingArray& rings, const CWordArray& ids, double degrees,
+                  size_t* count = nullptr) {
     CRingArray region;
     CFigureArray figs;
     for (INT_PTR i = 0; i < ids.GetSize(); ++i) {
@@ -52,7 +53,9 @@ double CheckLines(const Fill& f, CRingArray& rings, const CWordArray& ids, doubl
     }
     const double ux = std::cos(-degrees * kPi / 180), uy = std::sin(-degrees * kPi / 180);
     std::set<std::pair<std::pair<long long, long long>, std::pair<long long, long long>>> strokes;
-    auto key = [](const CDPoint& p) { return std::make_pair(std::llround(p.x * 1e5), std::llround(p.y * 1e5)); };
+    auto key = [](const CDPoint& p) {
+        return std::make_pair(std::llround(p.x * 1e5), std::llround(p.y * 1e5));
+    };
     double length = 0;
     size_t at = 0;
     for (const long n : f.counts) {
@@ -91,10 +94,10 @@ TEST(RegionFill, LinesCoverTheListedRingsAtTheirDirection) {
         std::vector<int> ids;
         double area;
     } cases[] = {
-        {{0, 1}, 40 * 30 - 100}, // the rectangle with its hole
-        {{0}, 40 * 30},          // the hole not listed: filled over
-        {{0, 1, 2}, 40 * 30 - 100 + 100},// with the separate square: its fill as well
-        {{2, 9}, 100},           // an index outside the set is skipped
+        {{0, 1}, 40 * 30 - 100},          // the rectangle with its hole
+        {{0}, 40 * 30},                   // the hole not listed: filled over
+        {{0, 1, 2}, 40 * 30 - 100 + 100}, // with the separate square: its fill as well
+        {{2, 9}, 100},                    // an index outside the set is skipped
     };
     for (const Case& c : cases) {
         CWordArray ids;

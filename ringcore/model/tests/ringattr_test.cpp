@@ -60,11 +60,8 @@ TEST(RingAttr, ValueListsInOrderOfFirstAppearance) {
         std::vector<int> values;
         int result;
     } cases[] = {
-        {{0, 0}, {0}, 1},
-        {{5, 5}, {5, 0}, 1},
-        {{0, 5, 0}, {0, 5}, 2},
-        {{5, 0}, {5, 0}, 2},
-        {{7, 3, 7, 0}, {7, 3, 0}, 3},
+        {{0, 0}, {0}, 1},    {{5, 5}, {5, 0}, 1},          {{0, 5, 0}, {0, 5}, 2},
+        {{5, 0}, {5, 0}, 2}, {{7, 3, 7, 0}, {7, 3, 0}, 3},
     };
     for (const Case& c : cases) {
         CRingArray set;

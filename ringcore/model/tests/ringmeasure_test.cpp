@@ -157,8 +157,8 @@ void CurvedRings(CRingArray& set) {
     const tagFIGURE ell = Arc(CDPoint(5, 20), 5, 3, 0.0, 0.0, 3.14159265 * 1.5, 1);
     tagFIGURE e = ell;
     e.P0 = CDPoint(10, 20);
-    AddFigures(set, {Line(a, b), Bezier(b, CDPoint(16, 0), CDPoint(20, 4), c), Line(c, d), arc, e,
-                     Line(e.P3, a)});
+    AddFigures(set,
+               {Line(a, b), Bezier(b, CDPoint(16, 0), CDPoint(20, 4), c), Line(c, d), arc, e, Line(e.P3, a)});
 }
 
 TEST(RingMeasure, LengthsAndDistancesToStartAgreeWithDenseSampling) {
