@@ -64,7 +64,9 @@ TEST(BoldOutline, ModesAgreeWithGeosRoundBuffers) {
                     << shape << " w " << w << " mode " << mode;
                 int outer = 0, holes = 0;
                 booltest::CountNesting(out, outer, holes);
-                if (mode == 2) EXPECT_EQ(holes, 0);
+                if (mode == 2) {
+                    EXPECT_EQ(holes, 0);
+                }
                 geos.Free(ours);
             }
             geos.Free(grown);

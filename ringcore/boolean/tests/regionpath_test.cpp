@@ -88,7 +88,9 @@ void ExpectPocket(CRingArray& region, CRingArray& paths, double first, double st
         EXPECT_TRUE(ringtest::SamePoint(paths.GetFigure(r, 0).P0, paths.GetFigure(r, n - 1).P3, 1e-5)) << r;
         for (int k = 0; k < n; ++k) {
             const tagFIGURE f = paths.GetFigure(r, k);
-            if (k > 0) EXPECT_TRUE(ringtest::SamePoint(paths.GetFigure(r, k - 1).P3, f.P0, 1e-5));
+            if (k > 0) {
+                EXPECT_TRUE(ringtest::SamePoint(paths.GetFigure(r, k - 1).P3, f.P0, 1e-5));
+            }
             const auto it = left.find(Bytes(f));
             if (it == left.end()) {
                 EXPECT_EQ(f.type, FIGURE_LINE);
@@ -394,7 +396,9 @@ TEST(RegionPath, AZeroReplyStopsWhereItComesAndKeepsWhatWasFinished) {
                 length += RingLength(out, r);
             }
         }
-        if (!whole) EXPECT_LE(length, fullLength + 1e-9) << k;
+        if (!whole) {
+            EXPECT_LE(length, fullLength + 1e-9) << k;
+        }
     }
 }
 
