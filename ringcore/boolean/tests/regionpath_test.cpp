@@ -53,6 +53,10 @@ void Passes(CRingArray& passes, CRingArray& region, double first, double step) {
     }
 }
 
+std::pair<double, double> At(CDPoint p) {
+    return {p.x, p.y};
+}
+
 std::string Bytes(const tagFIGURE& f) {
     return std::string(reinterpret_cast<const char*>(&f), sizeof f);
 }
@@ -75,7 +79,7 @@ void ExpectPocket(CRingArray& region, CRingArray& paths, double first, double st
         for (int k = 0; k < passes.GetRingFigureNumber(r); ++k) {
             const tagFIGURE f = passes.GetFigure(r, k);
             ++left[Bytes(f)];
-            vertex[{f.P0.x, f.P0.y}] = r;
+            vertex[At(f.P0)] = r;
         }
     }
     std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, int> bridges;
@@ -94,12 +98,12 @@ void ExpectPocket(CRingArray& region, CRingArray& paths, double first, double st
             const auto it = left.find(Bytes(f));
             if (it == left.end()) {
                 EXPECT_EQ(f.type, FIGURE_LINE);
-                const auto a = vertex.find({f.P0.x, f.P0.y}), b = vertex.find({f.P3.x, f.P3.y});
+                const auto a = vertex.find(At(f.P0)), b = vertex.find(At(f.P3));
                 ASSERT_TRUE(a != vertex.end() && b != vertex.end()) << "ring " << r << " figure " << k;
                 EXPECT_NE(a->second, b->second);
                 EXPECT_LE(Length(f), 2 * f1 + 1e-9);
                 bridgeLength += Length(f);
-                const std::pair<double, double> p0{f.P0.x, f.P0.y}, p3{f.P3.x, f.P3.y};
+                const std::pair<double, double> p0 = At(f.P0), p3 = At(f.P3);
                 ++bridges[{std::min(p0, p3), std::max(p0, p3)}];
                 continue;
             }
@@ -148,7 +152,8 @@ TEST(RegionPath, SquareRegionGivesOneBridgedPath) {
     // The outer border once round, then down the bridge into the next one.
     for (int k = 0; k < 4; ++k) {
         const tagFIGURE f = out.GetFigure(0, k);
-        EXPECT_NEAR(std::min({f.P0.x, f.P0.y, 20 - f.P0.x, 20 - f.P0.y}), 0.5, 1e-9);
+        const CDPoint p = f.P0;
+        EXPECT_NEAR(std::min({p.x, p.y, 20 - p.x, 20 - p.y}), 0.5, 1e-9);
     }
     EXPECT_NEAR(Length(out.GetFigure(0, 4)), 0.5 * std::sqrt(2.0), 1e-9);
     ExpectPocket(in, out, 1, 1);
