@@ -24,6 +24,92 @@ bool UsableStep(double step) {
     return step > 0 && std::isfinite(step);
 }
 
+double Dist(const CDPoint& a, const CDPoint& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The pair (figure i of a, figure j of b) whose start points are nearest, as the plain double
+// loop finds it (i outside, j inside, only a strictly smaller distance replacing the best): for
+// each i the nearest j, the smallest such j on a tie, found through a grid of b's points.
+double NearestPair(const std::vector<tagFIGURE>& a, const std::vector<tagFIGURE>& b, int& bi, int& bj) {
+    std::vector<CDPoint> q(b.size());
+    for (size_t j = 0; j < b.size(); ++j)
+        q[j] = b[j].P0;
+    double best = Dist(a[0].P0, q[0]);
+    bi = bj = 0;
+    if (a.size() * b.size() <= 4096) {
+        for (size_t i = 0; i < a.size(); ++i)
+            for (size_t j = 0; j < q.size(); ++j) {
+                const double d = Dist(a[i].P0, q[j]);
+                if (d < best) {
+                    best = d;
+                    bi = int(i);
+                    bj = int(j);
+                }
+            }
+        return best;
+    }
+    double x0 = q[0].x, y0 = q[0].y, x1 = x0, y1 = y0;
+    for (const CDPoint& p : q) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    const long cells = long(std::sqrt(double(q.size()))) + 1;
+    const double h = std::max({(x1 - x0) / double(cells), (y1 - y0) / double(cells), 1e-9});
+    const long nx = long((x1 - x0) / h) + 1, ny = long((y1 - y0) / h) + 1;
+    std::vector<std::vector<int>> grid(size_t(nx * ny));
+    for (size_t j = 0; j < q.size(); ++j) {
+        const long cx = std::min(nx - 1, long((q[j].x - x0) / h)),
+                   cy = std::min(ny - 1, long((q[j].y - y0) / h));
+        grid[size_t(cy * nx + cx)].push_back(int(j)); // ascending j within a cell
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        const CDPoint p = a[i].P0;
+        // A point whose distance to b's box is no smaller than the best cannot replace it.
+        const double bx = std::max({x0 - p.x, 0.0, p.x - x1}), by = std::max({y0 - p.y, 0.0, p.y - y1});
+        if (i > 0 && std::hypot(bx, by) >= best) continue;
+        // The cell of p, outside the grid when p is: a point r + 1 cells away is farther than r h.
+        const long cx = long(std::clamp(std::floor((p.x - x0) / h), -1e9, 1e9));
+        const long cy = long(std::clamp(std::floor((p.y - y0) / h), -1e9, 1e9));
+        const long first = std::max({0L, -cx, cx - (nx - 1), -cy, cy - (ny - 1)});
+        const long last =
+            std::max({std::labs(cx), std::labs(nx - 1 - cx), std::labs(cy), std::labs(ny - 1 - cy)});
+        double near = -1;
+        int nearJ = -1;
+        auto visit = [&](long x, long y) {
+            for (const int j : grid[size_t(y * nx + x)]) {
+                const double d = Dist(p, q[size_t(j)]);
+                if (near < 0 || d < near || (d == near && j < nearJ)) {
+                    near = d;
+                    nearJ = j;
+                }
+            }
+        };
+        for (long r = first; r <= last; ++r) {
+            // Cells from r on hold points farther than (r - 1) h; one more ring guards rounding.
+            const double beyond = double(r - 2) * h;
+            if (r >= 2 && ((near >= 0 && near < beyond) || (i > 0 && best <= beyond))) break;
+            for (long y = std::max(0L, cy - r); y <= std::min(ny - 1, cy + r); ++y) {
+                if (y == cy - r || y == cy + r) {
+                    for (long x = std::max(0L, cx - r); x <= std::min(nx - 1, cx + r); ++x)
+                        visit(x, y);
+                } else {
+                    if (cx - r >= 0 && cx - r < nx) visit(cx - r, y);
+                    if (r > 0 && cx + r >= 0 && cx + r < nx) visit(cx + r, y);
+                }
+            }
+        }
+        if (nearJ >= 0 && (i == 0 || near < best)) {
+            best = near;
+            bi = int(i);
+            bj = nearJ;
+        }
+    }
+    return best;
+}
+
 // The joining state: the rings' figures, the nodes and their look-up by (ring, figure).
 class Linker {
 public:
@@ -43,17 +129,7 @@ public:
         const std::vector<tagFIGURE>& b = m_rings[size_t(k)];
         if (a.empty() || b.empty()) return false;
         int bi = 0, bj = 0;
-        double best = Dist(a[0].P0, b[0].P0);
-        for (size_t i = 0; i < a.size(); ++i) {
-            for (size_t j = 0; j < b.size(); ++j) {
-                const double d = Dist(a[i].P0, b[j].P0);
-                if (d < best) {
-                    best = d;
-                    bi = int(i);
-                    bj = int(j);
-                }
-            }
-        }
+        const double best = NearestPair(a, b, bi, bj);
         if (best > linkDistance) return false;
         bool made = false;
         const int u = FindOrAdd(p, bi, made);
@@ -103,7 +179,6 @@ public:
     }
 
 private:
-    static double Dist(const CDPoint& a, const CDPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
     static long long Key(int ring, int figure) { return (long long)ring << 32 | (unsigned)figure; }
 
     int FindOrAdd(int ring, int figure, bool& made) {

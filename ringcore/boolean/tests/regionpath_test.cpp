@@ -102,6 +102,15 @@ void ExpectPocket(CRingArray& region, CRingArray& paths, double first, double st
                 ASSERT_TRUE(a != vertex.end() && b != vertex.end()) << "ring " << r << " figure " << k;
                 EXPECT_NE(a->second, b->second);
                 EXPECT_LE(Length(f), 2 * f1 + 1e-9);
+                // Between the nearest vertices of the two passes.
+                double nearest = 1e300;
+                for (int x = 0; x < passes.GetRingFigureNumber(a->second); ++x)
+                    for (int y = 0; y < passes.GetRingFigureNumber(b->second); ++y) {
+                        const CDPoint u = passes.GetFigure(a->second, x).P0,
+                                      v = passes.GetFigure(b->second, y).P0;
+                        nearest = std::min(nearest, std::hypot(u.x - v.x, u.y - v.y));
+                    }
+                EXPECT_NEAR(Length(f), nearest, 1e-12);
                 bridgeLength += Length(f);
                 const std::pair<double, double> p0 = At(f.P0), p3 = At(f.P3);
                 ++bridges[{std::min(p0, p3), std::max(p0, p3)}];
@@ -275,6 +284,50 @@ TEST(RegionLink, NearestVerticesFreeBridgesAndTheLinkDistance) {
         EXPECT_TRUE(ringtest::SamePoint(s[4], CDPoint(0, 0), 0)); // the bridge down
         EXPECT_TRUE(ringtest::SamePoint(s[5], CDPoint(4, 4), 0));
         EXPECT_TRUE(ringtest::SamePoint(s[9], CDPoint(4, 4), 0)); // and back up
+    }
+}
+
+// Large rings (where the search goes through a grid): the bridge joins the vertex pair the
+// plain double loop picks, ties included (concentric polygons with the same vertex angles).
+TEST(RegionLink, TheBridgeOfLargeRingsJoinsTheFirstNearestPair) {
+    std::mt19937 rng(120);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int round = 0; round < 12; ++round) {
+        const bool ties = round % 3 == 0;
+        const int n = 150 + 40 * round, m = ties ? n : 100 + 30 * round;
+        std::vector<CDPoint> outer, inner;
+        const CDPoint c(u(rng) * 3, u(rng) * 3);
+        for (int k = 0; k < n; ++k) {
+            const double t = 6.283185307179586 * k / n;
+            const double r = ties ? 30 : 30 + 3 * u(rng);
+            outer.emplace_back(r * std::cos(t), r * std::sin(t));
+        }
+        for (int k = 0; k < m; ++k) {
+            const double t = 6.283185307179586 * k / m;
+            const double r = ties ? 29 : 12 + 5 * u(rng);
+            inner.emplace_back((ties ? 0 : c.x) + r * std::cos(t), (ties ? 0 : c.y) + r * std::sin(t));
+        }
+        CRingArray in, out;
+        booltest::AddPolygonRing(in, outer);
+        booltest::AddPolygonRing(in, inner);
+        int bi = 0, bj = 0;
+        double best = std::hypot(outer[0].x - inner[0].x, outer[0].y - inner[0].y);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < m; ++j) {
+                const double d = std::hypot(outer[size_t(i)].x - inner[size_t(j)].x,
+                                            outer[size_t(i)].y - inner[size_t(j)].y);
+                if (d < best) {
+                    best = d;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        LinkRegionRings(out, in, 1000);
+        ASSERT_EQ(out.GetRingNumbers(), 1) << round;
+        // The outer ring from its one node, at figure bi, then the bridge down.
+        const tagFIGURE bridge = out.GetFigure(0, n);
+        EXPECT_TRUE(ringtest::SamePoint(bridge.P0, outer[size_t(bi)], 0)) << round;
+        EXPECT_TRUE(ringtest::SamePoint(bridge.P3, inner[size_t(bj)], 0)) << round;
     }
 }
 
