@@ -331,6 +331,28 @@ TEST(RegionLink, TheBridgeOfLargeRingsJoinsTheFirstNearestPair) {
     }
 }
 
+TEST(RegionLink, AnEqualDistanceTieGoesToTheEarlierVertexOfTheInnerRing) {
+    // The outer ring's vertex (50, 0) is equally far from the inner ring's (51, 5), its first
+    // vertex, and (49, 5), its last; enough vertices for the grid search.
+    std::vector<CDPoint> outer = {CDPoint(0, 0), CDPoint(50, 0), CDPoint(100, 0), CDPoint(100, 100)};
+    for (int x = 99; x >= 0; --x)
+        outer.emplace_back(x, 100);
+    std::vector<CDPoint> inner = {CDPoint(51, 5), CDPoint(60, 20)};
+    for (int x = 59; x > 40; --x)
+        inner.emplace_back(x, 20 + (x % 3));
+    inner.emplace_back(40, 20);
+    inner.emplace_back(49, 5);
+    ASSERT_GT(outer.size() * inner.size(), 4096u);
+    CRingArray in, out;
+    booltest::AddPolygonRing(in, outer);
+    booltest::AddPolygonRing(in, inner);
+    LinkRegionRings(out, in, 100);
+    ASSERT_EQ(out.GetRingNumbers(), 1);
+    const tagFIGURE bridge = out.GetFigure(0, int(outer.size()));
+    EXPECT_TRUE(ringtest::SamePoint(bridge.P0, CDPoint(50, 0), 0));
+    EXPECT_TRUE(ringtest::SamePoint(bridge.P3, CDPoint(51, 5), 0));
+}
+
 // Three regions: a square, a square with a hole, a small square that no border survives, and
 // a star.
 void ThreeRegions(CRingArray& in) {
