@@ -338,8 +338,8 @@ TEST(RegionLink, AnEqualDistanceTieGoesToTheEarlierVertexOfTheInnerRing) {
     for (int x = 99; x >= 0; --x)
         outer.emplace_back(x, 100);
     std::vector<CDPoint> inner = {CDPoint(51, 5), CDPoint(60, 20)};
-    for (int x = 59; x > 40; --x)
-        inner.emplace_back(x, 20 + (x % 3));
+    for (int k = 0; k < 75; ++k)
+        inner.emplace_back(59.75 - 0.25 * k, 21 + k % 3);
     inner.emplace_back(40, 20);
     inner.emplace_back(49, 5);
     ASSERT_GT(outer.size() * inner.size(), 4096u);
