@@ -7,13 +7,9 @@
 #pragma once
 
 #include "platform/base/collections.h"
+#include "ringcore/model/ringdepth.h" // GetPropInOut
 
 class CRingArray;
-
-// Empties depth and gives every ring its depth word; fills parent[0 .. n - 1] (n = ring count).
-// A ring is held by another when its box lies inside the other's box and its figures test
-// inside the other ring alone. The set is not changed.
-void GetPropInOut(CRingArray& rings, CWordArray& depth, int* parent);
 
 // Appends the first words.GetSize () rings of src to dest (through dest's AddNewRing) so that
 // every ring comes after the rings it holds, deepest first, and the rings of one level follow

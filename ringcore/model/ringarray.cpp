@@ -12,7 +12,7 @@ constexpr int kMaxRingFigures = 0xFFFF;
 
 } // namespace
 
-CRingArray::CRingArray() : m_parentTable(nullptr) {
+CRingArray::CRingArray() : m_parentTable(nullptr), m_parentCount(0) {
     m_ringStart.SetSize(0, kGrow);
     m_figureCount.SetSize(0, kGrow);
     m_ringAttr.SetSize(0, kGrow);

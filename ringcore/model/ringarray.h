@@ -102,6 +102,41 @@ public:
     // One word value per ring, grow step 8.
     void SetInitRingAttr(int value);
 
+    // Fill attributes by value and by region.
+    // Without attribute words: 0, values untouched. Else values is emptied (grow step 8) and
+    // gets each distinct word in ring order; a single non-zero value is followed by a 0 and
+    // gives 1; otherwise the result is the number of distinct values.
+    int GetAttrTypeArray(CWordArray& values) const;
+    // Appends to out (through its AddNewRing) every ring whose word is value, with that word.
+    void GetAttrSmplRing(CRingArray& out, int value) const;
+    // Appends to out (through its AddNewRing, words 0) the rings whose word is value and the
+    // rings they hold directly, unless such a ring itself lies directly inside a ring of that
+    // value; nothing for a set that is not closed. Modes 0 and 3 build the parent table, 1 and
+    // 2 reuse it (building it when it is missing or was made for another ring count), 2 and 3
+    // free it afterwards. The third argument is not used.
+    void GetAttrAllRing(CRingArray& out, int value, int unused, int mode);
+    // Gives value to the innermost rings that hold point; 0 when no ring holds it, else 1.
+    int SetRingAttr(int value, const CDPoint& point);
+    // Every word 0 becomes value (low 16 bits).
+    void ChangeBaseAttrType(int value);
+    // Each word found in oldValues (first match) becomes the entry of newValues at that index.
+    void ChangeAttrType(const CWordArray& newValues, const CWordArray& oldValues);
+
+    // Area, lengths and distances.
+    // The even-odd area of the rings flattened within 0.01, holes subtracted; 0 for a set that
+    // is not closed.
+    double CalcArea() const;
+    // Appends, per figure in store order, the length of its ring from the ring's start to the
+    // figure's end (restarting at 0 for each ring).
+    void SetInitLength(CArray<double, double>& lengths) const;
+    // The length along the ring from its start to point, which lies on its figure k; lengths as
+    // SetInitLength filled it from empty. 0 for a ring or figure outside the set.
+    double GetDistToStart(const CArray<double, double>& lengths, int ring, int k, const CDPoint& point) const;
+    // The smallest distance from point to a figure of the set, with that figure's ring in ring
+    // (the first figure in store order wins a tie). A set without figures gives -1 and leaves
+    // ring as it was.
+    double GetMinGraphPtDist(const CDPoint& point, int& ring) const;
+
     // Boxes.
     // The union of the exact figure rectangles; (0, 0, 0, 0) for an empty set.
     CDRect GetOutRect() const;
@@ -236,4 +271,9 @@ public:
     CWordArray m_figureCount; // per ring, its number of figures
     CWordArray m_ringAttr;    // per ring, its attribute word
     int* m_parentTable;       // per ring, the ring directly holding it (-1 none); new[] / delete[]
+    int m_parentCount;        // the ring count the parent table was made for
+
+private:
+    // Builds the parent table afresh for the rings as they are now.
+    void BuildParentTable();
 };
