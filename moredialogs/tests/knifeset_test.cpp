@@ -431,3 +431,22 @@ TEST_F(KnifeSet, ResetknifeSetKeepsColoursAsItemDataAndSelectsTheKey) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KnifeSet, ANameFormatThatDoesNotFitTheSizesIsShownAsItStands) {
+    CDlgKnifeSet dlg;
+    dlg.m_nKnifeType = kKnifeCone;
+    dlg.m_dW1 = 6;
+    dlg.m_dAngle = 45;
+    EXPECT_EQ(Str(dlg.GetKnifeName()), "Cone W6.00 A45.00");
+    HINSTANCE other =
+        AfxLoadResourceBundle((platform::ToSuitePath(SUITE_TEST_DATA) + "\\English\\overriderc.dll").c_str());
+    ASSERT_NE(other, nullptr);
+    AfxSetResourceHandle(other);
+    EXPECT_EQ(Str(dlg.GetKnifeName()), "Cone %s of %d");
+    AfxSetResourceHandle(nullptr);
+    AfxFreeResourceBundle(other);
+}
+
+} // namespace
