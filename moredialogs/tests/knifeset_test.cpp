@@ -450,3 +450,25 @@ TEST_F(KnifeSet, ANameFormatThatDoesNotFitTheSizesIsShownAsItStands) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KnifeSet, AKnifeThatCannotBeStoredIsNotListedAndTheDialogStays) {
+    std::filesystem::remove(dir.Path(Lang("knifeset.cfg")));
+    int listed = -1;
+    hook->SetText(IDC_KNIFE_ANGLE, "30");
+    hook->SetText(IDC_KNIFE_W1, "3");
+    hook->Press(IDOK); // no selection: the name question
+    hook->SetText(IDC_KNIFE_NAME, "Lost");
+    hook->AnswerBox(IDOK);
+    hook->Press(IDOK); // no library to add to
+    hook->Call([&](HWND d) { listed = int(ListTexts(d).size()); });
+    hook->Press(IDCANCEL);
+    EXPECT_EQ(SlctKnife(0), -1);
+    EXPECT_EQ(listed, 0);
+    ASSERT_EQ(hook->Boxes().size(), 1u);
+    EXPECT_EQ(Str(hook->Boxes()[0].text), "The knife could not be stored in the knife library.");
+    EXPECT_FALSE(Exists(Lang("knifeset.cfg")));
+}
+
+} // namespace
