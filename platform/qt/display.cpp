@@ -378,7 +378,9 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
                 static_cast<QRadioButton*>(w)->setAutoExclusive(false);
                 break;
             case Kind::Group:
+                // A group box frames its controls: clicks go through it to what lies under.
                 w = new QGroupBox(parent);
+                w->setAttribute(Qt::WA_TransparentForMouseEvents);
                 break;
             case Kind::Label:
                 w = new QLabel(parent);
@@ -422,15 +424,16 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         views.erase(it);
     }
 
-    // Raises the widgets of the windows (top first) when their order changed. Tab controls go
-    // under their siblings, since a sheet's pages lie over their display area.
+    // Raises the widgets of the windows (top first) when their order changed. Tab controls and
+    // group boxes go under their siblings, since pages and controls lie over their areas.
     void Restack(const std::vector<HWND>& order, std::vector<HWND>& last) {
         if (order == last) return;
         last = order;
         for (auto it = order.rbegin(); it != order.rend(); ++it)
             if (auto v = views.find(*it); v != views.end() && v->second.widget) v->second.widget->raise();
         for (HWND h : order)
-            if (auto v = views.find(h); v != views.end() && v->second.widget && v->second.kind == Kind::Tab)
+            if (auto v = views.find(h); v != views.end() && v->second.widget &&
+                                        (v->second.kind == Kind::Tab || v->second.kind == Kind::Group))
                 v->second.widget->lower();
     }
 

@@ -96,6 +96,24 @@ TEST_F(DialogDisplay, EachControlIsShownAtItsTemplateRectangle) {
     EXPECT_EQ(Run(dlg, drive), IDCANCEL);
 }
 
+TEST_F(DialogDisplay, AGroupBoxMadeBeforeItsControlsLiesUnderThem) {
+    uitest::FnWnd top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "group", WS_POPUP | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr));
+    CWnd group, button;
+    ASSERT_TRUE(group.CreateEx(0, "BUTTON", "Knife", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 10, 180, 100,
+                               top.m_hWnd, reinterpret_cast<HMENU>(uintptr_t(40))));
+    ASSERT_TRUE(button.CreateEx(0, "BUTTON", "Add", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 30, 40, 60, 24,
+                                top.m_hWnd, reinterpret_cast<HMENU>(uintptr_t(41))));
+    Pump();
+    QWidget* view = display->WidgetOf(top.m_hWnd);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->childAt(60, 52), display->WidgetOf(button.m_hWnd)); // the button, not the frame
+    EXPECT_EQ(view->childAt(150, 80), nullptr);                         // inside the frame: through it
+    button.DestroyWindow();
+    group.DestroyWindow();
+    top.DestroyWindow();
+}
+
 TEST_F(DialogDisplay, TypingIntoTheEditChangesItsTextAndOkEndsTheDialog) {
     Dialog300 dlg;
     qttest::Driver drive;
