@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ctlimpl.h"
 #include "platform/ui/input.h"
@@ -128,6 +129,50 @@ void EndSpinScroll(HWND h) {
                       reinterpret_cast<LPARAM>(h));
 }
 
+// Two buttons, each framed, with a filled triangle pointing away from the other.
+void PaintSpin(HWND h) {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(h, &ps);
+    RECT rc;
+    ::GetClientRect(h, &rc);
+    if (dc && rc.right > 2 && rc.bottom > 2) {
+        CDC* cdc = CDC::FromHandle(dc);
+        const bool horizontal = (StyleOf(h) & UDS_HORZ) != 0;
+        RECT halves[2] = {rc, rc}; // up (or right) first
+        if (horizontal) {
+            halves[0].left = halves[1].right = rc.right / 2;
+        } else {
+            halves[0].bottom = halves[1].top = rc.bottom / 2;
+        }
+        CBrush frame(::GetSysColor(COLOR_BTNSHADOW)), ink(::GetSysColor(COLOR_BTNTEXT));
+        CPen none(PS_NULL, 0, RGB(0, 0, 0));
+        CPen* oldPen = cdc->SelectObject(&none);
+        CBrush* oldBrush = cdc->SelectObject(&ink);
+        for (int i = 0; i < 2; ++i) {
+            const RECT& r = halves[i];
+            cdc->FrameRect(&r, &frame);
+            const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+            const int a = std::max(1, std::min(r.right - r.left, r.bottom - r.top) / 4);
+            POINT tri[3];
+            if (horizontal) {
+                const int dir = i == 0 ? 1 : -1; // right, then left
+                tri[0] = {cx + dir * a, cy};
+                tri[1] = {cx - dir * a, cy - a};
+                tri[2] = {cx - dir * a, cy + a};
+            } else {
+                const int dir = i == 0 ? -1 : 1; // up, then down
+                tri[0] = {cx, cy + dir * a};
+                tri[1] = {cx - a, cy - dir * a};
+                tri[2] = {cx + a, cy - dir * a};
+            }
+            cdc->Polygon(tri, 3);
+        }
+        cdc->SelectObject(oldBrush);
+        cdc->SelectObject(oldPen);
+    }
+    ::EndPaint(h, &ps);
+}
+
 LRESULT SpinProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     SpinState* s = ControlStateOf<SpinState>(h);
     if (!s) return ::DefWindowProc(h, msg, wParam, lParam);
@@ -197,6 +242,9 @@ LRESULT SpinProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
+    case WM_PAINT:
+        PaintSpin(h);
+        return 0;
     default:
         return ::DefWindowProc(h, msg, wParam, lParam);
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 // Controls: combo and list boxes, owner drawing into the control's surface, spin buttons and
 // their notification, edits, tooltips and the other common controls.
 #include <string>
@@ -209,6 +210,40 @@ TEST_F(OwnerDrawing, ComboItemsArePaintedIntoTheComboSurfaceAtTheMeasuredHeight)
     dlg.combo.UpdateWindow();
     EXPECT_EQ(s->pixel(r.left + 5, r.top + 9), Rgb(RGB(255, 0, 0)));
     dlg.DestroyWindow();
+}
+
+TEST(CommonControls, SpinButtonsShowTheirArrows) {
+    FnWnd parent;
+    ASSERT_TRUE(parent.CreateTop("p", WS_POPUP | WS_VISIBLE));
+    const QRgb ink = Rgb(::GetSysColor(COLOR_BTNTEXT));
+    // Ink pixels per row (vertical spin) or per column (horizontal) of one half, in order.
+    auto widths = [&](const QImage* s, bool rows, int from, int to) {
+        std::vector<int> w;
+        for (int i = from; i < to; ++i) {
+            int n = 0;
+            for (int j = 0; j < (rows ? s->width() : s->height()); ++j)
+                n += (rows ? s->pixel(j, i) : s->pixel(i, j)) == ink;
+            if (n) w.push_back(n);
+        }
+        return w;
+    };
+    for (bool horizontal : {false, true}) {
+        CSpinButtonCtrl spin;
+        const CRect r = horizontal ? CRect(0, 0, 32, 16) : CRect(0, 0, 16, 32);
+        ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | (horizontal ? UDS_HORZ : 0), r, &parent, 60));
+        spin.UpdateWindow();
+        const QImage* s = spin.GetSurface();
+        ASSERT_NE(s, nullptr);
+        // Up: the apex on top (widths grow downwards); down: the apex at the bottom. Horizontal:
+        // left half points left (widths grow rightwards), right half points right.
+        const std::vector<int> first = widths(s, !horizontal, 0, 16), second = widths(s, !horizontal, 16, 32);
+        ASSERT_GE(first.size(), 3u) << horizontal;
+        ASSERT_GE(second.size(), 3u) << horizontal;
+        EXPECT_TRUE(std::is_sorted(first.begin(), first.end())) << horizontal;
+        EXPECT_TRUE(std::is_sorted(second.rbegin(), second.rend())) << horizontal;
+        EXPECT_LT(first.front(), first.back()) << horizontal;
+        spin.DestroyWindow();
+    }
 }
 
 TEST(OwnerDrawn, ButtonsAskTheParentToDrawOnTheirSurfaceWithTheirState) {
