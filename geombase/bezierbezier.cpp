@@ -29,7 +29,7 @@ constexpr long kMaxPairs = 1L << 24;
 constexpr int32_t kOnBoth = INTERSECT_ON_FIRST | INTERSECT_ON_SECOND;
 // Parts this flat (control points off the chord by this share of its length) whose chords
 // cross at an angle of at least asin(kClearSine) are settled by Newton's method directly.
-constexpr double kFlatness = 5e-3;
+constexpr double kFlatness = 2e-2;
 constexpr double kClearSine = 0.2;
 // A polished crossing further than this from the point the search found is another crossing.
 constexpr double kPolishReach = 1e-3;
@@ -52,10 +52,12 @@ bool BoxesApart(const CDRect& a, const CDRect& b) {
     return b.left > a.right || a.left > b.right || b.top > a.bottom || a.top > b.bottom;
 }
 
-// Within 1e-5 of the segment. The curve lies inside the convex hull of its control points, so
-// a point 1e-5 or more outside the hull's box, or outside the band that the control points span
-// across the chord, is not near, and the distance (a polynomial solve) is skipped.
-bool Near(const CDPoint& p, CDPoint* segment) {
+// Whether p can lie within 1e-5 of the segment. The curve lies inside the convex hull of its
+// control points, so a point 1e-5 or more outside the hull's box, or outside the band that the
+// control points span across the chord, is not near. Where p passes, the two halves of the
+// segment are tried the same way, down to depth more halvings: p is near only if it is near one
+// of them.
+bool MayBeNear(const CDPoint& p, const CDPoint* segment, int depth) {
     double left = segment[0].x, right = left, top = segment[0].y, bottom = top;
     for (int i = 1; i < 4; ++i) {
         left = Min(left, segment[i].x);
@@ -66,15 +68,25 @@ bool Near(const CDPoint& p, CDPoint* segment) {
     if (p.x <= left - GEOM_EPS || p.x >= right + GEOM_EPS || p.y <= top - GEOM_EPS ||
         p.y >= bottom + GEOM_EPS)
         return false;
+    // The band in units of the chord's length (cross products), so without dividing by it.
     const double ux = segment[3].x - segment[0].x, uy = segment[3].y - segment[0].y;
     const double len = std::sqrt(ux * ux + uy * uy);
     if (len > GEOM_EPS) {
-        auto side = [&](const CDPoint& q) {
-            return (ux * (q.y - segment[0].y) - uy * (q.x - segment[0].x)) / len;
-        };
-        const double d1 = side(segment[1]), d2 = side(segment[2]), dp = side(p);
-        if (dp <= Min(0.0, Min(d1, d2)) - GEOM_EPS || dp >= Max(0.0, Max(d1, d2)) + GEOM_EPS) return false;
+        auto side = [&](const CDPoint& q) { return ux * (q.y - segment[0].y) - uy * (q.x - segment[0].x); };
+        const double d1 = side(segment[1]), d2 = side(segment[2]), dp = side(p), band = GEOM_EPS * len;
+        if (dp <= Min(0.0, Min(d1, d2)) - band || dp >= Max(0.0, Max(d1, d2)) + band) return false;
     }
+    if (depth == 0) return true;
+    const CDPoint q0 = (segment[0] + segment[1]) * 0.5, q1 = (segment[1] + segment[2]) * 0.5;
+    const CDPoint q2 = (segment[2] + segment[3]) * 0.5;
+    const CDPoint r0 = (q0 + q1) * 0.5, r1 = (q1 + q2) * 0.5, m = (r0 + r1) * 0.5;
+    const CDPoint first[4] = {segment[0], q0, r0, m}, second[4] = {m, r1, q2, segment[3]};
+    return MayBeNear(p, first, depth - 1) || MayBeNear(p, second, depth - 1);
+}
+
+// Within 1e-5 of the segment; the distance (a polynomial solve) only where the hulls allow it.
+bool Near(const CDPoint& p, CDPoint* segment) {
+    if (!MayBeNear(p, segment, 3)) return false;
     CDPoint nearest;
     return GetDistPtToSpline(p, segment, nearest) < GEOM_EPS;
 }
@@ -395,6 +407,21 @@ bool ChordsSettle(const CDPoint* A, const CDPoint* B, const CDPoint* g, const CD
     return PolishCrossing(A, B, t, s, at) && t >= gl && t <= gh && s >= el && s <= eh;
 }
 
+// Parts of monotone pieces whose end-point boxes (their exact boxes) lie further apart than
+// every test of the search can reach: the contacts look 1e-5 beyond a part's box, a straight
+// part's crossings 1e-4 beyond its ends and 1e-5 of the other part's parameter range beyond
+// its ends (at most 4e-5 of the part's box sides, as a monotone cubic's rate is at most four
+// times its span), and the chords and boxes not at all. Such parts find nothing, so they are
+// passed over before the parts are even made.
+bool PartsApart(const CDPoint& a0, const CDPoint& a1, const CDPoint& b0, const CDPoint& b1) {
+    const double aLeft = Min(a0.x, a1.x), aRight = Max(a0.x, a1.x);
+    const double aTop = Min(a0.y, a1.y), aBottom = Max(a0.y, a1.y);
+    const double bLeft = Min(b0.x, b1.x), bRight = Max(b0.x, b1.x);
+    const double bTop = Min(b0.y, b1.y), bBottom = Max(b0.y, b1.y);
+    const double reach = 1e-3 + 1e-4 * ((aRight - aLeft) + (aBottom - aTop) + (bRight - bLeft) + (bBottom - bTop));
+    return bLeft - aRight > reach || aLeft - bRight > reach || bTop - aBottom > reach || aTop - bBottom > reach;
+}
+
 // The search; with params, the parameters on both pieces of every point found go there too.
 int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* second, PartStack& stack) {
     CDPoint* A = first;
@@ -432,6 +459,7 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         const CDPoint pb0 = lower.b, pb1 = upper.b;
         const double ta0 = lower.ta, ta1 = upper.ta;
         const double ub0 = lower.ub, ub1 = upper.ub;
+        if (PartsApart(pa0, pa1, pb0, pb1)) continue;
 
         // Direct tests on the parts, re-extracted from the whole pieces by parameter.
         bool eligible = std::fabs(ta0 - ta1) >= GEOM_EPS;
@@ -512,10 +540,21 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         double onA[3], onB[3];
         bool missed = false;
         const double la = Min(ta0, ta1), ha = Max(ta0, ta1), lb = Min(ub0, ub1), hb = Max(ub0, ub1);
+        // An edge of the overlap is often a part's own end, found on that line before (a
+        // monotone piece meets a line once): that end is the crossing.
+        auto crossingOf = [&](const Piece& piece, const CDPoint& e0, double t0, const CDPoint& e1, double t1,
+                              double line, double lo, double hi, CDPoint& point, double& param) {
+            const double c0 = vertical ? e0.x : e0.y, c1 = vertical ? e1.x : e1.y;
+            if (c0 == line || c1 == line) {
+                point = c0 == line ? e0 : e1;
+                param = c0 == line ? t0 : t1;
+                return true;
+            }
+            return CutLineCrossing(piece, vertical, line, lo, hi, overlap, crossings, point, param);
+        };
         for (int l = 0; l < 3 && !missed; ++l)
-            missed =
-                !CutLineCrossing(pieceA, vertical, lines[l], la, ha, overlap, crossings, atA[l], onA[l]) ||
-                !CutLineCrossing(pieceB, vertical, lines[l], lb, hb, overlap, crossings, atB[l], onB[l]);
+            missed = !crossingOf(pieceA, pa0, ta0, pa1, ta1, lines[l], la, ha, atA[l], onA[l]) ||
+                     !crossingOf(pieceB, pb0, ub0, pb1, ub1, lines[l], lb, hb, atB[l], onB[l]);
         if (missed) {
             // A line inside the pieces' extent that rounding kept off a piece: the overlap is
             // as near to the crossing as this pair gets.
