@@ -112,6 +112,7 @@ void CDrawOutput::CutRing(CFile& file, const CRingArray& rings, int mode) {
     // The ends of consecutive lines (a line's flattening is its two ends), handed over in one
     // run: the same points in the same order as line by line.
     std::vector<CDPoint> lineEnds;
+    MachineMemo memo;
     POINT batch{0, 0};
     bool batchKnown = false;
     const int ringCount = rings.GetRingNumbers();
@@ -121,7 +122,7 @@ void CDrawOutput::CutRing(CFile& file, const CRingArray& rings, int mode) {
         const int pen = rings.GetRingAttr(ring);
         bool opened = false;
         const auto addRun = [&](const CDPoint* run, INT_PTR n) {
-            AddPoints(run, n, opened ? 0 : 1, pen);
+            AddPointRun(run, n, opened ? 0 : 1, pen, &memo);
             opened = true;
         };
         const auto addLineEnds = [&]() {

@@ -307,6 +307,10 @@ int CDrawOutput::AddPoints(const CArray<CDPoint, CDPoint>& points, int newPath, 
 }
 
 int CDrawOutput::AddPoints(const CDPoint* data, INT_PTR n, int newPath, int penIndex) {
+    return AddPointRun(data, n, newPath, penIndex, nullptr);
+}
+
+int CDrawOutput::AddPointRun(const CDPoint* data, INT_PTR n, int newPath, int penIndex, MachineMemo* memo) {
     bool opened = false;
     if (newPath != 0 || m_nPathNumber == 0) {
         if (!OpenPath()) return m_nPathNumber;
@@ -314,7 +318,7 @@ int CDrawOutput::AddPoints(const CDPoint* data, INT_PTR n, int newPath, int penI
         opened = true;
     }
     if (IsMachineStatus(m_nDrawStatus)) {
-        AddMachinePoints(data, n, opened);
+        AddMachinePoints(data, n, opened, memo);
         return m_nPathNumber;
     }
     for (INT_PTR i = 0; i < n; ++i) {
@@ -329,39 +333,50 @@ int CDrawOutput::AddPoints(const CDPoint* data, INT_PTR n, int newPath, int penI
     return m_nPathNumber;
 }
 
-void CDrawOutput::AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened) {
+void CDrawOutput::AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened, MachineMemo* memo) {
     if (n <= 0) return;
-    // Room for every point first, so that the loop below needs no check; when the memory cannot
-    // be had, as many points are stored as fit.
-    while (int64_t(m_nPointNumber) + n > m_nPointCapacity)
-        if (!ExpandPointBuff()) break;
-    const INT_PTR room = std::min<INT_PTR>(n, INT_PTR(m_nPointCapacity) - m_nPointNumber);
     // The box as UpdateBox keeps it, point by point.
     bool valid = GetParaInt(PARA_BOX_VALID) != 0;
     int minX = GetParaInt(PARA_MIN_X), minY = GetParaInt(PARA_MIN_Y);
     int maxX = GetParaInt(PARA_MAX_X), maxY = GetParaInt(PARA_MAX_Y);
-    POINT* const buffer = m_pPoints;
-    int count = m_nPointNumber;
-    const int before = count;
-    INT_PTR i = 0;
-    for (; i < n; ++i) {
-        const POINT p = ToMachine(points[i]);
+    int stored = 0;
+    for (INT_PTR i = 0; i < n; ++i) {
+        POINT p;
+        if (memo) {
+            const double x = points[i].x, y = points[i].y;
+            const bool knownX = memo->x.Find(x, p.x), knownY = memo->y.Find(y, p.y);
+            if (!knownX && !knownY) {
+                p = ToMachine(points[i]);
+            } else if (!knownX) {
+                p.x = AxisSteps(x - m_ClientOrg.x, m_nResolutionX);
+            } else if (!knownY) {
+                p.y = AxisSteps(y - m_ClientOrg.y, m_nResolutionY);
+            }
+            if (!knownX) memo->x.Remember(x, p.x);
+            if (!knownY) memo->y.Remember(y, p.y);
+        } else {
+            p = ToMachine(points[i]);
+        }
         if (!valid) {
             minX = maxX = p.x;
             minY = maxY = p.y;
             valid = true;
+        } else {
+            minX = std::min<int>(minX, p.x);
+            minY = std::min<int>(minY, p.y);
+            maxX = std::max<int>(maxX, p.x);
+            maxY = std::max<int>(maxY, p.y);
         }
-        minX = std::min<int>(minX, p.x);
-        minY = std::min<int>(minY, p.y);
-        maxX = std::max<int>(maxX, p.x);
-        maxY = std::max<int>(maxY, p.y);
         const bool firstOfNew = opened && i == 0;
-        if (!firstOfNew && count > 0 && buffer[count - 1].x == p.x && buffer[count - 1].y == p.y) continue;
-        if (count - before >= room) break; // the point that found no room still widened the box
-        buffer[count++] = p;
+        if (!firstOfNew && m_nPointNumber > 0) {
+            const POINT& last = m_pPoints[m_nPointNumber - 1];
+            if (last.x == p.x && last.y == p.y) continue;
+        }
+        if (m_nPointNumber >= m_nPointCapacity && !ExpandPointBuff()) break;
+        m_pPoints[m_nPointNumber++] = p;
+        ++stored;
     }
-    m_nPointNumber = count;
-    m_pPathCounts[m_nPathNumber - 1] += count - before;
+    m_pPathCounts[m_nPathNumber - 1] += stored;
     if (!valid) return;
     // UpdateBox marks the box valid and writes the corners only when they move.
     SetParaInt(PARA_BOX_VALID, GetParaInt(PARA_BOX_VALID) != 0 ? GetParaInt(PARA_BOX_VALID) : 1);

@@ -14,7 +14,6 @@
 // Used on its owner's thread only.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -278,38 +277,70 @@ protected:
     }
     // Widens the job box by a machine point.
     void UpdateBox(const POINT& p);
-    // A model point in machine steps (draw status 2 or 5), without the box.
+    // A model point in machine steps (draw status 2 or 5), without the box. Both axes go through
+    // one two-lane division: the same IEEE operations as one axis after the other, at half the
+    // cost of the divisions, which bound the speed of cut files.
     POINT ToMachine(const CDPoint& point) const {
+        using Pair = double __attribute__((vector_size(16)));
+        const Pair offset = {point.x - m_ClientOrg.x, point.y - m_ClientOrg.y};
+        const Pair resolution = {double(m_nResolutionX), double(m_nResolutionY)};
+        const Pair inch = {25.4, 25.4}, half = {0.5, 0.5};
+        const Pair steps = offset * resolution / inch + half;
         POINT p;
-        p.x = AxisSteps(point.x - m_ClientOrg.x, m_nResolutionX);
-        p.y = AxisSteps(point.y - m_ClientOrg.y, m_nResolutionY);
+        p.x = TruncInt(steps[0]);
+        p.y = TruncInt(steps[1]);
+        if (m_nDrawStatus == 2) {
+            if (p.x < 0) p.x = 0;
+            if (p.y < 0) p.y = 0;
+        }
         return p;
     }
-    // One axis of a machine point: offset * resolution / 25.4 + 0.5 truncated (negative steps 0
-    // in draw status 2). The quotient is first taken as a product with the reciprocal of 25.4,
-    // within a few units in the last place of it, so only a sum that close to a whole number
-    // needs the division (which bounds the speed of cut files) to say where it truncates.
+    // The coordinates converted last in one run of conversions, per axis, with their machine
+    // steps. Each axis converts on its own, so a point that repeats coordinates of recent points
+    // (a figure's start is the previous end; axis-parallel shapes repeat their sides) needs fewer
+    // divisions, which bound the speed of cut files.
+    struct AxisMemo {
+        double value[2] = {0, 0}; // the most recent first
+        LONG steps[2] = {0, 0};
+        int known = 0;
+        // The steps of v when it is one of the recent values; it then becomes the most recent.
+        bool Find(double v, LONG& out) {
+            // Equal coordinates give equal steps (0 and -0 included; a NaN never repeats).
+            if (known > 0 && v == value[0]) {
+                out = steps[0];
+                return true;
+            }
+            if (known > 1 && v == value[1]) {
+                out = steps[1];
+                Remember(v, out);
+                return true;
+            }
+            return false;
+        }
+        void Remember(double v, LONG s) {
+            value[1] = value[0];
+            steps[1] = steps[0];
+            value[0] = v;
+            steps[0] = s;
+            known = known < 2 ? known + 1 : 2;
+        }
+    };
+    struct MachineMemo {
+        AxisMemo x, y;
+    };
+    // One axis of ToMachine: the same operations as its lane.
     LONG AxisSteps(double offset, int resolution) const {
-        const double scaled = offset * resolution;
-        const double sum = scaled * kInchReciprocal + 0.5;
-        // The nearest whole number to sum (|sum| below 2^51), by the rounding of the addition.
-        const double whole = (sum + kRoundShift) - kRoundShift;
-        const double margin = 4e-15 * (std::fabs(sum) + 1);
-        LONG s;
-        if (std::fabs(sum) < 0x1p30 && std::fabs(sum - whole) > margin)
-            s = LONG(sum);
-        else
-            s = TruncInt(scaled / 25.4 + 0.5);
+        LONG s = TruncInt(offset * resolution / 25.4 + 0.5);
         if (m_nDrawStatus == 2 && s < 0) s = 0;
         return s;
     }
-    static constexpr double kInchReciprocal = 1 / 25.4;
-    static constexpr double kRoundShift = 0x1.8p52;
     // CutOut with the batch point given: the paths written, their records added, the buffer
     // emptied.
     void WritePaths(CFile& file, const POINT& batch);
+    // AddPoints, converting through memo when one is given.
+    int AddPointRun(const CDPoint* points, INT_PTR n, int newPath, int penIndex, MachineMemo* memo);
     // AddPoints' loop in draw status 2 and 5, with the job box kept in registers.
-    void AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened);
+    void AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened, MachineMemo* memo);
 
     int m_nDrawStatus = 0;
     int m_bFillOut = 0;

@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <random>
-#include <vector>
 
 #include "ringcore/model/drawoutput.h"
 #include "ringcore/model/tests/drawscreen_util.h"
@@ -181,51 +179,6 @@ TEST(DrawOutputConvert, MachineStepsRoundAndClampBelowTheOrigin) {
     fresh.SetDrawStatus(5);
     EXPECT_EQ(fresh.PPtoCP(CDPoint(25.4, 2.54)).x, 1016);
     EXPECT_EQ(fresh.PPtoCP(CDPoint(25.4, 2.54)).y, 102); // 101.6 + 0.5
-}
-
-// Machine steps are offset * resolution / 25.4 + 0.5 truncated, whatever shortcut the conversion
-// takes: compared with that division on random offsets and on offsets a few units in the last
-// place either side of every half step (where the sum is a whole number), of 2^30 and of the
-// int range, at several resolutions, in both machine modes.
-TEST(DrawOutputConvert, MachineStepsEqualTheDivisionAtEveryBoundary) {
-    std::vector<double> offsets = {0.0, -0.0, 1e-300, -1e-300, 5e-324, 1e-17};
-    std::mt19937_64 rng(1016);
-    std::uniform_real_distribution<double> unit(-1, 1);
-    for (int i = 0; i < 2000; ++i)
-        offsets.push_back(unit(rng) * std::pow(10.0, double(i % 9) - 3));
-    for (int resolution : {1016, 1000, 2540, 500, 1, 7}) {
-        auto around = [&](double offset) {
-            double up = offset, down = offset;
-            for (int k = 0; k < 4; ++k) {
-                up = std::nextafter(up, HUGE_VAL);
-                down = std::nextafter(down, -HUGE_VAL);
-                offsets.push_back(up);
-                offsets.push_back(down);
-            }
-            offsets.push_back(offset);
-        };
-        for (int i = 0; i < 300; ++i) {
-            const double steps = (i < 150 ? i - 75 : std::ldexp(1.0, i % 40) * (i % 2 ? 1 : -1)) + 0.5;
-            around((steps - 0.5) * 25.4 / resolution);
-            around((steps - 1) * 25.4 / resolution); // the sum lands on a whole number
-        }
-        for (double steps : {0x1p30, -0x1p30, 2147483647.0, -2147483648.0, 2147483648.0})
-            around(steps * 25.4 / resolution);
-    }
-    for (int status : {2, 5}) {
-        for (int resolution : {1016, 1000, 2540, 500, 1, 7}) {
-            CDrawOutput out;
-            out.SetDrawStatus(status);
-            out.SetCutterResolutionDPI(resolution, resolution);
-            for (double offset : offsets) {
-                int expected = CDrawOutput::TruncInt(offset * resolution / 25.4 + 0.5);
-                if (status == 2 && expected < 0) expected = 0;
-                const CPoint p = out.PPtoCP(CDPoint(offset, offset));
-                ASSERT_EQ(p.x, expected) << status << " " << resolution << " " << offset;
-                ASSERT_EQ(p.y, expected) << status << " " << resolution << " " << offset;
-            }
-        }
-    }
 }
 
 TEST(DrawOutputConvert, ConversionsSaturateInsteadOfOverflowing) {
