@@ -68,13 +68,15 @@ bool MayBeNear(const CDPoint& p, const CDPoint* segment, int depth) {
     if (p.x <= left - GEOM_EPS || p.x >= right + GEOM_EPS || p.y <= top - GEOM_EPS ||
         p.y >= bottom + GEOM_EPS)
         return false;
-    // The band in units of the chord's length (cross products), so without dividing by it.
+    // The band in units of the chord's length (cross products), so without dividing by it; a
+    // point beyond it by e is more than 1e-5 off when e^2 exceeds (1e-5 |chord|)^2.
     const double ux = segment[3].x - segment[0].x, uy = segment[3].y - segment[0].y;
-    const double len = std::sqrt(ux * ux + uy * uy);
-    if (len > GEOM_EPS) {
+    const double len2 = ux * ux + uy * uy;
+    if (len2 > GEOM_EPS * GEOM_EPS) {
         auto side = [&](const CDPoint& q) { return ux * (q.y - segment[0].y) - uy * (q.x - segment[0].x); };
-        const double d1 = side(segment[1]), d2 = side(segment[2]), dp = side(p), band = GEOM_EPS * len;
-        if (dp <= Min(0.0, Min(d1, d2)) - band || dp >= Max(0.0, Max(d1, d2)) + band) return false;
+        const double d1 = side(segment[1]), d2 = side(segment[2]), dp = side(p);
+        const double beyond = Max(Min(0.0, Min(d1, d2)) - dp, dp - Max(0.0, Max(d1, d2)));
+        if (beyond > 0 && beyond * beyond >= GEOM_EPS * GEOM_EPS * len2) return false;
     }
     if (depth == 0) return true;
     const CDPoint q0 = (segment[0] + segment[1]) * 0.5, q1 = (segment[1] + segment[2]) * 0.5;
@@ -122,6 +124,22 @@ bool NearPart(const CDPoint& p, CDPoint* part) {
 
 CDPoint Centre(const CDRect& r) {
     return CDPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// SplineIsLine, answered without its divisions where a control point lies clearly off the
+// chord's line (far more than 1e-5 beyond rounding).
+bool PieceIsLine(CDPoint* piece) {
+    const double a = piece[3].y - piece[0].y, b = piece[0].x - piece[3].x;
+    const double k = piece[0].x * piece[3].y - piece[3].x * piece[0].y;
+    const double n = std::sqrt(a * a + b * b);
+    if (n > 1e-3) {
+        for (int i = 1; i <= 2; ++i) {
+            const double ax = a * piece[i].x, by = b * piece[i].y;
+            const double slack = 1e-12 * (std::fabs(ax) + std::fabs(by) + std::fabs(k));
+            if (std::fabs(ax + by - k) > 2 * GEOM_EPS * n + slack) return false;
+        }
+    }
+    return SplineIsLine(piece) != 0;
 }
 
 // The straight part of the search: a chord with both control points on it that runs along an
@@ -589,7 +607,7 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
     for (int j = 0; j + 1 < nb; ++j) {
         GetSplitSpline(piecesB[j], second, tb[j], tb[j + 1]);
         boxesB[j] = GetSplineBoundRect(piecesB[j]);
-        straightB[j] = SplineIsLine(piecesB[j]) != 0;
+        straightB[j] = PieceIsLine(piecesB[j]);
     }
 
     PointArray found;
@@ -601,7 +619,7 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
         CDPoint pa[4];
         GetSplitSpline(pa, first, ta[i], ta[i + 1]);
         const CDRect boxA = GetSplineBoundRect(pa);
-        const bool straightA = SplineIsLine(pa) != 0;
+        const bool straightA = PieceIsLine(pa);
         for (int j = 0; j + 1 < nb; ++j) {
             if (BoxesApart(boxA, boxesB[j])) continue;
             CDPoint* pb = piecesB[j];
