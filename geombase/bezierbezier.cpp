@@ -354,13 +354,23 @@ CDPoint GetInterPointInRect(CIntersectArray& crossings, CDRect& rect) {
 
 namespace {
 
+// geombase_detail::BezierValue with the rate, inline: the same Bernstein sums.
+CDPoint ValueAndRate(const CDPoint* p, double t, CDPoint* rate) {
+    const double u = 1 - t;
+    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+    const double d0 = 3 * u * u, d1 = 6 * u * t, d2 = 3 * t * t;
+    *rate = CDPoint(d0 * (p[1].x - p[0].x) + d1 * (p[2].x - p[1].x) + d2 * (p[3].x - p[2].x),
+                    d0 * (p[1].y - p[0].y) + d1 * (p[2].y - p[1].y) + d2 * (p[3].y - p[2].y));
+    return CDPoint(b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
+                   b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y);
+}
+
 // Newton's method on A(t) = B(s) for the two whole segments, from (t, s), run down to rounding:
 // while the distance between the two curve points shrinks. True when it settles on a common
 // point (within 1e-9 of the segments' size) with both parameters in [0, 1]; at is then the
 // middle of the two curve points. Run to the end, different starting points near one crossing
 // give it to the last few bits.
 bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CDPoint& at) {
-    using geombase_detail::BezierValue;
     const CDRect ra = GetSplineBoundRect(const_cast<CDPoint*>(A));
     const CDRect rb = GetSplineBoundRect(const_cast<CDPoint*>(B));
     const double size = Max(Max(ra.Width(), ra.Height()), Max(rb.Width(), rb.Height()));
@@ -368,7 +378,7 @@ bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CD
     CDPoint bestAt;
     for (int step = 0; step < 16; ++step) {
         CDPoint da, db;
-        const CDPoint a = BezierValue(A, t, &da), b = BezierValue(B, s, &db);
+        const CDPoint a = ValueAndRate(A, t, &da), b = ValueAndRate(B, s, &db);
         const double rx = a.x - b.x, ry = a.y - b.y;
         const double res = std::fabs(rx) + std::fabs(ry);
         if (!(res < best)) break;
@@ -436,8 +446,62 @@ bool PartsApart(const CDPoint& a0, const CDPoint& a1, const CDPoint& b0, const C
     const double aTop = Min(a0.y, a1.y), aBottom = Max(a0.y, a1.y);
     const double bLeft = Min(b0.x, b1.x), bRight = Max(b0.x, b1.x);
     const double bTop = Min(b0.y, b1.y), bBottom = Max(b0.y, b1.y);
-    const double reach = 1e-3 + 1e-4 * ((aRight - aLeft) + (aBottom - aTop) + (bRight - bLeft) + (bBottom - bTop));
-    return bLeft - aRight > reach || aLeft - bRight > reach || bTop - aBottom > reach || aTop - bBottom > reach;
+    const double reach =
+        1e-3 + 1e-4 * ((aRight - aLeft) + (aBottom - aTop) + (bRight - bLeft) + (bBottom - bTop));
+    return bLeft - aRight > reach || aLeft - bRight > reach || bTop - aBottom > reach ||
+           aTop - bBottom > reach;
+}
+
+// GetSplitSpline for the search's loop, inline: the same de Casteljau steps in the same order.
+void SplitHalfAt(const CDPoint* seg, double t, bool first, CDPoint* out) {
+    const double u = 1 - t;
+    auto lerp = [&](const CDPoint& a, const CDPoint& b) {
+        return CDPoint(u * a.x + t * b.x, u * a.y + t * b.y);
+    };
+    const CDPoint q0 = lerp(seg[0], seg[1]), q1 = lerp(seg[1], seg[2]), q2 = lerp(seg[2], seg[3]);
+    const CDPoint r0 = lerp(q0, q1), r1 = lerp(q1, q2), m = lerp(r0, r1);
+    if (first) {
+        out[0] = seg[0];
+        out[1] = q0;
+        out[2] = r0;
+        out[3] = m;
+    } else {
+        out[0] = m;
+        out[1] = r1;
+        out[2] = q2;
+        out[3] = seg[3];
+    }
+}
+
+void SplitPart(CDPoint* out, const CDPoint* segment, double t1, double t2) {
+    if (t2 < t1) {
+        const double t = t1;
+        t1 = t2;
+        t2 = t;
+    }
+    if (t1 < GEOM_EPS) {
+        SplitHalfAt(segment, t2, true, out);
+    } else if (std::fabs(t2 - 1) < GEOM_EPS) {
+        SplitHalfAt(segment, t1, false, out);
+    } else {
+        CDPoint rest[4];
+        SplitHalfAt(segment, t1, false, rest);
+        SplitHalfAt(rest, (t2 - t1) / (1 - t1), true, out);
+    }
+}
+
+// CDRect::IntersectRect of the boxes of a0-a1 and b0-b1, inline.
+bool OverlapOf(const CDPoint& a0, const CDPoint& a1, const CDPoint& b0, const CDPoint& b1, CDRect& out) {
+    const double al = a0.x < a1.x ? a0.x : a1.x, ar = a0.x > a1.x ? a0.x : a1.x;
+    const double at = a0.y < a1.y ? a0.y : a1.y, ab = a0.y > a1.y ? a0.y : a1.y;
+    const double bl = b0.x < b1.x ? b0.x : b1.x, br = b0.x > b1.x ? b0.x : b1.x;
+    const double bt = b0.y < b1.y ? b0.y : b1.y, bb = b0.y > b1.y ? b0.y : b1.y;
+    if (bl > ar || al > br || at > bb || ab < bt) return false;
+    out.left = al > bl ? al : bl;
+    out.right = ar < br ? ar : br;
+    out.top = at > bt ? at : bt;
+    out.bottom = ab < bb ? ab : bb;
+    return true;
 }
 
 // The search; with params, the parameters on both pieces of every point found go there too.
@@ -486,8 +550,8 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
             const double gl = Min(ta0, ta1), gh = Max(ta0, ta1);
             const double el = Min(ub0, ub1), eh = Max(ub0, ub1);
             CDPoint g[4], e[4];
-            GetSplitSpline(g, A, gl, gh);
-            GetSplitSpline(e, B, el, eh);
+            SplitPart(g, A, gl, gh);
+            SplitPart(e, B, el, eh);
             // Contacts of the parts' ends. Two distinct ones finish the pair (the parts run
             // together between them, or meet only there); a single one does not: the parts may
             // cross again beyond it, and the halving goes on to find that.
@@ -542,7 +606,7 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
 
         // Box step: the overlap of the parts' exact boxes.
         CDRect overlap;
-        if (!overlap.IntersectRect(CDRect(pa0, pa1), CDRect(pb0, pb1))) continue;
+        if (!OverlapOf(pa0, pa1, pb0, pb1, overlap)) continue;
         if (overlap.Width() < GEOM_EPS && overlap.Height() < GEOM_EPS) {
             add(Centre(overlap), (ta0 + ta1) / 2, (ub0 + ub1) / 2);
             continue;
