@@ -6,6 +6,7 @@
 
 #include "geombase/bezier.h"
 #include "geombase/bezierintersect.h"
+#include "geombase/bracketroot.h"
 #include "geombase/conicequations.h"
 #include "geombase/constants.h"
 #include "geombase/distance.h"
@@ -53,21 +54,11 @@ bool BoxesApart(const CDRect& a, const CDRect& b) {
 }
 
 // Whether p can lie within 1e-5 of the segment. The curve lies inside the convex hull of its
-// control points, so a point 1e-5 or more outside the hull's box, or outside the band that the
-// control points span across the chord, is not near. Where p passes, the two halves of the
-// segment are tried the same way, down to depth more halvings: p is near only if it is near one
-// of them.
+// control points, so a point 1e-5 or more outside the band that the control points span across
+// the chord (the test that most often says no), or outside the hull's box, is not near. Where p passes, the
+// two halves of the segment are tried the same way, down to depth more halvings: p is near only if it is near
+// one of them.
 bool MayBeNear(const CDPoint& p, const CDPoint* segment, int depth) {
-    double left = segment[0].x, right = left, top = segment[0].y, bottom = top;
-    for (int i = 1; i < 4; ++i) {
-        left = Min(left, segment[i].x);
-        right = Max(right, segment[i].x);
-        top = Min(top, segment[i].y);
-        bottom = Max(bottom, segment[i].y);
-    }
-    if (p.x <= left - GEOM_EPS || p.x >= right + GEOM_EPS || p.y <= top - GEOM_EPS ||
-        p.y >= bottom + GEOM_EPS)
-        return false;
     // The band in units of the chord's length (cross products), so without dividing by it; a
     // point beyond it by e is more than 1e-5 off when e^2 exceeds (1e-5 |chord|)^2.
     const double ux = segment[3].x - segment[0].x, uy = segment[3].y - segment[0].y;
@@ -78,6 +69,16 @@ bool MayBeNear(const CDPoint& p, const CDPoint* segment, int depth) {
         const double beyond = Max(Min(0.0, Min(d1, d2)) - dp, dp - Max(0.0, Max(d1, d2)));
         if (beyond > 0 && beyond * beyond >= GEOM_EPS * GEOM_EPS * len2) return false;
     }
+    double left = segment[0].x, right = left, top = segment[0].y, bottom = top;
+    for (int i = 1; i < 4; ++i) {
+        left = Min(left, segment[i].x);
+        right = Max(right, segment[i].x);
+        top = Min(top, segment[i].y);
+        bottom = Max(bottom, segment[i].y);
+    }
+    if (p.x <= left - GEOM_EPS || p.x >= right + GEOM_EPS || p.y <= top - GEOM_EPS ||
+        p.y >= bottom + GEOM_EPS)
+        return false;
     if (depth == 0) return true;
     const CDPoint q0 = (segment[0] + segment[1]) * 0.5, q1 = (segment[1] + segment[2]) * 0.5;
     const CDPoint q2 = (segment[2] + segment[3]) * 0.5;
@@ -246,8 +247,13 @@ bool CutLineCrossing(const Piece& piece, double at, double lo, double hi, CDRect
             hi = Min(1.0, hi + pad);
             const double vl = value(lo), vh = value(hi);
             const bool part = (lo > 0 || hi < 1) && vl != 0 && vh != 0 && (vl < 0) != (vh < 0);
-            const double t = part ? GetPolynomialRootInBracket(coef, 3, lo, hi, vl, vh)
-                                  : GetPolynomialRootInBracket(coef, 3, 0, 1, v0, v1);
+            // GetPolynomialRootInBracket, inlined: the same search to the same tolerance.
+            auto root = [&](double a, double b, double fa, double fb) {
+                const double tol =
+                    4 * std::numeric_limits<double>::epsilon() * Max(std::fabs(a), std::fabs(b));
+                return geombase_detail::BracketedRoot<3>(coef, 3, a, b, fa, fb, tol);
+            };
+            const double t = part ? root(lo, hi, vl, vh) : root(0, 1, v0, v1);
             point.*Fixed = at;
             point.*Free = ((k[0].*Free * t + k[1].*Free) * t + k[2].*Free) * t + k[3].*Free;
             param = t;
@@ -674,10 +680,19 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
         straightB[j] = PieceIsLine(piecesB[j]);
     }
 
-    PointArray found;
-    FoundParams params;
-    CIntersectArray records;
-    PartStack stack;
+    // The searches' scratch arrays, kept per thread so that a warm call allocates nothing; each
+    // is emptied before it is used.
+    struct Scratch {
+        PointArray found;
+        FoundParams params;
+        CIntersectArray records;
+        PartStack stack;
+    };
+    static thread_local Scratch scratch;
+    PointArray& found = scratch.found;
+    FoundParams& params = scratch.params;
+    CIntersectArray& records = scratch.records;
+    PartStack& stack = scratch.stack;
     int count = 0;
     for (int i = 0; i + 1 < na; ++i) {
         CDPoint pa[4];
@@ -736,6 +751,8 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
             }
         }
     }
+    // A search that ran long (curves side by side) leaves a large stack; it is not kept.
+    if (stack.ends.capacity() > 4096) std::vector<PartStack::End>().swap(stack.ends);
     return count;
 }
 
