@@ -55,9 +55,9 @@ bool BoxesApart(const CDRect& a, const CDRect& b) {
 
 // Whether p can lie within 1e-5 of the segment. The curve lies inside the convex hull of its
 // control points, so a point 1e-5 or more outside the band that the control points span across
-// the chord (the test that most often says no), or outside the hull's box, is not near. Where p passes, the
-// two halves of the segment are tried the same way, down to depth more halvings: p is near only if it is near
-// one of them.
+// the chord (the test that most often says no), or outside the hull's box, is not near. Where
+// p passes, the two halves of the segment are tried the same way, down to depth more halvings:
+// p is near only if it is near one of them.
 bool MayBeNear(const CDPoint& p, const CDPoint* segment, int depth) {
     // The band in units of the chord's length (cross products), so without dividing by it; a
     // point beyond it by e is more than 1e-5 off when e^2 exceeds (1e-5 |chord|)^2.
