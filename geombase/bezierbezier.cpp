@@ -6,6 +6,7 @@
 
 #include "geombase/bezier.h"
 #include "geombase/bezierintersect.h"
+#include "geombase/bracketroot.h"
 #include "geombase/conicequations.h"
 #include "geombase/constants.h"
 #include "geombase/distance.h"
@@ -29,7 +30,7 @@ constexpr long kMaxPairs = 1L << 24;
 constexpr int32_t kOnBoth = INTERSECT_ON_FIRST | INTERSECT_ON_SECOND;
 // Parts this flat (control points off the chord by this share of its length) whose chords
 // cross at an angle of at least asin(kClearSine) are settled by Newton's method directly.
-constexpr double kFlatness = 5e-3;
+constexpr double kFlatness = 2e-2;
 constexpr double kClearSine = 0.2;
 // A polished crossing further than this from the point the search found is another crossing.
 constexpr double kPolishReach = 1e-3;
@@ -52,10 +53,22 @@ bool BoxesApart(const CDRect& a, const CDRect& b) {
     return b.left > a.right || a.left > b.right || b.top > a.bottom || a.top > b.bottom;
 }
 
-// Within 1e-5 of the segment. The curve lies inside the convex hull of its control points, so
-// a point 1e-5 or more outside the hull's box, or outside the band that the control points span
-// across the chord, is not near, and the distance (a polynomial solve) is skipped.
-bool Near(const CDPoint& p, CDPoint* segment) {
+// Whether p can lie within 1e-5 of the segment. The curve lies inside the convex hull of its
+// control points, so a point 1e-5 or more outside the band that the control points span across
+// the chord (the test that most often says no), or outside the hull's box, is not near. Where
+// p passes, the two halves of the segment are tried the same way, down to depth more halvings:
+// p is near only if it is near one of them.
+bool MayBeNear(const CDPoint& p, const CDPoint* segment, int depth) {
+    // The band in units of the chord's length (cross products), so without dividing by it; a
+    // point beyond it by e is more than 1e-5 off when e^2 exceeds (1e-5 |chord|)^2.
+    const double ux = segment[3].x - segment[0].x, uy = segment[3].y - segment[0].y;
+    const double len2 = ux * ux + uy * uy;
+    if (len2 > GEOM_EPS * GEOM_EPS) {
+        auto side = [&](const CDPoint& q) { return ux * (q.y - segment[0].y) - uy * (q.x - segment[0].x); };
+        const double d1 = side(segment[1]), d2 = side(segment[2]), dp = side(p);
+        const double beyond = Max(Min(0.0, Min(d1, d2)) - dp, dp - Max(0.0, Max(d1, d2)));
+        if (beyond > 0 && beyond * beyond >= GEOM_EPS * GEOM_EPS * len2) return false;
+    }
     double left = segment[0].x, right = left, top = segment[0].y, bottom = top;
     for (int i = 1; i < 4; ++i) {
         left = Min(left, segment[i].x);
@@ -66,15 +79,17 @@ bool Near(const CDPoint& p, CDPoint* segment) {
     if (p.x <= left - GEOM_EPS || p.x >= right + GEOM_EPS || p.y <= top - GEOM_EPS ||
         p.y >= bottom + GEOM_EPS)
         return false;
-    const double ux = segment[3].x - segment[0].x, uy = segment[3].y - segment[0].y;
-    const double len = std::sqrt(ux * ux + uy * uy);
-    if (len > GEOM_EPS) {
-        auto side = [&](const CDPoint& q) {
-            return (ux * (q.y - segment[0].y) - uy * (q.x - segment[0].x)) / len;
-        };
-        const double d1 = side(segment[1]), d2 = side(segment[2]), dp = side(p);
-        if (dp <= Min(0.0, Min(d1, d2)) - GEOM_EPS || dp >= Max(0.0, Max(d1, d2)) + GEOM_EPS) return false;
-    }
+    if (depth == 0) return true;
+    const CDPoint q0 = (segment[0] + segment[1]) * 0.5, q1 = (segment[1] + segment[2]) * 0.5;
+    const CDPoint q2 = (segment[2] + segment[3]) * 0.5;
+    const CDPoint r0 = (q0 + q1) * 0.5, r1 = (q1 + q2) * 0.5, m = (r0 + r1) * 0.5;
+    const CDPoint first[4] = {segment[0], q0, r0, m}, second[4] = {m, r1, q2, segment[3]};
+    return MayBeNear(p, first, depth - 1) || MayBeNear(p, second, depth - 1);
+}
+
+// Within 1e-5 of the segment; the distance (a polynomial solve) only where the hulls allow it.
+bool Near(const CDPoint& p, CDPoint* segment) {
+    if (!MayBeNear(p, segment, 3)) return false;
     CDPoint nearest;
     return GetDistPtToSpline(p, segment, nearest) < GEOM_EPS;
 }
@@ -110,6 +125,22 @@ bool NearPart(const CDPoint& p, CDPoint* part) {
 
 CDPoint Centre(const CDRect& r) {
     return CDPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// SplineIsLine, answered without its divisions where a control point lies clearly off the
+// chord's line (far more than 1e-5 beyond rounding).
+bool PieceIsLine(CDPoint* piece) {
+    const double a = piece[3].y - piece[0].y, b = piece[0].x - piece[3].x;
+    const double k = piece[0].x * piece[3].y - piece[3].x * piece[0].y;
+    const double n = std::sqrt(a * a + b * b);
+    if (n > 1e-3) {
+        for (int i = 1; i <= 2; ++i) {
+            const double ax = a * piece[i].x, by = b * piece[i].y;
+            const double slack = 1e-12 * (std::fabs(ax) + std::fabs(by) + std::fabs(k));
+            if (std::fabs(ax + by - k) > 2 * GEOM_EPS * n + slack) return false;
+        }
+    }
+    return SplineIsLine(piece) != 0;
 }
 
 // The straight part of the search: a chord with both control points on it that runs along an
@@ -216,8 +247,13 @@ bool CutLineCrossing(const Piece& piece, double at, double lo, double hi, CDRect
             hi = Min(1.0, hi + pad);
             const double vl = value(lo), vh = value(hi);
             const bool part = (lo > 0 || hi < 1) && vl != 0 && vh != 0 && (vl < 0) != (vh < 0);
-            const double t = part ? GetPolynomialRootInBracket(coef, 3, lo, hi, vl, vh)
-                                  : GetPolynomialRootInBracket(coef, 3, 0, 1, v0, v1);
+            // GetPolynomialRootInBracket, inlined: the same search to the same tolerance.
+            auto root = [&](double a, double b, double fa, double fb) {
+                const double tol =
+                    4 * std::numeric_limits<double>::epsilon() * Max(std::fabs(a), std::fabs(b));
+                return geombase_detail::BracketedRoot<3>(coef, 3, a, b, fa, fb, tol);
+            };
+            const double t = part ? root(lo, hi, vl, vh) : root(0, 1, v0, v1);
             point.*Fixed = at;
             point.*Free = ((k[0].*Free * t + k[1].*Free) * t + k[2].*Free) * t + k[3].*Free;
             param = t;
@@ -324,13 +360,23 @@ CDPoint GetInterPointInRect(CIntersectArray& crossings, CDRect& rect) {
 
 namespace {
 
+// geombase_detail::BezierValue with the rate, inline: the same Bernstein sums.
+CDPoint ValueAndRate(const CDPoint* p, double t, CDPoint* rate) {
+    const double u = 1 - t;
+    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+    const double d0 = 3 * u * u, d1 = 6 * u * t, d2 = 3 * t * t;
+    *rate = CDPoint(d0 * (p[1].x - p[0].x) + d1 * (p[2].x - p[1].x) + d2 * (p[3].x - p[2].x),
+                    d0 * (p[1].y - p[0].y) + d1 * (p[2].y - p[1].y) + d2 * (p[3].y - p[2].y));
+    return CDPoint(b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
+                   b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y);
+}
+
 // Newton's method on A(t) = B(s) for the two whole segments, from (t, s), run down to rounding:
 // while the distance between the two curve points shrinks. True when it settles on a common
 // point (within 1e-9 of the segments' size) with both parameters in [0, 1]; at is then the
 // middle of the two curve points. Run to the end, different starting points near one crossing
 // give it to the last few bits.
 bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CDPoint& at) {
-    using geombase_detail::BezierValue;
     const CDRect ra = GetSplineBoundRect(const_cast<CDPoint*>(A));
     const CDRect rb = GetSplineBoundRect(const_cast<CDPoint*>(B));
     const double size = Max(Max(ra.Width(), ra.Height()), Max(rb.Width(), rb.Height()));
@@ -338,7 +384,7 @@ bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CD
     CDPoint bestAt;
     for (int step = 0; step < 16; ++step) {
         CDPoint da, db;
-        const CDPoint a = BezierValue(A, t, &da), b = BezierValue(B, s, &db);
+        const CDPoint a = ValueAndRate(A, t, &da), b = ValueAndRate(B, s, &db);
         const double rx = a.x - b.x, ry = a.y - b.y;
         const double res = std::fabs(rx) + std::fabs(ry);
         if (!(res < best)) break;
@@ -395,6 +441,75 @@ bool ChordsSettle(const CDPoint* A, const CDPoint* B, const CDPoint* g, const CD
     return PolishCrossing(A, B, t, s, at) && t >= gl && t <= gh && s >= el && s <= eh;
 }
 
+// Parts of monotone pieces whose end-point boxes (their exact boxes) lie further apart than
+// every test of the search can reach: the contacts look 1e-5 beyond a part's box, a straight
+// part's crossings 1e-4 beyond its ends and 1e-5 of the other part's parameter range beyond
+// its ends (at most 4e-5 of the part's box sides, as a monotone cubic's rate is at most four
+// times its span), and the chords and boxes not at all. Such parts find nothing, so they are
+// passed over before the parts are even made.
+bool PartsApart(const CDPoint& a0, const CDPoint& a1, const CDPoint& b0, const CDPoint& b1) {
+    const double aLeft = Min(a0.x, a1.x), aRight = Max(a0.x, a1.x);
+    const double aTop = Min(a0.y, a1.y), aBottom = Max(a0.y, a1.y);
+    const double bLeft = Min(b0.x, b1.x), bRight = Max(b0.x, b1.x);
+    const double bTop = Min(b0.y, b1.y), bBottom = Max(b0.y, b1.y);
+    const double reach =
+        1e-3 + 1e-4 * ((aRight - aLeft) + (aBottom - aTop) + (bRight - bLeft) + (bBottom - bTop));
+    return bLeft - aRight > reach || aLeft - bRight > reach || bTop - aBottom > reach ||
+           aTop - bBottom > reach;
+}
+
+// GetSplitSpline for the search's loop, inline: the same de Casteljau steps in the same order.
+void SplitHalfAt(const CDPoint* seg, double t, bool first, CDPoint* out) {
+    const double u = 1 - t;
+    auto lerp = [&](const CDPoint& a, const CDPoint& b) {
+        return CDPoint(u * a.x + t * b.x, u * a.y + t * b.y);
+    };
+    const CDPoint q0 = lerp(seg[0], seg[1]), q1 = lerp(seg[1], seg[2]), q2 = lerp(seg[2], seg[3]);
+    const CDPoint r0 = lerp(q0, q1), r1 = lerp(q1, q2), m = lerp(r0, r1);
+    if (first) {
+        out[0] = seg[0];
+        out[1] = q0;
+        out[2] = r0;
+        out[3] = m;
+    } else {
+        out[0] = m;
+        out[1] = r1;
+        out[2] = q2;
+        out[3] = seg[3];
+    }
+}
+
+void SplitPart(CDPoint* out, const CDPoint* segment, double t1, double t2) {
+    if (t2 < t1) {
+        const double t = t1;
+        t1 = t2;
+        t2 = t;
+    }
+    if (t1 < GEOM_EPS) {
+        SplitHalfAt(segment, t2, true, out);
+    } else if (std::fabs(t2 - 1) < GEOM_EPS) {
+        SplitHalfAt(segment, t1, false, out);
+    } else {
+        CDPoint rest[4];
+        SplitHalfAt(segment, t1, false, rest);
+        SplitHalfAt(rest, (t2 - t1) / (1 - t1), true, out);
+    }
+}
+
+// CDRect::IntersectRect of the boxes of a0-a1 and b0-b1, inline.
+bool OverlapOf(const CDPoint& a0, const CDPoint& a1, const CDPoint& b0, const CDPoint& b1, CDRect& out) {
+    const double al = a0.x < a1.x ? a0.x : a1.x, ar = a0.x > a1.x ? a0.x : a1.x;
+    const double at = a0.y < a1.y ? a0.y : a1.y, ab = a0.y > a1.y ? a0.y : a1.y;
+    const double bl = b0.x < b1.x ? b0.x : b1.x, br = b0.x > b1.x ? b0.x : b1.x;
+    const double bt = b0.y < b1.y ? b0.y : b1.y, bb = b0.y > b1.y ? b0.y : b1.y;
+    if (bl > ar || al > br || at > bb || ab < bt) return false;
+    out.left = al > bl ? al : bl;
+    out.right = ar < br ? ar : br;
+    out.top = at > bt ? at : bt;
+    out.bottom = ab < bb ? ab : bb;
+    return true;
+}
+
 // The search; with params, the parameters on both pieces of every point found go there too.
 int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* second, PartStack& stack) {
     CDPoint* A = first;
@@ -432,6 +547,7 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         const CDPoint pb0 = lower.b, pb1 = upper.b;
         const double ta0 = lower.ta, ta1 = upper.ta;
         const double ub0 = lower.ub, ub1 = upper.ub;
+        if (PartsApart(pa0, pa1, pb0, pb1)) continue;
 
         // Direct tests on the parts, re-extracted from the whole pieces by parameter.
         bool eligible = std::fabs(ta0 - ta1) >= GEOM_EPS;
@@ -440,8 +556,8 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
             const double gl = Min(ta0, ta1), gh = Max(ta0, ta1);
             const double el = Min(ub0, ub1), eh = Max(ub0, ub1);
             CDPoint g[4], e[4];
-            GetSplitSpline(g, A, gl, gh);
-            GetSplitSpline(e, B, el, eh);
+            SplitPart(g, A, gl, gh);
+            SplitPart(e, B, el, eh);
             // Contacts of the parts' ends. Two distinct ones finish the pair (the parts run
             // together between them, or meet only there); a single one does not: the parts may
             // cross again beyond it, and the halving goes on to find that.
@@ -496,7 +612,7 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
 
         // Box step: the overlap of the parts' exact boxes.
         CDRect overlap;
-        if (!overlap.IntersectRect(CDRect(pa0, pa1), CDRect(pb0, pb1))) continue;
+        if (!OverlapOf(pa0, pa1, pb0, pb1, overlap)) continue;
         if (overlap.Width() < GEOM_EPS && overlap.Height() < GEOM_EPS) {
             add(Centre(overlap), (ta0 + ta1) / 2, (ub0 + ub1) / 2);
             continue;
@@ -512,10 +628,21 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
         double onA[3], onB[3];
         bool missed = false;
         const double la = Min(ta0, ta1), ha = Max(ta0, ta1), lb = Min(ub0, ub1), hb = Max(ub0, ub1);
+        // An edge of the overlap is often a part's own end, found on that line before (a
+        // monotone piece meets a line once): that end is the crossing.
+        auto crossingOf = [&](const Piece& piece, const CDPoint& e0, double t0, const CDPoint& e1, double t1,
+                              double line, double lo, double hi, CDPoint& point, double& param) {
+            const double c0 = vertical ? e0.x : e0.y, c1 = vertical ? e1.x : e1.y;
+            if (c0 == line || c1 == line) {
+                point = c0 == line ? e0 : e1;
+                param = c0 == line ? t0 : t1;
+                return true;
+            }
+            return CutLineCrossing(piece, vertical, line, lo, hi, overlap, crossings, point, param);
+        };
         for (int l = 0; l < 3 && !missed; ++l)
-            missed =
-                !CutLineCrossing(pieceA, vertical, lines[l], la, ha, overlap, crossings, atA[l], onA[l]) ||
-                !CutLineCrossing(pieceB, vertical, lines[l], lb, hb, overlap, crossings, atB[l], onB[l]);
+            missed = !crossingOf(pieceA, pa0, ta0, pa1, ta1, lines[l], la, ha, atA[l], onA[l]) ||
+                     !crossingOf(pieceB, pb0, ub0, pb1, ub1, lines[l], lb, hb, atB[l], onB[l]);
         if (missed) {
             // A line inside the pieces' extent that rounding kept off a piece: the overlap is
             // as near to the crossing as this pair gets.
@@ -550,19 +677,28 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
     for (int j = 0; j + 1 < nb; ++j) {
         GetSplitSpline(piecesB[j], second, tb[j], tb[j + 1]);
         boxesB[j] = GetSplineBoundRect(piecesB[j]);
-        straightB[j] = SplineIsLine(piecesB[j]) != 0;
+        straightB[j] = PieceIsLine(piecesB[j]);
     }
 
-    PointArray found;
-    FoundParams params;
-    CIntersectArray records;
-    PartStack stack;
+    // The searches' scratch arrays, kept per thread so that a warm call allocates nothing; each
+    // is emptied before it is used.
+    struct Scratch {
+        PointArray found;
+        FoundParams params;
+        CIntersectArray records;
+        PartStack stack;
+    };
+    static thread_local Scratch scratch;
+    PointArray& found = scratch.found;
+    FoundParams& params = scratch.params;
+    CIntersectArray& records = scratch.records;
+    PartStack& stack = scratch.stack;
     int count = 0;
     for (int i = 0; i + 1 < na; ++i) {
         CDPoint pa[4];
         GetSplitSpline(pa, first, ta[i], ta[i + 1]);
         const CDRect boxA = GetSplineBoundRect(pa);
-        const bool straightA = SplineIsLine(pa) != 0;
+        const bool straightA = PieceIsLine(pa);
         for (int j = 0; j + 1 < nb; ++j) {
             if (BoxesApart(boxA, boxesB[j])) continue;
             CDPoint* pb = piecesB[j];
@@ -615,6 +751,8 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
             }
         }
     }
+    // A search that ran long (curves side by side) leaves a large stack; it is not kept.
+    if (stack.ends.capacity() > 4096) std::vector<PartStack::End>().swap(stack.ends);
     return count;
 }
 

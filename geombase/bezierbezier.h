@@ -8,9 +8,11 @@
 // settles the pair: an end of one part within 1e-5 of the other (a contact; two distinct ones
 // finish the pair, one does not, since the parts may cross again), a straight part (line
 // crossings), or two flat parts whose chords cross at a clear angle (Newton's method from the
-// chords' crossing). Every point found is then polished by Newton's method on the two whole
-// segments, down to rounding; one that does not settle (a tangency) is kept only when it lies
-// within 1e-5 of both. Points within 1e-4 per coordinate (CDPoint equality) are reported once.
+// chords' crossing). Parts whose boxes lie further apart than any of these tests reaches are
+// dropped first, and an overlap edge that is a part's own end reuses that end as its crossing.
+// Every point found is then polished by Newton's method on the two whole segments, down to
+// rounding; one that does not settle (a tangency) is kept only when it lies within 1e-5 of
+// both. Points within 1e-4 per coordinate (CDPoint equality) are reported once.
 //
 // Cost: two box tests for segments whose boxes are apart; otherwise at most 49 piece pairs, most
 // settled by their box test. A crossing costs one halving per factor two between the pieces'

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +101,45 @@ TEST(BezierBezierTest, CrossingsAgreeWithHighPrecisionReference) {
     EXPECT_GT(crossings, 250);
     // Most crossings come out within 1e-5 of the exact point.
     EXPECT_GT(withinOneE5, crossings * 9 / 10);
+}
+
+// The crossings of 30,000 random pairs (control points in a 100 mm square placed at random in
+// fields of 100, 400 and 2,000 mm, as the benchmark makes them), hashed pair by pair with every
+// coordinate rounded to 1e-8 mm, against the hash recorded from the plain halving search: a
+// change of the narrowing that adds, loses or moves a crossing changes it.
+TEST(BezierBezierTest, RandomFieldsKeepTheirRecordedCrossings) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&](double v) {
+        const uint64_t bits = uint64_t(std::llround(v * 1e8));
+        for (int i = 0; i < 8; ++i) {
+            hash ^= (bits >> (8 * i)) & 0xff;
+            hash *= 1099511628211ull;
+        }
+    };
+    int crossings = 0;
+    PointArray out;
+    for (double field : {100.0, 400.0, 2000.0}) {
+        std::mt19937_64 fieldRng(20240611);
+        for (int pair = 0; pair < 10000; ++pair) {
+            CDPoint a[4], b[4];
+            for (CDPoint* seg : {a, b}) {
+                const double ox = (field - 100) * unit(fieldRng), oy = (field - 100) * unit(fieldRng);
+                for (int i = 0; i < 4; ++i)
+                    seg[i] = CDPoint(ox + 100 * unit(fieldRng), oy + 100 * unit(fieldRng));
+            }
+            out.RemoveAll();
+            const int n = GetTwoSplinesInterPoints(out, a, b);
+            crossings += n;
+            mix(n);
+            for (int i = 0; i < n; ++i) {
+                mix(out[i].x);
+                mix(out[i].y);
+            }
+        }
+    }
+    EXPECT_EQ(crossings, 8635);
+    EXPECT_EQ(hash, 0x5e3a85b4ff2a3c62ull);
 }
 
 TEST(BezierBezierTest, RecordFormHasFlagsThreeAndLeavesControlPointsAlone) {
