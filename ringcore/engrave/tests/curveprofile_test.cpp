@@ -29,7 +29,7 @@ TEST(CurveProfile, PassPointAndProfileFollowTheTangents) {
     } cases[] = {
         {10, 10, 0, 0, 0, 10}, // x = 0 meets y = 10
         {10, 10, 90, 0, 0, 0}, // parallel and apart: the incoming (0, 0) stays
-        {8, 4, 30, 60, 0, 0},  // general crossing, checked below by the tangent equations
+        {8, 4, 30, 20, 0, 0},  // general crossing, checked below by the tangent equations
     };
     for (const Case& c : cases) {
         Points profile;
