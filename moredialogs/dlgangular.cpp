@@ -165,13 +165,16 @@ void CDlgAngular::DrawPreview(CDC& dc, const CRect& rect) {
         label.Format(format, pass);
         dc.SetTextColor(RGB(255, 0, 0));
         const int textX = rect.left + int(width / 6 - width / 12);
+        // Each label is centred on the height halfway between its two lines.
+        const int halfText = dc.GetTextExtent(label).cy / 2;
         // One line per pass boundary; more than the preview has pixels would only overlap.
         const int lines = std::min(n, std::max(1, rect.Height()));
         for (int i = 0; i <= lines; ++i) {
             const int y = rect.top + int(height / 4 + i * pass * k);
             dc.MoveTo(left, y);
             dc.LineTo(right, y);
-            if (i < lines) dc.TextOut(textX, rect.top + int(height / 4 + (i + 0.5) * pass * k), label);
+            if (i < lines)
+                dc.TextOut(textX, rect.top + int(height / 4 + (i + 0.5) * pass * k) - halfText, label);
         }
     }
     dc.SelectObject(oldBrush);
