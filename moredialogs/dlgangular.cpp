@@ -57,7 +57,7 @@ BOOL CDlgAngular::OnInitDialog() {
     for (CUnitEdit* e : std::initializer_list<CUnitEdit*>{&m_editDepth, &m_editPass, &m_editSecond,
                                                           &m_editThird, &m_editFeed})
         e->CreateSpin();
-    FillKnifeCombo(m_cmbKnife);
+    m_cmbKnife.SetInitData();
     tagGRAVEKNIFEPARA second;
     if (ReadSettings(second)) {
         LoadAngularValues(m_stored, m_values);

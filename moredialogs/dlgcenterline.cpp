@@ -40,7 +40,7 @@ BOOL CDlgCenterLine::OnInitDialog() {
     for (CUnitEdit* e :
          std::initializer_list<CUnitEdit*>{&m_editDepth, &m_editSecond, &m_editSplit, &m_editFeed})
         e->CreateSpin();
-    FillKnifeCombo(m_cmbKnife);
+    m_cmbKnife.SetInitData();
     tagGRAVEKNIFEPARA second;
     if (ReadSettings(second)) {
         LoadCenterLineValues(m_stored, m_values);

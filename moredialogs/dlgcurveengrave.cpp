@@ -56,7 +56,7 @@ BOOL CDlgCurveEngrave::OnInitDialog() {
     for (CUnitEdit* e :
          std::initializer_list<CUnitEdit*>{&m_editDepth, &m_editWidth, &m_editExtra, &m_editFeed})
         e->CreateSpin();
-    FillKnifeCombo(m_cmbKnife);
+    m_cmbKnife.SetInitData();
     tagGRAVEKNIFEPARA second;
     if (ReadSettings(second)) {
         LoadCurveValues(m_stored, m_values);

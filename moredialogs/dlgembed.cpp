@@ -41,7 +41,7 @@ BOOL CDlgEmbedBase::OnInitDialog() {
     for (CUnitEdit* e :
          std::initializer_list<CUnitEdit*>{&m_editDepth, &m_editClearance, &m_editSplit, &m_editFeed})
         e->CreateSpin();
-    FillKnifeCombo(m_cmbKnife);
+    m_cmbKnife.SetInitData();
     tagGRAVEKNIFEPARA second;
     if (ReadSettings(second)) {
         LoadStored();

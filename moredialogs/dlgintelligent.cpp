@@ -57,8 +57,8 @@ BOOL CDlgIntelligent::OnInitDialog() {
     for (CUnitEdit* e : std::initializer_list<CUnitEdit*>{&m_editDepth, &m_editSecond, &m_editThird,
                                                           &m_editSplit, &m_editFeed, &m_editFeed2})
         e->CreateSpin();
-    FillKnifeCombo(m_cmbKnife);
-    FillKnifeCombo(m_cmbKnife2);
+    m_cmbKnife.SetInitData();
+    m_cmbKnife2.SetInitData();
     if (ReadSettings(m_knife2)) {
         LoadIntelligentValues(m_stored, m_values);
         SelectKnife(m_cmbKnife, m_knife.nKnifeID);

@@ -36,7 +36,7 @@ protected:
 
     CEditMetric m_editDepth, m_editSecond, m_editThird, m_editSplit;
     CEditSpeed m_editFeed, m_editFeed2;
-    CComboBox m_cmbKnife2;
+    CCmbKnifeSet m_cmbKnife2;
 };
 
 class CDlgDrawSpiral : public CDialog {

@@ -9,18 +9,6 @@
 CEngraveSetupDlg::CEngraveSetupDlg(UINT nIDTemplate, const char* settingsFile, CWnd* pParent)
     : CDlgUnit(nIDTemplate, pParent), m_settingsFile(settingsFile) {}
 
-void CEngraveSetupDlg::FillKnifeCombo(CComboBox& combo) {
-    combo.ResetContent();
-    CStringArray names;
-    CWordArray ids;
-    GetAllKnifeName(names, ids);
-    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
-        const int at = combo.AddString(names[i]);
-        if (at >= 0) combo.SetItemData(at, ids[i]);
-    }
-    combo.SetCurSel(0);
-}
-
 BOOL CEngraveSetupDlg::SelectKnife(CComboBox& combo, int id) {
     for (int i = 0; i < combo.GetCount(); ++i)
         if (int(combo.GetItemData(i)) == id) {
@@ -56,10 +44,15 @@ void CEngraveSetupDlg::KnifeChosen(CComboBox& combo, tagGRAVEKNIFEPARA& knife) {
     ReadSelectedKnife(combo, knife);
 }
 
-BOOL CEngraveSetupDlg::SetKnife(CComboBox& combo, tagGRAVEKNIFEPARA& knife) {
-    (void)combo;
-    (void)knife;
-    return FALSE;
+BOOL CEngraveSetupDlg::SetKnife(CCmbKnifeSet& combo, tagGRAVEKNIFEPARA& knife) {
+    const int at = combo.GetCurSel();
+    if (at < 0) return FALSE;
+    const int id = SlctKnife(int(combo.GetItemData(at)));
+    if (id == -1) return FALSE;
+    combo.SetInitData();
+    SelectKnife(combo, id);
+    GetGraveKnifePara(id, knife);
+    return TRUE;
 }
 
 void CEngraveSetupDlg::EditSlant() {

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "moredialogs/dlgunit.h"
+#include "moredialogs/dlgknifeset.h"
 #include "moredialogs/dlgsettings.h"
 #include "moredialogs/engravevalues.h"
 #include "moredialogs/unitedit.h"
@@ -19,9 +20,6 @@ public:
     tagGRAVEKNIFEPARA m_knife{};
 
 protected:
-    // Fills a knife combo with the library's knives (item data: the identifier), the first
-    // selected.
-    static void FillKnifeCombo(CComboBox& combo);
     // Selects the entry of that identifier; FALSE (selection unchanged) when there is none.
     static BOOL SelectKnife(CComboBox& combo, int id);
     // The library knife of the combo's selection into knife; FALSE when nothing is selected.
@@ -36,7 +34,7 @@ protected:
     void KnifeChosen(CComboBox& combo, tagGRAVEKNIFEPARA& knife);
     // The knife setting dialog on the combo's knife; when it gives a knife, the combo is refilled,
     // that knife selected and read into knife. TRUE when it gave one.
-    BOOL SetKnife(CComboBox& combo, tagGRAVEKNIFEPARA& knife);
+    BOOL SetKnife(CCmbKnifeSet& combo, tagGRAVEKNIFEPARA& knife);
     // The slant-line dialog on the slant settings.
     void EditSlant();
 
@@ -53,5 +51,5 @@ protected:
     const char* m_settingsFile;
     tagGRAVEKNIFESTYLE m_stored{};
     SlantSettings m_slant;
-    CComboBox m_cmbKnife;
+    CCmbKnifeSet m_cmbKnife;
 };

@@ -15,6 +15,7 @@
 #include "moredialogs/dlgembed.h"
 #include "moredialogs/dlgintelligent.h"
 #include "moredialogs/engraveresource.h"
+#include "moredialogs/resource.h"
 #include "moredialogs/tests/dialogfolder.h"
 #include "moredialogs/tests/hand_records.h"
 #include "platform/ui/commctrl.h"
@@ -518,6 +519,27 @@ TEST_F(EngraveDialogs, SpiralRateSpinStopsAt0And100AndATyped150IsKept) {
     EXPECT_EQ(turns, "2.1");
     EXPECT_EQ(dlg.m_fRate, 150.0f);
     EXPECT_EQ(dlg.m_nKind, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngraveDialogs, TheKnifeButtonTakesTheKnifeChosenInTheKnifeSetDialog) {
+    CDlgAngular dlg;
+    dlg.m_dMaxDepth = 10;
+    std::string note;
+    hook->Press(IDC_GRV_KNIFE_SET); // the knife set dialog opens on V45 with the cones listed
+    hook->PickItem(IDC_KNIFE_LIST, 1);
+    hook->Press(IDOK);
+    hook->Call([&](HWND d) { note = TextOf(d, IDC_ANG_NOTE); });
+    hook->Press(IDCANCEL);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_knife.nKnifeID, 2);
+    EXPECT_EQ(dlg.m_knife.GetName(), CString("V30"));
+    CString want;
+    want.Format("Depth needed by the knife: %.2f", 10 / std::tan(30 * 0.0174532925));
+    EXPECT_EQ(note, Str(want));
 }
 
 } // namespace
