@@ -10,6 +10,31 @@
 #include "platform/ui/input.h"
 #include "ringcore/engrave/curveprofile.h"
 
+BEGIN_MESSAGE_MAP(CCurvePreview, CStatic)
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+void CCurvePreview::ToParent(UINT message, UINT nFlags, CPoint point) {
+    CWnd* parent = GetParent();
+    if (!parent) return;
+    ::MapWindowPoints(m_hWnd, parent->m_hWnd, &point, 1);
+    parent->SendMessage(message, nFlags, MAKELPARAM(point.x, point.y));
+}
+
+void CCurvePreview::OnLButtonDown(UINT nFlags, CPoint point) {
+    ToParent(WM_LBUTTONDOWN, nFlags, point);
+}
+
+void CCurvePreview::OnMouseMove(UINT nFlags, CPoint point) {
+    ToParent(WM_MOUSEMOVE, nFlags, point);
+}
+
+void CCurvePreview::OnLButtonUp(UINT nFlags, CPoint point) {
+    ToParent(WM_LBUTTONUP, nFlags, point);
+}
+
 BEGIN_MESSAGE_MAP(CDlgCurveEngrave, CEngraveSetupDlg)
 ON_CBN_SELCHANGE(IDC_GRV_KNIFE, &CDlgCurveEngrave::OnKnifeChange)
 ON_BN_CLICKED(IDC_GRV_KNIFE_SET, &CDlgCurveEngrave::OnKnifeSet)
@@ -38,6 +63,7 @@ void CDlgCurveEngrave::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_CV_EXTRA, m_editExtra);
     DDX_Control(pDX, IDC_GRV_FEED, m_editFeed);
     DDX_Control(pDX, IDC_GRV_KNIFE, m_cmbKnife);
+    DDX_Control(pDX, IDC_CV_PREVIEW, m_preview);
     DDX_TextMetric(pDX, IDC_CV_DEPTH, m_values.depth);
     DDX_TextMetric(pDX, IDC_CV_WIDTH, m_values.width);
     DDX_Text(pDX, IDC_CV_EXTRA, m_values.extraWidth);

@@ -6,6 +6,17 @@
 
 #include "moredialogs/engravedlg.h"
 
+// The profile preview: its mouse messages go on to the dialog, which drags the handle (a static
+// control takes no mouse input of its own).
+class CCurvePreview : public CStatic {
+protected:
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void ToParent(UINT message, UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+};
+
 class CDlgCurveEngrave : public CEngraveSetupDlg {
 public:
     explicit CDlgCurveEngrave(CWnd* pParent = NULL);
@@ -42,6 +53,7 @@ protected:
     CPoint ToPreview(CPoint point) const;
     void SpinAngle(float& angle, NMHDR* pNMHDR, LRESULT* pResult);
 
+    CCurvePreview m_preview;
     CEditMetric m_editDepth, m_editWidth, m_editExtra;
     CEditSpeed m_editFeed;
     CPoint m_ptLastMove{-100000, -100000};
