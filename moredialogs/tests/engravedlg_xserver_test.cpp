@@ -35,6 +35,14 @@ namespace {
 
 const char* const kChildFlag = "MOREDIALOGS_X_CHILD";
 
+// screenshots/ beside the test program.
+std::string ScreenshotFile(const std::string& name) {
+    const std::filesystem::path folder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
 QString Missing(const QStringList& tools) {
     for (const QString& t : tools)
         if (QStandardPaths::findExecutable(t).isEmpty()) return t;
@@ -184,8 +192,7 @@ void CheckLayout(EngraveDialogsXChild& t, CDialog& dlg, int id) {
     const QImage screen = t.Screen();
     ASSERT_FALSE(screen.isNull()) << "import gave no picture";
     const QImage picture = t.Part(screen, top);
-    std::filesystem::create_directories("screenshots");
-    picture.save(QString("screenshots/engrave_dialog_%1.png").arg(id));
+    picture.save(QString::fromStdString(ScreenshotFile("engrave_dialog_" + std::to_string(id) + ".png")));
     for (int preview : {IDC_ANG_PREVIEW, IDC_CV_PREVIEW}) {
         if (id != IDD_ANGULAR && id != IDD_CURVE_ENGRAVE) break;
         HWND p = ::GetDlgItem(dlg.m_hWnd, preview);
@@ -230,7 +237,9 @@ TEST_F(EngraveDialogsXChild, EachDialogOpensFromItsTemplateWithItsControlsInside
     for (const Case& c : cases) {
         std::unique_ptr<CDialog> dlg = c.make();
         qttest::Driver drive(8000);
-        drive.When("the dialog shown", [&] { return Shown(*dlg); }, [&] { Pump(300); })
+        drive
+            .When(
+                "the dialog shown", [&] { return Shown(*dlg); }, [&] { Pump(300); })
             .Do("its layout and screenshot", [&] { CheckLayout(*this, *dlg, c.id); })
             .Do("Cancel", [&] { ::PostMessage(dlg->m_hWnd, WM_COMMAND, IDCANCEL, 0); });
         EXPECT_EQ(RunDialog(*dlg, drive), IDCANCEL) << c.id;
@@ -251,7 +260,9 @@ TEST_F(EngraveDialogsXChild, TheCurvePreviewRedrawsAsItsHandleIsDraggedByThePoin
         return QStringList{QString::number(g.x()), QString::number(g.y())};
     };
     qttest::Driver drive(15000);
-    drive.When("the dialog shown", [&] { return Shown(dlg); }, [&] { Pump(300); })
+    drive
+        .When(
+            "the dialog shown", [&] { return Shown(dlg); }, [&] { Pump(300); })
         .Do("press on the handle and drag half way",
             [&] {
                 before = Part(Screen(), preview());
@@ -286,7 +297,7 @@ TEST_F(EngraveDialogsXChild, TheCurvePreviewRedrawsAsItsHandleIsDraggedByThePoin
     const double want = std::asin(3.0 / 5.0) * 57.29577957855229; // asin(D / sqrt(W^2 + D^2))
     EXPECT_NEAR(std::atof(bottom), want, 1e-4);
     EXPECT_NE(std::atof(top), 20.0); // the half-way move turned the top angle before the corner
-    after.save("screenshots/engrave_curve_dragged.png");
+    after.save(QString::fromStdString(ScreenshotFile("engrave_curve_dragged.png")));
 }
 
 } // namespace
