@@ -1,7 +1,7 @@
 // Resource ids of the engraving setup dialogs (the angular, bridge, lead-in/lead-out,
 // slant-line, centre-line, curved-surface, inlay, intelligent engraving and spiral dialogs):
 // their block at the end of suite/English/moredialogsrc.rcs. Control ids of our own choosing are
-// 4220-4239 and string ids 44220-44239.
+// 4220-4239; its strings are 59000-59002.
 #pragma once
 
 // ---- Dialogs -----------------------------------------------------------------------------------

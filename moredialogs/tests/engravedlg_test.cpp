@@ -458,8 +458,8 @@ TEST_F(EngraveDialogs, IntelligentSecondKindsWithEqualOverlaps) {
         const tagGRAVEKNIFESTYLE s = handrec::RecordOf<tagGRAVEKNIFESTYLE>(file);
         EXPECT_EQ(s.nGraveStyle, 0);
         EXPECT_EQ(s.nSecondStyle, c.second);
-        EXPECT_EQ(s.dOverlap, 0.3);
-        EXPECT_EQ(s.dSecondOverlap, s.dOverlap);
+        EXPECT_EQ(double(s.dOverlap), 0.3);
+        EXPECT_EQ(double(s.dSecondOverlap), double(s.dOverlap));
         EXPECT_EQ(file.substr(220, 116), handrec::BytesOf(LibraryKnife(0)));
         EXPECT_EQ(file.substr(336, 116), handrec::BytesOf(LibraryKnife(1)));
     }

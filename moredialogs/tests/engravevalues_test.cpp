@@ -291,7 +291,7 @@ TEST(EngraveValues, IntelligentSecondKindsAndEqualOverlaps) {
         want.I32(208, 24000).I32(212, 1).I32(216, 2);
         const tagGRAVEKNIFESTYLE built = BuildIntelligentStyle(stored, v);
         EXPECT_EQ(BytesOf(built), want.b) << c.second;
-        EXPECT_EQ(built.dOverlap, built.dSecondOverlap);
+        EXPECT_EQ(double(built.dOverlap), double(built.dSecondOverlap));
         IntelligentValues back;
         LoadIntelligentValues(built, back);
         EXPECT_EQ(back.secondFillStyle, c.style);
