@@ -543,3 +543,28 @@ TEST_F(EngraveDialogs, TheKnifeButtonTakesTheKnifeChosenInTheKnifeSetDialog) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngraveDialogs, TheSlantLineButtonsSettingGoesIntoBothStoredKnives) {
+    CDlgEmbedFemale dlg;
+    hook->Press(IDC_GRV_SLANT); // the slant-line dialog opens inside, on the knife's mode 0
+    hook->Press(IDC_SL_MODE2);
+    hook->SetText(IDC_SL_LENGTH2, "2.5");
+    hook->SetText(IDC_SL_DROP2, "0.5");
+    hook->Press(IDOK);
+    hook->SetText(IDC_GRV_DEPTH, "1");
+    hook->Press(IDOK);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const std::string file = Read(kEmbedFemaleSettingsFile);
+    ASSERT_EQ(file.size(), 452u);
+    tagGRAVEKNIFEPARA want = LibraryKnife(0);
+    want.nEntryMode = 2;
+    want.fEntryStep = 2.5f;
+    want.fEntryLift = 0.5f;
+    EXPECT_EQ(file.substr(220, 116), handrec::BytesOf(want));
+    EXPECT_EQ(file.substr(336, 116), handrec::BytesOf(want));
+    EXPECT_EQ(handrec::BytesOf(dlg.m_knife), handrec::BytesOf(want));
+}
+
+} // namespace
