@@ -568,3 +568,68 @@ TEST_F(EngraveDialogs, TheSlantLineButtonsSettingGoesIntoBothStoredKnives) {
 }
 
 } // namespace
+
+namespace {
+
+// Typed values of each dialog against the record built by hand at the layout's offsets; each
+// dialog opens without a settings file, so it starts from a zero style.
+TEST_F(EngraveDialogs, EachDialogsStyleIsTheRecordBuiltByHand) {
+    {
+        CDlgCurveEngrave dlg;
+        hook->SetText(IDC_CV_DEPTH, "2");
+        hook->SetText(IDC_CV_WIDTH, "5");
+        hook->SetText(IDC_CV_EXTRA, "0.5");
+        hook->SetText(IDC_CV_TOP, "15");
+        hook->SetText(IDC_CV_BOTTOM, "25");
+        hook->SetText(IDC_CV_OVERLAP, "40");
+        hook->SetText(IDC_GRV_TOOL, "3");
+        hook->Press(IDC_CV_PROFILE2);
+        hook->Press(IDOK);
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        tagGRAVEKNIFESTYLE got;
+        dlg.GetGraveStyle(got);
+        Bytes hand(220);
+        hand.F64(0, 2).I32(8, 1).I32(12, 29).I32(16, 65535).F64(20, 0.4).F64(36, 0.5).I32(56, 1).F64(60, 15);
+        hand.F64(100, 25).F64(108, 5).I32(164, 1).I32(212, 3);
+        EXPECT_EQ(handrec::BytesOf(got), hand.b);
+    }
+    {
+        CDlgEmbedMale dlg;
+        hook->SetText(IDC_EMB_DEPTH_MALE, "1.5");
+        hook->SetText(IDC_EMB_CLEARANCE, "0.25");
+        hook->SetCheck(IDC_EMB_SPLIT, 1);
+        hook->SetText(IDC_EMB_SPLIT_STEP, "0.5");
+        hook->SetText(IDC_GRV_SPINDLE, "18000");
+        hook->Press(IDC_EMB_DIRECTION2_MALE);
+        hook->Press(IDOK);
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        tagGRAVEKNIFESTYLE got;
+        dlg.GetGraveStyle(got);
+        Bytes hand(220);
+        hand.F64(0, 1.5).I32(8, 1).I32(12, 4).I32(16, 65535).I32(28, 1).I32(32, 1).I32(44, 1).F64(48, 0.5);
+        hand.F64(152, 0.25).I32(164, 1).I32(168, 1).I32(204, 18000);
+        EXPECT_EQ(handrec::BytesOf(got), hand.b);
+    }
+    {
+        CDlgIntelligent dlg;
+        hook->SetText(IDC_GRV_DEPTH, "1");
+        hook->SetText(IDC_INT_SECOND, "0.75");
+        hook->SetText(IDC_INT_THIRD, "0.5");
+        hook->SetText(IDC_INT_OVERLAP, "25");
+        hook->Press(IDC_INT_SECOND_STYLE2);
+        hook->SetCheck(IDC_INT_FILL_OPTION, 1);
+        hook->SetText(IDC_GRV_TOOL, "1");
+        hook->SetText(IDC_GRV_TOOL2, "2");
+        hook->Press(IDC_GRV_DIRECTION);
+        hook->Press(IDOK);
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        tagGRAVEKNIFESTYLE got;
+        dlg.GetGraveStyle(got);
+        Bytes hand(220);
+        hand.F64(0, 1).I32(8, 1).I32(12, 0).I32(16, 5).F64(20, 0.25).I32(28, 1).F64(36, 0.25).F64(60, 0.5);
+        hand.F64(100, 0.75).I32(164, 1).I32(168, 0).I32(180, 1).F32(184, 1000).I32(212, 1).I32(216, 2);
+        EXPECT_EQ(handrec::BytesOf(got), hand.b);
+    }
+}
+
+} // namespace
