@@ -113,5 +113,4 @@
 #define IDS_KNIFE_NAME0 44110 // + kind: the name formats of the four kinds
 #define IDS_UNIT_CODE 44143
 #define IDS_ANGLE_NOT_POSITIVE 44200
-#define IDS_NAME_TOO_LONG 44201
 #define IDS_KNIFE_NOT_ADDED 44202

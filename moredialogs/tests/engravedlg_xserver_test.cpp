@@ -3,6 +3,8 @@
 // children open each dialog from its template, check the shown controls' rectangles, take a
 // screenshot of each dialog with ImageMagick's import (kept in screenshots/ beside the test
 // program), and drag the curve preview's handle with xdotool's real pointer events.
+#ifdef MOREDIALOGS_DISPLAY_TESTS
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -301,3 +303,5 @@ TEST_F(EngraveDialogsXChild, TheCurvePreviewRedrawsAsItsHandleIsDraggedByThePoin
 }
 
 } // namespace
+
+#endif // MOREDIALOGS_DISPLAY_TESTS

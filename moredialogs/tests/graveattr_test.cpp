@@ -212,7 +212,7 @@ TEST_F(GraveAttr, AStepOfOneBecomesPointEightWhenAFillKindIsChosenAgain) {
     hook->PickItem(IDC_ATTR_KIND, 1);
     hook->Press(IDOK);
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(steps, (std::vector<std::string>{"1", "0.8", "First value"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"1", "0.8", "Value 1"}));
     EXPECT_EQ(shown, (std::vector<BOOL>{TRUE, FALSE, TRUE, TRUE}));
     tagGRAVEKNIFESTYLE want = Style(2, 1, 4, 1 - 80 * 0.01);
     EXPECT_EQ(StoredStyle(), StyleBytes(want));

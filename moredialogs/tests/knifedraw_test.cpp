@@ -161,6 +161,27 @@ TEST(KnifeDrawing, ProfilesMatchDrawingsAtHandWorkedCoordinates) {
              h.Text(85, 107, "H1");
          },
          CRect(35, 25, 86, 126)},
+        // A round tip of no height is drawn straight (its circle would be infinite): Wm 4, Hm 6,
+        // s = 2/3 min(30, 25) = 16.67, ox = trunc(26.67) = 26, oy = 25, L = 92, Y = 125, M = 59; the
+        // W2 ends lie on the bottom, at (26, 125) and (92, 125).
+        {"round tip of no height", 3, 4, 0, 4, 6,
+         [](Hand& h) {
+             h.Pen(1, kRed);
+             h.Poly({{26, 125}, {92, 125}, {92, 25}, {26, 25}, {26, 125}});
+             h.Line(26, 125, 92, 125);
+             h.Pen(1, kBlue);
+             h.Line(26, 25, 26, 16), h.Line(92, 25, 92, 16), h.Line(26, 20, 53, 20), h.Line(65, 20, 92, 20);
+             h.Text(55, 16, "W1");
+             h.Line(26, 125, 26, 116), h.Line(92, 125, 92, 116), h.Line(26, 120, 53, 120),
+                 h.Line(65, 120, 92, 120);
+             h.Text(55, 116, "W2");
+             h.Line(92, 25, 101, 25), h.Line(92, 125, 101, 125), h.Line(59, 125, 101, 125);
+             h.Line(97, 25, 97, 70), h.Line(97, 80, 97, 125);
+             h.Text(92, 70, "H2");
+             h.Line(97, 125, 97, 120), h.Line(97, 130, 97, 125);
+             h.Text(92, 120, "H1");
+         },
+         CRect(-1, -1, -1, -1)},
         // No size: only the cleared item.
         {"cone of angle 0", 0, 6, 0, 0, 0, [](Hand&) {}, CRect()},
         {"straight of width 0", 2, 0, 10, 0, 0, [](Hand&) {}, CRect()},
@@ -174,6 +195,7 @@ TEST(KnifeDrawing, ProfilesMatchDrawingsAtHandWorkedCoordinates) {
         h.Cleared(120, 150);
         c.draw(h);
         EXPECT_EQ(drawn.Differing(hand), 0);
+        if (c.red.left < 0) continue; // the dimensions cover the profile's edges
         CRect red = drawn.Box(kRed);
         if (c.kind == 3) red.bottom = c.red.bottom; // the arc's lowest pixel is the circle's
         EXPECT_EQ(red, c.red) << red.left << " " << red.top << " " << red.right << " " << red.bottom;

@@ -431,3 +431,44 @@ TEST_F(KnifeSet, ResetknifeSetKeepsColoursAsItemDataAndSelectsTheKey) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KnifeSet, ANameFormatThatDoesNotFitTheSizesIsShownAsItStands) {
+    CDlgKnifeSet dlg;
+    dlg.m_nKnifeType = kKnifeCone;
+    dlg.m_dW1 = 6;
+    dlg.m_dAngle = 45;
+    EXPECT_EQ(Str(dlg.GetKnifeName()), "Cone W6.00 A45.00");
+    HINSTANCE other =
+        AfxLoadResourceBundle((platform::ToSuitePath(SUITE_TEST_DATA) + "\\English\\overriderc.dll").c_str());
+    ASSERT_NE(other, nullptr);
+    AfxSetResourceHandle(other);
+    EXPECT_EQ(Str(dlg.GetKnifeName()), "Cone %s of %d");
+    AfxSetResourceHandle(nullptr);
+    AfxFreeResourceBundle(other);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KnifeSet, AKnifeThatCannotBeStoredIsNotListedAndTheDialogStays) {
+    std::filesystem::remove(dir.Path(Lang("knifeset.cfg")));
+    int listed = -1;
+    hook->SetText(IDC_KNIFE_ANGLE, "30");
+    hook->SetText(IDC_KNIFE_W1, "3");
+    hook->Press(IDOK); // no selection: the name question
+    hook->SetText(IDC_KNIFE_NAME, "Lost");
+    hook->AnswerBox(IDOK);
+    hook->Press(IDOK); // no library to add to
+    hook->Call([&](HWND d) { listed = int(ListTexts(d).size()); });
+    hook->Press(IDCANCEL);
+    EXPECT_EQ(SlctKnife(0), -1);
+    EXPECT_EQ(listed, 0);
+    ASSERT_EQ(hook->Boxes().size(), 1u);
+    EXPECT_EQ(Str(hook->Boxes()[0].text), "The knife could not be stored in the knife library.");
+    EXPECT_FALSE(Exists(Lang("knifeset.cfg")));
+}
+
+} // namespace
