@@ -633,3 +633,29 @@ TEST_F(EngraveDialogs, EachDialogsStyleIsTheRecordBuiltByHand) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngraveDialogs, FemaleFillControlsFollowTheFillAndItsStyle) {
+    CDlgEmbedFemale dlg;
+    struct State {
+        bool overlap, angle, option;
+    } off{}, angled{}, offset{};
+    auto take = [](HWND d) {
+        return State{Enabled(d, IDC_EMB_OVERLAP), Enabled(d, IDC_EMB_FILL_ANGLE),
+                     Enabled(d, IDC_EMB_FILL_OPTION)};
+    };
+    hook->Call([&](HWND d) { off = take(d); });
+    hook->SetCheck(IDC_EMB_FILL, 1);
+    hook->Call([&](HWND d) { angled = take(d); });
+    hook->Press(IDC_EMB_FILL_OFFSET);
+    hook->Call([&](HWND d) { offset = take(d); });
+    hook->Press(IDCANCEL);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_FALSE(off.overlap || off.angle || off.option);
+    EXPECT_TRUE(angled.overlap && angled.angle && !angled.option);
+    EXPECT_TRUE(offset.overlap && !offset.angle && offset.option);
+    EXPECT_FALSE(Exists(kEmbedFemaleSettingsFile));
+}
+
+} // namespace
