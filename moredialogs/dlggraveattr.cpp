@@ -257,20 +257,18 @@ void CDlgGraveAttr::ResetKnifeTitle() {
 BOOL CDlgGraveAttr::OnInitDialog() {
     CDialog::OnInitDialog();
     m_strRestriction.LoadString(IDS_NO_3D);
-    CComboBox* types = static_cast<CComboBox*>(GetDlgItem(IDC_ATTR_KNIFETYPE));
-    CComboBox* kinds[] = {static_cast<CComboBox*>(GetDlgItem(IDC_ATTR_KIND)),
-                          static_cast<CComboBox*>(GetDlgItem(IDC_ATTR_KIND2))};
-    for (int i = 0; i < 4; ++i) {
-        CString name;
-        name.LoadString(UINT(kTypeNames + i));
-        if (types) ::SendMessage(types->m_hWnd, CB_ADDSTRING, 0, LPARAM(name.GetString()));
-    }
-    for (CComboBox* combo : kinds)
-        for (int i = 0; i < kKinds; ++i) {
+    // The knife types and the engraving kinds, in code order.
+    auto fill = [this](int id, UINT first, int count) {
+        const HWND combo = ::GetDlgItem(m_hWnd, id);
+        for (int i = 0; combo && i < count; ++i) {
             CString name;
-            name.LoadString(UINT(kKindNames + i));
-            if (combo) ::SendMessage(combo->m_hWnd, CB_ADDSTRING, 0, LPARAM(name.GetString()));
+            name.LoadString(first + UINT(i));
+            ::SendMessage(combo, CB_ADDSTRING, 0, LPARAM(name.GetString()));
         }
+    };
+    fill(IDC_ATTR_KNIFETYPE, kTypeNames, 4);
+    fill(IDC_ATTR_KIND, kKindNames, kKinds);
+    fill(IDC_ATTR_KIND2, kKindNames, kKinds);
     SetInitKnifeParas();
     m_nSample = 0;
     UpdateData(FALSE);

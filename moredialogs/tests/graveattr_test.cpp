@@ -282,7 +282,7 @@ TEST_F(GraveAttr, SeparateKnivesMustBothBeSetAndCutTheDepth) {
     EXPECT_EQ(Str(boxes[1].text), "Set the second knife first.");
     EXPECT_EQ(depth, "3.46");
     EXPECT_EQ(Str(dlg.m_knifeMain.GetName()), "");
-    EXPECT_EQ(dlg.m_knifeSecond.dKnifeWidth, 4);
+    EXPECT_EQ(double(dlg.m_knifeSecond.dKnifeWidth), 4); // a copy: the field is packed
 }
 
 TEST_F(GraveAttr, AddReplaceAndDeleteChangeTheLibraryAndCancelKeepsTheRest) {

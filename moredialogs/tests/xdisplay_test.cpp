@@ -138,14 +138,20 @@ struct DialogsOnXChild : StoreFolder {
     }
     // Clicks into an edit, selects its text with the dialog keys (Tab away and back) and types
     // the text over it.
-    void Type(QWidget* edit, const QString& text) {
+    void Type(const CDialog& dlg, int id, const QString& text) {
+        QWidget* edit = Item(dlg, id);
         // Without a window manager the X focus goes where xdotool puts it.
         QStringList args = {"windowfocus", "--sync", QString::number(edit->window()->winId())};
-        args << At(edit, edit->rect().center());
-        args << "key"
+        args << At(edit, edit->rect().center()) << "sleep"
+             << "0.3"
+             << "key"
              << "Tab"
+             << "sleep"
+             << "0.3"
              << "key"
              << "shift+Tab"
+             << "sleep"
+             << "0.3"
              << "type"
              << "--delay"
              << "20" << text;
@@ -265,7 +271,7 @@ TEST_F(DialogsOnXChild, TheKnifeSetDialogTakesTypingAndSpinClicksAndAddsTheChang
                 QWidget* swatch = Item(dlg, IDC_KNIFE_COLOR);
                 EXPECT_EQ(lastShot.pixel(swatch->geometry().center()) & 0xFFFFFF,
                           qRgb(200, 30, 30) & 0xFFFFFF);
-                Type(Item(dlg, IDC_KNIFE_W1), "7");
+                Type(dlg, IDC_KNIFE_W1, "7");
             })
         .When(
             "the typed width", [&] { return Done() && Text(dlg, IDC_KNIFE_W1) == "7"; },
@@ -288,13 +294,13 @@ TEST_F(DialogsOnXChild, TheKnifeSetDialogTakesTypingAndSpinClicksAndAddsTheChang
                 ASSERT_NE(ok, nullptr);
                 Click(ok, ok->rect().center());
             });
-    EXPECT_EQ(Run(dlg, drive), IDOK);
+    EXPECT_EQ(Run(dlg, drive), IDOK) << "W1 " << Text(dlg, IDC_KNIFE_W1);
     EXPECT_EQ(dlg.m_nKnifeID, 2);
     tagGRAVEKNIFEPARA added{};
     GetGraveKnifePara(2, added);
     EXPECT_EQ(Str(added.GetName()), "Cone W7.10 A45.00");
-    EXPECT_DOUBLE_EQ(added.dKnifeWidth, 7.1);
-    EXPECT_EQ(added.crKnifeColor, RGB(200, 30, 30));
+    EXPECT_DOUBLE_EQ(double(added.dKnifeWidth), 7.1);
+    EXPECT_EQ(DWORD(added.crKnifeColor), RGB(200, 30, 30));
 }
 
 TEST_F(DialogsOnXChild, TheAttributeDialogTakesTheDepthCutsItToTheKnifeAndOkStoresIt) {
@@ -305,7 +311,7 @@ TEST_F(DialogsOnXChild, TheAttributeDialogTakesTheDepthCutsItToTheKnifeAndOkStor
             "the dialog shown", [&] { return Shown(dlg) && Text(dlg, IDC_ATTR_DEPTH) == "2"; },
             [&] {
                 CheckLayout(dlg, {IDC_ATTR_SKETCH, IDC_ATTR_SAMPLE});
-                Type(Item(dlg, IDC_ATTR_DEPTH), "4");
+                Type(dlg, IDC_ATTR_DEPTH, "4");
             })
         .When(
             "the typed depth", [&] { return Done() && Text(dlg, IDC_ATTR_DEPTH) == "4"; },
@@ -327,9 +333,9 @@ TEST_F(DialogsOnXChild, TheAttributeDialogTakesTheDepthCutsItToTheKnifeAndOkStor
     EXPECT_EQ(Run(dlg, drive), IDOK);
     tagGRAVEKNIFESTYLE style{};
     ASSERT_EQ(GetGraveKnifeStyle(style), 1);
-    EXPECT_DOUBLE_EQ(style.dDepth, 3.0);
-    EXPECT_EQ(style.nGraveStyle, 0);
-    EXPECT_EQ(style.nSecondStyle, 4);
+    EXPECT_DOUBLE_EQ(double(style.dDepth), 3.0);
+    EXPECT_EQ(int(style.nGraveStyle), 0);
+    EXPECT_EQ(int(style.nSecondStyle), 4);
 }
 
 TEST_F(DialogsOnXChild, CancelEndsTheAttributeDialogAndWritesNothing) {
@@ -337,7 +343,7 @@ TEST_F(DialogsOnXChild, CancelEndsTheAttributeDialogAndWritesNothing) {
     qttest::Driver drive(8000);
     drive
         .When(
-            "the dialog shown", [&] { return Shown(dlg); }, [&] { Type(Item(dlg, IDC_ATTR_DEPTH), "1"); })
+            "the dialog shown", [&] { return Shown(dlg); }, [&] { Type(dlg, IDC_ATTR_DEPTH, "1"); })
         .When(
             "the typed depth", [&] { return Done() && Text(dlg, IDC_ATTR_DEPTH) == "1"; },
             [&] {
