@@ -266,7 +266,8 @@ void CDlgSlantLine::OnSpinAngle3(NMHDR* pNMHDR, LRESULT* pResult) {
 
 BOOL EditSlantSettings(SlantSettings& slant, CWnd* pParent) {
     CDlgSlantLine dlg(pParent);
-    dlg.m_nMode = slant.mode - 1;
+    // Mode 0 chooses no button; any mode but 0, 1 and 2 is the third row.
+    dlg.m_nMode = slant.mode == 0 ? -1 : slant.mode == 1 ? 0 : slant.mode == 2 ? 1 : 2;
     if (slant.mode == 1) {
         dlg.m_fLength1 = slant.first;
         dlg.m_fAngle1 = slant.second;

@@ -285,6 +285,21 @@ TEST_F(EngraveDialogs, SlantMode0OpensWithNothingChosenAndStaysMode0) {
     EXPECT_EQ(slant.mode, 1);
     EXPECT_EQ(slant.first, 3.0f);
     EXPECT_EQ(slant.second, 12.0f);
+
+    // A mode the dialog does not know opens on the third row and comes back as mode 3.
+    slant.mode = 7;
+    slant.first = 6;
+    bool third = false;
+    std::string length3;
+    hook->Call([&](HWND d) {
+        third = Checked(d, IDC_SL_MODE3);
+        length3 = TextOf(d, IDC_SL_LENGTH3);
+    });
+    hook->Press(IDOK);
+    EXPECT_TRUE(EditSlantSettings(slant, nullptr));
+    EXPECT_TRUE(third);
+    EXPECT_EQ(length3, "6");
+    EXPECT_EQ(slant.mode, 3);
 }
 
 TEST_F(EngraveDialogs, CenterLineDepthIsHeldToTheKnifesDeepestCut) {
