@@ -674,3 +674,31 @@ TEST_F(EngraveDialogs, FemaleFillControlsFollowTheFillAndItsStyle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngraveDialogs, FormatsFromResourcesThatDoNotFitTheirNumbersAreShownAsText) {
+    HINSTANCE strings = AfxLoadResourceBundle(
+        (platform::ToSuitePath(SUITE_TEST_DATA) + "\\English\\engraveoverriderc.dll").c_str());
+    ASSERT_NE(strings, nullptr);
+    AfxSetResourceHandle(strings);
+    const tagGRAVEKNIFEPARA v45 = LibraryKnife(0);
+    tagGRAVEKNIFESTYLE stored{};
+    stored.dDepth = 2;
+    stored.dKindValue1 = 1;
+    WriteSettings(kAngularSettingsFile, stored, v45, v45);
+    CDlgAngular dlg;
+    dlg.m_dMaxDepth = 5;
+    std::string note;
+    hook->Call([&](HWND d) {
+        note = TextOf(d, IDC_ANG_NOTE);
+        ::UpdateWindow(::GetDlgItem(d, IDC_ANG_PREVIEW)); // draws the pass labels with "%d mm"
+    });
+    hook->Press(IDCANCEL);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    AfxSetResourceHandle(nullptr);
+    AfxFreeResourceBundle(strings);
+    EXPECT_EQ(note, "Needed: %s");
+}
+
+} // namespace
