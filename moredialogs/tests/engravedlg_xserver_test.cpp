@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include "platform/qt/tests/qtfixture.h"
+#include "platform/qt/tests/xvfb.h"
 
 #include "moredialogs/dlgangular.h"
 #include "moredialogs/dlgbridgeset.h"
@@ -45,42 +46,10 @@ std::string ScreenshotFile(const std::string& name) {
     return (folder / name).string();
 }
 
-QString Missing(const QStringList& tools) {
-    for (const QString& t : tools)
-        if (QStandardPaths::findExecutable(t).isEmpty()) return t;
-    return {};
-}
-
 TEST(EngraveDialogsOnX, TheDialogsOnARealXServer) {
-    if (const QString m = Missing({"Xvfb", "import", "xdotool"}); !m.isEmpty())
+    if (const QString m = qttest::MissingTool({"Xvfb", "import", "xdotool"}); !m.isEmpty())
         GTEST_SKIP() << m.toStdString() << " is not installed (apt-get install xvfb imagemagick xdotool)";
-    QProcess xvfb;
-    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.waitForStarted(5000));
-    QByteArray number;
-    QElapsedTimer t;
-    t.start();
-    while (!number.contains('\n') && t.elapsed() < 10000) {
-        xvfb.waitForReadyRead(200);
-        number += xvfb.readAllStandardOutput();
-    }
-    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert(kChildFlag, "1");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("/proc/self/exe", {"--gtest_filter=EngraveDialogsXChild.*"});
-    const bool done = child.waitForFinished(120000);
-    if (!done) child.kill(), child.waitForFinished(5000);
-    const QByteArray out = child.readAll();
-    xvfb.terminate();
-    if (!xvfb.waitForFinished(5000)) xvfb.kill(), xvfb.waitForFinished(5000);
-    EXPECT_TRUE(done) << "the tests on Xvfb did not end";
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 2 tests.")) << out.toStdString();
+    qttest::RunOnXvfb({kChildFlag, "EngraveDialogsXChild.*", 2, "1024x768x24", 120000});
 }
 
 struct EngraveDialogsXChild : ::testing::Test {

@@ -28,6 +28,7 @@
 #include "moredialogs/tests/storefolder.h"
 #include "platform/qt/display.h"
 #include "platform/qt/tests/qtfixture.h"
+#include "platform/qt/tests/xvfb.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/resources.h"
@@ -37,37 +38,9 @@ namespace {
 const char* const kChildFlag = "MOREDIALOGS_X_CHILD";
 
 TEST(DialogsOnX, TheDialogsOnARealXServer) {
-    for (const char* tool : {"Xvfb", "import", "xdotool"})
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            GTEST_SKIP() << tool << " is not installed (apt-get install xvfb imagemagick xdotool)";
-    QProcess xvfb;
-    // -displayfd: Xvfb picks a free display and writes its number once it is ready.
-    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.waitForStarted(5000));
-    QByteArray number;
-    QElapsedTimer t;
-    t.start();
-    while (!number.contains('\n') && t.elapsed() < 10000) {
-        xvfb.waitForReadyRead(200);
-        number += xvfb.readAllStandardOutput();
-    }
-    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert(kChildFlag, "1");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("/proc/self/exe", {"--gtest_filter=DialogsOnXChild.*"});
-    const bool done = child.waitForFinished(90000);
-    if (!done) child.kill(), child.waitForFinished(5000);
-    const QByteArray out = child.readAll();
-    xvfb.terminate();
-    if (!xvfb.waitForFinished(5000)) xvfb.kill(), xvfb.waitForFinished(5000);
-    EXPECT_TRUE(done) << "the tests on Xvfb did not end";
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 3 tests.")) << out.toStdString();
+    if (const QString m = qttest::MissingTool({"Xvfb", "import", "xdotool"}); !m.isEmpty())
+        GTEST_SKIP() << m.toStdString() << " is not installed (apt-get install xvfb imagemagick xdotool)";
+    qttest::RunOnXvfb({kChildFlag, "DialogsOnXChild.*", 3, "800x600x24", 90000});
 }
 
 struct DialogsOnXChild : StoreFolder {

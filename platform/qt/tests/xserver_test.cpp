@@ -17,6 +17,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"
 #include "platform/qt/tests/qtfixture.h"
+#include "platform/qt/tests/xvfb.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/paint.h"
@@ -26,44 +27,11 @@ namespace {
 
 const char* const kChildFlag = "PLATFORM_QT_X_CHILD";
 
-QString Missing(const QStringList& tools) {
-    for (const QString& t : tools)
-        if (QStandardPaths::findExecutable(t).isEmpty()) return t;
-    return {};
-}
-
 TEST(XServer, TheDisplayOnARealXServer) {
-    if (const QString m = Missing({"Xvfb", "import", "xdotool", "xclip"}); !m.isEmpty())
+    if (const QString m = qttest::MissingTool({"Xvfb", "import", "xdotool", "xclip"}); !m.isEmpty())
         GTEST_SKIP() << m.toStdString()
                      << " is not installed (apt-get install xvfb imagemagick xdotool xclip)";
-    QProcess xvfb;
-    // -displayfd: Xvfb picks a free display and writes its number to stdout once it is ready.
-    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.waitForStarted(5000));
-    QByteArray number;
-    QElapsedTimer t;
-    t.start();
-    while (!number.contains('\n') && t.elapsed() < 10000) {
-        xvfb.waitForReadyRead(200);
-        number += xvfb.readAllStandardOutput();
-    }
-    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert(kChildFlag, "1");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("/proc/self/exe", {"--gtest_filter=XChild.*"});
-    const bool done = child.waitForFinished(60000);
-    if (!done) child.kill(), child.waitForFinished(5000);
-    const QByteArray out = child.readAll();
-    xvfb.terminate();
-    if (!xvfb.waitForFinished(5000)) xvfb.kill(), xvfb.waitForFinished(5000);
-    EXPECT_TRUE(done) << "the tests on Xvfb did not end";
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 3 tests.")) << out.toStdString();
+    qttest::RunOnXvfb({kChildFlag, "XChild.*", 3});
 }
 
 struct XChild : qttest::WithDisplay {
