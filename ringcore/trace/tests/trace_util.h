@@ -281,4 +281,48 @@ inline bool RingsClose(const CRingArray& rings) {
     return true;
 }
 
+// Pictures of the tracing tests: each case names a picture and makes its mask.
+struct PictureCase {
+    std::string name;
+    std::function<Grid()> make;
+};
+
+inline Grid DiscsAndRings() {
+    Grid g(120, 90);
+    Disc(g, 30, 30, 20);
+    Disc(g, 85, 45, 30);
+    Disc(g, 85, 45, 18, 0);
+    Disc(g, 85, 45, 8);
+    Disc(g, 25, 75, 6);
+    return g;
+}
+
+inline Grid Checkerboard(int w, int h, int cell) {
+    Grid g(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            g.at(x, y) = ((x / cell) + (y / cell)) % 2;
+    return g;
+}
+
+inline Grid OnePixelLine() {
+    Grid g(80, 20);
+    for (int x = 5; x < 75; ++x)
+        g.at(x, 10) = 1;
+    for (int y = 2; y < 18; ++y)
+        g.at(40, y) = 1;
+    return g;
+}
+
+inline Grid InkOnTheEdges() {
+    Grid g(50, 40);
+    for (int x = 0; x < 50; ++x)
+        g.at(x, 0) = g.at(x, 39) = 1;
+    for (int y = 0; y < 40; ++y)
+        g.at(0, y) = g.at(49, y) = 1;
+    Disc(g, 25, 20, 9);
+    Disc(g, 50, 20, 6); // cut by the right side
+    return g;
+}
+
 } // namespace tracetest

@@ -15,69 +15,26 @@ namespace {
 
 using tracetest::Grid;
 
-struct PictureCase {
-    std::string name;
-    std::function<Grid()> make;
-};
-
-Grid DiscsAndRings() {
-    Grid g(120, 90);
-    tracetest::Disc(g, 30, 30, 20);
-    tracetest::Disc(g, 85, 45, 30);
-    tracetest::Disc(g, 85, 45, 18, 0);
-    tracetest::Disc(g, 85, 45, 8);
-    tracetest::Disc(g, 25, 75, 6);
-    return g;
-}
-
-Grid Checkerboard(int w, int h, int cell) {
-    Grid g(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            g.at(x, y) = ((x / cell) + (y / cell)) % 2;
-    return g;
-}
-
-Grid OnePixelLine() {
-    Grid g(80, 20);
-    for (int x = 5; x < 75; ++x)
-        g.at(x, 10) = 1;
-    for (int y = 2; y < 18; ++y)
-        g.at(40, y) = 1;
-    return g;
-}
-
-Grid InkOnTheEdges() {
-    Grid g(50, 40);
-    for (int x = 0; x < 50; ++x)
-        g.at(x, 0) = g.at(x, 39) = 1;
-    for (int y = 0; y < 40; ++y)
-        g.at(0, y) = g.at(49, y) = 1;
-    tracetest::Disc(g, 25, 20, 9);
-    tracetest::Disc(g, 50, 20, 6); // cut by the right side
-    return g;
-}
-
-std::vector<PictureCase> Cases() {
-    std::vector<PictureCase> cases;
+std::vector<tracetest::PictureCase> Cases() {
+    std::vector<tracetest::PictureCase> cases;
     for (const char* letter : {"a", "B", "g", "&", "8", "@"})
         for (int ppem : {100, 250, 600})
             if (ppem < 600 || letter[0] == '&' || letter[0] == 'B')
                 cases.push_back({std::string("letter ") + letter + " at " + std::to_string(ppem),
                                  [=] { return tracetest::Letter(letter, ppem); }});
-    cases.push_back({"discs and rings", DiscsAndRings});
+    cases.push_back({"discs and rings", tracetest::DiscsAndRings});
     for (unsigned seed : {1u, 2u, 3u, 4u})
         cases.push_back(
             {"blobs " + std::to_string(seed), [=] { return tracetest::Blobs(160, 120, 40, seed); }});
-    cases.push_back({"checkerboard of 3", [] { return Checkerboard(60, 45, 3); }});
-    cases.push_back({"checkerboard of 8", [] { return Checkerboard(96, 64, 8); }});
-    cases.push_back({"one-pixel line", OnePixelLine});
-    cases.push_back({"ink on the edges", InkOnTheEdges});
+    cases.push_back({"checkerboard of 3", [] { return tracetest::Checkerboard(60, 45, 3); }});
+    cases.push_back({"checkerboard of 8", [] { return tracetest::Checkerboard(96, 64, 8); }});
+    cases.push_back({"one-pixel line", tracetest::OnePixelLine});
+    cases.push_back({"ink on the edges", tracetest::InkOnTheEdges});
     return cases;
 }
 
 TEST(TracedPictures, RingsEncloseTheInkAndCountItsRegions) {
-    for (const PictureCase& c : Cases()) {
+    for (const tracetest::PictureCase& c : Cases()) {
         const Grid g = c.make();
         ASSERT_GT(g.Area(), 0) << c.name;
         const tracetest::Regions want = tracetest::CountRegions(g);
