@@ -13,7 +13,7 @@ constexpr int kMaxElementID = 65535;
 
 } // namespace
 
-CDrawBook::CDrawBook() : m_pFontChunk(std::make_unique<CFontChunkKeeper>()) {
+CDrawBook::CDrawBook() : m_pFontChunk(std::make_unique<CFontTableChunk>(this)) {
     m_arrBaseSet.SetSize(0, 4);
     m_arrSelEle.SetSize(0, 8);
     m_PageIndex.Initialize(128);

@@ -142,8 +142,9 @@ public:
     DWORD ReadPage(CArchive& ar);
     DWORD WriteEle(CArchive& ar, int id, int groupOrdinal);
     DWORD ReadEle(CArchive& ar, int& id);
-    // The font chunk's keeper; the drawing owns it.
+    // The font chunk: the drawing's font table unless replaced; the drawing owns it.
     CFontChunk* GetFontChunk() const { return m_pFontChunk.get(); }
+    CFontMetricCollect* GetFontTable() const { return m_pFontChunk ? m_pFontChunk->GetFontTable() : nullptr; }
     void SetFontChunk(std::unique_ptr<CFontChunk> chunk) { m_pFontChunk = std::move(chunk); }
     // The body of a text laid along a graph; ends the body until the text set reads it.
     void ReadGraphText(CArchive& ar, int graph);
