@@ -43,8 +43,9 @@ public:
     virtual CDRect GetEleRectOut(int id);
 
     // Life.
-    // Deletes the sets, empties the page and group maps and the selection; element records,
-    // engraving data, colours, hatch styles, version and multi-page flag stay.
+    // Deletes the sets, empties the page and group maps and the selection, and takes the font
+    // table back to its default font; element records, engraving data, colours, hatch styles,
+    // version and multi-page flag stay.
     void ClearMyself();
     int GetVersion() const { return m_nVersion; }
     tagBORDERPARA GetBorderPara() const { return m_BorderPara; }

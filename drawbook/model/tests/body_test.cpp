@@ -268,6 +268,11 @@ TEST(BodyRoundTrip, DrawingOfThreePagesComesBackByteForByte) {
     EXPECT_EQ(records[1]->nKnifeIndex, 1);
     EXPECT_DOUBLE_EQ(records[1]->dFeedSpeed, 20);
     EXPECT_EQ(std::memcmp(&records[0]->style, &s.d.GetGraveManager().GetGraveDataAt(0)->style, 220), 0);
+
+    // Clearing the drawing drops its fonts with its texts: the next body holds the default font.
+    back.ClearMyself();
+    ASSERT_EQ(back.GetFontTable()->GetSize(), 1);
+    EXPECT_STREQ(back.GetFontTable()->GetAt(0).name, "Arial");
 }
 
 // Bodies of older versions, written field by field: one graph element with flags 3 (border and
