@@ -5,6 +5,7 @@
 
 #include "drawbook/model/graphset.h"
 #include "drawbook/model/settings.h"
+#include "drawbook/text/fontmetric.h"
 #include "ringcore/model/ringarray.h"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr int kMaxElementID = 65535;
 
 } // namespace
 
-CDrawBook::CDrawBook() : m_pFontChunk(std::make_unique<CFontChunkKeeper>()) {
+CDrawBook::CDrawBook() : m_pFontChunk(std::make_unique<CFontTableChunk>(this)) {
     m_arrBaseSet.SetSize(0, 4);
     m_arrSelEle.SetSize(0, 8);
     m_PageIndex.Initialize(128);
@@ -37,6 +38,8 @@ void CDrawBook::ClearMyself() {
     m_nBorderID = -1;
     m_BorderPara.nType = 0;
     ClearSelElements();
+    // The fonts went with the texts: the table starts again from its default font.
+    if (CFontMetricCollect* fonts = GetFontTable()) fonts->RemoveAll();
 }
 
 // --- sets ---

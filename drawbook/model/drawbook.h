@@ -43,8 +43,9 @@ public:
     virtual CDRect GetEleRectOut(int id);
 
     // Life.
-    // Deletes the sets, empties the page and group maps and the selection; element records,
-    // engraving data, colours, hatch styles, version and multi-page flag stay.
+    // Deletes the sets, empties the page and group maps and the selection, and takes the font
+    // table back to its default font; element records, engraving data, colours, hatch styles,
+    // version and multi-page flag stay.
     void ClearMyself();
     int GetVersion() const { return m_nVersion; }
     tagBORDERPARA GetBorderPara() const { return m_BorderPara; }
@@ -142,8 +143,9 @@ public:
     DWORD ReadPage(CArchive& ar);
     DWORD WriteEle(CArchive& ar, int id, int groupOrdinal);
     DWORD ReadEle(CArchive& ar, int& id);
-    // The font chunk's keeper; the drawing owns it.
+    // The font chunk: the drawing's font table unless replaced; the drawing owns it.
     CFontChunk* GetFontChunk() const { return m_pFontChunk.get(); }
+    CFontMetricCollect* GetFontTable() const { return m_pFontChunk ? m_pFontChunk->GetFontTable() : nullptr; }
     void SetFontChunk(std::unique_ptr<CFontChunk> chunk) { m_pFontChunk = std::move(chunk); }
     // The body of a text laid along a graph; ends the body until the text set reads it.
     void ReadGraphText(CArchive& ar, int graph);

@@ -1,14 +1,15 @@
 // The font table chunk of the document body as the drawing sees it: something that writes the
-// chunk body and reads it back under the body version. Until the text set's font table takes
-// this place, CFontChunkKeeper keeps the entries as read and writes a new table's default entry.
+// chunk body and reads it back under the body version. CFontTableChunk is the drawing's font
+// table (CFontMetricCollect) behind that interface.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <memory>
 
 #include "platform/base/wintypes.h"
 
 class CArchive;
+class CDrawBook;
+class CFontMetricCollect;
 
 class CFontChunk {
 public:
@@ -18,21 +19,23 @@ public:
     // Reads a chunk body of the given body version (short entries below 112); a short body or
     // a count beyond the bytes left ends the body (CBodyEnd).
     virtual DWORD ReadFromFile(CArchive& ar, int version) = 0;
+    // The font table behind the chunk; null when there is none.
+    virtual CFontMetricCollect* GetFontTable() { return nullptr; }
 };
 
-class CFontChunkKeeper : public CFontChunk {
+class CFontTableChunk : public CFontChunk {
 public:
-    // Entry bytes: 74, or 36 below body version 112.
-    static constexpr int kEntryBytes = 74;
-    static constexpr int kShortEntryBytes = 36;
+    // A new font table (only the default font) for the drawing.
+    explicit CFontTableChunk(CDrawBook* book);
+    ~CFontTableChunk() override;
 
-    // n = 1 and the default font: TrueType "Arial", character set 1.
+    // Every font of the table, in table order.
     DWORD WriteToFile(CArchive& ar) override;
+    // The entries go into the table; the file's font numbers map through MapFileIndex. Entries
+    // read whole before a short one stay in the table.
     DWORD ReadFromFile(CArchive& ar, int version) override;
-
-    // The entries of the last chunk read, each as stored.
-    const std::vector<std::string>& GetEntries() const { return m_entries; }
+    CFontMetricCollect* GetFontTable() override { return m_table.get(); }
 
 private:
-    std::vector<std::string> m_entries;
+    std::unique_ptr<CFontMetricCollect> m_table;
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # Writes the seeds of the body fuzz target: an empty drawing, a version-105 body with one graph
-# element and an engraving record, and a version-115 body with a group of two.
+# element and an engraving record, a version-115 body with a group of two, and bodies of
+# versions 111 and 115 holding several fonts.
 import os, struct
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "body")
@@ -17,12 +18,18 @@ def rings():
     figs = b"".join(line(*pts[k], *pts[(k + 1) % 3]) for k in range(3))
     return struct.pack("<HHi", 1, 0, 3) + figs
 
-def body(version, elements):
+def font(kind, name, charset=0, codetype=0, langid=0, cell=(0, 0), langname=b""):
+    return struct.pack("<i", kind) + name.ljust(32, b"\0") + struct.pack(
+        "<IiihiI", 0, charset, codetype, langid, cell[0], cell[1]) + langname.ljust(16, b"\0")
+
+ARIAL = [font(0, b"Arial")]
+
+def body(version, elements, fonts=ARIAL):
     b = head(1) + struct.pack("<i", version) + bytes(252)
     b += head(3) + struct.pack("<i", 1) + b"Black".ljust(32, b"\0") + struct.pack("<I", 0)
     b += head(10) + struct.pack("<i", 1) + bytes(108)
     entry = 74 if version >= 112 else 36
-    b += head(4) + struct.pack("<i", 1) + (struct.pack("<i", 0) + b"Arial").ljust(entry, b"\0")
+    b += head(4) + struct.pack("<i", len(fonts)) + b"".join(f[:entry] for f in fonts)
     b += head(5) + struct.pack("<i", 1) + bytes(116)
     b += head(9) + bytes(32) + head(7) + bytes(84) + head(6, 0, 84)
     b += head(2) + struct.pack("<i", 0) + b"".join(elements) + struct.pack("<i", -1)
@@ -66,3 +73,8 @@ open(os.path.join(here, "empty.bin"), "wb").write(body(115, []))
 open(os.path.join(here, "v105-engraved.bin"), "wb").write(body(105, [element(105, -1, [grave(105)])]))
 open(os.path.join(here, "v115-group.bin"), "wb").write(
     body(115, [element(115, 1, [grave(115)]), element(115, 1, [])]))
+
+FONTS = [font(0, b"DejaVu Sans", 178, 1, 1, (300, 200), b"Arabic"), font(0, b"Arial"),
+         font(-1, b"Nowhere"), font(2, b"Song"), font(0, b"DejaVu Serif", 1)]
+open(os.path.join(here, "v111-fonts.bin"), "wb").write(body(111, [element(111, -1, [])], FONTS))
+open(os.path.join(here, "v115-fonts.bin"), "wb").write(body(115, [element(115, -1, [])], FONTS))

@@ -1,6 +1,7 @@
 // The document body: the bytes of an empty drawing, round trips, bodies of older versions laid
 // out by the test writer, unknown chunks, and bodies cut short or holding counts beyond their
 // bytes.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -9,8 +10,10 @@
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/language.h"
 #include "drawbook/model/tests/bodybytes.h"
 #include "drawbook/model/tests/progfolder.h"
+#include "drawbook/text/fontmetric.h"
 #include "ringcore/model/ringarray.h"
 
 namespace {
@@ -55,14 +58,15 @@ TEST_F(Body, EmptyDrawingWritesTheBytesWorkedOutByHand) {
     want.Raw("Black").Zeros(27).I32(0);
     want.Raw("Red").Zeros(29).I32(0x0000FF);
     want.Header(10, 12, 256).I32(2).Zeros(2 * 108);
-    // One font: kind 0, "Arial", shaping flags 0, character set 1, code type 0, language id 0,
+    // One font, the new table's default: kind 0, "Arial", shaping flags GCP_DBCS (1; character
+    // set 1 draws GBK, a double-byte code page), character set 1, code type 0, language id 0,
     // cell height and width 0, no language name.
     want.Header(4, 12, 256)
         .I32(1)
         .I32(0)
         .Raw("Arial")
         .Zeros(27)
-        .I32(0)
+        .I32(1)
         .I32(1)
         .I32(0)
         .U16(0)
@@ -192,6 +196,16 @@ struct Sample {
         tagFORBIDPARA forbid{0, 1, 0, 1.5, 2.5, 3.5, 4.5};
         d.SetForbidPara(p, forbid);
         d.ClearSelElements();
+        // Two fonts beside the default one, the first with every language field.
+        tagLANGUAGEINFO arabic{}, plain{};
+        arabic.langId = 1;
+        arabic.charSet = 178;
+        arabic.codeType = 1;
+        arabic.cellHeight = 300;
+        arabic.cellWidth = 200;
+        std::strcpy(arabic.name, "Arabic");
+        d.GetFontTable()->GetFontIndex("DejaVu Sans", 0, arabic);
+        d.GetFontTable()->GetFontIndex("DejaVu Serif", 0, plain);
     }
 };
 
@@ -211,6 +225,13 @@ TEST(BodyRoundTrip, DrawingOfThreePagesComesBackByteForByte) {
     EXPECT_EQ(back.GetRGBColor(1), RGB(1, 2, 3));
     EXPECT_EQ(back.GetHatchStyle(0).nKind, 3);
     EXPECT_EQ(back.GetGraveManager().GetKnifeNumber(), 2);
+    const CFontMetricCollect& fonts = *back.GetFontTable();
+    ASSERT_EQ(fonts.GetSize(), 3);
+    EXPECT_EQ(fonts.MapFileIndex(2), 2);
+    EXPECT_STREQ(fonts.GetAt(1).name, "DejaVu Sans");
+    EXPECT_EQ(fonts.GetAt(1).charSet, 178);
+    EXPECT_EQ(fonts.GetAt(1).cellWidth, 200);
+    EXPECT_STREQ(fonts.GetAt(1).langName, "Arabic");
 
     // Page 1: e0, the group of two (written at its first member), e1 on layer 1, the group of one.
     const std::vector<int> page1 = PageIds(back, 1);
@@ -247,6 +268,11 @@ TEST(BodyRoundTrip, DrawingOfThreePagesComesBackByteForByte) {
     EXPECT_EQ(records[1]->nKnifeIndex, 1);
     EXPECT_DOUBLE_EQ(records[1]->dFeedSpeed, 20);
     EXPECT_EQ(std::memcmp(&records[0]->style, &s.d.GetGraveManager().GetGraveDataAt(0)->style, 220), 0);
+
+    // Clearing the drawing drops its fonts with its texts: the next body holds the default font.
+    back.ClearMyself();
+    ASSERT_EQ(back.GetFontTable()->GetSize(), 1);
+    EXPECT_STREQ(back.GetFontTable()->GetAt(0).name, "Arial");
 }
 
 // Bodies of older versions, written field by field: one graph element with flags 3 (border and
@@ -288,10 +314,6 @@ TEST(BodyVersions, OlderBodiesAreReadAsTheirVersionLaysThemOut) {
         EXPECT_EQ(rec.nLayer, 2);
         EXPECT_EQ(rec.forbid.bNonForbid, v < 109 ? 1 : 0);
         EXPECT_DOUBLE_EQ(double(rec.forbid.dBottom), v < 109 ? 0 : 4);
-        auto* keeper = dynamic_cast<CFontChunkKeeper*>(d.GetFontChunk());
-        ASSERT_TRUE(keeper);
-        ASSERT_EQ(keeper->GetEntries().size(), 1u);
-        EXPECT_EQ(keeper->GetEntries()[0].size(), v < 112 ? 36u : 74u);
         CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
         d.GetGraveManager().GetGraveData(ids[0], records);
         if (v == 100) {
@@ -320,6 +342,51 @@ TEST(BodyVersions, OlderBodiesAreReadAsTheirVersionLaysThemOut) {
         EXPECT_EQ(r.arrLeadIn.GetSizes(), v >= 113 ? 1 : 0);
         EXPECT_DOUBLE_EQ(r.dDepth, 0.5);
         EXPECT_DOUBLE_EQ(r.dFeedSpeed, v >= 115 ? 12.5 : 0);
+    }
+}
+
+// Font entries go into the drawing's font table and the file's font numbers map to its indexes;
+// the drawing writes the table's fonts back, each with the fields it was read with.
+TEST_F(Body, FontEntriesAreReadIntoTheTableAndWrittenBack) {
+    const OldFont arabic{0, "DejaVu Sans", 0xDEAD, 178, 1, 1, 300, 200, "Arabic"};
+    const OldFont arial{0, "Arial"}; // language id 0: character set 1, the default font
+    const OldFont serif{0, "DejaVu Serif", 0, 1};
+    const OldFont punctuation{-1, "Nowhere"}; // no punctuation font of that name: font 0
+    const OldFont suite{2, "Song"};           // a suite font without its file: font 0
+    for (int v : {104, 111, 112, 115}) {
+        SCOPED_TRACE(v);
+        OldBody body;
+        body.version = v;
+        body.fonts = {arabic, arial, serif, arabic, punctuation, suite};
+        CDrawBook d;
+        ReadBody(d, body.Bytes_());
+        const CFontMetricCollect& fonts = *d.GetFontTable();
+        ASSERT_EQ(fonts.GetSize(), 3);
+        for (int i : {0, 1, 2, 3, 4, 5, 6, -1})
+            EXPECT_EQ(fonts.MapFileIndex(i), (std::array{1, 0, 2, 1, 0, 0, 0, 0})[size_t(i < 0 ? 7 : i)])
+                << i;
+        // Below 112 the entries have no language fields: a cleared record, character set 1.
+        OldFont arabicBack = v < 112 ? OldFont{0, "DejaVu Sans", 0, 1} : arabic;
+        EXPECT_EQ(fonts.GetAt(1).charSet, arabicBack.charSet);
+
+        const std::string written = WriteBody(d);
+        const size_t at =
+            268 + 16 + 36 * size_t(d.GetRGBColorNumbers()) + 16 + 108 * size_t(d.GetHatchStyleNumbers()) + 12;
+        ASSERT_EQ(written.substr(at - 12, 16), Bytes().Header(4, 12, 256).I32(3).b);
+        OldFont arialBack = arial, serifBack = serif;
+        arialBack.charSet = 1;
+        // The shaping flags are the font's own, not the ones read; the Arabic character set's
+        // include the glyph-shape bit.
+        arabicBack.flags = fonts.GetAt(1).shapingFlags;
+        arialBack.flags = fonts.GetAt(0).shapingFlags;
+        serifBack.flags = fonts.GetAt(2).shapingFlags;
+        EXPECT_EQ(bool(arabicBack.flags & 0x10), v >= 112);
+        EXPECT_EQ(written.substr(at + 4, 3 * 74),
+                  arialBack.Entry(115) + arabicBack.Entry(115) + serifBack.Entry(115));
+
+        CDrawBook again;
+        ReadBody(again, written);
+        EXPECT_EQ(WriteBody(again), written);
     }
 }
 
@@ -395,7 +462,10 @@ TEST(BodyRead, CountsBeyondTheBytesLeftEndTheBody) {
         {"colours", [](Bytes& b) { b.Header(3, 12, 256).I32(1000000).Raw("x"); }},
         {"negative-size colours", [](Bytes& b) { b.Header(3, 12, 256).I32(0x7FFFFFFF); }},
         {"hatches", [](Bytes& b) { b.Header(10, 12, 256).I32(50000); }},
-        {"fonts", [](Bytes& b) { b.Header(4, 12, 256).I32(3).Zeros(74); }},
+        {"fonts",
+         [](Bytes& b) {
+             b.Header(4, 12, 256).I32(3).Raw(OldFont{0, "DejaVu Sans"}.Entry(115));
+         }},
         {"knives", [](Bytes& b) { b.Header(5, 12, 256).I32(2).Zeros(116); }},
         {"short border", [](Bytes& b) { b.Header(7, 12, 256).Zeros(40); }},
         {"records",
@@ -449,6 +519,7 @@ TEST(BodyRead, CountsBeyondTheBytesLeftEndTheBody) {
         EXPECT_DOUBLE_EQ(d.GetCenterRect().bottom, 4); // the chunk after was not read
         EXPECT_EQ(d.GetBorderPara().nType, 0);
         EXPECT_EQ(d.GetGraveManager().GetGraveDataNumber(), 0);
+        EXPECT_EQ(d.GetFontTable()->GetSize(), 1); // no font of a chunk whose count does not fit
     }
 }
 
@@ -456,7 +527,7 @@ TEST(BodyRead, BodyCutAtEveryByteKeepsWhatWasRead) {
     Sample s;
     const std::string full = WriteBody(s.d);
     const int total = CountElements(s.d);
-    int previous = 0;
+    int previous = 0, previousFonts = 1;
     for (size_t cut = 0; cut < full.size(); ++cut) {
         CDrawBook d;
         ReadBody(d, full.substr(0, cut));
@@ -464,8 +535,14 @@ TEST(BodyRead, BodyCutAtEveryByteKeepsWhatWasRead) {
         ASSERT_GE(n, previous) << cut;
         ASSERT_LE(n, total) << cut;
         previous = n;
+        // Fonts whose entries were read whole stay.
+        const int fonts = d.GetFontTable()->GetSize();
+        ASSERT_GE(fonts, previousFonts) << cut;
+        ASSERT_LE(fonts, 3) << cut;
+        previousFonts = fonts;
     }
     EXPECT_EQ(previous, total); // the end chunk alone missing
+    EXPECT_EQ(previousFonts, 3);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // that the reader is checked against bytes it did not write itself.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -165,12 +166,33 @@ struct OldGraphEle {
     }
 };
 
-// A whole body of version v: colours (name, value), fonts of kind 0 named in order, knives as
-// 116-byte records, and one page chunk per page.
+// One entry of the font chunk: 74 bytes, of which bodies below version 112 hold the first 36.
+struct OldFont {
+    int kind = 0;
+    std::string name = "Arial";
+    uint32_t flags = 0;
+    int charSet = 0, codeType = 0;
+    int16_t langId = 0;
+    int cellHeight = 0, cellWidth = 0;
+    std::string langName;
+
+    std::string Entry(int v) const {
+        std::string n(32, '\0'), l(16, '\0');
+        n.replace(0, std::min<size_t>(name.size(), 31), name.substr(0, 31));
+        l.replace(0, std::min<size_t>(langName.size(), 16), langName.substr(0, 16));
+        Bytes e;
+        e.I32(kind).Raw(n).I32(int32_t(flags)).I32(charSet).I32(codeType).U16(uint16_t(langId));
+        e.I32(cellHeight).I32(cellWidth).Raw(l);
+        return v < 112 ? e.b.substr(0, 36) : e.b;
+    }
+};
+
+// A whole body of version v: colours (name, value), font entries, knives as 116-byte records,
+// and one page chunk per page.
 struct OldBody {
     int version = 115;
     std::vector<std::pair<std::string, uint32_t>> colours = {{"Black", 0}, {"Red", 0xFF}};
-    std::vector<std::string> fonts = {"Arial"};
+    std::vector<OldFont> fonts = {OldFont{}};
     std::vector<std::string> knives;
     std::vector<std::vector<OldGraphEle>> pages = {{}};
 
@@ -184,11 +206,8 @@ struct OldBody {
             out.Raw(field).I32(int32_t(value));
         }
         out.Header(4, 12, 256).I32(int32_t(fonts.size()));
-        for (const auto& name : fonts) {
-            std::string entry(version < 112 ? 36 : 74, '\0');
-            entry.replace(4, name.size(), name);
-            out.Raw(entry);
-        }
+        for (const auto& font : fonts)
+            out.Raw(font.Entry(version));
         out.Header(5, 12, 256).I32(int32_t(knives.size()));
         for (const auto& k : knives)
             out.Raw(k);
