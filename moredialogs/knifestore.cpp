@@ -71,14 +71,6 @@ int ProgramFile(CString& name, const char* file) {
 
 } // namespace
 
-CString tagGRAVEKNIFEPARA::GetName() const {
-    return platform::FieldText(szKnifeName, sizeof szKnifeName);
-}
-
-BOOL tagGRAVEKNIFEPARA::SetName(const char* name) {
-    return platform::SetFieldText(szKnifeName, sizeof szKnifeName, name) ? TRUE : FALSE;
-}
-
 double GetMaxHeight(const tagGRAVEKNIFEPARA& knife) {
     const double a = knife.dKnifeAngle;
     switch (knife.nKnifeShape) {

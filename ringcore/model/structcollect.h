@@ -148,13 +148,13 @@ private:
 
 // Records that the element model and the text layout define and fill; the collections rely on
 // their sizes only.
-struct tagGRAPH;           // 56 bytes
+struct tagGRAPH;           // 64 bytes (thirteen int32, padding, the ring-array pointer)
 struct tagBASEELEMENT;     // 74 bytes
 struct tagELEATTRIBUTE;    // 16 bytes
 struct tagCURVELAYOUTPARA; // 120 bytes
 struct tagCombineEle;      // 68 bytes
 
-class CGraphCollect : public CRecordCollect<tagGRAPH, 56> {
+class CGraphCollect : public CRecordCollect<tagGRAPH, 64> {
 public:
     using CRecordCollect::CRecordCollect;
 };

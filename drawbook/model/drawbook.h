@@ -1,0 +1,182 @@
+// CDrawBook: the whole drawing of one document. Element records (the record index is the element
+// id, a 16-bit value wherever ids travel), the page and group maps, the element sets, the colour
+// and hatch tables, the selection, the material border and the engraving data of the elements.
+// Its stored form is the chunked document body (WriteToFile, LoadFromFile).
+#pragma once
+
+#include <memory>
+
+#include "drawbook/model/baseset.h"
+#include "drawbook/model/elerecords.h"
+#include "drawbook/model/fontchunk.h"
+#include "drawbook/output/gravemanager.h"
+#include "platform/base/collections.h"
+#include "platform/base/cstring.h"
+#include "ringcore/model/corresponding.h"
+#include "ringcore/model/structcollect.h"
+
+class CArchive;
+class CFile;
+class CGraphSet;
+class CUndoRedo;
+
+class CDrawBook {
+public:
+    // The body version written.
+    static constexpr int kBodyVersion = 115;
+
+    CDrawBook();
+    ~CDrawBook();
+    CDrawBook(const CDrawBook&) = delete;
+    CDrawBook& operator=(const CDrawBook&) = delete;
+
+    // Virtual operations of the drawing.
+    virtual void DrawPage(CDC* dc, CDrawOutput* output, CDRect& clip, int page, int withSelection);
+    virtual void DrawSingleEle(CDC* dc, CDrawOutput* output, CDRect& clip, int id);
+    virtual void DrawSlctPage(CDC* dc, CDrawOutput* output, CDRect& clip, int page);
+    virtual void DrawUnSlctPage(CDC* dc, CDrawOutput* output, CDRect& clip, int page);
+    virtual void DrawSlct(CDC* dc, CDrawOutput* output, CDRect& clip, int page, int id);
+    virtual void DrawSlct(CDC* dc, CDrawOutput* output, CDRect& clip, int page, CWordArray& ids);
+    virtual void DrawSlct(CDC* dc, CDrawOutput* output, CDRect& clip, int page);
+    virtual void DrawKnot(CDC* dc, CDrawOutput* output, CDRect& clip, int, int);
+    virtual void FinishOperator();
+    virtual CDRect GetEleRectOut(int id);
+
+    // Life.
+    // Deletes the sets, empties the page and group maps and the selection; element records,
+    // engraving data, colours, hatch styles, version and multi-page flag stay.
+    void ClearMyself();
+    int GetVersion() const { return m_nVersion; }
+    tagBORDERPARA GetBorderPara() const { return m_BorderPara; }
+    int GetBorderID() const { return m_nBorderID; }
+    void SetUndoRedo(CUndoRedo* undo) { m_pUndoRedo = undo; }
+
+    // Sets. The graph set is made on first use; sets of the other kinds are found when present.
+    CGraphSet* AddGraphSet();
+    CGraphSet* GetGraphSet();
+    int GetGraphSetIndex();
+    int GetBaseSetNumber() const { return int(m_arrBaseSet.GetSize()); }
+    CBaseSet* GetBaseSet(int position) const;
+    // The first set of the type, null when there is none.
+    CBaseSet* FindSet(int type) const;
+    int GetDrawBookIndex(int id) const;
+    CBaseSet* GetRelBaseSet(int id) const;
+    CGraphSet* GetRelGraphSet(int id) const;
+    int GetEleTypeID(int id) const;
+
+    // Element records. The adders answer -1 and add nothing when the id would pass 65535.
+    int AddAnEle(int set, int index, int page);
+    int AddAnSingleEle(int set, int index);
+    int ChangeAnEle(int id, int set, int index, int page);
+    void RemoveMainEle(int id);
+    int IsEleExist(int id, int page) const;
+    int GetAllEleID(CWordArray& out, int page) const;
+    CDRect GetAllOutRect(int page);
+    tagCombineEle GetEleRecord(int id) const { return m_arrCombineEle.GetAt(id); }
+    // Whether id names a live record.
+    int IsEleRecord(int id) const;
+    int GetPageMaxKey() const { return m_PageIndex.GetMaxKeyID(); }
+    void SetEleLayer(int id, int layer);
+    void SetForbidPara(int id, tagFORBIDPARA& para);
+    void AddEleAttr(int id, DWORD bits);
+
+    // Selection, groups and locks.
+    CWordArray& GetSelEleArray() { return m_arrSelEle; }
+    void ClearSelElements() { m_arrSelEle.RemoveAll(); }
+    void CombineSelEle();
+    void SplitEle(int group);
+    int GetSonEleArray(int group, CWordArray& out) const;
+    void ChangeNewParentID(CWordArray& ids, int group);
+    int GetRealSelEleArray(CWordArray& out) const;
+    int CanBeSplit(int id) const;
+    int GetEleGroupID(int id) const;
+    void SetEleLockStatus(int id, int lock);
+    int GetEleLockStatus(int id) const;
+    void SetSelLockStatus(int lock);
+    void ClearAllObjLock(int page);
+
+    // Colours and hatch styles.
+    int LoadDefaultColor();
+    int GetRGBColorNumbers() const { return int(m_arrColor.GetSize()); }
+    COLORREF GetRGBColor(int i) const;
+    CString GetRGBName(int i) const;
+    int AddColorRef(COLORREF colour, CString& name);
+    int ChangeColorRef(int i, COLORREF colour, CString& name);
+    int RemoveColorRef(int i);
+    int GetNearColorIndex(COLORREF colour) const;
+    tagCHATCHSTYLE GetHatchStyle(int i) const;
+    int SetHatchStyle(int i, tagCHATCHSTYLE& style);
+    int AddNewHatchStyle(tagCHATCHSTYLE& style);
+    int GetHatchStyleNumbers() const { return int(m_arrHatch.GetSize()); }
+
+    // Transforms, export and copies.
+    void Trans2DimSelected(CMatric* matrix, int copy, int page);
+    void Trans2DimEle(CMatric* matrix, int id);
+    int GetTransMatric(CMatric& matrix, int id);
+    void GetRealPureGraphRing(CRingArray& out, int id);
+    void WriteEps(CFile& file, int page);
+    void WritePlt(CFile& file, int page);
+    void WriteDXF(CFile& file, int page);
+    int CopyEleToDest(CDrawBook* dest, int id, int page, int onPage);
+
+    // Multi-page flag, centre rectangle.
+    int IsSupportMorePage() const { return m_bMorePage; }
+    void ChangeSupportMorePage(int on) { m_bMorePage = on ? 1 : 0; }
+    CDRect GetCenterRect() const { return m_rcCenter; }
+    void SetCenterRect(const CDRect& rect) { m_rcCenter = rect; }
+    void SetBorderPara(const tagBORDERPARA& para) { m_BorderPara = para; }
+
+    // Document body.
+    void Serialize(CArchive& ar);
+    void WriteToFile(CArchive& ar);
+    void LoadFromFile(CArchive& ar);
+    DWORD WriteColorIndex(CArchive& ar);
+    DWORD ReadColorIndex(CArchive& ar);
+    DWORD WriteHatchStyleIndex(CArchive& ar);
+    DWORD ReadHatchStyleIndex(CArchive& ar);
+    DWORD WriteCenterRect(CArchive& ar);
+    DWORD ReadCenterRect(CArchive& ar);
+    DWORD WriteBorderPara(CArchive& ar);
+    DWORD ReadBorderPara(CArchive& ar);
+    DWORD WritePage(CArchive& ar, int page);
+    DWORD ReadPage(CArchive& ar);
+    DWORD WriteEle(CArchive& ar, int id, int groupOrdinal);
+    DWORD ReadEle(CArchive& ar, int& id);
+    // The font chunk's keeper; the drawing owns it.
+    CFontChunk* GetFontChunk() const { return m_pFontChunk.get(); }
+    void SetFontChunk(std::unique_ptr<CFontChunk> chunk) { m_pFontChunk = std::move(chunk); }
+    // The body of a text laid along a graph; ends the body until the text set reads it.
+    void ReadGraphText(CArchive& ar, int graph);
+
+    CGraveManager& GetGraveManager() { return m_GraveManager; }
+
+private:
+    // One element record of a body with its set body; steps shared by ReadPage and ReadEle.
+    // Returns the new id or -1; prevGroup and head carry the page reader's group state (null for
+    // ReadEle).
+    int ReadOneEle(CArchive& ar, int page, bool onPage, int* prevGroup, int* head, DWORD& bytes);
+    // The set of a body's set type, created when missing; null for a kind not built here.
+    CBaseSet* GetSetOfType(int type, int& position);
+    int NewRecord(int set, int index, int page, bool onPage);
+
+    // DXF block table.
+    CStringArray m_arrBlockName;
+    CWordArray m_arrBlockEle;
+    CWordArray m_arrBlockCount;
+    CWordArray m_arrSelEle;
+    CCombineEleCollect m_arrCombineEle;
+    CCorrespondingCollect m_PageIndex;  // page -> ids in order of addition
+    CCorrespondingCollect m_GroupIndex; // group id -> members
+    CUndoRedo* m_pUndoRedo = nullptr;
+    CGraveManager m_GraveManager;
+    CPtrArray m_arrBaseSet;
+    CArray<COLORREF, COLORREF> m_arrColor;
+    CStringArray m_arrColorName;
+    CArray<tagCHATCHSTYLE, tagCHATCHSTYLE> m_arrHatch;
+    int m_nVersion = 0;
+    int m_bMorePage = 0;
+    CDRect m_rcCenter;
+    tagBORDERPARA m_BorderPara{};
+    int m_nBorderID = -1;
+    std::unique_ptr<CFontChunk> m_pFontChunk;
+};

@@ -1,0 +1,123 @@
+// CGraphSet: the element set of the vector shapes (set type 1). Each element is a tagGRAPH record
+// with a shared attribute record, a bounding rectangle and an owned ring array. A shape drawn
+// with a line width above 0.00001 gets a derived outline element (status 4): the rings the thick
+// line covers, linked from its owner, never written to a document and rebuilt with its owner.
+#pragma once
+
+#include "drawbook/model/baseset.h"
+#include "drawbook/model/elerecords.h"
+#include "platform/base/collections.h"
+#include "ringcore/model/corresponding.h"
+#include "ringcore/model/structcollect.h"
+
+class CFile;
+
+class CGraphSet : public CBaseSet {
+public:
+    explicit CGraphSet(CDrawBook* owner);
+    ~CGraphSet() override;
+
+    int GetSetType() override;
+    void DrawSingleEle(CDC* dc, CDrawOutput* output, CDRect& clip, int id) override;
+    CDRect GetEleRectOut(int id) override;
+    int IsPointOnIt(CDPoint point, double tolerance, int id) override;
+    void ChangeSelColorIndex(int id, int colour) override;
+    int Trans2DimSelected(int id, CMatric* matrix) override;
+    int CopyEleToDest(CDrawBook* dest, int id, int page, int withPage) override;
+    int AddSelTextIDArray(int id, CWordArray& out) override;
+    void DelTextIntersect(int id) override;
+    void PrepareCutData(CWnd* window, int id, CCutGraphSet* cut, tagCUTOUTPARA& para) override;
+    DWORD ReadEle(CArchive& ar, int& id) override;
+    DWORD WriteEle(CArchive& ar, int id) override;
+    void MoveEle(int id, CDPoint offset) override;
+    void StretchEle(int id, CDPoint base, double sx, double sy) override;
+    void StretchEle(int id, CDRect& from, CDRect& to, int) override;
+    int RemoveEle(int id) override;
+    void GetRealPureGraphRing(CRingArray& out, int id) override;
+    virtual void ClearMyself();
+
+    // Deletes the ring array of every graph listed on a page.
+    void ClearRingArray();
+
+    // Shape adders: the new identifier. attr must not be null.
+    int AddLine(int page, CDPoint& from, CDPoint& to, tagELEATTRIBUTE* attr);
+    int AddCutLine(int page, CDPoint& from, CDPoint& to, tagELEATTRIBUTE* attr);
+    int AddRectangle(int page, CDPoint& corner1, CDPoint& corner2, double angle, tagELEATTRIBUTE* attr);
+    int AddEllipse(int page, CDPoint& centre, double a, double b, double angle, tagELEATTRIBUTE* attr);
+    int AddRdRect(int page, CDPoint& corner1, CDPoint& corner2, double radius, double angle,
+                  tagELEATTRIBUTE* attr, int round);
+    int AddPolyline(int page, CArray<CDPoint, CDPoint>& points, tagELEATTRIBUTE* attr);
+    int AddPolygon(int page, CArray<CDPoint, CDPoint>& points, tagELEATTRIBUTE* attr);
+    int AddArc(int page, CDPoint& centre, double a, double b, double angle, CDPoint& start, CDPoint& end,
+               int kind, int direction, tagELEATTRIBUTE* attr);
+    int AddQuickArc(CDRect& box, int style, int page);
+    int AddStar(int page, CDPoint& centre, CDPoint& vertex, int points, tagELEATTRIBUTE* attr, double inner);
+    int AddRegularPolygon(int page, CDPoint& centre, CDPoint& vertex, int sides, tagELEATTRIBUTE* attr);
+    // -1 for an empty point list; a width above 0.00001 in the caller's record is set to 0.
+    int AddBezier(int page, CArray<CDPoint, CDPoint>& points, tagELEATTRIBUTE* attr);
+    // attr may be null (colour 0, reserved 0, width 0).
+    int AddRingArray(int page, CRingArray& rings, CDRect& rect, tagELEATTRIBUTE* attr, int status);
+    // One ring array per ring; the ids in ids; returns how many.
+    int AddSepareteRing(int page, CWordArray& ids, CRingArray& rings, tagELEATTRIBUTE* attr, int status);
+    // Replaces the geometry of id, keeping the id and its texts; returns id.
+    int ChangeRingArray(int page, int id, CRingArray& rings, CDRect& rect, tagELEATTRIBUTE* attr, int status);
+
+    // Removal: the removed record's outline id (-1 for a negative id), the argument.
+    int RemoveOnlyGraph(int id);
+    int RemoveParentGraph(int outline);
+    int RemoveRelWord(int id);
+
+    // Attributes.
+    int GetSameEleAttribute(tagELEATTRIBUTE& attr);
+    int AddEleAttribute(tagELEATTRIBUTE* attr);
+    tagELEATTRIBUTE GetEleAttr(int id);
+    double GetEleAttrLineWidth(tagELEATTRIBUTE* attr);
+
+    // Texts laid along graphs.
+    void AddAnGraphWordRel(int id, int text);
+    void RemoveAnGraphWordRel(int id, int text);
+    int ChangeRelWord(int from, int to);
+    int ChangeAnGraphToNewGraph(int oldID, int newID);
+    // The related texts of id in relation order.
+    int GetRelTextArray(int id, CDWordArray& out) const;
+
+    // Status and kind.
+    void SetGraphStatus(int id, int status);
+    int GetGraphStatus(int id);
+    void SetGraphType(int id, int olderKind);
+
+    // Older-format graph section.
+    int ReadKZ5Graph(CFile& file);
+    int SetIndexRelID(int index, int id);
+    int GetIndexRelID(int index);
+    int GetIDRelIndex(int id);
+
+    // Record access: the record of an existing id (not checked), whether id names a live record,
+    // the element's rings (a copy appended to out), the outline id (-1 none).
+    tagGRAPH GetGraph(int id) const { return m_arrGraph.GetAt(id); }
+    int IsGraphExist(int id) const;
+    void GetGraphRing(CRingArray& out, int id) const;
+    int GetGraphOutline(int id) const;
+    int GetGraphType(int id) const;
+    CDRect GetGraphRect(int id) const;
+    // The number of live records.
+    int GetGraphNumbers() const;
+
+private:
+    // Common tail of the shape adders: record, rings from fill, page and outline-owner entries.
+    template <class Fill>
+    int AddShape(int page, int kind, const CDRect& rect, tagELEATTRIBUTE* attr, int outline, int status,
+                 Fill fill);
+    // The outline element of a shape whose boundary rings are made by boundary, or -1.
+    template <class Boundary> int MakeOutline(int page, tagELEATTRIBUTE* attr, Boundary boundary);
+    // The offset outline as AddRingArray and ChangeRingArray build it, or -1.
+    int MakeOffsetOutline(int page, CRingArray& rings, const tagELEATTRIBUTE& attr, int status);
+    void DeleteRings(tagGRAPH& graph);
+
+    CGraphCollect m_arrGraph;
+    CAttributeCollect m_arrAttr;
+    CCorrespondingCollect m_OutlineOwner; // outline -> owners
+    CCorrespondingCollect m_IDRelIndex;   // filled by nothing
+    CCorrespondingCollect m_IndexRelID;   // older-format graph number -> id
+    CCorrespondingCollect m_RelText;      // graph -> texts along it
+};

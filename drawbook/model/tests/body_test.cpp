@@ -1,0 +1,540 @@
+// The document body: the bytes of an empty drawing, round trips, bodies of older versions laid
+// out by the test writer, unknown chunks, and bodies cut short or holding counts beyond their
+// bytes.
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "drawbook/model/drawbook.h"
+#include "drawbook/model/graphset.h"
+#include "drawbook/model/tests/bodybytes.h"
+#include "drawbook/model/tests/progfolder.h"
+#include "ringcore/model/ringarray.h"
+
+namespace {
+
+std::vector<int> Ids(const CWordArray& a) {
+    std::vector<int> v;
+    for (INT_PTR k = 0; k < a.GetSize(); ++k)
+        v.push_back(a[k]);
+    return v;
+}
+
+std::vector<int> PageIds(const CDrawBook& d, int page) {
+    CWordArray ids;
+    d.GetAllEleID(ids, page);
+    return Ids(ids);
+}
+
+int CountElements(const CDrawBook& d) {
+    int n = 0;
+    for (int page = 0; page <= d.GetPageMaxKey(); ++page)
+        n += int(PageIds(d, page).size());
+    return n;
+}
+
+// A drawing whose colour table comes from the settings file: Black and Red.
+class Body : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        Write("languagepath.ini", "[LANGUAGE ID]\r\nEnglish=1\r\n");
+        Write("sysPara.dat", SysParaWithLanguage(1));
+        Write("English/quorel6.ini", "[COLOR]\r\nBlack=0,0,0\r\nRed=255,0,0\r\n");
+    }
+};
+
+TEST_F(Body, EmptyDrawingWritesTheBytesWorkedOutByHand) {
+    CDrawBook d;
+    ASSERT_EQ(d.GetRGBColorNumbers(), 2);
+    Bytes want;
+    want.Header(1, 12, 256).I32(115).Zeros(252);
+    want.Header(3, 12, 256).I32(2);
+    want.Raw("Black").Zeros(27).I32(0);
+    want.Raw("Red").Zeros(29).I32(0x0000FF);
+    want.Header(10, 12, 256).I32(2).Zeros(2 * 108);
+    // One font: kind 0, "Arial", shaping flags 0, character set 1, code type 0, language id 0,
+    // cell height and width 0, no language name.
+    want.Header(4, 12, 256)
+        .I32(1)
+        .I32(0)
+        .Raw("Arial")
+        .Zeros(27)
+        .I32(0)
+        .I32(1)
+        .I32(0)
+        .U16(0)
+        .I32(0)
+        .I32(0)
+        .Zeros(16);
+    want.Header(5, 12, 256).I32(0);
+    want.Header(9, 12, 256).Zeros(32);
+    want.Header(7, 12, 256).Zeros(84);
+    want.Header(6, 0, 84);
+    want.Header(2, 12, 256).I32(0).I32(-1);
+    want.Header(0, 12, 0);
+    ASSERT_EQ(want.b.size(), 268u + 88 + 232 + 90 + 16 + 44 + 96 + 12 + 20 + 12);
+    EXPECT_EQ(WriteBody(d), want.b);
+    d.ChangeSupportMorePage(1);
+    EXPECT_EQ(WriteBody(d).substr(268 + 88 + 232 + 90 + 16 + 44 + 96, 12), Bytes().Header(6, 1, 84).b);
+}
+
+TEST(BodyRead, VersionChunkAloneGivesAnEmptyDrawingOfThatVersion) {
+    Bytes b;
+    b.Header(1, 12, 256).I32(104).Zeros(252).Header(0, 12, 0);
+    CDrawBook d;
+    ReadBody(d, b.b);
+    EXPECT_EQ(d.GetVersion(), 104);
+    EXPECT_EQ(CountElements(d), 0);
+    EXPECT_EQ(d.GetBaseSetNumber(), 0);
+}
+
+TEST(BodyRead, UnknownChunksAreSkippedByTheirHeader) {
+    OldBody body;
+    body.pages = {};
+    Bytes b;
+    b.Raw(body.Bytes_().substr(0, body.Bytes_().size() - 12)); // without the end chunk
+    // Two unknown headers; their length fields play no part.
+    b.Header(11, 12, 256).Header(-4, 99, 999999);
+    b.Header(2, 12, 256).I32(0);
+    OldGraphEle().Write(b, 115);
+    b.I32(-1).Header(0, 12, 0);
+    CDrawBook d;
+    ReadBody(d, b.b);
+    EXPECT_EQ(CountElements(d), 1);
+}
+
+// A drawing of graph elements on three pages with groups, layers, colours, hatches, knives and
+// engraving records.
+struct Sample {
+    CDrawBook d;
+    int grouped[3] = {};
+    int threeGroup[3] = {};
+
+    int Line(int page, double x, double width = 0) {
+        tagELEATTRIBUTE attr{1, 0, width};
+        CDPoint a(x, 0), b(x + 2, 3);
+        return d.AddAnEle(d.GetGraphSetIndex(), d.GetGraphSet()->AddLine(page, a, b, &attr), page);
+    }
+    void Group(std::initializer_list<int> ids) {
+        d.ClearSelElements();
+        for (int id : ids)
+            d.GetSelEleArray().Add(WORD(id));
+        d.CombineSelEle();
+    }
+    void Engrave(int id, int knife, int paths) {
+        auto* g = new tagGRAVEDATA;
+        g->nKnifeIndex = knife;
+        g->nGraveType = 4;
+        g->nOutputKind = 1;
+        g->bLayered = 1;
+        g->dLayerDepth = 0.1;
+        std::memset(&g->style, 0x33, sizeof g->style);
+        for (int p = 0; p < paths; ++p) {
+            for (int k = 0; k < 3; ++k)
+                g->arrPoint.Add(C3DDPoint(id + k, p, 0.2));
+            g->arrPointCount.Add(3);
+            g->arrPassKey.Add(WORD(p + 1));
+        }
+        g->dDepth = 0.4 + id;
+        g->dFeedSpeed = 20;
+        d.GetGraveManager().AddAnGraveData(id, g);
+    }
+
+    Sample() {
+        CString grey("Grey"), long31("abcdefghijklmnopqrstuvwxyz01234");
+        d.AddColorRef(RGB(128, 128, 128), grey);
+        d.AddColorRef(RGB(1, 2, 3), long31);
+        tagCHATCHSTYLE hatch{};
+        hatch.bEnabled = 1;
+        hatch.nKind = 3;
+        hatch.dSpacing = 0.5;
+        d.AddNewHatchStyle(hatch);
+        tagGRAVEKNIFEPARA k1{}, k2{};
+        k1.dKnifeAngle = 30;
+        k1.SetName("V30");
+        k2.dKnifeAngle = 45;
+        const int i1 = d.GetGraveManager().AddKnife(k1);
+        const int i2 = d.GetGraveManager().AddKnife(k2);
+        d.SetCenterRect(CDRect(1, 2, 3, 4));
+        tagBORDERPARA border{};
+        border.nType = 3;
+        border.dWidth = border.dMaterialWidth = 100;
+        border.dHeight = border.dMaterialHeight = 50;
+        d.SetBorderPara(border);
+        d.ChangeSupportMorePage(1);
+        // Page 0: a loose line with a thick pen (it has an outline), engraved twice.
+        const int loose = Line(0, 0, 0.8);
+        Engrave(loose, i1, 2);
+        Engrave(loose, i2, 1);
+        // Page 1: groups written with numbers 1, 1, 2 between loose elements.
+        const int e0 = Line(1, 0);
+        grouped[0] = Line(1, 1);
+        const int e1 = Line(1, 2);
+        grouped[1] = Line(1, 3);
+        grouped[2] = Line(1, 4);
+        Group({grouped[0], grouped[1]});
+        CWordArray alone;
+        alone.Add(WORD(grouped[2]));
+        d.ChangeNewParentID(alone, grouped[2]);
+        d.SetEleLayer(e1, 1);
+        Engrave(e0, i1, 1);
+        // Page 2: a group of three listed between other elements, a locked element.
+        const int p = Line(2, 0);
+        threeGroup[0] = Line(2, 1);
+        const int q = Line(2, 2);
+        threeGroup[1] = Line(2, 3);
+        threeGroup[2] = Line(2, 4);
+        Group({threeGroup[0], threeGroup[1], threeGroup[2]});
+        d.SetEleLockStatus(q, 1);
+        tagFORBIDPARA forbid{0, 1, 0, 1.5, 2.5, 3.5, 4.5};
+        d.SetForbidPara(p, forbid);
+        d.ClearSelElements();
+    }
+};
+
+TEST(BodyRoundTrip, DrawingOfThreePagesComesBackByteForByte) {
+    Sample s;
+    const std::string first = WriteBody(s.d);
+    CDrawBook back;
+    ReadBody(back, first);
+    EXPECT_EQ(WriteBody(back), first);
+
+    EXPECT_EQ(back.GetVersion(), 115);
+    EXPECT_EQ(back.IsSupportMorePage(), 1);
+    EXPECT_DOUBLE_EQ(back.GetCenterRect().bottom, 4);
+    EXPECT_EQ(back.GetBorderPara().nType, 3);
+    ASSERT_EQ(back.GetRGBColorNumbers(), 2);
+    EXPECT_EQ(std::string(back.GetRGBName(1).GetString()), "abcdefghijklmnopqrstuvwxyz01234");
+    EXPECT_EQ(back.GetRGBColor(1), RGB(1, 2, 3));
+    EXPECT_EQ(back.GetHatchStyle(0).nKind, 3);
+    EXPECT_EQ(back.GetGraveManager().GetKnifeNumber(), 2);
+
+    // Page 1: e0, the group of two (written at its first member), e1 on layer 1, the group of one.
+    const std::vector<int> page1 = PageIds(back, 1);
+    ASSERT_EQ(page1.size(), 5u);
+    // Drawing order puts layer 1 last; the page map order is the order written.
+    const int a = page1[1], b = page1[2], c = page1[3];
+    EXPECT_EQ(back.GetEleGroupID(page1[0]), -1);
+    EXPECT_EQ(back.GetEleGroupID(a), a);
+    EXPECT_EQ(back.GetEleGroupID(b), a);
+    EXPECT_EQ(back.GetEleGroupID(c), c);
+    EXPECT_EQ(back.GetEleRecord(page1[4]).nLayer, 1);
+    CWordArray members;
+    EXPECT_EQ(back.GetSonEleArray(a, members), 2);
+    EXPECT_EQ(back.GetSonEleArray(c, members), 1);
+
+    // Page 2: the group of three follows p, then q.
+    const std::vector<int> page2 = PageIds(back, 2);
+    ASSERT_EQ(page2.size(), 5u);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(back.GetEleGroupID(page2[k]), page2[1]);
+    EXPECT_EQ(back.GetEleLockStatus(page2[4]), 1);
+    EXPECT_DOUBLE_EQ(double(back.GetEleRecord(page2[0]).forbid.dBottom), 4.5);
+
+    // Page 0: the thick line's outline is rebuilt, its two records come back in order.
+    const std::vector<int> page0 = PageIds(back, 0);
+    ASSERT_EQ(page0.size(), 1u);
+    CGraphSet* set = back.GetRelGraphSet(page0[0]);
+    EXPECT_GE(set->GetGraphOutline(back.GetEleTypeID(page0[0])), 0);
+    CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
+    ASSERT_EQ(back.GetGraveManager().GetGraveData(page0[0], records), 1);
+    ASSERT_EQ(records.GetSize(), 2);
+    EXPECT_EQ(records[0]->arrPoint.GetSize(), 6);
+    EXPECT_EQ(records[0]->arrPassKey[1], 2);
+    EXPECT_EQ(records[1]->nKnifeIndex, 1);
+    EXPECT_DOUBLE_EQ(records[1]->dFeedSpeed, 20);
+    EXPECT_EQ(std::memcmp(&records[0]->style, &s.d.GetGraveManager().GetGraveDataAt(0)->style, 220), 0);
+}
+
+// Bodies of older versions, written field by field: one graph element with flags 3 (border and
+// locked) and a forbidden region, with a record of two point paths and a record of one ring.
+TEST(BodyVersions, OlderBodiesAreReadAsTheirVersionLaysThemOut) {
+    for (int v : {100, 101, 104, 105, 106, 109, 112, 115}) {
+        SCOPED_TRACE(v);
+        OldBody body;
+        body.version = v;
+        std::string knife(116, '\0');
+        knife[72 + 7] = 0x40; // dKnifeAngle 2.0
+        body.knives = {knife};
+        OldGraphEle e;
+        e.flags = 3;
+        e.layer = 2;
+        Bytes forbid;
+        forbid.I32(0).I32(1).I32(1).F64(1).F64(2).F64(3).F64(4);
+        e.forbid = forbid.b;
+        OldGrave points;
+        points.points = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {5, 5, 2}, {6, 5, 2}};
+        points.paths = {3, 2};
+        points.passes = {1, 2};
+        OldGrave ring;
+        ring.rings = RingBlock({{{0, 0}, {4, 0}, {4, 4}}});
+        ring.ringProps = {1};
+        ring.passes = {3};
+        ring.leadIn = {LineFigure(-1, 0, 0, 0)};
+        ring.leadOut = {LineFigure(0, 0, 1, 0)};
+        e.graves = {points, ring};
+        body.pages = {{e}};
+        CDrawBook d;
+        ReadBody(d, body.Bytes_());
+        EXPECT_EQ(d.GetVersion(), v);
+        const std::vector<int> ids = PageIds(d, 0);
+        ASSERT_EQ(ids.size(), 1u);
+        const tagCombineEle rec = d.GetEleRecord(ids[0]);
+        EXPECT_EQ(rec.nFlags, v < 105 ? 0 : v <= 106 ? 1 : 3);
+        EXPECT_EQ(d.GetBorderID(), v < 105 ? -1 : ids[0]);
+        EXPECT_EQ(rec.nLayer, 2);
+        EXPECT_EQ(rec.forbid.bNonForbid, v < 109 ? 1 : 0);
+        EXPECT_DOUBLE_EQ(double(rec.forbid.dBottom), v < 109 ? 0 : 4);
+        auto* keeper = dynamic_cast<CFontChunkKeeper*>(d.GetFontChunk());
+        ASSERT_TRUE(keeper);
+        ASSERT_EQ(keeper->GetEntries().size(), 1u);
+        EXPECT_EQ(keeper->GetEntries()[0].size(), v < 112 ? 36u : 74u);
+        CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
+        d.GetGraveManager().GetGraveData(ids[0], records);
+        if (v == 100) {
+            EXPECT_EQ(records.GetSize(), 0);
+            continue;
+        }
+        ASSERT_EQ(records.GetSize(), 2);
+        const tagGRAVEDATA& p = *records[0];
+        const tagGRAVEDATA& r = *records[1];
+        EXPECT_EQ(p.nGraveID, 1);
+        EXPECT_EQ(p.nGraveType, 4);
+        EXPECT_EQ(p.bLayered, v >= 103 ? 1 : 0);
+        EXPECT_DOUBLE_EQ(p.dLayerDepth, v >= 103 ? 0.25 : 0);
+        EXPECT_EQ(p.nOutputKind, v >= 104 ? 1 : 0);
+        const auto* style = reinterpret_cast<const BYTE*>(&p.style);
+        EXPECT_EQ(style[0], v >= 111 ? 0x5A : 0);
+        EXPECT_EQ(style[195], v >= 111 ? 0x5A : 0);
+        EXPECT_EQ(style[196], v >= 115 ? 0x5A : 0);
+        ASSERT_EQ(p.arrPointCount.GetSize(), 2);
+        EXPECT_EQ(p.arrPointCount[0], 3u);
+        ASSERT_EQ(p.arrPassKey.GetSize(), 2);
+        EXPECT_EQ(p.arrPassKey[1], v < 106 ? 1 : 2);
+        EXPECT_DOUBLE_EQ(p.arrPoint[4].x, 6);
+        EXPECT_EQ(r.ringPath.GetRingNumbers(), 1);
+        EXPECT_EQ(r.arrPassKey[0], v < 106 ? 1 : 3);
+        EXPECT_EQ(r.arrLeadIn.GetSizes(), v >= 113 ? 1 : 0);
+        EXPECT_DOUBLE_EQ(r.dDepth, 0.5);
+        EXPECT_DOUBLE_EQ(r.dFeedSpeed, v >= 115 ? 12.5 : 0);
+    }
+}
+
+TEST(BodyRead, GroupNumbersStartGroupsWhenTheyChange) {
+    OldBody body;
+    OldGraphEle e;
+    std::vector<OldGraphEle> page;
+    for (int g : {1, 1, 2, -1, 2}) {
+        e.group = g;
+        page.push_back(e);
+    }
+    body.pages = {page};
+    CDrawBook d;
+    ReadBody(d, body.Bytes_());
+    const std::vector<int> ids = PageIds(d, 0);
+    ASSERT_EQ(ids.size(), 5u);
+    EXPECT_EQ(d.GetEleGroupID(ids[0]), ids[0]);
+    EXPECT_EQ(d.GetEleGroupID(ids[1]), ids[0]);
+    EXPECT_EQ(d.GetEleGroupID(ids[2]), ids[2]);
+    EXPECT_EQ(d.GetEleGroupID(ids[3]), -1);
+    // The number differs from the previous record's (-1): a new group, although 2 was used.
+    EXPECT_EQ(d.GetEleGroupID(ids[4]), ids[4]);
+}
+
+TEST(BodyRead, ColourAndHatchChunks) {
+    // A 31-character name is kept, a 32-character one cut to 31; a hatch chunk with n = 0 keeps
+    // the one empty style per colour that the colour chunk made.
+    Bytes b;
+    b.Header(1, 12, 256).I32(115).Zeros(252);
+    b.Header(3, 12, 256).I32(2);
+    b.Raw(std::string(31, 'a')).Zeros(1).I32(5);
+    b.Raw(std::string(32, 'b')).I32(6);
+    b.Header(10, 12, 256).I32(0);
+    b.Header(0, 12, 0);
+    CDrawBook d;
+    tagCHATCHSTYLE old{};
+    old.nKind = 2;
+    d.AddNewHatchStyle(old);
+    ReadBody(d, b.b);
+    ASSERT_EQ(d.GetRGBColorNumbers(), 2);
+    EXPECT_EQ(std::string(d.GetRGBName(0).GetString()), std::string(31, 'a'));
+    EXPECT_EQ(std::string(d.GetRGBName(1).GetString()), std::string(31, 'b'));
+    EXPECT_EQ(d.GetRGBColor(1), 6u);
+    EXPECT_EQ(d.GetHatchStyleNumbers(), 2);
+    EXPECT_EQ(d.GetHatchStyle(0).nKind, 0);
+}
+
+TEST(BodyRead, OtherSetTypesMakeNoElementAndTextBodiesEndTheBody) {
+    Bytes b;
+    b.Header(1, 12, 256).I32(115).Zeros(252);
+    b.Header(2, 12, 256).I32(0);
+    // Set type 7: its record alone, no body, no element.
+    b.I32(7).I32(0).I32(0).I32(0).Zeros(44).I32(-1);
+    OldGraphEle e;
+    e.Write(b, 115);
+    // A text element: its body comes with the text set, so the body ends here.
+    b.I32(2).I32(0).I32(0).I32(0).Zeros(44).I32(-1).I32(-1);
+    e.Write(b, 115);
+    b.I32(-1).Header(0, 12, 0);
+    CDrawBook d;
+    ReadBody(d, b.b);
+    EXPECT_EQ(CountElements(d), 1);
+}
+
+// Counts that pass the bytes left end the body there; what came before stays, and the chunks
+// after it are not read.
+TEST(BodyRead, CountsBeyondTheBytesLeftEndTheBody) {
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> chunk;
+    };
+    const Case cases[] = {
+        {"colours", [](Bytes& b) { b.Header(3, 12, 256).I32(1000000).Raw("x"); }},
+        {"negative-size colours", [](Bytes& b) { b.Header(3, 12, 256).I32(0x7FFFFFFF); }},
+        {"hatches", [](Bytes& b) { b.Header(10, 12, 256).I32(50000); }},
+        {"fonts", [](Bytes& b) { b.Header(4, 12, 256).I32(3).Zeros(74); }},
+        {"knives", [](Bytes& b) { b.Header(5, 12, 256).I32(2).Zeros(116); }},
+        {"short border", [](Bytes& b) { b.Header(7, 12, 256).Zeros(40); }},
+        {"records",
+         [](Bytes& b) {
+             b.Header(2, 12, 256).I32(0);
+             OldGraphEle e;
+             e.Write(b, 100);
+             b.I32(30000); // engraving record count
+         }},
+        {"points",
+         [](Bytes& b) {
+             b.Header(2, 12, 256).I32(0);
+             OldGraphEle e;
+             e.Write(b, 100);
+             b.I32(1).I32(1).I32(0).U16(4).U16(0).I32(0).F64(0).I32(1).Raw(std::string(220, '\0'));
+             b.I32(1 << 28); // point count
+         }},
+        {"line width beyond a kilometre",
+         [](Bytes& b) {
+             b.Header(2, 12, 256).I32(0);
+             OldGraphEle e;
+             e.width = 1.5e144;
+             e.Write(b, 115);
+         }},
+        {"line width not a number",
+         [](Bytes& b) {
+             b.Header(2, 12, 256).I32(0);
+             OldGraphEle e;
+             e.width = std::nan("");
+             e.Write(b, 115);
+         }},
+        {"rings",
+         [](Bytes& b) {
+             b.Header(2, 12, 256).I32(0);
+             b.I32(1).I32(0).I32(0).I32(0).Zeros(44).I32(-1);
+             b.I32(14).I32(0).I32(1).I32(0).I32(0).F64(0).U16(1).U16(0).I32(60000);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b;
+        b.Header(1, 12, 256).I32(115).Zeros(252);
+        b.Header(3, 12, 256).I32(1).Raw("Kept").Zeros(28).I32(9);
+        b.Header(9, 12, 256).F64(1).F64(2).F64(3).F64(4);
+        c.chunk(b);
+        b.Header(9, 12, 256).F64(7).F64(7).F64(7).F64(7).Header(0, 12, 0);
+        CDrawBook d;
+        ReadBody(d, b.b);
+        ASSERT_EQ(d.GetRGBColorNumbers(), 1);
+        EXPECT_EQ(std::string(d.GetRGBName(0).GetString()), "Kept");
+        EXPECT_DOUBLE_EQ(d.GetCenterRect().bottom, 4); // the chunk after was not read
+        EXPECT_EQ(d.GetBorderPara().nType, 0);
+        EXPECT_EQ(d.GetGraveManager().GetGraveDataNumber(), 0);
+    }
+}
+
+TEST(BodyRead, BodyCutAtEveryByteKeepsWhatWasRead) {
+    Sample s;
+    const std::string full = WriteBody(s.d);
+    const int total = CountElements(s.d);
+    int previous = 0;
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        CDrawBook d;
+        ReadBody(d, full.substr(0, cut));
+        const int n = CountElements(d);
+        ASSERT_GE(n, previous) << cut;
+        ASSERT_LE(n, total) << cut;
+        previous = n;
+    }
+    EXPECT_EQ(previous, total); // the end chunk alone missing
+}
+
+} // namespace
+
+namespace {
+
+TEST(BodyRead, LineWidthOfAKilometreIsTheWidestRead) {
+    for (auto [width, kept] : {std::pair{1e6, 1}, std::pair{1.000001e6, 0}, std::pair{-1e6, 1}}) {
+        SCOPED_TRACE(width);
+        OldBody body;
+        OldGraphEle e;
+        e.width = width;
+        body.pages = {{e}};
+        CDrawBook d;
+        ReadBody(d, body.Bytes_());
+        EXPECT_EQ(CountElements(d), kept);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BodyRead, PageNumbersUpTo65535AreRead) {
+    Bytes b;
+    b.Header(1, 12, 256).I32(115).Zeros(252);
+    b.Header(2, 12, 256).I32(65535);
+    OldGraphEle e;
+    e.page = 65535;
+    e.Write(b, 115);
+    b.I32(-1).Header(0, 12, 0);
+    CDrawBook d;
+    ReadBody(d, b.b);
+    EXPECT_EQ(d.GetPageMaxKey(), 65535);
+    EXPECT_EQ(PageIds(d, 65535).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BodyRead, AnElementStoredAsAnOutlineIsReadAsPlainAndSavedWhole) {
+    OldBody body;
+    OldGraphEle e;
+    e.status = kGraphOutline;
+    body.pages = {{e, OldGraphEle{}}};
+    CDrawBook d;
+    ReadBody(d, body.Bytes_());
+    const std::vector<int> ids = PageIds(d, 0);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(d.GetRelGraphSet(ids[0])->GetGraphStatus(d.GetEleTypeID(ids[0])), kGraphPlain);
+    CDrawBook again;
+    ReadBody(again, WriteBody(d));
+    EXPECT_EQ(CountElements(again), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BodyRead, AnElementThatWouldNeedId65536EndsTheBody) {
+    CDrawBook d;
+    for (int k = 0; k < 65535; ++k)
+        ASSERT_EQ(d.AddAnSingleEle(7, k), k);
+    OldBody body;
+    body.pages = {{OldGraphEle{}, OldGraphEle{}}};
+    ReadBody(d, body.Bytes_());
+    EXPECT_EQ(PageIds(d, 0), (std::vector<int>{65535}));
+    EXPECT_EQ(d.GetGraphSet()->GetGraphNumbers(), 1); // the refused element's data went too
+}
+
+} // namespace

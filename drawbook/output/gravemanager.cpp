@@ -1,0 +1,194 @@
+// The engraving manager's record bookkeeping and knife table.
+#include "drawbook/output/gravemanager.h"
+
+#include <cstring>
+
+namespace {
+
+// The fields that make two knives the same tool.
+bool SameKnife(const tagGRAVEKNIFEPARA& a, const tagGRAVEKNIFEPARA& b) {
+    return a.nKnifeShape == b.nKnifeShape && a.nKnifePara1 == b.nKnifePara1 &&
+           a.nKnifePara2 == b.nKnifePara2 && a.dKnifeAngle == b.dKnifeAngle &&
+           a.dKnifeWidth == b.dKnifeWidth && a.dKnifeBottom == b.dKnifeBottom &&
+           a.dKnifeTipHeight == b.dKnifeTipHeight && a.dKnifePara3 == b.dKnifePara3;
+}
+
+} // namespace
+
+CGraveManager::CGraveManager() {
+    Initialize(128);
+    m_arrGraveData.SetSize(0, 16);
+    m_arrFreeID.SetSize(0, 16);
+    m_arrKnife.SetSize(0, 16);
+}
+
+CGraveManager::~CGraveManager() {
+    ClearAll();
+}
+
+void CGraveManager::ClearAll() {
+    for (INT_PTR k = 0; k < m_arrGraveData.GetSize(); ++k)
+        delete m_arrGraveData[k];
+    m_arrGraveData.RemoveAll();
+    Reset(128);
+    m_arrFreeID.RemoveAll();
+    m_arrKnife.RemoveAll();
+}
+
+int CGraveManager::AddAnGraveData(int eleID, tagGRAVEDATA* data) {
+    int id;
+    if (m_arrFreeID.GetSize() > 0) {
+        id = m_arrFreeID[0];
+        m_arrFreeID.RemoveAt(0);
+    } else {
+        id = int(m_arrGraveData.GetSize()) + 1;
+        // Ids travel in the 16-bit free list.
+        if (id > 65535) return -1;
+    }
+    data->nGraveID = id;
+    data->nEleID = eleID;
+    AddAnKey(eleID, id);
+    m_arrGraveData.Add(data);
+    return id;
+}
+
+int CGraveManager::GetGraveData(int eleID, CArray<tagGRAVEDATA*, tagGRAVEDATA*>& out) const {
+    int found = 0;
+    for (int node = GetFirstKeyPos(eleID); node; node = GetNextKeyPos(node)) {
+        const int id = GetNextKey(node);
+        for (INT_PTR k = 0; k < m_arrGraveData.GetSize(); ++k)
+            if (m_arrGraveData[k]->nGraveID == id) {
+                out.Add(m_arrGraveData[k]);
+                found = 1;
+            }
+    }
+    return found;
+}
+
+int CGraveManager::IsGraveHasData(int eleID) const {
+    return GetFirstKeyPos(eleID) ? 1 : 0;
+}
+
+int CGraveManager::RemoveGraveData(int eleID) {
+    CDWordArray ids;
+    GetRelativeKeys(eleID, ids);
+    int removed = 0;
+    for (INT_PTR i = 0; i < ids.GetSize(); ++i)
+        for (INT_PTR k = 0; k < m_arrGraveData.GetSize();) {
+            tagGRAVEDATA* data = m_arrGraveData[k];
+            if (data->nGraveID != int(ids[i])) {
+                ++k;
+                continue;
+            }
+            m_arrFreeID.Add(WORD(data->nGraveID));
+            RemoveKnife(data->nKnifeIndex);
+            delete data;
+            m_arrGraveData.RemoveAt(k);
+            removed = 1;
+        }
+    RemoveAnKey(eleID);
+    return removed;
+}
+
+int CGraveManager::AddKnife(tagGRAVEKNIFEPARA& knife) {
+    for (INT_PTR k = 0; k < m_arrKnife.GetSize(); ++k)
+        if (SameKnife(m_arrKnife[k], knife)) {
+            ++m_arrKnife[k].nRefCount;
+            return int(k);
+        }
+    knife.nRefCount = 1;
+    return int(m_arrKnife.Add(knife));
+}
+
+void CGraveManager::RemoveKnife(int index) {
+    if (index < 0 || index >= m_arrKnife.GetSize()) return;
+    if (m_arrKnife[index].nRefCount != 1) {
+        --m_arrKnife[index].nRefCount;
+        return;
+    }
+    m_arrKnife.RemoveAt(index);
+    for (INT_PTR k = 0; k < m_arrGraveData.GetSize(); ++k)
+        if (m_arrGraveData[k]->nKnifeIndex > index) --m_arrGraveData[k]->nKnifeIndex;
+}
+
+void CGraveManager::GetKnifePara(tagGRAVEKNIFEPARA& out, int index) const {
+    if (index < 0 || index >= m_arrKnife.GetSize())
+        std::memset(&out, 0, sizeof out);
+    else
+        out = m_arrKnife[index];
+}
+
+void CGraveManager::GetKnifeParas(tagGRAVEKNIFEPARA* out, CWordArray& indexes) const {
+    if (indexes.GetSize() == 0) {
+        std::memset(out, 0, sizeof *out);
+        out->dKnifeAngle = 6.0;
+        return;
+    }
+    for (INT_PTR k = 0; k < indexes.GetSize(); ++k) {
+        const int index = indexes[k];
+        if (index < m_arrKnife.GetSize()) {
+            out[k] = m_arrKnife[index];
+            out[k].nKnifeID = index;
+        } else {
+            std::memset(&out[k], 0, sizeof out[k]);
+        }
+    }
+}
+
+int CGraveManager::GetKnifeNumbers(CWordArray& knives, CWordArray& eleIDs) {
+    knives.RemoveAll();
+    knives.SetSize(0, 8);
+    for (INT_PTR e = 0; e < eleIDs.GetSize(); ++e) {
+        CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
+        GetGraveData(eleIDs[e], records);
+        for (INT_PTR r = 0; r < records.GetSize(); ++r) {
+            tagGRAVEDATA* data = records[r];
+            if (data->nOutputKind != 1) continue;
+            data->nEleID = eleIDs[e];
+            const WORD knife = WORD(data->nKnifeIndex);
+            bool seen = false;
+            for (INT_PTR k = 0; k < knives.GetSize() && !seen; ++k)
+                seen = knives[k] == knife;
+            if (!seen) knives.Add(knife);
+        }
+    }
+    return int(knives.GetSize());
+}
+
+void CGraveManager::MoveGravePath(tagGRAVEDATA* data, CDPoint& offset) {
+    for (INT_PTR k = 0; k < data->arrPoint.GetSize(); ++k) {
+        data->arrPoint[k].x += offset.x;
+        data->arrPoint[k].y += offset.y;
+    }
+    data->ringPath.MoveGraph(offset.x, offset.y, 0);
+    data->arrLeadIn.MoveGraph(offset.x, offset.y);
+    data->arrLeadOut.MoveGraph(offset.x, offset.y);
+}
+
+void CGraveManager::MoveEle(int eleID, CDPoint& offset) {
+    CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
+    GetGraveData(eleID, records);
+    for (INT_PTR r = 0; r < records.GetSize(); ++r)
+        MoveGravePath(records[r], offset);
+}
+
+double CGraveManager::GetEleMaxHeight(int eleID) const {
+    CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
+    GetGraveData(eleID, records);
+    double height = 0;
+    for (INT_PTR r = 0; r < records.GetSize(); ++r)
+        if (records[r]->dDepth > height) height = records[r]->dDepth;
+    return height;
+}
+
+void CGraveManager::GetPathIDArray(CWordArray& out, int eleID) const {
+    for (INT_PTR k = 0; k < m_arrGraveData.GetSize() && k <= 65535; ++k)
+        if (m_arrGraveData[k]->nEleID == eleID) out.Add(WORD(k));
+}
+
+int GetMaxKey(CWordArray& words) {
+    int best = 0;
+    for (INT_PTR k = 0; k < words.GetSize(); ++k)
+        if (words[k] > best) best = words[k];
+    return best;
+}

@@ -1,0 +1,66 @@
+// CGraveManager: the engraving results of a drawing's elements. The base table maps an element id
+// (key) to the ids of its engraving records (values); the manager owns the records and the
+// drawing's knife table, in which equal knives are stored once and counted by use.
+#pragma once
+
+#include "drawbook/output/gravedata.h"
+#include "drawbook/output/knifepara.h"
+#include "platform/base/collections.h"
+#include "ringcore/model/corresponding.h"
+
+class CArchive;
+class CDrawBook;
+
+class CGraveManager : public CCorrespondingCollect {
+public:
+    CGraveManager();
+    ~CGraveManager();
+
+    // Deletes every record and empties the record array, the key index, the free ids and the
+    // knife table.
+    void ClearAll();
+    // Takes ownership of the record, gives it its id and element and returns the id; -1 (the
+    // record stays the caller's) when the id would pass 65535.
+    int AddAnGraveData(int eleID, tagGRAVEDATA* data);
+    // Appends the element's records in key-index order: 1 when any, else 0.
+    int GetGraveData(int eleID, CArray<tagGRAVEDATA*, tagGRAVEDATA*>& out) const;
+    int IsGraveHasData(int eleID) const;
+    // Removes and deletes the element's records: 1 when any was removed.
+    int RemoveGraveData(int eleID);
+    int AddKnife(tagGRAVEKNIFEPARA& knife);
+    void RemoveKnife(int index);
+    void GetKnifePara(tagGRAVEKNIFEPARA& out, int index) const;
+    void GetKnifeParas(tagGRAVEKNIFEPARA* out, CWordArray& indexes) const;
+    int GetKnifeNumbers(CWordArray& knives, CWordArray& eleIDs);
+    void MoveEle(int eleID, CDPoint& offset);
+    void MoveGravePath(tagGRAVEDATA* data, CDPoint& offset);
+    double GetEleMaxHeight(int eleID) const;
+    void GetPathIDArray(CWordArray& out, int eleID) const;
+
+    // Document body pieces: the knife chunk and the engraving data of one element.
+    DWORD WriteKnifeToFile(CArchive& ar) const;
+    // Appends the stored knives. A count beyond the bytes left ends the body (CBodyEnd).
+    void LoadKnifeFromFile(CArchive& ar);
+    DWORD WriteGraveDataToFile(CArchive& ar, int eleID) const;
+    // Reads one element's engraving data as the body version lays it out. Records that break the
+    // record invariants are dropped; a short block ends the body (CBodyEnd) keeping the records
+    // read whole before it.
+    void ReadGraveDataFromFile(CArchive& ar, int eleID, int version);
+
+    int GetKnifeNumber() const { return int(m_arrKnife.GetSize()); }
+    int GetGraveDataNumber() const { return int(m_arrGraveData.GetSize()); }
+    tagGRAVEDATA* GetGraveDataAt(int i) const { return m_arrGraveData[i]; }
+
+    CArray<tagGRAVEDATA*, tagGRAVEDATA*> m_arrGraveData;
+    CWordArray m_arrFreeID;
+    CArray<tagGRAVEKNIFEPARA, tagGRAVEKNIFEPARA> m_arrKnife;
+    int m_nFileIndex = 0;
+    CDrawBook* m_pDrawBook = nullptr;
+
+private:
+    // Whether a record read from a document keeps the invariants of the record.
+    bool IsRecordSound(const tagGRAVEDATA& data) const;
+};
+
+// The largest word of the array, 0 for an empty array.
+int GetMaxKey(CWordArray& words);
