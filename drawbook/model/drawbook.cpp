@@ -69,8 +69,12 @@ int CDrawBook::GetGraphSetIndex() {
 
 CBaseSet* CDrawBook::GetSetOfType(int type, int& position) {
     position = -1;
+    if (type == kSetImage) {
+        position = GetImageSetIndex();
+        return GetBaseSet(position);
+    }
     if (type != kSetGraph) {
-        // Text, image and table sets come with their own kinds; a body that holds one cannot
+        // Text and table sets come with their own kinds; a body that holds one cannot
         // be read past it yet.
         return nullptr;
     }
