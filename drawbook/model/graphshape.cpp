@@ -257,7 +257,9 @@ int CGraphSet::GetGraphPara(int id, tagGRAPHPARA& para) {
         v[1] = centre.y - h / 2;
         v[2] = w;
         v[3] = h;
-        v[4] = Degrees(std::atan2(f0.P3.y - f0.P0.y, f0.P3.x - f0.P0.x));
+        // The builder's first line runs against the rectangle's own x direction (from +x to
+        // -x of the unturned shape), so the rotation is the direction from its end to its start.
+        v[4] = Degrees(std::atan2(f0.P0.y - f0.P3.y, f0.P0.x - f0.P3.x));
         v[5] = r;
         para.nFlag = g.nType == 4 ? 1 : 0;
         break;
