@@ -198,6 +198,7 @@ void CGraphSet::DropCache(int id) {
     if (g.bCached != 1) return;
     m_BmpBuff.RemoveBmp(id, CRect(g.rcCache[0], g.rcCache[1], g.rcCache[2], g.rcCache[3]));
     g.bCached = 0;
+    m_NoRoom = CSize(INT_MAX, INT_MAX);
 }
 
 CDRect CGraphSet::GetEleRectOut(int id) {
@@ -250,8 +251,10 @@ void CGraphSet::DrawSingleEle(CDC* dc, CDrawOutput* out, CDRect& clipIn, int id)
         if (plainScreen && g.nType == 14 && !(width > kCacheLimit && height > kCacheLimit)) {
             m_BmpBuff.CreateBmp(dc);
             CRect place;
-            if (m_BmpBuff.GetBitmap() && m_BmpBuff.GetSuitableBmpRect(place, CSize(width, height)) &&
-                mem.CreateCompatibleDC(dc)) {
+            const bool room = width < m_NoRoom.cx || height < m_NoRoom.cy;
+            const bool found = room && m_BmpBuff.GetBitmap() && m_BmpBuff.GetSuitableBmpRect(place, CSize(width, height));
+            if (room && !found && m_BmpBuff.GetBitmap()) m_NoRoom = CSize(width, height);
+            if (found && mem.CreateCompatibleDC(dc)) {
                 oldBitmap = mem.SelectObject(m_BmpBuff.GetBitmap());
                 cell = CRect(place.left * CBitmapBuff::kCell, place.top * CBitmapBuff::kCell,
                              place.left * CBitmapBuff::kCell + width, place.top * CBitmapBuff::kCell + height);

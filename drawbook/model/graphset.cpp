@@ -69,6 +69,7 @@ void CGraphSet::ClearMyself() {
     m_arrGraph.RemoveAll();
     m_arrAttr.RemoveAll();
     m_BmpBuff.ClearAllBmp();
+    m_NoRoom = CSize(INT_MAX, INT_MAX);
     m_OutlineOwner.Reset(128);
     m_IDRelIndex.Reset(128);
     m_IndexRelID.Reset(128);

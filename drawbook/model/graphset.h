@@ -8,6 +8,8 @@
 #include "drawbook/model/elerecords.h"
 #include "drawbook/model/graphpara.h"
 #include "drawbook/text/bitmapbuff.h"
+#include <climits>
+
 #include "platform/base/collections.h"
 #include "ringcore/model/corresponding.h"
 #include "ringcore/model/structcollect.h"
@@ -164,4 +166,7 @@ private:
     CCorrespondingCollect m_IndexRelID;   // older-format graph number -> id
     CCorrespondingCollect m_RelText;      // graph -> texts along it
     CBitmapBuff m_BmpBuff;                // cells of cached small ring elements
+    // The smallest size a search found no room for, until cells are released again: larger
+    // searches are not tried (first fit finds no region where a smaller one did not fit).
+    CSize m_NoRoom{INT_MAX, INT_MAX};
 };
