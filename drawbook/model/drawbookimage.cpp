@@ -10,7 +10,7 @@ namespace {
 
 // Image-conversion words of an image style: they share the style record with words that other
 // kinds of engraving give other meanings.
-constexpr int kStyleOption = 8;      // nOption
+constexpr int kStyleOption = 8;       // nOption
 constexpr int kStyleResolution = 172; // nBWResolution
 constexpr int kStyleMode = 176;       // nBWMode
 constexpr int kStyleDivisor = 180;    // nBWDivisor
@@ -42,10 +42,10 @@ HDIB CDrawBook::MakeGraveImage(int id, const tagGRAVEKNIFESTYLE& style) {
     CBaseSet* set = IsEleRecord(id) ? GetRelBaseSet(id) : nullptr;
     if (!set || set->GetSetType() != kSetImage) return nullptr;
     auto* images = static_cast<CImageSet*>(set);
-    HDIB shown = images->PrepareBWImage(GetEleTypeID(id), StyleWord(style, kStyleMode),
-                                        StyleWord(style, kStyleResolution), StyleWord(style, kStyleLevel),
-                                        StyleWord(style, kStyleDivisor),
-                                        StyleWord(style, kStyleOption) == 0 ? 1 : 0);
+    HDIB shown =
+        images->PrepareBWImage(GetEleTypeID(id), StyleWord(style, kStyleMode),
+                               StyleWord(style, kStyleResolution), StyleWord(style, kStyleLevel),
+                               StyleWord(style, kStyleDivisor), StyleWord(style, kStyleOption) == 0 ? 1 : 0);
     // The image set keeps its shown version; the record gets a picture of its own.
     return shown ? CopyHandle(shown) : nullptr;
 }

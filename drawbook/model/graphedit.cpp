@@ -252,12 +252,14 @@ void CGraphSet::DrawSingleEle(CDC* dc, CDrawOutput* out, CDRect& clipIn, int id)
             m_BmpBuff.CreateBmp(dc);
             CRect place;
             const bool room = width < m_NoRoom.cx || height < m_NoRoom.cy;
-            const bool found = room && m_BmpBuff.GetBitmap() && m_BmpBuff.GetSuitableBmpRect(place, CSize(width, height));
+            const bool found =
+                room && m_BmpBuff.GetBitmap() && m_BmpBuff.GetSuitableBmpRect(place, CSize(width, height));
             if (room && !found && m_BmpBuff.GetBitmap()) m_NoRoom = CSize(width, height);
             if (found && mem.CreateCompatibleDC(dc)) {
                 oldBitmap = mem.SelectObject(m_BmpBuff.GetBitmap());
-                cell = CRect(place.left * CBitmapBuff::kCell, place.top * CBitmapBuff::kCell,
-                             place.left * CBitmapBuff::kCell + width, place.top * CBitmapBuff::kCell + height);
+                cell =
+                    CRect(place.left * CBitmapBuff::kCell, place.top * CBitmapBuff::kCell,
+                          place.left * CBitmapBuff::kCell + width, place.top * CBitmapBuff::kCell + height);
                 m_BmpBuff.SetSuitableBmp(id, cell);
                 mem.PatBlt(cell.left, cell.top, width, height, WHITENESS);
                 g.bCached = 1;
@@ -284,8 +286,9 @@ void CGraphSet::DrawSingleEle(CDC* dc, CDrawOutput* out, CDRect& clipIn, int id)
         bool stockBrush = false;
         if (status & (kGraphOwner | kGraphCutLine | kGraphMarked)) {
             draw = !machine && !out->IsFillOut();
-            const COLORREF c =
-                (status & kGraphOwner) ? colour : (status & kGraphCutLine) ? RGB(255, 0, 0) : RGB(0, 0, 0);
+            const COLORREF c = (status & kGraphOwner)     ? colour
+                               : (status & kGraphCutLine) ? RGB(255, 0, 0)
+                                                          : RGB(0, 0, 0);
             pen.CreatePen(PS_DASHDOT, 1, c);
             stockBrush = true;
         } else {
@@ -431,7 +434,8 @@ int CGraphSet::ChangeElePartFill(int id, CDPoint point, int colour) {
 }
 
 int CGraphSet::NeedCancelPartFill(int id) {
-    if (id < 0 || id >= m_arrGraph.GetSizes() || !IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings) return 0;
+    if (id < 0 || id >= m_arrGraph.GetSizes() || !IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings)
+        return 0;
     CWordArray words;
     ringattr::TypeArray(*m_arrGraph.ElementAt(id).pRings, words);
     return words.GetSize() > 1 ? 1 : 0;
@@ -535,7 +539,8 @@ int CGraphSet::CopyEleToDest(CDrawBook* dest, int id, int page, int withPage) {
     const int made = set->AddRingArray(page, rings, rect, &attr, status);
     // Texts along the graph are copied by the text set, which relates them to the new graph.
     const int position = dest->GetGraphSetIndex();
-    const int element = withPage ? dest->AddAnEle(position, made, page) : dest->AddAnSingleEle(position, made);
+    const int element =
+        withPage ? dest->AddAnEle(position, made, page) : dest->AddAnSingleEle(position, made);
     if (element < 0) set->RemoveEle(made);
     return element;
 }

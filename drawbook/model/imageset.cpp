@@ -153,7 +153,8 @@ int CImageSet::CopyEleToDest(CDrawBook* dest, int id, int page, int withPage) {
     }
     set->m_arrImage.ElementAt(made).hShown = shown;
     const int position = dest->GetImageSetIndex();
-    const int element = withPage ? dest->AddAnEle(position, made, page) : dest->AddAnSingleEle(position, made);
+    const int element =
+        withPage ? dest->AddAnEle(position, made, page) : dest->AddAnSingleEle(position, made);
     if (element < 0) set->RemoveEle(made);
     return element;
 }

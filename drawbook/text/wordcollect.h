@@ -113,7 +113,9 @@ public:
 
     // The row bitmap cache of the texts: cells of laid-out rows kept for redraws.
     void ClearAllRowTextBmp() { m_RowTextBmp.ClearAllBmp(); }
-    int GetSuitableTextBmp(CRect& out, CSize size) const { return m_RowTextBmp.GetSuitableBmpRect(out, size); }
+    int GetSuitableTextBmp(CRect& out, CSize size) const {
+        return m_RowTextBmp.GetSuitableBmpRect(out, size);
+    }
     int SetSuitableBmp(int owner, CRect pixels) { return m_RowTextBmp.SetSuitableBmp(owner, pixels); }
     // Frees the cells of the region that belong to the owner.
     void RemoveTextRowBmp(int owner, CRect pixels) { m_RowTextBmp.RemoveBmp(owner, pixels); }

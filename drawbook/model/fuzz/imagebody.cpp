@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     output.SetShowScale(1);
     // Only rectangles that give a small picture are drawn and halftoned.
     CDRect rect = set->GetEleRectOut(id);
-    if (std::isfinite(rect.Width()) && std::isfinite(rect.Height()) && rect.Width() < 64 && rect.Height() < 64) {
+    if (std::isfinite(rect.Width()) && std::isfinite(rect.Height()) && rect.Width() < 64 &&
+        rect.Height() < 64) {
         CDRect clip(0, 0, 64, 64);
         set->DrawSingleEle(&dc, &output, clip, id);
         for (int type : {2, 5})

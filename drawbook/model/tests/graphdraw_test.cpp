@@ -46,7 +46,8 @@ struct Surface {
 };
 
 void AddColours(CDrawBook& d) {
-    const COLORREF colours[] = {RGB(0, 0, 0), RGB(200, 30, 30), RGB(30, 160, 40), RGB(20, 40, 220), RGB(120, 0, 140)};
+    const COLORREF colours[] = {RGB(0, 0, 0), RGB(200, 30, 30), RGB(30, 160, 40), RGB(20, 40, 220),
+                                RGB(120, 0, 140)};
     for (COLORREF c : colours) {
         CString name("c");
         d.AddColorRef(c, name);
@@ -57,8 +58,8 @@ void AddColours(CDrawBook& d) {
 int AddRingEle(CDrawBook& d, double x, double y, double w, double h, int colour) {
     CRingArray rings;
     CArray<CDPoint, CDPoint> pts;
-    for (CDPoint p : {CDPoint(x, y), CDPoint(x + w, y + h / 4), CDPoint(x + w * 3 / 4, y + h), CDPoint(x, y + h * 3 / 4),
-                      CDPoint(x, y)})
+    for (CDPoint p : {CDPoint(x, y), CDPoint(x + w, y + h / 4), CDPoint(x + w * 3 / 4, y + h),
+                      CDPoint(x, y + h * 3 / 4), CDPoint(x, y)})
         pts.Add(p);
     rings.AddNewRing(pts);
     rings.Add(CDRect(x + w / 4, y + h / 4, x + w / 2, y + h / 2), nullptr);

@@ -52,7 +52,9 @@ struct ParaCase {
 };
 
 std::vector<ParaCase> ParaCases() {
-    auto corner2 = [](const tagGRAPHPARA& p) { return CDPoint(p.dValue[0] + p.dValue[2], p.dValue[1] + p.dValue[3]); };
+    auto corner2 = [](const tagGRAPHPARA& p) {
+        return CDPoint(p.dValue[0] + p.dValue[2], p.dValue[1] + p.dValue[3]);
+    };
     auto arc = [](int kind, int direction) -> ParaCase {
         return {"arc",
                 [=](CGraphSet& s, tagELEATTRIBUTE* a) {
@@ -125,7 +127,8 @@ std::vector<ParaCase> ParaCases() {
          },
          [](CGraphSet& s, tagELEATTRIBUTE* a, const tagGRAPHPARA& g) {
              CDPoint c(g.dValue[0], g.dValue[1]);
-             CDPoint v(c.x + g.dValue[2] * std::cos(Rad(g.dValue[3])), c.y + g.dValue[2] * std::sin(Rad(g.dValue[3])));
+             CDPoint v(c.x + g.dValue[2] * std::cos(Rad(g.dValue[3])),
+                       c.y + g.dValue[2] * std::sin(Rad(g.dValue[3])));
              return s.AddRegularPolygon(0, c, v, g.nCount, a);
          }},
         {"star",
@@ -135,7 +138,8 @@ std::vector<ParaCase> ParaCases() {
          },
          [](CGraphSet& s, tagELEATTRIBUTE* a, const tagGRAPHPARA& g) {
              CDPoint c(g.dValue[0], g.dValue[1]);
-             CDPoint v(c.x + g.dValue[2] * std::cos(Rad(g.dValue[3])), c.y + g.dValue[2] * std::sin(Rad(g.dValue[3])));
+             CDPoint v(c.x + g.dValue[2] * std::cos(Rad(g.dValue[3])),
+                       c.y + g.dValue[2] * std::sin(Rad(g.dValue[3])));
              return s.AddStar(0, c, v, g.nCount, a, g.dValue[4]);
          }},
     };
@@ -258,7 +262,8 @@ TEST(PureFigures, EllipsesAndArcsLieOnTheTrueCurvesAndRunFromStartToEnd) {
     };
     for (const Case k : {Case{6, 1, 0, 0}, Case{7, 1, 0.3, 2.9}, Case{7, 0, 0.3, 2.9}, Case{7, 1, 2.9, 0.3},
                          Case{7, 0, -2.5, 1.0}}) {
-        SCOPED_TRACE(testing::Message() << "kind " << k.kind << " direction " << k.direction << " from " << k.t0);
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << k.kind << " direction " << k.direction << " from " << k.t0);
         const int id = k.kind == 6 ? s.AddEllipse(0, const_cast<CDPoint&>(c), a, b, rot, &attr) : [&] {
             CDPoint p = OnEllipse(c, a, b, rot, k.t0), q = OnEllipse(c, a, b, rot, k.t1);
             return s.AddArc(0, const_cast<CDPoint&>(c), a, b, rot, p, q, 7, k.direction, &attr);

@@ -19,7 +19,9 @@ const COLORREF kQuad[4] = {RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 220), RGB(2
 
 // A 2 x 2 picture whose pixel (x, row) shows kQuad[x + 2 row] (1 bit: black and white).
 HDIB Quadrants(int bits) {
-    if (bits == 1) return MakeDIB(2, 2, 1, {RGB(0, 0, 0), RGB(255, 255, 255)}, [](int x, int row) { return DWORD((x + row) % 2); });
+    if (bits == 1)
+        return MakeDIB(2, 2, 1, {RGB(0, 0, 0), RGB(255, 255, 255)},
+                       [](int x, int row) { return DWORD((x + row) % 2); });
     if (bits == 24) return MakeDIB(2, 2, 24, {}, [](int x, int row) { return DWORD(kQuad[x + 2 * row]); });
     std::vector<COLORREF> pal(bits == 4 ? 16 : 256, RGB(9, 9, 9));
     for (int k = 0; k < 4; ++k)
