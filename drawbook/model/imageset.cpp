@@ -116,7 +116,8 @@ void CImageSet::MoveEle(int id, CDPoint offset) {
 }
 
 void CImageSet::StretchEle(int id, CDPoint base, double sx, double sy) {
-    if (!IsImageExist(id)) return;
+    // A factor that cannot be undone leaves the image as it is.
+    if (!IsImageExist(id) || std::fabs(sx) < 0.00001 || std::fabs(sy) < 0.00001) return;
     tagIMAGEELEMENT& image = m_arrImage.ElementAt(id);
     CDRect rect = m_arrRect.GetAt(image.nRectIndex);
     rect.left = base.x + (rect.left - base.x) * sx;

@@ -234,6 +234,8 @@ TEST(ImageSet, MovesAndStretchesChangeOnlyTheRectangle) {
     EXPECT_TRUE(set->GetEleRectOut(id) == CDRect(10, 20, 50, 40));
     set->StretchEle(id, CDPoint(50, 40), 2, 0.5);
     EXPECT_TRUE(set->GetEleRectOut(id) == CDRect(-30, 30, 50, 40));
+    set->StretchEle(id, CDPoint(0, 0), 0.000009, 1);
+    EXPECT_TRUE(set->GetEleRectOut(id) == CDRect(-30, 30, 50, 40));
     set->MoveEle(id, CDPoint(5, -5));
     EXPECT_TRUE(set->GetEleRectOut(id) == CDRect(-25, 25, 55, 35));
     CDRect from, to(1, 2, 3, 4);
