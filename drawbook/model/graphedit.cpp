@@ -362,7 +362,7 @@ double CGraphSet::GetDistPtEle(CDPoint& point, tagBASEELEMENT& e) {
     CDPoint nearest;
     switch (e.nType) {
     case FIGURE_LINE:
-        return GetDistPtToDefineLine(point, e.start, e.end, nearest);
+        return GetDistPtToDefineLine(point, BaseElePoint(e, 0), BaseElePoint(e, 1), nearest);
     case FIGURE_ELLIPSE: {
         CDPoint centre;
         double a, b, angle;
@@ -373,8 +373,10 @@ double CGraphSet::GetDistPtEle(CDPoint& point, tagBASEELEMENT& e) {
         CDPoint centre;
         double a, b, angle;
         GetEllipseParas(e, centre, a, b, angle);
-        return e.nDirection ? GetDistPtToEllipseArc(point, centre, a, b, angle, e.start, e.end, nearest)
-                            : GetDistPtToEllipseArc(point, centre, a, b, angle, e.end, e.start, nearest);
+        return e.nDirection ? GetDistPtToEllipseArc(point, centre, a, b, angle, BaseElePoint(e, 0),
+                                                    BaseElePoint(e, 1), nearest)
+                            : GetDistPtToEllipseArc(point, centre, a, b, angle, BaseElePoint(e, 1),
+                                                    BaseElePoint(e, 0), nearest);
     }
     case FIGURE_BEZIER: {
         CDPoint p[4];

@@ -39,10 +39,10 @@ void AppendPieces(CFigureArray& out, const CArray<CDPoint, CDPoint>& pieces, boo
 tagBASEELEMENT ElementOf(const tagFIGURE& f) {
     tagBASEELEMENT e{};
     e.nType = f.type;
-    e.start = f.P0;
-    e.end = f.P3;
-    e.first = f.P1;
-    e.second = f.P2;
+    SetBaseElePoint(e, 0, f.P0);
+    SetBaseElePoint(e, 1, f.P3);
+    SetBaseElePoint(e, 2, f.P1);
+    SetBaseElePoint(e, 3, f.P2);
     e.nDirection = f.direction;
     return e;
 }
@@ -58,8 +58,8 @@ void CGraphSet::GetGraphFigure(CFigureArray& out, int id, double) {
 }
 
 void CGraphSet::GetEllipseParas(tagBASEELEMENT& e, CDPoint& centre, double& a, double& b, double& angle) {
-    centre = e.first;
-    const CDPoint start = e.start, focus = e.second;
+    centre = BaseElePoint(e, 2);
+    const CDPoint start = BaseElePoint(e, 0), focus = BaseElePoint(e, 3);
     const double d = Distance(focus, centre);
     if (d < kLengthTolerance) {
         a = b = Distance(start, centre);
@@ -73,35 +73,35 @@ void CGraphSet::GetEllipseParas(tagBASEELEMENT& e, CDPoint& centre, double& a, d
 }
 
 void CGraphSet::GetBezierParas(tagBASEELEMENT& e, CArray<CDPoint, CDPoint>& out) {
-    out.Add(CDPoint(e.start));
-    out.Add(CDPoint(e.first));
-    out.Add(CDPoint(e.second));
-    out.Add(CDPoint(e.end));
+    out.Add(CDPoint(BaseElePoint(e, 0)));
+    out.Add(CDPoint(BaseElePoint(e, 2)));
+    out.Add(CDPoint(BaseElePoint(e, 3)));
+    out.Add(CDPoint(BaseElePoint(e, 1)));
 }
 
 void CGraphSet::GetBezierParas(tagBASEELEMENT& e, CDPoint* out) {
-    out[0] = e.start;
-    out[1] = e.first;
-    out[2] = e.second;
-    out[3] = e.end;
+    out[0] = BaseElePoint(e, 0);
+    out[1] = BaseElePoint(e, 2);
+    out[2] = BaseElePoint(e, 3);
+    out[3] = BaseElePoint(e, 1);
 }
 
 void CGraphSet::GetEle(tagFIGURE& out, tagBASEELEMENT e) {
     out.type = WORD(e.nType);
     switch (e.nType) {
     case FIGURE_LINE:
-        out.P0 = CDPoint(e.start);
-        out.P3 = CDPoint(e.end);
+        out.P0 = CDPoint(BaseElePoint(e, 0));
+        out.P3 = CDPoint(BaseElePoint(e, 1));
         break;
     case FIGURE_ARC:
         out.direction = WORD(e.nDirection);
         [[fallthrough]];
     case FIGURE_ELLIPSE:
     case FIGURE_BEZIER:
-        out.P0 = CDPoint(e.start);
-        out.P1 = CDPoint(e.first);
-        out.P2 = CDPoint(e.second);
-        out.P3 = CDPoint(e.end);
+        out.P0 = CDPoint(BaseElePoint(e, 0));
+        out.P1 = CDPoint(BaseElePoint(e, 2));
+        out.P2 = CDPoint(BaseElePoint(e, 3));
+        out.P3 = CDPoint(BaseElePoint(e, 1));
         break;
     default:
         break;
@@ -111,7 +111,7 @@ void CGraphSet::GetEle(tagFIGURE& out, tagBASEELEMENT e) {
 void CGraphSet::GetEle(CFigureArray& out, tagBASEELEMENT e) {
     switch (e.nType) {
     case FIGURE_LINE:
-        out.Add(LineFigure(e.start, e.end));
+        out.Add(LineFigure(BaseElePoint(e, 0), BaseElePoint(e, 1)));
         break;
     case FIGURE_ELLIPSE: {
         CDPoint centre;
@@ -121,7 +121,8 @@ void CGraphSet::GetEle(CFigureArray& out, tagBASEELEMENT e) {
         break;
     }
     case FIGURE_ARC:
-        out.Add(ArcFigure(e.start, e.first, e.second, e.end, WORD(e.nDirection)));
+        out.Add(ArcFigure(BaseElePoint(e, 0), BaseElePoint(e, 2), BaseElePoint(e, 3), BaseElePoint(e, 1),
+                          WORD(e.nDirection)));
         break;
     case FIGURE_BEZIER: {
         CDPoint p[4];
@@ -137,7 +138,7 @@ void CGraphSet::GetEle(CFigureArray& out, tagBASEELEMENT e) {
 void CGraphSet::GetPureEle(CFigureArray& out, tagBASEELEMENT e) {
     switch (e.nType) {
     case FIGURE_LINE: {
-        const tagFIGURE f = LineFigure(e.start, e.end);
+        const tagFIGURE f = LineFigure(BaseElePoint(e, 0), BaseElePoint(e, 1));
         if (GetLineLength(f) > kLengthTolerance) out.Add(f);
         break;
     }
@@ -158,10 +159,10 @@ void CGraphSet::GetPureEle(CFigureArray& out, tagBASEELEMENT e) {
         // Arcs of the kernel run with growing angle; a direction of 0 runs the other way, so it
         // is asked from the end to the start and turned round.
         if (e.nDirection != 0) {
-            GetEArcCtrl(pieces, centre, a, b, angle, e.start, e.end);
+            GetEArcCtrl(pieces, centre, a, b, angle, BaseElePoint(e, 0), BaseElePoint(e, 1));
             AppendPieces(out, pieces, false);
         } else {
-            GetEArcCtrl(pieces, centre, a, b, angle, e.end, e.start);
+            GetEArcCtrl(pieces, centre, a, b, angle, BaseElePoint(e, 1), BaseElePoint(e, 0));
             AppendPieces(out, pieces, true);
         }
         break;

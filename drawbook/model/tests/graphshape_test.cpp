@@ -196,9 +196,9 @@ TEST(GraphPara, CountsWidthsAndTheKindsWithoutValues) {
     // An ellipse whose focus lies on its centre is a circle through the start point.
     tagBASEELEMENT e{};
     e.nType = FIGURE_ELLIPSE;
-    e.start = CDPoint(13, 4);
-    e.first = CDPoint(10, 0);
-    e.second = CDPoint(10, 0);
+    SetBaseElePoint(e, 0, CDPoint(13, 4));
+    SetBaseElePoint(e, 2, CDPoint(10, 0));
+    SetBaseElePoint(e, 3, CDPoint(10, 0));
     CDPoint centre;
     double a = 0, b = 0, angle = 1;
     s.GetEllipseParas(e, centre, a, b, angle);

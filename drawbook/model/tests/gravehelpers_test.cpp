@@ -99,7 +99,8 @@ TEST(GraveHelpers, CopyTakesEverythingButTheLeadFiguresAndOwnsItsPicture) {
     EXPECT_EQ(to.nPartFill, 1);
     EXPECT_EQ(to.nGraveType, 6);
     EXPECT_EQ(to.bEdited, 1);
-    EXPECT_EQ(to.style.dDepth, 0.8);
+    const double depth = to.style.dDepth;
+    EXPECT_EQ(depth, 0.8);
     EXPECT_TRUE(to.rcEle == from.rcEle);
     ASSERT_EQ(to.arrPoint.GetSize(), 2);
     EXPECT_EQ(to.arrPoint[1].z, -1);
