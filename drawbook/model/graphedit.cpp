@@ -223,7 +223,9 @@ void CGraphSet::DrawSingleEle(CDC* dc, CDrawOutput* out, CDRect& clipIn, int id)
     CRect screen = out->PPtoCP(outer);
     screen.InflateRect(2, 2);
     const int width = screen.Width(), height = screen.Height();
-    const bool plainScreen = !dc->IsPrinting() && !out->IsFillOut();
+    // The cache holds screen renderings; printing, filled output and the machine outputs (which
+    // leave out centre lines and cut lines) draw directly.
+    const bool plainScreen = !dc->IsPrinting() && !out->IsFillOut() && out->GetDrawStatus() == 0;
 
     bool drawSelf = true;
     if (plainScreen && m_arrGraph.ElementAt(id).bCached == 1) {
@@ -485,8 +487,11 @@ void CGraphSet::StretchEle(int id, CDPoint base, double sx, double sy) {
             textSet->StretchEle(int(texts[k]), base, sx, sy);
 }
 
-void CGraphSet::StretchEle(int id, CDRect& from, CDRect& to, int flag) {
+void CGraphSet::StretchEle(int id, CDRect& fromIn, CDRect& toIn, int flag) {
     if (!IsGraphExist(id) || (GetGraphStatus(id) & kGraphCutLine)) return;
+    CDRect from = fromIn, to = toIn;
+    from.NormalizeRect();
+    to.NormalizeRect();
     if (from.Width() < kTolerance || from.Height() < kTolerance) return;
     const double sx = to.Width() / from.Width(), sy = to.Height() / from.Height();
     if (sx < kTolerance || sy < kTolerance) return;
@@ -495,9 +500,12 @@ void CGraphSet::StretchEle(int id, CDRect& from, CDRect& to, int flag) {
     if (!g.pRings) return;
     g.pRings->Stretch(CDPoint(from.left, from.top), sx, sy);
     g.pRings->MoveGraph(to.left - from.left, to.top - from.top, 0);
-    CDRect rect = to;
+    // The stored rectangle goes the same way: to itself when from is the element's own
+    // rectangle, and its own part of to when from holds more (a group, an outline's owner).
+    CDRect& rect = m_arrRect.ElementAt(g.nRectIndex);
     rect.NormalizeRect();
-    m_arrRect.ElementAt(g.nRectIndex) = rect;
+    rect = CDRect(to.left + (rect.left - from.left) * sx, to.top + (rect.top - from.top) * sy,
+                  to.left + (rect.right - from.left) * sx, to.top + (rect.bottom - from.top) * sy);
     if (g.nOutline >= 0) StretchEle(g.nOutline, from, to, flag);
     CDWordArray texts;
     m_RelText.GetRelativeKeys(id, texts);

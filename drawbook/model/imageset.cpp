@@ -127,9 +127,23 @@ void CImageSet::StretchEle(int id, CDPoint base, double sx, double sy) {
     SetRect(image, rect);
 }
 
-void CImageSet::StretchEle(int id, CDRect&, CDRect& to, int) {
+void CImageSet::StretchEle(int id, CDRect& fromIn, CDRect& toIn, int) {
     if (!IsImageExist(id)) return;
-    SetRect(m_arrImage.ElementAt(id), to);
+    CDRect from = fromIn, to = toIn;
+    from.NormalizeRect();
+    to.NormalizeRect();
+    tagIMAGEELEMENT& image = m_arrImage.ElementAt(id);
+    // The image's own part of to: to itself when from is the image's rectangle (a from without
+    // extent gives to).
+    CDRect rect = to;
+    if (from.Width() >= 0.00001 && from.Height() >= 0.00001) {
+        const double sx = to.Width() / from.Width(), sy = to.Height() / from.Height();
+        CDRect old = m_arrRect.GetAt(image.nRectIndex);
+        old.NormalizeRect();
+        rect = CDRect(to.left + (old.left - from.left) * sx, to.top + (old.top - from.top) * sy,
+                      to.left + (old.right - from.left) * sx, to.top + (old.bottom - from.top) * sy);
+    }
+    SetRect(image, rect);
 }
 
 int CImageSet::CopyEleToDest(CDrawBook* dest, int id, int page, int withPage) {

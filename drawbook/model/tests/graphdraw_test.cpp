@@ -369,6 +369,24 @@ TEST(GraphEdit, StretchesKeepTheBaseAndRefuseFactorsThatCannotBeUndone) {
     const CDRect real = rings.GetOutRect();
     EXPECT_NEAR(real.left, 100, 1e-4);
     EXPECT_NEAR(real.bottom, 130, 1e-4);
+    // Stretched as a member of a group, and with its outline, each stored rectangle stays the
+    // extent of its own rings.
+    tagELEATTRIBUTE thick{0, 0, 2};
+    CDPoint a(0, 0), b(10, 10);
+    const int owner = s->AddRectangle(0, a, b, 0, &thick);
+    const int outline = s->GetGraphOutline(owner);
+    ASSERT_GE(outline, 0);
+    CDRect group(-5, -5, 20, 20), wider(-10, -5, 40, 20);
+    s->StretchEle(owner, group, wider, 0);
+    for (int e : {owner, outline}) {
+        CRingArray r;
+        s->GetGraphRing(r, e);
+        const CDRect want = r.GetOutRect(), got = s->GetGraphRect(e);
+        EXPECT_NEAR(got.left, want.left, 1e-4) << e;
+        EXPECT_NEAR(got.right, want.right, 1e-4) << e;
+        EXPECT_NEAR(got.top, want.top, 1e-4) << e;
+        EXPECT_NEAR(got.bottom, want.bottom, 1e-4) << e;
+    }
 }
 
 TEST(GraphEdit, OverlapRemovalMakesANewElementBesideTheOld) {

@@ -241,6 +241,12 @@ TEST(ImageSet, MovesAndStretchesChangeOnlyTheRectangle) {
     CDRect from, to(1, 2, 3, 4);
     set->StretchEle(id, from, to, 7);
     EXPECT_TRUE(set->GetEleRectOut(id) == to);
+    // Stretched as part of a larger rectangle, the image keeps its own part of it.
+    CDRect group(1, 2, 11, 22), target(0, 0, 20, 10);
+    set->StretchEle(id, group, target, 0);
+    EXPECT_TRUE(set->GetEleRectOut(id) == CDRect(0, 0, 4, 1));
+    set->StretchEle(id, target, group, 0);
+    EXPECT_TRUE(set->GetEleRectOut(id) == to);
     CMatric m;
     EXPECT_EQ(set->Trans2DimSelected(id, &m), id);
     EXPECT_TRUE(set->GetEleRectOut(id) == to);
