@@ -85,8 +85,12 @@ void BuildPage(CDrawBook& d, std::vector<int>& rings) {
     d.AddAnEle(set, s->AddStar(0, k, v, 5, &thick, 15), 0);
     CDPoint m(400, 280), p(450, 280), q(360, 270);
     d.AddAnEle(set, s->AddArc(0, m, 40, 25, 0, p, q, 8, 1, &thin), 0);
-    for (int i = 0; i < 500; ++i)
-        rings.push_back(AddRingEle(d, 4 + (i % 25) * 12.5, 4 + (i / 25) * 15.25, 9.5, 11, i % 5));
+    for (int i = 0; i < 500; ++i) {
+        const double x = 4 + (i % 25) * 12.5, y = 4 + (i / 25) * 15.25;
+        rings.push_back(AddRingEle(d, x, y, 9.5, 11, i % 5));
+        // Every seventh element has its hole filled in a colour of its own.
+        if (i % 7 == 0) s->ChangeElePartFill(d.GetEleTypeID(rings.back()), CDPoint(x + 3.5, y + 4), 4);
+    }
 }
 
 TEST(GraphCache, CachedPageEqualsTheDirectlyDrawnPageBeforeAndAfterZoomAndMove) {
@@ -120,6 +124,10 @@ TEST(GraphCache, CachedPageEqualsTheDirectlyDrawnPageBeforeAndAfterZoomAndMove) 
         return n;
     };
 
+    int partFilled = 0;
+    for (int id : rings)
+        partFilled += s->NeedCancelPartFill(d.GetEleTypeID(id));
+    EXPECT_EQ(partFilled, 72);
     compare("first draw fills the cache");
     EXPECT_EQ(cachedCount(), 500);
     compare("second draw copies from the cache");
