@@ -4,12 +4,12 @@
 // line covers, linked from its owner, never written to a document and rebuilt with its owner.
 #pragma once
 
+#include <climits>
+
 #include "drawbook/model/baseset.h"
 #include "drawbook/model/elerecords.h"
 #include "drawbook/model/graphpara.h"
 #include "drawbook/text/bitmapbuff.h"
-#include <climits>
-
 #include "platform/base/collections.h"
 #include "ringcore/model/corresponding.h"
 #include "ringcore/model/structcollect.h"
@@ -146,7 +146,7 @@ private:
     void DropCache(int id);
     // The text set, null when the drawing has none.
     CBaseSet* TextSet() const;
-    // A new element of the rings entered on the element's page and journalled as an addition.
+    // A new element of the rings, entered on the page of element id.
     int AddDerivedEle(int id, CRingArray& rings, tagELEATTRIBUTE& attr);
 
     // Common tail of the shape adders: record, rings from fill, page and outline-owner entries.
