@@ -16,6 +16,11 @@ constexpr int kStyleMode = 176;       // nBWMode
 constexpr int kStyleDivisor = 180;    // nBWDivisor
 constexpr int kStyleLevel = 184;      // nBWLevel
 
+// The largest picture a document makes again for a record (64 Mi pixels: 8 MB at one bit per
+// pixel). A record that asks for more, from values read with the document, gets no picture
+// rather than holding up the reading for minutes.
+constexpr double kMaxRemadePixels = double(1 << 26);
+
 int StyleWord(const tagGRAVEKNIFESTYLE& style, int offset) {
     int32_t v;
     std::memcpy(&v, reinterpret_cast<const BYTE*>(&style) + offset, 4);
@@ -42,6 +47,9 @@ HDIB CDrawBook::MakeGraveImage(int id, const tagGRAVEKNIFESTYLE& style) {
     CBaseSet* set = IsEleRecord(id) ? GetRelBaseSet(id) : nullptr;
     if (!set || set->GetSetType() != kSetImage) return nullptr;
     auto* images = static_cast<CImageSet*>(set);
+    const CDRect rect = images->GetEleRectOut(GetEleTypeID(id));
+    const double dots = StyleWord(style, kStyleResolution) / 25.4;
+    if (!(rect.Width() * dots * rect.Height() * dots <= kMaxRemadePixels)) return nullptr;
     HDIB shown =
         images->PrepareBWImage(GetEleTypeID(id), StyleWord(style, kStyleMode),
                                StyleWord(style, kStyleResolution), StyleWord(style, kStyleLevel),

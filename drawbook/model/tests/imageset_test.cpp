@@ -311,6 +311,21 @@ TEST(ImageGrave, RecordPicturesAreMadeAgainOnReadingAndOwnedByTheirRecords) {
     back.GetGraveManager().RemoveGraveData(id);
     EXPECT_EQ(GlobalSize(made), 0u);
     EXPECT_EQ(BlockBytes(own), BlockBytes(shown));
+
+    // A picture beyond 64 Mi pixels is not made again from a document's values: 203.2 mm
+    // square is 8,192 pixels a side at 1024 dpi, and a little more at 1025.
+    CDrawBook big;
+    const int wide = AddImageEle(big, Quadrants(8), CDRect(0, 0, 203.2, 203.2));
+    tagGRAVEKNIFESTYLE style{};
+    style.nFlattenCurves = 5;
+    style.nFillOption = 1;
+    style.nDotsPerInch = 1025;
+    EXPECT_EQ(big.MakeGraveImage(wide, style), nullptr);
+    style.nDotsPerInch = 127;
+    HDIB fits = big.MakeGraveImage(wide, style);
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(PictureWidth(fits), 1016u);
+    GlobalFree(fits);
 }
 
 } // namespace
