@@ -1,7 +1,10 @@
 // The drawing container: life, sets, element records, groups, locks and colours.
 #include "drawbook/model/drawbook.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "drawbook/model/graphset.h"
 #include "drawbook/model/settings.h"
@@ -72,8 +75,12 @@ int CDrawBook::GetGraphSetIndex() {
 
 CBaseSet* CDrawBook::GetSetOfType(int type, int& position) {
     position = -1;
+    if (type == kSetImage) {
+        position = GetImageSetIndex();
+        return GetBaseSet(position);
+    }
     if (type != kSetGraph) {
-        // Text, image and table sets come with their own kinds; a body that holds one cannot
+        // Text and table sets come with their own kinds; a body that holds one cannot
         // be read past it yet.
         return nullptr;
     }
@@ -169,18 +176,16 @@ int CDrawBook::IsEleExist(int id, int page) const {
 }
 
 int CDrawBook::GetAllEleID(CWordArray& out, int page) const {
-    CCorrespondingCollect byLayer;
-    byLayer.Initialize(16);
-    int highest = 0;
+    // Layer by layer, each in page-list order: a stable sort by layer. The page list holds each
+    // id once, so no look-up per id is needed (a page of many elements stays linear).
+    std::vector<std::pair<int, WORD>> ids;
     for (int node = m_PageIndex.GetFirstKeyPos(page); node; node = m_PageIndex.GetNextKeyPos(node)) {
         const int id = m_PageIndex.GetNextKey(node);
-        const int layer = m_arrCombineEle.ElementAt(id).nLayer;
-        if (layer > highest) highest = layer;
-        byLayer.AddAnKey(layer, id);
+        ids.emplace_back(m_arrCombineEle.ElementAt(id).nLayer, WORD(id));
     }
-    for (int layer = 0; layer <= highest; ++layer)
-        for (int node = byLayer.GetFirstKeyPos(layer); node; node = byLayer.GetNextKeyPos(node))
-            out.Add(WORD(byLayer.GetNextKey(node)));
+    std::stable_sort(ids.begin(), ids.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& e : ids)
+        if (e.first >= 0) out.Add(e.second);
     return int(out.GetSize());
 }
 

@@ -18,6 +18,7 @@
 class CArchive;
 class CFile;
 class CGraphSet;
+class CImageSet;
 class CUndoRedo;
 
 class CDrawBook {
@@ -58,6 +59,13 @@ public:
     int GetGraphSetIndex();
     int GetBaseSetNumber() const { return int(m_arrBaseSet.GetSize()); }
     CBaseSet* GetBaseSet(int position) const;
+    // The image set, made on first use (null when it cannot be), and its position.
+    CImageSet* GetImageSet();
+    int GetImageSetIndex();
+    // A picture of the element's engraving record as the style converts it: a black-and-white
+    // version of the image element, copied for the record, which owns it. Null for an element
+    // that is not an image or a picture that cannot be made.
+    HDIB MakeGraveImage(int id, const tagGRAVEKNIFESTYLE& style);
     // The first set of the type, null when there is none.
     CBaseSet* FindSet(int type) const;
     int GetDrawBookIndex(int id) const;
@@ -160,6 +168,8 @@ private:
     // The set of a body's set type, created when missing; null for a kind not built here.
     CBaseSet* GetSetOfType(int type, int& position);
     int NewRecord(int set, int index, int page, bool onPage);
+    // Reads and drops the engraving data that follows a set body that made no element.
+    void SkipGraveData(CArchive& ar);
 
     // DXF block table.
     CStringArray m_arrBlockName;

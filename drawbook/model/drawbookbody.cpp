@@ -287,6 +287,7 @@ int CDrawBook::ReadOneEle(CArchive& ar, int page, bool onPage, int* prevGroup, i
         if (!set) throw CBodyEnd{}; // a kind whose body this drawing cannot read yet
     }
     int index = -1;
+    DWORD setBytes = 0;
     auto finish = [&]() -> int {
         if (index < 0) return -1;
         if (m_arrCombineEle.GetNewPos() > 65535) {
@@ -323,7 +324,7 @@ int CDrawBook::ReadOneEle(CArchive& ar, int page, bool onPage, int* prevGroup, i
     };
     if (set) {
         try {
-            set->ReadEle(ar, index);
+            setBytes = set->ReadEle(ar, index);
         } catch (CBodyEnd&) {
             finish(); // an element read whole before its texts stays
             throw;
@@ -331,7 +332,13 @@ int CDrawBook::ReadOneEle(CArchive& ar, int page, bool onPage, int* prevGroup, i
     }
     const int id = finish();
     bytes = Consumed(ar, before);
-    if (id < 0) return -1;
+    if (id < 0) {
+        // A set body that made no element (a picture that failed its check) is still followed
+        // by its engraving data whenever it is longer than 4 bytes.
+        if (v >= 101 && setBytes > 4) SkipGraveData(ar);
+        bytes = Consumed(ar, before);
+        return -1;
+    }
     if (v >= 101) m_GraveManager.ReadGraveDataFromFile(ar, id, v);
     if (v >= 105 && (flags & kEleBorder)) m_nBorderID = id;
     bytes = Consumed(ar, before);

@@ -1,6 +1,7 @@
 // Transforms, outline export and copies of a drawing's elements.
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "imagekit/dibinfo.h"
 #include "ringcore/model/ringarray.h"
 
 void CDrawBook::Trans2DimSelected(CMatric* matrix, int copy, int page) {
@@ -65,8 +66,8 @@ void CDrawBook::WriteDXF(CFile& file, int page) {
     }
 }
 
-// A copy of an engraving record for another element: everything but the id, the element and the
-// image, which belongs to the element it was made from.
+// A copy of an engraving record for another element: everything but the id and the element; the
+// copy gets a picture of its own.
 static tagGRAVEDATA* CopyGraveRecord(const tagGRAVEDATA& src) {
     auto* d = new tagGRAVEDATA;
     d->nKnifeIndex = src.nKnifeIndex;
@@ -74,6 +75,7 @@ static tagGRAVEDATA* CopyGraveRecord(const tagGRAVEDATA& src) {
     d->nGraveType = src.nGraveType;
     d->bEdited = src.bEdited;
     d->style = src.style;
+    d->hBWImage = src.hBWImage ? CopyHandle(src.hBWImage) : nullptr;
     d->rcEle = src.rcEle;
     d->arrPoint.Copy(src.arrPoint);
     d->arrPointCount.Copy(src.arrPointCount);

@@ -1,59 +1,541 @@
-// The graph set's answers to the drawing's per-element requests: extent, drawing, moves,
-// transforms, copies and outline rings.
+// The graph set's answers to the drawing's per-element requests: drawing with the image cache,
+// extent, hit tests and snaps, moves, stretches, transforms, copies, outline rings, overlap
+// removal, split positions, colours and part fills. Geometry and colour changes reach the
+// element's outline element and the texts laid along it.
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "geombase/distance.h"
+#include "geombase/lines.h"
+#include "geombase/outline.h"
+#include "platform/gdi/dc.h"
+#include "ringcore/boolean/ringnesting.h"
+#include "ringcore/boolean/ringunion.h"
+#include "ringcore/boolean/selfcross.h"
 #include "ringcore/model/drawoutput.h"
+#include "ringcore/model/figure.h"
+#include "ringcore/model/figureparts.h"
 #include "ringcore/model/ringarray.h"
+
+namespace {
+
+constexpr double kTolerance = 0.00001;
+// Elements whose screen rectangle exceeds this in both directions are drawn directly.
+constexpr int kCacheLimit = 128;
+
+// Fill attributes of rings by value. The ring set's own members for these come with the ring
+// model's fill attributes; these give the same answers for the drawing.
+namespace ringattr {
+
+// The distinct words in ring order; a single non-zero word is followed by 0. 0 (values left as
+// they were) when the set has no words.
+int TypeArray(const CRingArray& rings, CWordArray& values) {
+    const INT_PTR n = rings.m_ringAttr.GetSize();
+    if (n == 0) return 0;
+    values.RemoveAll();
+    values.SetSize(0, 8);
+    for (INT_PTR i = 0; i < n; ++i) {
+        const WORD w = rings.m_ringAttr[i];
+        bool seen = false;
+        for (INT_PTR k = 0; k < values.GetSize() && !seen; ++k)
+            seen = values[k] == w;
+        if (!seen) values.Add(w);
+    }
+    if (values.GetSize() == 1 && values[0] != 0) {
+        values.Add(0);
+        return 1;
+    }
+    return int(values.GetSize());
+}
+
+// The rings of the word, each keeping it.
+void SmplRing(const CRingArray& rings, CRingArray& out, int value) {
+    CFigureArray figures;
+    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
+        if (rings.GetRingAttr(i) != (value & 0xFFFF)) continue;
+        rings.GetRing(figures, i);
+        const int before = out.GetRingNumbers();
+        out.AddNewRing(figures);
+        if (out.GetRingNumbers() > before) out.SetRingAttr(out.GetRingNumbers() - 1, value);
+    }
+}
+
+// The rings of the word with the rings directly inside them (unless the ring itself lies
+// directly inside one of the same word); nothing for an open set.
+void AllRing(CRingArray& rings, CRingArray& out, int value) {
+    if (!rings.IsClose()) return;
+    const int n = rings.GetRingNumbers();
+    std::vector<int> parent(size_t(n) + 1, -1);
+    CWordArray depth;
+    GetPropInOut(rings, depth, parent.data());
+    const int w = value & 0xFFFF;
+    std::vector<int> selected;
+    for (int i = 0; i < n; ++i)
+        if (rings.GetRingAttr(i) == w) selected.push_back(i);
+    const size_t own = selected.size();
+    for (size_t s = 0; s < own; ++s) {
+        const int ring = selected[s];
+        if (parent[size_t(ring)] >= 0 && rings.GetRingAttr(parent[size_t(ring)]) == w) continue;
+        for (int j = 0; j < n; ++j)
+            if (parent[size_t(j)] == ring) selected.push_back(j);
+    }
+    std::vector<char> taken(size_t(n), 0);
+    CFigureArray figures;
+    for (const int ring : selected) {
+        if (taken[size_t(ring)]) continue;
+        taken[size_t(ring)] = 1;
+        rings.GetRing(figures, ring);
+        out.AddNewRing(figures);
+    }
+}
+
+// Gives the word to the innermost rings holding the point: 1, or 0 when none holds it.
+int SetAt(CRingArray& rings, int value, const CDPoint& point) {
+    std::vector<int> hits;
+    CFigureArray figures;
+    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
+        rings.GetRing(figures, i);
+        CDRect box = figures.GetOutRect();
+        box.InflateRect(kTolerance, kTolerance);
+        if (figures.GetSizes() == 0 || !box.PtInRect(point)) continue;
+        CRingArray alone;
+        alone.CRingArray::AddNewRing(figures);
+        if (alone.IsPointInIt(point)) hits.push_back(i);
+    }
+    if (hits.empty()) return 0;
+    if (hits.size() == 1) {
+        rings.SetRingAttr(hits[0], value);
+        return 1;
+    }
+    CRingArray work;
+    for (const int i : hits) {
+        rings.GetRing(figures, i);
+        work.CRingArray::AddNewRing(figures);
+    }
+    const int m = work.GetRingNumbers();
+    std::vector<int> parent(size_t(m) + 1, -1);
+    CWordArray depth;
+    GetPropInOut(work, depth, parent.data());
+    for (int k = 0; k < m; ++k)
+        if (std::find(parent.begin(), parent.begin() + m, k) == parent.begin() + m)
+            rings.SetRingAttr(hits[size_t(k)], value);
+    return 1;
+}
+
+void ChangeBase(CRingArray& rings, int value) {
+    for (INT_PTR i = 0; i < rings.m_ringAttr.GetSize(); ++i)
+        if (rings.m_ringAttr[i] == 0) rings.m_ringAttr[i] = WORD(value & 0xFFFF);
+}
+
+// The smallest distance to a figure and its ring; the first of equal distances wins.
+double MinDist(const CRingArray& rings, CDPoint point, int& ring) {
+    double best = 10000.0;
+    bool any = false;
+    for (int r = 0; r < rings.GetRingNumbers(); ++r)
+        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
+            tagFIGURE f = rings.GetFigure(r, k);
+            CDPoint nearest;
+            const double d = GetDistPtToFigure(point, f, nearest);
+            if (!any || d < best) {
+                best = d;
+                ring = r;
+                any = true;
+            }
+        }
+    return best;
+}
+
+} // namespace ringattr
+
+// Snaps x and y of point independently onto the candidates of one figure; found collects bit 1
+// (x snapped) and bit 2 (y snapped).
+void GetFigureHintPoint(CDPoint& point, tagFIGURE figure, double tolerance, unsigned long what, int& found) {
+    auto offer = [&](const CDPoint& q) {
+        if (!(found & 1) && std::fabs(point.x - q.x) < tolerance) {
+            point.x = q.x;
+            found |= 1;
+        }
+        if (!(found & 2) && std::fabs(point.y - q.y) < tolerance) {
+            point.y = q.y;
+            found |= 2;
+        }
+    };
+    const bool round = figure.type == FIGURE_ELLIPSE || figure.type == FIGURE_ARC;
+    if (what & 4) {
+        offer(figure.P0);
+        offer(figure.P3);
+    }
+    if (what & 8) offer(GetMiddlePoint(figure));
+    if (round && (what & 16)) offer(figure.P1);
+    if (round && (what & 32)) {
+        const CDPoint centre = figure.P1, focus = figure.P2, start = figure.P0;
+        const double d = std::hypot(focus.x - centre.x, focus.y - centre.y);
+        const double angle = CDPoint(focus.x - centre.x, focus.y - centre.y).GetAngle();
+        const double a = (std::hypot(start.x - (2 * centre.x - focus.x), start.y - (2 * centre.y - focus.y)) +
+                          std::hypot(start.x - focus.x, start.y - focus.y)) /
+                         2;
+        const double b = std::sqrt(std::fabs(a * a - d * d));
+        CDPoint ends[4];
+        GetEllipseBorderPoint(ends, centre, a, b, angle);
+        for (const CDPoint& q : ends)
+            offer(q);
+    }
+}
+
+} // namespace
+
+CBaseSet* CGraphSet::TextSet() const {
+    return m_pDrawBook ? m_pDrawBook->FindSet(kSetText) : nullptr;
+}
+
+void CGraphSet::DropCache(int id) {
+    if (!IsGraphExist(id)) return;
+    tagGRAPH& g = m_arrGraph.ElementAt(id);
+    if (g.bCached != 1) return;
+    m_BmpBuff.RemoveBmp(id, CRect(g.rcCache[0], g.rcCache[1], g.rcCache[2], g.rcCache[3]));
+    g.bCached = 0;
+    m_NoRoom = CSize(INT_MAX, INT_MAX);
+}
 
 CDRect CGraphSet::GetEleRectOut(int id) {
     if (!IsGraphExist(id)) return CDRect();
     CDRect rect = GetGraphRect(id);
     const int outline = GetGraphOutline(id);
     if (IsGraphExist(outline)) rect |= GetGraphRect(outline);
+    CDWordArray texts;
+    m_RelText.GetRelativeKeys(id, texts);
+    if (CBaseSet* textSet = TextSet())
+        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
+            rect |= textSet->GetEleRectOut(int(texts[k]));
     return rect;
 }
 
-void CGraphSet::DrawSingleEle(CDC* dc, CDrawOutput* output, CDRect& clip, int id) {
-    if (!IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings) return;
+void CGraphSet::DrawSingleEle(CDC* dc, CDrawOutput* out, CDRect& clipIn, int id) {
+    if (!IsGraphExist(id) || !dc || !out) return;
+    CDRect clip = clipIn;
     CDRect meet;
-    if (!meet.IntersectRect(GetEleRectOut(id), clip)) return;
-    output->DrawRing(dc, clip, *m_arrGraph.ElementAt(id).pRings);
-    output->DrawOut(dc);
+    const CDRect outer = GetEleRectOut(id);
+    if (!meet.IntersectRect(outer, clip)) return;
+    CRect screen = out->PPtoCP(outer);
+    screen.InflateRect(2, 2);
+    const int width = screen.Width(), height = screen.Height();
+    // The cache holds screen renderings; printing, filled output and the machine outputs (which
+    // leave out centre lines and cut lines) draw directly.
+    const bool plainScreen = !dc->IsPrinting() && !out->IsFillOut() && out->GetDrawStatus() == 0;
+
+    bool drawSelf = true;
+    if (plainScreen && m_arrGraph.ElementAt(id).bCached == 1) {
+        const tagGRAPH& g = m_arrGraph.ElementAt(id);
+        if (g.rcCache[2] - g.rcCache[0] == width && g.rcCache[3] - g.rcCache[1] == height) {
+            CDC mem;
+            if (mem.CreateCompatibleDC(dc)) {
+                CBitmap* old = mem.SelectObject(m_BmpBuff.GetBitmap());
+                dc->BitBlt(screen.left, screen.top, width, height, &mem, g.rcCache[0], g.rcCache[1], SRCAND);
+                mem.SelectObject(old);
+                drawSelf = false;
+            }
+        } else {
+            DropCache(id);
+        }
+    }
+
+    if (drawSelf) {
+        tagGRAPH& g = m_arrGraph.ElementAt(id);
+        CDC mem;
+        CDC* target = dc;
+        CBitmap* oldBitmap = nullptr;
+        CRect cell;
+        bool cached = false;
+        if (plainScreen && g.nType == 14 && !(width > kCacheLimit && height > kCacheLimit)) {
+            m_BmpBuff.CreateBmp(dc);
+            CRect place;
+            const bool room = width < m_NoRoom.cx || height < m_NoRoom.cy;
+            const bool found =
+                room && m_BmpBuff.GetBitmap() && m_BmpBuff.GetSuitableBmpRect(place, CSize(width, height));
+            if (room && !found && m_BmpBuff.GetBitmap()) m_NoRoom = CSize(width, height);
+            if (found && mem.CreateCompatibleDC(dc)) {
+                oldBitmap = mem.SelectObject(m_BmpBuff.GetBitmap());
+                cell =
+                    CRect(place.left * CBitmapBuff::kCell, place.top * CBitmapBuff::kCell,
+                          place.left * CBitmapBuff::kCell + width, place.top * CBitmapBuff::kCell + height);
+                m_BmpBuff.SetSuitableBmp(id, cell);
+                mem.PatBlt(cell.left, cell.top, width, height, WHITENESS);
+                g.bCached = 1;
+                g.rcCache[0] = cell.left;
+                g.rcCache[1] = cell.top;
+                g.rcCache[2] = cell.right;
+                g.rcCache[3] = cell.bottom;
+                clip = out->CPtoPP(screen);
+                clip.NormalizeRect();
+                clip.InflateRect(1.0, 1.0);
+                mem.SetViewportOrg(cell.left - screen.left, cell.top - screen.top);
+                target = &mem;
+                cached = true;
+            }
+        }
+
+        const tagELEATTRIBUTE attr = GetEleAttr(id);
+        const COLORREF colour = m_pDrawBook ? m_pDrawBook->GetRGBColor(attr.colorIndex) : 0;
+        const int status = g.nStatus;
+        const bool machine = out->GetDrawStatus() != 0;
+        CPen pen;
+        CBrush brush;
+        bool draw = true;
+        bool stockBrush = false;
+        if (status & (kGraphOwner | kGraphCutLine | kGraphMarked)) {
+            draw = !machine && !out->IsFillOut();
+            const COLORREF c = (status & kGraphOwner)     ? colour
+                               : (status & kGraphCutLine) ? RGB(255, 0, 0)
+                                                          : RGB(0, 0, 0);
+            pen.CreatePen(PS_DASHDOT, 1, c);
+            stockBrush = true;
+        } else {
+            pen.CreatePen(PS_SOLID, 1, colour);
+            brush.CreateSolidBrush(colour);
+        }
+        if (draw && g.pRings) {
+            CPen* oldPen = target->SelectObject(&pen);
+            CGdiObject* oldBrush = stockBrush ? target->SelectStockObject(NULL_BRUSH)
+                                              : static_cast<CGdiObject*>(target->SelectObject(&brush));
+            CRingArray& rings = *g.pRings;
+            CWordArray words;
+            ringattr::TypeArray(rings, words);
+            if (words.GetSize() <= 1) {
+                out->DrawRing(target, clip, rings);
+                out->DrawOut(target);
+            } else {
+                for (INT_PTR k = 0; k < words.GetSize(); ++k) {
+                    CRingArray part;
+                    if (out->IsFillOut())
+                        ringattr::AllRing(rings, part, words[k]);
+                    else
+                        ringattr::SmplRing(rings, part, words[k]);
+                    const COLORREF c = m_pDrawBook ? m_pDrawBook->GetRGBColor(words[k]) : 0;
+                    CPen partPen(PS_SOLID, 1, c);
+                    CBrush partBrush(c);
+                    CPen* p = target->SelectObject(&partPen);
+                    CBrush* b = target->SelectObject(&partBrush);
+                    out->DrawRing(target, clip, part);
+                    out->DrawOut(target);
+                    target->SelectObject(p);
+                    target->SelectObject(b);
+                }
+            }
+            target->SelectObject(oldPen);
+            target->SelectObject(oldBrush);
+        }
+        if (cached) {
+            mem.SetViewportOrg(0, 0);
+            dc->BitBlt(screen.left, screen.top, width, height, &mem, cell.left, cell.top, SRCAND);
+            mem.SelectObject(oldBitmap);
+        }
+    }
+
+    const int outline = GetGraphOutline(id);
+    if (IsGraphExist(outline)) DrawSingleEle(dc, out, clip, outline);
+    CDWordArray texts;
+    m_RelText.GetRelativeKeys(id, texts);
+    if (CBaseSet* textSet = TextSet())
+        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
+            textSet->DrawSingleEle(dc, out, clip, int(texts[k]));
 }
 
+// --- hit tests, distances and snaps ---
+
 int CGraphSet::IsPointOnIt(CDPoint point, double tolerance, int id) {
-    if (!IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings) return 0;
-    const CRingArray& rings = *m_arrGraph.ElementAt(id).pRings;
-    if (rings.IsPtOnIt(point, tolerance)) return 1;
-    return rings.IsClose() && rings.IsPointInIt(point) ? 1 : 0;
+    if (!IsGraphExist(id) || (GetGraphStatus(id) & kGraphOutline)) return 0;
+    CDRect rect = GetGraphRect(id);
+    rect.NormalizeRect();
+    if (!rect.PtInRect(point)) return 0;
+    int ring = 0;
+    return GetMinGraphPtDist(point, id, ring) < tolerance ? 1 : 0;
 }
+
+double CGraphSet::GetMinGraphPtDist(CDPoint point, int id, int& ring) {
+    if (!IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings) return 10000.0;
+    return ringattr::MinDist(*m_arrGraph.ElementAt(id).pRings, point, ring);
+}
+
+double CGraphSet::GetDistPtEle(CDPoint& point, tagBASEELEMENT& e) {
+    CDPoint nearest;
+    switch (e.nType) {
+    case FIGURE_LINE:
+        return GetDistPtToDefineLine(point, BaseElePoint(e, 0), BaseElePoint(e, 1), nearest);
+    case FIGURE_ELLIPSE: {
+        CDPoint centre;
+        double a, b, angle;
+        GetEllipseParas(e, centre, a, b, angle);
+        return GetDistPtToEllipse(point, centre, a, b, angle, nearest);
+    }
+    case FIGURE_ARC: {
+        CDPoint centre;
+        double a, b, angle;
+        GetEllipseParas(e, centre, a, b, angle);
+        return e.nDirection ? GetDistPtToEllipseArc(point, centre, a, b, angle, BaseElePoint(e, 0),
+                                                    BaseElePoint(e, 1), nearest)
+                            : GetDistPtToEllipseArc(point, centre, a, b, angle, BaseElePoint(e, 1),
+                                                    BaseElePoint(e, 0), nearest);
+    }
+    case FIGURE_BEZIER: {
+        CDPoint p[4];
+        GetBezierParas(e, p);
+        return GetDistPtToSpline(point, p, nearest);
+    }
+    default:
+        return 10000.0;
+    }
+}
+
+void CGraphSet::GetNearHintPoint(CDPoint& point, int id, double tolerance, unsigned long what, int& found) {
+    if (!IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings || m_arrGraph.ElementAt(id).nType >= 14) return;
+    const CRingArray& rings = *m_arrGraph.ElementAt(id).pRings;
+    for (int r = 0; r < rings.GetRingNumbers(); ++r)
+        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
+            GetFigureHintPoint(point, rings.GetFigure(r, k), tolerance, what, found);
+            if (found == 3) return;
+        }
+}
+
+// --- colours and part fills ---
 
 void CGraphSet::ChangeSelColorIndex(int id, int colour) {
     if (!IsGraphExist(id)) return;
+    tagGRAPH& g = m_arrGraph.ElementAt(id);
+    if (g.pRings) {
+        CWordArray words;
+        ringattr::TypeArray(*g.pRings, words);
+        if (words.GetSize() <= 1) g.pRings->SetInitRingAttr(0);
+    }
     tagELEATTRIBUTE attr = GetEleAttr(id);
     if (attr.colorIndex == colour) return;
     attr.colorIndex = colour;
-    tagGRAPH& g = m_arrGraph.ElementAt(id);
     g.nAttrIndex = AddEleAttribute(&attr);
-    g.bCached = 0;
+    DropCache(id);
     if (g.nOutline >= 0) ChangeSelColorIndex(g.nOutline, colour);
+    CDWordArray texts;
+    m_RelText.GetRelativeKeys(id, texts);
+    if (CBaseSet* textSet = TextSet())
+        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
+            textSet->ChangeSelColorIndex(int(texts[k]), colour);
+}
+
+int CGraphSet::ChangeElePartFill(int id, CDPoint point, int colour) {
+    if (!IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings) return 0;
+    CRingArray& rings = *m_arrGraph.ElementAt(id).pRings;
+    CWordArray words;
+    ringattr::TypeArray(rings, words);
+    if (words.GetSize() == 0)
+        ringattr::ChangeBase(rings, 0);
+    else if (words.GetSize() == 1 && words[0] == 0)
+        ringattr::ChangeBase(rings, GetEleAttr(id).colorIndex);
+    const int done = ringattr::SetAt(rings, colour, point);
+    if (done) DropCache(id);
+    return done;
+}
+
+int CGraphSet::NeedCancelPartFill(int id) {
+    if (id < 0 || id >= m_arrGraph.GetSizes() || !IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings)
+        return 0;
+    CWordArray words;
+    ringattr::TypeArray(*m_arrGraph.ElementAt(id).pRings, words);
+    return words.GetSize() > 1 ? 1 : 0;
+}
+
+int CGraphSet::CancelPartFill(int id) {
+    if (!NeedCancelPartFill(id)) return 0;
+    m_arrGraph.ElementAt(id).pRings->SetInitRingAttr(0);
+    DropCache(id);
+    return 1;
+}
+
+// --- moves, stretches and transforms ---
+
+void CGraphSet::MoveEle(int id, CDPoint offset) {
+    if (!IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings) return;
+    tagGRAPH& g = m_arrGraph.ElementAt(id);
+    g.pRings->MoveGraph(offset.x, offset.y, (g.nStatus & kGraphCutLine) ? 1 : 0);
+    m_arrRect.ElementAt(g.nRectIndex).OffsetRect(offset.x, offset.y);
+    DropCache(id);
+    if (g.nOutline >= 0) MoveEle(g.nOutline, offset);
+    CDWordArray texts;
+    m_RelText.GetRelativeKeys(id, texts);
+    if (CBaseSet* textSet = TextSet())
+        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
+            textSet->MoveEle(int(texts[k]), offset);
+}
+
+void CGraphSet::StretchEle(int id, CDPoint base, double sx, double sy) {
+    if (!IsGraphExist(id) || (GetGraphStatus(id) & kGraphCutLine)) return;
+    // A factor that cannot be undone leaves the element as it is.
+    if (std::fabs(sx) < kTolerance || std::fabs(sy) < kTolerance) return;
+    DropCache(id);
+    tagGRAPH& g = m_arrGraph.ElementAt(id);
+    if (!g.pRings) return;
+    g.pRings->Stretch(base, sx, sy);
+    CDRect rect = g.pRings->GetOutRect();
+    rect.NormalizeRect();
+    m_arrRect.ElementAt(g.nRectIndex) = rect;
+    if (g.nOutline >= 0) StretchEle(g.nOutline, base, sx, sy);
+    CDWordArray texts;
+    m_RelText.GetRelativeKeys(id, texts);
+    if (CBaseSet* textSet = TextSet())
+        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
+            textSet->StretchEle(int(texts[k]), base, sx, sy);
+}
+
+void CGraphSet::StretchEle(int id, CDRect& fromIn, CDRect& toIn, int flag) {
+    if (!IsGraphExist(id) || (GetGraphStatus(id) & kGraphCutLine)) return;
+    CDRect from = fromIn, to = toIn;
+    from.NormalizeRect();
+    to.NormalizeRect();
+    if (from.Width() < kTolerance || from.Height() < kTolerance) return;
+    const double sx = to.Width() / from.Width(), sy = to.Height() / from.Height();
+    if (sx < kTolerance || sy < kTolerance) return;
+    DropCache(id);
+    tagGRAPH& g = m_arrGraph.ElementAt(id);
+    if (!g.pRings) return;
+    g.pRings->Stretch(CDPoint(from.left, from.top), sx, sy);
+    g.pRings->MoveGraph(to.left - from.left, to.top - from.top, 0);
+    // The stored rectangle goes the same way: to itself when from is the element's own
+    // rectangle, and its own part of to when from holds more (a group, an outline's owner).
+    CDRect& rect = m_arrRect.ElementAt(g.nRectIndex);
+    rect.NormalizeRect();
+    rect = CDRect(to.left + (rect.left - from.left) * sx, to.top + (rect.top - from.top) * sy,
+                  to.left + (rect.right - from.left) * sx, to.top + (rect.bottom - from.top) * sy);
+    if (g.nOutline >= 0) StretchEle(g.nOutline, from, to, flag);
+    CDWordArray texts;
+    m_RelText.GetRelativeKeys(id, texts);
+    if (CBaseSet* textSet = TextSet())
+        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
+            textSet->StretchEle(int(texts[k]), from, to, 1);
 }
 
 int CGraphSet::Trans2DimSelected(int id, CMatric* matrix) {
-    if (!IsGraphExist(id) || GetGraphStatus(id) == kGraphCutLine) return id;
+    if (!IsGraphExist(id) || (GetGraphStatus(id) & kGraphCutLine)) return id;
     CRingArray rings;
-    GetGraphRing(rings, id);
+    GetPureGraphRing(rings, id);
     rings.Change2Dimision(matrix);
     CDRect rect = rings.GetOutRect();
     tagELEATTRIBUTE attr = GetEleAttr(id);
     const tagGRAPH g = m_arrGraph.GetAt(id);
+    // The outline is rebuilt from the line width; an owner only of its outline starts plain.
     const int status = g.nStatus == kGraphOwner && g.nOutline >= 0 ? kGraphPlain : g.nStatus;
     ChangeRingArray(g.nPage, id, rings, rect, &attr, status);
     ChangeRelWord(id, id);
+    CDWordArray texts;
+    m_RelText.GetRelativeKeys(id, texts);
+    if (texts.GetSize() > 0) SetGraphStatus(id, kGraphOwner);
+    if (CBaseSet* textSet = TextSet())
+        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
+            textSet->Trans2DimSelected(int(texts[k]), matrix);
     return id;
 }
+
+// --- copies and outlines ---
 
 int CGraphSet::CopyEleToDest(CDrawBook* dest, int id, int page, int withPage) {
     if (!IsGraphExist(id) || !dest) return -1;
@@ -65,6 +547,7 @@ int CGraphSet::CopyEleToDest(CDrawBook* dest, int id, int page, int withPage) {
     const int status = g.nStatus == kGraphOwner && g.nOutline >= 0 ? kGraphPlain : g.nStatus;
     CGraphSet* set = dest->GetGraphSet();
     const int made = set->AddRingArray(page, rings, rect, &attr, status);
+    // Texts along the graph are copied by the text set, which relates them to the new graph.
     const int position = dest->GetGraphSetIndex();
     const int element =
         withPage ? dest->AddAnEle(position, made, page) : dest->AddAnSingleEle(position, made);
@@ -72,43 +555,11 @@ int CGraphSet::CopyEleToDest(CDrawBook* dest, int id, int page, int withPage) {
     return element;
 }
 
-void CGraphSet::DelTextIntersect(int) {}
-void CGraphSet::PrepareCutData(CWnd*, int, CCutGraphSet*, tagCUTOUTPARA&) {}
-
-void CGraphSet::MoveEle(int id, CDPoint offset) {
-    if (!IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings) return;
-    tagGRAPH& g = m_arrGraph.ElementAt(id);
-    g.pRings->MoveGraph(offset.x, offset.y, g.nStatus == kGraphCutLine ? 1 : 0);
-    m_arrRect.ElementAt(g.nRectIndex).OffsetRect(offset.x, offset.y);
-    g.bCached = 0;
-    if (g.nOutline >= 0) MoveEle(g.nOutline, offset);
-}
-
-void CGraphSet::StretchEle(int id, CDPoint base, double sx, double sy) {
-    if (!IsGraphExist(id)) return;
-    CRingArray rings;
-    GetGraphRing(rings, id);
-    rings.Stretch(base, sx, sy);
-    CDRect rect = rings.GetOutRect();
-    tagELEATTRIBUTE attr = GetEleAttr(id);
-    const tagGRAPH g = m_arrGraph.GetAt(id);
-    const int status = g.nStatus == kGraphOwner && g.nOutline >= 0 ? kGraphPlain : g.nStatus;
-    ChangeRingArray(g.nPage, id, rings, rect, &attr, status);
-}
-
-void CGraphSet::StretchEle(int id, CDRect& from, CDRect& to, int) {
-    if (!IsGraphExist(id) || from.Width() < 0.00001 || from.Height() < 0.00001) return;
-    const double sx = to.Width() / from.Width(), sy = to.Height() / from.Height();
-    const CDPoint base(std::fmin(from.left, from.right), std::fmin(from.top, from.bottom));
-    StretchEle(id, base, sx, sy);
-    MoveEle(id, CDPoint(std::fmin(to.left, to.right) - base.x, std::fmin(to.top, to.bottom) - base.y));
-}
-
 void CGraphSet::GetRealPureGraphRing(CRingArray& out, int id) {
     if (!IsGraphExist(id)) return;
     CDWordArray texts;
     m_RelText.GetRelativeKeys(id, texts);
-    CBaseSet* textSet = m_pDrawBook ? m_pDrawBook->FindSet(kSetText) : nullptr;
+    CBaseSet* textSet = TextSet();
     if (texts.GetSize() > 0 && textSet) {
         for (INT_PTR k = 0; k < texts.GetSize(); ++k)
             textSet->GetRealPureGraphRing(out, int(texts[k]));
@@ -119,11 +570,89 @@ void CGraphSet::GetRealPureGraphRing(CRingArray& out, int id) {
         GetRealPureGraphRing(out, outline);
         return;
     }
-    const CRingArray* rings = m_arrGraph.ElementAt(id).pRings;
-    if (!rings) return;
-    for (int r = 0; r < rings->GetRingNumbers(); ++r) {
-        CFigureArray figures;
-        rings->GetRing(figures, r);
-        out.AddNewPureRing(figures);
-    }
+    GetPureGraphRing(out, id);
 }
+
+// --- overlap removal ---
+
+int CGraphSet::AddDerivedEle(int id, CRingArray& rings, tagELEATTRIBUTE& attr) {
+    const tagGRAPH g = m_arrGraph.GetAt(id);
+    CDRect rect = rings.GetOutRect();
+    const int status = g.nStatus == kGraphOwner ? kGraphPlain : g.nStatus;
+    const int made = AddRingArray(g.nPage, rings, rect, &attr, status);
+    if (!m_pDrawBook) return made;
+    const int element = m_pDrawBook->AddAnEle(m_pDrawBook->GetGraphSetIndex(), made, g.nPage);
+    if (element < 0) RemoveEle(made);
+    // The undo journal records the addition once the journal is linked in (CUndoRedo).
+    return element;
+}
+
+void CGraphSet::DelTextIntersect(int id) {
+    if (!IsGraphExist(id)) return;
+    CDWordArray texts;
+    m_RelText.GetRelativeKeys(id, texts);
+    CBaseSet* textSet = TextSet();
+    if (texts.GetSize() == 0 || !textSet) {
+        DelGraphIntersect(id);
+        return;
+    }
+    for (INT_PTR k = 0; k < texts.GetSize(); ++k) {
+        textSet->DelTextIntersect(int(texts[k]));
+        textSet->RemoveEle(int(texts[k]));
+    }
+    m_RelText.RemoveAnKey(id);
+    SetGraphStatus(id, kGraphPlain);
+}
+
+int CGraphSet::DelGraphIntersect(int id) {
+    if (!IsGraphExist(id)) return -1;
+    CRingArray real, merged;
+    GetRealPureGraphRing(real, id);
+    DelTextInsect(merged, real);
+    tagELEATTRIBUTE attr = GetEleAttr(id);
+    return AddDerivedEle(id, merged, attr);
+}
+
+int CGraphSet::ChangeGraph(CRingArray& rings, int id, int colour) {
+    if (!IsGraphExist(id)) return -1;
+    tagELEATTRIBUTE attr = GetEleAttr(id);
+    attr.colorIndex = colour;
+    attr.lineWidth = 0;
+    return AddDerivedEle(id, rings, attr);
+}
+
+// --- parameters of round shapes and cut lines ---
+
+int CGraphSet::GetRadiusCenter(int id, CDPoint& centre) {
+    tagGRAPHPARA para{};
+    if (!GetGraphPara(id, para)) return 0;
+    if (para.nType < 5 || para.nType > 8) return 0;
+    centre = CDPoint(para.dValue[0], para.dValue[1]);
+    return 1;
+}
+
+int CGraphSet::GetSplitPos(int page, int horizontal, double* out) {
+    int count = 0;
+    for (int node = m_PageIndex.GetFirstKeyPos(page); node; node = m_PageIndex.GetNextKeyPos(node)) {
+        const int id = m_PageIndex.GetNextKey(node);
+        if (!IsGraphExist(id)) continue;
+        const tagGRAPH& g = m_arrGraph.ElementAt(id);
+        if (!(g.nStatus & kGraphCutLine) || !g.pRings || g.pRings->GetRingNumbers() == 0 ||
+            g.pRings->GetRingFigureNumber(0) == 0)
+            continue;
+        const tagFIGURE f = g.pRings->GetFigure(0, 0);
+        if (f.type != FIGURE_LINE) continue;
+        const bool vertical = std::fabs(f.P0.x - f.P3.x) < kTolerance;
+        if (!horizontal && vertical) {
+            if (out) out[count] = f.P0.x;
+            ++count;
+        } else if (horizontal && !vertical && std::fabs(f.P0.y - f.P3.y) < kTolerance) {
+            if (out) out[count] = f.P0.y;
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Cut data of graphs comes with the cut output preparation.
+void CGraphSet::PrepareCutData(CWnd*, int, CCutGraphSet*, tagCUTOUTPARA&) {}

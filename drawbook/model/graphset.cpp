@@ -68,6 +68,8 @@ void CGraphSet::ClearMyself() {
         if (IsGraphExist(id)) DeleteRings(m_arrGraph.ElementAt(id));
     m_arrGraph.RemoveAll();
     m_arrAttr.RemoveAll();
+    m_BmpBuff.ClearAllBmp();
+    m_NoRoom = CSize(INT_MAX, INT_MAX);
     m_OutlineOwner.Reset(128);
     m_IDRelIndex.Reset(128);
     m_IndexRelID.Reset(128);
@@ -320,11 +322,11 @@ int CGraphSet::AddSepareteRing(int page, CWordArray& ids, CRingArray& rings, tag
 int CGraphSet::ChangeRingArray(int page, int id, CRingArray& rings, CDRect& rect, tagELEATTRIBUTE* attr,
                                int status) {
     if (!IsGraphExist(id)) return id;
+    DropCache(id);
     tagGRAPH& g = m_arrGraph.ElementAt(id);
     DeleteRings(g);
     m_arrRect.RemoveAt(g.nRectIndex);
     m_PageIndex.RemoveAnKey(g.nPage, id);
-    g.bCached = 0;
     const int oldOutline = g.nOutline;
     RemoveParentGraph(oldOutline);
     tagELEATTRIBUTE copy = attr ? *attr : tagELEATTRIBUTE{0, 0, 0.0};
@@ -349,9 +351,9 @@ int CGraphSet::ChangeRingArray(int page, int id, CRingArray& rings, CDRect& rect
 
 int CGraphSet::RemoveOnlyGraph(int id) {
     if (id < 0 || !IsGraphExist(id)) return -1;
+    DropCache(id);
     tagGRAPH& g = m_arrGraph.ElementAt(id);
     DeleteRings(g);
-    g.bCached = 0;
     const int outline = g.nOutline;
     const int page = g.nPage, rect = g.nRectIndex;
     g.nID = -1; // marks the slot free

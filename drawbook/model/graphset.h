@@ -4,13 +4,19 @@
 // line covers, linked from its owner, never written to a document and rebuilt with its owner.
 #pragma once
 
+#include <climits>
+
 #include "drawbook/model/baseset.h"
 #include "drawbook/model/elerecords.h"
+#include "drawbook/model/graphpara.h"
+#include "drawbook/text/bitmapbuff.h"
 #include "platform/base/collections.h"
 #include "ringcore/model/corresponding.h"
 #include "ringcore/model/structcollect.h"
 
 class CFile;
+class CFigureArray;
+struct tagFIGURE;
 
 class CGraphSet : public CBaseSet {
 public:
@@ -103,7 +109,46 @@ public:
     // The number of live records.
     int GetGraphNumbers() const;
 
+    // --- shapes and parameters ---
+    // Figures of ring 0 (the precision has no effect); copies of all rings; nothing without rings.
+    void GetGraphFigure(CFigureArray& out, int id, double precision);
+    // Lines and cubic Beziers only: one ring, or one pure ring per ring (empty rings skipped).
+    void GetPureRingFigure(CFigureArray& out, int id, int ring);
+    void GetPureGraphRing(CRingArray& out, int id);
+    void GetEle(tagFIGURE& out, tagBASEELEMENT element);
+    void GetEle(CFigureArray& out, tagBASEELEMENT element);
+    void GetPureEle(CFigureArray& out, tagBASEELEMENT element);
+    void GetBezierParas(tagBASEELEMENT& element, CArray<CDPoint, CDPoint>& out);
+    void GetBezierParas(tagBASEELEMENT& element, CDPoint* out);
+    void GetEllipseParas(tagBASEELEMENT& element, CDPoint& centre, double& a, double& b, double& angle);
+    // 1 when read; 0 without rings or figures.
+    int GetGraphPara(int id, tagGRAPHPARA& para);
+
+    // --- editing helpers ---
+    void GetNearHintPoint(CDPoint& point, int id, double tolerance, unsigned long what, int& found);
+    double GetMinGraphPtDist(CDPoint point, int id, int& ring);
+    double GetDistPtEle(CDPoint& point, tagBASEELEMENT& element);
+    int DelGraphIntersect(int id);
+    int ChangeGraph(CRingArray& rings, int id, int colour);
+    int GetRadiusCenter(int id, CDPoint& centre);
+    int GetSplitPos(int page, int horizontal, double* out);
+    int ChangeElePartFill(int id, CDPoint point, int colour);
+    int CancelPartFill(int id);
+    int NeedCancelPartFill(int id);
+
+    // The image cache of small ring elements.
+    CBitmapBuff& GetBitmapBuff() { return m_BmpBuff; }
+    // Whether the element's rendering is held in the cache.
+    int IsEleCached(int id) const { return IsGraphExist(id) ? m_arrGraph.ElementAt(id).bCached : 0; }
+
 private:
+    // Releases the element's cache cell, when it has one.
+    void DropCache(int id);
+    // The text set, null when the drawing has none.
+    CBaseSet* TextSet() const;
+    // A new element of the rings, entered on the page of element id.
+    int AddDerivedEle(int id, CRingArray& rings, tagELEATTRIBUTE& attr);
+
     // Common tail of the shape adders: record, rings from fill, page and outline-owner entries.
     template <class Fill>
     int AddShape(int page, int kind, const CDRect& rect, tagELEATTRIBUTE* attr, int outline, int status,
@@ -120,4 +165,8 @@ private:
     CCorrespondingCollect m_IDRelIndex;   // filled by nothing
     CCorrespondingCollect m_IndexRelID;   // older-format graph number -> id
     CCorrespondingCollect m_RelText;      // graph -> texts along it
+    CBitmapBuff m_BmpBuff;                // cells of cached small ring elements
+    // The smallest size a search found no room for, until cells are released again: larger
+    // searches are not tried (first fit finds no region where a smaller one did not fit).
+    CSize m_NoRoom{INT_MAX, INT_MAX};
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "drawbook/model/bodyio.h"
+#include "drawbook/model/drawbook.h"
 #include "drawbook/output/gravemanager.h"
 #include "platform/base/archive.h"
 
@@ -45,7 +46,8 @@ DWORD WriteFigures(CArchive& ar, const CFigureArray& figures) {
 }
 
 // One record in the layout of version v; the pass words of versions before 106 are made here.
-void ReadRecord(CArchive& ar, tagGRAVEDATA& d, int v) {
+// Returns the stored image flag (0 before version 114).
+int ReadRecord(CArchive& ar, tagGRAVEDATA& d, int v) {
     ReadInt(ar); // the stored id; the record gets a new one
     d.nKnifeIndex = ReadInt(ar);
     d.nGraveType = SHORT(ReadWord(ar));
@@ -92,8 +94,9 @@ void ReadRecord(CArchive& ar, tagGRAVEDATA& d, int v) {
         ReadFigures(ar, d.arrLeadOut);
     }
     d.dDepth = ReadDouble(ar);
-    if (v >= 114) ReadInt(ar); // image flag: the image is made again by the image set
+    const int image = v >= 114 ? ReadInt(ar) : 0;
     if (v >= 115) d.dFeedSpeed = ReadDouble(ar);
+    return image;
 }
 
 } // namespace
@@ -183,12 +186,19 @@ void CGraveManager::ReadGraveDataFromFile(CArchive& ar, int eleID, int version) 
         data->arrPoint.SetSize(0, 256);
         data->arrSurfacePoint.SetSize(0, 256);
         data->arrSurface.SetSize(0, 64);
+        int image = 0;
         try {
-            ReadRecord(ar, *data, version);
+            image = ReadRecord(ar, *data, version);
         } catch (...) {
             delete data;
             throw;
         }
-        if (!IsRecordSound(*data) || AddAnGraveData(eleID, data) < 0) delete data;
+        if (!IsRecordSound(*data)) {
+            delete data;
+            continue;
+        }
+        // The picture of an image record is made again from the image element.
+        if (image == 1 && m_pDrawBook) data->hBWImage = m_pDrawBook->MakeGraveImage(eleID, data->style);
+        if (AddAnGraveData(eleID, data) < 0) delete data;
     }
 }

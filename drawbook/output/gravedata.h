@@ -6,6 +6,7 @@
 #include "geombase/drect.h"
 #include "geombase/point3d.h"
 #include "platform/base/collections.h"
+#include "platform/base/globalmem.h"
 #include "platform/base/wintypes.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/gravestyle.h"
@@ -23,6 +24,14 @@ struct tagSURFACEPARA {
 static_assert(sizeof(tagSURFACEPARA) == 104);
 
 struct tagGRAVEDATA {
+    tagGRAVEDATA() = default;
+    // The record owns its picture.
+    ~tagGRAVEDATA() {
+        if (hBWImage) GlobalFree(hBWImage);
+    }
+    tagGRAVEDATA(const tagGRAVEDATA&) = delete;
+    tagGRAVEDATA& operator=(const tagGRAVEDATA&) = delete;
+
     INT nGraveID = 0;     // record id, unique within the manager, at least 1
     INT nKnifeIndex = 0;  // index of the record's knife in the manager's knife table
     INT nEleID = 0;       // the element the record belongs to
@@ -30,7 +39,7 @@ struct tagGRAVEDATA {
     SHORT nGraveType = 0; // low 16 bits of the style's engraving kind
     INT bEdited = 0;      // set when the tool-path editor writes a flat record back; not stored
     tagGRAVEKNIFESTYLE style{};
-    HDIB hBWImage = nullptr; // black-and-white image of an image record; not owned by the record
+    HDIB hBWImage = nullptr; // black-and-white picture of an image record, owned by the record
     CDRect rcEle;
     CArray<C3DDPoint, C3DDPoint> arrPoint; // point paths, back to back
     CDWordArray arrPointCount;             // points of each point path

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "drawbook/text/bitmapbuff.h"
 #include "drawbook/text/weiword.h"
 #include "drawbook/text/wordinfo.h"
 #include "platform/base/collections.h"
@@ -110,6 +111,18 @@ public:
     int ResetWordGlyph(CDC* dc, const CString& face, int charSet, CString& run, CWordArray& chunks,
                        CWordArray& records, tagFontMetric& font);
 
+    // The row bitmap cache of the texts: cells of laid-out rows kept for redraws.
+    void ClearAllRowTextBmp() { m_RowTextBmp.ClearAllBmp(); }
+    int GetSuitableTextBmp(CRect& out, CSize size) const {
+        return m_RowTextBmp.GetSuitableBmpRect(out, size);
+    }
+    int SetSuitableBmp(int owner, CRect pixels) { return m_RowTextBmp.SetSuitableBmp(owner, pixels); }
+    // Frees the cells of the region that belong to the owner.
+    void RemoveTextRowBmp(int owner, CRect pixels) { m_RowTextBmp.RemoveBmp(owner, pixels); }
+    CBitmap* GetRowTextBmp() const { return m_RowTextBmp.GetBitmap(); }
+    // The cache itself, for its creation on the first drawing.
+    CBitmapBuff& GetRowTextBmpBuff() { return m_RowTextBmp; }
+
     int GetWeiWordStatus(const EDITINFO* e);
     CWeiWordChange& WeiWordChange() { return m_weiWord; }
     // The values of sections "FORBID HEAD" and "FORBID TAIL" of the settings file.
@@ -155,4 +168,5 @@ private:
     CDrawBook* m_book = nullptr;
     CWeiWordChange m_weiWord;
     std::unique_ptr<CFontMetricCollect> m_fontTable;
+    CBitmapBuff m_RowTextBmp;
 };
