@@ -27,130 +27,6 @@ constexpr double kTolerance = 0.00001;
 // Elements whose screen rectangle exceeds this in both directions are drawn directly.
 constexpr int kCacheLimit = 128;
 
-// Fill attributes of rings by value. The ring set's own members for these come with the ring
-// model's fill attributes; these give the same answers for the drawing.
-namespace ringattr {
-
-// The distinct words in ring order; a single non-zero word is followed by 0. 0 (values left as
-// they were) when the set has no words.
-int TypeArray(const CRingArray& rings, CWordArray& values) {
-    const INT_PTR n = rings.m_ringAttr.GetSize();
-    if (n == 0) return 0;
-    values.RemoveAll();
-    values.SetSize(0, 8);
-    for (INT_PTR i = 0; i < n; ++i) {
-        const WORD w = rings.m_ringAttr[i];
-        bool seen = false;
-        for (INT_PTR k = 0; k < values.GetSize() && !seen; ++k)
-            seen = values[k] == w;
-        if (!seen) values.Add(w);
-    }
-    if (values.GetSize() == 1 && values[0] != 0) {
-        values.Add(0);
-        return 1;
-    }
-    return int(values.GetSize());
-}
-
-// The rings of the word, each keeping it.
-void SmplRing(const CRingArray& rings, CRingArray& out, int value) {
-    CFigureArray figures;
-    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
-        if (rings.GetRingAttr(i) != (value & 0xFFFF)) continue;
-        rings.GetRing(figures, i);
-        const int before = out.GetRingNumbers();
-        out.AddNewRing(figures);
-        if (out.GetRingNumbers() > before) out.SetRingAttr(out.GetRingNumbers() - 1, value);
-    }
-}
-
-// The rings of the word with the rings directly inside them (unless the ring itself lies
-// directly inside one of the same word); nothing for an open set.
-void AllRing(CRingArray& rings, CRingArray& out, int value) {
-    if (!rings.IsClose()) return;
-    const int n = rings.GetRingNumbers();
-    std::vector<int> parent(size_t(n) + 1, -1);
-    CWordArray depth;
-    GetPropInOut(rings, depth, parent.data());
-    const int w = value & 0xFFFF;
-    std::vector<int> selected;
-    for (int i = 0; i < n; ++i)
-        if (rings.GetRingAttr(i) == w) selected.push_back(i);
-    const size_t own = selected.size();
-    for (size_t s = 0; s < own; ++s) {
-        const int ring = selected[s];
-        if (parent[size_t(ring)] >= 0 && rings.GetRingAttr(parent[size_t(ring)]) == w) continue;
-        for (int j = 0; j < n; ++j)
-            if (parent[size_t(j)] == ring) selected.push_back(j);
-    }
-    std::vector<char> taken(size_t(n), 0);
-    CFigureArray figures;
-    for (const int ring : selected) {
-        if (taken[size_t(ring)]) continue;
-        taken[size_t(ring)] = 1;
-        rings.GetRing(figures, ring);
-        out.AddNewRing(figures);
-    }
-}
-
-// Gives the word to the innermost rings holding the point: 1, or 0 when none holds it.
-int SetAt(CRingArray& rings, int value, const CDPoint& point) {
-    std::vector<int> hits;
-    CFigureArray figures;
-    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
-        rings.GetRing(figures, i);
-        CDRect box = figures.GetOutRect();
-        box.InflateRect(kTolerance, kTolerance);
-        if (figures.GetSizes() == 0 || !box.PtInRect(point)) continue;
-        CRingArray alone;
-        alone.CRingArray::AddNewRing(figures);
-        if (alone.IsPointInIt(point)) hits.push_back(i);
-    }
-    if (hits.empty()) return 0;
-    if (hits.size() == 1) {
-        rings.SetRingAttr(hits[0], value);
-        return 1;
-    }
-    CRingArray work;
-    for (const int i : hits) {
-        rings.GetRing(figures, i);
-        work.CRingArray::AddNewRing(figures);
-    }
-    const int m = work.GetRingNumbers();
-    std::vector<int> parent(size_t(m) + 1, -1);
-    CWordArray depth;
-    GetPropInOut(work, depth, parent.data());
-    for (int k = 0; k < m; ++k)
-        if (std::find(parent.begin(), parent.begin() + m, k) == parent.begin() + m)
-            rings.SetRingAttr(hits[size_t(k)], value);
-    return 1;
-}
-
-void ChangeBase(CRingArray& rings, int value) {
-    for (INT_PTR i = 0; i < rings.m_ringAttr.GetSize(); ++i)
-        if (rings.m_ringAttr[i] == 0) rings.m_ringAttr[i] = WORD(value & 0xFFFF);
-}
-
-// The smallest distance to a figure and its ring; the first of equal distances wins.
-double MinDist(const CRingArray& rings, CDPoint point, int& ring) {
-    double best = 10000.0;
-    bool any = false;
-    for (int r = 0; r < rings.GetRingNumbers(); ++r)
-        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
-            tagFIGURE f = rings.GetFigure(r, k);
-            CDPoint nearest;
-            const double d = GetDistPtToFigure(point, f, nearest);
-            if (!any || d < best) {
-                best = d;
-                ring = r;
-                any = true;
-            }
-        }
-    return best;
-}
-
-} // namespace ringattr
-
 // Snaps x and y of point independently onto the candidates of one figure; found collects bit 1
 // (x snapped) and bit 2 (y snapped).
 void GetFigureHintPoint(CDPoint& point, tagFIGURE figure, double tolerance, unsigned long what, int& found) {
@@ -303,7 +179,7 @@ void CGraphSet::DrawSingleEle(CDC* dc, CDrawOutput* out, CDRect& clipIn, int id)
                                               : static_cast<CGdiObject*>(target->SelectObject(&brush));
             CRingArray& rings = *g.pRings;
             CWordArray words;
-            ringattr::TypeArray(rings, words);
+            rings.GetAttrTypeArray(words);
             if (words.GetSize() <= 1) {
                 out->DrawRing(target, clip, rings);
                 out->DrawOut(target);
@@ -311,9 +187,9 @@ void CGraphSet::DrawSingleEle(CDC* dc, CDrawOutput* out, CDRect& clipIn, int id)
                 for (INT_PTR k = 0; k < words.GetSize(); ++k) {
                     CRingArray part;
                     if (out->IsFillOut())
-                        ringattr::AllRing(rings, part, words[k]);
+                        rings.GetAttrAllRing(part, words[k], 0, 3);
                     else
-                        ringattr::SmplRing(rings, part, words[k]);
+                        rings.GetAttrSmplRing(part, words[k]);
                     const COLORREF c = m_pDrawBook ? m_pDrawBook->GetRGBColor(words[k]) : 0;
                     CPen partPen(PS_SOLID, 1, c);
                     CBrush partBrush(c);
@@ -357,7 +233,8 @@ int CGraphSet::IsPointOnIt(CDPoint point, double tolerance, int id) {
 
 double CGraphSet::GetMinGraphPtDist(CDPoint point, int id, int& ring) {
     if (!IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings) return 10000.0;
-    return ringattr::MinDist(*m_arrGraph.ElementAt(id).pRings, point, ring);
+    const double d = m_arrGraph.ElementAt(id).pRings->GetMinGraphPtDist(point, ring);
+    return d < 0 ? 10000.0 : d; // no figures: nothing near
 }
 
 double CGraphSet::GetDistPtEle(CDPoint& point, tagBASEELEMENT& e) {
@@ -407,7 +284,7 @@ void CGraphSet::ChangeSelColorIndex(int id, int colour) {
     tagGRAPH& g = m_arrGraph.ElementAt(id);
     if (g.pRings) {
         CWordArray words;
-        ringattr::TypeArray(*g.pRings, words);
+        g.pRings->GetAttrTypeArray(words);
         if (words.GetSize() <= 1) g.pRings->SetInitRingAttr(0);
     }
     tagELEATTRIBUTE attr = GetEleAttr(id);
@@ -427,12 +304,12 @@ int CGraphSet::ChangeElePartFill(int id, CDPoint point, int colour) {
     if (!IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings) return 0;
     CRingArray& rings = *m_arrGraph.ElementAt(id).pRings;
     CWordArray words;
-    ringattr::TypeArray(rings, words);
+    rings.GetAttrTypeArray(words);
     if (words.GetSize() == 0)
-        ringattr::ChangeBase(rings, 0);
+        rings.ChangeBaseAttrType(0);
     else if (words.GetSize() == 1 && words[0] == 0)
-        ringattr::ChangeBase(rings, GetEleAttr(id).colorIndex);
-    const int done = ringattr::SetAt(rings, colour, point);
+        rings.ChangeBaseAttrType(GetEleAttr(id).colorIndex);
+    const int done = rings.SetRingAttr(colour, point);
     if (done) DropCache(id);
     return done;
 }
@@ -441,7 +318,7 @@ int CGraphSet::NeedCancelPartFill(int id) {
     if (id < 0 || id >= m_arrGraph.GetSizes() || !IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings)
         return 0;
     CWordArray words;
-    ringattr::TypeArray(*m_arrGraph.ElementAt(id).pRings, words);
+    m_arrGraph.ElementAt(id).pRings->GetAttrTypeArray(words);
     return words.GetSize() > 1 ? 1 : 0;
 }
 
