@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "drawbook/model/gravehelpers.h"
+
 namespace {
 
 constexpr double kDegree = 0.0174532925;
@@ -41,20 +43,11 @@ BYTE EntryStyleOf(int choice, int option) {
 } // namespace
 
 bool IsFillKind(int kind) {
-    return (kind >= 0 && kind <= 3) || kind == 5 || kind == 21;
+    return IsSweepPath(kind) != 0;
 }
 
 int FillAngleOfKind(int kind) {
-    switch (kind) {
-    case 1:
-        return 90;
-    case 2:
-        return 45;
-    case 3:
-        return 135;
-    default:
-        return 0;
-    }
+    return GetSweepAngle(kind);
 }
 
 int FillKindOfAngle(int degrees) {
