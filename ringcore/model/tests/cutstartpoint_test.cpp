@@ -232,6 +232,17 @@ TEST(CutStartPoints, SameListAsTheWalkFromTheHeadForAnyOrderOfBatchesKeysAndSort
             tagCUTSTARTPOINT copy = r;
             ASSERT_EQ(list.Add(copy), i);
             walked.Add(r, sort);
+            ASSERT_EQ(copy.next, std::min(walked.next.back(), 32767)) << "round " << round << " record " << i;
+        }
+        ASSERT_EQ(list.GetHead(), walked.head);
+        // Every pool record holds its final successor, as the file does.
+        for (int i = 0; i < n; ++i) {
+            const tagCUTSTARTPOINT got = list.GetAt(i);
+            const tagCUTSTARTPOINT& want = walked.records[size_t(i)];
+            ASSERT_EQ(got.next, std::min(walked.next[size_t(i)], 32767))
+                << "round " << round << " record " << i;
+            ASSERT_EQ(std::tie(got.pen, got.offset, got.count, got.x, got.y, got.batchX, got.batchY),
+                      std::tie(want.pen, want.offset, want.count, want.x, want.y, want.batchX, want.batchY));
         }
         CMemFile file;
         list.WriteToTempFile(file);
