@@ -132,7 +132,11 @@ void CDrawOutput::CutRing(CFile& file, const CRingArray& rings, int mode) {
         };
         rings.m_figures.VisitRun(start, figures, [&](const tagFIGURE& fig) {
             if (fig.type == FIGURE_LINE) {
-                lineEnds.push_back(fig.P0);
+                // A start equal to the end before it converts to the same steps and would be
+                // dropped as a repeat: it is left out before conversion.
+                const CDPoint p0 = fig.P0;
+                if (lineEnds.empty() || lineEnds.back().x != p0.x || lineEnds.back().y != p0.y)
+                    lineEnds.push_back(p0);
                 lineEnds.push_back(fig.P3);
                 return;
             }
