@@ -220,7 +220,10 @@ TEST(CutStartPoints, SameListAsTheWalkFromTheHeadForAnyOrderOfBatchesKeysAndSort
     for (int round = 0; round < 60; ++round) {
         CCutStartPointCollect list;
         WalkedList walked;
-        const int n = 1 + int(rng() % 400);
+        // Some rounds have many keys in random order, which the index of a batch meets far from
+        // the key added last.
+        const bool wide = round % 5 == 4;
+        const int n = wide ? 2500 : 1 + int(rng() % 400);
         const bool toggles = round % 3 == 2; // some rounds switch the sort flag on the way
         bool sort = true;
         for (int i = 0; i < n; ++i) {
@@ -228,7 +231,8 @@ TEST(CutStartPoints, SameListAsTheWalkFromTheHeadForAnyOrderOfBatchesKeysAndSort
             list.SetOutputSort(sort ? 1 : 0);
             // Few batches and few distinct keys, so equal keys and interleaved batches are common.
             const int batch = int(rng() % 3);
-            tagCUTSTARTPOINT r = Rec(int(rng() % 7) * 100, int(rng() % 5000) - 2500, batch * 10, -batch);
+            const int xs = wide ? 3000 : 7, ys = wide ? 200000 : 5000;
+            tagCUTSTARTPOINT r = Rec(int(rng() % xs) * 100, int(rng() % ys) - ys / 2, batch * 10, -batch);
             tagCUTSTARTPOINT copy = r;
             ASSERT_EQ(list.Add(copy), i);
             walked.Add(r, sort);
