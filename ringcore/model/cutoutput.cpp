@@ -2,10 +2,11 @@
 // start-point table, the rewritten job record), the clipping of a ring set to a tile, and the
 // corner loop for knife paths.
 //
-// Method: every ring is flattened and converted into the point buffer (a figure's start reuses
-// the conversion of the previous end), then the buffered paths are written in chunks of about
-// 64 KB with the closing overcut walked along each closed path, and one start-point record per
-// path joins the ordered list. Cost O(points) plus the list's insertions (cutstartpoint.h).
+// Method: every ring is flattened figure by figure into one run of model points (a figure's
+// start equal to the previous end left out), which is converted into the point buffer; then the
+// buffered paths are written in chunks of about 64 KB with the closing overcut walked along each
+// closed path, and one start-point record per path joins the ordered list. Cost O(points) plus
+// the list's insertions (cutstartpoint.h).
 
 #include <bit>
 #include <cmath>
@@ -109,9 +110,18 @@ void CDrawOutput::CutRing(CFile& file, const CRingArray& rings, int mode) {
         tolerance /= 4;
 
     CArray<CDPoint, CDPoint> points;
-    // The ends of consecutive lines (a line's flattening is its two ends), handed over in one
-    // run: the same points in the same order as line by line.
-    std::vector<CDPoint> lineEnds;
+    // The flattened figures of a ring (a line's flattening is its two ends), handed over in one
+    // run: the same points in the same order as figure by figure. A point equal to the one
+    // before it converts to the same steps and would be dropped as a repeat, so a figure's
+    // start equal to the previous end is left out before conversion.
+    std::vector<CDPoint> run;
+    const auto append = [&](const CDPoint* p, size_t n) {
+        if (n > 0 && !run.empty() && run.back().x == p[0].x && run.back().y == p[0].y) {
+            ++p;
+            --n;
+        }
+        run.insert(run.end(), p, p + n);
+    };
     MachineMemo memo;
     POINT batch{0, 0};
     bool batchKnown = false;
@@ -121,29 +131,33 @@ void CDrawOutput::CutRing(CFile& file, const CRingArray& rings, int mode) {
         const int figures = rings.GetRingFigureNumber(ring);
         const int pen = rings.GetRingAttr(ring);
         bool opened = false;
-        const auto addRun = [&](const CDPoint* run, INT_PTR n) {
-            AddPointRun(run, n, opened ? 0 : 1, pen, &memo);
+        const auto flush = [&]() {
+            if (run.empty()) return;
+            AddPointRun(run.data(), INT_PTR(run.size()), opened ? 0 : 1, pen, &memo);
             opened = true;
-        };
-        const auto addLineEnds = [&]() {
-            if (lineEnds.empty()) return;
-            addRun(lineEnds.data(), INT_PTR(lineEnds.size()));
-            lineEnds.clear();
+            run.clear();
         };
         rings.m_figures.VisitRun(start, figures, [&](const tagFIGURE& fig) {
             if (fig.type == FIGURE_LINE) {
-                lineEnds.push_back(fig.P0);
-                lineEnds.push_back(fig.P3);
+                const CDPoint p0 = fig.P0;
+                if (run.empty() || run.back().x != p0.x || run.back().y != p0.y) run.push_back(p0);
+                run.push_back(fig.P3);
                 return;
             }
             if (fig.type != FIGURE_ELLIPSE && fig.type != FIGURE_ARC && fig.type != FIGURE_BEZIER)
                 return; // adds nothing; the ring's first known figure opens its path
-            addLineEnds();
             if (points.GetSize() > 0) points.RemoveAt(0, points.GetSize());
             FlattenFigure(fig, tolerance, points);
-            addRun(points.GetData(), points.GetSize());
+            if (points.GetSize() == 0) {
+                // A figure that flattens to nothing still opens the ring's path.
+                flush();
+                if (!opened) AddPointRun(points.GetData(), 0, 1, pen, &memo);
+                opened = true;
+                return;
+            }
+            append(points.GetData(), size_t(points.GetSize()));
         });
-        addLineEnds();
+        flush();
         // A ring that flattens to a single point (or none) leaves no path.
         if (opened && m_nPathNumber > 0 && m_pPathCounts[m_nPathNumber - 1] < 2) RemoveLastPath();
         // The paths buffered so far are complete: once they fill a chunk they go to the file, as

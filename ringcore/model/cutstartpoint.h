@@ -3,9 +3,10 @@
 // and appended to the file at its end.
 //
 // Method: the list order is that of a walk from the head to the first record the new one
-// precedes. While every record went in sorted, an ordered index per batch finds that record in
-// O(log n), or in a few steps from the record added last (paths cut in order); once unsorted
-// records were added the walk itself runs, O(n) per record. Writing the table is O(n).
+// precedes. While every record went in sorted, an ordered index per batch (a sorted vector of
+// keys, a tree once insertions far from its end have moved many entries) finds that record in a
+// few steps from the key added last (paths cut in order), else in O(log n) amortised; once
+// unsorted records were added the walk itself runs, O(n) per record. Writing the table is O(n).
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <memory_resource>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/base/collections.h"
 #include "platform/base/file.h"
@@ -60,8 +62,17 @@ public:
     int GetOutputSort() const { return m_nSort; }
 
 private:
-    using Key = std::pair<int32_t, int32_t>; // (band of y, x)
+    // (band of y, x), compared as a pair.
+    struct Key {
+        int32_t band, x;
+        bool operator<(const Key& o) const { return band < o.band || (band == o.band && x < o.x); }
+        bool operator==(const Key& o) const { return band == o.band && x == o.x; }
+    };
     using Batch = std::pair<int32_t, int32_t>;
+    // Per record its successor and predecessor (pool indices, -1 at the ends).
+    struct Link {
+        int32_t next, prev;
+    };
 
     // Sets the link of record i in memory and its 16-bit next field in the pool.
     void SetLink(int i, int next);
@@ -71,26 +82,37 @@ private:
     int m_nHead;
     int m_nSort;
     int m_nTail;
-    CArray<int, int> m_links; // per record, the pool index of its successor, -1 in the last
-    CArray<int, int> m_prevs; // per record, the pool index of its predecessor, -1 in the first
+    std::vector<Link> m_links;
     // While every record went in with the sort flag set, the records of each batch stand in
     // key order in the list, those of one key in the order they were added, so the walk's stop
-    // is the first record of the next greater key. The index holds, per key, the first record
-    // added with it, and finds that stop in logarithmic time, or in a few steps from the key of
-    // the record added last, which is where paths cut in order go.
-    using KeyIndex = std::pmr::map<Key, int>;
+    // is the first record of the next greater key. The index of a batch holds, per key, the
+    // first record added with it: a sorted vector while keys come mostly near its end (paths
+    // cut in order append, or land a few steps from the key added last), a tree once the
+    // insertions have moved many entries, so that no order of keys costs more than O(log n)
+    // amortised per record.
+    struct Entry {
+        Key key;
+        int32_t first;
+    };
+    using KeyTree = std::pmr::map<Key, int>;
     struct BatchIndex {
-        explicit BatchIndex(std::pmr::memory_resource* pool) : keys(pool), last(keys.end()) {}
-        KeyIndex keys;
-        KeyIndex::iterator last; // the key of the record added last, end() before the first
+        explicit BatchIndex(std::pmr::memory_resource* pool) : tree(pool), lastNode(tree.end()) {}
+        std::vector<Entry> sorted; // vector form: ascending keys
+        size_t last = 0;           // vector form: the entry of the key added last
+        size_t moved = 0;          // vector form: entries moved by insertions so far
+        bool isTree = false;
+        KeyTree tree;
+        KeyTree::iterator lastNode; // tree form: the key added last, end() before the first
     };
     // The index of the batch, made when missing.
     BatchIndex& IndexOf(const Batch& batch);
-    // The first entry with a greater key than key (end() when none).
-    static KeyIndex::iterator UpperBound(BatchIndex& index, const Key& key);
+    // The first record of the smallest key above key in the index (-1 when none), and key
+    // entered with record as its first record when it is new.
+    static int SuccessorAndEnter(BatchIndex& index, const Key& key, int record);
+    static int TreeSuccessorAndEnter(BatchIndex& index, const Key& key, int record);
 
     bool m_bIndexed;
-    // The nodes of the index, never freed one by one: records are removed only all at once.
+    // The nodes of the trees, never freed one by one: records are removed only all at once.
     std::pmr::monotonic_buffer_resource m_pool;
     std::map<Batch, BatchIndex> m_batches;
     BatchIndex* m_pLastIndex = nullptr; // the index of the batch added to last

@@ -340,9 +340,22 @@ void CDrawOutput::AddMachinePoints(const CDPoint* points, INT_PTR n, bool opened
     int minX = GetParaInt(PARA_MIN_X), minY = GetParaInt(PARA_MIN_Y);
     int maxX = GetParaInt(PARA_MAX_X), maxY = GetParaInt(PARA_MAX_Y);
     int stored = 0;
+    // A long run is converted a block at a time before any point is stored: no conversion
+    // waits on the tests of the one before, so the divisions of successive points overlap. A
+    // short run goes through the memo, which spares the divisions of repeated coordinates.
+    constexpr INT_PTR kBlock = 64;
+    const bool blocks = n >= 16;
+    POINT converted[kBlock];
     for (INT_PTR i = 0; i < n; ++i) {
         POINT p;
-        if (memo) {
+        if (blocks) {
+            if (i % kBlock == 0) {
+                const INT_PTR m = std::min(kBlock, n - i);
+                for (INT_PTR k = 0; k < m; ++k)
+                    converted[k] = ToMachine(points[i + k]);
+            }
+            p = converted[i % kBlock];
+        } else if (memo) {
             const double x = points[i].x, y = points[i].y;
             const bool knownX = memo->x.Find(x, p.x), knownY = memo->y.Find(y, p.y);
             if (!knownX && !knownY) {

@@ -220,7 +220,10 @@ TEST(CutStartPoints, SameListAsTheWalkFromTheHeadForAnyOrderOfBatchesKeysAndSort
     for (int round = 0; round < 60; ++round) {
         CCutStartPointCollect list;
         WalkedList walked;
-        const int n = 1 + int(rng() % 400);
+        // Some rounds have many keys in random order, which the index of a batch meets far from
+        // the key added last.
+        const bool wide = round % 5 == 4;
+        const int n = wide ? 2500 : 1 + int(rng() % 400);
         const bool toggles = round % 3 == 2; // some rounds switch the sort flag on the way
         bool sort = true;
         for (int i = 0; i < n; ++i) {
@@ -228,10 +231,22 @@ TEST(CutStartPoints, SameListAsTheWalkFromTheHeadForAnyOrderOfBatchesKeysAndSort
             list.SetOutputSort(sort ? 1 : 0);
             // Few batches and few distinct keys, so equal keys and interleaved batches are common.
             const int batch = int(rng() % 3);
-            tagCUTSTARTPOINT r = Rec(int(rng() % 7) * 100, int(rng() % 5000) - 2500, batch * 10, -batch);
+            const int xs = wide ? 3000 : 7, ys = wide ? 200000 : 5000;
+            tagCUTSTARTPOINT r = Rec(int(rng() % xs) * 100, int(rng() % ys) - ys / 2, batch * 10, -batch);
             tagCUTSTARTPOINT copy = r;
             ASSERT_EQ(list.Add(copy), i);
             walked.Add(r, sort);
+            ASSERT_EQ(copy.next, std::min(walked.next.back(), 32767)) << "round " << round << " record " << i;
+        }
+        ASSERT_EQ(list.GetHead(), walked.head);
+        // Every pool record holds its final successor, as the file does.
+        for (int i = 0; i < n; ++i) {
+            const tagCUTSTARTPOINT got = list.GetAt(i);
+            const tagCUTSTARTPOINT& want = walked.records[size_t(i)];
+            ASSERT_EQ(got.next, std::min(walked.next[size_t(i)], 32767))
+                << "round " << round << " record " << i;
+            ASSERT_EQ(std::tie(got.pen, got.offset, got.count, got.x, got.y, got.batchX, got.batchY),
+                      std::tie(want.pen, want.offset, want.count, want.x, want.y, want.batchX, want.batchY));
         }
         CMemFile file;
         list.WriteToTempFile(file);
