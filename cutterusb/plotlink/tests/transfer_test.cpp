@@ -237,6 +237,15 @@ TEST_F(Transfer, AStopPointEndsTheWaitForTheGoAhead) {
     cutter->answerGoAhead = false;
     Write(Strokes(3));
     ASSERT_TRUE(Eventually([&] { return session->TransferRunning(); }));
+    // The transfer asks for the go-ahead (command 8) while it waits; on a loaded machine the
+    // mark could otherwise come before the first ask.
+    auto asks = [&] {
+        int n = 0;
+        for (auto [code, param] : cutter->Commands())
+            n += code == 8;
+        return n;
+    };
+    ASSERT_TRUE(Eventually([&] { return asks() >= 1; }));
     // Marking waits for the transfer; the transfer gives up waiting for the cutter.
     std::atomic<bool> marked{false};
     std::thread t([&] {
@@ -250,9 +259,4 @@ TEST_F(Transfer, AStopPointEndsTheWaitForTheGoAhead) {
     EXPECT_EQ(cutter->jobBytes.load(), 0u);
     EXPECT_EQ(FileWord(255), 0xFFFF);
     EXPECT_EQ(FileWord(155), 2);
-    // Commands 8 went out while waiting, each at most every 50 ms.
-    int announced = 0;
-    for (auto [code, param] : cutter->Commands())
-        announced += code == 8;
-    EXPECT_GE(announced, 1);
 }
