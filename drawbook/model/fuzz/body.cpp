@@ -7,13 +7,6 @@
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 
-// The drawing's font table measures its default font through fontconfig, which keeps part of its
-// configuration reachable only from its memory-mapped caches; LeakSanitizer does not scan those,
-// so its report of that memory is not a leak of ours.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CDrawBook drawing;
     {
