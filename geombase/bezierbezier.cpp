@@ -447,6 +447,48 @@ bool ChordsSettle(const CDPoint* A, const CDPoint* B, const CDPoint* g, const CD
 // its ends (at most 4e-5 of the part's box sides, as a monotone cubic's rate is at most four
 // times its span), and the chords and boxes not at all. Such parts find nothing, so they are
 // passed over before the parts are even made.
+// Two parts that start or end at the same point p meet only there when their control polygons,
+// seen from p, lie in angular ranges apart by a clear margin: each part lies in the hull of its
+// control points, and a monotone part spans less than a quarter turn about its own end.
+bool MeetOnlyAt(const CDPoint& p, const CDPoint* g, const CDPoint* e) {
+    auto range = [&](const CDPoint* q, double& lo, double& hi) {
+        bool any = false;
+        double ref = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double dx = q[i].x - p.x, dy = q[i].y - p.y;
+            if (dx == 0 && dy == 0) continue;
+            double a = std::atan2(dy, dx);
+            if (!any) {
+                ref = a;
+                lo = hi = 0;
+                any = true;
+                continue;
+            }
+            a -= ref; // relative to the first direction, within (-pi, pi]
+            if (a > M_PI) a -= 2 * M_PI;
+            if (a <= -M_PI) a += 2 * M_PI;
+            lo = Min(lo, a);
+            hi = Max(hi, a);
+        }
+        if (any) {
+            lo += ref;
+            hi += ref;
+        }
+        return any && hi - lo < M_PI / 2 + 1e-9;
+    };
+    double gl = 0, gh = 0, el = 0, eh = 0;
+    if (!range(g, gl, gh) || !range(e, el, eh)) return false;
+    // Parts leaving p nearly together (within 0.01 rad) keep the full search, which settles
+    // their contacts as before.
+    constexpr double kMargin = 1e-2;
+    // Compare on the circle: e's range shifted by whole turns to lie nearest g's.
+    for (int turn = -1; turn <= 1; ++turn) {
+        const double s = turn * 2 * M_PI;
+        if (!(el + s > gh + kMargin || eh + s < gl - kMargin)) return false;
+    }
+    return true;
+}
+
 bool PartsApart(const CDPoint& a0, const CDPoint& a1, const CDPoint& b0, const CDPoint& b1) {
     const double aLeft = Min(a0.x, a1.x), aRight = Max(a0.x, a1.x);
     const double aTop = Min(a0.y, a1.y), aBottom = Max(a0.y, a1.y);
@@ -577,6 +619,14 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
             if (NearPart(e[0], g)) contact(e[0], gl + ChordFraction(g, e[0]) * (gh - gl), el);
             if (NearPart(e[3], g)) contact(e[3], gl + ChordFraction(g, e[3]) * (gh - gl), eh);
             if (distinct >= 2) continue;
+            // A single contact at an end both parts share: once the parts leave it in directions
+            // clearly apart, it is their only crossing (else the halving at that point would go on
+            // to the search's cap).
+            if (distinct == 1) {
+                const CDPoint& c = contacts[0];
+                const bool gEnd = g[0] == c || g[3] == c, eEnd = e[0] == c || e[3] == c;
+                if (gEnd && eEnd && MeetOnlyAt(c, g, e)) continue;
+            }
 
             const bool gStraight = AxisStraight(g);
             const bool eStraight = AxisStraight(e);

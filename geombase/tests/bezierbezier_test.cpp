@@ -398,3 +398,72 @@ TEST(BezierBezierTest, ChainsCrossingAtAJointGiveOnePoint) {
 }
 
 } // namespace
+
+namespace {
+
+// Segments that share an end point: the shared point is reported once and every other crossing
+// is found, as a dense polyline of both segments finds it away from that point.
+TEST(BezierBezierTest, SegmentsSharingAnEndReportItOnceAndTheirOtherCrossings) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0, 100);
+    constexpr int kSteps = 600;
+    int checked = 0;
+    for (int k = 0; k < 150; ++k) {
+        CDPoint a[4], b[4];
+        for (CDPoint& p : a)
+            p = CDPoint(u(rng), u(rng));
+        b[0] = a[3];
+        for (int i = 1; i < 4; ++i)
+            b[i] = CDPoint(u(rng), u(rng));
+        const CDPoint shared = a[3];
+        const std::vector<CDPoint> got = Crossings(a, b);
+        int atShared = 0;
+        std::vector<CDPoint> others;
+        for (const CDPoint& p : got) {
+            if (std::hypot(p.x - shared.x, p.y - shared.y) < 1e-4)
+                ++atShared;
+            else
+                others.push_back(p);
+            EXPECT_LT(DistToBezier(a, p), 1e-5) << k;
+            EXPECT_LT(DistToBezier(b, p), 1e-5) << k;
+        }
+        EXPECT_EQ(atShared, 1) << k;
+
+        // Polyline crossings more than 0.01 from the shared point, at angles above 2 degrees.
+        std::vector<oracle::Pt> pa(kSteps + 1), pb(kSteps + 1);
+        for (int i = 0; i <= kSteps; ++i) {
+            pa[size_t(i)] = oracle::BezierAt(a, oracle::real(i) / kSteps);
+            pb[size_t(i)] = oracle::BezierAt(b, oracle::real(i) / kSteps);
+        }
+        std::vector<oracle::Pt> reference;
+        bool shallow = false;
+        for (int i = 0; i < kSteps; ++i)
+            for (int j = 0; j < kSteps; ++j) {
+                const oracle::Pt p = pa[size_t(i)], r{pa[size_t(i) + 1].x - p.x, pa[size_t(i) + 1].y - p.y};
+                const oracle::Pt q = pb[size_t(j)], s{pb[size_t(j) + 1].x - q.x, pb[size_t(j) + 1].y - q.y};
+                const oracle::real den = r.x * s.y - r.y * s.x;
+                if (den == 0) continue;
+                const oracle::real t = ((q.x - p.x) * s.y - (q.y - p.y) * s.x) / den;
+                const oracle::real v = ((q.x - p.x) * r.y - (q.y - p.y) * r.x) / den;
+                if (t < 0 || t >= 1 || v < 0 || v >= 1) continue;
+                const oracle::Pt x{p.x + t * r.x, p.y + t * r.y};
+                if (oracle::Dist(x, shared) < 0.01) continue;
+                const oracle::real sine =
+                    std::fabs(den) / (oracle::Hypot(r.x, r.y) * oracle::Hypot(s.x, s.y));
+                if (sine < std::sin(2 * 3.14159265358979 / 180)) shallow = true;
+                reference.push_back(x);
+            }
+        if (shallow) continue;
+        ++checked;
+        ASSERT_EQ(others.size(), reference.size()) << k;
+        for (const oracle::Pt& x : reference) {
+            double best = 1e300;
+            for (const CDPoint& p : others)
+                best = std::min(best, double(oracle::Dist(x, p)));
+            EXPECT_LT(best, 5e-3) << k;
+        }
+    }
+    EXPECT_GT(checked, 120);
+}
+
+} // namespace
