@@ -10,17 +10,27 @@ namespace geombase_detail {
 
 namespace {
 
-// Turn by angle with plain cosine and sine.
-CDPoint PlainTurn(const CDPoint& p, double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
+// Turn by an angle of cosine c and sine s.
+CDPoint PlainTurn(const CDPoint& p, double c, double s) {
     return CDPoint(p.x * c - p.y * s, p.x * s + p.y * c);
 }
 
+// Cosine and sine of the eccentric angles k pi/2, k = 0 to 4, computed once.
+struct QuadrantAngles {
+    double cosine[5], sine[5];
+    QuadrantAngles() {
+        for (int k = 0; k <= 4; ++k) {
+            const double t = k * GEOM_PI / 2;
+            cosine[k] = std::cos(t);
+            sine[k] = std::sin(t);
+        }
+    }
+};
+
 // The world point of the ellipse at the quadrant boundary k (eccentric angle k pi/2).
-CDPoint QuadrantBoundary(const CDPoint& centre, double a, double b, double angle, int k) {
-    const double t = k * GEOM_PI / 2;
-    return centre + PlainTurn(CDPoint(a * std::cos(t), b * std::sin(t)), angle);
+CDPoint QuadrantBoundary(const CDPoint& centre, double a, double b, double c, double s, int k) {
+    static const QuadrantAngles angles;
+    return centre + PlainTurn(CDPoint(a * angles.cosine[k], b * angles.sine[k]), c, s);
 }
 
 } // namespace
@@ -36,9 +46,10 @@ double ClampAngle(double angle) {
 }
 
 void GetEllipseQuadrantEnds(CDPoint* ends, CDPoint centre, double a, double b, double angle) {
-    ends[0] = centre + PlainTurn(CDPoint(a, 0), angle);
+    const double c = std::cos(angle), s = std::sin(angle);
+    ends[0] = centre + PlainTurn(CDPoint(a, 0), c, s);
     for (int k = 1; k <= 4; ++k)
-        ends[k] = QuadrantBoundary(centre, a, b, angle, k);
+        ends[k] = QuadrantBoundary(centre, a, b, c, s, k);
 }
 
 int GetEArcQuadrantEnds(CDPoint* ends, CDPoint centre, double a, double b, double angle, CDPoint start,
@@ -54,8 +65,9 @@ int GetEArcQuadrantEnds(CDPoint* ends, CDPoint centre, double a, double b, doubl
     folded = e;
     const int qe = GetEArcOrgEndPoint(e, GetEArcOrgPoint(folded));
     int count = 0;
-    ends[count++] = centre + PlainTurn(s, angle);
-    const CDPoint to = centre + PlainTurn(e, angle);
+    const double c = std::cos(angle), sn = std::sin(angle);
+    ends[count++] = centre + PlainTurn(s, c, sn);
+    const CDPoint to = centre + PlainTurn(e, c, sn);
     if (qs == qe && IsOnlyOneRegion(std::fabs(e.x), std::fabs(s.x), qs) == 1) {
         ends[count++] = to;
         return count;
@@ -63,12 +75,12 @@ int GetEArcQuadrantEnds(CDPoint* ends, CDPoint centre, double a, double b, doubl
 
     // The quadrant walk.
     int k = qs + 1;
-    ends[count++] = QuadrantBoundary(centre, a, b, angle, k);
+    ends[count++] = QuadrantBoundary(centre, a, b, c, sn, k);
     for (;;) {
         const int j = k > 3 ? 0 : k;
         if (j == qe) break;
         k = j + 1;
-        ends[count++] = QuadrantBoundary(centre, a, b, angle, k);
+        ends[count++] = QuadrantBoundary(centre, a, b, c, sn, k);
     }
     ends[count++] = to;
     return count;
