@@ -158,10 +158,10 @@ void GetEllipsePoints(PointArray& points, CDPoint centre, double a, double b, do
                       double tolerance) {
     if (!geombase_detail::AcceptEllipse(a, b) || !UsableTolerance(tolerance)) return;
     angle = geombase_detail::ClampAngle(angle);
-    CDPoint ends[5];
-    geombase_detail::GetEllipseQuadrantEnds(ends, centre, a, b, angle);
-    ClearPoints(points);
     const double c = std::cos(angle), s = std::sin(angle);
+    CDPoint ends[5];
+    geombase_detail::GetEllipseQuadrantEnds(ends, centre, a, b, c, s);
+    ClearPoints(points);
     for (int k = 0; k < 4; ++k)
         RefineEllipsePart(points, centre, a, b, c, s, tolerance, ends[k], ends[k + 1]);
 }
@@ -170,10 +170,10 @@ void GetEllipseArcPoints(PointArray& points, CDPoint centre, double a, double b,
                          CDPoint end, double tolerance) {
     if (!geombase_detail::AcceptEllipse(a, b) || !UsableTolerance(tolerance)) return;
     angle = geombase_detail::ClampAngle(angle);
-    CDPoint ends[6];
-    const int n = geombase_detail::GetEArcQuadrantEnds(ends, centre, a, b, angle, start, end);
-    ClearPoints(points);
     const double c = std::cos(angle), s = std::sin(angle);
+    CDPoint ends[6];
+    const int n = geombase_detail::GetEArcQuadrantEnds(ends, centre, a, b, angle, c, s, start, end);
+    ClearPoints(points);
     for (int i = 0; i + 1 < n; ++i)
         RefineEllipsePart(points, centre, a, b, c, s, tolerance, ends[i], ends[i + 1]);
 }
