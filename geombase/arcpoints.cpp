@@ -19,6 +19,11 @@ bool UsableTolerance(double tolerance) {
     return std::isfinite(tolerance) && tolerance > 0;
 }
 
+// Empties the list but keeps its storage for the points that follow.
+void ClearPoints(PointArray& points) {
+    if (points.GetSize() > 0) points.RemoveAt(0, points.GetSize());
+}
+
 bool SameBits(const CDPoint& a, const CDPoint& b) {
     return a.x == b.x && a.y == b.y;
 }
@@ -31,7 +36,10 @@ template <class Bisect>
 void RefinePart(PointArray& points, const CDPoint& start, const CDPoint& end, double tolerance,
                 Bisect bisect) {
     points.Add(start);
-    std::vector<CDPoint> pending{end};
+    // The stack's storage is kept from part to part and call to call.
+    thread_local std::vector<CDPoint> pending;
+    pending.clear();
+    pending.push_back(end);
     long inserted = 0;
     while (!pending.empty()) {
         const CDPoint p0 = points[points.GetSize() - 1];
@@ -65,11 +73,10 @@ void RefineCirclePart(PointArray& points, const CDPoint& centre, double r, doubl
     });
 }
 
-void RefineEllipsePart(PointArray& points, const CDPoint& centre, double a, double b, double angle,
+// c and s are the cosine and sine of the ellipse's turn.
+void RefineEllipsePart(PointArray& points, const CDPoint& centre, double a, double b, double c, double s,
                        double tolerance, const CDPoint& start, const CDPoint& end) {
     const double cx = centre.x, cy = centre.y;
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
     auto local = [&](const CDPoint& p) {
         const double dx = p.x - cx, dy = p.y - cy;
         return CDPoint(dy * s + dx * c, dy * c - dx * s);
@@ -102,7 +109,7 @@ void GetArcofLessThanOneEighth(PointArray& points, CDPoint centre, double r, dou
 void GetEArcofLessThanOneFourth(PointArray& points, CDPoint centre, double a, double b, double angle,
                                 double tolerance, CDPoint start, CDPoint end) {
     if (!UsableTolerance(tolerance)) return;
-    RefineEllipsePart(points, centre, a, b, angle, tolerance, start, end);
+    RefineEllipsePart(points, centre, a, b, std::cos(angle), std::sin(angle), tolerance, start, end);
 }
 
 void GetCirclePoints(PointArray& points, CDPoint centre, double r, double tolerance) {
@@ -151,22 +158,24 @@ void GetEllipsePoints(PointArray& points, CDPoint centre, double a, double b, do
                       double tolerance) {
     if (!geombase_detail::AcceptEllipse(a, b) || !UsableTolerance(tolerance)) return;
     angle = geombase_detail::ClampAngle(angle);
+    const double c = std::cos(angle), s = std::sin(angle);
     CDPoint ends[5];
-    geombase_detail::GetEllipseQuadrantEnds(ends, centre, a, b, angle);
-    points.SetSize(0, 15);
+    geombase_detail::GetEllipseQuadrantEnds(ends, centre, a, b, c, s);
+    ClearPoints(points);
     for (int k = 0; k < 4; ++k)
-        RefineEllipsePart(points, centre, a, b, angle, tolerance, ends[k], ends[k + 1]);
+        RefineEllipsePart(points, centre, a, b, c, s, tolerance, ends[k], ends[k + 1]);
 }
 
 void GetEllipseArcPoints(PointArray& points, CDPoint centre, double a, double b, double angle, CDPoint start,
                          CDPoint end, double tolerance) {
     if (!geombase_detail::AcceptEllipse(a, b) || !UsableTolerance(tolerance)) return;
     angle = geombase_detail::ClampAngle(angle);
+    const double c = std::cos(angle), s = std::sin(angle);
     CDPoint ends[6];
-    const int n = geombase_detail::GetEArcQuadrantEnds(ends, centre, a, b, angle, start, end);
-    points.SetSize(0, 32);
+    const int n = geombase_detail::GetEArcQuadrantEnds(ends, centre, a, b, angle, c, s, start, end);
+    ClearPoints(points);
     for (int i = 0; i + 1 < n; ++i)
-        RefineEllipsePart(points, centre, a, b, angle, tolerance, ends[i], ends[i + 1]);
+        RefineEllipsePart(points, centre, a, b, c, s, tolerance, ends[i], ends[i + 1]);
 }
 
 int GetArcOrgPoint(CDPoint& p) {

@@ -133,20 +133,24 @@ template <class Sink> void FlattenSegment(const CDPoint* segment, double tol2, S
         const double dx = p0.x - p3.x;
         const double dy = p3.y - p0.y;
         const double l2 = dx * dx + dy * dy;
-        double d1, d2;
+        bool flat;
         if (l2 > kPointChord2) {
-            // Squared distances of the control points from the chord's line.
+            // Squared distances of the control points from the chord's line; the second is
+            // needed only when the first does not already make the piece bent.
             const double c = p3.x * p0.y - p0.x * p3.y;
             const double e1 = dx * p1.y + dy * p1.x + c;
-            const double e2 = dx * p2.y + dy * p2.x + c;
-            d1 = e1 * e1 / l2;
-            d2 = e2 * e2 / l2;
+            const double d1 = e1 * e1 / l2;
+            if (l2 >= tol2 && d1 >= tol2) {
+                flat = false;
+            } else {
+                const double e2 = dx * p2.y + dy * p2.x + c;
+                const double d2 = e2 * e2 / l2;
+                flat = !(l2 >= tol2 && d2 >= tol2) && HullNearChord(p0, p1, p2, p3, l2, d1, d2, tol2);
+            }
         } else {
-            d1 = d2 = tol2 / 2;
+            const double d = tol2 / 2;
+            flat = !(l2 >= tol2 && d >= tol2) && HullNearChord(p0, p1, p2, p3, l2, d, d, tol2);
         }
-
-        const bool flat =
-            !(l2 >= tol2 && (d1 >= tol2 || d2 >= tol2)) && HullNearChord(p0, p1, p2, p3, l2, d1, d2, tol2);
         if (!flat && endCount <= kMaxFlattenDepth) {
             const tagDPOINT q0 = Mid(p0, p1), q1 = Mid(p1, p2), q2 = Mid(p2, p3);
             const tagDPOINT r0 = Mid(q0, q1), r1 = Mid(q1, q2);
@@ -262,7 +266,8 @@ void GetSecondPartSpline(CDPoint* segment, double t, CDPoint* out) {
 
 int GetSplinePoint(CDPoint* segment, PointArray& points, double tol) {
     if (!UsableTolerance(tol)) return 0;
-    points.SetSize(points.GetSize(), 64);
+    // An empty list keeps its storage (SetSize(0) would free it).
+    if (points.GetSize() > 0) points.SetSize(points.GetSize(), 64);
     PointWriter writer(points);
     FlattenSegment(segment, tol * tol, writer);
     writer.Finish();
@@ -275,7 +280,7 @@ int GetSplinePoint(PointArray& chain, PointArray& points, double tol) {
     const double tol2 = tol * tol;
     const CDPoint* data = chain.GetData();
 
-    points.SetSize(points.GetSize(), 32);
+    if (points.GetSize() > 0) points.SetSize(points.GetSize(), 32);
     PointWriter writer(points);
     writer.Put(data[0]);
     for (INT_PTR k = 0; 3 * k < count - 3; ++k) {
