@@ -269,4 +269,15 @@ inline LBox SampledBox(const std::vector<LPoint>& pts) {
     return r;
 }
 
+// A set that counts the rings entering through the virtual AddNewRing.
+class CountingSet : public CRingArray {
+public:
+    using CRingArray::AddNewRing;
+    int AddNewRing(const CFigureArray& figures) override {
+        ++calls;
+        return CRingArray::AddNewRing(figures);
+    }
+    int calls = 0;
+};
+
 } // namespace ringtest

@@ -14,34 +14,11 @@
 
 #include "platform/qt/tests/qtfixture.h"
 #include "platform/ui/propsheet.h"
+#include "platform/ui/tests/loggedpage.h"
 
 namespace {
 
-// Pages 311 ("First", edit 1201) and 312 ("Second", edit 1202) of the ui tests.
-class Page : public CPropertyPage {
-public:
-    Page(UINT id, int edit, const char* name, std::vector<std::string>* log)
-        : CPropertyPage(id), m_edit(edit), m_name(name), m_log(log) {}
-    CString value;
-    bool refuseToGo = false;
-
-    BOOL OnSetActive() override {
-        m_log->push_back(m_name + " active");
-        return CPropertyPage::OnSetActive();
-    }
-    BOOL OnKillActive() override {
-        m_log->push_back(m_name + " kill");
-        return refuseToGo ? FALSE : CPropertyPage::OnKillActive();
-    }
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, m_edit, value); }
-
-private:
-    int m_edit;
-    std::string m_name;
-    std::vector<std::string>* m_log;
-};
+using Page = uitest::LoggedPage;
 
 // Records the tab control's notifications as the sheet gets them.
 class Sheet : public CPropertySheet {

@@ -6,41 +6,17 @@
 
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/propsheet.h"
+#include "platform/ui/tests/loggedpage.h"
 #include "platform/ui/tests/testwnd.h"
 #include "platform/ui/tests/uitestbundle.h"
 
 namespace {
 
+using uitest::LoggedPage;
+
 constexpr UINT kFirstPage = 311, kSecondPage = 312;
 constexpr int kFirstEdit = 1201, kSecondEdit = 1202;
 constexpr UINT kSave = 12322, kSaveAsNew = 12323;
-
-class LoggedPage : public CPropertyPage {
-public:
-    LoggedPage(UINT id, int edit, const char* name, std::vector<std::string>* log)
-        : CPropertyPage(id), m_edit(edit), m_name(name), m_log(log) {}
-    CString value;
-    bool refuseToGo = false;
-
-    BOOL OnSetActive() override {
-        m_log->push_back(m_name + " active");
-        return CPropertyPage::OnSetActive();
-    }
-    BOOL OnKillActive() override {
-        m_log->push_back(m_name + " kill");
-        return refuseToGo ? FALSE : CPropertyPage::OnKillActive();
-    }
-    void OnOK() override { m_log->push_back(m_name + " ok"); }
-    void OnCancel() override { m_log->push_back(m_name + " cancel"); }
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, m_edit, value); }
-
-private:
-    int m_edit;
-    std::string m_name;
-    std::vector<std::string>* m_log;
-};
 
 bool Logged(const std::vector<std::string>& log, const std::string& what) {
     return std::find(log.begin(), log.end(), what) != log.end();

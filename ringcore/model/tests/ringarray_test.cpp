@@ -31,17 +31,6 @@ void ExpectChained(const CRingArray& set, bool closed) {
     }
 }
 
-// A set that counts the rings entering through the virtual AddNewRing.
-class CountingSet : public CRingArray {
-public:
-    using CRingArray::AddNewRing;
-    int AddNewRing(const CFigureArray& figures) override {
-        ++calls;
-        return CRingArray::AddNewRing(figures);
-    }
-    int calls = 0;
-};
-
 TEST(RingArray, AddNewRingStoresRingsEndToEnd) {
     CRingArray set;
     CFigureArray a;

@@ -43,17 +43,6 @@ void Squares(CRingArray& set, const std::vector<std::pair<int, int>>& sideWord) 
         AddSquare(set, 50 - side / 2.0, 50 - side / 2.0, side, word);
 }
 
-// A set that counts the rings entering through the virtual AddNewRing.
-class CountingSet : public CRingArray {
-public:
-    using CRingArray::AddNewRing;
-    int AddNewRing(const CFigureArray& figures) override {
-        ++calls;
-        return CRingArray::AddNewRing(figures);
-    }
-    int calls = 0;
-};
-
 TEST(RingAttr, ValueListsInOrderOfFirstAppearance) {
     struct Case {
         std::vector<int> words;
