@@ -11,11 +11,12 @@
 // half and truncates toward zero, saturating at the int range (NaN gives 0). Device y grows
 // with model y.
 //
-// Used on its owner's thread only.
+// Used on its owner's thread only (CutRing's workers only read it).
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "geombase/dpoint.h"
 #include "geombase/drect.h"
@@ -192,8 +193,14 @@ public:
     // Empties the start-point list and sets its sort flag from the job record.
     void ClearSPIndex();
     // Every ring flattened into one path (mode 0, 1, 2: tolerance one device unit divided by 1,
-    // 2, 4), then CutOut.
+    // 2, 4), then CutOut. A large set is flattened and converted by worker threads, a window of
+    // rings at a time, while this thread stores and writes the paths in ring order.
     void CutRing(CFile& file, const CRingArray& rings, int mode);
+    // The worker threads of CutRing and the figures of one window; a set of fewer than two
+    // windows is done on the caller's thread alone, as with 0 workers. The file is the same
+    // whatever they are. A negative count restores the default: one fewer than the hardware
+    // threads, at most 7 (the window's default is 2048 figures). For the whole process.
+    static void SetCutThreads(int workers, int windowFigures);
     // Writes the buffered paths at the end of the file, a closed path cut past its start by the
     // close-add distance, adds one start-point record per path and empties the buffer. Returns 0.
     int CutOut(CFile& file);
@@ -337,6 +344,14 @@ protected:
     // CutOut with the batch point given: the paths written, their records added, the buffer
     // emptied.
     void WritePaths(CFile& file, const POINT& batch);
+    // Start-point records handed to another thread, which adds them to the list in order.
+    class CutRecordFeeder;
+    // CutRing for a set of several windows of rings (windowStarts: the first ring of each, and
+    // the ring count) with the point buffer empty: the rings' paths are made and written by up
+    // to `workers` threads, and the file, the box and the list come out as CutRing's.
+    template <class Flatten>
+    void CutRingOnWorkers(CFile& file, const CRingArray& rings, const Flatten& flatten,
+                          const std::vector<int>& windowStarts, int workers);
     // AddPoints, converting through memo when one is given.
     int AddPointRun(const CDPoint* points, INT_PTR n, int newPath, int penIndex, MachineMemo* memo);
     // AddPoints' loop in draw status 2 and 5, with the job box kept in registers.

@@ -76,18 +76,32 @@ void WriteCutFile(benchmark::State& state, const CRingArray& set, int sort) {
     CFile::Remove(name.c_str());
 }
 
+// The last argument is the count of worker threads: -1 the default, 0 the caller's thread alone.
 void BM_CutFileSquares(benchmark::State& state) {
     CRingArray set;
     BuildSquares(set);
+    CDrawOutput::SetCutThreads(int(state.range(1)), 2048);
     WriteCutFile(state, set, int(state.range(0)));
+    CDrawOutput::SetCutThreads(-1, 2048);
 }
-BENCHMARK(BM_CutFileSquares)->Arg(1)->Arg(0)->ArgName("sort")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutFileSquares)
+    ->ArgsProduct({{1, 0}, {-1, 0}})
+    ->ArgNames({"sort", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CutFileCurves(benchmark::State& state) {
     CRingArray set;
     BuildCurves(set);
+    CDrawOutput::SetCutThreads(int(state.range(0)), 2048);
     WriteCutFile(state, set, 1);
+    CDrawOutput::SetCutThreads(-1, 2048);
 }
-BENCHMARK(BM_CutFileCurves)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutFileCurves)
+    ->Arg(-1)
+    ->Arg(0)
+    ->ArgName("workers")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -133,6 +133,40 @@ void AddMixed(CRingArray& set, Random& r, int n) {
     }
 }
 
+// Open polylines, each followed by a ring whose first figure flattens to nothing (an ellipse
+// too small to flatten) and whose lines start where the polyline ended, or elsewhere, or are a
+// single point: the first stored point of such a ring depends on the path before it.
+void AddAfterEmptyStarts(CRingArray& set, Random& r, int n) {
+    CDPoint end(r.In(0, 300), r.In(0, 300));
+    for (int i = 0; i < n; ++i) {
+        std::vector<tagFIGURE> figs;
+        CDPoint a(r.In(0, 300), r.In(0, 300));
+        for (int k = 1 + r.Below(4); k > 0; --k) {
+            const CDPoint b = r.Near(a, 5);
+            figs.push_back(Line(a, b));
+            a = b;
+        }
+        if (r.Below(3) > 0) AddRing(set, figs);
+        end = r.Below(3) > 0 ? a : end;
+        figs.clear();
+        figs.push_back(Ellipse(r.Near(end, 1), 1e-7, 1e-7));
+        const CDPoint start = r.Below(4) > 0 ? end : r.Near(end, 3);
+        switch (r.Below(4)) {
+        case 0: // a single point after the empty start
+            figs.push_back(Line(start, start));
+            break;
+        case 1: // two points that convert to the same steps
+            figs.push_back(Line(start, CDPoint(start.x + 1e-9, start.y)));
+            break;
+        default:
+            figs.push_back(Line(start, r.Near(start, 4)));
+            figs.push_back(Line(figs.back().P3, r.Near(start, 4)));
+        }
+        if (r.Below(2)) figs.push_back(Line(figs.back().P3, start));
+        AddRing(set, figs);
+    }
+}
+
 // The bytes of one cut file of the batches, written through a memory file.
 std::string CutFile(const std::vector<CRingArray*>& batches, int sort, int closeAdd, int mode, int dpi,
                     CDPoint origin) {
@@ -180,12 +214,37 @@ struct Kind {
 
 class CutFilesRecorded : public ::testing::TestWithParam<Kind> {};
 
+// Large sets are cut by worker threads a window of rings at a time; every count of workers and
+// every window size gives the bytes of the caller's thread alone, a window of one ring included.
+struct Threads {
+    int workers, windowFigures;
+};
+constexpr Threads kThreadSettings[] = {{0, 2048}, {-1, 2048}, {3, 1}, {2, 37}, {7, 500}};
+
+struct RestoreThreads {
+    ~RestoreThreads() { CDrawOutput::SetCutThreads(-1, 2048); }
+};
+
+void HashFiles(const Kind& kind, uint64_t& hash, uint64_t& total);
+
 TEST_P(CutFilesRecorded, KeepTheirBytes) {
     const Kind& kind = GetParam();
+    RestoreThreads restore;
+    for (const Threads& t : kThreadSettings) {
+        SCOPED_TRACE(testing::Message() << "workers " << t.workers << ", window " << t.windowFigures);
+        CDrawOutput::SetCutThreads(t.workers, t.windowFigures);
+        uint64_t hash = 0, total = 0;
+        HashFiles(kind, hash, total);
+        EXPECT_EQ(total, kind.bytes);
+        EXPECT_EQ(hash, kind.hash);
+    }
+}
+
+void HashFiles(const Kind& kind, uint64_t& hash, uint64_t& total) {
     const std::string name = kind.name;
     Random r(Fnv(name));
-    uint64_t hash = Fnv("");
-    uint64_t total = 0;
+    hash = Fnv("");
+    total = 0;
     for (int f = 0; f < kind.files; ++f) {
         const int batchCount = 1 + r.Below(3);
         std::vector<std::unique_ptr<CRingArray>> sets;
@@ -200,6 +259,8 @@ TEST_P(CutFilesRecorded, KeepTheirBytes) {
                 AddMixed(set, r, 1 + r.Below(300));
             else if (name == "large")
                 AddSquares(set, r, 34000 / batchCount + r.Below(100), f == 1);
+            else if (name == "emptystarts")
+                AddAfterEmptyStarts(set, r, 1 + r.Below(r.Below(3) == 0 ? 5000 : 400));
             batches.push_back(&set);
         }
         int sort = r.Below(4) == 0 ? 0 : 1;
@@ -212,8 +273,6 @@ TEST_P(CutFilesRecorded, KeepTheirBytes) {
         total += bytes.size();
         hash = Fnv(bytes, hash);
     }
-    EXPECT_EQ(total, kind.bytes);
-    EXPECT_EQ(hash, kind.hash);
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomSets, CutFilesRecorded,
@@ -221,7 +280,44 @@ INSTANTIATE_TEST_SUITE_P(RandomSets, CutFilesRecorded,
                                            Kind{"shuffled", 30, 0x4c4bc74868ccfdf9ull, 6544168},
                                            Kind{"curves", 30, 0x24c7be54b6865445ull, 5060392},
                                            Kind{"mixed", 30, 0x46cf42d09c327053ull, 7669612},
-                                           Kind{"large", 3, 0x6b13fcc65473ee97ull, 8041950}),
+                                           Kind{"large", 3, 0x6b13fcc65473ee97ull, 8041950},
+                                           Kind{"emptystarts", 20, 0x2735e1fb4ab9ca11ull, 2807960}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A ring that starts with a figure flattening to nothing continues the buffered path's last
+// point, unless the buffer has just been written out: after a path that fills a write chunk, the
+// repeated point is kept.
+TEST(CutFileThreads, ARingAfterAFullChunkKeepsThePointThatRepeatsItsEnd) {
+    RestoreThreads restore;
+    for (const int stored : {8191, 8192}) {
+        SCOPED_TRACE(stored);
+        std::vector<tagFIGURE> chunk;
+        for (int k = 0; k + 1 < stored; ++k)
+            chunk.push_back(
+                Line(CDPoint(k * 0.1, (k % 2) * 0.5), CDPoint((k + 1) * 0.1, ((k + 1) % 2) * 0.5)));
+        const CDPoint end = chunk.back().P3;
+        CRingArray set;
+        AddRing(set, chunk);
+        AddRing(set,
+                {Ellipse(end, 1e-7, 1e-7), Line(end, CDPoint(5, 5)), Line(CDPoint(5, 5), CDPoint(6, 5))});
+        for (int i = 0; i < 40; ++i) // enough rings for several windows
+            AddSquare(set, 10 + i, 10, 0.5);
+        std::string bytes[2];
+        for (int t = 0; t < 2; ++t) {
+            CDrawOutput::SetCutThreads(t == 0 ? 0 : 3, 1);
+            bytes[t] = CutFile({&set}, 0, 0, 0, 1016, CDPoint(0, 0));
+        }
+        EXPECT_EQ(bytes[0], bytes[1]);
+        // The second path: 3 points when the chunk was written before it, else 2.
+        tagCUTSTARTPOINT second;
+        const size_t table = bytes[0].size() - 42 * sizeof(tagCUTSTARTPOINT);
+        std::memcpy(&second, bytes[0].data() + table + sizeof(tagCUTSTARTPOINT), sizeof second);
+        EXPECT_EQ(second.count, stored == 8192 ? 3 : 2);
+    }
+}
 
 } // namespace
