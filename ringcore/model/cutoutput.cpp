@@ -9,6 +9,7 @@
 // the list's insertions (cutstartpoint.h).
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -391,6 +392,7 @@ void CDrawOutput::CutRingOnWorkers(CFile& file, const CRingArray& rings, const F
         CArray<CDPoint, CDPoint> points;
         std::vector<CDPoint> run;
         PointRun stored;
+        std::array<LONG, 4> box{}; // left, top, right, bottom (POINT's fields are not aligned)
         for (int ring = windowStarts[index]; ring < windowStarts[index + 1]; ++ring) {
             // The ring's path as AddPointRun would store it from an empty buffer.
             stored.clear();
@@ -408,11 +410,11 @@ void CDrawOutput::CutRingOnWorkers(CFile& file, const CRingArray& rings, const F
                     for (size_t i = 0; i < n; ++i) {
                         const POINT v = q[i];
                         if (!window.boxValid) {
-                            window.lo = window.hi = v;
+                            box = {v.x, v.y, v.x, v.y};
                             window.boxValid = true;
                         }
-                        window.lo = POINT{std::min(window.lo.x, v.x), std::min(window.lo.y, v.y)};
-                        window.hi = POINT{std::max(window.hi.x, v.x), std::max(window.hi.y, v.y)};
+                        box = {std::min(box[0], v.x), std::min(box[1], v.y), std::max(box[2], v.x),
+                               std::max(box[3], v.y)};
                         if (kept > 0) {
                             const POINT& prev = stored.data()[kept - 1];
                             if (!(newPath && i == 0) && prev.x == v.x && prev.y == v.y) continue;
@@ -442,6 +444,8 @@ void CDrawOutput::CutRingOnWorkers(CFile& file, const CRingArray& rings, const F
             }
             window.rings.push_back(out);
         }
+        window.lo = POINT{box[0], box[1]};
+        window.hi = POINT{box[2], box[3]};
     };
 
     CutRecordFeeder feeder(m_StartPoints);

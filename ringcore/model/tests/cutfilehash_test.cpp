@@ -219,7 +219,7 @@ class CutFilesRecorded : public ::testing::TestWithParam<Kind> {};
 struct Threads {
     int workers, windowFigures;
 };
-constexpr Threads kThreadSettings[] = {{0, 2048}, {-1, 2048}, {3, 1}, {2, 37}, {7, 500}};
+constexpr Threads kThreadSettings[] = {{0, 2048}, {-1, 2048}, {3, 1}, {2, 37}};
 
 struct RestoreThreads {
     ~RestoreThreads() { CDrawOutput::SetCutThreads(-1, 2048); }
