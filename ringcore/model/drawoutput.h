@@ -193,8 +193,8 @@ public:
     // Empties the start-point list and sets its sort flag from the job record.
     void ClearSPIndex();
     // Every ring flattened into one path (mode 0, 1, 2: tolerance one device unit divided by 1,
-    // 2, 4), then CutOut. A large set is flattened and converted by worker threads, a window of
-    // rings at a time, while this thread stores and writes the paths in ring order.
+    // 2, 4), then CutOut. A large set is flattened, converted and laid out by worker threads, a
+    // window of rings at a time, while this thread writes the windows in ring order.
     void CutRing(CFile& file, const CRingArray& rings, int mode);
     // The worker threads of CutRing and the figures of one window; a set of fewer than two
     // windows is done on the caller's thread alone, as with 0 workers. The file is the same
