@@ -396,10 +396,9 @@ void CDrawOutput::CutRingOnWorkers(CFile& file, const CRingArray& rings, const F
         for (int ring = windowStarts[index]; ring < windowStarts[index + 1]; ++ring) {
             // The ring's path as AddPointRun would store it from an empty buffer.
             stored.clear();
-            bool firstEmpty = false, deferred = false;
+            bool deferred = false;
             const bool opened =
                 FlattenRing(rings, ring, flatten, points, run, [&](const CDPoint* p, size_t n, bool newPath) {
-                    if (newPath && n == 0) firstEmpty = true;
                     // All points converted first, so that no conversion waits on the tests of the
                     // one before; then the repeats are left out in place.
                     const size_t from = stored.size();
@@ -417,9 +416,11 @@ void CDrawOutput::CutRingOnWorkers(CFile& file, const CRingArray& rings, const F
                                std::max(box[3], v.y)};
                         if (kept > 0) {
                             const POINT& prev = stored.data()[kept - 1];
-                            if (!(newPath && i == 0) && prev.x == v.x && prev.y == v.y) continue;
-                        } else if (!newPath && i == 0 && firstEmpty) {
-                            deferred = true; // compared with the buffer's last point by the caller
+                            if (prev.x == v.x && prev.y == v.y) continue;
+                        } else if (!newPath) {
+                            // The path was opened empty: the caller compares this point with the
+                            // buffer's last one.
+                            deferred = true;
                         }
                         stored.data()[kept++] = v;
                     }
