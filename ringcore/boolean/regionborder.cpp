@@ -140,9 +140,7 @@ int GetBorderDataUntilStopped(CWnd* wnd, CRingArray& out, CRingArray& in, double
     CRingArray& target = innerOnly ? inner : out;
     int finished = 1;
     long long done = 0;
-    std::vector<std::vector<int>> held(static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j)
-        if (parent[size_t(j)] >= 0) held[size_t(parent[size_t(j)])].push_back(j);
+    const std::vector<std::vector<int>> held = GetHeldRings(parent.data(), n);
     for (int i = 0; i < n; ++i) {
         if (depth[i] & 1) continue;
         std::vector<int> ids{i};

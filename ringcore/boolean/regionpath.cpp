@@ -313,9 +313,7 @@ void LinkRegionRings(CRingArray& out, CRingArray& in, double linkDistance) {
     CWordArray depth;
     std::vector<int> parent(size_t(n) + 1, -1);
     GetPropInOut(in, depth, parent.data());
-    std::vector<std::vector<int>> held(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k)
-        if (parent[size_t(k)] >= 0) held[size_t(parent[size_t(k)])].push_back(k);
+    const std::vector<std::vector<int>> held = GetHeldRings(parent.data(), n);
     Linker linker(in);
     for (int p = 0; p < n; ++p)
         for (const int k : held[size_t(p)])
@@ -342,9 +340,7 @@ void GetRingResult(CWnd* wnd, CRingArray& out, CRingArray& in, CWordArray& marks
     CWordArray depth;
     std::vector<int> parent(size_t(n) + 1, -1);
     GetPropInOut(in, depth, parent.data());
-    std::vector<std::vector<int>> held(static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j)
-        if (parent[size_t(j)] >= 0) held[size_t(parent[size_t(j)])].push_back(j);
+    const std::vector<std::vector<int>> held = GetHeldRings(parent.data(), n);
     long long done = 0;
     int number = 1;
     CFigureArray figs;

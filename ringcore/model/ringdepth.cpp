@@ -70,3 +70,10 @@ void GetPropInOut(const CRingArray& rings, CWordArray& depth, int* parent) {
     for (int i = 0; i < n; ++i)
         depth.Add(WORD(d[size_t(i)] & 0xFFFF));
 }
+
+std::vector<std::vector<int>> GetHeldRings(const int* parent, int n) {
+    std::vector<std::vector<int>> held(size_t(n > 0 ? n : 0));
+    for (int k = 0; k < n; ++k)
+        if (parent[k] >= 0 && parent[k] < n) held[size_t(parent[k])].push_back(k);
+    return held;
+}

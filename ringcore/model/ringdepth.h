@@ -5,6 +5,8 @@
 // holds the ring, or -1.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/collections.h"
 
 class CRingArray;
@@ -13,3 +15,5 @@ class CRingArray;
 // A ring is held by another when its box lies inside the other's box and its figures test
 // inside the other ring alone. The set is not changed.
 void GetPropInOut(const CRingArray& rings, CWordArray& depth, int* parent);
+// The rings each of n rings holds directly (those whose parent it is), in ring order.
+std::vector<std::vector<int>> GetHeldRings(const int* parent, int n);
