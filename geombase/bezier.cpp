@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geombase/casteljau.h"
 #include "geombase/constants.h"
 #include "geombase/lines.h"
 
@@ -223,45 +224,12 @@ CDPoint GetSplineRate(CDPoint* deBoor, double t) {
     return CDPoint(eval(d0.x, d1.x, d2.x, d3.x), eval(d0.y, d1.y, d2.y, d3.y));
 }
 
-namespace {
-
-struct Casteljau {
-    CDPoint p0, q0, r0, s, r1, q2, p3;
-};
-
-Casteljau SplitAt(const CDPoint* seg, double t) {
-    const double u = 1 - t;
-    auto lerp = [&](const CDPoint& a, const CDPoint& b) {
-        return CDPoint(u * a.x + t * b.x, u * a.y + t * b.y);
-    };
-    Casteljau c;
-    c.p0 = seg[0];
-    c.p3 = seg[3];
-    c.q0 = lerp(seg[0], seg[1]);
-    const CDPoint q1 = lerp(seg[1], seg[2]);
-    c.q2 = lerp(seg[2], seg[3]);
-    c.r0 = lerp(c.q0, q1);
-    c.r1 = lerp(q1, c.q2);
-    c.s = lerp(c.r0, c.r1);
-    return c;
-}
-
-} // namespace
-
 void GetFirstPartSpline(CDPoint* segment, double t, CDPoint* out) {
-    const Casteljau c = SplitAt(segment, t);
-    out[0] = c.p0;
-    out[1] = c.q0;
-    out[2] = c.r0;
-    out[3] = c.s;
+    geombase_detail::SplitHalf(segment, t, true, out);
 }
 
 void GetSecondPartSpline(CDPoint* segment, double t, CDPoint* out) {
-    const Casteljau c = SplitAt(segment, t);
-    out[0] = c.s;
-    out[1] = c.r1;
-    out[2] = c.q2;
-    out[3] = c.p3;
+    geombase_detail::SplitHalf(segment, t, false, out);
 }
 
 int GetSplinePoint(CDPoint* segment, PointArray& points, double tol) {

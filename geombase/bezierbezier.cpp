@@ -7,6 +7,7 @@
 #include "geombase/bezier.h"
 #include "geombase/bezierintersect.h"
 #include "geombase/bracketroot.h"
+#include "geombase/casteljau.h"
 #include "geombase/conicequations.h"
 #include "geombase/constants.h"
 #include "geombase/distance.h"
@@ -326,20 +327,7 @@ int SortAndAddEnds(double* params, int count) {
 }
 
 void GetSplitSpline(CDPoint* out, CDPoint* segment, double t1, double t2) {
-    if (t2 < t1) {
-        const double t = t1;
-        t1 = t2;
-        t2 = t;
-    }
-    if (t1 < GEOM_EPS) {
-        GetFirstPartSpline(segment, t2, out);
-    } else if (std::fabs(t2 - 1) < GEOM_EPS) {
-        GetSecondPartSpline(segment, t1, out);
-    } else {
-        CDPoint rest[4];
-        GetSecondPartSpline(segment, t1, rest);
-        GetFirstPartSpline(rest, (t2 - t1) / (1 - t1), out);
-    }
+    geombase_detail::SplitPart(out, segment, t1, t2);
 }
 
 int GetSplineVLineInterPoints(CIntersectArray& crossings, CDPoint& p1, CDPoint&, CDPoint* segment) {
@@ -441,12 +429,6 @@ bool ChordsSettle(const CDPoint* A, const CDPoint* B, const CDPoint* g, const CD
     return PolishCrossing(A, B, t, s, at) && t >= gl && t <= gh && s >= el && s <= eh;
 }
 
-// Parts of monotone pieces whose end-point boxes (their exact boxes) lie further apart than
-// every test of the search can reach: the contacts look 1e-5 beyond a part's box, a straight
-// part's crossings 1e-4 beyond its ends and 1e-5 of the other part's parameter range beyond
-// its ends (at most 4e-5 of the part's box sides, as a monotone cubic's rate is at most four
-// times its span), and the chords and boxes not at all. Such parts find nothing, so they are
-// passed over before the parts are even made.
 // Two parts that start or end at the same point p meet only there when their control polygons,
 // seen from p, lie in angular ranges apart by a clear margin: each part lies in the hull of its
 // control points, and a monotone part spans less than a quarter turn about its own end.
@@ -489,6 +471,12 @@ bool MeetOnlyAt(const CDPoint& p, const CDPoint* g, const CDPoint* e) {
     return true;
 }
 
+// Parts of monotone pieces whose end-point boxes (their exact boxes) lie further apart than
+// every test of the search can reach: the contacts look 1e-5 beyond a part's box, a straight
+// part's crossings 1e-4 beyond its ends and 1e-5 of the other part's parameter range beyond
+// its ends (at most 4e-5 of the part's box sides, as a monotone cubic's rate is at most four
+// times its span), and the chords and boxes not at all. Such parts find nothing, so they are
+// passed over before the parts are even made.
 bool PartsApart(const CDPoint& a0, const CDPoint& a1, const CDPoint& b0, const CDPoint& b1) {
     const double aLeft = Min(a0.x, a1.x), aRight = Max(a0.x, a1.x);
     const double aTop = Min(a0.y, a1.y), aBottom = Max(a0.y, a1.y);
@@ -498,44 +486,6 @@ bool PartsApart(const CDPoint& a0, const CDPoint& a1, const CDPoint& b0, const C
         1e-3 + 1e-4 * ((aRight - aLeft) + (aBottom - aTop) + (bRight - bLeft) + (bBottom - bTop));
     return bLeft - aRight > reach || aLeft - bRight > reach || bTop - aBottom > reach ||
            aTop - bBottom > reach;
-}
-
-// GetSplitSpline for the search's loop, inline: the same de Casteljau steps in the same order.
-void SplitHalfAt(const CDPoint* seg, double t, bool first, CDPoint* out) {
-    const double u = 1 - t;
-    auto lerp = [&](const CDPoint& a, const CDPoint& b) {
-        return CDPoint(u * a.x + t * b.x, u * a.y + t * b.y);
-    };
-    const CDPoint q0 = lerp(seg[0], seg[1]), q1 = lerp(seg[1], seg[2]), q2 = lerp(seg[2], seg[3]);
-    const CDPoint r0 = lerp(q0, q1), r1 = lerp(q1, q2), m = lerp(r0, r1);
-    if (first) {
-        out[0] = seg[0];
-        out[1] = q0;
-        out[2] = r0;
-        out[3] = m;
-    } else {
-        out[0] = m;
-        out[1] = r1;
-        out[2] = q2;
-        out[3] = seg[3];
-    }
-}
-
-void SplitPart(CDPoint* out, const CDPoint* segment, double t1, double t2) {
-    if (t2 < t1) {
-        const double t = t1;
-        t1 = t2;
-        t2 = t;
-    }
-    if (t1 < GEOM_EPS) {
-        SplitHalfAt(segment, t2, true, out);
-    } else if (std::fabs(t2 - 1) < GEOM_EPS) {
-        SplitHalfAt(segment, t1, false, out);
-    } else {
-        CDPoint rest[4];
-        SplitHalfAt(segment, t1, false, rest);
-        SplitHalfAt(rest, (t2 - t1) / (1 - t1), true, out);
-    }
 }
 
 // CDRect::IntersectRect of the boxes of a0-a1 and b0-b1, inline.
@@ -598,8 +548,8 @@ int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* sec
             const double gl = Min(ta0, ta1), gh = Max(ta0, ta1);
             const double el = Min(ub0, ub1), eh = Max(ub0, ub1);
             CDPoint g[4], e[4];
-            SplitPart(g, A, gl, gh);
-            SplitPart(e, B, el, eh);
+            geombase_detail::SplitPart(g, A, gl, gh);
+            geombase_detail::SplitPart(e, B, el, eh);
             // Contacts of the parts' ends. Two distinct ones finish the pair (the parts run
             // together between them, or meet only there); a single one does not: the parts may
             // cross again beyond it, and the halving goes on to find that.
