@@ -348,17 +348,6 @@ CDPoint GetInterPointInRect(CIntersectArray& crossings, CDRect& rect) {
 
 namespace {
 
-// geombase_detail::BezierValue with the rate, inline: the same Bernstein sums.
-CDPoint ValueAndRate(const CDPoint* p, double t, CDPoint* rate) {
-    const double u = 1 - t;
-    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-    const double d0 = 3 * u * u, d1 = 6 * u * t, d2 = 3 * t * t;
-    *rate = CDPoint(d0 * (p[1].x - p[0].x) + d1 * (p[2].x - p[1].x) + d2 * (p[3].x - p[2].x),
-                    d0 * (p[1].y - p[0].y) + d1 * (p[2].y - p[1].y) + d2 * (p[3].y - p[2].y));
-    return CDPoint(b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
-                   b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y);
-}
-
 // Newton's method on A(t) = B(s) for the two whole segments, from (t, s), run down to rounding:
 // while the distance between the two curve points shrinks. True when it settles on a common
 // point (within 1e-9 of the segments' size) with both parameters in [0, 1]; at is then the
@@ -372,7 +361,8 @@ bool PolishCrossing(const CDPoint* A, const CDPoint* B, double& t, double& s, CD
     CDPoint bestAt;
     for (int step = 0; step < 16; ++step) {
         CDPoint da, db;
-        const CDPoint a = ValueAndRate(A, t, &da), b = ValueAndRate(B, s, &db);
+        const CDPoint a = geombase_detail::BezierValue(A, t, &da),
+                      b = geombase_detail::BezierValue(B, s, &db);
         const double rx = a.x - b.x, ry = a.y - b.y;
         const double res = std::fabs(rx) + std::fabs(ry);
         if (!(res < best)) break;

@@ -192,18 +192,6 @@ int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2
     return count;
 }
 
-CDPoint BezierValue(const CDPoint* p, double t, CDPoint* rate) {
-    const double u = 1 - t;
-    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-    if (rate) {
-        const double d0 = 3 * u * u, d1 = 6 * u * t, d2 = 3 * t * t;
-        *rate = CDPoint(d0 * (p[1].x - p[0].x) + d1 * (p[2].x - p[1].x) + d2 * (p[3].x - p[2].x),
-                        d0 * (p[1].y - p[0].y) + d1 * (p[2].y - p[1].y) + d2 * (p[3].y - p[2].y));
-    }
-    return CDPoint(b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
-                   b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y);
-}
-
 void ConicSextic(const CDPoint* k, double wx, double wy, double c, double* coef) {
     auto dot = [&](const CDPoint& u, const CDPoint& v) { return wx * (u.x * v.x) + wy * (u.y * v.y); };
     const CDPoint& k3 = k[0];

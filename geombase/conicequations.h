@@ -67,8 +67,19 @@ int EllipseCrossings(CDPoint c1, double a1, double b1, double theta1, CDPoint c2
 // first.
 void ConicSextic(const CDPoint* k, double wx, double wy, double c, double* coef);
 
-// The point of the Bezier segment p[0..3] at t from its Bernstein form, and its derivative.
-CDPoint BezierValue(const CDPoint* p, double t, CDPoint* rate);
+// The point of the Bezier segment p[0..3] at t from its Bernstein form, and its derivative
+// (when rate is given). Inline: the crossing searches call it in their Newton steps.
+inline CDPoint BezierValue(const CDPoint* p, double t, CDPoint* rate) {
+    const double u = 1 - t;
+    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+    if (rate) {
+        const double d0 = 3 * u * u, d1 = 6 * u * t, d2 = 3 * t * t;
+        *rate = CDPoint(d0 * (p[1].x - p[0].x) + d1 * (p[2].x - p[1].x) + d2 * (p[3].x - p[2].x),
+                        d0 * (p[1].y - p[0].y) + d1 * (p[2].y - p[1].y) + d2 * (p[3].y - p[2].y));
+    }
+    return CDPoint(b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
+                   b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y);
+}
 
 // Distance below which a root's point counts as lying on the other figure: roots are polished
 // to double precision, so this only turns away what the squared or implicit forms made up.
