@@ -60,6 +60,7 @@ void CRingArray::GetAttrAllRing(CRingArray& out, int value, int, int mode) {
     std::vector<int> selected;
     for (int i = 0; i < n; ++i)
         if (GetRingAttr(i) == w) selected.push_back(i);
+    const std::vector<std::vector<int>> held = GetHeldRings(parent, n);
     const size_t own = selected.size();
     for (size_t s = 0; s < own; ++s) {
         const int ring = selected[s];
@@ -67,8 +68,7 @@ void CRingArray::GetAttrAllRing(CRingArray& out, int value, int, int mode) {
         // The rings directly inside a ring of this value come with it, unless that ring itself
         // lies directly inside a ring of the same value.
         if (holder >= 0 && GetRingAttr(holder) == w) continue;
-        for (int j = 0; j < n; ++j)
-            if (parent[j] == ring) selected.push_back(j);
+        selected.insert(selected.end(), held[size_t(ring)].begin(), held[size_t(ring)].end());
     }
     std::vector<char> taken(size_t(n), 0);
     CFigureArray figs;
@@ -110,9 +110,9 @@ int CRingArray::SetRingAttr(int value, const CDPoint& point) {
     std::vector<int> parent(size_t(m) + 1, -1);
     CWordArray depth;
     GetPropInOut(work, depth, parent.data());
+    const std::vector<std::vector<int>> held = GetHeldRings(parent.data(), m);
     for (int k = 0; k < m; ++k)
-        if (std::find(parent.begin(), parent.begin() + m, k) == parent.begin() + m)
-            SetRingAttr(hits[size_t(k)], value);
+        if (held[size_t(k)].empty()) SetRingAttr(hits[size_t(k)], value);
     return 1;
 }
 
