@@ -14,9 +14,7 @@
 #include <vector>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -78,35 +76,9 @@ struct EngraveDialogsXChild : ::testing::Test {
         if (library) AfxFreeResourceBundle(library);
         platform::SetProgramFolder("");
     }
-    void Pump(int ms) {
-        QElapsedTimer t;
-        t.start();
-        do {
-            MSG m;
-            while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-                ::TranslateMessage(&m);
-                ::DispatchMessage(&m);
-            }
-            display->Refresh();
-            QCoreApplication::processEvents();
-        } while (t.elapsed() < ms);
-    }
-    // Runs a tool, handling messages (and so X events) meanwhile.
+    void Pump(int ms) { qttest::Pump(*display, ms); }
     void Run(const QString& tool, const QStringList& args) {
-        QProcess p;
-        p.start(tool, args);
-        QElapsedTimer t;
-        t.start();
-        while (p.state() != QProcess::NotRunning && t.elapsed() < 10000) {
-            Pump(5);
-            p.waitForFinished(5);
-        }
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished(2000);
-            ADD_FAILURE() << tool.toStdString() << " did not end";
-        }
-        Pump(50);
+        qttest::RunTool(tool, args, [this](int ms) { Pump(ms); });
     }
     QImage Screen() {
         const QString file = QDir::tempPath() + "/moredialogs_screen_" +
@@ -124,15 +96,6 @@ struct EngraveDialogsXChild : ::testing::Test {
     bool Shown(const CDialog& d) {
         QWidget* w = d.m_hWnd ? display->WidgetOf(d.m_hWnd) : nullptr;
         return w && w->isVisible() && QTest::qWaitForWindowExposed(w, 50);
-    }
-    INT_PTR RunDialog(CDialog& d, qttest::Driver& drive) {
-        drive.onStuck = [&d] {
-            if (d.m_hWnd) ::PostMessage(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
-        };
-        drive.Start();
-        const INT_PTR r = d.DoModal();
-        EXPECT_TRUE(drive.Finished());
-        return r;
     }
 };
 
@@ -213,7 +176,7 @@ TEST_F(EngraveDialogsXChild, EachDialogOpensFromItsTemplateWithItsControlsInside
                 "the dialog shown", [&] { return Shown(*dlg); }, [&] { Pump(300); })
             .Do("its layout and screenshot", [&] { CheckLayout(*this, *dlg, c.id); })
             .Do("Cancel", [&] { ::PostMessage(dlg->m_hWnd, WM_COMMAND, IDCANCEL, 0); });
-        EXPECT_EQ(RunDialog(*dlg, drive), IDCANCEL) << c.id;
+        EXPECT_EQ(qttest::RunModal(*dlg, drive), IDCANCEL) << c.id;
     }
 }
 
@@ -260,7 +223,7 @@ TEST_F(EngraveDialogsXChild, TheCurvePreviewRedrawsAsItsHandleIsDraggedByThePoin
                 EXPECT_EQ(qttest::DifferingPixels(after, surface, QRect()), 0);
             })
         .Do("Cancel", [&] { ::PostMessage(dlg.m_hWnd, WM_COMMAND, IDCANCEL, 0); });
-    EXPECT_EQ(RunDialog(dlg, drive), IDCANCEL);
+    EXPECT_EQ(qttest::RunModal(dlg, drive), IDCANCEL);
     ASSERT_FALSE(before.isNull());
     EXPECT_GT(qttest::DifferingPixels(during, before, QRect()), 0) << "the preview did not follow the drag";
     EXPECT_GT(qttest::DifferingPixels(after, during, QRect()), 0);

@@ -210,17 +210,6 @@ struct DialogsOnXChild : StoreFolder {
             if (w->isVisible() && w->windowTitle() == "Save Knife") return display->WindowOf(w);
         return nullptr;
     }
-
-    INT_PTR Run(CDialog& d, qttest::Driver& drive) {
-        drive.onStuck = [&d] {
-            if (QMessageBox* b = qttest::OpenBox()) b->reject();
-            if (d.m_hWnd) ::PostMessage(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
-        };
-        drive.Start();
-        const INT_PTR r = d.DoModal();
-        EXPECT_TRUE(drive.Finished());
-        return r;
-    }
 };
 
 std::string Text(const CDialog& d, int id) {
@@ -267,7 +256,7 @@ TEST_F(DialogsOnXChild, TheKnifeSetDialogTakesTypingAndSpinClicksAndAddsTheChang
                 ASSERT_NE(ok, nullptr);
                 Click(ok, ok->rect().center());
             });
-    EXPECT_EQ(Run(dlg, drive), IDOK) << "W1 " << Text(dlg, IDC_KNIFE_W1);
+    EXPECT_EQ(qttest::RunModal(dlg, drive), IDOK) << "W1 " << Text(dlg, IDC_KNIFE_W1);
     EXPECT_EQ(dlg.m_nKnifeID, 2);
     tagGRAVEKNIFEPARA added{};
     GetGraveKnifePara(2, added);
@@ -303,7 +292,7 @@ TEST_F(DialogsOnXChild, TheAttributeDialogTakesTheDepthCutsItToTheKnifeAndOkStor
                 QWidget* ok = Item(dlg, IDOK);
                 Click(ok, ok->rect().center());
             });
-    EXPECT_EQ(Run(dlg, drive), IDOK);
+    EXPECT_EQ(qttest::RunModal(dlg, drive), IDOK);
     tagGRAVEKNIFESTYLE style{};
     ASSERT_EQ(GetGraveKnifeStyle(style), 1);
     EXPECT_DOUBLE_EQ(double(style.dDepth), 3.0);
@@ -323,7 +312,7 @@ TEST_F(DialogsOnXChild, CancelEndsTheAttributeDialogAndWritesNothing) {
                 QWidget* cancel = Item(dlg, IDCANCEL);
                 Click(cancel, cancel->rect().center());
             });
-    EXPECT_EQ(Run(dlg, drive), IDCANCEL);
+    EXPECT_EQ(qttest::RunModal(dlg, drive), IDCANCEL);
     EXPECT_EQ(Read(Lang("knifeset.cfg")), before);
 }
 

@@ -43,17 +43,6 @@ protected:
 struct DialogDisplay : qttest::WithDisplay {
     QWidget* Item(const CDialog& d, int id) { return display->WidgetOf(::GetDlgItem(d.m_hWnd, id)); }
     bool Shown(const CDialog& d) { return d.m_hWnd && Item(d, IDOK) && Item(d, IDOK)->isVisible(); }
-    // Runs the dialog while the driver acts; a stuck driver cancels it, so DoModal returns.
-    INT_PTR Run(CDialog& d, qttest::Driver& drive) {
-        drive.onStuck = [&d] {
-            if (QMessageBox* b = qttest::OpenBox()) b->reject();
-            if (d.m_hWnd) ::PostMessage(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
-        };
-        drive.Start();
-        const INT_PTR r = d.DoModal();
-        EXPECT_TRUE(drive.Finished());
-        return r;
-    }
 };
 
 TEST_F(DialogDisplay, EachControlIsShownAtItsTemplateRectangle) {
@@ -93,7 +82,7 @@ TEST_F(DialogDisplay, EachControlIsShownAtItsTemplateRectangle) {
                 EXPECT_EQ(display->WidgetOf(dlg.m_hWnd)->size(), QSize(client.right, client.bottom));
             })
         .Do("click Cancel", [&] { QTest::mouseClick(Item(dlg, IDCANCEL), Qt::LeftButton); });
-    EXPECT_EQ(Run(dlg, drive), IDCANCEL);
+    EXPECT_EQ(qttest::RunModal(dlg, drive), IDCANCEL);
 }
 
 TEST_F(DialogDisplay, AGroupBoxMadeBeforeItsControlsLiesUnderThem) {
@@ -125,7 +114,7 @@ TEST_F(DialogDisplay, TypingIntoTheEditChangesItsTextAndOkEndsTheDialog) {
             "the edit showing what ui holds",
             [&] { return static_cast<QLineEdit*>(Item(dlg, 1001))->text() == "aB1!"; },
             [&] { QTest::mouseClick(Item(dlg, IDOK), Qt::LeftButton); });
-    EXPECT_EQ(Run(dlg, drive), IDOK);
+    EXPECT_EQ(qttest::RunModal(dlg, drive), IDOK);
     EXPECT_STREQ(dlg.okText, "aB1!");
     int changes = 0;
     for (auto [id, code] : dlg.commands)
@@ -155,7 +144,7 @@ TEST_F(DialogDisplay, AMessageBoxInsideTheDialogIsAnsweredByAClick) {
             "the box gone and the dialog enabled again",
             [&] { return qttest::OpenBox() == nullptr && ::IsWindowEnabled(dlg.m_hWnd); },
             [&] { QTest::mouseClick(Item(dlg, IDOK), Qt::LeftButton); });
-    EXPECT_EQ(Run(dlg, drive), IDOK);
+    EXPECT_EQ(qttest::RunModal(dlg, drive), IDOK);
     EXPECT_EQ(boxText, "Keep the changes?");
     EXPECT_EQ(dlg.boxAnswer, IDNO);
 }
@@ -186,7 +175,7 @@ TEST_F(DialogDisplay, TheOwnerGetsNoInputWhileItsModalDialogIsOpen) {
                 QTest::keyClick(ow, Qt::Key_A);
             })
         .Do("click OK", [&] { QTest::mouseClick(Item(dlg, IDOK), Qt::LeftButton); });
-    EXPECT_EQ(Run(dlg, drive), IDOK);
+    EXPECT_EQ(qttest::RunModal(dlg, drive), IDOK);
     Pump();
     EXPECT_TRUE(got.empty()) << got.size() << " messages, the first 0x" << std::hex << got.front();
     owner.DestroyWindow();

@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 
 #include "platform/qt/printdialog.h"
-#include "platform/qt/tests/privatecups.h"
+#include "platform/base/tests/cupsscheduler.h"
 #include "platform/qt/tests/qtfixture.h"
 #include "platform/ui/commdlg.h"
 
@@ -64,15 +64,12 @@ struct PrintDialogs : qttest::WithDisplay {
 };
 
 TEST_F(PrintDialogs, TheChosenQueueItsCopiesAndPagesReachTheCaller) {
-    std::string why;
-    qttest::PrivateCups* cups = qttest::PrivateCups::Get(&why);
-    if (!cups && qttest::PrivateCups::Required()) GTEST_FAIL() << why;
-    if (!cups) GTEST_SKIP() << why;
+    CUPSTEST_OR_SKIP(cups, cupstest::Scheduler::Get);
     // The user's default queue: LPDEST comes before any lpoptions file of the machine.
     ::setenv("LPDEST", "Bravo", 1);
-    ASSERT_TRUE(cups->AddQueue("Alpha", "Cutter A", "Room 1")) << cups->LastError();
-    ASSERT_TRUE(cups->AddQueue("Bravo", "Cutter B", "Room 2")) << cups->LastError();
-    ASSERT_TRUE(cups->AddQueue("Charlie", "Plotter C", "Hall", true, false)) << cups->LastError();
+    ASSERT_TRUE(cups->AddListedQueue("Alpha", "Cutter A", "Room 1")) << cups->LastError();
+    ASSERT_TRUE(cups->AddListedQueue("Bravo", "Cutter B", "Room 2")) << cups->LastError();
+    ASSERT_TRUE(cups->AddListedQueue("Charlie", "Plotter C", "Hall", true, false)) << cups->LastError();
 
     CPrintDialog dlg(FALSE);
     qttest::Driver drive;

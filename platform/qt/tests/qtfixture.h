@@ -105,6 +105,20 @@ private:
     QTimer m_timer;
 };
 
+// Handles the thread's messages (the display's events with them) for about ms.
+inline void Pump(platform::qt::Display& display, int ms) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        MSG m;
+        while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&m);
+            ::DispatchMessage(&m);
+        }
+        display.Refresh();
+    } while (t.elapsed() < ms);
+}
+
 // The dialogs of platform/ui's tests, shown by a display; message boxes go to Qt.
 struct WithDisplay : uitest::WithDialogs {
     std::unique_ptr<platform::qt::Display> display;
@@ -118,19 +132,7 @@ struct WithDisplay : uitest::WithDialogs {
         display.reset();
         uitest::WithDialogs::TearDown();
     }
-    // Handles the thread's messages (the display's events with them) for about ms.
-    void Pump(int ms = 30) {
-        QElapsedTimer t;
-        t.start();
-        do {
-            MSG m;
-            while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-                ::TranslateMessage(&m);
-                ::DispatchMessage(&m);
-            }
-            display->Refresh();
-        } while (t.elapsed() < ms);
-    }
+    void Pump(int ms = 30) { qttest::Pump(*display, ms); }
 };
 
 // The visible message box, or NULL.
@@ -138,6 +140,19 @@ inline QMessageBox* OpenBox() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;
     return nullptr;
+}
+
+// Runs a dialog or a property sheet while the driver acts; a stuck driver closes the open
+// message box and cancels the dialog, so DoModal returns.
+template <class Modal> INT_PTR RunModal(Modal& d, Driver& drive) {
+    drive.onStuck = [&d] {
+        if (QMessageBox* b = OpenBox()) b->reject();
+        if (d.m_hWnd) ::PostMessage(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    };
+    drive.Start();
+    const INT_PTR r = d.DoModal();
+    EXPECT_TRUE(drive.Finished());
+    return r;
 }
 
 // Puts GBK text on the ui clipboard as the suite does: 2n + 4 zero-filled bytes.

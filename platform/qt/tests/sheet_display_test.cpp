@@ -68,16 +68,7 @@ struct SheetDisplay : qttest::WithDisplay {
         QTabBar* bar = Tabs()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
     }
-    INT_PTR Run(qttest::Driver& drive) {
-        drive.onStuck = [this] {
-            if (QMessageBox* b = qttest::OpenBox()) b->reject();
-            if (sheet.m_hWnd) ::PostMessage(sheet.m_hWnd, WM_COMMAND, IDCANCEL, 0);
-        };
-        drive.Start();
-        const INT_PTR r = sheet.DoModal();
-        EXPECT_TRUE(drive.Finished());
-        return r;
-    }
+    INT_PTR Run(qttest::Driver& drive) { return qttest::RunModal(sheet, drive); }
 };
 
 TEST_F(SheetDisplay, ClickingATabSwitchesTheSheetsPageAndARefusingPageKeepsTheTab) {

@@ -7,9 +7,7 @@
 #include <vector>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -58,23 +56,8 @@ struct XChild : qttest::WithDisplay {
         if (wnd.m_hWnd) wnd.DestroyWindow();
         if (display) qttest::WithDisplay::TearDown();
     }
-    // Runs a tool, handling messages (and so X events, selection requests among them) meanwhile.
     QByteArray Run(const QString& tool, const QStringList& args) {
-        QProcess p;
-        p.start(tool, args);
-        QElapsedTimer t;
-        t.start();
-        while (p.state() != QProcess::NotRunning && t.elapsed() < 10000) {
-            Pump(5);
-            p.waitForFinished(5);
-        }
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished(2000);
-            ADD_FAILURE() << tool.toStdString() << " did not end";
-        }
-        Pump(50);
-        return p.readAllStandardOutput();
+        return qttest::RunTool(tool, args, [this](int ms) { Pump(ms); });
     }
 };
 

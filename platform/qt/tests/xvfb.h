@@ -2,6 +2,9 @@
 // tests of the same program on it with the xcb platform; the children skip unless the flag is set.
 #pragma once
 
+#include <functional>
+
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,6 +19,28 @@ inline QString MissingTool(const QStringList& tools) {
     for (const QString& t : tools)
         if (QStandardPaths::findExecutable(t).isEmpty()) return t;
     return {};
+}
+
+// Runs a tool for at most 10 s, handling the program's messages with pump(ms) meanwhile (the
+// tool may wait on this program's X events, selection requests among them), then once more for
+// 50 ms; a tool that does not end is killed and fails the test. Returns its standard output.
+inline QByteArray RunTool(const QString& tool, const QStringList& args,
+                          const std::function<void(int)>& pump) {
+    QProcess p;
+    p.start(tool, args);
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 10000) {
+        pump(5);
+        p.waitForFinished(5);
+    }
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(2000);
+        ADD_FAILURE() << tool.toStdString() << " did not end";
+    }
+    pump(50);
+    return p.readAllStandardOutput();
 }
 
 struct XvfbRun {

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,35 +25,16 @@
 #include "ringcore/boolean/ringunion.h"
 #include "ringcore/boolean/selfcross.h"
 #include "ringcore/model/figure.h"
-#include "ringcore/model/flatten.h"
-#include "ringcore/model/glyphoutline.h"
 #include "ringcore/model/ringarray.h"
-#include "ringcore/testutil/dejavu.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-ClipperLib::Path ToPath(const std::vector<CDPoint>& p) {
-    ClipperLib::Path path;
-    for (const CDPoint& q : p)
-        path.emplace_back(ClipperLib::cInt(std::llround(q.x * 1e6)),
-                          ClipperLib::cInt(std::llround(q.y * 1e6)));
-    return path;
-}
-
-ClipperLib::Paths ToPaths(CRingArray& rings) {
-    ClipperLib::Paths out;
-    CFigureArray figs;
-    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
-        rings.GetRing(figs, i);
-        CArray<CDPoint, CDPoint> pts;
-        GetLinePointArray(pts, figs, 0.0254, 0);
-        std::vector<CDPoint> p(pts.GetData(), pts.GetData() + pts.GetSize());
-        out.push_back(ToPath(p));
-    }
-    return out;
-}
+using ringbench::Shared;
+using ringbench::ToPath;
+using ringbench::ToPaths;
+constexpr double kScale = ringbench::kClipperScale;
 
 std::vector<CDPoint> Regular(CDPoint c, int n, double r, double phase) {
     std::vector<CDPoint> p;
@@ -94,14 +74,7 @@ struct GlyphLine {
     CRingArray rings;
     ClipperLib::Paths paths;
     GlyphLine() {
-        ringtest::DejaVuDC dc(64);
-        const char* words = "lvwxzkMNWZlvwxzkMNWZ";
-        for (int i = 0; i < 100; ++i) {
-            CRingArray one;
-            GetEnglishTTFTextBorder(one, &dc, tagPOINT{0, 0}, words + i % 20, 1);
-            one.MoveGraph(25.0 * i, 0, 0);
-            rings.Add(one);
-        }
+        ringbench::AddGlyphLine(rings, "lvwxzkMNWZ", 25);
         paths = ToPaths(rings);
     }
 };
@@ -143,11 +116,6 @@ void ClipperUnion(const ClipperLib::Paths& paths) {
     ClipperLib::Paths out;
     c.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     benchmark::DoNotOptimize(out.size());
-}
-
-template <class T> T& Shared() {
-    static std::unique_ptr<T> t = std::make_unique<T>();
-    return *t;
 }
 
 void Measure(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& peer) {
@@ -193,7 +161,7 @@ void BM_BandPolygon(benchmark::State& state) {
                 ClipperLib::ClipperOffset co(1e9, 0.25);
                 co.AddPath(b.path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
                 ClipperLib::Paths out;
-                co.Execute(out, s * 1e6);
+                co.Execute(out, s * kScale);
                 benchmark::DoNotOptimize(out.size());
             }
         });
@@ -246,11 +214,11 @@ void BM_OutlineGlyphs(benchmark::State& state) {
         },
         [&] {
             for (double s : {w / 2, -w / 2}) {
-                ClipperLib::ClipperOffset co(std::sqrt(5.0), 0.01 * 1e6);
+                ClipperLib::ClipperOffset co(std::sqrt(5.0), 0.01 * kScale);
                 co.AddPaths(g.paths, join == 0 ? ClipperLib::jtMiter : ClipperLib::jtRound,
                             ClipperLib::etClosedPolygon);
                 ClipperLib::Paths out;
-                co.Execute(out, s * 1e6);
+                co.Execute(out, s * kScale);
                 benchmark::DoNotOptimize(out.size());
             }
         });
@@ -274,7 +242,7 @@ void BM_BandPolyline(benchmark::State& state) {
             ClipperLib::ClipperOffset co(1e9, 0.25);
             co.AddPath(b.path, ClipperLib::jtMiter, ClipperLib::etOpenButt);
             ClipperLib::Paths out;
-            co.Execute(out, b.d * 1e6);
+            co.Execute(out, b.d * kScale);
             benchmark::DoNotOptimize(out.size());
         });
 }

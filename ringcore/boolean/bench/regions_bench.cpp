@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
 
-#include <cmath>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -17,30 +16,13 @@
 #include "ringcore/boolean/regionborder.h"
 #include "ringcore/boolean/regionpath.h"
 #include "ringcore/model/figure.h"
-#include "ringcore/model/flatten.h"
-#include "ringcore/model/glyphoutline.h"
 #include "ringcore/model/ringarray.h"
-#include "ringcore/testutil/dejavu.h"
 
 namespace {
 
-constexpr double kScale = 1e6;
-
-ClipperLib::Paths ToPaths(CRingArray& rings) {
-    ClipperLib::Paths out;
-    CFigureArray figs;
-    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
-        rings.GetRing(figs, i);
-        CArray<CDPoint, CDPoint> pts;
-        GetLinePointArray(pts, figs, 0.0254, 0);
-        ClipperLib::Path path;
-        for (INT_PTR k = 0; k < pts.GetSize(); ++k)
-            path.emplace_back(ClipperLib::cInt(std::llround(pts[k].x * kScale)),
-                              ClipperLib::cInt(std::llround(pts[k].y * kScale)));
-        out.push_back(path);
-    }
-    return out;
-}
+using ringbench::Shared;
+using ringbench::ToPaths;
+constexpr double kScale = ringbench::kClipperScale;
 
 // Clipper's round offset of closed polygons by delta (millimetres).
 ClipperLib::Paths RoundOffset(const ClipperLib::Paths& in, double delta) {
@@ -67,14 +49,7 @@ struct GlyphRow {
     CRingArray rings;
     ClipperLib::Paths paths;
     GlyphRow() {
-        ringtest::DejaVuDC dc(64);
-        const char* letters = "aeBgRsOkMW";
-        for (int i = 0; i < 100; ++i) {
-            CRingArray one;
-            GetEnglishTTFTextBorder(one, &dc, tagPOINT{0, 0}, letters + i % 10, 1);
-            one.MoveGraph(70.0 * i, 0, 0);
-            rings.Add(one);
-        }
+        ringbench::AddGlyphLine(rings, "aeBgRsOkMW", 70);
         paths = ToPaths(rings);
     }
 };
@@ -87,11 +62,6 @@ struct Square {
         paths = ToPaths(rings);
     }
 };
-
-template <class T> T& Shared() {
-    static T* t = new T;
-    return *t;
-}
 
 void BM_BorderGlyphs(benchmark::State& state) {
     GlyphRow& g = Shared<GlyphRow>();

@@ -19,7 +19,6 @@
 #include "platform/gdi/gdi.h"
 #include "ringcore/boolean/bench/beside.h"
 #include "ringcore/boolean/polyrelation.h"
-#include "ringcore/model/flatten.h"
 #include "ringcore/model/glyphoutline.h"
 #include "ringcore/testutil/dejavu.h"
 
@@ -59,21 +58,7 @@ struct Case {
     ClipperLib::Paths pa, pb;
 };
 
-ClipperLib::Paths ToPaths(CRingArray& rings) {
-    ClipperLib::Paths out;
-    CFigureArray figs;
-    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
-        rings.GetRing(figs, i);
-        CArray<CDPoint, CDPoint> pts;
-        GetLinePointArray(pts, figs, 0.0254, 0);
-        ClipperLib::Path path;
-        for (INT_PTR k = 0; k < pts.GetSize(); ++k)
-            path.emplace_back(ClipperLib::cInt(std::llround(pts[k].x * 1e6)),
-                              ClipperLib::cInt(std::llround(pts[k].y * 1e6)));
-        out.push_back(path);
-    }
-    return out;
-}
+using ringbench::ToPaths;
 
 Case& RandomCase(int n, bool spiky) {
     static std::map<std::pair<int, bool>, std::unique_ptr<Case>> cases;
