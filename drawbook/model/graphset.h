@@ -157,6 +157,9 @@ private:
     template <class Boundary> int MakeOutline(int page, tagELEATTRIBUTE* attr, Boundary boundary);
     // The offset outline as AddRingArray and ChangeRingArray build it, or -1.
     int MakeOffsetOutline(int page, CRingArray& rings, const tagELEATTRIBUTE& attr, int status);
+    // The fields of a ring-array element (kind 14) but its id, with a copy of the rings.
+    void SetRingGraph(tagGRAPH& g, int page, const CRingArray& rings, const CDRect& rect,
+                      tagELEATTRIBUTE& attr, int outline, int status);
     void DeleteRings(tagGRAPH& graph);
 
     CGraphCollect m_arrGraph;
