@@ -371,14 +371,8 @@ int CGraphSet::RemoveParentGraph(int outline) {
 }
 
 int CGraphSet::RemoveRelWord(int id) {
-    CDWordArray texts;
-    m_RelText.GetRelativeKeys(id, texts);
     // The text set's removal comes with the text set; without one there is nothing to remove.
-    if (texts.GetSize() > 0 && m_pDrawBook) {
-        if (CBaseSet* set = m_pDrawBook->FindSet(kSetText))
-            for (INT_PTR k = 0; k < texts.GetSize(); ++k)
-                set->RemoveEle(int(texts[k]));
-    }
+    ForEachText(id, [](CBaseSet& set, int text) { set.RemoveEle(text); });
     m_RelText.RemoveAnKey(id);
     return id;
 }
