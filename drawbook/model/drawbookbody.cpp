@@ -290,19 +290,16 @@ int CDrawBook::ReadOneEle(CArchive& ar, int page, bool onPage, int* prevGroup, i
     DWORD setBytes = 0;
     auto finish = [&]() -> int {
         if (index < 0) return -1;
-        if (m_arrCombineEle.GetNewPos() > 65535) {
-            set->RemoveEle(index); // ids are 16 bits: the element cannot be held
+        const int id = NewRecord(position, index, page, onPage);
+        if (id < 0) {
+            set->RemoveEle(index); // ids are 16 bits (or no room is left): the element cannot be held
             throw CBodyEnd{};
         }
-        const int id = m_arrCombineEle.GetNewPos();
-        tagCombineEle e{};
-        e.nSetIndex = position;
-        e.nIndexInSet = index;
+        tagCombineEle& e = m_arrCombineEle.ElementAt(id);
         e.nFlags = flags;
         e.nPage = storedPage;
         e.nLayer = layer;
         e.forbid = forbid;
-        e.nGroupID = -1;
         if (onPage) {
             if (g >= 0) {
                 if (g != *prevGroup) {
@@ -318,8 +315,6 @@ int CDrawBook::ReadOneEle(CArchive& ar, int page, bool onPage, int* prevGroup, i
             e.nGroupID = id;
             m_GroupIndex.AddAnKey(id, id);
         }
-        m_arrCombineEle.Add(e);
-        if (onPage) m_PageIndex.AddAnKey(page, id);
         return id;
     };
     if (set) {

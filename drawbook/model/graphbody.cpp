@@ -31,13 +31,10 @@ DWORD CGraphSet::WriteEle(CArchive& ar, int id) {
     DWORD bytes = 28;
     CRingArray none;
     bytes += (g.pRings ? *g.pRings : none).WriteToFile(ar);
-    CDWordArray texts;
-    m_RelText.GetRelativeKeys(id, texts);
-    CBaseSet* textSet = m_pDrawBook ? m_pDrawBook->FindSet(kSetText) : nullptr;
-    for (INT_PTR k = 0; k < texts.GetSize() && textSet; ++k) {
-        WriteInt(ar, int(texts[k]));
-        bytes += 4 + textSet->WriteEle(ar, int(texts[k]));
-    }
+    ForEachText(id, [&](CBaseSet& set, int text) {
+        WriteInt(ar, text);
+        bytes += 4 + set.WriteEle(ar, text);
+    });
     WriteInt(ar, -1);
     return bytes + 4;
 }

@@ -82,11 +82,7 @@ CDRect CGraphSet::GetEleRectOut(int id) {
     CDRect rect = GetGraphRect(id);
     const int outline = GetGraphOutline(id);
     if (IsGraphExist(outline)) rect |= GetGraphRect(outline);
-    CDWordArray texts;
-    m_RelText.GetRelativeKeys(id, texts);
-    if (CBaseSet* textSet = TextSet())
-        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
-            rect |= textSet->GetEleRectOut(int(texts[k]));
+    ForEachText(id, [&](CBaseSet& set, int text) { rect |= set.GetEleRectOut(text); });
     return rect;
 }
 
@@ -213,11 +209,7 @@ void CGraphSet::DrawSingleEle(CDC* dc, CDrawOutput* out, CDRect& clipIn, int id)
 
     const int outline = GetGraphOutline(id);
     if (IsGraphExist(outline)) DrawSingleEle(dc, out, clip, outline);
-    CDWordArray texts;
-    m_RelText.GetRelativeKeys(id, texts);
-    if (CBaseSet* textSet = TextSet())
-        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
-            textSet->DrawSingleEle(dc, out, clip, int(texts[k]));
+    ForEachText(id, [&](CBaseSet& set, int text) { set.DrawSingleEle(dc, out, clip, text); });
 }
 
 // --- hit tests, distances and snaps ---
@@ -293,11 +285,7 @@ void CGraphSet::ChangeSelColorIndex(int id, int colour) {
     g.nAttrIndex = AddEleAttribute(&attr);
     DropCache(id);
     if (g.nOutline >= 0) ChangeSelColorIndex(g.nOutline, colour);
-    CDWordArray texts;
-    m_RelText.GetRelativeKeys(id, texts);
-    if (CBaseSet* textSet = TextSet())
-        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
-            textSet->ChangeSelColorIndex(int(texts[k]), colour);
+    ForEachText(id, [&](CBaseSet& set, int text) { set.ChangeSelColorIndex(text, colour); });
 }
 
 int CGraphSet::ChangeElePartFill(int id, CDPoint point, int colour) {
@@ -338,11 +326,7 @@ void CGraphSet::MoveEle(int id, CDPoint offset) {
     m_arrRect.ElementAt(g.nRectIndex).OffsetRect(offset.x, offset.y);
     DropCache(id);
     if (g.nOutline >= 0) MoveEle(g.nOutline, offset);
-    CDWordArray texts;
-    m_RelText.GetRelativeKeys(id, texts);
-    if (CBaseSet* textSet = TextSet())
-        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
-            textSet->MoveEle(int(texts[k]), offset);
+    ForEachText(id, [&](CBaseSet& set, int text) { set.MoveEle(text, offset); });
 }
 
 void CGraphSet::StretchEle(int id, CDPoint base, double sx, double sy) {
@@ -357,11 +341,7 @@ void CGraphSet::StretchEle(int id, CDPoint base, double sx, double sy) {
     rect.NormalizeRect();
     m_arrRect.ElementAt(g.nRectIndex) = rect;
     if (g.nOutline >= 0) StretchEle(g.nOutline, base, sx, sy);
-    CDWordArray texts;
-    m_RelText.GetRelativeKeys(id, texts);
-    if (CBaseSet* textSet = TextSet())
-        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
-            textSet->StretchEle(int(texts[k]), base, sx, sy);
+    ForEachText(id, [&](CBaseSet& set, int text) { set.StretchEle(text, base, sx, sy); });
 }
 
 void CGraphSet::StretchEle(int id, CDRect& fromIn, CDRect& toIn, int flag) {
@@ -384,11 +364,7 @@ void CGraphSet::StretchEle(int id, CDRect& fromIn, CDRect& toIn, int flag) {
     rect = CDRect(to.left + (rect.left - from.left) * sx, to.top + (rect.top - from.top) * sy,
                   to.left + (rect.right - from.left) * sx, to.top + (rect.bottom - from.top) * sy);
     if (g.nOutline >= 0) StretchEle(g.nOutline, from, to, flag);
-    CDWordArray texts;
-    m_RelText.GetRelativeKeys(id, texts);
-    if (CBaseSet* textSet = TextSet())
-        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
-            textSet->StretchEle(int(texts[k]), from, to, 1);
+    ForEachText(id, [&](CBaseSet& set, int text) { set.StretchEle(text, from, to, 1); });
 }
 
 int CGraphSet::Trans2DimSelected(int id, CMatric* matrix) {

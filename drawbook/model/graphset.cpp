@@ -284,20 +284,25 @@ int CGraphSet::AddBezier(int page, CArray<CDPoint, CDPoint>& points, tagELEATTRI
     return AddShape(page, 13, rect, attr, -1, kGraphPlain, [&](CRingArray& r) { r.AddBezier(points); });
 }
 
-int CGraphSet::AddRingArray(int page, CRingArray& rings, CDRect& rect, tagELEATTRIBUTE* attr, int status) {
-    tagELEATTRIBUTE copy = attr ? *attr : tagELEATTRIBUTE{0, 0, 0.0};
-    const int outline = MakeOffsetOutline(page, rings, copy, status);
-    tagGRAPH g{};
-    g.nID = m_arrGraph.GetNewPos();
+void CGraphSet::SetRingGraph(tagGRAPH& g, int page, const CRingArray& rings, const CDRect& rect,
+                             tagELEATTRIBUTE& attr, int outline, int status) {
     g.nOutline = outline;
     g.nType = 14;
     g.nRectIndex = m_arrRect.Add(rect);
     g.nPage = page;
     g.nRingNumber = rings.GetRingNumbers();
-    g.nAttrIndex = AddEleAttribute(&copy);
+    g.nAttrIndex = AddEleAttribute(&attr);
     g.nStatus = outline >= 0 ? kGraphOwner : status;
     g.pRings = new CRingArray;
     g.pRings->Add(rings);
+}
+
+int CGraphSet::AddRingArray(int page, CRingArray& rings, CDRect& rect, tagELEATTRIBUTE* attr, int status) {
+    tagELEATTRIBUTE copy = attr ? *attr : tagELEATTRIBUTE{0, 0, 0.0};
+    const int outline = MakeOffsetOutline(page, rings, copy, status);
+    tagGRAPH g{};
+    g.nID = m_arrGraph.GetNewPos();
+    SetRingGraph(g, page, rings, rect, copy, outline, status);
     const int id = m_arrGraph.Add(g);
     m_PageIndex.AddAnKey(page, id);
     if (outline >= 0) m_OutlineOwner.AddAnKey(outline, id);
@@ -331,17 +336,8 @@ int CGraphSet::ChangeRingArray(int page, int id, CRingArray& rings, CDRect& rect
     RemoveParentGraph(oldOutline);
     tagELEATTRIBUTE copy = attr ? *attr : tagELEATTRIBUTE{0, 0, 0.0};
     const int outline = MakeOffsetOutline(page, rings, copy, status);
-    tagGRAPH& h = m_arrGraph.ElementAt(id); // the pool never moves records, but stay explicit
-    h.nOutline = outline;
-    h.nType = 14;
-    h.nRectIndex = m_arrRect.Add(rect);
-    h.nPage = page;
-    h.nRingNumber = rings.GetRingNumbers();
-    h.nAttrIndex = AddEleAttribute(&copy);
-    h.nStatus = outline >= 0 ? kGraphOwner : status;
-    h.bCached = 0;
-    h.pRings = new CRingArray;
-    h.pRings->Add(rings);
+    // The pool never moves records, but the outline was added since: look the record up again.
+    SetRingGraph(m_arrGraph.ElementAt(id), page, rings, rect, copy, outline, status);
     m_PageIndex.AddAnKey(page, id);
     if (outline >= 0) m_OutlineOwner.AddAnKey(outline, id);
     return id;
@@ -375,14 +371,8 @@ int CGraphSet::RemoveParentGraph(int outline) {
 }
 
 int CGraphSet::RemoveRelWord(int id) {
-    CDWordArray texts;
-    m_RelText.GetRelativeKeys(id, texts);
     // The text set's removal comes with the text set; without one there is nothing to remove.
-    if (texts.GetSize() > 0 && m_pDrawBook) {
-        if (CBaseSet* set = m_pDrawBook->FindSet(kSetText))
-            for (INT_PTR k = 0; k < texts.GetSize(); ++k)
-                set->RemoveEle(int(texts[k]));
-    }
+    ForEachText(id, [](CBaseSet& set, int text) { set.RemoveEle(text); });
     m_RelText.RemoveAnKey(id);
     return id;
 }

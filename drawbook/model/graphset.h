@@ -146,6 +146,15 @@ private:
     void DropCache(int id);
     // The text set, null when the drawing has none.
     CBaseSet* TextSet() const;
+    // each(text set, text) for every text along element id, listed before the first call; none
+    // without a text set.
+    template <class Each> void ForEachText(int id, Each each) {
+        CDWordArray texts;
+        m_RelText.GetRelativeKeys(id, texts);
+        if (CBaseSet* textSet = texts.GetSize() > 0 ? TextSet() : nullptr)
+            for (INT_PTR k = 0; k < texts.GetSize(); ++k)
+                each(*textSet, int(texts[k]));
+    }
     // A new element of the rings, entered on the page of element id.
     int AddDerivedEle(int id, CRingArray& rings, tagELEATTRIBUTE& attr);
 
@@ -157,6 +166,9 @@ private:
     template <class Boundary> int MakeOutline(int page, tagELEATTRIBUTE* attr, Boundary boundary);
     // The offset outline as AddRingArray and ChangeRingArray build it, or -1.
     int MakeOffsetOutline(int page, CRingArray& rings, const tagELEATTRIBUTE& attr, int status);
+    // The fields of a ring-array element (kind 14) but its id, with a copy of the rings.
+    void SetRingGraph(tagGRAPH& g, int page, const CRingArray& rings, const CDRect& rect,
+                      tagELEATTRIBUTE& attr, int outline, int status);
     void DeleteRings(tagGRAPH& graph);
 
     CGraphCollect m_arrGraph;

@@ -97,15 +97,7 @@ CFontMetricCollect::CFontMetricCollect(int blockSize) : m_fonts(blockSize) {
 
 void CFontMetricCollect::Construct(bool rotateList) {
     m_fileIndex.Initialize(32);
-    tagLANGUAGEINFO l = ClearedLanguage();
-    GetFontIndex("Arial", 0, l);
-    if (m_fonts.GetSizes() == 0) {
-        // No font could be made: index 0 still exists, unmeasured.
-        tagFontMetric f{};
-        CopyField(f.name, 30, "Arial");
-        f.charSet = 1;
-        AddMeasured(f);
-    }
+    AddDefaultFont();
     SetFontPathName();
     m_puncLoaded = 0;
     LoadLists(rotateList);
@@ -156,15 +148,20 @@ void CFontMetricCollect::RemoveAll() {
     m_fonts.RemoveAll();
     // The cache is keyed by table index, which now names other fonts.
     m_cache.RemoveAll();
+    AddDefaultFont();
+    m_puncLoaded = 0;
+}
+
+void CFontMetricCollect::AddDefaultFont() {
     tagLANGUAGEINFO l = ClearedLanguage();
     GetFontIndex("Arial", 0, l);
     if (m_fonts.GetSizes() == 0) {
+        // No font could be made: index 0 still exists, unmeasured.
         tagFontMetric f{};
         CopyField(f.name, 30, "Arial");
         f.charSet = 1;
         AddMeasured(f);
     }
-    m_puncLoaded = 0;
 }
 
 int CFontMetricCollect::AddMeasured(tagFontMetric& font) {

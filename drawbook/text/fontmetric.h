@@ -153,6 +153,8 @@ public:
 private:
     void Construct(bool rotateList);
     void LoadLists(bool rotateList);
+    // Record 0 of an empty table: the Arial TrueType font, unmeasured when it cannot be made.
+    void AddDefaultFont();
     int AddMeasured(tagFontMetric& font);
     int MeasureTrueType(const CString& name, const tagLANGUAGEINFO& language);
     void FreeTable(tagFontMetric& font);

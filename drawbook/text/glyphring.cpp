@@ -212,8 +212,7 @@ CDRect CFontMetricCollect::GetChineseRing(CDC* dc, CRingArray& out, EDITINFO* e,
     int keyFont = index;
     const unsigned char text[2] = {(unsigned char)(code >> 8), (unsigned char)(code & 0xFF)};
     tagFontMetric font = m_fonts.GetAt(index);
-    bool done = false;
-    while (font.kind != 0 && !done) {
+    while (font.kind != 0) {
         const CString file(std::string(font.fileName, strnlen(font.fileName, 13)).c_str());
         bool ok = false;
         WORD w1 = 0, w2 = 0;
@@ -247,13 +246,12 @@ CDRect CFontMetricCollect::GetChineseRing(CDC* dc, CRingArray& out, EDITINFO* e,
         } else {
             break; // no glyph source: an empty outline
         }
-        if (ok) {
-            done = true;
-        } else {
-            out.RemoveAll();
-            index = keyFont = 0;
-            font = m_fonts.GetAt(0);
-        }
+        if (ok) break;
+        // Record 0 next; when that is the font that failed, the outline stays empty.
+        out.RemoveAll();
+        if (index == 0 && keyFont == 0) break;
+        index = keyFont = 0;
+        font = m_fonts.GetAt(0);
     }
     if (font.kind == 0) {
         const int length = TrueTypeGlyph(dc, index, keyFont, code, kDouble, text, 0);
@@ -285,8 +283,7 @@ CDRect CFontMetricCollect::GetEnglishRing(CDC* dc, CRingArray& out, EDITINFO* e,
     if (chosen.kind != 0 && (chosen.fileKind == 1 || chosen.fileKind == 4)) index = 0;
     int keyFont = index;
     tagFontMetric font = m_fonts.GetAt(index);
-    bool done = false;
-    while (font.kind != 0 && !done) {
+    while (font.kind != 0) {
         const CString file(std::string(font.fileName, strnlen(font.fileName, 13)).c_str());
         bool ok = false;
         if (font.fileKind == 2) {
@@ -309,13 +306,12 @@ CDRect CFontMetricCollect::GetEnglishRing(CDC* dc, CRingArray& out, EDITINFO* e,
         } else {
             break;
         }
-        if (ok) {
-            done = true;
-        } else {
-            out.RemoveAll();
-            index = keyFont = 0;
-            font = m_fonts.GetAt(0);
-        }
+        if (ok) break;
+        // Record 0 next; when that is the font that failed, the outline stays empty.
+        out.RemoveAll();
+        if (index == 0 && keyFont == 0) break;
+        index = keyFont = 0;
+        font = m_fonts.GetAt(0);
     }
     if (font.kind == 0) {
         const int length = TrueTypeGlyph(dc, index, keyFont, code, kSingle, &code, 0);

@@ -211,7 +211,7 @@ TEST(GraphSet, ChangeRingArrayKeepsTheIdAndTextsAndMakesKind14) {
     tagELEATTRIBUTE attr{1, 0, 0.5};
     CDPoint c(0, 0);
     const int g = s.AddEllipse(1, c, 3, 2, 0, &attr);
-    const int oldOutline = s.GetGraphOutline(g);
+    ASSERT_GE(s.GetGraphOutline(g), 0); // the thick ellipse has an outline to lose
     s.AddAnGraphWordRel(g, 42);
     CRingArray r;
     r.AddRectangle(CDPoint(0, 0), CDPoint(2, 2), 0);
@@ -229,7 +229,6 @@ TEST(GraphSet, ChangeRingArrayKeepsTheIdAndTextsAndMakesKind14) {
     EXPECT_GE(s.GetGraphOutline(g), 0);
     EXPECT_EQ(s.GetGraphStatus(g), kGraphOwner);
     EXPECT_EQ(s.GetGraphNumbers(), 2); // the old outline went
-    (void)oldOutline;
 }
 
 TEST(GraphSet, OlderKindNumbersAreMapped) {

@@ -1,5 +1,7 @@
 // Glyph outlines: TrueType glyphs placed with height, width and slant beside fontTools' outlines,
 // vertical turns, the border frame, empty codes, and the outline cache.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "drawbook/model/tests/progfolder.h"
@@ -124,6 +126,30 @@ TEST_F(Glyphs, BorderFrameAndEmptyCodes) {
     EXPECT_EQ(b0.right - b0.left + b0.bottom - b0.top, 0.0);
     t.GetArabRing(nullptr, none, &e, 0, origin, 1, nullptr);
     EXPECT_EQ(none.GetRingNumbers(), 0);
+}
+
+TEST_F(Glyphs, SuiteFontWithoutItsFileAsRecordZeroGivesAnEmptyOutline) {
+    // The fallback goes to record 0; when record 0 is the font that failed, it stops there.
+    CFontMetricCollect t;
+    tagFontMetric f = t.GetAt(0);
+    f.kind = 1;
+    std::strcpy(f.fileName, "none.hxs");
+    EDITINFO e = FontEdit(0, 10, 10);
+    CDPoint origin(0, 0);
+    for (int fileKind : {2, 3, 4}) {
+        SCOPED_TRACE(fileKind);
+        f.fileKind = fileKind;
+        ASSERT_EQ(t.SetAt(f, 0), 0);
+        CRingArray out;
+        out.Add(CDRect(0, 0, 1, 1), nullptr);
+        e.code = e.showCode = 0x141;
+        t.GetEnglishRing(nullptr, out, &e, 'A', origin, 1, nullptr);
+        EXPECT_EQ(out.GetRingNumbers(), 0);
+        out.Add(CDRect(0, 0, 1, 1), nullptr);
+        e.code = e.showCode = 0xB0A1;
+        t.GetChineseRing(nullptr, out, &e, 0xB0A1, origin, 1, nullptr);
+        EXPECT_EQ(out.GetRingNumbers(), 0);
+    }
 }
 
 TEST_F(Glyphs, SecondOutlineComesFromTheCache) {
