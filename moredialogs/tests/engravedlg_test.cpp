@@ -37,15 +37,6 @@ bool Enabled(HWND dlg, int id) {
 bool Checked(HWND dlg, int id) {
     return ::IsDlgButtonChecked(dlg, id) == BST_CHECKED;
 }
-// A spin's notification with that delta, as the spin sends it.
-void Spin(HWND dlg, int id, int delta) {
-    NMUPDOWN nm{};
-    nm.hdr.hwndFrom = ::GetDlgItem(dlg, id);
-    nm.hdr.idFrom = UINT_PTR(id);
-    nm.hdr.code = UDN_DELTAPOS;
-    nm.iDelta = delta;
-    ::SendMessage(dlg, WM_NOTIFY, WPARAM(id), reinterpret_cast<LPARAM>(&nm));
-}
 
 class EngraveDialogs : public DialogFolder {
 protected:
