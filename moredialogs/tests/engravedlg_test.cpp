@@ -293,6 +293,26 @@ TEST_F(EngraveDialogs, SlantMode0OpensWithNothingChosenAndStaysMode0) {
     EXPECT_EQ(slant.mode, 3);
 }
 
+TEST_F(EngraveDialogs, SlantAngleSpinsMoveTheAngleOfTheirOwnRowByOneAgainstTheDelta) {
+    struct Case {
+        int mode, spin, delta;
+        float want;
+    } cases[] = {{1, IDC_SL_SPIN_ANGLE1, -1, 21}, {1, IDC_SL_SPIN_ANGLE1, 2, 18},
+                 {3, IDC_SL_SPIN_ANGLE3, -1, 21}, {3, IDC_SL_SPIN_ANGLE3, 1, 19}};
+    for (const Case& c : cases) {
+        SlantSettings slant;
+        slant.mode = c.mode;
+        slant.first = 2;
+        slant.second = 20;
+        hook->Call([&](HWND d) { Spin(d, c.spin, c.delta); });
+        hook->Press(IDOK);
+        EXPECT_TRUE(EditSlantSettings(slant, nullptr));
+        EXPECT_EQ(slant.mode, c.mode);
+        EXPECT_EQ(slant.first, 2.0f) << c.spin;
+        EXPECT_EQ(slant.second, c.want) << c.spin << " " << c.delta;
+    }
+}
+
 TEST_F(EngraveDialogs, CenterLineDepthIsHeldToTheKnifesDeepestCut) {
     // The straight knife (position 1) cuts 3 deep.
     const tagGRAVEKNIFEPARA straight = LibraryKnife(1);
