@@ -297,8 +297,10 @@ TEST_F(EngraveDialogs, SlantAngleSpinsMoveTheAngleOfTheirOwnRowByOneAgainstTheDe
     struct Case {
         int mode, spin, delta;
         float want;
-    } cases[] = {{1, IDC_SL_SPIN_ANGLE1, -1, 21}, {1, IDC_SL_SPIN_ANGLE1, 2, 18},
-                 {3, IDC_SL_SPIN_ANGLE3, -1, 21}, {3, IDC_SL_SPIN_ANGLE3, 1, 19}};
+    } cases[] = {{1, IDC_SL_SPIN_ANGLE1, -1, 21},
+                 {1, IDC_SL_SPIN_ANGLE1, 2, 18},
+                 {3, IDC_SL_SPIN_ANGLE3, -1, 21},
+                 {3, IDC_SL_SPIN_ANGLE3, 1, 19}};
     for (const Case& c : cases) {
         SlantSettings slant;
         slant.mode = c.mode;
