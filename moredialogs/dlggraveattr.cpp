@@ -466,20 +466,20 @@ void CDlgGraveAttr::CutDepthTo(double height) {
     UpdateData(FALSE);
 }
 
-void CDlgGraveAttr::OnSetMain() {
+void CDlgGraveAttr::TakeKnife(int& isSet, tagGRAVEKNIFEPARA& knife) {
     if (!UpdateData(TRUE)) return;
-    m_bMainKnifeSet = 1;
-    GetKnifePara(m_knifeMain);
-    const double h = GetMaxHeight(m_knifeMain);
+    isSet = 1;
+    GetKnifePara(knife);
+    const double h = GetMaxHeight(knife);
     if (m_dDepth > h) CutDepthTo(h);
 }
 
+void CDlgGraveAttr::OnSetMain() {
+    TakeKnife(m_bMainKnifeSet, m_knifeMain);
+}
+
 void CDlgGraveAttr::OnSetSecond() {
-    if (!UpdateData(TRUE)) return;
-    m_bSecondKnifeSet = 1;
-    GetKnifePara(m_knifeSecond);
-    const double h = GetMaxHeight(m_knifeSecond);
-    if (m_dDepth > h) CutDepthTo(h);
+    TakeKnife(m_bSecondKnifeSet, m_knifeSecond);
 }
 
 void CDlgGraveAttr::OnOK() {
