@@ -250,18 +250,19 @@ void CDlgSlantLine::OnMode() {
     if (UpdateData(TRUE)) ApplyMode();
 }
 
-void CDlgSlantLine::OnSpinAngle1(NMHDR* pNMHDR, LRESULT* pResult) {
+void CDlgSlantLine::SpinAngle(float& angle, NMHDR* pNMHDR, LRESULT* pResult) {
     *pResult = 0;
     if (!UpdateData(TRUE)) return;
-    m_fAngle1 -= float(DeltaOf(pNMHDR));
+    angle -= float(DeltaOf(pNMHDR));
     UpdateData(FALSE);
 }
 
+void CDlgSlantLine::OnSpinAngle1(NMHDR* pNMHDR, LRESULT* pResult) {
+    SpinAngle(m_fAngle1, pNMHDR, pResult);
+}
+
 void CDlgSlantLine::OnSpinAngle3(NMHDR* pNMHDR, LRESULT* pResult) {
-    *pResult = 0;
-    if (!UpdateData(TRUE)) return;
-    m_fAngle3 -= float(DeltaOf(pNMHDR));
-    UpdateData(FALSE);
+    SpinAngle(m_fAngle3, pNMHDR, pResult);
 }
 
 BOOL EditSlantSettings(SlantSettings& slant, CWnd* pParent) {

@@ -80,6 +80,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CEditMetric m_editLength1, m_editLength2, m_editDrop2, m_editLength3;
+
+private:
+    void SpinAngle(float& angle, NMHDR* pNMHDR, LRESULT* pResult);
 };
 
 // The slant-line button of an engraving dialog: opens the dialog on the slant settings (the row

@@ -26,14 +26,15 @@ void CDlgEmbedBase::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_EMB_SPLIT_STEP, m_editSplit);
     DDX_Control(pDX, IDC_GRV_FEED, m_editFeed);
     DDX_Control(pDX, IDC_GRV_KNIFE, m_cmbKnife);
-    DDX_TextMetric(pDX, m_depthId, Depth());
-    DDX_TextMetric(pDX, IDC_EMB_CLEARANCE, Clearance());
-    DDX_TextMetric(pDX, IDC_EMB_SPLIT_STEP, SplitStep());
-    DDX_TextSpeed(pDX, IDC_GRV_FEED, FeedSpeed());
-    DDX_Text(pDX, IDC_GRV_SPINDLE, Spindle());
-    DDX_Text(pDX, IDC_GRV_TOOL, ToolNo());
-    DDX_Check(pDX, IDC_EMB_SPLIT, SplitDepth());
-    DDX_Radio(pDX, IDC_GRV_DIRECTION, Direction());
+    EmbedValues& v = Shared();
+    DDX_TextMetric(pDX, m_depthId, v.depth);
+    DDX_TextMetric(pDX, IDC_EMB_CLEARANCE, v.clearance);
+    DDX_TextMetric(pDX, IDC_EMB_SPLIT_STEP, v.splitStep);
+    DDX_TextSpeed(pDX, IDC_GRV_FEED, v.feedSpeed);
+    DDX_Text(pDX, IDC_GRV_SPINDLE, v.spindle);
+    DDX_Text(pDX, IDC_GRV_TOOL, v.toolNo);
+    DDX_Check(pDX, IDC_EMB_SPLIT, v.splitDepth);
+    DDX_Radio(pDX, IDC_GRV_DIRECTION, v.direction);
 }
 
 BOOL CDlgEmbedBase::OnInitDialog() {
@@ -56,8 +57,8 @@ BOOL CDlgEmbedBase::OnInitDialog() {
 }
 
 void CDlgEmbedBase::EnableSplitStep() {
-    m_editSplit.EnableWindow(SplitDepth() != 0);
-    m_editSplit.m_spin.EnableWindow(SplitDepth() != 0);
+    m_editSplit.EnableWindow(Shared().splitDepth != 0);
+    m_editSplit.m_spin.EnableWindow(Shared().splitDepth != 0);
 }
 
 void CDlgEmbedBase::OnSplitDepth() {
@@ -89,12 +90,12 @@ void CDlgEmbedBase::OnSlant() {
 }
 
 void CDlgEmbedBase::OnSpinTool(NMHDR* pNMHDR, LRESULT* pResult) {
-    SpinMember(ToolNo(), pNMHDR, pResult, 1, INT_MAX);
+    SpinMember(Shared().toolNo, pNMHDR, pResult, 1, INT_MAX);
 }
 
 void CDlgEmbedBase::OnOK() {
     if (!UpdateData(TRUE)) return;
-    if (LimitDepth(Depth(), m_knife)) return;
+    if (LimitDepth(Shared().depth, m_knife)) return;
     const tagGRAVEKNIFESTYLE style = BuildStyle();
     SetSlant(m_knife, m_slant);
     WriteSettings(style, m_knife);

@@ -26,14 +26,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     // The values both dialogs show, and the style of the dialog.
-    virtual float& Depth() = 0;
-    virtual float& Clearance() = 0;
-    virtual float& SplitStep() = 0;
-    virtual float& FeedSpeed() = 0;
-    virtual int& Spindle() = 0;
-    virtual int& ToolNo() = 0;
-    virtual int& SplitDepth() = 0;
-    virtual int& Direction() = 0;
+    virtual EmbedValues& Shared() = 0;
     virtual void LoadStored() = 0;
     virtual tagGRAVEKNIFESTYLE BuildStyle() = 0;
     void EnableSplitStep();
@@ -60,14 +53,7 @@ protected:
     void EnableFill();
     DECLARE_MESSAGE_MAP()
 
-    float& Depth() override { return m_values.depth; }
-    float& Clearance() override { return m_values.clearance; }
-    float& SplitStep() override { return m_values.splitStep; }
-    float& FeedSpeed() override { return m_values.feedSpeed; }
-    int& Spindle() override { return m_values.spindle; }
-    int& ToolNo() override { return m_values.toolNo; }
-    int& SplitDepth() override { return m_values.splitDepth; }
-    int& Direction() override { return m_values.direction; }
+    EmbedValues& Shared() override { return m_values; }
     void LoadStored() override { LoadEmbedFemaleValues(m_stored, m_values); }
     tagGRAVEKNIFESTYLE BuildStyle() override { return BuildEmbedFemaleStyle(m_stored, m_values); }
 };
@@ -80,14 +66,7 @@ public:
     EmbedMaleValues m_values;
 
 protected:
-    float& Depth() override { return m_values.depth; }
-    float& Clearance() override { return m_values.clearance; }
-    float& SplitStep() override { return m_values.splitStep; }
-    float& FeedSpeed() override { return m_values.feedSpeed; }
-    int& Spindle() override { return m_values.spindle; }
-    int& ToolNo() override { return m_values.toolNo; }
-    int& SplitDepth() override { return m_values.splitDepth; }
-    int& Direction() override { return m_values.direction; }
+    EmbedValues& Shared() override { return m_values; }
     void LoadStored() override { LoadEmbedMaleValues(m_stored, m_values); }
     tagGRAVEKNIFESTYLE BuildStyle() override { return BuildEmbedMaleStyle(m_stored, m_values); }
 };

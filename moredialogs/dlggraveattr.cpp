@@ -74,15 +74,6 @@ void FramedWhite(CDC& dc, const CRect& r) {
     dc.SelectObject(oldPen);
 }
 
-void Outline(CDC& dc, const CRect& r) {
-    const POINT p[5] = {{r.left, r.top},
-                        {r.right - 1, r.top},
-                        {r.right - 1, r.bottom - 1},
-                        {r.left, r.bottom - 1},
-                        {r.left, r.top}};
-    dc.Polyline(p, 5);
-}
-
 // The sample of one kind inside the control's rectangle.
 void DrawKindSample(CDC& dc, const CRect& item, int kind) {
     CRect frame = item;
@@ -99,10 +90,10 @@ void DrawKindSample(CDC& dc, const CRect& item, int kind) {
         for (int i = 1; i <= 3; ++i) {
             CRect r = frame;
             r.DeflateRect(5 * i, 5 * i);
-            if (r.Width() > 1 && r.Height() > 1) Outline(dc, r);
+            if (r.Width() > 1 && r.Height() > 1) moredialogs::DrawFrame(dc, r);
         }
     } else if (kind == kGrave3D) {
-        Outline(dc, inner);
+        moredialogs::DrawFrame(dc, inner);
         const int l = inner.left, t = inner.top, r = inner.right - 1, b = inner.bottom - 1;
         dc.MoveTo(l, t), dc.LineTo(l - 5, t - 5);
         dc.MoveTo(r, t), dc.LineTo(r + 5, t - 5);
@@ -475,20 +466,20 @@ void CDlgGraveAttr::CutDepthTo(double height) {
     UpdateData(FALSE);
 }
 
-void CDlgGraveAttr::OnSetMain() {
+void CDlgGraveAttr::TakeKnife(int& isSet, tagGRAVEKNIFEPARA& knife) {
     if (!UpdateData(TRUE)) return;
-    m_bMainKnifeSet = 1;
-    GetKnifePara(m_knifeMain);
-    const double h = GetMaxHeight(m_knifeMain);
+    isSet = 1;
+    GetKnifePara(knife);
+    const double h = GetMaxHeight(knife);
     if (m_dDepth > h) CutDepthTo(h);
 }
 
+void CDlgGraveAttr::OnSetMain() {
+    TakeKnife(m_bMainKnifeSet, m_knifeMain);
+}
+
 void CDlgGraveAttr::OnSetSecond() {
-    if (!UpdateData(TRUE)) return;
-    m_bSecondKnifeSet = 1;
-    GetKnifePara(m_knifeSecond);
-    const double h = GetMaxHeight(m_knifeSecond);
-    if (m_dDepth > h) CutDepthTo(h);
+    TakeKnife(m_bSecondKnifeSet, m_knifeSecond);
 }
 
 void CDlgGraveAttr::OnOK() {

@@ -93,5 +93,7 @@ private:
     // Asks for a knife name; false when cancelled.
     bool AskName(CString& name);
     void CutDepthTo(double height);
+    // The separate-knife buttons: the knife shown becomes that knife, and the depth is cut to it.
+    void TakeKnife(int& isSet, tagGRAVEKNIFEPARA& knife);
     void Redraw(int id);
 };

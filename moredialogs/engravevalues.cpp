@@ -257,7 +257,9 @@ void DragCurveHandle(const CurveBox& box, int x, int y, float& topAngle, float& 
 
 // --- Inlays ---
 
-void LoadEmbedFemaleValues(const tagGRAVEKNIFESTYLE& s, EmbedFemaleValues& v) {
+namespace {
+
+void LoadEmbedValues(const tagGRAVEKNIFESTYLE& s, EmbedValues& v) {
     v.depth = float(s.dDepth);
     v.clearance = float(s.dInlayGap);
     v.splitDepth = s.nSplitDepth;
@@ -266,6 +268,26 @@ void LoadEmbedFemaleValues(const tagGRAVEKNIFESTYLE& s, EmbedFemaleValues& v) {
     v.spindle = s.nSpindle1;
     v.toolNo = s.nToolNo1;
     v.direction = s.nDirection;
+}
+
+// The fields both inlay styles write: the kind, inlay and inset fill on, the first knife's values.
+void StoreEmbedValues(const EmbedValues& v, int kind, tagGRAVEKNIFESTYLE& s) {
+    SetCutShapes(s, kind, 1);
+    s.nInsetFill = 1;
+    s.dDepth = v.depth;
+    s.dInlayGap = v.clearance;
+    s.dSplitStep = v.splitStep;
+    s.fSpeed1 = v.feedSpeed;
+    s.nSpindle1 = v.spindle;
+    s.nToolNo1 = v.toolNo;
+    s.nSplitDepth = v.splitDepth;
+    s.nDirection = v.direction;
+}
+
+} // namespace
+
+void LoadEmbedFemaleValues(const tagGRAVEKNIFESTYLE& s, EmbedFemaleValues& v) {
+    LoadEmbedValues(s, v);
     v.fill = IsFillKind(s.nGraveStyle);
     if (v.fill) {
         v.fillAngle = FillAngleOfKind(s.nGraveStyle);
@@ -278,52 +300,31 @@ void LoadEmbedFemaleValues(const tagGRAVEKNIFESTYLE& s, EmbedFemaleValues& v) {
 tagGRAVEKNIFESTYLE BuildEmbedFemaleStyle(const tagGRAVEKNIFESTYLE& stored, const EmbedFemaleValues& v) {
     tagGRAVEKNIFESTYLE s = stored;
     if (v.fill) {
-        SetCutShapes(s, v.fillStyle == 1 ? kGraveFill : FillKindOfAngle(v.fillAngle), 1);
+        StoreEmbedValues(v, v.fillStyle == 1 ? kGraveFill : FillKindOfAngle(v.fillAngle), s);
         s.nSecondStyle = kGraveOutline;
     } else {
-        SetCutShapes(s, kGraveOutline, 1);
+        StoreEmbedValues(v, kGraveOutline, s);
         s.nSecondStyle = kNoSecondPass;
     }
     s.nInlayOnLine = 0;
-    s.nInsetFill = 1;
     s.fUnuseLength = kUnuseLength;
-    s.dDepth = v.depth;
-    s.dInlayGap = v.clearance;
-    s.dSplitStep = v.splitStep;
-    s.fSpeed1 = s.fSpeed2 = v.feedSpeed;
-    s.nSpindle1 = s.nSpindle2 = v.spindle;
-    s.nToolNo1 = s.nToolNo2 = v.toolNo;
-    s.nSplitDepth = v.splitDepth;
+    // The female part is cut with the one knife: the second knife's values are the first's.
+    s.fSpeed2 = v.feedSpeed;
+    s.nSpindle2 = v.spindle;
+    s.nToolNo2 = v.toolNo;
     s.dOverlap = PercentToFraction(v.overlapPercent);
     s.nFillOption = v.fillOption;
-    s.nDirection = v.direction;
     return s;
 }
 
 void LoadEmbedMaleValues(const tagGRAVEKNIFESTYLE& s, EmbedMaleValues& v) {
-    v.depth = float(s.dDepth);
-    v.clearance = float(s.dInlayGap);
-    v.splitDepth = s.nSplitDepth;
-    v.splitStep = float(s.dSplitStep);
-    v.feedSpeed = s.fSpeed1;
-    v.spindle = s.nSpindle1;
-    v.toolNo = s.nToolNo1;
-    v.direction = s.nDirection;
+    LoadEmbedValues(s, v);
 }
 
 tagGRAVEKNIFESTYLE BuildEmbedMaleStyle(const tagGRAVEKNIFESTYLE& stored, const EmbedMaleValues& v) {
     tagGRAVEKNIFESTYLE s = stored;
-    SetCutShapes(s, kGraveOutline, 1);
+    StoreEmbedValues(v, kGraveOutline, s);
     s.nSecondStyle = kNoSecondPass;
-    s.nInsetFill = 1;
-    s.dDepth = v.depth;
-    s.dInlayGap = v.clearance;
-    s.dSplitStep = v.splitStep;
-    s.fSpeed1 = v.feedSpeed;
-    s.nSpindle1 = v.spindle;
-    s.nToolNo1 = v.toolNo;
-    s.nSplitDepth = v.splitDepth;
-    s.nDirection = v.direction;
     return s;
 }
 

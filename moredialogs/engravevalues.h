@@ -130,7 +130,8 @@ void DragCurveHandle(const CurveBox& box, int x, int y, float& topAngle, float& 
 
 // --- Inlay dialogs ---
 
-struct EmbedFemaleValues {
+// What both inlay dialogs show.
+struct EmbedValues {
     float depth = 0;
     float clearance = 0;
     float splitStep = 0;
@@ -138,26 +139,20 @@ struct EmbedFemaleValues {
     int spindle = 0;
     int toolNo = 0;
     int splitDepth = 0;
+    int direction = 0;
+};
+
+struct EmbedFemaleValues : EmbedValues {
     int fill = 0;
     int fillStyle = 0; // 0 at the fill angle, 1 kind 5
     int fillAngle = 0;
     int overlapPercent = 0;
     int fillOption = 0;
-    int direction = 0;
 };
 void LoadEmbedFemaleValues(const tagGRAVEKNIFESTYLE& style, EmbedFemaleValues& v);
 tagGRAVEKNIFESTYLE BuildEmbedFemaleStyle(const tagGRAVEKNIFESTYLE& stored, const EmbedFemaleValues& v);
 
-struct EmbedMaleValues {
-    float depth = 0;
-    float clearance = 0;
-    float splitStep = 0;
-    float feedSpeed = 0;
-    int spindle = 0;
-    int toolNo = 0;
-    int splitDepth = 0;
-    int direction = 0;
-};
+struct EmbedMaleValues : EmbedValues {};
 void LoadEmbedMaleValues(const tagGRAVEKNIFESTYLE& style, EmbedMaleValues& v);
 tagGRAVEKNIFESTYLE BuildEmbedMaleStyle(const tagGRAVEKNIFESTYLE& stored, const EmbedMaleValues& v);
 

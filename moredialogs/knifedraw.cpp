@@ -37,16 +37,6 @@ void Text(CDC& dc, int x, int y, const char* text) {
     dc.TextOut(x, y, text, int(std::strlen(text)));
 }
 
-// An outline rectangle with the current pen (no fill).
-void Frame(CDC& dc, const CRect& r) {
-    const POINT p[5] = {{r.left, r.top},
-                        {r.right - 1, r.top},
-                        {r.right - 1, r.bottom - 1},
-                        {r.left, r.bottom - 1},
-                        {r.left, r.top}};
-    dc.Polyline(p, 5);
-}
-
 // The profile's model (millimetres, y down from the tool's top) and its mapping to pixels.
 struct Model {
     double wm = 0, hm = 0, s = 0;
@@ -189,6 +179,15 @@ void DimensionsOf(CDC& dc, int kind, double W2, double H2, const Model& m, int J
 
 namespace moredialogs {
 
+void DrawFrame(CDC& dc, const CRect& r) {
+    const POINT p[5] = {{r.left, r.top},
+                        {r.right - 1, r.top},
+                        {r.right - 1, r.bottom - 1},
+                        {r.left, r.bottom - 1},
+                        {r.left, r.top}};
+    dc.Polyline(p, 5);
+}
+
 void DrawItemEdges(CDC& dc, const CRect& rect) {
     CPen white(PS_SOLID, 3, kWhite), black(PS_SOLID, 1, kBlack);
     CPen* old = dc.SelectObject(&white);
@@ -284,18 +283,18 @@ void DrawGraveSample(DRAWITEMSTRUCT* lpDrawItemStruct, int type) {
         moredialogs::DrawFillLines(*dc, &frame, 1, type, 4, 4);
         break;
     case 4:
-        Frame(*dc, grown);
-        Frame(*dc, frame);
+        moredialogs::DrawFrame(*dc, grown);
+        moredialogs::DrawFrame(*dc, frame);
         break;
     case 5:
         // Concentric frames while there is room for them.
         for (CRect r = grown; r.Width() > 1 && r.Height() > 1; r.DeflateRect(2, 2))
-            Frame(*dc, r);
+            moredialogs::DrawFrame(*dc, r);
         break;
     case 6: {
         CRect inner = frame;
         inner.DeflateRect(5, 5);
-        Frame(*dc, inner);
+        moredialogs::DrawFrame(*dc, inner);
         const int l = inner.left, t = inner.top, r = inner.right - 1, b = inner.bottom - 1;
         Line(*dc, l, t, l - 5, t - 5);
         Line(*dc, r, t, r + 5, t - 5);

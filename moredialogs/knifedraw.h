@@ -37,6 +37,8 @@ void DrawKnifeProfile(CDC& dc, const CRect& rect, int kind, double W1, double Ao
 // rectangle would draw), as ordered runs joined within
 // joinGap, step apart, drawn as polylines with the current pen.
 void DrawFillLines(CDC& dc, const CRect* rings, int count, int kind, double joinGap, double step);
+// The outline of a rectangle with the current pen, no fill: left to right - 1, top to bottom - 1.
+void DrawFrame(CDC& dc, const CRect& r);
 // White 3-pixel lines along the top and left edges, black 1-pixel lines along the bottom and
 // right edges.
 void DrawItemEdges(CDC& dc, const CRect& rect);

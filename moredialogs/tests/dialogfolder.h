@@ -1,6 +1,6 @@
 // Fixture of the dialog tests: a program folder (StoreFolder), the library's resource script and
 // the tests' own dialogs loaded, a modal test hook whose failures fail the test, and helpers to
-// set the unit records of the system parameters.
+// set the unit records of the system parameters; Spin sends a dialog a spin's notification.
 #pragma once
 
 #include <cstring>
@@ -13,8 +13,21 @@
 #include "moredialogs/tests/storefolder.h"
 #include "moredialogs/unitedit.h"
 #include "platform/base/paths.h"
+#include "platform/ui/commctrl.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/msgqueue.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/wnd.h"
+
+// A spin's notification with that delta, as the spin sends it.
+inline void Spin(HWND dlg, int id, int delta) {
+    NMUPDOWN nm{};
+    nm.hdr.hwndFrom = ::GetDlgItem(dlg, id);
+    nm.hdr.idFrom = UINT_PTR(id);
+    nm.hdr.code = UDN_DELTAPOS;
+    nm.iDelta = delta;
+    ::SendMessage(dlg, WM_NOTIFY, WPARAM(id), reinterpret_cast<LPARAM>(&nm));
+}
 
 class DialogFolder : public StoreFolder {
 protected:

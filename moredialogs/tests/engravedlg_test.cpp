@@ -37,15 +37,6 @@ bool Enabled(HWND dlg, int id) {
 bool Checked(HWND dlg, int id) {
     return ::IsDlgButtonChecked(dlg, id) == BST_CHECKED;
 }
-// A spin's notification with that delta, as the spin sends it.
-void Spin(HWND dlg, int id, int delta) {
-    NMUPDOWN nm{};
-    nm.hdr.hwndFrom = ::GetDlgItem(dlg, id);
-    nm.hdr.idFrom = UINT_PTR(id);
-    nm.hdr.code = UDN_DELTAPOS;
-    nm.iDelta = delta;
-    ::SendMessage(dlg, WM_NOTIFY, WPARAM(id), reinterpret_cast<LPARAM>(&nm));
-}
 
 class EngraveDialogs : public DialogFolder {
 protected:
@@ -300,6 +291,28 @@ TEST_F(EngraveDialogs, SlantMode0OpensWithNothingChosenAndStaysMode0) {
     EXPECT_TRUE(third);
     EXPECT_EQ(length3, "6");
     EXPECT_EQ(slant.mode, 3);
+}
+
+TEST_F(EngraveDialogs, SlantAngleSpinsMoveTheAngleOfTheirOwnRowByOneAgainstTheDelta) {
+    struct Case {
+        int mode, spin, delta;
+        float want;
+    } cases[] = {{1, IDC_SL_SPIN_ANGLE1, -1, 21},
+                 {1, IDC_SL_SPIN_ANGLE1, 2, 18},
+                 {3, IDC_SL_SPIN_ANGLE3, -1, 21},
+                 {3, IDC_SL_SPIN_ANGLE3, 1, 19}};
+    for (const Case& c : cases) {
+        SlantSettings slant;
+        slant.mode = c.mode;
+        slant.first = 2;
+        slant.second = 20;
+        hook->Call([&](HWND d) { Spin(d, c.spin, c.delta); });
+        hook->Press(IDOK);
+        EXPECT_TRUE(EditSlantSettings(slant, nullptr));
+        EXPECT_EQ(slant.mode, c.mode);
+        EXPECT_EQ(slant.first, 2.0f) << c.spin;
+        EXPECT_EQ(slant.second, c.want) << c.spin << " " << c.delta;
+    }
 }
 
 TEST_F(EngraveDialogs, CenterLineDepthIsHeldToTheKnifesDeepestCut) {

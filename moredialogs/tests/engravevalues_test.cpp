@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,12 @@ Bytes Stored(const tagGRAVEKNIFESTYLE& s) {
     Bytes b(220);
     b.b = BytesOf(s);
     return b;
+}
+
+// The values both inlay dialogs show, to compare what a style opens with against what was typed.
+auto SharedOf(const EmbedValues& v) {
+    return std::tie(v.depth, v.clearance, v.splitStep, v.feedSpeed, v.spindle, v.toolNo, v.splitDepth,
+                    v.direction);
 }
 
 TEST(EngraveValues, AngularStyleIsTheStoredStyleWithItsFieldsAndKind28) {
@@ -217,6 +224,9 @@ TEST(EngraveValues, FemaleInlayKindsByTheFillRule) {
         want.F32(184, 1000).I32(188, 0).F32(196, 30).F32(200, 30).I32(204, 20000).I32(208, 20000);
         want.I32(212, 3).I32(216, 3);
         EXPECT_EQ(BytesOf(BuildEmbedFemaleStyle(stored, v)), want.b) << c.kind << " " << c.second;
+        EmbedFemaleValues back;
+        LoadEmbedFemaleValues(BuildEmbedFemaleStyle(stored, v), back);
+        EXPECT_EQ(SharedOf(back), SharedOf(v)) << c.kind;
     }
 }
 
@@ -259,6 +269,10 @@ TEST(EngraveValues, MaleInlayKeepsBridgesAndItsUnshownFields) {
     want.F64(0, 2).I32(8, 1).I32(12, 4).I32(16, 65535).I32(28, 1).I32(32, 1).I32(44, 0).F64(48, double(0.4f));
     want.F64(152, double(0.2f)).I32(164, 1).I32(168, 1).F32(196, 12).I32(204, 15000).I32(212, 7);
     EXPECT_EQ(BytesOf(BuildEmbedMaleStyle(stored, v)), want.b);
+    // Opening the built style shows what was typed.
+    EmbedMaleValues back;
+    LoadEmbedMaleValues(BuildEmbedMaleStyle(stored, v), back);
+    EXPECT_EQ(SharedOf(back), SharedOf(v));
 }
 
 TEST(EngraveValues, IntelligentSecondKindsAndEqualOverlaps) {

@@ -56,15 +56,6 @@ BOOL Enabled(HWND dlg, int id) {
     return ::IsWindowEnabled(::GetDlgItem(dlg, id));
 }
 
-void Spin(HWND dlg, int spin, int delta) {
-    NMUPDOWN nm{};
-    nm.hdr.hwndFrom = ::GetDlgItem(dlg, spin);
-    nm.hdr.idFrom = UINT_PTR(spin);
-    nm.hdr.code = UDN_DELTAPOS;
-    nm.iDelta = delta;
-    ::SendMessage(dlg, WM_NOTIFY, WPARAM(spin), LPARAM(&nm));
-}
-
 class GraveAttr : public DialogFolder {
 protected:
     void SetUp() override {
