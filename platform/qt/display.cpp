@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -260,8 +261,7 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         QRect geometry; // as last set from ui
         std::vector<HWND> children;
         DWORD exStyle = 0;
-        HCURSOR cursor = nullptr; // the cursor set on a top-level widget
-        bool cursorSet = false;
+        std::optional<HCURSOR> cursor; // the cursor set on a top-level widget (NULL is one)
     };
     std::unordered_map<HWND, View> views;
     std::unordered_map<const QWidget*, HWND> windows;
@@ -609,10 +609,9 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         if (c == cursors.end()) c = cursors.emplace(cursor, CursorOf(cursor)).first;
         for (HWND h : order) {
             View& v = views.at(h);
-            if (v.widget && (v.cursor != cursor || !v.cursorSet)) {
+            if (v.widget && v.cursor != cursor) {
                 v.widget->setCursor(c->second);
                 v.cursor = cursor;
-                v.cursorSet = true;
             }
         }
         // The focus window's widget takes Qt's keyboard focus.
