@@ -8,7 +8,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include <cups/cups.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -271,8 +274,22 @@ platform::ui::CommonDialogAnswer RunQtCommonDialog(const platform::ui::CommonDia
     // The queues are asked for off the GUI thread: it never waits for the scheduler.
     std::vector<PrintDestination> printers;
     std::function<void()> listPrinters;
-    if (request.kind == platform::ui::CommonDialogKind::Print)
-        listPrinters = [&printers] { printers = ListPrintDestinations(); };
+    if (request.kind == platform::ui::CommonDialogKind::Print) {
+        // The scheduler is the one the calling thread names (CUPS keeps it per thread).
+        const std::string server = cupsServer(), user = cupsUser();
+        const int port = ippPort();
+        const http_encryption_t encryption = cupsEncryption();
+        const std::thread::id caller = std::this_thread::get_id();
+        listPrinters = [=, &printers] {
+            if (std::this_thread::get_id() != caller) {
+                cupsSetServer(server.c_str());
+                ippSetPort(port);
+                cupsSetEncryption(encryption);
+                cupsSetUser(user.c_str());
+            }
+            printers = ListPrintDestinations();
+        };
+    }
     RunQtDialog(
         nullptr, [&](std::function<void()> closed) { OpenCommonDialog(request, printers, &answer, closed); },
         listPrinters);

@@ -130,7 +130,8 @@ TEST_F(PrintDialogs, TheChosenQueueItsCopiesAndPagesReachTheCaller) {
 }
 
 // A scheduler that takes the connection and answers nothing for a while, then hangs up: the
-// GUI thread runs its events meanwhile, and the dialog opens over no queues.
+// GUI thread runs its events meanwhile, and the dialog opens over no queues. The scheduler is
+// named on the GUI thread only (not in the environment), and it is the one asked.
 TEST_F(PrintDialogs, TheGuiThreadRunsWhileTheSchedulerIsSlowToAnswer) {
     char dir[] = "/tmp/slowcupsXXXXXX";
     ASSERT_NE(::mkdtemp(dir), nullptr);
@@ -141,10 +142,11 @@ TEST_F(PrintDialogs, TheGuiThreadRunsWhileTheSchedulerIsSlowToAnswer) {
     std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ASSERT_EQ(::listen(listener, 4), 0);
-    std::atomic<bool> hungUp{false};
-    std::thread scheduler([listener, &hungUp] {
+    std::atomic<bool> asked{false}, hungUp{false};
+    std::thread scheduler([listener, &asked, &hungUp] {
         pollfd p{listener, POLLIN, 0};
         const int c = ::poll(&p, 1, 5000) == 1 ? ::accept(listener, nullptr, nullptr) : -1;
+        asked = c >= 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         hungUp = true;
         ::close(listener); // later connections are refused
@@ -152,7 +154,7 @@ TEST_F(PrintDialogs, TheGuiThreadRunsWhileTheSchedulerIsSlowToAnswer) {
     });
     const char* was = std::getenv("CUPS_SERVER");
     const std::string before = was ? was : "";
-    ::setenv("CUPS_SERVER", path.c_str(), 1);
+    ::unsetenv("CUPS_SERVER");
     cupsSetServer(path.c_str());
 
     bool ranWhileListing = false; // a Qt timer ran before the scheduler hung up
@@ -168,8 +170,9 @@ TEST_F(PrintDialogs, TheGuiThreadRunsWhileTheSchedulerIsSlowToAnswer) {
         });
     EXPECT_EQ(Run(dlg, drive), IDCANCEL);
     EXPECT_TRUE(ranWhileListing);
-
     scheduler.join();
+    EXPECT_TRUE(asked);
+
     if (was) {
         ::setenv("CUPS_SERVER", before.c_str(), 1);
         cupsSetServer(before.c_str());
