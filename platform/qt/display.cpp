@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -150,11 +151,17 @@ Kind KindOf(HWND h, DWORD style) {
     return Kind::Surface;
 }
 
-QString TextOf(HWND h) {
+// A window's text in GBK.
+std::string GbkTextOf(HWND h) {
     const int n = ::GetWindowTextLength(h);
     std::string buf(static_cast<size_t>(n) + 1, '\0');
     ::GetWindowText(h, buf.data(), n + 1);
-    return FromGbk(buf.c_str());
+    buf.resize(std::strlen(buf.c_str()));
+    return buf;
+}
+
+QString TextOf(HWND h) {
+    return FromGbk(GbkTextOf(h).c_str());
 }
 
 // An edit's text as Qt shows it (line breaks as LF), and its selection in that text.
@@ -163,11 +170,8 @@ struct EditView {
     int selStart = 0, selEnd = 0;
 };
 
-EditView EditViewOf(HWND h) {
-    const int n = ::GetWindowTextLength(h);
-    std::string gbk(static_cast<size_t>(n) + 1, '\0');
-    ::GetWindowText(h, gbk.data(), n + 1);
-    gbk.resize(std::strlen(gbk.c_str()));
+// The caller reads the edit's text once: gbk, and text converted from it.
+EditView EditViewOf(HWND h, const std::string& gbk, const QString& text) {
     DWORD start = 0, end = 0;
     ::SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     // The characters before a byte offset, without the CRs of line breaks.
@@ -176,7 +180,7 @@ EditView EditViewOf(HWND h) {
         return static_cast<int>(FromGbk(before.c_str()).remove(QChar('\r')).size());
     };
     EditView v;
-    v.text = FromGbk(gbk.c_str()).remove(QChar('\r'));
+    v.text = QString(text).remove(QChar('\r'));
     v.selStart = position(start);
     v.selEnd = position(end);
     return v;
@@ -257,8 +261,7 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         QRect geometry; // as last set from ui
         std::vector<HWND> children;
         DWORD exStyle = 0;
-        HCURSOR cursor = nullptr; // the cursor set on a top-level widget
-        bool cursorSet = false;
+        std::optional<HCURSOR> cursor; // the cursor set on a top-level widget (NULL is one)
     };
     std::unordered_map<HWND, View> views;
     std::unordered_map<const QWidget*, HWND> windows;
@@ -439,7 +442,8 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
 
     void SyncState(HWND h, View& v, DWORD style) {
         QWidget* w = v.widget;
-        const QString text = TextOf(h);
+        const std::string gbk = GbkTextOf(h);
+        const QString text = FromGbk(gbk.c_str());
         switch (v.kind) {
         case Kind::Edit: {
             auto* e = static_cast<QLineEdit*>(w);
@@ -450,7 +454,7 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         }
         case Kind::MultiEdit: {
             auto* e = static_cast<QPlainTextEdit*>(w);
-            const EditView ev = EditViewOf(h);
+            const EditView ev = EditViewOf(h, gbk, text);
             if (e->toPlainText() != ev.text) e->setPlainText(ev.text);
             e->setReadOnly(style & ES_READONLY);
             // Without ES_AUTOHSCROLL the lines wrap at the edit's width.
@@ -605,10 +609,9 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         if (c == cursors.end()) c = cursors.emplace(cursor, CursorOf(cursor)).first;
         for (HWND h : order) {
             View& v = views.at(h);
-            if (v.widget && (v.cursor != cursor || !v.cursorSet)) {
+            if (v.widget && v.cursor != cursor) {
                 v.widget->setCursor(c->second);
                 v.cursor = cursor;
-                v.cursorSet = true;
             }
         }
         // The focus window's widget takes Qt's keyboard focus.

@@ -1,6 +1,7 @@
 #include "platform/qt/input.h"
 
 #include <cstring>
+#include <string_view>
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -126,21 +127,14 @@ UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
 }
 
 std::string ToGbk(const QString& text) {
-    if (text.isEmpty()) return {};
-    const auto* w = reinterpret_cast<const WCHAR*>(text.utf16());
-    const int n = WideCharToMultiByte(936, 0, w, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    if (n > 0) WideCharToMultiByte(936, 0, w, static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
+    return platform::Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                    static_cast<size_t>(text.size())));
 }
 
 QString FromGbk(const char* text) {
     if (!text || !*text) return {};
-    const int n = MultiByteToWideChar(936, 0, text, -1, nullptr, 0);
-    if (n <= 1) return {};
-    std::u16string w(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(936, 0, text, -1, w.data(), n);
-    return QString::fromUtf16(w.data(), n - 1);
+    const std::u16string w = platform::GbkToUtf16(text);
+    return QString::fromUtf16(w.data(), static_cast<qsizetype>(w.size()));
 }
 
 WPARAM MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {

@@ -78,21 +78,14 @@ PrintDialog::PrintDialog(std::vector<PrintDestination> destinations, DWORD flags
     m_printers->setSelectionMode(QAbstractItemView::SingleSelection);
     m_printers->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Status"), QStringLiteral("Location"),
                                  QStringLiteral("Comment")});
-    QTreeWidgetItem* chosen = nullptr;
-    bool defaultChosen = false;
-    for (const PrintDestination& d : m_destinations) {
-        auto* item = new QTreeWidgetItem(m_printers, {QString::fromStdString(d.name), StateText(d),
-                                                      QString::fromStdString(d.location),
-                                                      QString::fromStdString(d.info)});
-        // The first default queue, else the first queue.
-        if (!chosen || (d.isDefault && !defaultChosen)) chosen = item;
-        defaultChosen = defaultChosen || d.isDefault;
-    }
+    for (const PrintDestination& d : m_destinations)
+        new QTreeWidgetItem(m_printers, {QString::fromStdString(d.name), StateText(d),
+                                         QString::fromStdString(d.location), QString::fromStdString(d.info)});
     m_printers->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     printerLayout->addWidget(m_printers);
-    m_none = new QLabel(QStringLiteral("No printers are set up."), printerBox);
-    m_none->setVisible(m_destinations.empty());
-    printerLayout->addWidget(m_none);
+    auto* none = new QLabel(QStringLiteral("No printers are set up."), printerBox);
+    none->setVisible(m_destinations.empty());
+    printerLayout->addWidget(none);
     layout->addWidget(printerBox);
 
     auto* options = new QHBoxLayout;
@@ -141,7 +134,12 @@ PrintDialog::PrintDialog(std::vector<PrintDestination> destinations, DWORD flags
         m_range->setChecked(true);
         if (m_from->value() > v) m_from->setValue(v);
     });
-    if (chosen) m_printers->setCurrentItem(chosen);
+    // The first default queue, else the first queue.
+    const auto def = std::find_if(m_destinations.begin(), m_destinations.end(),
+                                  [](const PrintDestination& d) { return d.isDefault; });
+    if (!m_destinations.empty())
+        m_printers->setCurrentItem(m_printers->topLevelItem(
+            def == m_destinations.end() ? 0 : static_cast<int>(def - m_destinations.begin())));
     Update();
 }
 

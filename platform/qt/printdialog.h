@@ -12,7 +12,6 @@
 #include "platform/ui/commdlg.h"
 
 class QDialogButtonBox;
-class QLabel;
 class QRadioButton;
 class QSpinBox;
 class QTreeWidget;
@@ -56,7 +55,6 @@ private:
 
     std::vector<PrintDestination> m_destinations;
     QTreeWidget* m_printers = nullptr;
-    QLabel* m_none = nullptr;
     QSpinBox* m_copies = nullptr;
     QRadioButton* m_all = nullptr;
     QRadioButton* m_range = nullptr;

@@ -1,13 +1,17 @@
 #include "platform/qt/services.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include <cups/cups.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -88,31 +92,52 @@ struct Closing {
 };
 using Opener = std::function<void(std::function<void()> closed)>;
 
-// Opens a dialog on the GUI thread and waits until it closes. On the GUI thread the ui pump runs
-// meanwhile with the owner disabled; a worker handles the messages sent to it while it waits.
-void RunQtDialog(HWND owner, const Opener& open) {
+// Runs the Qt events and the ui pump of the GUI thread until done() holds; false when WM_QUIT
+// came first (it is posted again for the caller's loop).
+bool PumpUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        MSG m;
+        if (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(m.wParam));
+                return false;
+            }
+            ::TranslateMessage(&m);
+            ::DispatchMessage(&m);
+        } else {
+            platform::ui::WaitMessageFor(platform::ui::DisplayPollMs);
+        }
+    }
+    return true;
+}
+
+// Opens a dialog on the GUI thread and waits until it closes; prepare, when given, runs first,
+// never on the GUI thread. On the GUI thread the ui pump runs meanwhile with the owner disabled
+// (prepare on a thread of its own); a worker handles the messages sent to it while it waits.
+void RunQtDialog(HWND owner, const Opener& open, const std::function<void()>& prepare = {}) {
     auto st = std::make_shared<Closing>();
     if (std::this_thread::get_id() == g_guiThread) {
         HWND top = owner ? ::GetAncestor(owner, GA_ROOT) : ::GetActiveWindow();
         const bool disabled = top && !::EnableWindow(top, FALSE);
-        open([st] { st->Close(); });
-        while (!st->Done()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            MSG m;
-            if (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-                if (m.message == WM_QUIT) {
-                    ::PostQuitMessage(static_cast<int>(m.wParam));
-                    break;
-                }
-                ::TranslateMessage(&m);
-                ::DispatchMessage(&m);
-            } else {
-                platform::ui::WaitMessageFor(platform::ui::DisplayPollMs);
-            }
+        bool quit = false;
+        if (prepare) {
+            std::atomic<bool> prepared{false};
+            std::thread worker([&] {
+                prepare();
+                prepared = true;
+            });
+            quit = !PumpUntil([&] { return prepared.load(); });
+            worker.join();
+        }
+        if (!quit) {
+            open([st] { st->Close(); });
+            PumpUntil([&] { return st->Done(); });
         }
         if (disabled) ::EnableWindow(top, TRUE);
         return;
     }
+    if (prepare) prepare();
     QMetaObject::invokeMethod(
         qApp, [open, st] { open([st] { st->Close(); }); }, Qt::QueuedConnection);
     std::unique_lock<std::mutex> lock(st->mutex);
@@ -246,11 +271,28 @@ int ShowQtMessageBox(const platform::ui::MessageBoxRecord& r) {
 
 platform::ui::CommonDialogAnswer RunQtCommonDialog(const platform::ui::CommonDialogRequest& request) {
     platform::ui::CommonDialogAnswer answer;
-    // The queues are asked for on the calling thread: the GUI thread never waits for the scheduler.
+    // The queues are asked for off the GUI thread: it never waits for the scheduler.
     std::vector<PrintDestination> printers;
-    if (request.kind == platform::ui::CommonDialogKind::Print) printers = ListPrintDestinations();
-    RunQtDialog(nullptr,
-                [&](std::function<void()> closed) { OpenCommonDialog(request, printers, &answer, closed); });
+    std::function<void()> listPrinters;
+    if (request.kind == platform::ui::CommonDialogKind::Print) {
+        // The scheduler is the one the calling thread names (CUPS keeps it per thread).
+        const std::string server = cupsServer(), user = cupsUser();
+        const int port = ippPort();
+        const http_encryption_t encryption = cupsEncryption();
+        const std::thread::id caller = std::this_thread::get_id();
+        listPrinters = [=, &printers] {
+            if (std::this_thread::get_id() != caller) {
+                cupsSetServer(server.c_str());
+                ippSetPort(port);
+                cupsSetEncryption(encryption);
+                cupsSetUser(user.c_str());
+            }
+            printers = ListPrintDestinations();
+        };
+    }
+    RunQtDialog(
+        nullptr, [&](std::function<void()> closed) { OpenCommonDialog(request, printers, &answer, closed); },
+        listPrinters);
     return answer;
 }
 

@@ -6,6 +6,7 @@
 
 #include <strings.h>
 
+#include "platform/base/codepage.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/ctlimpl.h"
 #include "platform/ui/input.h"
@@ -63,8 +64,8 @@ void TypeIntoEdit(HWND h, EditState* s, UINT ch) {
                 int at = 0; // the start of the character before the caret
                 for (int i = 0; i < start;) {
                     at = i;
-                    const auto b = static_cast<unsigned char>(t[static_cast<size_t>(i)]);
-                    i += (b >= 0x81 && b <= 0xFE && i + 1 < start) ? 2 : 1;
+                    i += (IsDBCSLeadByte(static_cast<BYTE>(t[static_cast<size_t>(i)])) && i + 1 < start) ? 2
+                                                                                                         : 1;
                 }
                 n = start - at;
             }
@@ -78,7 +79,7 @@ void TypeIntoEdit(HWND h, EditState* s, UINT ch) {
         if (s->leadByte) {
             insert = {static_cast<char>(s->leadByte), static_cast<char>(ch)};
             s->leadByte = 0;
-        } else if (ch >= 0x81 && ch <= 0xFE) {
+        } else if (ch <= 0xFF && IsDBCSLeadByte(static_cast<BYTE>(ch))) {
             s->leadByte = static_cast<int>(ch);
             return;
         } else if (ch >= 0x20) {

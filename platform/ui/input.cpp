@@ -55,13 +55,14 @@ CursorTable& Cursors() {
     return *t;
 }
 
-HCURSOR InternCursor(const ResId& id, bool fromResource, const FileResource* file = nullptr) {
-    CursorRec rec{id, fromResource, file ? file->path : std::string(), POINT{}};
+// A standard cursor (file NULL), or a resource cursor read from file.
+HCURSOR InternCursor(const ResId& id, const FileResource* file = nullptr) {
+    CursorRec rec{id, file != nullptr, file ? file->path : std::string(), POINT{}};
     if (file) rec.hotSpot = POINT{file->hotX, file->hotY};
     CursorTable& t = Cursors();
     std::lock_guard<std::mutex> lock(t.mutex);
     for (CursorRec& r : t.records)
-        if (r.id == id && r.fromResource == fromResource && r.file == rec.file)
+        if (r.id == id && r.fromResource == rec.fromResource && r.file == rec.file)
             return reinterpret_cast<HCURSOR>(&r);
     t.records.push_back(std::move(rec));
     return reinterpret_cast<HCURSOR>(&t.records.back());
@@ -72,7 +73,7 @@ HCURSOR ResourceCursor(HINSTANCE hInstance, const ResId& id) {
     std::shared_ptr<const ResourceBundle> b = hInstance ? BundleOf(hInstance) : FindCursorBundle(id);
     if (!b) return nullptr;
     auto it = b->cursors.find(id);
-    return it == b->cursors.end() ? nullptr : InternCursor(id, true, &it->second);
+    return it == b->cursors.end() ? nullptr : InternCursor(id, &it->second);
 }
 
 std::atomic<HCURSOR> g_cursor{nullptr};
@@ -148,7 +149,7 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName) {
     if (!hInstance) {
         // The standard cursors only.
         if (id.IsName() || id.number < 32512 || id.number > 32650) return nullptr;
-        return InternCursor(id, false);
+        return InternCursor(id);
     }
     return ResourceCursor(hInstance, id);
 }

@@ -22,6 +22,14 @@ HMENU IdMenu(UINT id) {
     return reinterpret_cast<HMENU>(static_cast<uintptr_t>(id));
 }
 
+// A page's tab text: its caption string, else its template's caption (when it has a template).
+void TakeCaption(CPropertyPage* page, const DialogTemplate* tmpl) {
+    if (page->m_nIDCaption)
+        FindString(page->m_nIDCaption, page->m_strCaption);
+    else if (tmpl)
+        page->m_strCaption = tmpl->caption.c_str();
+}
+
 } // namespace
 
 // ---- CPropertyPage ------------------------------------------------------------------------------
@@ -87,12 +95,10 @@ void CPropertySheet::AddPage(CPropertyPage* pPage) {
     m_pages.push_back(pPage);
     pPage->m_pSheet = this;
     if (m_tab.m_hWnd) {
-        // The tab's text as the sheet gives it when made: the caption string, else the template's.
+        // The tab's text as the sheet gives it when made.
         DialogTemplate tmpl;
-        if (pPage->m_nIDCaption)
-            FindString(pPage->m_nIDCaption, pPage->m_strCaption);
-        else if (FindDialogTemplate(pPage->m_lpszTemplateName, &tmpl))
-            pPage->m_strCaption = tmpl.caption.c_str();
+        const bool found = !pPage->m_nIDCaption && FindDialogTemplate(pPage->m_lpszTemplateName, &tmpl);
+        TakeCaption(pPage, found ? &tmpl : nullptr);
         m_tab.InsertItem(GetPageCount() - 1, pPage->m_strCaption);
     }
 }
@@ -204,10 +210,7 @@ bool CPropertySheet::Build(HWND hParent, DWORD style, DWORD exStyle, bool withBu
         const RECT r = DialogUnitsToPixels(0, 0, tmpl.cx, tmpl.cy);
         m_pageSize.cx = std::max<LONG>(m_pageSize.cx, r.right);
         m_pageSize.cy = std::max<LONG>(m_pageSize.cy, r.bottom);
-        if (p->m_nIDCaption)
-            FindString(p->m_nIDCaption, p->m_strCaption);
-        else
-            p->m_strCaption = tmpl.caption.c_str();
+        TakeCaption(p, &tmpl);
     }
     if (!CreateEx(exStyle | WS_EX_CONTROLPARENT, WC_DIALOG, m_strCaption,
                   style & ~static_cast<DWORD>(WS_VISIBLE), 0, 0, 100, 100, hParent, nullptr))

@@ -1,14 +1,25 @@
 // The print dialog: the scheduler's queues listed, the chosen one, its copies and pages given back
 // to ui's print dialog.
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <cups/cups.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/qt/printdialog.h"
@@ -113,6 +124,61 @@ TEST_F(PrintDialogs, TheChosenQueueItsCopiesAndPagesReachTheCaller) {
     for (const char* q : {"Alpha", "Bravo", "Charlie"})
         EXPECT_TRUE(cups->DeleteQueue(q)) << cups->LastError();
     ::unsetenv("LPDEST");
+}
+
+// A scheduler that takes the connection and answers nothing for a while, then hangs up: the
+// GUI thread runs its events meanwhile, and the dialog opens over no queues. The scheduler is
+// named on the GUI thread only (not in the environment), and it is the one asked.
+TEST_F(PrintDialogs, TheGuiThreadRunsWhileTheSchedulerIsSlowToAnswer) {
+    char dir[] = "/tmp/slowcupsXXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/sock";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    std::atomic<bool> asked{false}, hungUp{false};
+    std::thread scheduler([listener, &asked, &hungUp] {
+        pollfd p{listener, POLLIN, 0};
+        const int c = ::poll(&p, 1, 5000) == 1 ? ::accept(listener, nullptr, nullptr) : -1;
+        asked = c >= 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        hungUp = true;
+        ::close(listener); // later connections are refused
+        if (c >= 0) ::close(c);
+    });
+    const char* was = std::getenv("CUPS_SERVER");
+    const std::string before = was ? was : "";
+    ::unsetenv("CUPS_SERVER");
+    cupsSetServer(path.c_str());
+
+    bool ranWhileListing = false; // a Qt timer ran before the scheduler hung up
+    QTimer::singleShot(50, [&] { ranWhileListing = !hungUp; });
+    CPrintDialog dlg(FALSE);
+    qttest::Driver drive(5000);
+    drive.When(
+        "the print dialog shown", [] { return OpenPrintDialog() != nullptr; },
+        [] {
+            PrintDialog* d = OpenPrintDialog();
+            EXPECT_EQ(d->Printers()->topLevelItemCount(), 0);
+            d->reject();
+        });
+    EXPECT_EQ(Run(dlg, drive), IDCANCEL);
+    EXPECT_TRUE(ranWhileListing);
+    scheduler.join();
+    EXPECT_TRUE(asked);
+
+    if (was) {
+        ::setenv("CUPS_SERVER", before.c_str(), 1);
+        cupsSetServer(before.c_str());
+    } else {
+        ::unsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);
+    }
+    ::unlink(path.c_str());
+    ::rmdir(dir);
 }
 
 // The dialog over given queues, without a scheduler.
