@@ -5,20 +5,31 @@
 
 #include <cmath>
 
+#include "geombase/constants.h"
 #include "ringcore/engrave/graveringarray.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/ringarray.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265;
-
-// Adds the listed rings, in list order, through the engine's own AddNewRing.
-void AddListed(CGraveRingArray& engine, CRingArray& rings, CWordArray& ids) {
+// Adds the listed rings, in list order, through the engine's own AddNewRing; with a turn, each
+// ring is turned first (lines by their ends, the other figures by all four points).
+void AddListed(CGraveRingArray& engine, CRingArray& rings, CWordArray& ids, const CDTurn* turn = nullptr) {
     CFigureArray figs;
     for (INT_PTR i = 0; i < ids.GetSize(); ++i) {
         if (ids[i] >= rings.GetRingNumbers()) continue;
         rings.GetRing(figs, ids[i]);
+        if (turn) {
+            for (int k = 0; k < figs.GetSizes(); ++k) {
+                tagFIGURE& f = figs.ElementAt(k);
+                f.P0 = (*turn)(f.P0);
+                f.P3 = (*turn)(f.P3);
+                if (f.type != FIGURE_LINE) {
+                    f.P1 = (*turn)(f.P1);
+                    f.P2 = (*turn)(f.P2);
+                }
+            }
+        }
         engine.AddNewRing(figs);
     }
 }
@@ -55,31 +66,17 @@ void GetNew2DResult(CArray<CDPoint, CDPoint>& points, CDWordArray& counts, CRing
 void GetSetHoleResult(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts, CRingArray& rings,
                       CWordArray& ids, double u, double v, double w, double angle, int mode) {
     CGraveRingArray engine(0);
-    const double r = angle * kPi / 180;
-    CFigureArray figs;
-    for (INT_PTR i = 0; i < ids.GetSize(); ++i) {
-        if (ids[i] >= rings.GetRingNumbers()) continue;
-        rings.GetRing(figs, ids[i]);
-        if (std::fabs(angle) > 1e-5) {
-            for (int k = 0; k < figs.GetSizes(); ++k) {
-                tagFIGURE& f = figs.ElementAt(k);
-                f.P0 = CDPoint(f.P0).GetRotate(r);
-                f.P3 = CDPoint(f.P3).GetRotate(r);
-                if (f.type != FIGURE_LINE) {
-                    f.P1 = CDPoint(f.P1).GetRotate(r);
-                    f.P2 = CDPoint(f.P2).GetRotate(r);
-                }
-            }
-        }
-        engine.AddNewRing(figs);
-    }
+    const double r = angle * GEOM_PI / 180;
+    const CDTurn turn(r);
+    AddListed(engine, rings, ids, std::fabs(angle) > 1e-5 ? &turn : nullptr);
     const INT_PTR base = points.GetSize();
     CWordArray scratch;
     scratch.SetSize(0, 1024);
     engine.GetHolePoints(points, scratch, u, v, w, mode);
     AppendCounts(counts, scratch);
+    const CDTurn back(-r);
     for (INT_PTR k = base; k < points.GetSize(); ++k) {
-        const CDPoint turned = CDPoint(points[k].x, points[k].y).GetRotate(-r);
+        const CDPoint turned = back(CDPoint(points[k].x, points[k].y));
         points[k].x = turned.x;
         points[k].y = turned.y;
     }

@@ -127,18 +127,17 @@ void SmoothFigArray(CWnd* progress, CFigureArray& out, CFigureArray& lines, CArr
     if (r == 0) return;
     for (int f = 0; f < r; ++f)
         if (corners[f] >= DWORD(n)) return; // not indices of this chain
-    std::vector<double> v(static_cast<size_t>(r));
+    const double divisor = intensity == 1 ? 8 : intensity == 2 ? 16 : 4;
+    const double tau = tolerance / divisor;
+    // 0 straight, 1 curved, 2 undecided (no measure; settled by the neighbours below).
+    std::vector<int> kind(static_cast<size_t>(r));
     CArray<CDPoint, CDPoint> stretch;
     for (int f = 0; f < r; ++f) {
         stretch.SetSize(0);
         GetPartPointArray(stretch, chain, int(corners[f]), int(corners[(f + 1) % r]));
-        v[size_t(f)] = GetAverageDistToLine(stretch, lines[f].P0, lines[f].P3);
+        const double v = GetAverageDistToLine(stretch, lines[f].P0, lines[f].P3);
+        kind[size_t(f)] = v > 100 ? 2 : v > tau ? 1 : 0;
     }
-    const double divisor = intensity == 1 ? 8 : intensity == 2 ? 16 : 4;
-    const double tau = tolerance / divisor;
-    std::vector<int> kind(static_cast<size_t>(r));
-    for (int f = 0; f < r; ++f)
-        kind[size_t(f)] = v[size_t(f)] > 100 ? 2 : v[size_t(f)] > tau ? 1 : 0;
     for (int f = 0; f < r; ++f)
         if (kind[size_t(f)] == 2)
             kind[size_t(f)] = kind[size_t((f + r - 1) % r)] != 0 || kind[size_t((f + 1) % r)] != 0 ? 1 : 0;

@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "geombase/lines.h"
-
 namespace {
 
 constexpr double kEps = 1e-5;
+
+// The unit step of the wrapping windows: w / |w| when |w| > 1e-5, else w.
+CDPoint UnitStep(const CDPoint& w) {
+    const double len = w.GetLength();
+    return len > kEps ? CDPoint(w.x / len, w.y / len) : w;
+}
 
 // The middle of the run of points around `at` whose coordinate lies within 1e-5 of its own,
 // walking cyclically both ways.
@@ -37,18 +41,14 @@ void GetCornerIndexArray(CArray<CDPoint, CDPoint>& chain, CDWordArray& corners) 
     if (k > 0) {
         std::vector<double> corner(static_cast<size_t>(n));
         double mean = 0;
-        const CDPoint origin(0, 0);
         for (int i = 0; i < n; ++i) {
             const CDPoint p = chain[i];
             CDPoint F(0, 0), B(0, 0);
             for (int v = 1; v <= k; ++v) {
-                F += UnitStep(chain[(i + v) % n] - p, kEps);
-                B += UnitStep(chain[((i - v) % n + n) % n] - p, kEps);
+                F += UnitStep(chain[(i + v) % n] - p);
+                B += UnitStep(chain[((i - v) % n + n) % n] - p);
             }
-            F = F / double(k);
-            B = B / double(k);
-            CDPoint foot;
-            corner[size_t(i)] = GetDistPtToDefineLine(origin, B, F, foot);
+            corner[size_t(i)] = Cornerness(B / double(k), F / double(k));
             mean += corner[size_t(i)];
         }
         mean /= n;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "geombase/dpoint.h"
+#include "geombase/lines.h"
 #include "platform/base/collections.h"
 
 // Appends the indices of the chain's corners, taken cyclically, and sorts the list ascending
@@ -15,8 +16,8 @@
 // extreme points (smallest x, smallest y, largest x, largest y). Nothing for an empty chain.
 void GetCornerIndexArray(CArray<CDPoint, CDPoint>& chain, CDWordArray& corners);
 
-// The unit step w / |w|, or w itself when |w| is not above limit.
-inline CDPoint UnitStep(const CDPoint& w, double limit) {
-    const double len = w.GetLength();
-    return len > limit ? CDPoint(w.x / len, w.y / len) : w;
+// The cornerness of the backward and forward mean directions B and F.
+inline double Cornerness(const CDPoint& B, const CDPoint& F) {
+    CDPoint foot;
+    return GetDistPtToDefineLine(CDPoint(0, 0), B, F, foot);
 }

@@ -2,8 +2,6 @@
 // pieces handed to the line-and-cubic split.
 #include "ringcore/trace/curvefit.h"
 
-#include <vector>
-
 #include "geombase/lines.h"
 #include "ringcore/model/figure.h"
 #include "ringcore/model/figurearray.h"
@@ -20,12 +18,6 @@ inline CDPoint Unit(const CDPoint& w) {
     return len >= kEps ? CDPoint(w.x / len, w.y / len) : w;
 }
 
-void CopyPart(CArray<CDPoint, CDPoint>& part, const CArray<CDPoint, CDPoint>& run, int a, int b) {
-    part.SetSize(b - a + 1);
-    for (int i = a; i <= b; ++i)
-        part[i - a] = run[i];
-}
-
 } // namespace
 
 void GetCurve(CWnd* progress, CFigureArray& out, CArray<CDPoint, CDPoint>& run, double tolerance,
@@ -37,31 +29,23 @@ void GetCurve(CWnd* progress, CFigureArray& out, CArray<CDPoint, CDPoint>& run, 
         return;
     }
     if (n <= 8 * k) k = n / 16;
-    // Forward means exist for u < n - k, backward ones for u >= k.
-    std::vector<CDPoint> F(static_cast<size_t>(n)), B(static_cast<size_t>(n));
-    for (int u = 0; u < n; ++u) {
-        const CDPoint p = run[u];
-        if (u < n - k) {
-            CDPoint s(0, 0);
-            for (int v = 1; v <= k; ++v)
-                s += Unit(run[u + v] - p);
-            F[size_t(u)] = s / double(k);
-        }
-        if (u >= k) {
-            CDPoint s(0, 0);
-            for (int v = 1; v <= k; ++v)
-                s += Unit(run[u - v] - p);
-            B[size_t(u)] = s / double(k);
-        }
-    }
+    // The bend at j (k <= j < n - k): the cornerness of the mean directions of the k steps
+    // before and after it, found only where the scan probes.
+    auto bend = [&](int j) {
+        const CDPoint p = run[j];
+        CDPoint F(0, 0), B(0, 0);
+        for (int v = 1; v <= k; ++v)
+            F += Unit(run[j + v] - p);
+        for (int v = 1; v <= k; ++v)
+            B += Unit(run[j - v] - p);
+        return Cornerness(B / double(k), F / double(k));
+    };
     CArray<CDPoint, CDPoint> part;
-    const CDPoint origin(0, 0);
     int s = 0;
     for (int j = k; j < n - k;) {
-        CDPoint foot;
-        if (GetDistPtToDefineLine(origin, B[size_t(j)], F[size_t(j)], foot) > 0.5) {
+        if (bend(j) > 0.5) {
             if (j - s + 1 > 2) {
-                CopyPart(part, run, s, j);
+                CopyPointRun(part, run, s, j);
                 GetRealCurve(progress, out, part, tolerance, startDir, endDir);
             }
             s = j;
@@ -71,7 +55,7 @@ void GetCurve(CWnd* progress, CFigureArray& out, CArray<CDPoint, CDPoint>& run, 
         }
     }
     if (n - s > 2) {
-        CopyPart(part, run, s, n - 1);
+        CopyPointRun(part, run, s, n - 1);
         GetRealCurve(progress, out, part, tolerance, startDir, endDir);
     }
 }
@@ -108,7 +92,7 @@ void GetRealCurve(CWnd* progress, CFigureArray& out, CArray<CDPoint, CDPoint>& r
     }
     CArray<CDPoint, CDPoint> piece;
     for (INT_PTR i = 0; i + 1 < breaks.GetSize(); ++i) {
-        CopyPart(piece, run, int(breaks[i]), int(breaks[i + 1]));
+        CopyPointRun(piece, run, int(breaks[i]), int(breaks[i + 1]));
         GetCurvePieces(progress, out, piece, tolerance);
     }
 }

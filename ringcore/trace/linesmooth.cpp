@@ -71,9 +71,7 @@ void SmoothPoints(CWnd* progress, CFigureArray& out, CArray<CDPoint, CDPoint>& P
         if (2 * tolerance > E) {
             out.Add(LineFigure(P[i0], P[j]));
         } else {
-            piece.SetSize(j - i0 + 1);
-            for (int i = i0; i <= j; ++i)
-                piece[i - i0] = P[i];
+            CopyPointRun(piece, P, i0, j);
             tagFIGURE line{};
             int index = 0;
             if (GetLeastSquareLine(line, piece, index) < lineSlack * tolerance) {

@@ -97,22 +97,26 @@ bool TakeNextEdge(const MaskLock& m, int x2, int y2, int nx, int ny) {
     return take(xm, y2, 1) || take(xm, y2 - 1, 4);
 }
 
+// The four sides of a pixel (x, y) by edge bit, each walked with the pixel on the right: from
+// corner (x + fx, y + fy) to corner (x + tx, y + ty).
+struct Side {
+    BYTE bit;
+    int fx, fy, tx, ty;
+};
+constexpr Side kSides[4] = {{1, 0, 0, 1, 0}, {2, 1, 0, 1, 1}, {4, 1, 1, 0, 1}, {8, 0, 1, 0, 0}};
+
 // The start side of pixel (x0, y0): its lowest untaken bit, cleared, as a walk from start to end.
 void GetStartEdge(const MaskLock& m, int x0, int y0, CPoint& start, CPoint& end) {
     BYTE& code = m.Row(y0)[x0];
-    if (code & 1) {
-        start = CPoint(x0, y0), end = CPoint(x0 + 1, y0);
-        code = BYTE(code & ~1);
-    } else if (code & 2) {
-        start = CPoint(x0 + 1, y0), end = CPoint(x0 + 1, y0 + 1);
-        code = BYTE(code & ~2);
-    } else if (code & 4) {
-        start = CPoint(x0 + 1, y0 + 1), end = CPoint(x0, y0 + 1);
-        code = BYTE(code & ~4);
-    } else {
-        start = CPoint(x0, y0 + 1), end = CPoint(x0, y0);
-        code = BYTE(code & ~8);
-    }
+    const Side* side = &kSides[3];
+    for (const Side& s : kSides)
+        if (code & s.bit) {
+            side = &s;
+            break;
+        }
+    start = CPoint(x0 + side->fx, y0 + side->fy);
+    end = CPoint(x0 + side->tx, y0 + side->ty);
+    code = BYTE(code & ~side->bit);
 }
 
 // Line tolerance by intensity, curve tolerance by accuracy.

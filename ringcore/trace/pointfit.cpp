@@ -30,6 +30,18 @@ struct ChordFrame {
     CDPoint Back(const CDPoint& p) const { return CDTurn(angle)(p) + origin; }
 };
 
+// The mean distance of the run's points from the segment a-b; dist is scratch space.
+double MeanDistToSegment(std::vector<double>& dist, const CArray<CDPoint, CDPoint>& run, CDPoint a,
+                         CDPoint b) {
+    const int n = int(run.GetSize());
+    dist.resize(size_t(n));
+    GetDistMultiPtToDefineLine(dist.data(), run, a, b);
+    double sum = 0;
+    for (double d : dist)
+        sum += d;
+    return sum / n;
+}
+
 // The loop shared by both split forms; withCurves selects the cubic fallback.
 void SplitPieces(CFigureArray& out, CArray<CDPoint, CDPoint>& run, double tolerance, bool withCurves) {
     const int n = int(run.GetSize());
@@ -53,11 +65,7 @@ void SplitPieces(CFigureArray& out, CArray<CDPoint, CDPoint>& run, double tolera
                 double largest = 0;
                 error = GetLeastSquareBezier(fig, part, largest, index);
             } else {
-                dist.resize(size_t(m));
-                GetDistMultiPtToDefineLine(dist.data(), part, fig.P0, fig.P3);
-                for (double d : dist)
-                    error += d;
-                error /= m;
+                error = MeanDistToSegment(dist, part, fig.P0, fig.P3);
             }
             accept = tolerance / 2 > error;
         }
@@ -95,6 +103,12 @@ void GetPartPointArray(CArray<CDPoint, CDPoint>& out, CArray<CDPoint, CDPoint>& 
         out.Add(chain[i]);
     for (int i = 0; i < b; ++i)
         out.Add(chain[i]);
+}
+
+void CopyPointRun(CArray<CDPoint, CDPoint>& out, const CArray<CDPoint, CDPoint>& run, int a, int b) {
+    out.SetSize(b - a + 1);
+    for (int i = a; i <= b; ++i)
+        out[i - a] = run[i];
 }
 
 double GetLeastSquareLine(tagFIGURE& figure, CArray<CDPoint, CDPoint>& run, int& index) {
@@ -175,12 +189,8 @@ int GetFarPointIndex(CArray<CDPoint, CDPoint>& run) {
 double GetAverageDistToLine(CArray<CDPoint, CDPoint>& run, CDPoint a, CDPoint b) {
     const int n = int(run.GetSize());
     if (n <= 3) return 10000.0;
-    std::vector<double> dist(static_cast<size_t>(n));
-    GetDistMultiPtToDefineLine(dist.data(), run, a, b);
-    double sum = 0;
-    for (double d : dist)
-        sum += d;
-    return sum / n;
+    std::vector<double> dist;
+    return MeanDistToSegment(dist, run, a, b);
 }
 
 double GetLeastSquareBezier(tagFIGURE& figure, CArray<CDPoint, CDPoint>& run, double& largest, int& index) {

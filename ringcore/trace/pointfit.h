@@ -19,6 +19,9 @@ struct tagFIGURE;
 // the whole chain starting at a). Nothing for an empty chain or an index outside it.
 void GetPartPointArray(CArray<CDPoint, CDPoint>& out, CArray<CDPoint, CDPoint>& chain, int a, int b);
 
+// Makes out run[a] .. run[b], both included (0 <= a <= b < the run's size).
+void CopyPointRun(CArray<CDPoint, CDPoint>& out, const CArray<CDPoint, CDPoint>& run, int a, int b);
+
 // Makes figure the least-squares line of the run (regression along the axis on which the first
 // and last points lie further apart) between the feet of the first and last points, and
 // returns the largest distance of a run point from it with that point's index. Runs of 2

@@ -67,17 +67,23 @@ void StripeImage(CWnd* progress, CRingArray& rings, HDIB picture, int bandHeight
     if (!dib) return;
     DWORD headerSize = 0;
     std::memcpy(&headerSize, dib, 4);
+    // Only the two headers the picture functions read (a core header or a 40-byte information
+    // header, whole in the block); no other field is read before that.
     WORD bits = 0;
     if (headerSize == 12) {
         std::memcpy(&bits, dib + 10, 2);
-    } else if (headerSize >= 40 && blockSize >= 40) {
+    } else if (headerSize == 40 && blockSize >= 40) {
         std::memcpy(&bits, dib + 14, 2);
+    }
+    if (bits != 8) {
+        GlobalUnlock(picture);
+        return;
     }
     const int64_t width = headerSize == 12 ? int64_t(DIBWidth(dib)) : int64_t(int32_t(DIBWidth(dib)));
     const int64_t height = headerSize == 12 ? int64_t(DIBHeight(dib)) : std::llabs(int32_t(DIBHeight(dib)));
     const int64_t stride = (width + 3) / 4 * 4;
     const int64_t offset = FindDIBBits(dib) - dib;
-    if (bits != 8 || width <= 0 || height <= 0 || width > INT32_MAX || offset < 0 ||
+    if (width <= 0 || height <= 0 || width > INT32_MAX || offset < 0 ||
         uint64_t(offset) + uint64_t(stride) * uint64_t(height) > blockSize) {
         GlobalUnlock(picture);
         return;

@@ -128,6 +128,53 @@ TEST(ChainSmooth, TracedDiscIsOneClosedCurveRun) {
     EXPECT_TRUE(tracetest::RingsClose(rings));
 }
 
+// Each line is straight or curved by the mean distance of its stretch from it against the
+// tolerance over 4, 8 or 16 (intensity 0, 1, 2; any other over 4), strictly above for curved.
+// The bottom side of a 20 x 20 square chain has ten of its twenty points raised by h (mean h /
+// 2). Kept straight, the given line meets its neighbours at the square's corners; curved, it is
+// refitted from the raised points and runs above the bottom.
+TEST(ChainSmooth, LinesAreCurvedAboveTheToleranceOverFourEightOrSixteen) {
+    struct Case {
+        double h;
+        int intensity;
+        bool curved;
+    };
+    // Means just either side of each threshold (0.25, 0.125, 0.0625, 0.25, 0.25), and on it.
+    for (const Case& c :
+         {Case{0.5, 0, false}, Case{0.5000001, 0, true}, Case{0.24, 1, false}, Case{0.26, 1, true},
+          Case{0.12, 2, false}, Case{0.13, 2, true}, Case{0.49, 3, false}, Case{0.51, 3, true},
+          Case{0.49, -1, false}, Case{0.51, -1, true}}) {
+        std::vector<CDPoint> sq;
+        for (int i = 0; i < 20; ++i)
+            sq.push_back(CDPoint(i, i >= 5 && i < 15 ? c.h : 0));
+        for (int i = 0; i < 20; ++i)
+            sq.push_back(CDPoint(20, i));
+        for (int i = 0; i < 20; ++i)
+            sq.push_back(CDPoint(20 - i, 20));
+        for (int i = 0; i < 20; ++i)
+            sq.push_back(CDPoint(0, 20 - i));
+        CArray<CDPoint, CDPoint> chain = ToArray(sq);
+        const CDPoint v[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+        CFigureArray lines, out;
+        CDWordArray corners;
+        for (int k = 0; k < 4; ++k) {
+            lines.Add(LineFigure(v[k], v[(k + 1) % 4]));
+            corners.Add(DWORD(20 * k));
+        }
+        SmoothFigArray(nullptr, out, lines, chain, corners, 1.0, c.intensity);
+        EXPECT_TRUE(outlinetest::JoinsEndToEnd(out, true));
+        bool bottomKept = false;
+        for (int k = 0; k < out.GetSizes(); ++k) {
+            const CDPoint a = out[k].P0, b = out[k].P3;
+            if (GetDistPtToPt(a, v[0]) < 1e-9 && GetDistPtToPt(b, v[1]) < 1e-9) bottomKept = true;
+            if (c.curved) {
+                EXPECT_FALSE(a.y < 1e-2 && b.y < 1e-2) << c.h << " " << c.intensity;
+            }
+        }
+        EXPECT_EQ(bottomKept, !c.curved) << c.h << " " << c.intensity;
+    }
+}
+
 // A figure eight of lines: a 10 x 10 loop and a 1 x 1 loop crossing at one point. The small
 // loop's box (1) is below 0.2 of the large one's (100) and is dropped.
 TEST(ChainSmooth, FigureEightKeepsItsLargeLoop) {

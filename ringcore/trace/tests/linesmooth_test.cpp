@@ -292,6 +292,20 @@ TEST(LineSmooth, BadTolerancesAndEmptyInputGiveNothing) {
     CArray<CDPoint, CDPoint> single = ToArray({{1, 2}});
     Get3DCurveFromLine(nullptr, out, single, 1, 0.1);
     EXPECT_EQ(out.GetSizes(), 0);
+    // 1e-6 is the smallest tolerance taken: a line of 1e-5 is one line at it, nothing just below.
+    CFigureArray tiny;
+    tiny.Add(LineFigure(CDPoint(1, 1), CDPoint(1 + 1e-5, 1)));
+    CArray<CDPoint, CDPoint> tinyPoints = ToArray({{1, 1}, {1 + 1e-5, 1}});
+    for (double tol : {1e-6, std::nextafter(1e-6, 0.0)}) {
+        CFigureArray a, b, c;
+        Get3DCurveFromLine(nullptr, a, tiny, 0, tol);
+        Get3DCurveFromLine(nullptr, b, tinyPoints, 0, tol);
+        GetSmoothLineFromLine(nullptr, c, tiny, 0, tol);
+        const int want = tol >= 1e-6 ? 1 : 0;
+        EXPECT_EQ(a.GetSizes(), want) << tol;
+        EXPECT_EQ(b.GetSizes(), want) << tol;
+        EXPECT_EQ(c.GetSizes(), want) << tol;
+    }
 }
 
 } // namespace

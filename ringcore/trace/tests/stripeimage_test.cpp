@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "imagekit/tests/testdib.h"
@@ -132,8 +134,42 @@ TEST(StripeImage, BandStepOfAtLeastOneRowAndPicturesThatDoNotFit) {
     StripeImage(nullptr, rings, cut, 2, 0, 0, 0, 1.0);
     StripeImage(nullptr, rings, NULL, 2, 0, 0, 0, 1.0);
     GlobalFree(cut);
+    // A block shorter than the information header it names: nothing past the block is read.
+    HDIB stub = GlobalAlloc(GHND, 20);
+    std::memcpy(GlobalLock(stub), GlobalLock(full), 20);
+    GlobalUnlock(stub);
+    GlobalUnlock(full);
+    StripeImage(nullptr, rings, stub, 2, 0, 0, 0, 1.0);
+    GlobalFree(stub);
     GlobalFree(full);
     EXPECT_EQ(rings.GetRingNumbers(), 0);
+}
+
+// A core header reads the same 8-bit rows as an information header.
+TEST(StripeImage, CoreHeaderPictureGivesTheSameStripes) {
+    testdib::Spec info{.width = 9, .height = 7, .bits = 8}, core = info;
+    core.core = true;
+    CRingArray a, b;
+    for (auto [spec, rings] : {std::pair{&info, &a}, std::pair{&core, &b}}) {
+        HDIB pic = testdib::Make(*spec);
+        {
+            testdib::Pixels px(pic);
+            for (int y = 0; y < 7; ++y)
+                for (int x = 0; x < 9; ++x)
+                    px.Set(x, y, unsigned(x == 4 ? 255 : 30 * y + 10 * x));
+        }
+        StripeImage(nullptr, *rings, pic, 3, 1, 0, 0, 0.5);
+        GlobalFree(pic);
+    }
+    ASSERT_EQ(a.GetRingNumbers(), 4); // two bands, each cut by the white column
+    ASSERT_EQ(b.GetRingNumbers(), a.GetRingNumbers());
+    for (int r = 0; r < a.GetRingNumbers(); ++r) {
+        ASSERT_EQ(b.GetRingFigureNumber(r), a.GetRingFigureNumber(r));
+        for (int k = 0; k < a.GetRingFigureNumber(r); ++k) {
+            const tagFIGURE x = a.GetFigure(r, k), y = b.GetFigure(r, k);
+            EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << r << " " << k;
+        }
+    }
 }
 
 TEST(StripeImage, ProgressOfTheBands) {
