@@ -84,7 +84,9 @@ int ReadPS6Word(CRingArray& out, const char* record, int length);
 // existing file is left as it is. false when it cannot be made.
 bool Kz6CreateFile(const std::string& path, int kind, const Kz6Metrics& metrics);
 // Appends the glyph of a slot and points its entry at it; no rings write the entry (0, 0).
-// false when the file cannot be opened or written, or the record is too long (nothing changes).
+// false, with nothing written, when the file cannot be opened or written, its header names no
+// kind or an end of data inside the index, the slot lies outside -1 ... the last slot of the
+// file's kind, or the record is too long.
 bool Kz6WriteGlyph(const std::string& path, int slot, const CRingArray& rings);
 
 // Reads the glyph record of a code from an open file into buffer (capacity size on entry).
