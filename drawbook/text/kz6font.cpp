@@ -321,6 +321,10 @@ int Kz6ReadRecord(CFile& file, uint32_t key, WORD code, char* buffer, int& size)
     } catch (...) {
         return 0;
     }
+    // A slot past the index of the file's kind (a double-byte code in a one-byte file) has no
+    // entry: the bytes there belong to records.
+    BYTE kind[4];
+    if (!ReadAt(file, 4, kind, 4) || slot >= SlotCount(int32_t(GetLE32(kind)))) return 0;
     BYTE entry[6];
     if (!ReadAt(file, KZ6_HEADER_SIZE + 6ULL * unsigned(slot), entry, 6)) return 0;
     if (GetLE32(entry) == 0) return 0; // never written

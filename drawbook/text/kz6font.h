@@ -90,7 +90,7 @@ bool Kz6CreateFile(const std::string& path, int kind, const Kz6Metrics& metrics)
 bool Kz6WriteGlyph(const std::string& path, int slot, const CRingArray& rings);
 
 // Reads the glyph record of a code from an open file into buffer (capacity size on entry).
-// size 0, result 0: no glyph (no slot, an entry never written or empty, a record or entry past
-// the file's end, a short read); size = length, result 0: the buffer is too small; size =
-// length, result 1: the record, unscrambled.
+// size 0, result 0: no glyph (no slot, a slot past the index of the file's kind, an entry never
+// written or empty, a record or entry past the file's end, a short read); size = length, result 0: the buffer
+// is too small; size = length, result 1: the record, unscrambled.
 int Kz6ReadRecord(CFile& file, uint32_t key, WORD code, char* buffer, int& size);

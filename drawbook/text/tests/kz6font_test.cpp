@@ -271,6 +271,35 @@ TEST_F(Kz6File, WriterRefusesFilesWhoseHeaderHasNoIndexForTheSlot) {
     EXPECT_TRUE(Kz6WriteGlyph(path, 0, square));
 }
 
+TEST_F(Kz6File, ADoubleByteCodeInAOneByteFileHasNoGlyph) {
+    // The slot of 0xB0A1 (9122) has its entry at 55244, past a one-byte file's index: in a file
+    // grown that far, those bytes belong to records, here made to look like a sound entry.
+    const std::string path = dir.Path("one.kz6");
+    ASSERT_TRUE(Kz6CreateFile(path, KZ6_ONE_BYTE, {}));
+    CRingArray square;
+    square.Add(CDRect(1, 2, 30, 40), nullptr);
+    std::vector<BYTE> record;
+    ASSERT_TRUE(Kz6BuildRecord(square, record));
+    const int slot = Kz6Slot(0xB0A1);
+    const uint32_t key = Kz6NameKey(path.c_str());
+    std::string bytes = Read("one.kz6");
+    bytes.resize(60000, '\0');
+    const uint32_t at = uint32_t(bytes.size());
+    Kz6ScrambleRecord(record.data(), int(record.size()), key, slot);
+    bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+    BYTE entry[6];
+    Kz6EncodeEntry(entry, at, WORD(record.size()), key, slot);
+    bytes.replace(size_t(KZ6_HEADER_SIZE + 6 * slot), 6, reinterpret_cast<const char*>(entry), 6);
+    Write("one.kz6", bytes);
+    CRingArray out;
+    EXPECT_EQ(ReadPS6Word(out, CString(path.c_str()), WORD(0xB0A1)), 0);
+    // The same bytes in a double-byte file are that slot's glyph.
+    Put32(bytes, 4, KZ6_DOUBLE_BYTE);
+    Write("one.kz6", bytes);
+    EXPECT_EQ(ReadPS6Word(out, CString(path.c_str()), WORD(0xB0A1)), 1);
+    EXPECT_EQ(out.GetRingNumbers(), 1);
+}
+
 TEST_F(Kz6File, DamagedEntriesAndRecordsGiveNoGlyph) {
     const std::string path = dir.Path("dam.kz6");
     ASSERT_TRUE(Kz6CreateFile(path, KZ6_ONE_BYTE, {}));
