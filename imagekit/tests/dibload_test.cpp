@@ -719,6 +719,32 @@ TEST(RunLengthBmp, EveryRoadGivesTheSamePixels) {
     EXPECT_EQ(platform::GlobalBlockCount(), blocks);
 }
 
+TEST(RunLengthBmp, CodesStartAtThePixelOffset) {
+    // Six bytes of end-of-picture codes between the palette and the codes, skipped by the file
+    // header's pixel offset: every road of a file reads the codes from there (a picture block has
+    // no pixel offset).
+    std::vector<BYTE> bytes = ReadBytes(SuitePath("rle8.bmp"));
+    ASSERT_FALSE(bytes.empty());
+    DWORD offset;
+    std::memcpy(&offset, &bytes[10], 4);
+    const BYTE gap[] = {0, 1, 0, 1, 0, 1};
+    bytes.insert(bytes.begin() + offset, gap, gap + sizeof gap);
+    offset += sizeof gap;
+    std::memcpy(&bytes[10], &offset, 4);
+    const DWORD size = DWORD(bytes.size());
+    std::memcpy(&bytes[2], &size, 4);
+    ScratchFile named("gap.bmp", bytes);
+    const std::vector<Rgb> expected = Expected("../bmpsuite/rle8", 11, 5);
+    for (const BmpRoad& road : BmpRoads()) {
+        if (std::string(road.name) == "document block") continue;
+        SCOPED_TRACE(road.name);
+        HDIB h = road.load(named.path(), bytes);
+        ASSERT_NE(h, nullptr);
+        ExpectPixels(Decode(h), expected, "rle8 with a gap");
+        GlobalFree(h);
+    }
+}
+
 TEST(RunLengthBmp, EveryRoadRefusesCodesThatDoNotFitThePicture) {
     // A run past a row's end or above the top row, a delta past a row's end, codes that end before
     // the picture does (a pair, a delta or an absolute run cut short), a file shorter than its
