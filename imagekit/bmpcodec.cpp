@@ -1,5 +1,6 @@
 // The BMP side of the image codecs: plain and bit-field files through Qt's reader once the file is
-// known to hold every row its header says, run-length coded files (RLE8, RLE4) decoded here.
+// known to hold every row its header says, run-length coded files (RLE8, RLE4) through the
+// library's own decoder (bmprunlength.h), as the BMP reader decodes them.
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imagekit/bmprunlength.h"
 #include "imagekit/diblayout.h"
 #include "imagekit/imagecodec.h"
 
@@ -15,7 +17,6 @@ namespace imagekit {
 namespace {
 
 constexpr size_t kFileHeaderBytes = 14;
-constexpr DWORD kRle8 = 1, kRle4 = 2;
 
 // The fields of a BMP file's headers that the codecs need.
 struct BmpHeader {
@@ -57,8 +58,7 @@ int64_t PaletteEnd(const BmpHeader& h) {
 }
 
 bool IsRunLength(const BmpHeader& h) {
-    return h.size >= 40 &&
-           ((h.compression == kRle8 && h.bits == 8) || (h.compression == kRle4 && h.bits == 4));
+    return h.size >= 40 && IsRunLengthCoding(h.compression, h.bits);
 }
 
 // Whether the file holds the palette and every row its header says, wherever the pixel offset
@@ -95,44 +95,12 @@ QImage DecodeRunLength(const std::vector<BYTE>& b, const BmpHeader& h, int64_t l
     if (h.xPelsPerMeter > 0) image.setDotsPerMeterX(h.xPelsPerMeter);
     if (h.yPelsPerMeter > 0) image.setDotsPerMeterY(h.yPelsPerMeter);
 
-    const bool four = h.compression == kRle4;
     const size_t end = b.size();
-    size_t i = h.pixelOffset >= paletteEnd && h.pixelOffset < end ? h.pixelOffset : size_t(paletteEnd);
-    int64_t x = 0, y = 0; // y counts stored rows, bottom first
-    // Writes n pixels from `values` (the k-th pixel's index given by value(k)) at the position.
-    auto put = [&](int n, auto value) {
-        if (y >= height || x + n > w) return false;
-        uchar* row = image.scanLine(int(height - 1 - y));
-        for (int k = 0; k < n; ++k)
-            row[x + k] = uchar(value(k));
-        x += n;
-        return true;
-    };
-    while (true) {
-        if (i + 2 > end) return y >= height ? image : QImage();
-        const int n = b[i], c = b[i + 1];
-        i += 2;
-        if (n > 0) {
-            // An encoded run: n pixels of one index, or of two alternating ones.
-            if (!put(n, [&](int k) { return four ? ((k & 1) ? c & 15 : c >> 4) : c; })) return QImage();
-        } else if (c == 0) {
-            x = 0, ++y;
-        } else if (c == 1) {
-            return image;
-        } else if (c == 2) {
-            if (i + 2 > end) return QImage();
-            x += b[i], y += b[i + 1];
-            i += 2;
-        } else {
-            // An absolute run of c indices, padded to a whole number of 16-bit words.
-            const size_t bytes = four ? size_t(c + 1) / 2 : size_t(c);
-            if (i + bytes > end) return QImage();
-            const BYTE* run = b.data() + i;
-            if (!put(c, [&](int k) { return four ? ((k & 1) ? run[k / 2] & 15 : run[k / 2] >> 4) : run[k]; }))
-                return QImage();
-            i += bytes + (bytes & 1);
-        }
-    }
+    const size_t at = h.pixelOffset >= paletteEnd && h.pixelOffset < end ? h.pixelOffset : size_t(paletteEnd);
+    if (!DecodeRunLengthRows(b.data() + at, end - at, h.compression == BI_RLE4, w, height,
+                             image.scanLine(height - 1), -ptrdiff_t(image.bytesPerLine()), 8))
+        return QImage();
+    return image;
 }
 
 } // namespace
@@ -142,7 +110,7 @@ bool IsRunLengthBmp(const BYTE* head, size_t n) {
     const DWORD size = LoadU32(head + kFileHeaderBytes);
     const int bits = LoadU16(head + kFileHeaderBytes + 14);
     const DWORD compression = LoadU32(head + kFileHeaderBytes + 16);
-    return size >= 40 && ((compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4));
+    return size >= 40 && IsRunLengthCoding(compression, bits);
 }
 
 QImage DecodeBmp(const std::vector<BYTE>& bytes, int64_t limitBytes) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "imagekit/bmprunlength.h"
 #include "imagekit/dibcheck.h"
 #include "imagekit/dibinfo.h"
 #include "imagekit/diblayout.h"
@@ -101,6 +102,8 @@ bool ReadAt(CFile* pFile, ULONGLONG offset, void* to, int64_t count) {
 struct BmpLayout {
     int64_t prefix = 0;
     int64_t rows = 0;
+    // Run-length coded: the rows are codes, as many as the file holds.
+    bool runLength = false;
 };
 
 // The layout from the header alone; false for a header the reader does not take (sizes, bit
@@ -119,11 +122,16 @@ bool LayoutFromHeader(const BYTE* h, DWORD headerSize, BmpLayout& out) {
     }
     if (planes != 1 || width <= 0) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-    if (!(compression == BI_RGB || (compression == BI_BITFIELDS && (bits == 16 || bits == 32)))) return false;
+    out.runLength = headerSize != 12 && IsRunLengthCoding(compression, bits);
+    if (!(compression == BI_RGB || (compression == BI_BITFIELDS && (bits == 16 || bits == 32)) ||
+          out.runLength))
+        return false;
     if (bits <= 8 ? clrUsed > (DWORD(1) << bits) : clrUsed > 0xFFFF) return false;
     const int64_t entries = clrUsed ? int64_t(clrUsed) : (bits <= 8 ? int64_t(1) << bits : 0);
     const int64_t masks = headerSize == 40 && compression == BI_BITFIELDS ? 12 : 0;
     out.prefix = int64_t(headerSize) + masks + entries * (headerSize == 12 ? 3 : 4);
+    // The codes' length is the file's; CheckDIBBlock decodes them.
+    if (out.runLength) return true;
     const int64_t rowBytes = RowBytes(width, bits);
     const int64_t rows = height < 0 ? -height : height;
     if (rows > 0 && rowBytes > (kMaxPictureBytes - out.prefix) / rows) return false;
@@ -162,9 +170,14 @@ HDIB ReadBmp(CFile* pFile) {
     if (!LayoutFromHeader(header, headerSize, layout) || ULONGLONG(layout.prefix) > rest) return NULL;
 
     // Rows follow the palette, unless the file header's pixel offset leaves a gap after it and
-    // points into the file.
+    // points into the file. Run-length codes run from there to the file's end.
     const int64_t offset = int64_t(LoadU32(fileHeader + 10)) - kFileHeaderBytes;
-    const int64_t rowsAt = offset > layout.prefix && ULONGLONG(offset) <= rest ? offset : layout.prefix;
+    int64_t rowsAt = offset > layout.prefix && ULONGLONG(offset) <= rest ? offset : layout.prefix;
+    if (layout.runLength) {
+        rowsAt = offset > layout.prefix && ULONGLONG(offset) < rest ? offset : layout.prefix;
+        layout.rows = int64_t(rest) - rowsAt;
+        if (layout.prefix + layout.rows > kMaxPictureBytes) return NULL;
+    }
     if (ULONGLONG(rowsAt) + ULONGLONG(layout.rows) > rest) return NULL;
 
     OwnedDIB dib(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(layout.prefix + layout.rows)));

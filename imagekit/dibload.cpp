@@ -29,8 +29,8 @@ std::string UpperExtension(const char* name) {
     return ext;
 }
 
-// Whether the open file is a BMP of a compression that the own reader does not take but the
-// codecs do (RLE8, RLE4).
+// Whether the open file is a run-length coded BMP (RLE8, RLE4), which the codecs read also under
+// headers the own reader does not take.
 bool IsRunLengthFile(CFile& file) {
     BYTE head[34];
     file.Seek(0, CFile::begin);
@@ -116,7 +116,8 @@ HDIB GetImageDIB(CString path, int nRotateFlip) {
                 GlobalFree(hDIB);
                 hDIB = hTurned;
             }
-            // A run-length coded BMP goes to the codecs, as every other kind does.
+            // A run-length coded BMP that the own reader refused goes to the codecs, which read
+            // it with the same decoder and take more header sizes.
             if (hDIB || !IsRunLengthFile(file)) return hDIB;
         }
         // The decoded picture goes straight into the DIB: no caller sees the temporary BMP file

@@ -32,8 +32,11 @@ int MyRead(HFILE hFile, void* pBuffer, DWORD nCount);
 // say (header, palette, rows), however long the file is. When the file header's pixel offset
 // leaves a gap after the palette, the rows are taken from that offset. Long headers become 40-byte
 // headers, top-down rows bottom-up; bit fields become plain rows (16 bits 5-5-5 and 32 bits 8-8-8
-// keep their depth, other masks give 24 bits). NULL for another signature, a compression other
-// than none or bit fields, a damaged or short file.
+// keep their depth, other masks give 24 bits). Run-length coded files (RLE8, RLE4) are decoded
+// into plain rows of their bit count (CheckDIBBlock), the codes taken from the pixel offset (or
+// the palette's end) to the file's end. NULL for another signature, a compression other than
+// none, bit fields or run-length coding, a damaged or short file, codes that would write past
+// the picture or end before it does.
 HDIB setBMPDIBData(CFile* pFile);
 // The first image of an uncompressed little-endian ("II", version 42) TIFF file: 1, 4 or 8 bits
 // with a palette (grey ramps for photometric 0 and 1, the colour map for 3), or 24 bits for three
@@ -42,9 +45,9 @@ HDIB setBMPDIBData(CFile* pFile);
 // strips missing or running past the file, or a damaged directory.
 HDIB setTIFFDIBData(CFile* pFile);
 // Loads any picture file. A name ending in ".BMP" (any case) is read with setBMPDIBData and, when
-// nRotateFlip is not 0, given a half turn; a run-length coded BMP (RLE8, RLE4), which that reader
-// does not take, goes to the codecs like any other file (and is given a half turn for any code
-// but 0 too). Other files are decoded by their contents
+// nRotateFlip is not 0, given a half turn; a run-length coded BMP (RLE8, RLE4) that reader does
+// not take (a header of another size) goes to the codecs like any other file (and is given a
+// half turn for any code but 0 too). Other files are decoded by their contents
 // (the first bytes are looked at before the rest is read): PNG, JPEG, GIF and BMP by the codecs
 // (imagecodec.h), TIFF (uncompressed or PackBits) by the library's own reader; other kinds (icons
 // and the like), pictures beyond Qt's allocation limit for image readers and pictures that cannot

@@ -16,17 +16,15 @@
 
 namespace imagekit {
 
+int64_t CodecLimitBytes() {
+    const int64_t mb = QImageReader::allocationLimit();
+    return mb > 0 ? std::min(mb * 1024 * 1024, kMaxPictureBytes) : kMaxPictureBytes;
+}
+
 namespace {
 
 bool StartsWith(const BYTE* b, size_t n, const char* magic, size_t m) {
     return n >= m && std::memcmp(b, magic, m) == 0;
-}
-
-// Largest picture the codecs decode, in bytes: Qt's allocation limit for its readers, which the
-// TIFF reader is held to as well.
-int64_t CodecLimitBytes() {
-    const int64_t mb = QImageReader::allocationLimit();
-    return mb > 0 ? std::min(mb * 1024 * 1024, kMaxPictureBytes) : kMaxPictureBytes;
 }
 
 // A picture of 1, 4, 8 or 24 bits (as ReadTiff makes them) as a QImage: Mono, Indexed8 or RGB888.

@@ -13,12 +13,16 @@ class CFile;
 
 namespace imagekit {
 
+// Largest picture the codecs decode, in bytes: Qt's allocation limit for its readers, which the
+// TIFF reader and every road of run-length coded BMP pictures are held to as well.
+int64_t CodecLimitBytes();
+
 // The kinds of picture the codecs take, known by their first bytes.
 enum class PictureKind { None, Tiff, Png, Jpeg, Gif, Bmp };
 // The kind of a file that begins with these bytes (8 are enough); None for any other.
 PictureKind KindOfPicture(const BYTE* head, size_t n);
 // Whether a file that begins with these bytes (34 are enough) is a run-length coded BMP (RLE8 or
-// RLE4), which the library's own BMP reader does not take and the codecs read.
+// RLE4).
 bool IsRunLengthBmp(const BYTE* head, size_t n);
 
 // The whole file at a suite path; false when it cannot be opened or read, is larger than a
@@ -28,9 +32,9 @@ bool ReadFileBytes(const char* path, std::vector<BYTE>& out);
 
 // A picture decoded by its contents: TIFF (uncompressed or PackBits) through ReadTiff; PNG, JPEG
 // and GIF through QImageReader (first frame, no automatic turn); BMP through QImageReader, except
-// RLE8 and RLE4 files, which are decoded here (pixels that deltas or an early end skip take
-// palette entry 0). Every kind is held to Qt's allocation limit for image readers. A null image
-// for any other kind, a picture over the limit, or one that cannot be read whole (a BMP shorter
+// RLE8 and RLE4 files, which go through the library's run-length decoder (pixels that deltas or
+// an early end skip take palette entry 0). Every kind is held to Qt's allocation limit for image readers. A
+// null image for any other kind, a picture over the limit, or one that cannot be read whole (a BMP shorter
 // than its header says, codes that run past the picture).
 QImage DecodePicture(const std::vector<BYTE>& bytes);
 

@@ -49,6 +49,11 @@ struct OpenFile {
     }
 };
 
+// The slots of a file of this kind (the header's int32 at 4); 0 for a kind the format does not have.
+int SlotCount(int32_t kind) {
+    return kind == KZ6_ONE_BYTE ? KZ6_ONE_BYTE_SLOTS : kind == KZ6_DOUBLE_BYTE ? KZ6_DOUBLE_BYTE_SLOTS : 0;
+}
+
 bool ReadAt(CFile& f, ULONGLONG at, void* out, UINT n) {
     try {
         if (f.Seek(LONGLONG(at), CFile::begin) != at) return false;
@@ -270,9 +275,15 @@ bool Kz6WriteGlyph(const std::string& path, int slot, const CRingArray& rings) {
     OpenFile f(path, CFile::modeReadWrite | CFile::shareDenyWrite);
     if (!f.ok) return false;
     const uint32_t key = Kz6NameKey(path.c_str());
-    BYTE head[4];
-    if (!ReadAt(f.file, 0, head, 4)) return false;
+    BYTE head[8];
+    if (!ReadAt(f.file, 0, head, 8)) return false;
     const uint32_t end = GetLE32(head);
+    // The slot must have its entry in the file's own index (slot -1 is the entry at 506, inside
+    // the header's zero area); any other slot would land in the header or past the index. Records
+    // go behind the index, never over it.
+    const int slots = SlotCount(int32_t(GetLE32(head + 4)));
+    if (slots == 0 || slot < -1 || slot >= slots) return false;
+    if (end < uint32_t(KZ6_HEADER_SIZE + 6 * slots)) return false;
     BYTE entry[6];
     try {
         if (record.empty()) {
@@ -310,6 +321,10 @@ int Kz6ReadRecord(CFile& file, uint32_t key, WORD code, char* buffer, int& size)
     } catch (...) {
         return 0;
     }
+    // A slot past the index of the file's kind (a double-byte code in a one-byte file) has no
+    // entry: the bytes there belong to records.
+    BYTE kind[4];
+    if (!ReadAt(file, 4, kind, 4) || slot >= SlotCount(int32_t(GetLE32(kind)))) return 0;
     BYTE entry[6];
     if (!ReadAt(file, KZ6_HEADER_SIZE + 6ULL * unsigned(slot), entry, 6)) return 0;
     if (GetLE32(entry) == 0) return 0; // never written

@@ -84,11 +84,13 @@ int ReadPS6Word(CRingArray& out, const char* record, int length);
 // existing file is left as it is. false when it cannot be made.
 bool Kz6CreateFile(const std::string& path, int kind, const Kz6Metrics& metrics);
 // Appends the glyph of a slot and points its entry at it; no rings write the entry (0, 0).
-// false when the file cannot be opened or written, or the record is too long (nothing changes).
+// false, with nothing written, when the file cannot be opened or written, its header names no
+// kind or an end of data inside the index, the slot lies outside -1 ... the last slot of the
+// file's kind, or the record is too long.
 bool Kz6WriteGlyph(const std::string& path, int slot, const CRingArray& rings);
 
 // Reads the glyph record of a code from an open file into buffer (capacity size on entry).
-// size 0, result 0: no glyph (no slot, an entry never written or empty, a record or entry past
-// the file's end, a short read); size = length, result 0: the buffer is too small; size =
-// length, result 1: the record, unscrambled.
+// size 0, result 0: no glyph (no slot, a slot past the index of the file's kind, an entry never
+// written or empty, a record or entry past the file's end, a short read); size = length, result 0: the buffer
+// is too small; size = length, result 1: the record, unscrambled.
 int Kz6ReadRecord(CFile& file, uint32_t key, WORD code, char* buffer, int& size);

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "imagekit/dibcheck.h"
 #include "imagekit/dibinfo.h"
 #include "imagekit/dibload.h"
 #include "imagekit/imagecodec.h"
@@ -23,6 +24,7 @@
 #include "platform/base/globalmem.h"
 #include "platform/base/tempfile.h"
 #include "pictures.h"
+#include "testdib.h"
 
 using namespace pictures;
 
@@ -624,42 +626,180 @@ std::string SuitePath(const std::string& name) {
     return std::string(SUITE_TEST_DATA) + "/bmpsuite/" + name;
 }
 
-TEST(ImageCodecs, RunLengthBmpFilesLoadExactlyThroughTheCodecs) {
-    // The library's own reader refuses them; GetImageDIB reads them through the codecs under a
-    // .bmp name as under any other. Pixels that deltas or an early end skip take entry 0, whose
-    // colour is one of its own in these files.
+// The roads by which a BMP file comes into the library, each giving a new picture or NULL: an
+// open file and the same bytes in memory (setBMPDIBData), the packed picture as a block from a
+// document (CheckDIBBlock, which must leave a refused block as it was), the file by its .bmp
+// name and under another name (GetImageDIB), and the codecs on the bytes.
+struct BmpRoad {
+    const char* name;
+    int keepsBits; // 1 when the picture keeps the file's bit count, else 8 bits
+    std::function<HDIB(const std::string& path, const std::vector<BYTE>& bytes)> load;
+};
+
+std::vector<BmpRoad> BmpRoads() {
+    return {
+        {"open file", 1,
+         [](const std::string& path, const std::vector<BYTE>&) {
+             CFile file;
+             if (!file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone)) return HDIB(NULL);
+             return setBMPDIBData(&file);
+         }},
+        {"memory file", 1, [](const std::string&, const std::vector<BYTE>& bytes) { return LoadBmp(bytes); }},
+        {"document block", 1,
+         [](const std::string&, const std::vector<BYTE>& bytes) {
+             HDIB h = GlobalAlloc(GHND, bytes.size() - 14);
+             BYTE* p = static_cast<BYTE*>(GlobalLock(h));
+             std::memcpy(p, bytes.data() + 14, bytes.size() - 14);
+             GlobalUnlock(h);
+             if (CheckDIBBlock(h)) return h;
+             const std::vector<BYTE> left = testdib::Bytes(h);
+             EXPECT_TRUE(std::equal(left.begin(), left.end(), bytes.begin() + 14, bytes.end()))
+                 << "a refused block was changed";
+             GlobalFree(h);
+             return HDIB(NULL);
+         }},
+        {"name .bmp", 1,
+         [](const std::string& path, const std::vector<BYTE>&) {
+             return GetImageDIB(CString(path.c_str()), 0);
+         }},
+        {"other name", 0,
+         [](const std::string&, const std::vector<BYTE>& bytes) {
+             ScratchFile other("rle.pic", bytes);
+             return GetImageDIB(CString(other.path().c_str()), 0);
+         }},
+        {"codecs", 0,
+         [](const std::string&, const std::vector<BYTE>& bytes) {
+             return imagekit::PictureDIBFromBytes(bytes, 0);
+         }},
+    };
+}
+
+TEST(RunLengthBmp, EveryRoadGivesTheSamePixels) {
+    // The expected pixels were decoded by make_bmpsuite.py from the format's rules alone: pixels
+    // that deltas or an early end skip take entry 0, whose colour is one of its own in these
+    // files. Runs ending exactly at a row's end, deltas to a row's end and past the top row, and
+    // end-of-picture codes with and without an end of line are among them.
     const struct {
         const char* name;
-        int width, height;
-    } cases[] = {{"rle8", 11, 5},           {"rle8-no-eol", 11, 5},   {"rle8-delta", 11, 5},
-                 {"rle8-early-end", 11, 5}, {"rle8-blank", 11, 5},    {"rle4", 13, 4},
-                 {"rle4-delta", 13, 4},     {"rle4-early-end", 13, 4}};
+        int width, height, bits;
+    } cases[] = {{"rle8", 11, 5, 8},           {"rle8-no-eol", 11, 5, 8}, {"rle8-delta", 11, 5, 8},
+                 {"rle8-early-end", 11, 5, 8}, {"rle8-blank", 11, 5, 8},  {"rle8-delta-to-edges", 11, 5, 8},
+                 {"rle4", 13, 4, 4},           {"rle4-delta", 13, 4, 4},  {"rle4-early-end", 13, 4, 4},
+                 {"rle4-edges", 13, 4, 4}};
+    const size_t blocks = platform::GlobalBlockCount();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<BYTE> bytes = ReadBytes(SuitePath(std::string(c.name) + ".bmp"));
-        ASSERT_FALSE(bytes.empty());
-        EXPECT_EQ(LoadBmp(bytes), nullptr);
-        ScratchFile other("rle.pic", bytes);
-        for (const std::string& path : {SuitePath(std::string(c.name) + ".bmp"), other.path()}) {
-            HDIB h = GetImageDIB(CString(path.c_str()), 0);
-            ASSERT_NE(h, nullptr) << path;
+        const std::string path = SuitePath(std::string(c.name) + ".bmp");
+        const std::vector<BYTE> bytes = ReadBytes(path);
+        ASSERT_FALSE(bytes.empty()) << c.name;
+        const std::vector<Rgb> expected = Expected("../bmpsuite/" + std::string(c.name), c.width, c.height);
+        for (const BmpRoad& road : BmpRoads()) {
+            SCOPED_TRACE(std::string(c.name) + " by " + road.name);
+            HDIB h = road.load(path, bytes);
+            ASSERT_NE(h, nullptr);
             const Picture pic = Decode(h);
-            EXPECT_EQ(pic.bits, 8);
-            ExpectPixels(pic, Expected("../bmpsuite/" + std::string(c.name), c.width, c.height), c.name);
+            EXPECT_EQ(pic.headerSize, 40);
+            EXPECT_EQ(pic.bits, road.keepsBits ? c.bits : 8);
+            EXPECT_EQ(pic.width, c.width);
+            EXPECT_EQ(pic.height, c.height);
+            ExpectPixels(pic, expected, c.name);
             GlobalFree(h);
         }
         // Under a .bmp name any code but 0 is a half turn; elsewhere code 5 turns and flips.
-        const std::vector<Rgb> upright = Expected("../bmpsuite/" + std::string(c.name), c.width, c.height);
-        std::vector<Rgb> halfTurn(upright.rbegin(), upright.rend());
-        HDIB h = GetImageDIB(CString(SuitePath(std::string(c.name) + ".bmp").c_str()), 5);
+        std::vector<Rgb> halfTurn(expected.rbegin(), expected.rend());
+        HDIB h = GetImageDIB(CString(path.c_str()), 5);
         ASSERT_NE(h, nullptr);
         ExpectPixels(Decode(h), halfTurn, std::string(c.name) + " turned");
         GlobalFree(h);
+        ScratchFile other("rle.pic", bytes);
         h = GetImageDIB(CString(other.path().c_str()), 5);
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(Decode(h).width, c.height);
         GlobalFree(h);
     }
+    EXPECT_EQ(platform::GlobalBlockCount(), blocks);
+}
+
+TEST(RunLengthBmp, CodesStartAtThePixelOffset) {
+    // Six bytes of end-of-picture codes between the palette and the codes, skipped by the file
+    // header's pixel offset: every road of a file reads the codes from there (a picture block has
+    // no pixel offset).
+    std::vector<BYTE> bytes = ReadBytes(SuitePath("rle8.bmp"));
+    ASSERT_FALSE(bytes.empty());
+    DWORD offset;
+    std::memcpy(&offset, &bytes[10], 4);
+    const BYTE gap[] = {0, 1, 0, 1, 0, 1};
+    bytes.insert(bytes.begin() + offset, gap, gap + sizeof gap);
+    offset += sizeof gap;
+    std::memcpy(&bytes[10], &offset, 4);
+    const DWORD size = DWORD(bytes.size());
+    std::memcpy(&bytes[2], &size, 4);
+    ScratchFile named("gap.bmp", bytes);
+    const std::vector<Rgb> expected = Expected("../bmpsuite/rle8", 11, 5);
+    for (const BmpRoad& road : BmpRoads()) {
+        if (std::string(road.name) == "document block") continue;
+        SCOPED_TRACE(road.name);
+        HDIB h = road.load(named.path(), bytes);
+        ASSERT_NE(h, nullptr);
+        ExpectPixels(Decode(h), expected, "rle8 with a gap");
+        GlobalFree(h);
+    }
+}
+
+TEST(RunLengthBmp, EveryRoadRefusesCodesThatDoNotFitThePicture) {
+    // A run past a row's end or above the top row, a delta past a row's end, codes that end before
+    // the picture does (a pair, a delta or an absolute run cut short), a file shorter than its
+    // header says: NULL on every road, and nothing left behind.
+    const std::vector<std::string> before = TempBmpFiles();
+    const size_t blocks = platform::GlobalBlockCount();
+    for (const char* name :
+         {"rle8-run-past-row", "rle8-past-top", "rle8-absolute-past-row", "rle8-delta-past-row",
+          "rle8-truncated", "rle8-delta-truncated", "rle8-absolute-truncated", "rle8-short-file",
+          "rle4-run-past-row", "rle4-past-top", "rle4-truncated"}) {
+        const std::string path = SuitePath(std::string(name) + ".bmp");
+        const std::vector<BYTE> bytes = ReadBytes(path);
+        ASSERT_FALSE(bytes.empty()) << name;
+        for (const BmpRoad& road : BmpRoads()) {
+            SCOPED_TRACE(std::string(name) + " by " + road.name);
+            HDIB h = road.load(path, bytes);
+            EXPECT_EQ(h, nullptr);
+            if (h) GlobalFree(h);
+        }
+    }
+    EXPECT_EQ(platform::GlobalBlockCount(), blocks);
+    EXPECT_EQ(TempBmpFiles(), before);
+}
+
+TEST(RunLengthBmp, EveryRoadHoldsPicturesToTheCodecsSizeLimit) {
+    // A few bytes of codes can describe a picture of any size: width x height pixels are held to
+    // Qt's allocation limit for readers on every road, up to and including the limit itself.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1); // 1 MiB
+    auto file = [](int width, int height) {
+        const BYTE codes[] = {0, 1}; // the end of the picture: every pixel entry 0
+        std::vector<BYTE> b(14 + 40 + 4 * 256, 0);
+        b[0] = 'B', b[1] = 'M';
+        const DWORD offset = DWORD(b.size());
+        std::memcpy(&b[10], &offset, 4);
+        const BITMAPINFOHEADER h{40, width, height, 1, 8, BI_RLE8, 2, 0, 0, 0, 0};
+        std::memcpy(&b[14], &h, 40);
+        b.insert(b.end(), codes, codes + 2);
+        return b;
+    };
+    const struct {
+        int width, height;
+        bool loads;
+    } cases[] = {{1024, 1024, true}, {1025, 1024, false}, {1, 1 << 20, true}, {2, 1 << 20, false}};
+    for (const auto& c : cases) {
+        const std::vector<BYTE> bytes = file(c.width, c.height);
+        ScratchFile named("big.bmp", bytes);
+        for (const BmpRoad& road : BmpRoads()) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " by " + road.name);
+            HDIB h = road.load(named.path(), bytes);
+            EXPECT_EQ(h != nullptr, c.loads);
+            if (h) GlobalFree(h);
+        }
+    }
+    QImageReader::setAllocationLimit(limit);
 }
 
 TEST(ImageCodecs, PicturesTheDecoderCannotReadWholeGiveNull) {

@@ -244,6 +244,47 @@ TEST_F(EngraveDialogs, LeadInStyle3OpensAsTheThirdChoiceWithItsOptionAndStaysThr
     EXPECT_EQ(style.sEntryAngle, 45);
 }
 
+TEST_F(EngraveDialogs, LeadInAndLeadOutStylesRoundTripThroughTheDialog) {
+    // Stored 0, 1 and 2 open as the first, second and third button without the option, 3 as the
+    // third button with its option; OK stores each value again. Lead-in and lead-out differ in
+    // every row, so a value read from the wrong field shows.
+    const struct { BYTE entry, exit; } cases[] = {{0, 3}, {1, 2}, {2, 1}, {3, 0}, {2, 2}, {3, 3}};
+    const int entryButtons[4] = {IDC_EE_ENTRY1, IDC_EE_ENTRY2, IDC_EE_ENTRY3, IDC_EE_ENTRY3};
+    const int exitButtons[4] = {IDC_EE_EXIT1, IDC_EE_EXIT2, IDC_EE_EXIT3, IDC_EE_EXIT3};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("lead-in " + std::to_string(c.entry) + ", lead-out " + std::to_string(c.exit));
+        tagGRAVEKNIFESTYLE style = handrec::PatternStyle(10);
+        style.byEntryStyle = c.entry;
+        style.byExitStyle = c.exit;
+        CDlgEntryExitSet dlg;
+        dlg.SetInitData(style);
+        int entryChecked = -1, exitChecked = -1;
+        bool entryOption = false, exitOption = false, entryAngleOn = false, exitAngleOn = false;
+        hook->Call([&](HWND d) {
+            for (int k = 0; k < 3; ++k) {
+                if (Checked(d, IDC_EE_ENTRY1 + k)) entryChecked = IDC_EE_ENTRY1 + k;
+                if (Checked(d, IDC_EE_EXIT1 + k)) exitChecked = IDC_EE_EXIT1 + k;
+            }
+            entryOption = Checked(d, IDC_EE_ENTRY_OPTION);
+            exitOption = Checked(d, IDC_EE_EXIT_OPTION);
+            entryAngleOn = Enabled(d, IDC_EE_ENTRY_ANGLE);
+            exitAngleOn = Enabled(d, IDC_EE_EXIT_ANGLE);
+        });
+        hook->Press(IDOK);
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(entryChecked, entryButtons[c.entry]);
+        EXPECT_EQ(exitChecked, exitButtons[c.exit]);
+        EXPECT_EQ(entryOption, c.entry == 3);
+        EXPECT_EQ(exitOption, c.exit == 3);
+        EXPECT_EQ(entryAngleOn, c.entry >= 2);
+        EXPECT_EQ(exitAngleOn, c.exit >= 2);
+        tagGRAVEKNIFESTYLE back = handrec::PatternStyle(10);
+        dlg.GetEntryExitData(back);
+        EXPECT_EQ(back.byEntryStyle, c.entry);
+        EXPECT_EQ(back.byExitStyle, c.exit);
+    }
+}
+
 TEST_F(EngraveDialogs, SlantMode0OpensWithNothingChosenAndStaysMode0) {
     SlantSettings slant;
     slant.mode = 0;

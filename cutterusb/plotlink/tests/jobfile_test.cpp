@@ -167,6 +167,87 @@ TEST(Planning, LimitsReachableFromTheirNeighbours) {
         EXPECT_LE(v, p.topSpeed + 1e-9);
 }
 
+// One acceleration row (100 mm/s at 400 mm/s^2, start frequency 400, no jump-start speed); X at
+// 64 pulses per mm with a limit of 8 table steps at a corner, Y at 40 with 5. tests/speedlimits.py
+// works the same figures out from the planning rules alone.
+namespace {
+
+Planner ShortPathPlanner() {
+    auto s = jobtest::DefaultSettings();
+    PutAt<int32_t>(s.device, 232 + 16, 5); // Y: 200 pulses x 5 steps per 25 mm
+    for (int k = 0; k < 5; ++k)
+        PutAt<int32_t>(s.speed, 96 + 24 * k, k == 0 ? 1 : 0);
+    PutAt<double>(s.speed, 96 + 8, 100.0);
+    PutAt<double>(s.speed, 96 + 16, 400.0);
+    PutAt<uint32_t>(s.speed, 216, 400);
+    PutAt<float>(s.speed, 220, 0.0f);
+    Planner p;
+    p.Prepare(s.device, s.speed);
+    return p;
+}
+
+} // namespace
+
+TEST(Planning, SpeedLimitsOfShortPaths) {
+    const Planner p = ShortPathPlanner();
+    const auto& T = p.tables.T;
+    const auto& N = p.tables.N;
+    // The ramp from 6400 pulses per second down to the start frequency: 657 separations, from
+    // 4e6 / 400 to 4e6 / 6400; its slowest pulses are one table step each.
+    ASSERT_EQ(T.size(), 657u);
+    EXPECT_EQ(std::vector<uint32_t>(T.begin(), T.begin() + 9),
+              (std::vector<uint32_t>{10000, 9656, 8531, 7718, 7096, 6601, 6196, 5856, 5565}));
+    EXPECT_EQ(std::vector<uint16_t>(N.begin(), N.begin() + 9), std::vector<uint16_t>(9, 1));
+    EXPECT_EQ(T.back(), 625u);
+    EXPECT_DOUBLE_EQ(p.topSpeed, 100.0);
+    // The corner cap: the first entry whose next one is at most a tick faster is T[279] = 1055
+    // (T[278] = 1057, T[280] = 1054).
+    ASSERT_EQ(std::vector<uint32_t>(T.begin() + 278, T.begin() + 281),
+              (std::vector<uint32_t>{1057, 1055, 1054}));
+    for (size_t k = 0; k < 278; ++k)
+        ASSERT_GT(T[k] - T[k + 1], 1u) << k;
+    EXPECT_DOUBLE_EQ(p.cornerCap, 4e6 / 1055 / 64);
+
+    // A right angle: X's speed 64 t pulses/s against rest must stay within 7 steps, which holds
+    // while 4e6 / (64 t) >= (T[7] + T[8]) / 2 = 5710.5; Y's 5 steps allow t up to 4e6 / 40 / 6848.5.
+    // The search halves [0, top] until it is narrower than 0.01: 1793 x 100 / 2^14.
+    const double rightAngle = 62500 / 5710.5;
+    EXPECT_LT(rightAngle, 1e5 / 6848.5);
+    const double found = p.CornerSpeedLimit({10, 0}, {0, 10});
+    EXPECT_LE(found, rightAngle);
+    EXPECT_GT(found, rightAngle - 0.01);
+    EXPECT_DOUBLE_EQ(found, 1793 * 100.0 / 16384);
+
+    const double x = 1 / 64.0, y = 1 / 40.0; // a pulse of each axis
+    const struct {
+        const char* name;
+        std::vector<PointMm> path;
+        std::vector<double> limits;
+    } cases[] = {
+        // The segments reach the corner's speed: it stays.
+        {"right angle", {{0, 0}, {10, 0}, {10, 10}}, {0, 1793 * 100.0 / 16384, 0}},
+        // A slight turn: the search gives 99.99 mm/s, the cap 4e6 / 1055 / 64.
+        {"slight turn", {{0, 0}, {20, 0}, {40, 1}}, {0, 4e6 / 1055 / 64, 0}},
+        // Six X pulses then 400 Y pulses then two Y pulses. The corners allow 11.32 and 36.69.
+        // From rest, the 6 pulses of X (the main axis) climb one step each to index 5: the
+        // separation (T[5] + T[6]) / 2 = 6398 ticks, 4e6 / 6398 / 64 mm/s along X, divided by the
+        // segment's X share 6x / |(6x, y)|. The 2 pulses of Y before the end reach index 1:
+        // (T[1] + T[2]) / 2 = 9093 ticks, 4e6 / 9093 / 40 mm/s along Y, over the Y share.
+        {"x-major then y-major",
+         {{0, 0}, {6 * x, 1 * y}, {6 * x, 401 * y}, {7 * x, 403 * y}},
+         {0, 4e6 / 6398 / 64 / (6 * x / std::hypot(6 * x, y)),
+          4e6 / 9093 / 40 / (2 * y / std::hypot(x, 2 * y)), 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto prep = p.PreparePath(c.path);
+        ASSERT_EQ(prep.points.size(), c.path.size());
+        ASSERT_EQ(prep.limits.size(), c.limits.size());
+        for (size_t j = 0; j < c.limits.size(); ++j)
+            EXPECT_NEAR(prep.limits[j], c.limits[j], 1e-9) << j;
+    }
+}
+
 // ---- the job file ----
 
 TEST(JobFile, EmptyJob) {

@@ -2,6 +2,8 @@
 // trip of DejaVu Sans outlines.
 #include "drawbook/text/kz6font.h"
 
+#include <climits>
+#include <filesystem>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -178,6 +180,124 @@ TEST_F(Kz6File, WriterCreatesAppendsAndKeysByName) {
     EXPECT_EQ(tm.tmAscent, 400);
     EXPECT_EQ(tm.tmMaxCharWidth, 600);
     EXPECT_EQ(ReadFontHead(CString(dir.Path("none.kz6").c_str()), tm), 0);
+}
+
+TEST_F(Kz6File, WriterTakesOnlySlotsOfTheFilesOwnIndex) {
+    // Slots -1 ... last of the file's kind are written: the end of data, the slot's entry and the
+    // appended record change, no other byte. Any other slot (a lead byte of 0x80 gives negative
+    // slots, a double-byte code in a one-byte file slots past its index) writes nothing.
+    CRingArray square;
+    square.Add(CDRect(10, 20, 110, 220), nullptr);
+    const struct {
+        const char* name;
+        int kind;
+        int slot;
+        bool written;
+    } cases[] = {
+        {"one.kz6", KZ6_ONE_BYTE, -2, false},
+        {"one.kz6", KZ6_ONE_BYTE, -1, true},
+        {"one.kz6", KZ6_ONE_BYTE, 0, true},
+        {"one.kz6", KZ6_ONE_BYTE, 255, true},
+        {"one.kz6", KZ6_ONE_BYTE, 256, false},
+        {"one.kz6", KZ6_ONE_BYTE, 9122, false}, // code 0xB0A1 in a one-byte file
+        {"one.kz6", KZ6_ONE_BYTE, -94, false},  // into the header's name
+        {"one.kz6", KZ6_ONE_BYTE, INT32_MIN, false},
+        {"two.kz6", KZ6_DOUBLE_BYTE, -2, false},
+        {"two.kz6", KZ6_DOUBLE_BYTE, -1, true},
+        {"two.kz6", KZ6_DOUBLE_BYTE, 0, true},
+        {"two.kz6", KZ6_DOUBLE_BYTE, 24035, true},
+        {"two.kz6", KZ6_DOUBLE_BYTE, 24036, false},
+        {"two.kz6", KZ6_DOUBLE_BYTE, 0x80 * 190 + 0x40 - 24478, false}, // lead byte 0x80: slot -94
+        {"two.kz6", KZ6_DOUBLE_BYTE, INT32_MAX, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " slot " + std::to_string(c.slot));
+        const std::string path = dir.Path(c.name);
+        ASSERT_TRUE(Kz6CreateFile(path, c.kind, {512, 400, 112, 600, 300}));
+        const std::string before = Read(c.name);
+        EXPECT_EQ(Kz6WriteGlyph(path, c.slot, square), c.written);
+        const std::string after = Read(c.name);
+        if (!c.written) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        std::vector<BYTE> record;
+        ASSERT_TRUE(Kz6BuildRecord(square, record));
+        const uint32_t end = Get32(before, 0);
+        ASSERT_EQ(after.size(), end + record.size());
+        EXPECT_EQ(Get32(after, 0), end + record.size());
+        const size_t at = size_t(KZ6_HEADER_SIZE + 6 * c.slot);
+        const uint32_t key = Kz6NameKey(path.c_str());
+        uint32_t offset;
+        WORD length;
+        Kz6DecodeEntry(reinterpret_cast<const BYTE*>(after.data() + at), offset, length, key, c.slot);
+        EXPECT_EQ(offset, end);
+        EXPECT_EQ(length, record.size());
+        std::vector<BYTE> stored(after.begin() + end, after.end());
+        Kz6ScrambleRecord(stored.data(), int(stored.size()), key, c.slot);
+        EXPECT_EQ(stored, record);
+        for (size_t k = 4; k < end; ++k)
+            if (k < at || k >= at + 6) {
+                ASSERT_EQ(after[k], before[k]) << "byte " << k;
+            }
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(Kz6File, WriterRefusesFilesWhoseHeaderHasNoIndexForTheSlot) {
+    // A kind the format does not have, or an end of data inside the index (a record written there
+    // would overwrite entries): nothing is written.
+    CRingArray square;
+    square.Add(CDRect(1, 2, 30, 40), nullptr);
+    const std::string path = dir.Path("head.kz6");
+    ASSERT_TRUE(Kz6CreateFile(path, KZ6_ONE_BYTE, {}));
+    const std::string good = Read("head.kz6");
+    const struct {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    } cases[] = {
+        {"kind 0", 4, 0}, {"kind 3", 4, 3}, {"end of data in the index", 0, 2047}, {"end of data 0", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        Put32(bytes, c.at, c.value);
+        Write("head.kz6", bytes);
+        EXPECT_FALSE(Kz6WriteGlyph(path, 0, square));
+        EXPECT_EQ(Read("head.kz6"), bytes);
+    }
+    // The end of data exactly at the index's end is where records start.
+    Write("head.kz6", good);
+    EXPECT_TRUE(Kz6WriteGlyph(path, 0, square));
+}
+
+TEST_F(Kz6File, ADoubleByteCodeInAOneByteFileHasNoGlyph) {
+    // The slot of 0xB0A1 (9122) has its entry at 55244, past a one-byte file's index: in a file
+    // grown that far, those bytes belong to records, here made to look like a sound entry.
+    const std::string path = dir.Path("one.kz6");
+    ASSERT_TRUE(Kz6CreateFile(path, KZ6_ONE_BYTE, {}));
+    CRingArray square;
+    square.Add(CDRect(1, 2, 30, 40), nullptr);
+    std::vector<BYTE> record;
+    ASSERT_TRUE(Kz6BuildRecord(square, record));
+    const int slot = Kz6Slot(0xB0A1);
+    const uint32_t key = Kz6NameKey(path.c_str());
+    std::string bytes = Read("one.kz6");
+    bytes.resize(60000, '\0');
+    const uint32_t at = uint32_t(bytes.size());
+    Kz6ScrambleRecord(record.data(), int(record.size()), key, slot);
+    bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+    BYTE entry[6];
+    Kz6EncodeEntry(entry, at, WORD(record.size()), key, slot);
+    bytes.replace(size_t(KZ6_HEADER_SIZE + 6 * slot), 6, reinterpret_cast<const char*>(entry), 6);
+    Write("one.kz6", bytes);
+    CRingArray out;
+    EXPECT_EQ(ReadPS6Word(out, CString(path.c_str()), WORD(0xB0A1)), 0);
+    // The same bytes in a double-byte file are that slot's glyph.
+    Put32(bytes, 4, KZ6_DOUBLE_BYTE);
+    Write("one.kz6", bytes);
+    EXPECT_EQ(ReadPS6Word(out, CString(path.c_str()), WORD(0xB0A1)), 1);
+    EXPECT_EQ(out.GetRingNumbers(), 1);
 }
 
 TEST_F(Kz6File, DamagedEntriesAndRecordsGiveNoGlyph) {

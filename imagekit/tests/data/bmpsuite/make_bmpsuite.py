@@ -144,6 +144,12 @@ def main():
     case('rle8-early-end', w, h, 8, rows[0] + EOL + rows[1] + EOL + EOB, True)
     # Nothing but the end of the picture.
     case('rle8-blank', w, h, 8, EOB, True)
+    # Codes that end exactly at the picture's edges: a delta to the end of a row followed by its
+    # end of line, a run that fills the top row to its last pixel, a delta up to the row above
+    # the top followed by the end of the picture.
+    e = (bytes([4, 17]) + delta(7, 0) + EOL + bytes([11, 18]) + EOL + delta(5, 2) + bytes([6, 19])
+         + delta(0, 1) + EOB)
+    case('rle8-delta-to-edges', w, h, 8, e, True)
     # Bad: a run longer than the row; a run on a row past the top; codes that stop before the
     # end of the picture (the file ends in the middle of the data).
     case('rle8-run-past-row', w, h, 8, bytes([12, 3]) + EOL + EOB, False)
@@ -151,6 +157,9 @@ def main():
     case('rle8-absolute-past-row', w, h, 8, bytes([8, 3]) + absolute8([1, 2, 3, 4]) + EOB, False)
     case('rle8-delta-past-row', w, h, 8, delta(10, 0) + bytes([2, 3]) + EOB, False)
     case('rle8-truncated', w, h, 8, rows[0] + EOL + rows[1][:1], False)
+    # Bad: a delta without its two bytes; an absolute run cut by the end of the data.
+    case('rle8-delta-truncated', w, h, 8, rows[0] + EOL + b'\x00\x02\x01', False)
+    case('rle8-absolute-truncated', w, h, 8, rows[0] + EOL + absolute8([1, 2, 3, 4, 5])[:5], False)
 
     # RLE4, 13 x 4 with a 16-colour palette.
     w, h = 13, 4
@@ -164,6 +173,11 @@ def main():
     d4 = bytes([3, 0x34]) + delta(5, 1) + bytes([4, 0xAB]) + EOL + delta(2, 0) + bytes([7, 0x11]) + EOL + EOB
     case('rle4-delta', w, h, 4, d4, True)
     case('rle4-early-end', w, h, 4, rows4[0] + EOL + EOB, True)
+    # An odd absolute run and an odd encoded run that end exactly at the end of a row, then the end
+    # of the picture without an end of line on the top row, filled to its last pixel.
+    e4 = (absolute4([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13]) + EOL + bytes([13, 0x3C]) + EOL
+          + delta(12, 0) + bytes([1, 0xD0]) + EOL + bytes([6, 0x45]) + absolute4([6, 7, 8, 9, 10, 11, 12]) + EOB)
+    case('rle4-edges', w, h, 4, e4, True)
     case('rle4-run-past-row', w, h, 4, bytes([14, 0x12]) + EOL + EOB, False)
     case('rle4-past-top', w, h, 4, EOL * 4 + bytes([1, 0x30]) + EOB, False)
     case('rle4-truncated', w, h, 4, rows4[0] + EOL + rows4[1], False)
