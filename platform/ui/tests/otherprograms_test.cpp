@@ -337,6 +337,7 @@ TEST(OtherPrograms, NamedMutexIsHeldByOneHandleAtATime) {
 
 TEST(OtherPrograms, AProgramGivenAFolderOfWiderRightsStaysOutOfIt) {
     const std::string wide = Folder() + "/wide";
+    std::filesystem::remove_all(wide); // left by an earlier run of this test in this program
     ASSERT_EQ(mkdir(wide.c_str(), 0700), 0);
     ASSERT_EQ(chmod(wide.c_str(), 0755), 0);
     Child peer;
