@@ -63,7 +63,17 @@ protected:
             ::ClientToScreen(m_hwnd, &o);
             origin = QPoint(o.x - wr.left, o.y - wr.top);
         }
-        if (const QImage* s = platform::ui::WindowSurface(m_hwnd)) p.drawImage(origin, *s);
+        if (::GetWindowThreadProcessId(m_hwnd, nullptr) == ::GetCurrentThreadId()) {
+            if (const QImage* s = platform::ui::WindowSurface(m_hwnd)) p.drawImage(origin, *s);
+        } else {
+            // A worker's window: its surface is the worker's to draw into meanwhile, so what it
+            // last finished drawing is shown, from the copy it made.
+            const QImage s = platform::ui::ShownSurface(m_hwnd);
+            if (s.isNull())
+                p.fillRect(rect(), Qt::white);
+            else
+                p.drawImage(origin, s);
+        }
         const platform::ui::CaretInfo c = platform::ui::CurrentCaret();
         if (c.owner == m_hwnd && c.visible()) {
             p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

@@ -10,7 +10,9 @@
 // which show the control's state and pass their input to the control; a tab control (a property
 // sheet's) becomes a tab widget under the sheet's pages, a click on a tab selecting it in ui;
 // owner-drawn controls and every other window show their surface. Windows of worker threads are
-// shown the same way, their input posted to their own thread.
+// shown the same way, their input posted to their own thread; of their surface they show the copy
+// the worker made when it last finished drawing (platform::ui::ShownSurface), never the pixels it
+// may be drawing meanwhile.
 //
 // While it lives, every ui pump of the GUI thread takes Qt's events when its queue is empty (and
 // then brings the widgets up to date); the user's moves and resizes of a top-level widget come

@@ -46,11 +46,27 @@ bool IsTabStop(HWND h) {
     return (s & WS_TABSTOP) && (s & WS_VISIBLE) && !(s & WS_DISABLED);
 }
 
-// The dialog's direct child that is h or holds h.
-HWND DirectChild(HWND hDlg, HWND h) {
-    while (h && ::GetParent(h) != hDlg)
-        h = ::GetParent(h);
-    return h;
+// A child whose controls take part in its parent's tab order in its place (a property page in
+// its sheet), while it is shown and enabled.
+bool IsControlContainer(HWND h) {
+    const DWORD s = StyleOf(h);
+    return (static_cast<DWORD>(::GetWindowLongPtr(h, GWL_EXSTYLE)) & WS_EX_CONTROLPARENT) &&
+           (s & WS_VISIBLE) && !(s & WS_DISABLED);
+}
+
+// The controls of the tab order under parent in z-order, the controls of shown containers in
+// the container's place: the tab stops, and the control that is or holds hCtl (its place is where
+// the walk starts), which *from is set to.
+void CollectTabOrder(HWND parent, HWND hCtl, std::vector<HWND>& out, HWND* from) {
+    for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (IsControlContainer(c)) {
+            CollectTabOrder(c, hCtl, out, from);
+            continue;
+        }
+        const bool holdsFocus = hCtl && (c == hCtl || ::IsChild(c, hCtl));
+        if (holdsFocus) *from = c;
+        if (holdsFocus || IsTabStop(c)) out.push_back(c);
+    }
 }
 
 bool CancelEnabled(HWND hDlg) {
@@ -287,9 +303,8 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg) {
 
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
     std::vector<HWND> stops;
-    for (HWND c = ::GetWindow(hDlg, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-        if (IsTabStop(c) || c == DirectChild(hDlg, hCtl)) stops.push_back(c);
-    const HWND from = DirectChild(hDlg, hCtl);
+    HWND from = nullptr;
+    CollectTabOrder(hDlg, hCtl, stops, &from);
     auto it = from ? std::find(stops.begin(), stops.end(), from) : stops.end();
     const size_t n = stops.size();
     if (n == 0) return nullptr;

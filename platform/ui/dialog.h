@@ -12,7 +12,8 @@
 // dialog: the loop ends once the handler that called it (and any pump it runs) has returned.
 //
 // Keyboard (IsDialogMessage, which CDialog's PreTranslateMessage calls): Tab and Shift+Tab move
-// the focus through the WS_TABSTOP controls; Enter presses the focused push button, else the
+// the focus through the WS_TABSTOP controls, where a shown, enabled child of WS_EX_CONTROLPARENT
+// (a property page) stands for its own controls; Enter presses the focused push button, else the
 // default button (DM_GETDEFID, IDOK unless a template button is BS_DEFPUSHBUTTON or SetDefID
 // changed it); Esc is Cancel. Esc and WM_CLOSE act as Cancel only while the IDCANCEL control is
 // enabled (or there is none); a disabled default button ignores Enter.
@@ -49,8 +50,9 @@ WNDCLASS DialogWindowClass();
 } // namespace platform::ui
 
 BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg);
-// The next (or previous) enabled, visible WS_TABSTOP control after hCtl, wrapping round; NULL
-// hCtl starts from the first.
+// The next (or previous) enabled, visible WS_TABSTOP control after hCtl, wrapping round, with the
+// controls of shown, enabled WS_EX_CONTROLPARENT children in their place; NULL hCtl starts from
+// the first.
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 BOOL CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton, int nIDCheckButton);

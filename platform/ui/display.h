@@ -33,5 +33,7 @@ void NotifyDisplay(HWND hWnd, DisplayChange change);
 // false otherwise.
 bool PumpDisplay();
 bool IsDisplayThread();
+// Whether a display is installed whose pump thread is another than threadId.
+bool DisplayedFromAnotherThread(DWORD threadId);
 
 } // namespace platform::ui::detail

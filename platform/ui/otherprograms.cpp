@@ -46,8 +46,13 @@ thread_local DWORD t_lastError = 0;
 
 // ---- Processes ------------------------------------------------------------------------------
 
+// The kernel's flag of a task that has begun to exit (field 9 of /proc/<pid>/stat).
+constexpr unsigned long kTaskExiting = 0x4;
+
 // The start time of a running process (field 22 of /proc/<pid>/stat); 0 for a process that does
-// not exist or has ended (a zombie).
+// not exist, has ended (a zombie) or is ending. A process is ending from the moment it begins to
+// exit, before its sockets close: so a peer that saw a program's socket close never finds its
+// windows listed afterwards.
 uint64_t ProcessStartTime(uint32_t pid) {
     std::string stat;
     if (pid == 0 || !platform::ReadRegularFile("/proc/" + std::to_string(pid) + "/stat", stat, 4096))
@@ -56,12 +61,13 @@ uint64_t ProcessStartTime(uint32_t pid) {
     if (paren == std::string::npos || paren + 2 >= stat.size()) return 0;
     const char state = stat[paren + 2];
     if (state == 'Z' || state == 'X' || state == 'x') return 0;
-    // Fields after the name: state is field 3, start time field 22.
+    // Fields after the name: state is field 3, flags field 9, start time field 22.
     size_t pos = paren + 2;
     for (int field = 3; field < 22; ++field) {
         pos = stat.find(' ', pos);
         if (pos == std::string::npos) return 0;
         ++pos;
+        if (field + 1 == 9 && (std::strtoul(stat.c_str() + pos, nullptr, 10) & kTaskExiting)) return 0;
     }
     return std::strtoull(stat.c_str() + pos, nullptr, 10);
 }

@@ -16,7 +16,8 @@
 //     window in its own program.
 // Peers are checked with SO_PEERCRED: a connection of another user is dropped, and a program
 // answers only for a process of the user that owns the socket and holds the pid of the registry.
-// Entries of dead processes are dropped.
+// Entries of processes that have ended or begun to exit, or whose start time is not the one
+// written (an id used again), are neither listed nor reached, and are dropped.
 //
 // Tests and programs that must not meet a real session point the layer at a folder of their own
 // with SetRuntimeFolder or the environment variable SUITE_RUNTIME_DIR.

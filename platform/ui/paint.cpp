@@ -59,10 +59,18 @@ bool BeginPaintInto(HWND hWnd, PAINTSTRUCT* ps, CDC& dc, std::shared_ptr<void>& 
     return true;
 }
 
+// The window's thread has drawn into the surface: the copy other threads show follows, and the
+// display is told.
+void DrawnInto(HWND hWnd) {
+    if (std::shared_ptr<WndData> d = Lookup(hWnd)) PublishSurface(d.get());
+    NotifyDisplay(hWnd, DisplayChange::Painted);
+}
+
 void EndPaintOf(HWND hWnd) {
     std::shared_ptr<WndData> d = Lookup(hWnd);
     if (!d) return;
     ShowCaretAfterPaint(hWnd);
+    PublishSurface(d.get());
     NotifyDisplay(hWnd, DisplayChange::Painted);
     std::lock_guard<std::recursive_mutex> lock(TreeLock());
     d->painting = QRegion();
@@ -143,8 +151,9 @@ HDC GetWindowDC(HWND hWnd) {
 }
 
 int ReleaseDC(HWND hWnd, HDC hDC) {
-    if (hWnd) NotifyDisplay(hWnd, DisplayChange::Painted);
-    return Free(hDC) ? 1 : 0;
+    const bool freed = Free(hDC);
+    if (hWnd) DrawnInto(hWnd);
+    return freed ? 1 : 0;
 }
 
 CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
@@ -156,7 +165,7 @@ CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
 
 CClientDC::~CClientDC() {
     DeleteDC();
-    if (m_hWnd) NotifyDisplay(m_hWnd, DisplayChange::Painted);
+    if (m_hWnd) DrawnInto(m_hWnd);
 }
 
 CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
@@ -168,6 +177,7 @@ CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
 
 CWindowDC::~CWindowDC() {
     DeleteDC();
+    if (m_hWnd) DrawnInto(m_hWnd);
 }
 
 CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {

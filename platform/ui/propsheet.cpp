@@ -188,8 +188,10 @@ bool CPropertySheet::ShowPage(int nPage) {
         tmpl.exStyle |= WS_EX_CONTROLPARENT;
         if (!CreateDialogFromTemplate(tmpl, m_hWnd, page)) return false;
         const RECT rc = PageRect();
-        ::SetWindowPos(page->m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+        // Pages come before the buttons in the z-order, so Tab walks the page's controls first.
+        const HWND after = m_tab.m_hWnd ? m_tab.m_hWnd : HWND_TOP;
+        ::SetWindowPos(page->m_hWnd, after, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                       SWP_NOACTIVATE);
     }
     CPropertyPage* old = GetPage(m_nActive);
     m_nActive = nPage;
@@ -218,7 +220,8 @@ bool CPropertySheet::Build(HWND hParent, DWORD style, DWORD exStyle, bool withBu
     if (!m_font)
         m_font = ::CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
     const int tabWidth = m_pageSize.cx + 8;
-    if (!m_tab.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | (m_stacked ? TCS_MULTILINE : 0),
+    // Not a tab stop: Tab goes from the sheet's last button back to the page's first control.
+    if (!m_tab.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (m_stacked ? TCS_MULTILINE : 0),
                       RECT{kMargin, kMargin, kMargin + tabWidth, kMargin + m_pageSize.cy}, this,
                       AFX_IDC_TAB_CONTROL)) {
         DestroyWindow();

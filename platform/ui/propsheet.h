@@ -9,7 +9,9 @@
 // The buttons are ordinary child windows of the sheet: OK, Cancel and Apply, right-aligned under
 // the tab control, 75 × 23 pixels, 6 pixels apart, in the sheet's own font. They can be moved,
 // given new ids and texts, and joined by new buttons; commands are handled by id, so a derived
-// sheet may take over any id. A modeless sheet (Create) has no buttons. Pages can be added and
+// sheet may take over any id. Tab and Shift+Tab walk the shown page's tab stops, then the
+// sheet's buttons, wrapping round (the tab control is not a stop). A modeless sheet (Create) has
+// no buttons. Pages can be added and
 // removed while the sheet is open; removing a page destroys its window. Pages take the page area
 // fixed when the sheet was made, even when the tab control is resized afterwards.
 #pragma once

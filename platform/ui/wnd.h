@@ -342,6 +342,11 @@ namespace platform::ui {
 // only it resizes the surface: after another thread resized the window, the surface takes the
 // new size when the window's thread next handles a message or asks for it here.
 QImage* WindowSurface(HWND hWnd);
+// What another thread (the display's) shows of a window of a worker thread: a copy of the surface
+// that the window's thread makes each time it has drawn (EndPaint, a released DC) and when the
+// surface is resized, while a display of another thread is installed; a null image before the
+// first and for a dead handle. The window's own thread reads WindowSurface.
+QImage ShownSurface(HWND hWnd);
 // The screen of the headless layer (the display layer sets the real one).
 RECT ScreenRect();
 void SetScreenRect(const RECT& rc);

@@ -71,6 +71,11 @@ struct WndData {
     // The surface no longer has the client size: resized by another thread than the window's,
     // which may be drawing into it. The window's thread resizes it before it next uses it.
     std::atomic<bool> surfaceStale{false};
+    // What other threads (the display's) show of the surface: a copy the window's thread makes
+    // when it has drawn (a paint ended, a DC released) and when the surface was resized, while a
+    // display of another thread is installed. Under frameLock, which is taken after the tree lock.
+    std::mutex frameLock;
+    QImage frame;
     QRegion update;                        // client coordinates
     bool erase = false;                    // WM_ERASEBKGND due at the next BeginPaint
     QRegion painting;                      // the region of the BeginPaint in progress
@@ -168,6 +173,10 @@ void PurgeWindowMessages(WndData* d);
 // window's thread resizes (and draws into) a surface; from another thread this is the surface as
 // it stands. Tree lock held.
 QImage* CurrentSurfaceLocked(WndData* d);
+// After the window's thread has drawn into the surface: the copy that other threads show is
+// brought up to date (nothing when no display of another thread is installed, or when called
+// from another thread than the window's).
+void PublishSurface(WndData* d);
 
 // Non-client insets (borders, caption, menu, scroll bars) of a style.
 RECT NonClientInsets(DWORD style, DWORD exStyle, bool hasMenu);

@@ -7,6 +7,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/display.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/otherprogramsimpl.h"
 #include "platform/ui/runtimefolder.h"
@@ -134,6 +135,15 @@ bool IsDescendant(const WndData* ancestor, const WndData* d) {
     return false;
 }
 
+// The copy of the surface that other threads show. Only where nothing draws into the surface
+// meanwhile: on the window's thread, or once that thread has ended. Tree lock held.
+void PublishSurfaceLocked(WndData* d) {
+    if (!DisplayedFromAnotherThread(d->threadId)) return;
+    QImage copy = d->surface ? d->surface->copy() : QImage();
+    std::lock_guard<std::mutex> lock(d->frameLock);
+    d->frame = std::move(copy);
+}
+
 // Resizes the surface to the client size now; what stays keeps its pixels, new parts are white.
 void ResizeSurface(WndData* d) {
     d->surfaceStale = false;
@@ -152,6 +162,7 @@ void ResizeSurface(WndData* d) {
         *d->surface = std::move(img);
     else
         d->surface = std::make_unique<QImage>(std::move(img));
+    PublishSurfaceLocked(d);
 }
 
 bool ThreadAlive(const WndData* d) {
@@ -240,6 +251,19 @@ const CurrentMessage& ThreadCurrentMessage() {
 QImage* CurrentSurfaceLocked(WndData* d) {
     if (d->surfaceStale && (d->threadId == GetCurrentThreadId() || !ThreadAlive(d))) ResizeSurface(d);
     return d->surface.get();
+}
+
+void PublishSurface(WndData* d) {
+    if (d->threadId != GetCurrentThreadId() || !DisplayedFromAnotherThread(d->threadId)) return;
+    // Only this thread resizes or draws into the surface: it is read outside the tree lock.
+    QImage* surface;
+    {
+        std::lock_guard<std::recursive_mutex> lock(T().lock);
+        surface = CurrentSurfaceLocked(d);
+    }
+    QImage copy = surface ? surface->copy() : QImage();
+    std::lock_guard<std::mutex> lock(d->frameLock);
+    d->frame = std::move(copy);
 }
 
 LRESULT CallWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -355,6 +379,13 @@ QImage* WindowSurface(HWND hWnd) {
     std::lock_guard<std::recursive_mutex> lock(T().lock);
     WndData* d = LookupLocked(hWnd);
     return d && !IsDesktop(d) ? CurrentSurfaceLocked(d) : nullptr;
+}
+
+QImage ShownSurface(HWND hWnd) {
+    std::shared_ptr<WndData> d = Lookup(hWnd);
+    if (!d || IsDesktop(d.get())) return QImage();
+    std::lock_guard<std::mutex> lock(d->frameLock);
+    return d->frame;
 }
 
 RECT ScreenRect() {

@@ -407,3 +407,139 @@ TEST_F(WindowState, AnOwnerDrawnButtonShowsWhatItsOwnerDrewIntoItsDc) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr QRgb kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00, kYellow = 0xFFFFFF00;
+
+// The one colour of the rectangle of an image, or 0 when it holds more than one (or lies outside).
+QRgb UniformColour(const QImage& img, const QRect& r) {
+    if (!img.rect().contains(r)) return 0;
+    const QRgb c = img.pixel(r.topLeft());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.pixel(x, y) != c) return 0;
+    return c;
+}
+
+// Answers the sends to this thread (the display asks a window's text) until done() holds, or
+// false after 5 s. Posted messages stay queued: nothing paints meanwhile.
+template <class F> bool AnswerSendsUntil(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        MSG m;
+        ::PeekMessage(&m, nullptr, WM_APP, WM_APP, PM_REMOVE);
+        platform::ui::WaitMessageFor(1);
+    }
+    return true;
+}
+
+TEST_F(WorkerWindows, AWorkersWindowShowsWhatTheWorkerLastFinishedDrawing) {
+    constexpr int kW = 60, kH = 40;
+    const QRect client(0, 0, kW, kH);
+    std::atomic<HWND> made{nullptr};
+    std::atomic<int> workerAt{0}, guiAt{0}, grabs{0};
+    std::thread worker([&] {
+        CWnd w;
+        w.CreateEx(0, nullptr, "drawing worker", WS_POPUP | WS_VISIBLE, 30, 30, kW, kH, nullptr, nullptr);
+        made = w.m_hWnd;
+        if (!AnswerSendsUntil([&] { return guiAt >= 1; })) return;
+        {
+            CClientDC dc(&w);
+            dc.FillSolidRect(0, 0, kW, kH, RGB(255, 0, 0));
+        }
+        workerAt = 1;
+        if (!AnswerSendsUntil([&] { return guiAt >= 2; })) return;
+        {
+            // Half drawn, the DC still held: the display shows the red of before.
+            CClientDC dc(&w);
+            dc.FillSolidRect(0, 0, kW / 2, kH, RGB(0, 0, 255));
+            workerAt = 2;
+            if (!AnswerSendsUntil([&] { return guiAt >= 3; })) return;
+            dc.FillSolidRect(kW / 2, 0, kW - kW / 2, kH, RGB(0, 0, 255));
+        }
+        workerAt = 3;
+        if (!AnswerSendsUntil([&] { return guiAt >= 4; })) return;
+        // Made larger, with nothing drawn: the new parts are white.
+        w.SetWindowPos(nullptr, 0, 0, kW + 20, kH + 10, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        workerAt = 4;
+        if (!AnswerSendsUntil([&] { return guiAt >= 5; })) return;
+        // Drawing and resizing on while the display shows it, at most two frames ahead of it.
+        for (int k = 0; guiAt < 6; ++k) {
+            if (!AnswerSendsUntil([&] { return k < 2 * grabs + 2 || guiAt >= 6; })) return;
+            if (k % 8 == 7) {
+                const bool wide = (k / 8) % 2 == 0;
+                w.SetWindowPos(nullptr, 0, 0, wide ? kW + 20 : kW, wide ? kH + 10 : kH,
+                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            {
+                CClientDC dc(&w);
+                CRect r;
+                w.GetClientRect(&r);
+                dc.FillSolidRect(&r, k % 2 ? RGB(255, 255, 0) : RGB(0, 255, 0));
+            }
+            workerAt = 5;
+        }
+        w.DestroyWindow();
+    });
+    QWidget* view = nullptr;
+    // The grab of the widget once shown with the colour, else the last grab after 3 s.
+    auto shown = [&](QRgb colour) {
+        QImage img;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        do {
+            Pump(5);
+            img = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        } while (UniformColour(img, client) != colour && std::chrono::steady_clock::now() < end);
+        return UniformColour(img, client);
+    };
+    auto waitWorker = [&](int stage) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (workerAt < stage && std::chrono::steady_clock::now() < end)
+            Pump(2);
+        return workerAt >= stage;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!(made && (view = display->WidgetOf(made))) && std::chrono::steady_clock::now() < deadline)
+        Pump(5);
+    EXPECT_NE(view, nullptr);
+    if (view) {
+        guiAt = 1;
+        EXPECT_TRUE(waitWorker(1));
+        EXPECT_EQ(shown(kRed), kRed);
+        guiAt = 2;
+        EXPECT_TRUE(waitWorker(2));
+        Pump(30);
+        EXPECT_EQ(UniformColour(view->grab().toImage().convertToFormat(QImage::Format_RGB32), client), kRed);
+        guiAt = 3;
+        EXPECT_TRUE(waitWorker(3));
+        EXPECT_EQ(shown(kBlue), kBlue);
+        guiAt = 4;
+        EXPECT_TRUE(waitWorker(4));
+        const QRect added(kW, kH, 20, 10);
+        QImage img;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        do {
+            Pump(5);
+            img = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        } while (UniformColour(img, added) != 0xFFFFFFFF && std::chrono::steady_clock::now() < end);
+        EXPECT_EQ(UniformColour(img, added), 0xFFFFFFFFu);
+        EXPECT_EQ(UniformColour(img, client), kBlue);
+        guiAt = 5;
+        EXPECT_TRUE(waitWorker(5));
+        // Every frame shown is one the worker finished: one colour over the whole client area.
+        for (int i = 0; i < 100; ++i) {
+            grabs = i + 1;
+            Pump(1);
+            const QRgb c =
+                UniformColour(view->grab().toImage().convertToFormat(QImage::Format_RGB32), client);
+            EXPECT_TRUE(c == kBlue || c == kGreen || c == kYellow)
+                << std::hex << c << " at " << std::dec << i;
+        }
+    }
+    guiAt = 6;
+    worker.join();
+}
+
+} // namespace

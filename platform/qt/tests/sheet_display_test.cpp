@@ -203,4 +203,33 @@ TEST_F(SheetDisplay, TabsOfASheetUnderAModalBoxTakeNoClicks) {
     EXPECT_EQ(Run(drive), IDCANCEL);
 }
 
+TEST_F(SheetDisplay, TabKeysWalkThePagesControlsAndTheButtonsAndTheFocusedWidgetFollows) {
+    sheet.AddPage(&first);
+    auto item = [&](int id) { return ::GetDlgItem(id == 1201 ? first.m_hWnd : sheet.m_hWnd, id); };
+    // The widget of a control that has ui's focus and Qt's.
+    auto focused = [&](int id) {
+        QWidget* w = display->WidgetOf(item(id));
+        return ::GetFocus() == item(id) && w && QApplication::focusWidget() == w;
+    };
+    auto press = [&](int id, bool shift) {
+        QTest::keyClick(display->WidgetOf(item(id)), shift ? Qt::Key_Backtab : Qt::Key_Tab,
+                        shift ? Qt::ShiftModifier : Qt::NoModifier);
+    };
+    qttest::Driver drive;
+    drive
+        .When(
+            "the page's edit focused", [&] { return Showing(first, 0) && focused(1201); },
+            [&] { press(1201, false); })
+        .When(
+            "OK focused", [&] { return focused(IDOK); }, [&] { press(IDOK, false); })
+        .When(
+            "Cancel focused", [&] { return focused(IDCANCEL); }, [&] { press(IDCANCEL, false); })
+        .When(
+            "the edit focused again", [&] { return focused(1201); }, [&] { press(1201, true); })
+        .When(
+            "Cancel focused from Shift+Tab", [&] { return focused(IDCANCEL); },
+            [&] { QTest::mouseClick(display->WidgetOf(item(IDCANCEL)), Qt::LeftButton); });
+    EXPECT_EQ(Run(drive), IDCANCEL);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 // Windows of other programs: search, z-order, sends, copied data, requests on another program's
 // window, the named mutex, and the checks on peers and frames. The other programs are the small
 // test program suite_ui_peer and a Python client.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -175,6 +178,8 @@ std::string SocketOf(const Peer& p) {
 }
 
 TEST(OtherPrograms, SendToAProgramKilledMeanwhileGivesZeroAndItsWindowsGo) {
+    // What an earlier test left for this program to write goes now, not while the test runs.
+    platform::ui::FlushWindowRegistry();
     Peer victim;
     ASSERT_TRUE(victim.Start("Victim", 5000));
     std::atomic<LRESULT> result{-1};
@@ -184,7 +189,8 @@ TEST(OtherPrograms, SendToAProgramKilledMeanwhileGivesZeroAndItsWindowsGo) {
         result = ::SendMessage(victim.hwnd, 1085, 1, 0);
         took = SecondsSince(t0);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Killed while its handler runs.
+    EXPECT_EQ(victim.child.ReadLine(), "handling 1");
     victim.child.Kill();
     sender.join();
     EXPECT_EQ(result.load(), 0);
@@ -199,6 +205,49 @@ TEST(OtherPrograms, SendToAProgramKilledMeanwhileGivesZeroAndItsWindowsGo) {
     ASSERT_TRUE(own.CreateTop("After The Victim"));
     platform::ui::FlushWindowRegistry();
     EXPECT_FALSE(std::filesystem::exists(socket));
+}
+
+// Rewrites the registry entries of a process with another start time, as if they had been left
+// by an earlier process that had the same id.
+void GiveEntriesOfAnEarlierProcess(pid_t pid) {
+    using namespace platform::ui::ipc;
+    const platform::UniqueFd lock(
+        open((Folder() + "/windows.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    ASSERT_TRUE(lock);
+    ASSERT_EQ(flock(lock.get(), LOCK_EX), 0);
+    std::ifstream in(Folder() + "/windows", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Registry reg;
+    ASSERT_TRUE(ParseRegistry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &reg));
+    int changed = 0;
+    for (WindowEntry& e : reg.windows)
+        if (e.pid == static_cast<uint32_t>(pid)) {
+            e.startTime -= 1;
+            ++changed;
+        }
+    ASSERT_EQ(changed, 1);
+    const std::string tmp = Folder() + "/windows.test";
+    std::ofstream(tmp, std::ios::binary) << EncodeRegistry(reg);
+    ASSERT_EQ(rename(tmp.c_str(), (Folder() + "/windows").c_str()), 0);
+}
+
+TEST(OtherPrograms, AnEntryOfAReusedProcessIdIsNeitherListedNorReached) {
+    Peer reused, other;
+    ASSERT_TRUE(reused.Start("Reused Id"));
+    ASSERT_TRUE(other.Start("Beside It"));
+    ASSERT_EQ(::FindWindow(nullptr, "Reused Id"), reused.hwnd);
+    // The process lives, but it is not the one that wrote the entry.
+    GiveEntriesOfAnEarlierProcess(reused.child.Pid());
+    EXPECT_EQ(::FindWindow(nullptr, "Reused Id"), nullptr);
+    EXPECT_FALSE(::IsWindow(reused.hwnd));
+    EXPECT_EQ(::GetWindowTextLength(reused.hwnd), 0);
+    EXPECT_EQ(WalkOrder({reused.hwnd, other.hwnd}), std::vector<HWND>{other.hwnd});
+    // The live process would answer 16 and the hash: nothing reaches it.
+    EXPECT_EQ(::SendMessage(reused.hwnd, 1085, 5, 0), 0);
+    COPYDATASTRUCT cds{7, 3, const_cast<char*>("abc")};
+    EXPECT_EQ(::SendMessage(reused.hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), 0);
+    EXPECT_FALSE(::ShowWindow(reused.hwnd, SW_HIDE));
+    EXPECT_EQ(::SendMessage(other.hwnd, 1085, 5, 0), 16);
 }
 
 TEST(OtherPrograms, CopyDataArrivesByteForByteWithItsTag) {
@@ -221,6 +270,22 @@ TEST(OtherPrograms, CopyDataArrivesByteForByteWithItsTag) {
     // A block without its bytes is refused.
     COPYDATASTRUCT broken{1, 10, nullptr};
     EXPECT_EQ(::SendMessage(rx.hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&broken)), 0);
+}
+
+TEST(OtherPrograms, CopyDataOfSixteenMebibytesArrivesAndOneByteMoreIsRefused) {
+    Peer rx;
+    ASSERT_TRUE(rx.Start("Large Copy Receiver"));
+    constexpr size_t kLimit = 16u << 20;
+    std::string bytes(kLimit + 1, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7 + (i >> 16)) & 0xFF);
+    for (const size_t n : {kLimit, kLimit + 1}) {
+        COPYDATASTRUCT cds{9, static_cast<DWORD>(n), bytes.data()};
+        const LRESULT r = ::SendMessage(rx.hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+        const uint64_t expect = n <= kLimit ? uitest::CopyHash(9, bytes.data(), n) : 0;
+        EXPECT_EQ(static_cast<uint64_t>(r), expect) << n << " bytes";
+    }
+    EXPECT_EQ(::SendMessage(rx.hwnd, 1085, 2, 0), 7);
 }
 
 TEST(OtherPrograms, OfTenInstancesOneHoldsTheMutexAndTheOthersHandItTheirCommandLines) {
@@ -272,6 +337,7 @@ TEST(OtherPrograms, NamedMutexIsHeldByOneHandleAtATime) {
 
 TEST(OtherPrograms, AProgramGivenAFolderOfWiderRightsStaysOutOfIt) {
     const std::string wide = Folder() + "/wide";
+    std::filesystem::remove_all(wide); // left by an earlier run of this test in this program
     ASSERT_EQ(mkdir(wide.c_str(), 0700), 0);
     ASSERT_EQ(chmod(wide.c_str(), 0755), 0);
     Child peer;

@@ -241,3 +241,79 @@ TEST_F(Sheets, EnterInAPageIsTheSheetsOkAndEscItsCancel) {
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
+
+TEST_F(Sheets, TabWalksThePagesControlsThenTheButtonsAndWrapsShiftTabBack) {
+    constexpr UINT kOrderPage = 314;
+    LoggedPage order{kOrderPage, 1211, "order", &log};
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&order);
+    sheet.AddPage(&second);
+    struct Step {
+        int from;
+        bool shift;
+        int to;
+    };
+    // Apply is disabled until a page is modified; the tab control is never a stop.
+    const Step disabledApply[] = {
+        {1211, false, 1215},     // past the label, the disabled and the hidden edit
+        {1215, false, 1216},     //
+        {1216, false, IDOK},     // the page's last control: the first button
+        {IDOK, false, IDCANCEL}, //
+        {IDCANCEL, false, 1211}, // the last enabled button: the page's first control
+        {1211, true, IDCANCEL},  // Shift+Tab from the page's first control: the last button
+        {IDOK, true, 1216},      //
+        {1216, true, 1215},      //
+        {1215, true, 1211},      //
+    };
+    const Step enabledApply[] = {
+        {IDCANCEL, false, ID_APPLY_NOW},
+        {ID_APPLY_NOW, false, 1211},
+        {1211, true, ID_APPLY_NOW},
+    };
+    // On the second page the first page's controls, hidden with it, are no stops.
+    const Step secondPage[] = {
+        {1202, false, IDOK},
+        {ID_APPLY_NOW, false, 1202},
+        {1202, true, ID_APPLY_NOW},
+    };
+    std::vector<std::string> got, expected;
+    auto walk = [&](const Step* steps, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            const Step st = steps[i];
+            expected.push_back(std::to_string(st.from) + (st.shift ? " shift-tab " : " tab ") +
+                               std::to_string(st.to));
+            hook->Call([&, st](HWND h) {
+                CPropertyPage* page = sheet.GetActivePage();
+                HWND from = ::GetDlgItem(page->m_hWnd, st.from);
+                if (!from) from = ::GetDlgItem(h, st.from);
+                ::SetFocus(from);
+                if (st.shift) platform::ui::PostInputMessage(from, WM_KEYDOWN, VK_SHIFT, 1);
+                platform::ui::PostInputMessage(from, WM_KEYDOWN, VK_TAB, 1);
+                platform::ui::PostInputMessage(from, WM_KEYUP, VK_TAB, 1);
+                if (st.shift) platform::ui::PostInputMessage(from, WM_KEYUP, VK_SHIFT, 1);
+            });
+            hook->Call([&, st](HWND) {
+                got.push_back(std::to_string(st.from) + (st.shift ? " shift-tab " : " tab ") +
+                              std::to_string(::GetDlgCtrlID(::GetFocus())));
+            });
+        }
+    };
+    // The order starts with the page's first control and ends with the last button.
+    int first = 0, last = 0, firstOnSecond = 0;
+    hook->Call([&](HWND h) {
+        first = ::GetDlgCtrlID(::GetNextDlgTabItem(h, nullptr, FALSE));
+        last = ::GetDlgCtrlID(::GetNextDlgTabItem(h, nullptr, TRUE));
+    });
+    walk(disabledApply, std::size(disabledApply));
+    hook->Call([&](HWND) { order.SetModified(); });
+    walk(enabledApply, std::size(enabledApply));
+    hook->Call([&](HWND) { sheet.SetActivePage(1); });
+    walk(secondPage, std::size(secondPage));
+    hook->Call([&](HWND h) { firstOnSecond = ::GetDlgCtrlID(::GetNextDlgTabItem(h, nullptr, FALSE)); });
+    hook->Press(IDCANCEL);
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(first, 1211);
+    EXPECT_EQ(last, IDCANCEL);
+    EXPECT_EQ(firstOnSecond, 1202);
+}

@@ -2,7 +2,8 @@
 // what it does:
 //   window <title> [sleep ms]   a window answering 1085 with wParam * 3 + 1 (after sleeping) and
 //                               WM_COPYDATA with the hash of dwData and the bytes; prints its
-//                               handle ("%x") and runs until the window is closed
+//                               handle ("%x") and runs until the window is closed; with a sleep,
+//                               prints "handling <wParam>" as each 1085 begins
 //   find <title>                prints the handle of the window with that title, or "none"
 //   cross <own> <other> <n>     a window of its own; sends 1085 n times to the window titled
 //                               <other> while that program sends to it; prints "ok"
@@ -30,6 +31,7 @@ constexpr UINT kJobReady = 1085;
 class PeerWnd : public CWnd {
 public:
     int sleepMs = 0;
+    bool announce = false;
     int jobs = 0;
     std::vector<std::string> copies;
 
@@ -42,6 +44,10 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == kJobReady) {
             ++jobs;
+            if (announce) {
+                std::printf("handling %u\n", static_cast<unsigned>(wParam));
+                std::fflush(stdout);
+            }
             if (sleepMs) std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
             return static_cast<LRESULT>(wParam * 3 + 1);
         }
@@ -80,6 +86,7 @@ void PrintHandle(HWND h) {
 int RunWindow(const char* title, int sleepMs) {
     PeerWnd w;
     w.sleepMs = sleepMs;
+    w.announce = sleepMs > 0;
     if (!w.Make(title)) return 2;
     platform::ui::FlushWindowRegistry();
     PrintHandle(w.m_hWnd);
