@@ -198,6 +198,12 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
         const bool tiled = usesPat && !pat.solid;
         const Pixel patValue = usesPat ? pat.color : 0;
         std::vector<Pixel> srcRun(converts ? size_t(hi - lo) : 0), patRun(tiled ? size_t(hi - lo) : 0);
+        // Asking for the first destination lines at once lets their misses overlap: a copy that
+        // only writes would otherwise wait for them one store at a time.
+        for (int py = cy0; py < std::min(cy1, cy0 + 64); ++py) {
+            __builtin_prefetch(t.Row(py) + lo, 1);
+            __builtin_prefetch(t.Row(py) + hi - 1, 1);
+        }
         for (int py = cy0; py < cy1; ++py) {
             const int64_t sy = int64_t(srcBox.y0) + (py - dst.y0);
             if (sy < 0 || sy >= from->height()) continue;
