@@ -37,14 +37,14 @@ struct Surface {
 struct Case {
     int dstW = 16, dstH = 8, dstBits = 32;
     int srcW = 16, srcH = 8, srcBits = 32;
-    bool self = false;    // the source is the destination
+    bool self = false; // the source is the destination
     int x = 0, y = 0, w = 16, h = 8, xs = 0, ys = 0;
-    bool stretchCall = false;  // StretchBlt with the same sizes instead of BitBlt
+    bool stretchCall = false; // StretchBlt with the same sizes instead of BitBlt
     POINT dstOrg{0, 0}, srcOrg{0, 0};
-    SIZE dstExt{0, 0};         // MM_ANISOTROPIC viewport extent over a window of 1 x 1 when set
-    int clip = 0;              // 0 none, 1 a rectangle, 2 a rectangle with a hole
+    SIZE dstExt{0, 0}; // MM_ANISOTROPIC viewport extent over a window of 1 x 1 when set
+    int clip = 0;      // 0 none, 1 a rectangle, 2 a rectangle with a hole
     RECT clipRect{0, 0, 0, 0}, hole{0, 0, 0, 0};
-    int brush = 0;             // 0 solid, 1 hatched, 2 pattern, 3 none selected (the default)
+    int brush = 0; // 0 solid, 1 hatched, 2 pattern, 3 none selected (the default)
     COLORREF brushColour = 0, text = 0, back = 0, srcBack = 0;
     POINT brushOrg{0, 0};
     unsigned seed = 0;
@@ -132,8 +132,8 @@ QImage Blit(const Case& c, DWORD rop, bool rows) {
 
 // Every code that takes a source: the named ones and each index byte with a zero low word.
 std::vector<DWORD> SourceRops() {
-    std::vector<DWORD> rops = {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, SRCERASE, NOTSRCCOPY, NOTSRCERASE,
-                               MERGECOPY, MERGEPAINT, PATPAINT};
+    std::vector<DWORD> rops = {SRCCOPY,    SRCPAINT,    SRCAND,    SRCINVERT,  SRCERASE,
+                               NOTSRCCOPY, NOTSRCERASE, MERGECOPY, MERGEPAINT, PATPAINT};
     for (DWORD index = 0; index < 256; ++index)
         if (gdi::raster::Rop3UsesSource(index << 16)) rops.push_back(index << 16);
     return rops;
@@ -144,7 +144,8 @@ void ExpectSamePixels(const Case& c, DWORD rop) {
     ASSERT_EQ(rows.size(), pixels.size());
     for (int y = 0; y < rows.height(); ++y)
         for (int x = 0; x < rows.width(); ++x)
-            ASSERT_EQ(rows.pixel(x, y), pixels.pixel(x, y)) << "pixel (" << x << ", " << y << ") " << Describe(c, rop);
+            ASSERT_EQ(rows.pixel(x, y), pixels.pixel(x, y))
+                << "pixel (" << x << ", " << y << ") " << Describe(c, rop);
 }
 
 TEST(BlitRows, EveryRasterOperationMatchesThePerPixelPathOnRandomBlits) {
