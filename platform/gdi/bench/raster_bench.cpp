@@ -178,6 +178,31 @@ BENCHMARK(BM_CellBlits)
     ->ArgsProduct({{SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, 0x00B80000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// The same cells, each through a memory DC made for it with the cache bitmap selected, as a
+// cached redraw copies one element (SRCAND through the row path).
+void BM_CellBlitsThroughNewDCs(benchmark::State& state) {
+    Page page;
+    CBitmap cells;
+    cells.CreateBitmap(1024, 1024, 1, 32, nullptr);
+    std::mt19937 rng(5);
+    std::vector<POINT> at(100000), from(at.size());
+    for (size_t i = 0; i < at.size(); ++i) {
+        const LONG cell = LONG(i % (250 * 187));
+        at[i] = POINT{cell % 250 * 16 + LONG(rng() % 3), cell / 250 * 16 + LONG(rng() % 3)};
+        from[i] = POINT{LONG(rng() % 64 * 16), LONG(rng() % 64 * 16)};
+    }
+    for (auto _ : state)
+        for (size_t i = 0; i < at.size(); ++i) {
+            CDC mem;
+            mem.CreateCompatibleDC(&page.dc);
+            CBitmap* old = mem.SelectObject(&cells);
+            page.dc.BitBlt(at[i].x, at[i].y, 16, 16, &mem, from[i].x, from[i].y, SRCAND);
+            mem.SelectObject(old);
+        }
+    state.SetItemsProcessed(state.iterations() * int64_t(at.size()));
+}
+BENCHMARK(BM_CellBlitsThroughNewDCs)->Unit(benchmark::kMillisecond);
+
 // One 4000 x 3000 page blitted onto another (range as above).
 void BM_PageBlit(benchmark::State& state) {
     Page page, other;
