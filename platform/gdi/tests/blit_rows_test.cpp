@@ -1,7 +1,8 @@
 // Blits without stretching go row by row; for every raster operation they must light the pixels
 // of the per-pixel path: random colour and monochrome surfaces, rectangles hanging over every
 // edge, source offsets outside the source, clips of several pieces, origins and mapping modes,
-// solid, hatched and pattern brushes, and a surface blitted onto itself.
+// solid, hatched and pattern brushes, sources of other pixel formats, and a surface blitted onto
+// itself.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -37,7 +38,8 @@ struct Surface {
 struct Case {
     int dstW = 16, dstH = 8, dstBits = 32;
     int srcW = 16, srcH = 8, srcBits = 32;
-    bool self = false; // the source is the destination
+    bool self = false;  // the source is the destination
+    int srcSurface = 0; // a surface instead of a bitmap: 1 of ARGB32 pixels with any alpha, 2 of RGB888
     int x = 0, y = 0, w = 16, h = 8, xs = 0, ys = 0;
     bool stretchCall = false; // StretchBlt with the same sizes instead of BitBlt
     POINT dstOrg{0, 0}, srcOrg{0, 0};
@@ -56,6 +58,7 @@ Case RandomCase(std::mt19937& rng) {
     c.dstW = in(1, 40), c.dstH = in(1, 24), c.dstBits = in(0, 5) == 0 ? 1 : 32;
     c.srcW = in(1, 40), c.srcH = in(1, 24), c.srcBits = in(0, 2) == 0 ? 1 : 32;
     c.self = in(0, 7) == 0;
+    c.srcSurface = in(0, 5) == 0 ? in(1, 2) : 0;
     c.x = in(-10, c.dstW + 4), c.y = in(-10, c.dstH + 4);
     c.w = in(-12, 44), c.h = in(-12, 28);
     if (c.w == 0) c.w = 1;
@@ -81,12 +84,13 @@ Case RandomCase(std::mt19937& rng) {
 
 std::string Describe(const Case& c, DWORD rop) {
     char s[400];
-    std::snprintf(s, sizeof s,
-                  "rop %08x dst %dx%d/%d src %dx%d/%d self %d blit (%d,%d %dx%d) from (%d,%d) stretch %d "
-                  "org (%ld,%ld) (%ld,%ld) ext (%ld,%ld) clip %d brush %d",
-                  unsigned(rop), c.dstW, c.dstH, c.dstBits, c.srcW, c.srcH, c.srcBits, int(c.self), c.x, c.y,
-                  c.w, c.h, c.xs, c.ys, int(c.stretchCall), long(c.dstOrg.x), long(c.dstOrg.y),
-                  long(c.srcOrg.x), long(c.srcOrg.y), long(c.dstExt.cx), long(c.dstExt.cy), c.clip, c.brush);
+    std::snprintf(
+        s, sizeof s,
+        "rop %08x dst %dx%d/%d src %dx%d/%d surface %d self %d blit (%d,%d %dx%d) from (%d,%d) stretch %d "
+        "org (%ld,%ld) (%ld,%ld) ext (%ld,%ld) clip %d brush %d",
+        unsigned(rop), c.dstW, c.dstH, c.dstBits, c.srcW, c.srcH, c.srcBits, c.srcSurface, int(c.self), c.x,
+        c.y, c.w, c.h, c.xs, c.ys, int(c.stretchCall), long(c.dstOrg.x), long(c.dstOrg.y), long(c.srcOrg.x),
+        long(c.srcOrg.y), long(c.dstExt.cx), long(c.dstExt.cy), c.clip, c.brush);
     return s;
 }
 
@@ -96,8 +100,14 @@ QImage Blit(const Case& c, DWORD rop, bool rows) {
     Surface dst(rng, c.dstW, c.dstH, c.dstBits);
     Surface src(rng, c.srcW, c.srcH, c.srcBits);
     Surface tile(rng, 8, 8, 32);
+    QImage image(c.srcW, c.srcH, c.srcSurface == 1 ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+    for (int y = 0; y < c.srcH; ++y)
+        for (qsizetype k = 0; k < image.bytesPerLine(); ++k)
+            image.scanLine(y)[k] = uchar(rng());
+    CDC surface;
+    if (c.srcSurface) surface.AttachSurface(&image);
     CDC& d = dst.dc;
-    CDC& s = c.self ? dst.dc : src.dc;
+    CDC& s = c.self ? dst.dc : (c.srcSurface ? surface : src.dc);
     d.SetTextColor(c.text);
     d.SetBkColor(c.back);
     if (!c.self) s.SetBkColor(c.srcBack);
