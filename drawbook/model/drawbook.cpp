@@ -37,6 +37,7 @@ void CDrawBook::ClearMyself() {
         delete static_cast<CBaseSet*>(m_arrBaseSet[k]);
     m_arrBaseSet.RemoveAll();
     m_PageIndex.Reset(128);
+    m_PageListed.clear();
     m_GroupIndex.Reset(128);
     m_nBorderID = -1;
     m_BorderPara.nType = 0;
@@ -117,7 +118,10 @@ int CDrawBook::IsEleRecord(int id) const {
 }
 
 int CDrawBook::NewRecord(int set, int index, int page, bool onPage) {
-    if (m_arrCombineEle.GetNewPos() > kMaxElementID) return -1;
+    const int slot = m_arrCombineEle.GetNewPos();
+    if (slot > kMaxElementID) return -1;
+    // A reused slot leaves the index under what it held last.
+    if (slot < m_arrCombineEle.GetSizes()) PlaceRecord(slot, -1, m_arrCombineEle.ElementAt(slot).nIndexInSet);
     tagCombineEle e{};
     e.nSetIndex = set;
     e.nIndexInSet = index;
@@ -126,17 +130,55 @@ int CDrawBook::NewRecord(int set, int index, int page, bool onPage) {
     e.forbid = NewForbidPara();
     const int id = m_arrCombineEle.Add(e);
     if (id < 0) return -1;
-    if (onPage) m_PageIndex.AddAnKey(page, id);
+    if (set >= 0) m_RecordsAt.emplace(PairKey(set, index), WORD(id));
+    if (onPage) {
+        m_PageIndex.AddAnKey(page, id);
+        m_PageListed.insert(PairKey(page, id));
+    }
     return id;
 }
 
-int CDrawBook::AddAnEle(int set, int index, int page) {
+void CDrawBook::PlaceRecord(int id, int set, int index) {
+    tagCombineEle& e = m_arrCombineEle.ElementAt(id);
+    if (e.nSetIndex == set && e.nIndexInSet == index) return;
+    if (e.nSetIndex >= 0) {
+        auto [at, end] = m_RecordsAt.equal_range(PairKey(e.nSetIndex, e.nIndexInSet));
+        for (; at != end; ++at)
+            if (at->second == id) {
+                m_RecordsAt.erase(at);
+                break;
+            }
+    }
+    e.nSetIndex = set;
+    e.nIndexInSet = index;
+    if (set >= 0) m_RecordsAt.emplace(PairKey(set, index), WORD(id));
+}
+
+int CDrawBook::WalkPage(int set, int index, int page) const {
     for (int node = m_PageIndex.GetFirstKeyPos(page); node; node = m_PageIndex.GetNextKeyPos(node)) {
         const int id = m_PageIndex.GetNextKey(node);
         const tagCombineEle& e = m_arrCombineEle.ElementAt(id);
         if (e.nSetIndex == set && e.nIndexInSet == index) return id;
     }
-    return NewRecord(set, index, page, true);
+    return -1;
+}
+
+int CDrawBook::FindOnPage(int set, int index, int page) const {
+    if (set < 0) return WalkPage(set, index, page); // freed records are not indexed
+    int found = -1, listed = 0;
+    auto [at, end] = m_RecordsAt.equal_range(PairKey(set, index));
+    for (; at != end; ++at)
+        if (m_PageListed.count(PairKey(page, at->second))) {
+            found = at->second;
+            ++listed;
+        }
+    // Several records of the pair on the page: the first in page order is the answer.
+    return listed > 1 ? WalkPage(set, index, page) : found;
+}
+
+int CDrawBook::AddAnEle(int set, int index, int page) {
+    const int found = FindOnPage(set, index, page);
+    return found >= 0 ? found : NewRecord(set, index, page, true);
 }
 
 int CDrawBook::AddAnSingleEle(int set, int index) {
@@ -145,14 +187,10 @@ int CDrawBook::AddAnSingleEle(int set, int index) {
 
 int CDrawBook::ChangeAnEle(int id, int set, int index, int page) {
     if (id < 0) return -1;
-    for (int node = m_PageIndex.GetFirstKeyPos(page); node; node = m_PageIndex.GetNextKeyPos(node)) {
-        const int other = m_PageIndex.GetNextKey(node);
-        const tagCombineEle& e = m_arrCombineEle.ElementAt(other);
-        if (e.nSetIndex == set && e.nIndexInSet == index) return other;
-    }
+    const int found = FindOnPage(set, index, page);
+    if (found >= 0) return found;
+    PlaceRecord(id, set, index);
     tagCombineEle& e = m_arrCombineEle.ElementAt(id);
-    e.nSetIndex = set;
-    e.nIndexInSet = index;
     e.nPage = page;
     e.nLayer = 0;
     m_GraveManager.RemoveGraveData(id);
@@ -161,18 +199,16 @@ int CDrawBook::ChangeAnEle(int id, int set, int index, int page) {
 
 void CDrawBook::RemoveMainEle(int id) {
     if (!IsEleRecord(id)) return;
-    tagCombineEle& e = m_arrCombineEle.ElementAt(id);
+    const tagCombineEle& e = m_arrCombineEle.ElementAt(id);
     CBaseSet* set = GetBaseSet(e.nSetIndex);
     const int index = e.nIndexInSet;
-    e.nSetIndex = -1; // marks the slot free
+    PlaceRecord(id, -1, index); // marks the slot free
     m_arrCombineEle.RemoveAt(id);
     if (set) set->RemoveEle(index);
 }
 
 int CDrawBook::IsEleExist(int id, int page) const {
-    for (int node = m_PageIndex.GetFirstKeyPos(page); node; node = m_PageIndex.GetNextKeyPos(node))
-        if (m_PageIndex.GetNextKey(node) == id) return 1;
-    return 0;
+    return m_PageListed.count(PairKey(page, id)) ? 1 : 0;
 }
 
 int CDrawBook::GetAllEleID(CWordArray& out, int page) const {

@@ -4,7 +4,10 @@
 // Its stored form is the chunked document body (WriteToFile, LoadFromFile).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "drawbook/model/baseset.h"
 #include "drawbook/model/elerecords.h"
@@ -168,6 +171,13 @@ private:
     // The set of a body's set type, created when missing; null for a kind not built here.
     CBaseSet* GetSetOfType(int type, int& position);
     int NewRecord(int set, int index, int page, bool onPage);
+    // Gives the record of id another set and index, keeping m_RecordsAt in step; the set and
+    // index of a record change only here and in NewRecord.
+    void PlaceRecord(int id, int set, int index);
+    // The first id in the page map of page whose record holds set and index, -1 when none.
+    int FindOnPage(int set, int index, int page) const;
+    int WalkPage(int set, int index, int page) const;
+    static uint64_t PairKey(int a, int b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); }
     // Reads and drops the engraving data that follows a set body that made no element.
     void SkipGraveData(CArchive& ar);
 
@@ -179,6 +189,10 @@ private:
     CCombineEleCollect m_arrCombineEle;
     CCorrespondingCollect m_PageIndex;  // page -> ids in order of addition
     CCorrespondingCollect m_GroupIndex; // group id -> members
+    // Indexes that spare FindOnPage a walk of the page: the ids of the records holding each
+    // (set, index) with set >= 0, and every (page, id) that the page map lists.
+    std::unordered_multimap<uint64_t, WORD> m_RecordsAt;
+    std::unordered_set<uint64_t> m_PageListed;
     CUndoRedo* m_pUndoRedo = nullptr;
     CGraveManager m_GraveManager;
     CPtrArray m_arrBaseSet;

@@ -18,8 +18,7 @@ void CDrawBook::Trans2DimSelected(CMatric* matrix, int copy, int page) {
         }
         CBaseSet* set = GetRelBaseSet(id);
         if (!set) continue;
-        const int index = set->Trans2DimSelected(GetEleTypeID(id), matrix);
-        m_arrCombineEle.ElementAt(id).nIndexInSet = index;
+        PlaceRecord(id, GetDrawBookIndex(id), set->Trans2DimSelected(GetEleTypeID(id), matrix));
     }
 }
 
@@ -27,7 +26,7 @@ void CDrawBook::Trans2DimEle(CMatric* matrix, int id) {
     CBaseSet* set = IsEleRecord(id) ? GetRelBaseSet(id) : nullptr;
     if (!set) return;
     m_GraveManager.RemoveGraveData(id);
-    m_arrCombineEle.ElementAt(id).nIndexInSet = set->Trans2DimSelected(GetEleTypeID(id), matrix);
+    PlaceRecord(id, GetDrawBookIndex(id), set->Trans2DimSelected(GetEleTypeID(id), matrix));
 }
 
 int CDrawBook::GetTransMatric(CMatric& matrix, int id) {

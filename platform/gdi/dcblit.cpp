@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/gdi/gdistate.h"
 
@@ -23,7 +24,66 @@ template <class F> void ForEachVisible(const raster::Target& t, const raster::Bo
     }
 }
 
+std::atomic<bool> g_rowPath{true};
+
+// d = op(pattern, source, d) over n pixels, with the alpha byte set, as ApplyRop3 stores them.
+// The pattern is one value (pats null) or one per pixel.
+template <class Op> void RowOp(Pixel* d, const Pixel* src, const Pixel* pats, Pixel pat, int n, Op op) {
+    if (pats) {
+        for (int i = 0; i < n; ++i)
+            d[i] = (op(pats[i], src[i], d[i]) & raster::kRgbMask) | raster::kAlpha;
+    } else {
+        for (int i = 0; i < n; ++i)
+            d[i] = (op(pat, src[i], d[i]) & raster::kRgbMask) | raster::kAlpha;
+    }
+}
+
+// One row of a blit without stretching: the operations ApplyRop3 names as tight loops, any other
+// code through ApplyRop3 itself.
+void BlitRow(DWORD rop, Pixel* d, const Pixel* src, const Pixel* pats, Pixel pat, int n) {
+    using P = Pixel;
+    switch (rop) {
+    case SRCCOPY:
+        RowOp(d, src, nullptr, 0, n, [](P, P s, P) { return s; });
+        break;
+    case SRCPAINT:
+        RowOp(d, src, nullptr, 0, n, [](P, P s, P t) { return s | t; });
+        break;
+    case SRCAND:
+        RowOp(d, src, nullptr, 0, n, [](P, P s, P t) { return s & t; });
+        break;
+    case SRCINVERT:
+        RowOp(d, src, nullptr, 0, n, [](P, P s, P t) { return s ^ t; });
+        break;
+    case SRCERASE:
+        RowOp(d, src, nullptr, 0, n, [](P, P s, P t) { return s & ~t; });
+        break;
+    case NOTSRCCOPY:
+        RowOp(d, src, nullptr, 0, n, [](P, P s, P) { return ~s; });
+        break;
+    case NOTSRCERASE:
+        RowOp(d, src, nullptr, 0, n, [](P, P s, P t) { return ~(s | t); });
+        break;
+    case MERGEPAINT:
+        RowOp(d, src, nullptr, 0, n, [](P, P s, P t) { return ~s | t; });
+        break;
+    case MERGECOPY:
+        RowOp(d, src, pats, pat, n, [](P p, P s, P) { return p & s; });
+        break;
+    case PATPAINT:
+        RowOp(d, src, pats, pat, n, [](P p, P s, P t) { return p | ~s | t; });
+        break;
+    default:
+        RowOp(d, src, pats, pat, n, [rop](P p, P s, P t) { return raster::ApplyRop3(rop, p, s, t); });
+        break;
+    }
+}
+
 } // namespace
+
+void gdi::SetBlitRowPath(bool on) {
+    g_rowPath = on;
+}
 
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
     if (!m_state || raster::Rop3UsesSource(rop)) return FALSE;
@@ -93,10 +153,16 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
     const int cx0 = std::max(dst.x0, c.x0), cx1 = std::min(dst.x1, c.x1);
     const int cy0 = std::max(dst.y0, c.y0), cy1 = std::min(dst.y1, c.y1);
     if (cx0 >= cx1 || cy0 >= cy1) return TRUE;
-    std::vector<int> colMap(static_cast<size_t>(cx1 - cx0));
-    for (int px = cx0; px < cx1; ++px) {
-        const int64_t sx = srcBox.x0 + raster::StretchSource(px - dst.x0, adw, asw, mirrorX);
-        colMap[static_cast<size_t>(px - cx0)] = (sx >= 0 && sx < srcImg->width()) ? int(sx) : -1;
+    // Equal sizes without mirroring map pixel i of the destination to pixel i of the source:
+    // whole runs of a row are combined at once.
+    const bool straight = adw == asw && adh == ash && !mirrorX && !mirrorY && g_rowPath;
+    std::vector<int> colMap;
+    if (!straight) {
+        colMap.resize(static_cast<size_t>(cx1 - cx0));
+        for (int px = cx0; px < cx1; ++px) {
+            const int64_t sx = srcBox.x0 + raster::StretchSource(px - dst.x0, adw, asw, mirrorX);
+            colMap[static_cast<size_t>(px - cx0)] = (sx >= 0 && sx < srcImg->width()) ? int(sx) : -1;
+        }
     }
 
     // Overlapping copies read from a snapshot; a surface in another pixel format is read
@@ -121,6 +187,44 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
     raster::Fill pat;
     const bool usesPat = raster::Rop3UsesPattern(rop);
     if (usesPat && s.a.brush && s.a.brush->style != BS_NULL) pat = MakeFill(s, *s.a.brush, true);
+
+    if (straight) {
+        // Source column of destination column px: px + shift; the columns whose source lies
+        // outside the source surface are left alone, as colMap leaves them.
+        const int64_t shift = int64_t(srcBox.x0) - dst.x0;
+        const int64_t lo = std::max<int64_t>(cx0, -shift), hi = std::min<int64_t>(cx1, from->width() - shift);
+        if (lo >= hi) return TRUE;
+        const bool converts = srcMono != dstMono;
+        const bool tiled = usesPat && !pat.solid;
+        const Pixel patValue = usesPat ? pat.color : 0;
+        std::vector<Pixel> srcRun(converts ? size_t(hi - lo) : 0), patRun(tiled ? size_t(hi - lo) : 0);
+        // Asking for the first destination lines at once lets their misses overlap: a copy that
+        // only writes would otherwise wait for them one store at a time.
+        for (int py = cy0; py < std::min(cy1, cy0 + 64); ++py) {
+            __builtin_prefetch(t.Row(py) + lo, 1);
+            __builtin_prefetch(t.Row(py) + hi - 1, 1);
+        }
+        for (int py = cy0; py < cy1; ++py) {
+            const int64_t sy = int64_t(srcBox.y0) + (py - dst.y0);
+            if (sy < 0 || sy >= from->height()) continue;
+            const auto* srow = reinterpret_cast<const Pixel*>(from->constScanLine(int(sy)));
+            Pixel* drow = t.Row(py);
+            t.clip->ForSpan(py, int(lo), int(hi), [&](int a, int e) {
+                const int n = e - a;
+                const Pixel* sp = srow + (a + shift);
+                if (converts) {
+                    for (int i = 0; i < n; ++i)
+                        srcRun[size_t(i)] = convert(sp[i]);
+                    sp = srcRun.data();
+                }
+                if (tiled)
+                    for (int i = 0; i < n; ++i)
+                        patRun[size_t(i)] = pat.At(a + i, py);
+                BlitRow(rop, drow + a, sp, tiled ? patRun.data() : nullptr, patValue, n);
+            });
+        }
+        return TRUE;
+    }
 
     for (int py = cy0; py < cy1; ++py) {
         const int64_t sy = srcBox.y0 + raster::StretchSource(py - dst.y0, adh, ash, mirrorY);

@@ -178,6 +178,10 @@ inline LONG ClampCoord(int64_t v) {
 // a * b / c rounded half away from zero; c != 0.
 int64_t MulDivRound(int64_t a, int64_t b, int64_t c);
 
+// Whether blits of equal source and destination sizes take the row path (the default); the
+// tests turn it off to compare the row path with the per-pixel path.
+void SetBlitRowPath(bool on);
+
 // Brush and pen realisation for the rasterisers.
 raster::Fill MakeFill(const DcState& dc, const BrushData& brush, bool forBlit);
 

@@ -1,7 +1,10 @@
 // Document body speed: writing and reading a body of 10,000 graph elements holding 100,000
-// figures (bytes per second), and adding and removing 10,000 graph elements (items per second).
+// figures (bytes per second), and adding and removing 10,000 graph elements (items per second);
+// the growth of adding and removing: the cost per element on a page of 6,500 and of 65,000
+// elements and their ratio (1 when linear; ids are 16 bits, so a page holds at most 65,536).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -74,22 +77,45 @@ void BM_ReadBody(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBody)->Unit(benchmark::kMillisecond);
 
-void BM_AddRemoveElements(benchmark::State& state) {
+// n line elements added to page 0 of a new drawing, then removed in the order of addition.
+void AddRemove(int n) {
     tagELEATTRIBUTE attr{1, 0, 0};
-    for (auto _ : state) {
-        CDrawBook d;
-        CGraphSet* set = d.GetGraphSet();
-        const int position = d.GetGraphSetIndex();
-        for (int e = 0; e < kElements; ++e) {
-            CDPoint a(e, 0), b(e + 1, 1);
-            d.AddAnEle(position, set->AddLine(0, a, b, &attr), 0);
-        }
-        for (int id = 0; id < kElements; ++id)
-            d.RemoveMainEle(id);
-        benchmark::DoNotOptimize(set->GetGraphNumbers());
+    CDrawBook d;
+    CGraphSet* set = d.GetGraphSet();
+    const int position = d.GetGraphSetIndex();
+    for (int e = 0; e < n; ++e) {
+        CDPoint a(e, 0), b(e + 1, 1);
+        d.AddAnEle(position, set->AddLine(0, a, b, &attr), 0);
     }
+    for (int id = 0; id < n; ++id)
+        d.RemoveMainEle(id);
+    benchmark::DoNotOptimize(set->GetGraphNumbers());
+}
+
+void BM_AddRemoveElements(benchmark::State& state) {
+    for (auto _ : state)
+        AddRemove(kElements);
     state.SetItemsProcessed(int64_t(state.iterations()) * kElements);
 }
 BENCHMARK(BM_AddRemoveElements)->Unit(benchmark::kMillisecond);
+
+void BM_AddRemoveGrowth(benchmark::State& state) {
+    constexpr int kSmall = 6500, kLarge = 65000;
+    double small = 0, large = 0;
+    auto seconds = [](int n) {
+        const auto start = std::chrono::steady_clock::now();
+        AddRemove(n);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        small += seconds(kSmall);
+        large += seconds(kLarge);
+    }
+    const double runs = double(state.iterations());
+    state.counters["ns_per_element_6500"] = small / runs / kSmall * 1e9;
+    state.counters["ns_per_element_65000"] = large / runs / kLarge * 1e9;
+    state.counters["ratio"] = (large / kLarge) / (small / kSmall);
+}
+BENCHMARK(BM_AddRemoveGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

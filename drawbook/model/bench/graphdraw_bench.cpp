@@ -1,11 +1,14 @@
 // A page of 10,000 small traced-like ring elements drawn on a 1920 x 1080 memory DC: the first
 // draw renders every element (into the image cache where a cell is free) and the second one
 // copies the cached cells (elements per second). A 16-pixel cell grid holds at most 8,160 such
-// elements on this screen; the rest are drawn directly each time ("cached" counts them).
+// elements on this screen; the rest are drawn directly each time ("cached" counts the cached ones,
+// "direct_share" is the part of a redraw that the others take).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
@@ -101,10 +104,29 @@ BENCHMARK(FirstDraw)->Unit(benchmark::kMillisecond);
 void CachedDraw(benchmark::State& state) {
     Page page;
     page.Draw();
-    for (auto _ : state)
+    // The elements without a cell are drawn anew on every redraw (after looking for a free cell
+    // again); "direct_share" is the part of the redraw they take, timed alone.
+    std::vector<int> direct;
+    CGraphSet* set = page.book.GetGraphSet();
+    for (int id = 0; id < kElements; ++id)
+        if (!set->IsEleCached(id)) direct.push_back(id);
+    double all = 0, alone = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         page.Draw();
+        const auto drawn = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        const auto again = std::chrono::steady_clock::now();
+        for (int id : direct)
+            page.book.DrawSingleEle(&page.dc, &page.out, page.clip, id);
+        const auto end = std::chrono::steady_clock::now();
+        all += std::chrono::duration<double>(drawn - start).count();
+        alone += std::chrono::duration<double>(end - again).count();
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(state.iterations() * kElements);
     state.counters["cached"] = page.Cached();
+    state.counters["direct_share"] = alone / all;
 }
 BENCHMARK(CachedDraw)->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,14 @@
 // The drawing container: element records and their slots, pages and layers, groups, locks and
 // the colour and hatch tables.
+#include <cstdint>
+#include <random>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/tests/bodybytes.h"
 #include "platform/base/file.h"
 #include "ringcore/model/ringarray.h"
 
@@ -28,6 +33,94 @@ void Select(CDrawBook& d, std::initializer_list<int> ids) {
     d.ClearSelElements();
     for (int id : ids)
         d.GetSelEleArray().Add(WORD(id));
+}
+
+// The id AddAnEle or ChangeAnEle must answer when the page already lists an element of (set,
+// index): the first such id in page order (every layer is 0 here), else -1.
+int FirstOnPage(const CDrawBook& d, int set, int index, int page) {
+    CWordArray ids;
+    d.GetAllEleID(ids, page);
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+        const tagCombineEle e = d.GetEleRecord(ids[k]);
+        if (e.nSetIndex == set && e.nIndexInSet == index) return ids[k];
+    }
+    return -1;
+}
+
+uint64_t Fnv(uint64_t h, const void* data, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        h = (h ^ static_cast<const unsigned char*>(data)[k]) * 1099511628211ull;
+    return h;
+}
+
+// Random adds, re-adds of held (set, index) pairs on any page, changes, transforms and removals
+// (stale page entries and reused ids included), each answer checked against a walk of the page;
+// the answers, the drawing order of every page and the written body are hashed.
+uint64_t RandomEditHash(unsigned seed, int steps) {
+    CDrawBook d;
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&](int v) { h = Fnv(h, &v, sizeof v); };
+    int count = 0; // ids below it have been handed out
+    auto live = [&]() {
+        for (int tries = 0; tries < 8; ++tries)
+            if (const int id = pick(count); d.IsEleRecord(id)) return id;
+        return -1;
+    };
+    for (int step = 0; step < steps; ++step) {
+        if (step == steps / 2) d.ClearMyself(); // the page map goes, the records stay
+        const int page = pick(3);
+        const int op = pick(10);
+        const int id = count ? live() : -1;
+        if (op < 4 || id < 0) {
+            const int made = AddLineEle(d, page, step);
+            count = std::max(count, made + 1);
+            mix(made);
+        } else if (op < 6) {
+            // The (set, index) of a record on some page: found there, or added again.
+            const tagCombineEle e = d.GetEleRecord(id);
+            const int want = FirstOnPage(d, e.nSetIndex, e.nIndexInSet, page);
+            const int got = d.AddAnEle(e.nSetIndex, e.nIndexInSet, page);
+            if (want >= 0) EXPECT_EQ(got, want) << "step " << step;
+            EXPECT_EQ(d.IsEleExist(got, page), 1) << "step " << step;
+            count = std::max(count, got + 1);
+            mix(got);
+        } else if (op < 7) {
+            // Another record's (set, index), held on the page or not.
+            const int other = live();
+            if (other < 0) continue;
+            const tagCombineEle e = d.GetEleRecord(other);
+            const int want = FirstOnPage(d, e.nSetIndex, e.nIndexInSet, page);
+            const int got = d.ChangeAnEle(id, e.nSetIndex, e.nIndexInSet, page);
+            EXPECT_EQ(got, want >= 0 ? want : id) << "step " << step;
+            mix(got);
+        } else if (op < 8) {
+            CMatric m;
+            d.Trans2DimEle(&m, id);
+            mix(d.GetEleTypeID(id));
+        } else {
+            const int gone = pick(count); // a freed id now and then
+            d.RemoveMainEle(gone);
+            mix(-gone);
+        }
+    }
+    for (int page = 0; page <= d.GetPageMaxKey(); ++page) {
+        CWordArray ids;
+        d.GetAllEleID(ids, page);
+        for (INT_PTR k = 0; k < ids.GetSize(); ++k)
+            mix(ids[k]);
+        mix(-1);
+    }
+    const std::string body = WriteBody(d);
+    return Fnv(h, body.data(), body.size());
+}
+
+TEST(DrawBook, RandomEditsAnswerAsAWalkOfThePageAndKeepTheirHash) {
+    // Hashes taken with the page walked element by element for every look-up.
+    EXPECT_EQ(RandomEditHash(1, 3000), 0x43c2dc55e4b2b9c2ull);
+    EXPECT_EQ(RandomEditHash(2, 3000), 0xd382747fc63f607full);
+    EXPECT_EQ(RandomEditHash(3, 600), 0x352ed79c53fa78c0ull);
 }
 
 TEST(DrawBook, AddAnEleReusesTheRecordOfTheSameSetIndexAndPage) {

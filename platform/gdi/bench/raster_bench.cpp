@@ -1,5 +1,6 @@
 // Rasteriser throughput on a 4000 x 3000 memory DC: one-pixel line segments (long, short, clipped,
-// one long polyline of short steps) and filled polygons.
+// one long polyline of short steps), filled polygons, and blits without stretching (16 x 16 cells
+// and whole pages) through the row path and, for comparison, through the per-pixel path.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdistate.h"
 
 namespace {
 
@@ -145,5 +147,72 @@ void BM_PolyPolygon(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_PolyPolygon)->Unit(benchmark::kMillisecond);
+
+// 100,000 cells of 16 x 16 pixels blitted from a cache bitmap onto the page row after row of
+// cells, as a cached redraw does (range 0: the raster operation, range 1: 1 for the row path).
+void BM_CellBlits(benchmark::State& state) {
+    Page page;
+    CDC cache;
+    cache.CreateCompatibleDC(&page.dc);
+    CBitmap cells;
+    cells.CreateBitmap(1024, 1024, 1, 32, nullptr);
+    CBitmap* old = cache.SelectObject(&cells);
+    cache.PatBlt(0, 0, 1024, 1024, PATINVERT);
+    std::mt19937 rng(5);
+    std::vector<POINT> at(100000), from(at.size());
+    for (size_t i = 0; i < at.size(); ++i) {
+        const LONG cell = LONG(i % (250 * 187));
+        at[i] = POINT{cell % 250 * 16 + LONG(rng() % 3), cell / 250 * 16 + LONG(rng() % 3)};
+        from[i] = POINT{LONG(rng() % 64 * 16), LONG(rng() % 64 * 16)};
+    }
+    const DWORD rop = DWORD(state.range(0));
+    gdi::SetBlitRowPath(state.range(1) != 0);
+    for (auto _ : state)
+        for (size_t i = 0; i < at.size(); ++i)
+            page.dc.BitBlt(at[i].x, at[i].y, 16, 16, &cache, from[i].x, from[i].y, rop);
+    gdi::SetBlitRowPath(true);
+    cache.SelectObject(old);
+    state.SetItemsProcessed(state.iterations() * int64_t(at.size()));
+}
+BENCHMARK(BM_CellBlits)
+    ->ArgsProduct({{SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, 0x00B80000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same cells, each through a memory DC made for it with the cache bitmap selected, as a
+// cached redraw copies one element (SRCAND through the row path).
+void BM_CellBlitsThroughNewDCs(benchmark::State& state) {
+    Page page;
+    CBitmap cells;
+    cells.CreateBitmap(1024, 1024, 1, 32, nullptr);
+    std::mt19937 rng(5);
+    std::vector<POINT> at(100000), from(at.size());
+    for (size_t i = 0; i < at.size(); ++i) {
+        const LONG cell = LONG(i % (250 * 187));
+        at[i] = POINT{cell % 250 * 16 + LONG(rng() % 3), cell / 250 * 16 + LONG(rng() % 3)};
+        from[i] = POINT{LONG(rng() % 64 * 16), LONG(rng() % 64 * 16)};
+    }
+    for (auto _ : state)
+        for (size_t i = 0; i < at.size(); ++i) {
+            CDC mem;
+            mem.CreateCompatibleDC(&page.dc);
+            CBitmap* old = mem.SelectObject(&cells);
+            page.dc.BitBlt(at[i].x, at[i].y, 16, 16, &mem, from[i].x, from[i].y, SRCAND);
+            mem.SelectObject(old);
+        }
+    state.SetItemsProcessed(state.iterations() * int64_t(at.size()));
+}
+BENCHMARK(BM_CellBlitsThroughNewDCs)->Unit(benchmark::kMillisecond);
+
+// One 4000 x 3000 page blitted onto another (range as above).
+void BM_PageBlit(benchmark::State& state) {
+    Page page, other;
+    const DWORD rop = DWORD(state.range(0));
+    gdi::SetBlitRowPath(state.range(1) != 0);
+    for (auto _ : state)
+        page.dc.BitBlt(0, 0, kW, kH, &other.dc, 0, 0, rop);
+    gdi::SetBlitRowPath(true);
+    state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
+}
+BENCHMARK(BM_PageBlit)->ArgsProduct({{SRCCOPY, SRCAND}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
