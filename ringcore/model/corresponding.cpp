@@ -1,7 +1,8 @@
 // The key correspondence table. Method: keys in a sorted array searched by bisection, O(log
 // keys), inserted and removed by shifting the array, O(keys); each key's values in a linked
 // chain of nodes with a free-node stack, so adding and removing a value never moves other nodes.
-// AddAnKey walks the key's chain for duplicates, O(values of the key).
+// Each key slot keeps its last node and a count per (key, value) tells whether a chain holds a
+// value, so appending is O(1) and AddAnKey walks the chain only for a value already there.
 #include "ringcore/model/corresponding.h"
 
 namespace {
@@ -14,24 +15,27 @@ int Int(DWORD v) {
 
 CCorrespondingCollect::CCorrespondingCollect()
     : m_values(new CDWordArray), m_links(new CDWordArray), m_freeNodes(new CDWordArray),
-      m_keys(new CDWordArray), m_first(new CDWordArray), m_freeKeys(new CDWordArray) {
+      m_keys(new CDWordArray), m_first(new CDWordArray), m_freeKeys(new CDWordArray),
+      m_last(new CDWordArray) {
     Initialize(128);
 }
 
 CCorrespondingCollect::~CCorrespondingCollect() {
-    for (CDWordArray* a : {m_values, m_links, m_freeNodes, m_keys, m_first, m_freeKeys}) {
+    for (CDWordArray* a : {m_values, m_links, m_freeNodes, m_keys, m_first, m_freeKeys, m_last}) {
         a->RemoveAll();
         delete a;
     }
 }
 
 void CCorrespondingCollect::Initialize(int grow) {
-    for (CDWordArray* a : {m_values, m_links, m_freeNodes, m_keys, m_first, m_freeKeys})
+    for (CDWordArray* a : {m_values, m_links, m_freeNodes, m_keys, m_first, m_freeKeys, m_last})
         a->SetSize(0, grow);
     m_values->Add(0);
     m_links->Add(0);
     m_keys->Add(0);
     m_first->Add(0);
+    m_last->Add(0);
+    m_held.clear();
 }
 
 void CCorrespondingCollect::Reset(int grow) {
@@ -79,6 +83,12 @@ int CCorrespondingCollect::GetKeyIDPos(int key, int& pos) const {
     return 0;
 }
 
+void CCorrespondingCollect::Held(int key, int value, int change) {
+    const auto at = m_held.try_emplace(Pair(key, value), 0).first;
+    at->second += change;
+    if (at->second == 0) m_held.erase(at);
+}
+
 int CCorrespondingCollect::TakeNode(int value) {
     if (m_freeNodes->GetSize() > 0) {
         const int node = Int(m_freeNodes->GetAt(m_freeNodes->GetSize() - 1));
@@ -98,18 +108,22 @@ int CCorrespondingCollect::AddAnKey(int key, int value) {
         const int node = TakeNode(value);
         m_keys->InsertAt(pos, DWORD(key));
         m_first->InsertAt(pos, DWORD(node));
+        m_last->InsertAt(pos, DWORD(node));
+        Held(key, value, 1);
         return node;
     }
-    int last = 0;
-    for (int node = Int((*m_first)[pos]); node != 0; node = Int((*m_links)[node])) {
-        if (Int((*m_values)[node]) == value) return node;
-        last = node;
+    if (m_held.count(Pair(key, value))) {
+        for (int node = Int((*m_first)[pos]); node != 0; node = Int((*m_links)[node]))
+            if (Int((*m_values)[node]) == value) return node;
     }
+    const int last = Int((*m_last)[pos]);
     const int node = TakeNode(value);
     if (last == 0)
         (*m_first)[pos] = DWORD(node);
     else
         (*m_links)[last] = DWORD(node);
+    (*m_last)[pos] = DWORD(node);
+    Held(key, value, 1);
     return node;
 }
 
@@ -118,10 +132,9 @@ int CCorrespondingCollect::AddKeys(int key, const CDWordArray& values) {
     if (!GetKeyIDPos(key, pos)) {
         m_keys->InsertAt(pos, DWORD(key));
         m_first->InsertAt(pos, DWORD(0));
+        m_last->InsertAt(pos, DWORD(0));
     }
-    int last = 0;
-    for (int node = Int((*m_first)[pos]); node != 0; node = Int((*m_links)[node]))
-        last = node;
+    int last = Int((*m_last)[pos]);
     int node = 0;
     for (INT_PTR i = 0; i < values.GetSize(); ++i) {
         node = TakeNode(Int(values[i]));
@@ -130,7 +143,9 @@ int CCorrespondingCollect::AddKeys(int key, const CDWordArray& values) {
         else
             (*m_links)[last] = DWORD(node);
         last = node;
+        Held(key, Int(values[i]), 1);
     }
+    (*m_last)[pos] = DWORD(last);
     return node;
 }
 
@@ -146,6 +161,8 @@ int CCorrespondingCollect::RemoveAnKey(int key, int value) {
     if (node == 0) return -2;
     const int after = Int((*m_links)[node]);
     m_freeNodes->Add(DWORD(node));
+    Held(key, value, -1);
+    if (after == 0) (*m_last)[pos] = DWORD(prev);
     if (prev != 0) {
         (*m_links)[prev] = DWORD(after);
         return after;
@@ -157,6 +174,7 @@ int CCorrespondingCollect::RemoveAnKey(int key, int value) {
     // The key's last value is gone: the key goes too.
     m_keys->RemoveAt(pos);
     m_first->RemoveAt(pos);
+    m_last->RemoveAt(pos);
     m_freeKeys->Add(DWORD(key));
     return 0;
 }
@@ -164,10 +182,13 @@ int CCorrespondingCollect::RemoveAnKey(int key, int value) {
 int CCorrespondingCollect::RemoveAnKey(int key) {
     int pos;
     if (!GetKeyIDPos(key, pos)) return -1;
-    for (int node = Int((*m_first)[pos]); node != 0; node = Int((*m_links)[node]))
+    for (int node = Int((*m_first)[pos]); node != 0; node = Int((*m_links)[node])) {
         m_freeNodes->Add(DWORD(node));
+        Held(key, Int((*m_values)[node]), -1);
+    }
     m_keys->RemoveAt(pos);
     m_first->RemoveAt(pos);
+    m_last->RemoveAt(pos);
     m_freeKeys->Add(DWORD(key));
     return 1;
 }

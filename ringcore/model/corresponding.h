@@ -4,6 +4,9 @@
 // cursor until its node is removed. Node 0 and key slot 0 are reserved: node 0 means no node.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "platform/base/collections.h"
 
 class CCorrespondingCollect {
@@ -60,4 +63,10 @@ private:
     CDWordArray* m_keys;      // ascending keys; slot 0 reserved
     CDWordArray* m_first;     // per key slot, the first node of its chain
     CDWordArray* m_freeKeys;  // stack of keys whose last value was removed
+    CDWordArray* m_last;      // per key slot, the last node of its chain
+    // How many nodes of each (key, value) the chains hold, so that AddAnKey walks a chain only
+    // when the value is there.
+    std::unordered_map<uint64_t, int> m_held;
+    static uint64_t Pair(int key, int value) { return uint64_t(uint32_t(key)) << 32 | uint32_t(value); }
+    void Held(int key, int value, int change);
 };

@@ -1,6 +1,7 @@
 // The record pool. Method: fixed blocks that never move, slot i at block i / per-block and
-// offset (i mod per-block) x size; a free list reused first in, first out. Add, GetAt and SetAt
-// are O(1) (SetAt of a freed slot searches the free list, O(freed)).
+// offset (i mod per-block) x size; a free list reused first in, first out, with a flag per slot
+// for whether the list holds it. GetAt and RemoveAt are O(1); Add of a freed slot shifts the
+// list, and SetAt of a freed slot searches it, O(freed).
 #include "ringcore/model/structcollect.h"
 
 #include <climits>
@@ -68,6 +69,7 @@ int CStructCollect::AddBlock() {
 void CStructCollect::RemoveAll() {
     m_nCount = 0;
     m_freeList.SetSize(0, 8);
+    m_freed.clear();
 }
 
 int CStructCollect::ReserveBlocks(int n) {
@@ -82,6 +84,7 @@ int CStructCollect::Add(const void* record) {
     if (m_freeList.GetSize() > 0) {
         const int slot = m_freeList[0];
         m_freeList.RemoveAt(0);
+        m_freed[size_t(slot)] = false;
         std::memcpy(SlotAddress(slot), record, size_t(m_nRecordSize));
         return slot;
     }
@@ -94,8 +97,10 @@ int CStructCollect::Add(const void* record) {
 int CStructCollect::SetAt(const void* record, int i) {
     if (i == m_nCount) return Add(record);
     ASSERT(i >= 0 && i < m_nCount);
-    for (INT_PTR k = 0; k < m_freeList.GetSize(); ++k) {
+    const bool freed = size_t(i) < m_freed.size() && m_freed[size_t(i)];
+    for (INT_PTR k = 0; freed && k < m_freeList.GetSize(); ++k) {
         if (m_freeList[k] == i) {
+            m_freed[size_t(i)] = false;
             m_freeList.RemoveAt(k);
             break;
         }
@@ -108,8 +113,9 @@ int CStructCollect::RemoveAt(int i) {
     // A slot that is not in use, or one the 16-bit list would wrap, never enters the list:
     // a later Add would write there.
     if (i < 0 || i >= m_nCount || i > kMaxFreeSlot) return 0;
-    for (INT_PTR k = 0; k < m_freeList.GetSize(); ++k)
-        if (m_freeList[k] == i) return i;
+    if (size_t(i) >= m_freed.size()) m_freed.resize(size_t(i) + 1);
+    if (m_freed[size_t(i)]) return i;
+    m_freed[size_t(i)] = true;
     m_freeList.Add(WORD(i));
     return i;
 }

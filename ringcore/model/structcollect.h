@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <type_traits>
+#include <vector>
 
 #include "geombase/dpoint.h"
 #include "geombase/drect.h"
@@ -112,6 +113,7 @@ protected:
     int m_nCapacity = 0; // slots in the allocated blocks (blocks x perBlock, capped at INT_MAX)
     CPtrArray m_blocks;
     CWordArray m_freeList;
+    std::vector<bool> m_freed; // per slot, whether the free list holds it; grown by RemoveAt
 };
 
 // A pool of records of type R, which must be Bytes long. R may be incomplete where the class is

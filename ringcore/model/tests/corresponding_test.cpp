@@ -120,6 +120,9 @@ TEST(Corresponding, AddKeysAppendsWithoutTheDuplicateTest) {
     EXPECT_EQ(t.GetRelativeKeyPoss(2, nodes), 5); // appended, not emptied
     EXPECT_EQ(nodes[0], 77u);
     EXPECT_EQ(nodes[1], 1u);
+    // Values that AddKeys appended count for the duplicate test: the first node holding 6.
+    EXPECT_EQ(t.AddAnKey(2, 6), 3);
+    EXPECT_EQ(Values(t, 2), (std::vector<int>{5, 5, 6, 5}));
 }
 
 TEST(Corresponding, FreeKeyIdSkipsFreedKeysThatAreInUseAgain) {

@@ -39,6 +39,20 @@ TEST(StructCollect, FreedSlotsAreReusedFirstFreedFirst) {
     EXPECT_EQ(c.GetAt(9).x, 9);
 }
 
+TEST(StructCollect, ASlotTakenBackFromTheFreeListCanBeFreedAgain) {
+    CDPointCollect c;
+    AddPoints(c, 6);
+    c.RemoveAt(4);
+    EXPECT_EQ(c.Add(P(40)), 4); // taken by Add
+    c.RemoveAt(3);
+    EXPECT_EQ(c.SetAt(P(30), 3), 3); // taken by SetAt
+    c.RemoveAt(4);
+    c.RemoveAt(3);
+    EXPECT_EQ(c.Add(P(41)), 4);
+    EXPECT_EQ(c.Add(P(31)), 3);
+    EXPECT_EQ(c.GetNewPos(), 6);
+}
+
 TEST(StructCollect, RemoveAtRefusesWhatTheFreeListCannotTake) {
     CDPointCollect c;
     AddPoints(c, 4);
