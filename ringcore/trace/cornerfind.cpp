@@ -3,6 +3,7 @@
 #include "ringcore/trace/cornerfind.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,35 @@ DWORD ExtremeMiddle(const CArray<CDPoint, CDPoint>& chain, int at, bool useX) {
 
 } // namespace
 
+StepChain::StepChain(const CDPoint* points, int n, bool cyclic) {
+    constexpr double kLimit = 1 << 24;
+    for (int i = 0; i < n; ++i) {
+        const CDPoint& p = points[i];
+        if (!(std::fabs(p.x) < kLimit && std::fabs(p.y) < kLimit) || p.x != std::trunc(p.x) ||
+            p.y != std::trunc(p.y))
+            return;
+        if (i + 1 < n || cyclic) {
+            const CDPoint& q = points[i + 1 < n ? i + 1 : 0];
+            if (std::fabs(q.x - p.x) > 1 || std::fabs(q.y - p.y) > 1) return;
+        }
+    }
+    m_code.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        m_code[size_t(i)] = int32_t(points[i].x) * kSide + int32_t(points[i].y);
+    m_ok = true;
+}
+
+const CDPoint* StepChain::Table() {
+    static const std::vector<CDPoint> table = [] {
+        std::vector<CDPoint> t(size_t(kSide) * kSide);
+        for (int x = -kReach; x <= kReach; ++x)
+            for (int y = -kReach; y <= kReach; ++y)
+                t[size_t(x * kSide + y + kCentre)] = UnitStep(CDPoint(x, y));
+        return t;
+    }();
+    return table.data();
+}
+
 void GetCornerIndexArray(CArray<CDPoint, CDPoint>& chain, CDWordArray& corners) {
     const int n = int(chain.GetSize());
     if (n == 0) return;
@@ -40,17 +70,26 @@ void GetCornerIndexArray(CArray<CDPoint, CDPoint>& chain, CDWordArray& corners) 
     const int k = n < 96 ? n / 4 : 24;
     if (k > 0) {
         std::vector<double> corner(static_cast<size_t>(n));
-        double mean = 0;
-        for (int i = 0; i < n; ++i) {
-            const CDPoint p = chain[i];
-            CDPoint F(0, 0), B(0, 0);
-            for (int v = 1; v <= k; ++v) {
-                F += UnitStep(chain[(i + v) % n] - p);
-                B += UnitStep(chain[((i - v) % n + n) % n] - p);
+        // The window sums, with unit(i, j) the unit step from point i to point j; the windows
+        // wrap (k <= n / 4, so one turn at most).
+        auto cornerness = [&](auto unit) {
+            for (int i = 0; i < n; ++i) {
+                CDPoint F(0, 0), B(0, 0);
+                for (int v = 1; v <= k; ++v) {
+                    F += unit(i, i + v < n ? i + v : i + v - n);
+                    B += unit(i, i - v >= 0 ? i - v : i - v + n);
+                }
+                corner[size_t(i)] = Cornerness(B / double(k), F / double(k));
             }
-            corner[size_t(i)] = Cornerness(B / double(k), F / double(k));
+        };
+        const StepChain steps(chain.GetData(), n, true);
+        if (steps.Ok() && k <= StepChain::kReach)
+            cornerness([&](int i, int j) -> const CDPoint& { return steps.Unit(i, j); });
+        else
+            cornerness([&](int i, int j) { return UnitStep(chain[j] - chain[i]); });
+        double mean = 0;
+        for (int i = 0; i < n; ++i)
             mean += corner[size_t(i)];
-        }
         mean /= n;
         std::vector<char> flag(size_t(n), 0);
         for (;;) {

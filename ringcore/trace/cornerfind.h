@@ -6,6 +6,9 @@
 // approaches 1 at a spike.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "geombase/dpoint.h"
 #include "geombase/lines.h"
 #include "platform/base/collections.h"
@@ -15,6 +18,31 @@
 // chains of fewer than 96 points), or when there is none the middles of the runs of the four
 // extreme points (smallest x, smallest y, largest x, largest y). Nothing for an empty chain.
 void GetCornerIndexArray(CArray<CDPoint, CDPoint>& chain, CDWordArray& corners);
+
+// Unit steps of whole-number vectors, for chains that move at most one unit per axis from
+// point to point (traced outlines): the step from point i to point j is then a vector of whole
+// numbers of at most |i - j| per axis, and its unit step is looked up instead of worked out.
+// The table holds exactly what w / |w| gives (w itself for the null vector).
+class StepChain {
+public:
+    static constexpr int kReach = 24; // the largest window used on such chains
+    // Takes the chain when its coordinates are whole numbers below 2^24 and each of its steps
+    // (with the closing step from the last point to the first when cyclic) moves at most one
+    // unit per axis; Ok() tells whether it did.
+    StepChain(const CDPoint* points, int n, bool cyclic);
+    bool Ok() const { return m_ok; }
+    // The unit step from point i to point j (|i - j| <= kReach, or cyclically so).
+    const CDPoint& Unit(int i, int j) const {
+        return Table()[m_code[size_t(j)] - m_code[size_t(i)] + kCentre];
+    }
+
+private:
+    static constexpr int kSide = 2 * kReach + 1;
+    static constexpr int kCentre = kReach * kSide + kReach;
+    static const CDPoint* Table();
+    std::vector<int32_t> m_code; // x * kSide + y
+    bool m_ok = false;
+};
 
 // The cornerness of the backward and forward mean directions B and F.
 inline double Cornerness(const CDPoint& B, const CDPoint& F) {
