@@ -34,6 +34,45 @@ DWORD ExtremeMiddle(const CArray<CDPoint, CDPoint>& chain, int at, bool useX) {
 
 } // namespace
 
+namespace {
+
+constexpr int kSide = 2 * StepChain::kReach + 1;
+constexpr int kCentre = StepChain::kReach * kSide + StepChain::kReach;
+
+// Two doubles added lane by lane, each lane exactly as a double.
+typedef double Pair __attribute__((vector_size(16)));
+
+// The unit steps of (x, y), |x|, |y| <= kReach, at x * kSide + y from the returned address.
+const Pair* UnitTable() {
+    static const std::vector<Pair> table = [] {
+        std::vector<Pair> t(size_t(kSide) * kSide);
+        for (int x = -StepChain::kReach; x <= StepChain::kReach; ++x)
+            for (int y = -StepChain::kReach; y <= StepChain::kReach; ++y) {
+                const CDPoint u = UnitStep(CDPoint(x, y));
+                t[size_t(x * kSide + y + kCentre)] = Pair{u.x, u.y};
+            }
+        return t;
+    }();
+    return table.data() + kCentre;
+}
+
+template <int N> void Sums(const Pair* table, const int32_t* code, int k, CDPoint* F, CDPoint* B) {
+    Pair f[N], b[N];
+    for (int u = 0; u < N; ++u)
+        f[u] = b[u] = Pair{0, 0};
+    for (int v = 1; v <= k; ++v)
+        for (int u = 0; u < N; ++u) {
+            f[u] += table[code[u + v] - code[u]];
+            b[u] += table[code[u - v] - code[u]];
+        }
+    for (int u = 0; u < N; ++u) {
+        F[u] = CDPoint(f[u][0], f[u][1]);
+        B[u] = CDPoint(b[u][0], b[u][1]);
+    }
+}
+
+} // namespace
+
 StepChain::StepChain(const CDPoint* points, int n, bool cyclic) {
     constexpr double kLimit = 1 << 24;
     for (int i = 0; i < n; ++i) {
@@ -46,21 +85,23 @@ StepChain::StepChain(const CDPoint* points, int n, bool cyclic) {
             if (std::fabs(q.x - p.x) > 1 || std::fabs(q.y - p.y) > 1) return;
         }
     }
-    m_code.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        m_code[size_t(i)] = int32_t(points[i].x) * kSide + int32_t(points[i].y);
+    if (n == 0) return;
+    m_pad = cyclic ? kReach : 0;
+    m_code.resize(size_t(n) + 2 * size_t(m_pad));
+    for (int j = -m_pad; j < n + m_pad; ++j) {
+        const CDPoint& p = points[((j % n) + n) % n];
+        m_code[size_t(j + m_pad)] = int32_t(p.x) * kSide + int32_t(p.y);
+    }
     m_ok = true;
 }
 
-const CDPoint* StepChain::Table() {
-    static const std::vector<CDPoint> table = [] {
-        std::vector<CDPoint> t(size_t(kSide) * kSide);
-        for (int x = -kReach; x <= kReach; ++x)
-            for (int y = -kReach; y <= kReach; ++y)
-                t[size_t(x * kSide + y + kCentre)] = UnitStep(CDPoint(x, y));
-        return t;
-    }();
-    return table.data();
+void StepChain::WindowSums(int i, int count, int k, CDPoint* F, CDPoint* B) const {
+    const int32_t* code = m_code.data() + m_pad + i;
+    const Pair* table = UnitTable();
+    for (; count >= 4; count -= 4, code += 4, F += 4, B += 4)
+        Sums<4>(table, code, k, F, B);
+    for (; count > 0; --count, ++code, ++F, ++B)
+        Sums<1>(table, code, k, F, B);
 }
 
 void GetCornerIndexArray(CArray<CDPoint, CDPoint>& chain, CDWordArray& corners) {
@@ -70,23 +111,27 @@ void GetCornerIndexArray(CArray<CDPoint, CDPoint>& chain, CDWordArray& corners) 
     const int k = n < 96 ? n / 4 : 24;
     if (k > 0) {
         std::vector<double> corner(static_cast<size_t>(n));
-        // The window sums, with unit(i, j) the unit step from point i to point j; the windows
-        // wrap (k <= n / 4, so one turn at most).
-        auto cornerness = [&](auto unit) {
+        const StepChain steps(chain.GetData(), n, true);
+        if (steps.Ok() && k <= StepChain::kReach) {
+            CDPoint F[4], B[4];
+            for (int i = 0; i < n; i += 4) {
+                const int count = std::min(4, n - i);
+                steps.WindowSums(i, count, k, F, B);
+                for (int u = 0; u < count; ++u)
+                    corner[size_t(i + u)] = Cornerness(B[u] / double(k), F[u] / double(k));
+            }
+        } else {
+            // The windows wrap (k <= n / 4, so one turn at most).
             for (int i = 0; i < n; ++i) {
+                const CDPoint p = chain[i];
                 CDPoint F(0, 0), B(0, 0);
                 for (int v = 1; v <= k; ++v) {
-                    F += unit(i, i + v < n ? i + v : i + v - n);
-                    B += unit(i, i - v >= 0 ? i - v : i - v + n);
+                    F += UnitStep(chain[i + v < n ? i + v : i + v - n] - p);
+                    B += UnitStep(chain[i - v >= 0 ? i - v : i - v + n] - p);
                 }
                 corner[size_t(i)] = Cornerness(B / double(k), F / double(k));
             }
-        };
-        const StepChain steps(chain.GetData(), n, true);
-        if (steps.Ok() && k <= StepChain::kReach)
-            cornerness([&](int i, int j) -> const CDPoint& { return steps.Unit(i, j); });
-        else
-            cornerness([&](int i, int j) { return UnitStep(chain[j] - chain[i]); });
+        }
         double mean = 0;
         for (int i = 0; i < n; ++i)
             mean += corner[size_t(i)];

@@ -37,10 +37,7 @@ void GetCurve(CWnd* progress, CFigureArray& out, CArray<CDPoint, CDPoint>& run, 
     auto bend = [&](int j) {
         CDPoint F(0, 0), B(0, 0);
         if (table) {
-            for (int v = 1; v <= k; ++v)
-                F += steps.Unit(j, j + v);
-            for (int v = 1; v <= k; ++v)
-                B += steps.Unit(j, j - v);
+            steps.WindowSums(j, 1, k, &F, &B);
         } else {
             const CDPoint p = run[j];
             for (int v = 1; v <= k; ++v)
