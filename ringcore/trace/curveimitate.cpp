@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 #include <vector>
 
 #include "geombase/bezier.h"
@@ -115,18 +116,9 @@ private:
     size_t m_hint = 0;
 };
 
-// A run of consecutive points of a piece held in a circle: every point's distance from any
-// segment lies within radius of the centre's.
-struct PointBlock {
-    CDPoint centre;
-    double radius;
-};
-constexpr int kBlock = 8;
-
 // The buffers of one fitting run, reused from attempt to attempt and from chain to chain.
 struct FitWork {
-    std::vector<PointBlock> blocks; // of the piece's points kBlock by kBlock from index 0
-    std::vector<double> tops;       // the most each block's points can reach
+    std::vector<double> chord; // distances of the piece's points from the chord, by index
     CArray<CDPoint, CDPoint> samples;
     PolylineDistance dist;
     std::vector<int> stack; // pending end indices, top at the back
@@ -211,96 +203,65 @@ double MeanSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* po
 constexpr double kNearMax = 1e-3;
 constexpr size_t kNearMaxRoom = 256;
 
-// Circles about the boxes of the piece's blocks of kBlock points. The radii are made a little
-// larger than measured so that rounding cannot put a point outside.
-void MakeBlocks(const CDPoint* points, int n, std::vector<PointBlock>& blocks) {
-    blocks.clear();
-    for (int from = 0; from + kBlock <= n; from += kBlock) {
-        double minX = points[from].x, maxX = minX, minY = points[from].y, maxY = minY;
-        for (int i = from + 1; i < from + kBlock; ++i) {
-            minX = std::min(minX, points[i].x), maxX = std::max(maxX, points[i].x);
-            minY = std::min(minY, points[i].y), maxY = std::max(maxY, points[i].y);
-        }
-        const CDPoint c((minX + maxX) / 2, (minY + maxY) / 2);
-        double r2 = 0;
-        for (int i = from; i < from + kBlock; ++i) {
-            const double dx = points[i].x - c.x, dy = points[i].y - c.y;
-            r2 = std::max(r2, dx * dx + dy * dy);
-        }
-        blocks.push_back({c, std::sqrt(r2) * (1 + 1e-9) + 1e-9 * (std::fabs(c.x) + std::fabs(c.y))});
-    }
-}
-
 // The largest distance of points[from .. to] from the segment a-b and the first index reaching
 // it (unchanged when every distance is 0), as GetMaxPointToLineDist gives them, without the
 // mean. nearMax receives, in index order, every point whose distance comes within kNearMax of
-// the largest (and maybe more); nearOk is false when there were too many to keep. Blocks
-// (MakeBlocks of the same points) whose points all lie well below the largest distance are
-// passed over: they hold neither the largest nor any point near it.
+// the largest; nearOk is false when there are more than kNearMaxRoom of them (nearMax is then
+// incomplete). The distances are worked out two points at a time into dist, each exactly as
+// SegmentDistance gives it.
 double MaxSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* points, int from, int to,
                           int& index, std::vector<std::pair<int, double>>& nearMax, bool& nearOk,
-                          const std::vector<PointBlock>& blocks, std::vector<double>& tops) {
+                          std::vector<double>& dist) {
     const SegmentFrame f(a, b);
-    auto dist = [&](const CDPoint& q) { return SegmentDistance(q, a, b, f.dx, f.dy, f.len2, f.inverse); };
     nearMax.clear();
     nearOk = true;
-    // The whole blocks within the range with the most any of their points can reach, and a
-    // distance that the largest reaches at least: that of a point of the block whose centre
-    // lies farthest.
-    const int firstBlock = (from + kBlock - 1) / kBlock;
-    const int endBlock = std::min(int(blocks.size()), (to + 1) / kBlock);
-    double reached = 0;
-    if (endBlock - firstBlock >= 4) {
-        tops.resize(size_t(endBlock - firstBlock));
-        int probe = firstBlock;
-        double farthest = -1;
-        for (int k = firstBlock; k < endBlock; ++k) {
-            const double dc = dist(blocks[size_t(k)].centre);
-            tops[size_t(k - firstBlock)] = dc + blocks[size_t(k)].radius;
-            if (dc > farthest) farthest = dc, probe = k;
-        }
-        for (int i = probe * kBlock; i < (probe + 1) * kBlock; ++i)
-            reached = std::max(reached, dist(points[i]));
-    }
-    // Far enough below for the rounding of the distances not to matter either.
-    const double skipBelow = reached - 2 * kNearMax;
-    double best = 0, nearFrom = best - kNearMax;
-    // Within the segment's span first, as SegmentDistance decides it.
-    auto distance = [&](const CDPoint& q) {
-        const double qx = q.x - a.x, qy = q.y - a.y;
-        const double dot = qx * f.dx + qy * f.dy;
-        if (dot > 0 && dot < f.len2) return std::fabs(qx * f.dy - qy * f.dx) * f.inverse;
-        return dist(q);
+    if (to < from) return 0;
+    if (dist.size() < size_t(to) + 1) dist.resize(size_t(to) + 1);
+    double* d = dist.data();
+    const __m128d ax = _mm_set1_pd(a.x), ay = _mm_set1_pd(a.y), bx = _mm_set1_pd(b.x), by = _mm_set1_pd(b.y);
+    const __m128d dx = _mm_set1_pd(f.dx), dy = _mm_set1_pd(f.dy), len2 = _mm_set1_pd(f.len2);
+    const __m128d inverse = _mm_set1_pd(f.inverse), zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
+    const __m128d noLength = f.len2 == 0 ? _mm_castsi128_pd(_mm_set1_epi32(-1)) : zero;
+    auto select = [](__m128d mask, __m128d yes, __m128d no) {
+        return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
     };
-    for (int i = from; i <= to;) {
-        if (skipBelow > 0 && i % kBlock == 0) {
-            const int k = i / kBlock;
-            if (k >= firstBlock && k < endBlock && tops[size_t(k - firstBlock)] < skipBelow) {
-                i += kBlock;
-                continue;
-            }
+    __m128d top = zero;
+    int i = from;
+    for (; i < to; i += 2) {
+        const __m128d p0 = _mm_loadu_pd(&points[i].x), p1 = _mm_loadu_pd(&points[i + 1].x);
+        const __m128d x = _mm_unpacklo_pd(p0, p1), y = _mm_unpackhi_pd(p0, p1);
+        const __m128d qx = _mm_sub_pd(x, ax), qy = _mm_sub_pd(y, ay);
+        const __m128d dot = _mm_add_pd(_mm_mul_pd(qx, dx), _mm_mul_pd(qy, dy));
+        // Before a (or no segment), past b, else across the chord, as SegmentDistance decides.
+        const __m128d before = _mm_or_pd(_mm_cmple_pd(dot, zero), noLength);
+        const __m128d past = _mm_cmpge_pd(dot, len2);
+        const __m128d ex = _mm_sub_pd(x, bx), ey = _mm_sub_pd(y, by);
+        const __m128d toA = _mm_add_pd(_mm_mul_pd(qx, qx), _mm_mul_pd(qy, qy));
+        const __m128d toB = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+        const __m128d end = _mm_sqrt_pd(select(before, toA, toB));
+        const __m128d cross = _mm_sub_pd(_mm_mul_pd(qx, dy), _mm_mul_pd(qy, dx));
+        const __m128d across = _mm_mul_pd(_mm_andnot_pd(sign, cross), inverse);
+        const __m128d r = select(_mm_or_pd(before, past), end, across);
+        _mm_storeu_pd(d + i, r);
+        top = _mm_max_pd(r, top); // a distance that is not a number is passed over, as by d > best
+    }
+    double best = std::max(_mm_cvtsd_f64(top), _mm_cvtsd_f64(_mm_unpackhi_pd(top, top)));
+    if (!(best > 0)) best = 0;
+    if (i == to) {
+        d[i] = SegmentDistance(points[i], a, b, f.dx, f.dy, f.len2, f.inverse);
+        if (d[i] > best) best = d[i];
+    }
+    const double nearFrom = best - kNearMax;
+    bool found = false;
+    for (int j = from; j <= to; ++j) {
+        if (!(d[j] >= nearFrom)) continue;
+        if (!found && d[j] == best && best > 0) index = j, found = true;
+        if (nearMax.size() == kNearMaxRoom) {
+            nearOk = false;
+            if (found) break;
+            continue;
         }
-        // On to the end of the block.
-        for (const int end = std::min(to, (i / kBlock + 1) * kBlock - 1); i <= end; ++i) {
-            const double d = distance(points[i]);
-            if (d > best) {
-                best = d, index = i;
-                nearFrom = best - kNearMax;
-                // Those at the end that have fallen behind go at once, which keeps the list
-                // short while the distances rise.
-                while (!nearMax.empty() && nearMax.back().second < nearFrom)
-                    nearMax.pop_back();
-            }
-            if (d >= nearFrom && nearOk) {
-                if (nearMax.size() == kNearMaxRoom) {
-                    // Drop those that have fallen behind; give up when most are still near.
-                    std::erase_if(nearMax,
-                                  [&](const std::pair<int, double>& e) { return e.second < nearFrom; });
-                    if (nearMax.size() > kNearMaxRoom / 2) nearOk = false;
-                }
-                nearMax.emplace_back(i, d);
-            }
-        }
+        nearMax.emplace_back(j, d[j]);
     }
     return best;
 }
@@ -314,7 +275,7 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
 void FitClosedChain(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, CDWordArray& marks,
                     double tol, FitWork& work);
 
-// GetImitateCurve with the work array of the caller, so that a run of chains reuses its blocks.
+// GetImitateCurve with the work array of the caller, so that a run of chains reuses its buffers.
 void ImitateChain(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, double tol, int mode,
                   CFigureArray& work, FitWork& fit) {
     if (chain.GetSize() < 2) return;
@@ -460,14 +421,12 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
     int i0 = 0, i1 = n - 1;
     std::vector<int>& stack = work.stack;
     stack.clear();
-    MakeBlocks(piece, n, work.blocks);
     for (;;) {
         const int worked = i1;
         const CDPoint P0 = piece[i0], P1 = piece[i1];
         int m = (i0 + i1) / 2;
         bool nearOk;
-        const double dLine =
-            MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.nearMax, nearOk, work.blocks, work.tops);
+        const double dLine = MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.nearMax, nearOk, work.chord);
 
         // The chord frame: P0 at the origin, P1 on the positive x axis.
         const double theta = (P1 - P0).GetAngle();
