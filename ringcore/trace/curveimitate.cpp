@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <emmintrin.h>
 #include <vector>
 
@@ -116,8 +117,38 @@ private:
     size_t m_hint = 0;
 };
 
+// The cosine and sine of the angle of chord vectors, kept by the vector's bits: the chords of
+// traced chains are whole-number vectors, and most of them come again and again.
+class ChordTurns {
+public:
+    void Get(const CDPoint& v, double& c, double& s) {
+        uint64_t kx, ky;
+        std::memcpy(&kx, &v.x, 8);
+        std::memcpy(&ky, &v.y, 8);
+        if (m_slots.empty()) m_slots.resize(kSlots);
+        Slot& e = m_slots[((kx * 0x9E3779B97F4A7C15ull) ^ (ky * 0xC2B2AE3D27D4EB4Full)) >> (64 - kBits)];
+        if (!e.used || e.kx != kx || e.ky != ky) {
+            const double theta = v.GetAngle();
+            e = Slot{kx, ky, std::cos(theta), std::sin(theta), true};
+        }
+        c = e.c;
+        s = e.s;
+    }
+
+private:
+    static constexpr int kBits = 12;
+    static constexpr size_t kSlots = size_t(1) << kBits;
+    struct Slot {
+        uint64_t kx = 0, ky = 0;
+        double c = 0, s = 0;
+        bool used = false;
+    };
+    std::vector<Slot> m_slots;
+};
+
 // The buffers of one fitting run, reused from attempt to attempt and from chain to chain.
 struct FitWork {
+    ChordTurns turns;
     std::vector<double> chord; // distances of the piece's points from the chord, by index
     CArray<CDPoint, CDPoint> samples;
     PolylineDistance dist;
@@ -429,8 +460,8 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
         const double dLine = MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.nearMax, nearOk, work.chord);
 
         // The chord frame: P0 at the origin, P1 on the positive x axis.
-        const double theta = (P1 - P0).GetAngle();
-        const double c = std::cos(theta), s = std::sin(theta);
+        double c, s;
+        work.turns.Get(P1 - P0, c, s);
         auto frame = [&](int j) { return Turn(piece[j] - P0, c, -s); };
         const double L = frame(i1).x;
         const CDPoint qm = frame(m);
