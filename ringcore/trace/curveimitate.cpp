@@ -236,16 +236,11 @@ constexpr size_t kNearMaxRoom = 256;
 
 // The largest distance of points[from .. to] from the segment a-b and the first index reaching
 // it (unchanged when every distance is 0), as GetMaxPointToLineDist gives them, without the
-// mean. nearMax receives, in index order, every point whose distance comes within kNearMax of
-// the largest; nearOk is false when there are more than kNearMaxRoom of them (nearMax is then
-// incomplete). The distances are worked out two points at a time into dist, each exactly as
-// SegmentDistance gives it.
+// mean. The distances are worked out two points at a time into dist, each exactly as
+// SegmentDistance gives it, for NearLargest.
 double MaxSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* points, int from, int to,
-                          int& index, std::vector<std::pair<int, double>>& nearMax, bool& nearOk,
-                          std::vector<double>& dist) {
+                          int& index, std::vector<double>& dist) {
     const SegmentFrame f(a, b);
-    nearMax.clear();
-    nearOk = true;
     if (to < from) return 0;
     if (dist.size() < size_t(to) + 1) dist.resize(size_t(to) + 1);
     double* d = dist.data();
@@ -282,19 +277,36 @@ double MaxSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* poi
         d[i] = SegmentDistance(points[i], a, b, f.dx, f.dy, f.len2, f.inverse);
         if (d[i] > best) best = d[i];
     }
-    const double nearFrom = best - kNearMax;
-    bool found = false;
-    for (int j = from; j <= to; ++j) {
-        if (!(d[j] >= nearFrom)) continue;
-        if (!found && d[j] == best && best > 0) index = j, found = true;
-        if (nearMax.size() == kNearMaxRoom) {
-            nearOk = false;
-            if (found) break;
-            continue;
-        }
-        nearMax.emplace_back(j, d[j]);
+    if (best > 0) {
+        const __m128d top2 = _mm_set1_pd(best);
+        int j = from;
+        for (; j < to; j += 2)
+            if (const int hit = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(d + j), top2))) {
+                index = j + ((hit & 1) ? 0 : 1);
+                return best;
+            }
+        if (j == to && d[j] == best) index = j;
     }
     return best;
+}
+
+// Fills nearMax, in index order, with every point of from .. to whose distance in dist (from
+// MaxSegmentDistance) is at least nearFrom; false when there are more than kNearMaxRoom.
+bool NearLargest(const std::vector<double>& dist, int from, int to, double nearFrom,
+                 std::vector<std::pair<int, double>>& nearMax) {
+    nearMax.clear();
+    const double* d = dist.data();
+    const __m128d low = _mm_set1_pd(nearFrom);
+    auto take = [&](int j) {
+        if (nearMax.size() == kNearMaxRoom) return false;
+        nearMax.emplace_back(j, d[j]);
+        return true;
+    };
+    int j = from;
+    for (; j < to; j += 2)
+        if (const int hit = _mm_movemask_pd(_mm_cmpge_pd(_mm_loadu_pd(d + j), low)))
+            if (((hit & 1) && !take(j)) || ((hit & 2) && !take(j + 1))) return false;
+    return !(j == to && d[j] >= nearFrom) || take(j);
 }
 
 // Empties the array and keeps its buffer for the next fill.
@@ -456,8 +468,7 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
         const int worked = i1;
         const CDPoint P0 = piece[i0], P1 = piece[i1];
         int m = (i0 + i1) / 2;
-        bool nearOk;
-        const double dLine = MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.nearMax, nearOk, work.chord);
+        const double dLine = MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.chord);
 
         // The chord frame: P0 at the origin, P1 on the positive x axis.
         double c, s;
@@ -481,7 +492,8 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
         // point is among those kept near the largest distance.
         const double slack = kEps + 1e-12 * (std::fabs(P0.x) + std::fabs(P0.y) + std::fabs(P1.x) +
                                              std::fabs(P1.y) + std::fabs(L) + dLine);
-        if (nearOk && std::fabs(qm.y) >= dLine - kNearMax + slack) {
+        if (std::fabs(qm.y) >= dLine - kNearMax + slack &&
+            NearLargest(work.chord, i0, i1, dLine - kNearMax, work.nearMax)) {
             for (const auto& e : work.nearMax)
                 if (e.second >= dLine - kNearMax) apex(e.first);
         } else {
