@@ -11,7 +11,9 @@
 
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/ringarray.h"
+#include "ringcore/trace/cornerfind.h"
 #include "ringcore/trace/curveimitate.h"
+#include "ringcore/trace/curvefit.h"
 #include "ringcore/trace/edgetrace.h"
 #include "ringcore/trace/outlinetrace.h"
 #include "ringcore/trace/tests/outline_util.h"
@@ -35,6 +37,15 @@ struct Hash {
     void Point(const CDPoint& p) {
         Bytes(&p.x, sizeof p.x);
         Bytes(&p.y, sizeof p.y);
+    }
+    void Figures(const CFigureArray& figures) {
+        Int(figures.GetSizes());
+        for (int i = 0; i < figures.GetSizes(); ++i) {
+            const tagFIGURE& f = figures[i];
+            Int(f.type);
+            for (const CDPoint p : {CDPoint(f.P0), CDPoint(f.P1), CDPoint(f.P2), CDPoint(f.P3)})
+                Point(p);
+        }
     }
     void Rings(const CRingArray& rings) {
         Int(rings.GetRingNumbers());
@@ -113,6 +124,61 @@ TEST(TraceHash, EdgeTracingKeepsItsRecordedChainsAndRings) {
     }
     EXPECT_EQ(chains.h, 0x752cc1cfe9ffcd8aull);
     EXPECT_EQ(rings.h, 0xc624b5343fb675ebull);
+}
+
+// Random runs for the corner detection and the fitting: walks of whole-number steps of one
+// unit per axis (as traced chains move), the same moved by a fraction (whole-number steps that
+// are no longer whole-number points), walks with longer or fractional steps, repeated points and
+// straight stretches; closed when the walk comes back to its start.
+std::vector<std::vector<CDPoint>> Runs() {
+    std::mt19937 rng(20261219);
+    std::uniform_int_distribution<int> step(-1, 1), len(3, 700), kind(0, 5);
+    std::uniform_real_distribution<double> frac(-1.5, 1.5);
+    std::vector<std::vector<CDPoint>> runs;
+    for (int r = 0; r < 240; ++r) {
+        const int n = len(rng), k = r % 6;
+        std::vector<CDPoint> run{CDPoint(100 + r, 50 + 2 * r)};
+        int dx = 1, dy = 0;
+        for (int i = 1; i < n; ++i) {
+            if (i % 7 == 0) dx = step(rng), dy = step(rng);
+            CDPoint d(dx, dy);
+            if (k == 3) d = CDPoint(frac(rng), frac(rng));
+            if (k == 4 && kind(rng) == 0) d = CDPoint(2 * dx, dy);
+            if (k == 5 && kind(rng) == 0) d = CDPoint(0, 0);
+            run.push_back(run.back() + d);
+        }
+        if (r % 2 == 0) run.push_back(run.front()); // closed
+        if (k == 2)
+            for (CDPoint& p : run)
+                p = p + CDPoint(0.5, 0.25);
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+TEST(TraceHash, CornersAndFittedRunsKeepTheirRecordedResults) {
+    Hash corners, curves, pieces;
+    for (const std::vector<CDPoint>& r : Runs()) {
+        CArray<CDPoint, CDPoint> run;
+        for (const CDPoint& p : r)
+            run.Add(p);
+        CDWordArray found;
+        GetCornerIndexArray(run, found);
+        corners.Int(found.GetSize());
+        for (INT_PTR i = 0; i < found.GetSize(); ++i)
+            corners.Int(found[i]);
+        for (double tol : {1.2, 3.6}) {
+            CFigureArray out;
+            GetCurve(nullptr, out, run, tol, CDPoint(0, 0), CDPoint(0, 0));
+            curves.Figures(out);
+            CFigureArray piece;
+            Get2Curve(nullptr, piece, run, tol);
+            pieces.Figures(piece);
+        }
+    }
+    EXPECT_EQ(corners.h, 0x678336130906d400ull);
+    EXPECT_EQ(curves.h, 0xc54d910aad4b9165ull);
+    EXPECT_EQ(pieces.h, 0x9b2328eb263fb703ull);
 }
 
 } // namespace
