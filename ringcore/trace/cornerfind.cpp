@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -74,23 +75,30 @@ template <int N> void Sums(const Pair* table, const int32_t* code, int k, CDPoin
 } // namespace
 
 StepChain::StepChain(const CDPoint* points, int n, bool cyclic) {
-    constexpr double kLimit = 1 << 24;
-    for (int i = 0; i < n; ++i) {
-        const CDPoint& p = points[i];
-        if (!(std::fabs(p.x) < kLimit && std::fabs(p.y) < kLimit) || p.x != std::trunc(p.x) ||
-            p.y != std::trunc(p.y))
-            return;
-        if (i + 1 < n || cyclic) {
-            const CDPoint& q = points[i + 1 < n ? i + 1 : 0];
-            if (std::fabs(q.x - p.x) > 1 || std::fabs(q.y - p.y) > 1) return;
-        }
-    }
     if (n == 0) return;
     m_pad = cyclic ? kReach : 0;
     m_code.resize(size_t(n) + 2 * size_t(m_pad));
-    for (int j = -m_pad; j < n + m_pad; ++j) {
-        const CDPoint& p = points[((j % n) + n) % n];
-        m_code[size_t(j + m_pad)] = int32_t(p.x) * kSide + int32_t(p.y);
+    int32_t* code = m_code.data() + m_pad;
+    constexpr double kLimit = 1 << 24;
+    int32_t px = 0, py = 0;
+    for (int i = 0; i < n; ++i) {
+        const CDPoint& p = points[i];
+        if (!(std::fabs(p.x) < kLimit && std::fabs(p.y) < kLimit)) return;
+        const int32_t x = int32_t(p.x), y = int32_t(p.y);
+        if (double(x) != p.x || double(y) != p.y) return; // not whole numbers
+        if (i > 0 && (std::abs(x - px) > 1 || std::abs(y - py) > 1)) return;
+        code[i] = x * kSide + y;
+        px = x;
+        py = y;
+    }
+    if (cyclic) {
+        if (std::abs(int32_t(points[0].x) - px) > 1 || std::abs(int32_t(points[0].y) - py) > 1) return;
+        // The windows wrap at most once (k <= n): the codes of the last points before the first
+        // and of the first points after the last.
+        for (int j = 1; j <= m_pad; ++j) {
+            code[-j] = code[((n - j) % n + n) % n];
+            code[n - 1 + j] = code[(j - 1) % n];
+        }
     }
     m_ok = true;
 }
