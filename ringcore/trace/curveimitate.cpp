@@ -344,12 +344,20 @@ void TraceCurveImitate(CWnd* window, CRingArray& rings, CArray<CDPoint, CDPoint>
     for (INT_PTR k = 0; k < counts.GetSize(); ++k) {
         const int64_t N = counts[k];
         if (N == 0) continue;
-        Clear(chain);
         const int64_t end = p + N < total ? p + N : total;
+        // Room for every point first, then the kept ones written in place.
+        if (chain.GetSize() < end - p) chain.SetSize(INT_PTR(end - p));
+        CDPoint* c = chain.GetData();
+        const CDPoint* from = points.GetData();
+        INT_PTR kept = 0;
         for (int64_t i = p; i < end; ++i) {
-            const CDPoint q(points[i].x - kMargin, points[i].y - kMargin);
-            if (chain.GetSize() == 0 || !Same(q, chain[chain.GetSize() - 1])) chain.Add(q);
+            const CDPoint q(from[i].x - kMargin, from[i].y - kMargin);
+            if (kept == 0 || !Same(q, c[kept - 1])) c[kept++] = q;
         }
+        if (kept > 0)
+            chain.SetSize(kept);
+        else
+            Clear(chain);
         p = end;
         fitted.RemoveAll();
         if (chain.GetSize() > 6) ImitateChain(window, fitted, chain, tol, mode, work, fit);
