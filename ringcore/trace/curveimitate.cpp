@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <vector>
 
 #include "geombase/bezier.h"
@@ -234,46 +234,61 @@ double MeanSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* po
 constexpr double kNearMax = 1e-3;
 constexpr size_t kNearMaxRoom = 256;
 
+// The distances of points[from ..] from the segment a-b four at a time, each with the
+// operations of SegmentDistance in its lane (none fused), into d, while four more points remain
+// up to `to`; returns the first index not done and folds the largest into top. Only called where
+// the processor has AVX2.
+__attribute__((target("avx2"))) int ChordDistancesByFour(const CDPoint& a, const CDPoint& b,
+                                                         const SegmentFrame& f, const CDPoint* points,
+                                                         int from, int to, double* d, double& top) {
+    const __m256d ax = _mm256_set1_pd(a.x), ay = _mm256_set1_pd(a.y), bx = _mm256_set1_pd(b.x),
+                  by = _mm256_set1_pd(b.y);
+    const __m256d dx = _mm256_set1_pd(f.dx), dy = _mm256_set1_pd(f.dy), len2 = _mm256_set1_pd(f.len2);
+    const __m256d inverse = _mm256_set1_pd(f.inverse), zero = _mm256_setzero_pd(),
+                  sign = _mm256_set1_pd(-0.0);
+    const __m256d noLength = f.len2 == 0 ? _mm256_castsi256_pd(_mm256_set1_epi32(-1)) : zero;
+    __m256d most = zero;
+    int i = from;
+    for (; i + 3 <= to; i += 4) {
+        // Points i, i + 2, i + 1, i + 3 in the lanes, put back in order before the store.
+        const __m256d p01 = _mm256_loadu_pd(&points[i].x), p23 = _mm256_loadu_pd(&points[i + 2].x);
+        const __m256d x = _mm256_unpacklo_pd(p01, p23), y = _mm256_unpackhi_pd(p01, p23);
+        const __m256d qx = _mm256_sub_pd(x, ax), qy = _mm256_sub_pd(y, ay);
+        const __m256d dot = _mm256_add_pd(_mm256_mul_pd(qx, dx), _mm256_mul_pd(qy, dy));
+        const __m256d before = _mm256_or_pd(_mm256_cmp_pd(dot, zero, _CMP_LE_OQ), noLength);
+        const __m256d past = _mm256_cmp_pd(dot, len2, _CMP_GE_OQ);
+        const __m256d ex = _mm256_sub_pd(x, bx), ey = _mm256_sub_pd(y, by);
+        const __m256d toA = _mm256_add_pd(_mm256_mul_pd(qx, qx), _mm256_mul_pd(qy, qy));
+        const __m256d toB = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+        const __m256d end = _mm256_sqrt_pd(_mm256_blendv_pd(toB, toA, before));
+        const __m256d cross = _mm256_sub_pd(_mm256_mul_pd(qx, dy), _mm256_mul_pd(qy, dx));
+        const __m256d across = _mm256_mul_pd(_mm256_andnot_pd(sign, cross), inverse);
+        const __m256d r = _mm256_blendv_pd(across, end, _mm256_or_pd(before, past));
+        _mm256_storeu_pd(d + i, _mm256_permute4x64_pd(r, 0xD8));
+        most = _mm256_max_pd(r, most);
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, most);
+    for (double v : lanes)
+        top = std::max(top, v);
+    return i;
+}
+
+const bool kByFour = __builtin_cpu_supports("avx2");
+
 // The largest distance of points[from .. to] from the segment a-b and the first index reaching
 // it (unchanged when every distance is 0), as GetMaxPointToLineDist gives them, without the
-// mean. The distances are worked out two points at a time into dist, each exactly as
-// SegmentDistance gives it, for NearLargest.
+// mean. The distances, each exactly as SegmentDistance gives it, are kept in dist for
+// NearLargest; four at a time where the processor can.
 double MaxSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* points, int from, int to,
                           int& index, std::vector<double>& dist) {
     const SegmentFrame f(a, b);
     if (to < from) return 0;
     if (dist.size() < size_t(to) + 1) dist.resize(size_t(to) + 1);
     double* d = dist.data();
-    const __m128d ax = _mm_set1_pd(a.x), ay = _mm_set1_pd(a.y), bx = _mm_set1_pd(b.x), by = _mm_set1_pd(b.y);
-    const __m128d dx = _mm_set1_pd(f.dx), dy = _mm_set1_pd(f.dy), len2 = _mm_set1_pd(f.len2);
-    const __m128d inverse = _mm_set1_pd(f.inverse), zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
-    const __m128d noLength = f.len2 == 0 ? _mm_castsi128_pd(_mm_set1_epi32(-1)) : zero;
-    auto select = [](__m128d mask, __m128d yes, __m128d no) {
-        return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
-    };
-    __m128d top = zero;
-    int i = from;
-    for (; i < to; i += 2) {
-        const __m128d p0 = _mm_loadu_pd(&points[i].x), p1 = _mm_loadu_pd(&points[i + 1].x);
-        const __m128d x = _mm_unpacklo_pd(p0, p1), y = _mm_unpackhi_pd(p0, p1);
-        const __m128d qx = _mm_sub_pd(x, ax), qy = _mm_sub_pd(y, ay);
-        const __m128d dot = _mm_add_pd(_mm_mul_pd(qx, dx), _mm_mul_pd(qy, dy));
-        // Before a (or no segment), past b, else across the chord, as SegmentDistance decides.
-        const __m128d before = _mm_or_pd(_mm_cmple_pd(dot, zero), noLength);
-        const __m128d past = _mm_cmpge_pd(dot, len2);
-        const __m128d ex = _mm_sub_pd(x, bx), ey = _mm_sub_pd(y, by);
-        const __m128d toA = _mm_add_pd(_mm_mul_pd(qx, qx), _mm_mul_pd(qy, qy));
-        const __m128d toB = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
-        const __m128d end = _mm_sqrt_pd(select(before, toA, toB));
-        const __m128d cross = _mm_sub_pd(_mm_mul_pd(qx, dy), _mm_mul_pd(qy, dx));
-        const __m128d across = _mm_mul_pd(_mm_andnot_pd(sign, cross), inverse);
-        const __m128d r = select(_mm_or_pd(before, past), end, across);
-        _mm_storeu_pd(d + i, r);
-        top = _mm_max_pd(r, top); // a distance that is not a number is passed over, as by d > best
-    }
-    double best = std::max(_mm_cvtsd_f64(top), _mm_cvtsd_f64(_mm_unpackhi_pd(top, top)));
-    if (!(best > 0)) best = 0;
-    if (i == to) {
+    double best = 0;
+    int i = kByFour ? ChordDistancesByFour(a, b, f, points, from, to, d, best) : from;
+    for (; i <= to; ++i) {
         d[i] = SegmentDistance(points[i], a, b, f.dx, f.dy, f.len2, f.inverse);
         if (d[i] > best) best = d[i];
     }
