@@ -3,7 +3,9 @@
 #include "ringcore/trace/cornerfind.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -33,6 +35,83 @@ DWORD ExtremeMiddle(const CArray<CDPoint, CDPoint>& chain, int at, bool useX) {
 
 } // namespace
 
+namespace {
+
+constexpr int kSide = 2 * StepChain::kReach + 1;
+constexpr int kCentre = StepChain::kReach * kSide + StepChain::kReach;
+
+// Two doubles added lane by lane, each lane exactly as a double.
+typedef double Pair __attribute__((vector_size(16)));
+
+// The unit steps of (x, y), |x|, |y| <= kReach, at x * kSide + y from the returned address.
+const Pair* UnitTable() {
+    static const std::vector<Pair> table = [] {
+        std::vector<Pair> t(size_t(kSide) * kSide);
+        for (int x = -StepChain::kReach; x <= StepChain::kReach; ++x)
+            for (int y = -StepChain::kReach; y <= StepChain::kReach; ++y) {
+                const CDPoint u = UnitStep(CDPoint(x, y));
+                t[size_t(x * kSide + y + kCentre)] = Pair{u.x, u.y};
+            }
+        return t;
+    }();
+    return table.data() + kCentre;
+}
+
+template <int N> void Sums(const Pair* table, const int32_t* code, int k, CDPoint* F, CDPoint* B) {
+    Pair f[N], b[N];
+    for (int u = 0; u < N; ++u)
+        f[u] = b[u] = Pair{0, 0};
+    for (int v = 1; v <= k; ++v)
+        for (int u = 0; u < N; ++u) {
+            f[u] += table[code[u + v] - code[u]];
+            b[u] += table[code[u - v] - code[u]];
+        }
+    for (int u = 0; u < N; ++u) {
+        F[u] = CDPoint(f[u][0], f[u][1]);
+        B[u] = CDPoint(b[u][0], b[u][1]);
+    }
+}
+
+} // namespace
+
+StepChain::StepChain(const CDPoint* points, int n, bool cyclic) {
+    if (n == 0) return;
+    m_pad = cyclic ? kReach : 0;
+    m_code.resize(size_t(n) + 2 * size_t(m_pad));
+    int32_t* code = m_code.data() + m_pad;
+    constexpr double kLimit = 1 << 24;
+    int32_t px = 0, py = 0;
+    for (int i = 0; i < n; ++i) {
+        const CDPoint& p = points[i];
+        if (!(std::fabs(p.x) < kLimit && std::fabs(p.y) < kLimit)) return;
+        const int32_t x = int32_t(p.x), y = int32_t(p.y);
+        if (double(x) != p.x || double(y) != p.y) return; // not whole numbers
+        if (i > 0 && (std::abs(x - px) > 1 || std::abs(y - py) > 1)) return;
+        code[i] = x * kSide + y;
+        px = x;
+        py = y;
+    }
+    if (cyclic) {
+        if (std::abs(int32_t(points[0].x) - px) > 1 || std::abs(int32_t(points[0].y) - py) > 1) return;
+        // The windows wrap at most once (k <= n): the codes of the last points before the first
+        // and of the first points after the last.
+        for (int j = 1; j <= m_pad; ++j) {
+            code[-j] = code[((n - j) % n + n) % n];
+            code[n - 1 + j] = code[(j - 1) % n];
+        }
+    }
+    m_ok = true;
+}
+
+void StepChain::WindowSums(int i, int count, int k, CDPoint* F, CDPoint* B) const {
+    const int32_t* code = m_code.data() + m_pad + i;
+    const Pair* table = UnitTable();
+    for (; count >= 4; count -= 4, code += 4, F += 4, B += 4)
+        Sums<4>(table, code, k, F, B);
+    for (; count > 0; --count, ++code, ++F, ++B)
+        Sums<1>(table, code, k, F, B);
+}
+
 void GetCornerIndexArray(CArray<CDPoint, CDPoint>& chain, CDWordArray& corners) {
     const int n = int(chain.GetSize());
     if (n == 0) return;
@@ -40,17 +119,30 @@ void GetCornerIndexArray(CArray<CDPoint, CDPoint>& chain, CDWordArray& corners) 
     const int k = n < 96 ? n / 4 : 24;
     if (k > 0) {
         std::vector<double> corner(static_cast<size_t>(n));
-        double mean = 0;
-        for (int i = 0; i < n; ++i) {
-            const CDPoint p = chain[i];
-            CDPoint F(0, 0), B(0, 0);
-            for (int v = 1; v <= k; ++v) {
-                F += UnitStep(chain[(i + v) % n] - p);
-                B += UnitStep(chain[((i - v) % n + n) % n] - p);
+        const StepChain steps(chain.GetData(), n, true);
+        if (steps.Ok() && k <= StepChain::kReach) {
+            CDPoint F[4], B[4];
+            for (int i = 0; i < n; i += 4) {
+                const int count = std::min(4, n - i);
+                steps.WindowSums(i, count, k, F, B);
+                for (int u = 0; u < count; ++u)
+                    corner[size_t(i + u)] = Cornerness(B[u] / double(k), F[u] / double(k));
             }
-            corner[size_t(i)] = Cornerness(B / double(k), F / double(k));
-            mean += corner[size_t(i)];
+        } else {
+            // The windows wrap (k <= n / 4, so one turn at most).
+            for (int i = 0; i < n; ++i) {
+                const CDPoint p = chain[i];
+                CDPoint F(0, 0), B(0, 0);
+                for (int v = 1; v <= k; ++v) {
+                    F += UnitStep(chain[i + v < n ? i + v : i + v - n] - p);
+                    B += UnitStep(chain[i - v >= 0 ? i - v : i - v + n] - p);
+                }
+                corner[size_t(i)] = Cornerness(B / double(k), F / double(k));
+            }
         }
+        double mean = 0;
+        for (int i = 0; i < n; ++i)
+            mean += corner[size_t(i)];
         mean /= n;
         std::vector<char> flag(size_t(n), 0);
         for (;;) {

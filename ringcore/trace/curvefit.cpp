@@ -31,13 +31,20 @@ void GetCurve(CWnd* progress, CFigureArray& out, CArray<CDPoint, CDPoint>& run, 
     if (n <= 8 * k) k = n / 16;
     // The bend at j (k <= j < n - k): the cornerness of the mean directions of the k steps
     // before and after it, found only where the scan probes.
+    // Whole-number unit steps (a traced run) come from the table, which gives the same values.
+    const StepChain steps(run.GetData(), n, false);
+    const bool table = steps.Ok() && k <= StepChain::kReach;
     auto bend = [&](int j) {
-        const CDPoint p = run[j];
         CDPoint F(0, 0), B(0, 0);
-        for (int v = 1; v <= k; ++v)
-            F += Unit(run[j + v] - p);
-        for (int v = 1; v <= k; ++v)
-            B += Unit(run[j - v] - p);
+        if (table) {
+            steps.WindowSums(j, 1, k, &F, &B);
+        } else {
+            const CDPoint p = run[j];
+            for (int v = 1; v <= k; ++v)
+                F += Unit(run[j + v] - p);
+            for (int v = 1; v <= k; ++v)
+                B += Unit(run[j - v] - p);
+        }
         return Cornerness(B / double(k), F / double(k));
     };
     CArray<CDPoint, CDPoint> part;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 #include "geombase/bezier.h"
@@ -115,18 +117,39 @@ private:
     size_t m_hint = 0;
 };
 
-// A run of consecutive points of a piece held in a circle: every point's distance from any
-// segment lies within radius of the centre's.
-struct PointBlock {
-    CDPoint centre;
-    double radius;
+// The cosine and sine of the angle of chord vectors, kept by the vector's bits: the chords of
+// traced chains are whole-number vectors, and most of them come again and again.
+class ChordTurns {
+public:
+    void Get(const CDPoint& v, double& c, double& s) {
+        uint64_t kx, ky;
+        std::memcpy(&kx, &v.x, 8);
+        std::memcpy(&ky, &v.y, 8);
+        if (m_slots.empty()) m_slots.resize(kSlots);
+        Slot& e = m_slots[((kx * 0x9E3779B97F4A7C15ull) ^ (ky * 0xC2B2AE3D27D4EB4Full)) >> (64 - kBits)];
+        if (!e.used || e.kx != kx || e.ky != ky) {
+            const double theta = v.GetAngle();
+            e = Slot{kx, ky, std::cos(theta), std::sin(theta), true};
+        }
+        c = e.c;
+        s = e.s;
+    }
+
+private:
+    static constexpr int kBits = 12;
+    static constexpr size_t kSlots = size_t(1) << kBits;
+    struct Slot {
+        uint64_t kx = 0, ky = 0;
+        double c = 0, s = 0;
+        bool used = false;
+    };
+    std::vector<Slot> m_slots;
 };
-constexpr int kBlock = 8;
 
 // The buffers of one fitting run, reused from attempt to attempt and from chain to chain.
 struct FitWork {
-    std::vector<PointBlock> blocks; // of the piece's points kBlock by kBlock from index 0
-    std::vector<double> tops;       // the most each block's points can reach
+    ChordTurns turns;
+    std::vector<double> chord; // distances of the piece's points from the chord, by index
     CArray<CDPoint, CDPoint> samples;
     PolylineDistance dist;
     std::vector<int> stack; // pending end indices, top at the back
@@ -211,98 +234,94 @@ double MeanSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* po
 constexpr double kNearMax = 1e-3;
 constexpr size_t kNearMaxRoom = 256;
 
-// Circles about the boxes of the piece's blocks of kBlock points. The radii are made a little
-// larger than measured so that rounding cannot put a point outside.
-void MakeBlocks(const CDPoint* points, int n, std::vector<PointBlock>& blocks) {
-    blocks.clear();
-    for (int from = 0; from + kBlock <= n; from += kBlock) {
-        double minX = points[from].x, maxX = minX, minY = points[from].y, maxY = minY;
-        for (int i = from + 1; i < from + kBlock; ++i) {
-            minX = std::min(minX, points[i].x), maxX = std::max(maxX, points[i].x);
-            minY = std::min(minY, points[i].y), maxY = std::max(maxY, points[i].y);
-        }
-        const CDPoint c((minX + maxX) / 2, (minY + maxY) / 2);
-        double r2 = 0;
-        for (int i = from; i < from + kBlock; ++i) {
-            const double dx = points[i].x - c.x, dy = points[i].y - c.y;
-            r2 = std::max(r2, dx * dx + dy * dy);
-        }
-        blocks.push_back({c, std::sqrt(r2) * (1 + 1e-9) + 1e-9 * (std::fabs(c.x) + std::fabs(c.y))});
+// The distances of points[from ..] from the segment a-b four at a time, each with the
+// operations of SegmentDistance in its lane (none fused), into d, while four more points remain
+// up to `to`; returns the first index not done and folds the largest into top. Only called where
+// the processor has AVX2.
+__attribute__((target("avx2"))) int ChordDistancesByFour(const CDPoint& a, const CDPoint& b,
+                                                         const SegmentFrame& f, const CDPoint* points,
+                                                         int from, int to, double* d, double& top) {
+    const __m256d ax = _mm256_set1_pd(a.x), ay = _mm256_set1_pd(a.y), bx = _mm256_set1_pd(b.x),
+                  by = _mm256_set1_pd(b.y);
+    const __m256d dx = _mm256_set1_pd(f.dx), dy = _mm256_set1_pd(f.dy), len2 = _mm256_set1_pd(f.len2);
+    const __m256d inverse = _mm256_set1_pd(f.inverse), zero = _mm256_setzero_pd(),
+                  sign = _mm256_set1_pd(-0.0);
+    const __m256d noLength = f.len2 == 0 ? _mm256_castsi256_pd(_mm256_set1_epi32(-1)) : zero;
+    __m256d most = zero;
+    int i = from;
+    for (; i + 3 <= to; i += 4) {
+        // Points i, i + 2, i + 1, i + 3 in the lanes, put back in order before the store.
+        const __m256d p01 = _mm256_loadu_pd(&points[i].x), p23 = _mm256_loadu_pd(&points[i + 2].x);
+        const __m256d x = _mm256_unpacklo_pd(p01, p23), y = _mm256_unpackhi_pd(p01, p23);
+        const __m256d qx = _mm256_sub_pd(x, ax), qy = _mm256_sub_pd(y, ay);
+        const __m256d dot = _mm256_add_pd(_mm256_mul_pd(qx, dx), _mm256_mul_pd(qy, dy));
+        const __m256d before = _mm256_or_pd(_mm256_cmp_pd(dot, zero, _CMP_LE_OQ), noLength);
+        const __m256d past = _mm256_cmp_pd(dot, len2, _CMP_GE_OQ);
+        const __m256d ex = _mm256_sub_pd(x, bx), ey = _mm256_sub_pd(y, by);
+        const __m256d toA = _mm256_add_pd(_mm256_mul_pd(qx, qx), _mm256_mul_pd(qy, qy));
+        const __m256d toB = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+        const __m256d end = _mm256_sqrt_pd(_mm256_blendv_pd(toB, toA, before));
+        const __m256d cross = _mm256_sub_pd(_mm256_mul_pd(qx, dy), _mm256_mul_pd(qy, dx));
+        const __m256d across = _mm256_mul_pd(_mm256_andnot_pd(sign, cross), inverse);
+        const __m256d r = _mm256_blendv_pd(across, end, _mm256_or_pd(before, past));
+        _mm256_storeu_pd(d + i, _mm256_permute4x64_pd(r, 0xD8));
+        most = _mm256_max_pd(r, most);
     }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, most);
+    for (double v : lanes)
+        top = std::max(top, v);
+    return i;
 }
+
+const bool kByFour = __builtin_cpu_supports("avx2");
 
 // The largest distance of points[from .. to] from the segment a-b and the first index reaching
 // it (unchanged when every distance is 0), as GetMaxPointToLineDist gives them, without the
-// mean. nearMax receives, in index order, every point whose distance comes within kNearMax of
-// the largest (and maybe more); nearOk is false when there were too many to keep. Blocks
-// (MakeBlocks of the same points) whose points all lie well below the largest distance are
-// passed over: they hold neither the largest nor any point near it.
+// mean. The distances, each exactly as SegmentDistance gives it, are kept in dist for
+// NearLargest; four at a time where the processor can.
 double MaxSegmentDistance(const CDPoint& a, const CDPoint& b, const CDPoint* points, int from, int to,
-                          int& index, std::vector<std::pair<int, double>>& nearMax, bool& nearOk,
-                          const std::vector<PointBlock>& blocks, std::vector<double>& tops) {
+                          int& index, std::vector<double>& dist) {
     const SegmentFrame f(a, b);
-    auto dist = [&](const CDPoint& q) { return SegmentDistance(q, a, b, f.dx, f.dy, f.len2, f.inverse); };
-    nearMax.clear();
-    nearOk = true;
-    // The whole blocks within the range with the most any of their points can reach, and a
-    // distance that the largest reaches at least: that of a point of the block whose centre
-    // lies farthest.
-    const int firstBlock = (from + kBlock - 1) / kBlock;
-    const int endBlock = std::min(int(blocks.size()), (to + 1) / kBlock);
-    double reached = 0;
-    if (endBlock - firstBlock >= 4) {
-        tops.resize(size_t(endBlock - firstBlock));
-        int probe = firstBlock;
-        double farthest = -1;
-        for (int k = firstBlock; k < endBlock; ++k) {
-            const double dc = dist(blocks[size_t(k)].centre);
-            tops[size_t(k - firstBlock)] = dc + blocks[size_t(k)].radius;
-            if (dc > farthest) farthest = dc, probe = k;
-        }
-        for (int i = probe * kBlock; i < (probe + 1) * kBlock; ++i)
-            reached = std::max(reached, dist(points[i]));
+    if (to < from) return 0;
+    if (dist.size() < size_t(to) + 1) dist.resize(size_t(to) + 1);
+    double* d = dist.data();
+    double best = 0;
+    int i = kByFour ? ChordDistancesByFour(a, b, f, points, from, to, d, best) : from;
+    for (; i <= to; ++i) {
+        d[i] = SegmentDistance(points[i], a, b, f.dx, f.dy, f.len2, f.inverse);
+        if (d[i] > best) best = d[i];
     }
-    // Far enough below for the rounding of the distances not to matter either.
-    const double skipBelow = reached - 2 * kNearMax;
-    double best = 0, nearFrom = best - kNearMax;
-    // Within the segment's span first, as SegmentDistance decides it.
-    auto distance = [&](const CDPoint& q) {
-        const double qx = q.x - a.x, qy = q.y - a.y;
-        const double dot = qx * f.dx + qy * f.dy;
-        if (dot > 0 && dot < f.len2) return std::fabs(qx * f.dy - qy * f.dx) * f.inverse;
-        return dist(q);
-    };
-    for (int i = from; i <= to;) {
-        if (skipBelow > 0 && i % kBlock == 0) {
-            const int k = i / kBlock;
-            if (k >= firstBlock && k < endBlock && tops[size_t(k - firstBlock)] < skipBelow) {
-                i += kBlock;
-                continue;
+    if (best > 0) {
+        const __m128d top2 = _mm_set1_pd(best);
+        int j = from;
+        for (; j < to; j += 2)
+            if (const int hit = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(d + j), top2))) {
+                index = j + ((hit & 1) ? 0 : 1);
+                return best;
             }
-        }
-        // On to the end of the block.
-        for (const int end = std::min(to, (i / kBlock + 1) * kBlock - 1); i <= end; ++i) {
-            const double d = distance(points[i]);
-            if (d > best) {
-                best = d, index = i;
-                nearFrom = best - kNearMax;
-                // Those at the end that have fallen behind go at once, which keeps the list
-                // short while the distances rise.
-                while (!nearMax.empty() && nearMax.back().second < nearFrom)
-                    nearMax.pop_back();
-            }
-            if (d >= nearFrom && nearOk) {
-                if (nearMax.size() == kNearMaxRoom) {
-                    // Drop those that have fallen behind; give up when most are still near.
-                    std::erase_if(nearMax,
-                                  [&](const std::pair<int, double>& e) { return e.second < nearFrom; });
-                    if (nearMax.size() > kNearMaxRoom / 2) nearOk = false;
-                }
-                nearMax.emplace_back(i, d);
-            }
-        }
+        if (j == to && d[j] == best) index = j;
     }
     return best;
+}
+
+// Fills nearMax, in index order, with every point of from .. to whose distance in dist (from
+// MaxSegmentDistance) is at least nearFrom; false when there are more than kNearMaxRoom.
+bool NearLargest(const std::vector<double>& dist, int from, int to, double nearFrom,
+                 std::vector<std::pair<int, double>>& nearMax) {
+    nearMax.clear();
+    const double* d = dist.data();
+    const __m128d low = _mm_set1_pd(nearFrom);
+    auto take = [&](int j) {
+        if (nearMax.size() == kNearMaxRoom) return false;
+        nearMax.emplace_back(j, d[j]);
+        return true;
+    };
+    int j = from;
+    for (; j < to; j += 2)
+        if (const int hit = _mm_movemask_pd(_mm_cmpge_pd(_mm_loadu_pd(d + j), low)))
+            if (((hit & 1) && !take(j)) || ((hit & 2) && !take(j + 1))) return false;
+    return !(j == to && d[j] >= nearFrom) || take(j);
 }
 
 // Empties the array and keeps its buffer for the next fill.
@@ -314,7 +333,7 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
 void FitClosedChain(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, CDWordArray& marks,
                     double tol, FitWork& work);
 
-// GetImitateCurve with the work array of the caller, so that a run of chains reuses its blocks.
+// GetImitateCurve with the work array of the caller, so that a run of chains reuses its buffers.
 void ImitateChain(CWnd* window, CFigureArray& out, CArray<CDPoint, CDPoint>& chain, double tol, int mode,
                   CFigureArray& work, FitWork& fit) {
     if (chain.GetSize() < 2) return;
@@ -340,12 +359,20 @@ void TraceCurveImitate(CWnd* window, CRingArray& rings, CArray<CDPoint, CDPoint>
     for (INT_PTR k = 0; k < counts.GetSize(); ++k) {
         const int64_t N = counts[k];
         if (N == 0) continue;
-        Clear(chain);
         const int64_t end = p + N < total ? p + N : total;
+        // Room for every point first, then the kept ones written in place.
+        if (chain.GetSize() < end - p) chain.SetSize(INT_PTR(end - p));
+        CDPoint* c = chain.GetData();
+        const CDPoint* from = points.GetData();
+        INT_PTR kept = 0;
         for (int64_t i = p; i < end; ++i) {
-            const CDPoint q(points[i].x - kMargin, points[i].y - kMargin);
-            if (chain.GetSize() == 0 || !Same(q, chain[chain.GetSize() - 1])) chain.Add(q);
+            const CDPoint q(from[i].x - kMargin, from[i].y - kMargin);
+            if (kept == 0 || !Same(q, c[kept - 1])) c[kept++] = q;
         }
+        if (kept > 0)
+            chain.SetSize(kept);
+        else
+            Clear(chain);
         p = end;
         fitted.RemoveAll();
         if (chain.GetSize() > 6) ImitateChain(window, fitted, chain, tol, mode, work, fit);
@@ -460,18 +487,15 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
     int i0 = 0, i1 = n - 1;
     std::vector<int>& stack = work.stack;
     stack.clear();
-    MakeBlocks(piece, n, work.blocks);
     for (;;) {
         const int worked = i1;
         const CDPoint P0 = piece[i0], P1 = piece[i1];
         int m = (i0 + i1) / 2;
-        bool nearOk;
-        const double dLine =
-            MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.nearMax, nearOk, work.blocks, work.tops);
+        const double dLine = MaxSegmentDistance(P1, P0, piece, i0, i1, m, work.chord);
 
         // The chord frame: P0 at the origin, P1 on the positive x axis.
-        const double theta = (P1 - P0).GetAngle();
-        const double c = std::cos(theta), s = std::sin(theta);
+        double c, s;
+        work.turns.Get(P1 - P0, c, s);
         auto frame = [&](int j) { return Turn(piece[j] - P0, c, -s); };
         const double L = frame(i1).x;
         const CDPoint qm = frame(m);
@@ -491,7 +515,8 @@ void FitPiece(CWnd* window, CFigureArray& out, const CDPoint* piece, int n, doub
         // point is among those kept near the largest distance.
         const double slack = kEps + 1e-12 * (std::fabs(P0.x) + std::fabs(P0.y) + std::fabs(P1.x) +
                                              std::fabs(P1.y) + std::fabs(L) + dLine);
-        if (nearOk && std::fabs(qm.y) >= dLine - kNearMax + slack) {
+        if (std::fabs(qm.y) >= dLine - kNearMax + slack &&
+            NearLargest(work.chord, i0, i1, dLine - kNearMax, work.nearMax)) {
             for (const auto& e : work.nearMax)
                 if (e.second >= dLine - kNearMax) apex(e.first);
         } else {

@@ -126,74 +126,102 @@ struct InnerColumns {
     uint64_t operator()(int64_t k) const { return k == 0 ? first : (k == K - 1 ? last : ~uint64_t(0)); }
 };
 
-// Gap filling: in every 2x2 block with ink on one diagonal only, the other diagonal is inked.
+// Gap filling of the blocks on rows y and y + 1: in every 2x2 block with ink on one diagonal
+// only, the other diagonal is inked.
 // Blocks are visited row by row from the left, the left column of a block being the right
 // column of the one before as it stands after that block; so a block right after a filled one
 // (whose left column is now all ink) never fills. A fill changes only its own two columns, so
 // the words read before it stay good for every other block. O(W H / 64) plus the fills.
-void FillGaps(CWnd* window, BYTE* bits, int64_t W, int64_t H) {
+void FillGapsRow(BYTE* bits, int64_t W, int64_t y, const InnerColumns& inner) {
     const int64_t R = W / 8, K = (W + 63) / 64;
+    BYTE* top = bits + y * R;
+    BYTE* bottom = top + R;
+    int64_t lastFilled = -2;
+    uint64_t t0 = LoadWord(top, R, 0), b0 = LoadWord(bottom, R, 0);
+    for (int64_t k = 0; k < K; ++k) {
+        const uint64_t tNext = LoadWord(top, R, k + 1), bNext = LoadWord(bottom, R, k + 1);
+        // A block fills only with ink in its left column.
+        if (t0 | b0) {
+            const uint64_t t1 = (t0 << 1) | (tNext >> 63), b1 = (b0 << 1) | (bNext >> 63);
+            uint64_t m = ((t0 & b1 & ~t1 & ~b0) | (t1 & b0 & ~t0 & ~b1)) & inner(k);
+            while (m) {
+                const int j = std::countl_zero(m);
+                m &= ~(uint64_t(1) << (63 - j));
+                const int64_t x = k * 64 + j;
+                if (lastFilled == x - 1) continue;
+                if ((t0 >> (63 - j)) & 1) { // top left and bottom right are ink
+                    SetInk(bits, R, x, y + 1);
+                    SetInk(bits, R, x + 1, y);
+                } else {
+                    SetInk(bits, R, x, y);
+                    SetInk(bits, R, x + 1, y + 1);
+                }
+                lastFilled = x;
+            }
+        }
+        t0 = tNext;
+        b0 = bNext;
+    }
+}
+
+void FillGaps(CWnd* window, BYTE* bits, int64_t W, int64_t H) {
     const InnerColumns inner(W);
     for (int64_t y = 1; y <= H - 2; ++y) {
-        BYTE* top = bits + y * R;
-        BYTE* bottom = top + R;
-        int64_t lastFilled = -2;
-        uint64_t t0 = LoadWord(top, R, 0), b0 = LoadWord(bottom, R, 0);
-        for (int64_t k = 0; k < K; ++k) {
-            const uint64_t tNext = LoadWord(top, R, k + 1), bNext = LoadWord(bottom, R, k + 1);
-            // A block fills only with ink in its left column.
-            if (t0 | b0) {
-                const uint64_t t1 = (t0 << 1) | (tNext >> 63), b1 = (b0 << 1) | (bNext >> 63);
-                uint64_t m = ((t0 & b1 & ~t1 & ~b0) | (t1 & b0 & ~t0 & ~b1)) & inner(k);
-                while (m) {
-                    const int j = std::countl_zero(m);
-                    m &= ~(uint64_t(1) << (63 - j));
-                    const int64_t x = k * 64 + j;
-                    if (lastFilled == x - 1) continue;
-                    if ((t0 >> (63 - j)) & 1) { // top left and bottom right are ink
-                        SetInk(bits, R, x, y + 1);
-                        SetInk(bits, R, x + 1, y);
-                    } else {
-                        SetInk(bits, R, x, y);
-                        SetInk(bits, R, x + 1, y + 1);
-                    }
-                    lastFilled = x;
-                }
-            }
-            t0 = tNext;
-            b0 = bNext;
-        }
+        FillGapsRow(bits, W, y, inner);
         SendTraceProgress(window, WPARAM(y));
     }
 }
 
-// Edge marking: an ink pixel with a background side neighbour. O(W H / 64). The edge map
-// comes zero-filled, so only words holding ink are written. Returns the number of edge pixels.
-int64_t MarkEdges(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* edge) {
+// Edge marking of row y: an ink pixel with a background side neighbour. O(W / 64). The edge
+// map comes zero-filled, so only words holding ink are written. Returns the number of edge
+// pixels.
+int64_t MarkEdgesRow(const BYTE* bits, int64_t W, int64_t y, uint64_t* edge,
+                     const InnerColumns& innerColumns) {
     const int64_t R = W / 8, K = (W + 63) / 64;
-    const InnerColumns innerColumns(W);
+    int64_t count = 0;
+    const BYTE* up = bits + (y - 1) * R;
+    const BYTE* row = up + R;
+    const BYTE* down = row + R;
+    uint64_t prev = 0, cur = LoadWord(row, R, 0);
+    for (int64_t k = 0; k < K; ++k) {
+        const uint64_t next = LoadWord(row, R, k + 1);
+        if (cur) {
+            const uint64_t left = (cur >> 1) | (prev << 63), right = (cur << 1) | (next >> 63);
+            const uint64_t inner = LoadWord(up, R, k) & LoadWord(down, R, k) & left & right;
+            const uint64_t e = cur & ~inner & innerColumns(k);
+            if (e) {
+                edge[y * K + k] = e;
+                count += std::popcount(e);
+            }
+        }
+        prev = cur;
+        cur = next;
+    }
+    return count;
+}
+
+int64_t MarkEdges(CWnd* window, const BYTE* bits, int64_t W, int64_t H, uint64_t* edge) {
+    const InnerColumns inner(W);
     int64_t count = 0;
     for (int64_t y = 1; y <= H - 2; ++y) {
-        const BYTE* up = bits + (y - 1) * R;
-        const BYTE* row = up + R;
-        const BYTE* down = row + R;
-        uint64_t prev = 0, cur = LoadWord(row, R, 0);
-        for (int64_t k = 0; k < K; ++k) {
-            const uint64_t next = LoadWord(row, R, k + 1);
-            if (cur) {
-                const uint64_t left = (cur >> 1) | (prev << 63), right = (cur << 1) | (next >> 63);
-                const uint64_t inner = LoadWord(up, R, k) & LoadWord(down, R, k) & left & right;
-                const uint64_t e = cur & ~inner & innerColumns(k);
-                if (e) {
-                    edge[y * K + k] = e;
-                    count += std::popcount(e);
-                }
-            }
-            prev = cur;
-            cur = next;
-        }
+        count += MarkEdgesRow(bits, W, y, edge, inner);
         SendTraceProgress(window, WPARAM(y));
     }
+    return count;
+}
+
+// Both passes in one sweep, for a tracing without a window to tell the rows to: row y - 1 is
+// marked as soon as the gap filling has finished row y, the last row it reads (the filling of
+// the blocks on rows y and y + 1 changes only those two rows). Returns the number of edge
+// pixels.
+int64_t FillGapsAndMarkEdges(BYTE* bits, int64_t W, int64_t H, uint64_t* edge) {
+    const InnerColumns inner(W);
+    int64_t count = 0;
+    for (int64_t y = 1; y <= H - 2; ++y) {
+        FillGapsRow(bits, W, y, inner);
+        if (y >= 2) count += MarkEdgesRow(bits, W, y - 1, edge, inner);
+    }
+    if (H - 2 >= 1) count += MarkEdgesRow(bits, W, H - 2, edge, inner);
     return count;
 }
 
@@ -355,8 +383,13 @@ int GetImageEdge(CWnd* window, CArray<CDPoint, CDPoint>& points, CDWordArray& co
         AfxMessageBox("Temp Data Fail!", MB_OK);
         return 0;
     }
-    FillGaps(window, source.get(), W, H);
-    const int64_t edgePixels = MarkEdges(window, source.get(), W, H, edge);
+    int64_t edgePixels;
+    if (window) {
+        FillGaps(window, source.get(), W, H);
+        edgePixels = MarkEdges(window, source.get(), W, H, edge);
+    } else {
+        edgePixels = FillGapsAndMarkEdges(source.get(), W, H, edge);
+    }
     const INT_PTR pointsBefore = points.GetSize(), countsBefore = counts.GetSize();
     int result = 1;
     try {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/base/globalmem.h"
@@ -148,9 +149,11 @@ void MiddleFilter(CWnd* progress, HGLOBAL mask, int width, int height) {
 void SetEdgeInfo(CWnd* progress, HGLOBAL mask, int width, int height) {
     const MaskLock m(mask, width, height);
     if (!m.Ok()) return;
+    // The copies hold 0 and 1 only, so the code is worked out without branches, many pixels at a
+    // time.
     InnerPass(progress, m, [](const BYTE* up, const BYTE* row, const BYTE* down, int x) {
-        if (!row[x]) return BYTE(0);
-        return BYTE((up[x] ? 0 : 1) | (row[x + 1] ? 0 : 2) | (down[x] ? 0 : 4) | (row[x - 1] ? 0 : 8));
+        return BYTE(row[x] *
+                    ((up[x] ^ 1) | (row[x + 1] ^ 1) << 1 | (down[x] ^ 1) << 2 | (row[x - 1] ^ 1) << 3));
     });
 }
 
@@ -163,7 +166,14 @@ int GetEdgePath(CWnd* progress, HGLOBAL mask, CArray<CDPoint, CDPoint>& chain, i
     for (int y = std::max(row, 0); y < h && x0 < 0; ++y) {
         if (y >= 1 && y <= h - 2) {
             const BYTE* bits = m.Row(y);
-            for (int x = std::max(y == row ? column : 0, 1); x <= w - 2; ++x)
+            int x = std::max(y == row ? column : 0, 1);
+            // Eight bytes at a time over the empty stretches.
+            for (; x + 8 <= w - 1; x += 8) {
+                uint64_t v;
+                std::memcpy(&v, bits + x, 8);
+                if (v & 0x0F0F0F0F0F0F0F0Full) break;
+            }
+            for (; x <= w - 2; ++x)
                 if (bits[x] & 15) {
                     x0 = x;
                     y0 = y;

@@ -202,6 +202,26 @@ TEST(CurveImitate, ApexIsTheLevelPointNearestTheMiddleOfTheChord) {
     EXPECT_NEAR(out.GetAt(0).P1.y, 2 * 0.600004 / 3, 1e-9);
 }
 
+// A flat run of n points at 0.5 from the chord is a line whose inner control points come from
+// the apex, the level point nearest the chord's middle (the first of two equally near), however
+// many points lie level with it: fewer or more than the apex search keeps at hand (256).
+TEST(CurveImitate, ApexOfManyLevelPointsIsTheOneNearestTheMiddle) {
+    for (int n : {200, 255, 256, 257, 600, 601}) {
+        std::vector<CDPoint> v{{0, 0}};
+        for (int i = 1; i <= n; ++i)
+            v.push_back({double(i), 0.5});
+        v.push_back({double(n + 1), 0});
+        CArray<CDPoint, CDPoint> piece = Points(v);
+        CFigureArray out;
+        Get2Curve(nullptr, out, piece, 1.0);
+        ASSERT_EQ(out.GetSizes(), 1) << n;
+        const double L = n + 1, apex = (n + 1) / 2;
+        EXPECT_EQ(out.GetAt(0).type, FIGURE_LINE) << n;
+        EXPECT_NEAR(out.GetAt(0).P1.x, 2 * (2 * apex - L / 2) / 3, 1e-9) << n;
+        EXPECT_NEAR(out.GetAt(0).P1.y, 2.0 / 3, 1e-9) << n;
+    }
+}
+
 TEST(CurveImitate, SmoothingMovesJointsWithinTheModesLimit) {
     // Two Beziers meet at (30, 10 + offset) above the segment between their neighbouring
     // control points (y = 10); a line closes the ring.

@@ -364,6 +364,33 @@ TEST(TraceProgress, CountsGoToTheWindowAndAZeroReplyStopsNothing) {
     EXPECT_EQ(log.values.back(), WPARAM(c.counts.GetSize() - 1));
 }
 
+// With a window the passes run one after the other, telling their rows; without one the gap
+// filling and the edge marking share one sweep. The chains are the same, point for point, on
+// random noise (many diagonal contacts to fill) and random blobs.
+TEST(TraceProgress, ChainsAreTheSameWithAndWithoutAWindow) {
+    std::mt19937 rng(7);
+    std::vector<Grid> pictures{tracetest::Blobs(90, 70, 12, 5), tracetest::Blobs(64, 120, 20, 9)};
+    for (double density : {0.3, 0.5, 0.7}) {
+        Grid g(77, 53);
+        std::bernoulli_distribution ink(density);
+        for (auto& v : g.ink)
+            v = ink(rng);
+        pictures.push_back(g);
+    }
+    for (const Grid& g : pictures) {
+        tracetest::ProgressLog log;
+        const Chains withWindow = Trace(g, &log.wnd), without = Trace(g);
+        ASSERT_EQ(withWindow.counts.GetSize(), without.counts.GetSize());
+        for (INT_PTR k = 0; k < without.counts.GetSize(); ++k)
+            ASSERT_EQ(withWindow.counts[k], without.counts[k]) << k;
+        ASSERT_EQ(withWindow.points.GetSize(), without.points.GetSize());
+        for (INT_PTR i = 0; i < without.points.GetSize(); ++i) {
+            ASSERT_EQ(withWindow.points[i].x, without.points[i].x) << i;
+            ASSERT_EQ(withWindow.points[i].y, without.points[i].y) << i;
+        }
+    }
+}
+
 TEST(EdgeTraceBadInput, PicturesThatCannotBeTracedLeaveNothing) {
     CArray<CDPoint, CDPoint> points;
     CDWordArray counts;
