@@ -5,6 +5,6 @@
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size >= 4 && std::memcmp(data, "boom", 4) == 0) std::abort();
-  return 0;
+    if (size >= 4 && std::memcmp(data, "boom", 4) == 0) std::abort();
+    return 0;
 }

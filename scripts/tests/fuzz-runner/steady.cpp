@@ -3,7 +3,8 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  volatile size_t sum = 0;
-  for (size_t i = 0; i < size; ++i) sum += data[i];
-  return 0;
+    volatile size_t sum = 0;
+    for (size_t i = 0; i < size; ++i)
+        sum += data[i];
+    return 0;
 }
