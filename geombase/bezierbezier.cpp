@@ -492,6 +492,22 @@ bool OverlapOf(const CDPoint& a0, const CDPoint& a1, const CDPoint& b0, const CD
     return true;
 }
 
+// A record of the line-Bezier member with the touching mark is still a crossing when the curve
+// passes from one side of the line to the other there. The mark comes from the direction test
+// (CDPoint::IsSameDirection, absolute on the unscaled rates), which also holds for a crossing
+// at a very small angle, or at any angle on small pieces; a tangency keeps to one side.
+bool CrossesLine(const CDPoint* line, const CDPoint* curve, double t) {
+    constexpr double kStep = 1e-6;
+    if (!(t - kStep >= 0 && t + kStep <= 1)) return false;
+    const CDPoint d = line[3] - line[0];
+    auto side = [&](double u) {
+        const CDPoint p = geombase_detail::BezierValue(curve, u, nullptr) - line[0];
+        return d.x * p.y - d.y * p.x;
+    };
+    const double before = side(t - kStep), after = side(t + kStep);
+    return (before < 0 && after > 0) || (before > 0 && after < 0);
+}
+
 // The search; with params, the parameters on both pieces of every point found go there too.
 int Subdivide(PointArray& out, FoundParams* params, CDPoint* first, CDPoint* second, PartStack& stack) {
     CDPoint* A = first;
@@ -705,7 +721,9 @@ int GetTwoSplinesInterPoints(PointArray& out, CDPoint* first, CDPoint* second) {
                 else
                     GetPointsofLineSplineIntersect(records, pb[0], pb[3], pa);
                 for (INT_PTR k = 0; k < records.GetSize(); ++k)
-                    if (records[k].flags == kOnBoth) {
+                    if (records[k].flags == kOnBoth ||
+                        ((records[k].flags & kOnBoth) == kOnBoth && straightA != straightB[j] &&
+                         CrossesLine(straightA ? pa : pb, straightA ? pb : pa, records[k].parameter))) {
                         const CDPoint& x = records[k].point;
                         const double u = records[k].parameter;
                         found.Add(x);

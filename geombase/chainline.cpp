@@ -3,43 +3,40 @@
 #include <cmath>
 
 #include "geombase/bezier.h"
+#include "geombase/bezierintersect.h"
+#include "geombase/conicequations.h"
 #include "geombase/constants.h"
-#include "geombase/polynomial.h"
+#include "geombase/lines.h"
 
 namespace {
 
-// Appends the crossings of one segment to both arrays; returns the number appended.
+// Appends the crossings of one segment to both arrays; returns the number appended. The roots
+// are those of the line-Bezier member: bracketed on the cubic relative to p1, without the closed
+// form's absolute thresholds, which on small or nearly tangent pieces (a tangent line of a closed
+// one-segment piece) leave roots a long way off the line. A segment lying along the line has no
+// crossing, as before.
 int AppendSegmentCrossings(CDPoint* segment, int index, CIntersectArray& crossings, CByteArray& onSegment,
                            CDPoint p1, CDPoint p2) {
+    CIntersectArray found;
+    GetPointsofLineSplineIntersect(found, p1, p2, segment);
     CDPoint Q[4];
     GetSplineCtrlPoints(Q, segment);
-    // Power-basis coefficients from the uniform B-spline basis.
-    double k3x = (-Q[0].x + 3 * Q[1].x - 3 * Q[2].x + Q[3].x) / 6;
-    double k3y = (-Q[0].y + 3 * Q[1].y - 3 * Q[2].y + Q[3].y) / 6;
-    double k2x = (3 * Q[0].x - 6 * Q[1].x + 3 * Q[2].x) / 6;
-    double k2y = (3 * Q[0].y - 6 * Q[1].y + 3 * Q[2].y) / 6;
-    double k1x = (-3 * Q[0].x + 3 * Q[2].x) / 6;
-    double k1y = (-3 * Q[0].y + 3 * Q[2].y) / 6;
-    double k0x = (Q[0].x + 4 * Q[1].x + Q[2].x) / 6;
-    double k0y = (Q[0].y + 4 * Q[1].y + Q[2].y) / 6;
-
-    double dx = p2.x - p1.x;
-    double dy = p2.y - p1.y;
-    double e3 = dy * k3x - dx * k3y;
-    double e2 = dy * k2x - dx * k2y;
-    double e1 = dy * k1x - dx * k1y;
-    double e0 = dy * k0x - dx * k0y + (p2.x * p1.y - p1.x * p2.y);
-    double roots[3];
-    int n = GetRealAnswerOfThreeTimeEquation(e3, e2, e1, e0, roots);
     int count = 0;
-    for (int i = 0; i < n; ++i) {
-        // A crossing at a segment end (a chain's joint or end point on the line) comes out of
-        // the closed-form cubic a rounding error to either side of 0 or 1; within the root
-        // tolerance it counts as the end itself, farther out it is off the segment.
-        double t = roots[i];
+    for (INT_PTR i = 0; i < found.GetSize(); ++i) {
+        // A crossing at a segment end (a chain's joint or end point on the line) can come out a
+        // rounding error to either side of 0 or 1; within the root tolerance it counts as the
+        // end itself, farther out it is off the segment. On a fast segment 1e-8 of t can be more
+        // than rounding: the end must lie on the line as well.
+        double t = found[i].parameter;
         if (t < -GEOM_ROOT_EPS || t > 1 + GEOM_ROOT_EPS) continue;
-        t = std::fmin(std::fmax(t, 0.0), 1.0);
-        tagINTERSECTPOINT rec{GetSplinePoint(Q, t), 0, index, t};
+        CDPoint at = found[i].point;
+        if (t < 0 || t > 1) {
+            t = std::fmin(std::fmax(t, 0.0), 1.0);
+            at = GetSplinePoint(Q, t);
+            CDPoint foot;
+            if (!(GetDistPtToInfineLine(at, p1, p2, foot) <= geombase_detail::kAcceptDistance)) continue;
+        }
+        tagINTERSECTPOINT rec{at, 0, index, t};
         crossings.Add(rec);
         onSegment.Add(static_cast<BYTE>(ptOnLine(rec.point, p1, p2)));
         ++count;

@@ -8,9 +8,9 @@
 #include "geombase/intersect.h"
 #include "platform/base/collections.h"
 
-// Empties both arrays and fills them with the crossings of one segment; returns the count.
-// Parameters run over [0, 1]; a root within 1e-8 outside it is taken as the end itself, so a
-// line through a joint or an end of the chain keeps that crossing.
+// Empties both arrays and fills them with the crossings of one segment, in ascending t; returns
+// the count. Parameters run over [0, 1]; a root within 1e-8 outside it is taken as the end
+// itself, so a line through a joint or an end of the chain keeps that crossing.
 int GetSplineInterPoint(CDPoint* segment, int index, CIntersectArray& crossings, CByteArray& onSegment,
                         CDPoint p1, CDPoint p2);
 // Empties both arrays and fills them segment by segment.

@@ -157,8 +157,29 @@ int GetPointsofLineCircleIntersect(CIntersectArray& arr, CDPoint& p1, CDPoint& p
         AddPoint(arr, foot, INTERSECT_ON_SECOND | OnSegmentFlag(foot, p1, p2, INTERSECT_ON_FIRST));
         return 1;
     }
-    if (std::fabs(a) < GEOM_EPS) return LineCircleAxis(arr, p1, p2, c0, r, false);
-    if (std::fabs(b) < GEOM_EPS) return LineCircleAxis(arr, p1, p2, c0, r, true);
+    // The axis cases hold for lines along an axis. A line tilted from it by less than 1e-5 but
+    // by enough to matter over the figure keeps the axis cases' order, with its points on the
+    // line itself: the foot of the centre plus and minus the half chord along the line.
+    const CDPoint q1 = p1 - c0, q2 = p2 - c0;
+    const double extent = std::fmax(
+        std::fmax(std::fmax(std::fabs(q1.x), std::fabs(q1.y)), std::fmax(std::fabs(q2.x), std::fabs(q2.y))),
+        std::fabs(r));
+    auto negligible = [&](double c) { return std::fabs(c) * extent <= geombase_detail::kTouchDistance; };
+    const bool horizontal = std::fabs(a) < GEOM_EPS, vertical = !horizontal && std::fabs(b) < GEOM_EPS;
+    if (horizontal && negligible(a)) return LineCircleAxis(arr, p1, p2, c0, r, false);
+    if (vertical && negligible(b)) return LineCircleAxis(arr, p1, p2, c0, r, true);
+    if (horizontal || vertical) {
+        const double dist = std::fabs(k);
+        if (!(r - GEOM_EPS > dist)) return 0;
+        const double half = std::sqrt((r - dist) * (r + dist));
+        const CDPoint foot(c0.x + a * k, c0.y + b * k), along(-b * half, a * half);
+        CDPoint first = foot - along, second = foot + along;
+        // The smaller x first on a horizontal line, the smaller y first on a vertical one.
+        if (horizontal ? second.x < first.x : second.y < first.y) std::swap(first, second);
+        AddPoint(arr, first, INTERSECT_ON_SECOND | OnSegmentFlag(first, p1, p2, INTERSECT_ON_FIRST));
+        AddPoint(arr, second, INTERSECT_ON_SECOND | OnSegmentFlag(second, p1, p2, INTERSECT_ON_FIRST));
+        return 2;
+    }
 
     double roots[2];
     int count = GetRealAnswerOfTwoTimeEquation(a * a + b * b, -2 * a * k, k * k - b * b * r * r, roots);
@@ -244,7 +265,11 @@ int GetPointsofCircleCircleIntersect(CIntersectArray& arr, CDPoint c1, double r1
         l = r1 / (r1 + r2);
         touching = true;
     } else if (std::fabs(d - std::fabs(r1 - r2)) < GEOM_EPS) {
-        l = r1 / (r1 - r2);
+        // Touching from inside: midway between the two circles' points on the centre line, on
+        // the larger circle's side. (r1 / (r1 - r2) of the centre line is that point only when
+        // d is exactly |r1 - r2|; for circles of nearly equal radii it multiplies the band.)
+        const double side = r1 > r2 ? 1 : -1;
+        l = (d + side * (r1 + r2)) / (2 * d);
         touching = true;
     }
     if (touching) {
@@ -252,29 +277,22 @@ int GetPointsofCircleCircleIntersect(CIntersectArray& arr, CDPoint c1, double r1
         return 1;
     }
 
-    double dx = c2.x - c1.x;
-    double dy = c2.y - c1.y;
-    double Y = r1 * r1 + d * d - r2 * r2;
-    if (std::fabs(dx) >= GEOM_EPS && std::fabs(dy) < GEOM_EPS) {
-        double x = (r1 * r1 - r2 * r2 + dx * dx) / (2 * dx);
-        double s = std::sqrt(std::fabs(r1 * r1 - x * x));
-        AddPoint(arr, CDPoint(c1.x + x, c1.y + s), both);
-        AddPoint(arr, CDPoint(c1.x + x, c1.y - s), both);
-        return 2;
-    }
-    double roots[2];
-    int n = GetRealAnswerOfTwoTimeEquation(4 * d * d, -4 * Y * dy, Y * Y - 4 * r1 * r1 * dx * dx, roots);
-    if (std::fabs(dx) >= GEOM_EPS) {
-        if (n < 1) return n;
-        for (int i = 0; i < n; ++i)
-            AddPoint(arr, CDPoint(c1.x + (Y - 2 * dy * roots[i]) / (2 * dx), c1.y + roots[i]), both);
-        return n;
-    }
-    if (n < 1) return 0;
-    double y0 = roots[0];
-    double s = std::sqrt(std::fabs(r1 * r1 - y0 * y0));
-    AddPoint(arr, CDPoint(c1.x + s, c1.y + y0), both);
-    AddPoint(arr, CDPoint(c1.x - s, c1.y + y0), both);
+    // The crossings from the centre line: the foot at distance f from c1 along it, and the half
+    // chord h across it. Nothing here depends on the coefficients' size (a quadratic in y with
+    // absolute thresholds loses circles that lie close together), and the points are as good
+    // along a nearly axis-parallel centre line as anywhere else. The bands above leave
+    // |r1 - r2| + 1e-5 < d < r1 + r2 - 1e-5, so h > 0 and there are always two points.
+    const double dx = c2.x - c1.x, dy = c2.y - c1.y;
+    const double ux = dx / d, uy = dy / d;
+    const double f = (d * d + (r1 - r2) * (r1 + r2)) / (2 * d);
+    const double h = std::sqrt(std::fmax((r1 - f) * (r1 + f), 0.0));
+    const CDPoint foot(c1.x + f * ux, c1.y + f * uy);
+    CDPoint first(foot.x - h * uy, foot.y + h * ux), second(foot.x + h * uy, foot.y - h * ux);
+    // Order: the larger y first; for a centre line within 1e-5 of vertical, the larger x first.
+    const bool byX = std::fabs(dx) < GEOM_EPS;
+    if (byX ? first.x < second.x : first.y < second.y) std::swap(first, second);
+    AddPoint(arr, first, both);
+    AddPoint(arr, second, both);
     return 2;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geombase/bezier.h"
+#include "geombase/polynomial.h"
 
 namespace {
 
@@ -185,12 +186,26 @@ double GetLengthSpline(const CDPoint* ctrl) {
     GetSplinePara(c, seg);
     // The speed from the derivative itself: the squared-speed quartic cancels near a cusp.
     const CDPoint d2(3 * c[0].x, 3 * c[0].y), d1(2 * c[1].x, 2 * c[1].y), d0 = c[2];
-    return AdaptiveLength(
-        [&](double t) {
-            const double x = (d2.x * t + d1.x) * t + d0.x, y = (d2.y * t + d1.y) * t + d0.y;
-            return std::sqrt(x * x + y * y);
-        },
-        0, 1);
+    auto speed = [&](double t) {
+        const double x = (d2.x * t + d1.x) * t + d0.x, y = (d2.y * t + d1.y) * t + d0.y;
+        return std::sqrt(x * x + y * y);
+    };
+    // Where the speed falls to a minimum inside the piece (a cusp, or nearly one) it has a kink
+    // or a sharp bend, and a panel across it can pass the halving test by chance: the piece is
+    // cut at the minima, so that every kink lies at a panel's end. The minima are the roots of
+    // B' . B'' where it turns from negative to positive.
+    const double cubic[4] = {2 * Dot(d2, d2), 3 * Dot(d2, d1), Dot(d1, d1) + 2 * Dot(d2, d0), Dot(d1, d0)};
+    double roots[3];
+    const int n = GetPolynomialRootsInInterval(cubic, 3, 0, 1, 0, roots);
+    double total = 0, from = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = roots[i];
+        const double slope = (3 * cubic[0] * t + 2 * cubic[1]) * t + cubic[2];
+        if (!(t > from && t < 1) || !(slope > 0)) continue;
+        total += AdaptiveLength(speed, from, t);
+        from = t;
+    }
+    return total + AdaptiveLength(speed, from, 1);
 }
 
 double GetSplineLength(const CDPoint* ctrl) {

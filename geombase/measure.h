@@ -3,8 +3,11 @@
 //
 // Method: elliptic and Bezier lengths integrate the speed adaptively (5-point Gauss-Legendre
 // panels, a panel halved until its halves agree with it to its share of 1e-10 relative), so that
-// cusps and the ends of a flat ellipse's long axis get small panels. Cost: 15 speed evaluations
-// per panel examined; a smooth piece needs a few panels, a cusp some dozens, at most 4,000. An
+// cusps and the ends of a flat ellipse's long axis get small panels. A Bezier is first cut where
+// its speed has a minimum (roots of B' . B''), so that no panel straddles a cusp or a near-cusp,
+// where the halving test can pass by chance; an ellipse's minima lie at the quadrant ends, where
+// its pieces end anyway. Cost: 15 speed evaluations per panel examined; a smooth piece needs a
+// few panels, a cusp some dozens, at most 4,000 per cut; the cuts cost one cubic solve. An
 // elliptic arc costs up to three such integrals; a point at a distance along it repeats that
 // per bisection step (about 30 steps to 1e-5 on a metre-long arc).
 //

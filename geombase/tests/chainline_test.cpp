@@ -18,8 +18,8 @@ TEST(ChainLineTest, SCurveGivesItsCrossingsWithTheirBytes) {
     CDPoint seg[4] = {CDPoint(0, 0), CDPoint(1, 2), CDPoint(2, -2), CDPoint(3, 0)};
     CIntersectArray crossings;
     CByteArray real;
-    // The line y = 0 (real between x = 0.5 and x = 2) meets the S at t = 0, 0.5 and 1; the
-    // cubic's closed form puts the root at 0 a rounding error below it, which still counts.
+    // The line y = 0 (real between x = 0.5 and x = 2) meets the S at t = 0, 0.5 and 1; a root a
+    // rounding error outside [0, 1] still counts as the end.
     int n = GetSplineInterPoint(seg, 5, crossings, real, CDPoint(2, 0), CDPoint(0.5, 0));
     ASSERT_EQ(n, 3);
     ASSERT_EQ(real.GetSize(), n);
@@ -46,16 +46,16 @@ TEST(ChainLineTest, SCurveGivesItsCrossingsWithTheirBytes) {
 }
 
 TEST(ChainLineTest, RootsExactlyAtTheEndsCountAndJustOutsideDoNot) {
-    // A parabolic segment (no cubic term across the line): the quadratic gives t = 1 and 0
-    // exactly.
+    // A parabolic segment (no cubic term across the line): the roots are t = 0 and 1 exactly,
+    // in ascending order.
     CDPoint arch[4] = {CDPoint(0, 0), CDPoint(1, 2), CDPoint(3, 2), CDPoint(4, 0)};
     CIntersectArray crossings;
     CByteArray real;
     ASSERT_EQ(GetSplineInterPoint(arch, 0, crossings, real, CDPoint(0, 0), CDPoint(-2, 0)), 2);
-    EXPECT_EQ(crossings[0].parameter, 1);
-    EXPECT_EQ(crossings[1].parameter, 0);
-    EXPECT_EQ(real[0], 0);
-    EXPECT_EQ(real[1], 1); // exactly at p1: real
+    EXPECT_EQ(crossings[0].parameter, 0);
+    EXPECT_EQ(crossings[1].parameter, 1);
+    EXPECT_EQ(real[0], 1); // exactly at p1: real
+    EXPECT_EQ(real[1], 0);
     // The line y = -1e-6 meets the arch's extension at t of about -1.7e-7: a little outside,
     // beyond any rounding of the cubic, so no crossing.
     EXPECT_EQ(GetSplineInterPoint(arch, 0, crossings, real, CDPoint(0, -1e-6), CDPoint(-2, -1e-6)), 0);
@@ -64,13 +64,35 @@ TEST(ChainLineTest, RootsExactlyAtTheEndsCountAndJustOutsideDoNot) {
     // The line y = -1e-10 misses the start by a rounding error (t about -1.7e-11): the start
     // itself, with parameter 0.
     ASSERT_EQ(GetSplineInterPoint(arch, 0, crossings, real, CDPoint(0, -1e-10), CDPoint(-2, -1e-10)), 2);
-    EXPECT_EQ(crossings[1].parameter, 0);
-    EXPECT_TRUE(crossings[1].point == arch[0]);
+    EXPECT_EQ(crossings[0].parameter, 0);
+    EXPECT_TRUE(crossings[0].point == arch[0]);
+}
+
+// A root within 1e-8 outside [0, 1] is taken as the end only when the end lies on the line: on
+// a fast segment 1e-8 of t is more than rounding. Roots come in ascending t.
+TEST(ChainLineTest, AnEndTakenForARootJustOutsideLiesOnTheLine) {
+    // x(t) = 9000 t (1 - t): the line x = -4.5e-5 meets the extension at t = -5e-9 and 1 + 5e-9,
+    // 4.5e-5 beyond both ends; x = -1e-10 misses them by rounding.
+    CDPoint fast[4] = {CDPoint(0, 0), CDPoint(3000, 0), CDPoint(3000, 3000), CDPoint(0, 3000)};
+    CIntersectArray crossings;
+    CByteArray real;
+    EXPECT_EQ(GetSplineInterPoint(fast, 0, crossings, real, CDPoint(-4.5e-5, -1), CDPoint(-4.5e-5, 1)), 0);
+    ASSERT_EQ(GetSplineInterPoint(fast, 0, crossings, real, CDPoint(-1e-10, -1), CDPoint(-1e-10, 1)), 2);
+    EXPECT_EQ(crossings[0].parameter, 0);
+    EXPECT_TRUE(crossings[0].point == fast[0]);
+    EXPECT_EQ(crossings[1].parameter, 1);
+    EXPECT_TRUE(crossings[1].point == fast[3]);
+    // The S-curve's three roots in ascending order.
+    CDPoint seg[4] = {CDPoint(0, 0), CDPoint(1, 2), CDPoint(2, -2), CDPoint(3, 0)};
+    ASSERT_EQ(GetSplineInterPoint(seg, 0, crossings, real, CDPoint(2, 0), CDPoint(0.5, 0)), 3);
+    EXPECT_EQ(crossings[0].parameter, 0);
+    EXPECT_NEAR(crossings[1].parameter, 0.5, 1e-12);
+    EXPECT_EQ(crossings[2].parameter, 1);
 }
 
 // A line through a joint of two segments, or through an end of the chain, must keep that
-// crossing although the closed-form cubic puts the end root a rounding error to either side of
-// 0 or 1 (the clipping cuts chains at these crossings).
+// crossing although the cubic's end root can come out a rounding error to either side of 0 or
+// 1 (the clipping cuts chains at these crossings).
 TEST(ChainLineTest, LineThroughAJointOrAnEndKeepsTheCrossing) {
     oracle::Lcg rnd{17};
     int lost = 0;
@@ -188,12 +210,12 @@ TEST(ChainLineTest, ChainRealAndVirtualPartitionTheCrossings) {
     CPointArray arches = MakeArray({CDPoint(0, 0), CDPoint(1, 2), CDPoint(3, 2), CDPoint(4, 0),
                                     CDPoint(5, -2), CDPoint(7, -2), CDPoint(8, 0)});
     ASSERT_EQ(GetSplineInterAllPoint(arches, all, kinds, CDPoint(0, 0), CDPoint(8, 0)), 4);
-    EXPECT_EQ(all[0].index, 0);
-    EXPECT_TRUE(all[0].point == CDPoint(4, 0));
-    EXPECT_EQ(all[0].parameter, 1);
-    EXPECT_EQ(all[3].index, 1);
-    EXPECT_TRUE(all[3].point == CDPoint(4, 0));
-    EXPECT_EQ(all[3].parameter, 0);
+    EXPECT_EQ(all[1].index, 0);
+    EXPECT_TRUE(all[1].point == CDPoint(4, 0));
+    EXPECT_EQ(all[1].parameter, 1);
+    EXPECT_EQ(all[2].index, 1);
+    EXPECT_TRUE(all[2].point == CDPoint(4, 0));
+    EXPECT_EQ(all[2].parameter, 0);
 
     // The record forms empty their arrays; fewer than four points give nothing.
     CPointArray shortChain = MakeArray({CDPoint(0, -1), CDPoint(1, 2), CDPoint(2, -2)});

@@ -272,6 +272,98 @@ TEST(CircleCircleTest, GeneralPairsMatchDenseSampling) {
     EXPECT_GT(crossing, 15);
 }
 
+// Tiny circles nearly on top of each other cross at a small angle; their points come in the
+// member's order: the larger y first, or the larger x first for a centre line within 1e-5 of
+// vertical (references: mpmath at 50 digits).
+TEST(CircleCircleTest, TinyCirclesCloseTogetherCrossInOrder) {
+    struct Case {
+        const char* name;
+        CDPoint c2;
+        std::vector<Want> want;
+    } cases[] = {
+        {"centres 1e-3 apart on a slant: 0.23 degrees",
+         {7.0710678118654757e-4, 7.0710678118654757e-4},
+         {{{-0.17642278835229946, 0.17712989513348601}, 3},
+          {{0.17712989513348601, -0.17642278835229946}, 3}}},
+        {"along x", {1e-3, 0}, {{{5e-4, 0.2499994999995}, 3}, {{5e-4, -0.2499994999995}, 3}}},
+        {"along y", {0, 1e-3}, {{{0.2499994999995, 5e-4}, 3}, {{-0.2499994999995, 5e-4}, 3}}},
+        {"5e-6 off vertical: the larger x first, the points 2.5e-3 apart in y",
+         {5e-6, 1e-3},
+         {{{0.2499988750518425, -7.499818752592128e-4}, 3},
+          {{-0.24999387505184255, 1.7499818752592128e-3}, 3}}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIntersectArray arr;
+        ASSERT_EQ(GetPointsofEllipseEllipseIntersect(arr, CDPoint(0, 0), 0.25, 0.25, 0, c.c2, 0.25, 0.25, 0),
+                  2);
+        ExpectRecords(arr, c.want, 1e-12);
+        // Far from the origin the same pair gives the same points, moved (to the rounding of
+        // the second centre there, which turns a centre line 5e-6 off vertical by 2e-7).
+        const CDPoint o(-6543.25, 8765.5);
+        ASSERT_EQ(GetPointsofCircleCircleIntersect(arr, o, 0.25, o + c.c2, 0.25), 2);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_NEAR(arr[i].point.x - o.x, c.want[i].point.x, 1e-9);
+            EXPECT_NEAR(arr[i].point.y - o.y, c.want[i].point.y, 1e-9);
+        }
+    }
+}
+
+// Circles touching from inside within the 1e-5 band: the point lies on both circles (to the
+// band), wherever d falls within it, also for radii that differ by little more than d.
+TEST(CircleCircleTest, TouchingFromInsideLiesOnBothCircles) {
+    const double r1 = 0.57027;
+    for (double d : {1.045e-4, 1.075e-4, 1.1e-4, 2.5, 2.500009, 2.499991}) {
+        const double r2 = d < 1 ? 0.5703775 : r1 + 2.5;
+        for (bool swap : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "d " << d << (swap ? " swapped" : ""));
+            CDPoint c1(5, -3), c2(5, -3 + d);
+            double ra = r1, rb = r2;
+            if (swap) {
+                std::swap(c1, c2);
+                std::swap(ra, rb);
+            }
+            CIntersectArray arr;
+            ASSERT_EQ(GetPointsofCircleCircleIntersect(arr, c1, ra, c2, rb), 1);
+            EXPECT_EQ(arr[0].flags, 19);
+            EXPECT_LE(std::fabs(GetDistPtToPt(arr[0].point, c1) - ra), 1e-5);
+            EXPECT_LE(std::fabs(GetDistPtToPt(arr[0].point, c2) - rb), 1e-5);
+            // On the centre line, on the larger circle's side of the smaller centre.
+            EXPECT_NEAR(arr[0].point.x, 5, 1e-12);
+            EXPECT_LT(arr[0].point.y, -3);
+        }
+    }
+}
+
+// A line a hair off vertical (or horizontal) keeps the axis order, the smaller y (x) first, and
+// its points lie on the line: 1e-4 of tilt over 400 mm puts the crossings 640 mm on 1.6e-4 off
+// an axis-parallel line through p1 (references: mpmath).
+TEST(LineCircleTest, NearlyAxisParallelLinesCrossOnTheLine) {
+    struct Case {
+        const char* name;
+        CDPoint p1, p2, c;
+        std::vector<Want> want;
+    } cases[] = {
+        {"1e-4 off vertical",
+         {8000, 0},
+         {8000.0001, 400},
+         {8000, 640},
+         {{{8000.0001575000003, 630.00000000124031}, 2}, {{8000.0001625000003, 649.99999999867969}, 2}}},
+        {"1e-4 off horizontal, from right to left",
+         {400, -8000.0001},
+         {0, -8000},
+         {640, -8000},
+         {{{630.00000000124031, -8000.0001575000003}, 2}, {{649.99999999867969, -8000.0001625000003}, 2}}},
+        {"exactly vertical", {8000, 0}, {8000, 400}, {8000, 640}, {{{8000, 630}, 2}, {{8000, 650}, 2}}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIntersectArray arr;
+        ASSERT_EQ(GetPointsofLineCircleIntersect(arr, c.p1, c.p2, c.c, 10), 2);
+        ExpectRecords(arr, c.want, 2e-9);
+    }
+}
+
 TEST(EllipseEllipseTest, MatchesHighPrecisionReference) {
     for (const oracle::FixtureCase& c : oracle::LoadCrossings("ellipseellipse")) {
         SCOPED_TRACE(c.name);

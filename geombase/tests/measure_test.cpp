@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geombase/bezierbezier.h"
 #include "geombase/tests/oracle.h"
 
 namespace {
@@ -119,6 +120,37 @@ TEST(MeasureTest, BezierLengthsMatchDenseSampling) {
         double want = static_cast<double>(oracle::BezierLength(p));
         EXPECT_NEAR(GetLengthSpline(p), want, 2e-5 * want + 1e-6) << i;
     }
+}
+
+// Pieces whose speed vanishes, or nearly, at a t0 inside them: the length is the sum of the two
+// parts cut at t0, each with its minimum at an end (where no panel can straddle it). 1e-9
+// relative is far inside what a panel across the minimum lost (up to 3e-4 relative).
+TEST(MeasureTest, CuspPiecesMeasureAsTheSumOfTheirParts) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0, 1);
+    int nearly = 0;
+    for (int i = 0; i < 400; ++i) {
+        const double size = std::pow(10, 3 * u(rng) - 1);
+        const CDPoint o = i % 2 ? CDPoint(9000 * u(rng) - 4500, 9000 * u(rng) - 4500) : CDPoint(0, 0);
+        CDPoint p0(size * u(rng), size * u(rng)), p1(size * u(rng), size * u(rng)),
+            p3(size * u(rng), size * u(rng));
+        const double t0 = 0.05 + 0.9 * u(rng), k = 2 * t0 * (1 - t0) - t0 * t0;
+        if (std::fabs(k) < 0.05) continue;
+        // P2 such that B'(t0) = 0, then moved by up to eps.
+        const double a = (1 - t0) * (1 - t0), b = 2 * t0 * (1 - t0), c = t0 * t0;
+        CDPoint p2((-a * (p1.x - p0.x) + b * p1.x - c * p3.x) / k,
+                   (-a * (p1.y - p0.y) + b * p1.y - c * p3.y) / k);
+        const double eps = i % 4 == 0 ? 0 : size * std::pow(10, -12 + 11 * u(rng));
+        p2 = CDPoint(p2.x + eps * (2 * u(rng) - 1), p2.y + eps * (2 * u(rng) - 1));
+        CDPoint piece[4] = {p0 + o, p1 + o, p2 + o, p3 + o};
+        CDPoint left[4], right[4];
+        GetSplitSpline(left, piece, 0, t0);
+        GetSplitSpline(right, piece, t0, 1);
+        const double whole = GetLengthSpline(piece), parts = GetLengthSpline(left) + GetLengthSpline(right);
+        EXPECT_NEAR(whole, parts, 1e-9 * parts) << i;
+        nearly += eps > 0;
+    }
+    EXPECT_GT(nearly, 200);
 }
 
 TEST(MeasureTest, AreaTermsSumToMinusTheSignedArea) {

@@ -6,7 +6,8 @@
 // A crossing must be reported within 1e-4 of the true one, or within its band where the two
 // curves run within 1e-5 of each other (1e-5 / sin of the crossing angle along them); every
 // reported point must lie within 1e-5 of both figures and near a reference point; distances
-// within 1e-5, lengths within 1e-6 relative.
+// within 1e-5, lengths within 1e-6 relative. A line and a Bezier are run through both the
+// line-Bezier member and the chain form of the line crossings (parameters in [0, 1]).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 
 #include "geombase/bezierbezier.h"
 #include "geombase/bezierintersect.h"
+#include "geombase/chainline.h"
 #include "geombase/distance.h"
 #include "geombase/intersect.h"
 #include "geombase/measure.h"
@@ -161,6 +163,15 @@ void Bez(const std::vector<double>& v, size_t i, CDPoint* b) {
     } else if (c.kind == "linespline") {
         CDPoint p1 = Pt(v, 0), p2 = Pt(v, 2), bz[4];
         Bez(v, 4, bz);
+        // The chain form of the same crossing (parameters in [0, 1]) must agree with it.
+        CIntersectArray chain;
+        CByteArray real;
+        GetSplineInterPoint(bz, 0, chain, real, p1, p2);
+        std::vector<CDPoint> onChain = oracle::Points(chain);
+        const ::testing::AssertionResult chainMatch = MatchCrossings(
+            c.refs, onChain, [=](const CDPoint& q) { return double(ToLine(q, p1, p2)); },
+            [=](const CDPoint& q) { return double(ToBezier(bz, q)); });
+        if (!chainMatch) return ::testing::AssertionFailure() << "chain form: " << chainMatch.message();
         GetPointsofLineSplineIntersect(arr, p1, p2, bz);
         all();
         first = [=](const CDPoint& q) { return double(ToLine(q, p1, p2)); };
@@ -218,7 +229,7 @@ TEST(NearDegenerateFixture, EveryMemberMatchesTheHighPrecisionReference) {
         }
         ++counted;
     }
-    EXPECT_GE(counted, 300);
+    EXPECT_GE(counted, 540);
 }
 
 // The cases an independent check found wrong, one per kind of fault, with their references
@@ -303,6 +314,24 @@ TEST(NearDegenerateTable, ReproducersGiveTheReferenceAnswers) {
          "ellipsespline",
          {0, 0, 5, 2, 0, 5, 0, 6, 1, 7, 1, 8, 3},
          {{5, 0, 1.2, false}}},
+        {"a line along a closed one-segment Bezier, crossing it twice 1.2e-5 apart: the chain form "
+         "lost both",
+         "linespline",
+         {8479.941061973685, 5146.96551639283, 8130.036709204385, 4698.21486808942, 8296.482711727811,
+          4868.431401517453, 8392.88389980364, 4935.594477487408, 8281.39950966134, 4970.1497283241815,
+          8296.482711727811, 4868.431401517453},
+         {{8304.988889154378, 4922.590196813660, 1.73087029e-7, false},
+          {8304.988882023692, 4922.590187668590, 1.730870065e-7, false},
+          {8304.988885589035, 4922.590192241126, 0.0, true}}},
+        {"a straight Bezier (P0 = P1, P2 = P3) crossing a small loop twice at 1.8e-4 degrees",
+         "splinespline",
+         {-0.7882558891680338, 1.3455386391296051, -0.7882558891680338, 1.3455386391296051,
+          -1.7882196761102116, -0.03228139585323242, -1.7882196761102116, -0.03228139585323242,
+          -1.8158521101194978, 0.03939681193054656, -1.5032955581557335, 1.909450832745269,
+          -0.10260724067437521, 1.8132866946473076, -1.8158521101194978, 0.03939681193054656},
+         {{-1.288230878540157, 0.6566381345885574, 3.109106586e-6, false},
+          {-1.288244686778015, 0.6566191086328018, 3.109070626e-6, false},
+          {-1.288237782624334, 0.6566286216274539, 0.0, true}}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -344,6 +373,18 @@ TEST(NearDegenerateTable, ReproducersGiveTheReferenceAnswers) {
                 858.0151460600052, 1e-7);
     CDPoint cusp[4] = {CDPoint(0, 0), CDPoint(100, 100), CDPoint(0, 100), CDPoint(100, 0)};
     EXPECT_NEAR(GetLengthSpline(cusp), 182.84271247461901, 1e-7);
+    // Speeds that fall nearly to 0 inside the piece, where a panel across the minimum passed the
+    // halving test by chance (1.4e-3 and 3.8e-3 short).
+    CDPoint nearCusp[2][4] = {
+        {CDPoint(1718.2043796678527, -4836.827115511334), CDPoint(1713.8523742632526, -4839.272291312125),
+         CDPoint(1721.3265702769215, -4835.286953596439), CDPoint(1716.7503896639503, -4836.533122200129)},
+        {CDPoint(1174.7418616226432, -2108.6168178953785), CDPoint(1172.5803214159791, -2069.1413035876703),
+         CDPoint(1188.4003390976875, -2068.6106434632397), CDPoint(1158.4983930069136, -2110.3988088522137)}};
+    EXPECT_NEAR(GetLengthSpline(nearCusp[0]), 5.244229202125400, 1e-9);
+    EXPECT_NEAR(GetLengthSpline(nearCusp[1]), 66.30681469042950, 1e-8);
+    // A straight piece written as a Bezier, its speed 0 at both ends.
+    CDPoint straight[4] = {CDPoint(3, 4), CDPoint(3, 4), CDPoint(-9, 9), CDPoint(-9, 9)};
+    EXPECT_NEAR(GetLengthSpline(straight), 13, 1e-12);
     EXPECT_NEAR(GetLengthEllipseArc(CDPoint(0, 0), 100, 0.01,
                                     CDPoint(95.5336489125606, 0.0029552020666133954),
                                     CDPoint(-80.11436155469337, 0.005984721441039565), 0),

@@ -2,7 +2,11 @@
 """Writes near_degenerate.txt: reference answers, solved at 50 digits with mpmath, for inputs
 near the degenerate cases of the kernel: nearly straight and nearly quadratic Beziers, far
 coordinates, thin and small ellipses, tangent and shallow pairs, T-junctions and closed
-one-segment Beziers.
+one-segment Beziers; then, from a second generator (so that the first one's cases stay as they
+were), Beziers with a cusp or a speed that nearly vanishes inside them, tiny circles and ellipses
+nearly on top of each other, lines within a hair of vertical or horizontal far from the origin,
+tangent lines of closed one-segment Beziers, and straight pieces written as Beziers (P0 = P1,
+P2 = P3) against lines, conics and small loops.
 
 Inputs are drawn as doubles and solved exactly as given. Each case is one line:
     kind name nparams params... nref ref...
@@ -274,7 +278,18 @@ def spline_spline(name, a, b):
     found = bezier_pair_crossings(A, B)
     if found is None:
         return
-    emit("splinespline", name, flat(*a, *b), [(x, y, ang, 0) for (x, y, t, s, ang) in found])
+    refs = [(x, y, ang, 0) for (x, y, t, s, ang) in found]
+    if a[0] == a[1] and a[2] == a[3]:
+        # A straight first piece: where the second comes within 1e-5 of it without crossing,
+        # a contact may be reported (optional), as for a line.
+        px, py = bez(b)
+        F, g = line_F(P(a[0]), P(a[3]))
+        d = (A[3][0] - A[0][0], A[3][1] - A[0][1])
+        for (x, y, ang, opt) in implicit_refs(px, py, F, g, 0, 1):
+            u = ((x - A[0][0]) * d[0] + (y - A[0][1]) * d[1]) / (d[0] ** 2 + d[1] ** 2)
+            if opt and 0 <= u <= 1:
+                refs.append((x, y, ang, opt))
+    emit("splinespline", name, flat(*a, *b), refs)
 
 
 def dist(name, p, b):
@@ -381,6 +396,166 @@ def ellipse_shape():
         return a, a * 10 ** U(-3.5, -1.5)
     a = U(0.05, 1.25)  # small
     return a, a * U(0.1, 1)
+
+
+# ---- inputs found wrong by an independent check ----------------------------------------------
+# Drawn from a second generator after the first one's cases, so that those stay as they were.
+
+def cusp_bezier(o, size, eps):
+    """P2 chosen so that the speed vanishes at a t0 inside the piece, then moved by up to eps:
+    a cusp, or with eps > 0 a speed that falls nearly to 0 there."""
+    while True:
+        p0, p1, p3 = [(U2(0, size), U2(0, size)) for _ in range(3)]
+        t0 = U2(0.05, 0.95)
+        k = 2 * t0 * (1 - t0) - t0 * t0
+        if abs(k) > 0.05:
+            break
+    p2 = tuple((-(1 - t0) ** 2 * (p1[j] - p0[j]) + 2 * t0 * (1 - t0) * p1[j] - t0 * t0 * p3[j]) / k for j in (0, 1))
+    p2 = (p2[0] + U2(-eps, eps), p2[1] + U2(-eps, eps))
+    return shift([p0, p1, p2, p3], o)
+
+
+def straight_bezier(p0, p3):
+    """A straight piece written as a Bezier: P1 on P0, P2 on P3."""
+    return [p0, p0, p3, p3]
+
+
+def U2(lo, hi):
+    return rng2.uniform(lo, hi)
+
+
+def offset2():
+    return (0.0, 0.0) if rng2.random() < 0.3 else (U2(-10000, 10000), U2(-10000, 10000))
+
+
+def loop2(o, size):
+    p0 = (o[0] + U2(-size, size), o[1] + U2(-size, size))
+    return [p0, (p0[0] + U2(-size, size), p0[1] + U2(size / 2, size)),
+            (p0[0] + U2(-size, size), p0[1] + U2(size / 2, size)), p0]
+
+
+def tangent_line(b, t, off, reach):
+    """The line along the tangent of b at t, moved off it by off, reaching reach each way."""
+    x = point_on_bezier(b, t)
+    r = rate_on_bezier(b, t)
+    n = math.hypot(*r)
+    d = (r[0] / n, r[1] / n)
+    x = (x[0] - off * d[1], x[1] + off * d[0])
+    return (x[0] - reach * d[0], x[1] - reach * d[1]), (x[0] + reach * d[0], x[1] + reach * d[1])
+
+
+def more_cases():
+    # Cusps and speeds that nearly vanish inside the piece; straight pieces written as Beziers,
+    # whose speed vanishes at both ends.
+    for i in range(160):
+        o = offset2()
+        size = 10 ** U2(-1, 3)
+        if i % 8 == 7:
+            a = (o[0] + U2(0, size), o[1] + U2(0, size))
+            b = straight_bezier(a, (a[0] + U2(-size, size), a[1] + U2(-size, size)))
+        else:
+            b = cusp_bezier(o, size, 0.0 if i % 4 == 0 else size * 10 ** U2(-12, -1))
+        spline_length("slc_%03d" % i, b)
+
+    # Tiny circles and ellipses nearly on top of each other: centres 1e-4 to 1e-2 apart, the
+    # second sometimes turned a little or a hair larger; some centre lines along an axis.
+    for i in range(40):
+        o = offset2()
+        r = U2(0.05, 1.25)
+        d = 10 ** U2(-4, -2)
+        k = i % 4
+        ang = rng2.choice([0.0, math.pi / 2, math.pi, -math.pi / 2]) if k == 1 else U2(-math.pi, math.pi)
+        c2 = (o[0] + d * math.cos(ang), o[1] + d * math.sin(ang))
+        if k < 2:
+            r2 = r if rng2.random() < 0.5 else r * (1 + U2(-1e-3, 1e-3))
+            ellipse_ellipse("eec_%02d" % i, o, r, r, 0.0, c2, r2, r2, 0.0)
+        else:
+            a = r
+            bb = a * U2(0.2, 0.9)
+            th = U2(-3, 3)
+            th2 = th + (10 ** U2(-4, -1) if k == 3 else 0.0)
+            ellipse_ellipse("eec_%02d" % i, o, a, bb, th, c2, a, bb, th2)
+
+    # Lines within 1e-9 to 1e-4 of vertical or horizontal over their length, far from the
+    # origin, against circles and ellipses they cross far from their first point.
+    for i in range(40):
+        o = (U2(-10000, 10000), U2(-10000, 10000))
+        L = U2(100, 1000)
+        tilt = rng2.choice([-1, 1]) * 10 ** U2(-9, -4)
+        vertical = i % 2 == 0
+        a, bb = ellipse_shape2()
+        th = rng2.choice([0.0, math.pi / 2, U2(-3, 3)])
+        c = (o[0] + U2(-0.9, 0.9) * bb, o[1] + U2(-0.9, 0.9) * bb)
+        if vertical:
+            p1 = (c[0] + U2(-0.9, 0.9) * bb, c[1] - L * U2(0.3, 1))
+            p2 = (p1[0] + tilt, p1[1] + L)
+        else:
+            p1 = (c[0] - L * U2(0.3, 1), c[1] + U2(-0.9, 0.9) * bb)
+            p2 = (p1[0] + L, p1[1] + tilt)
+        if i % 4 < 2:
+            line_circle("lcv_%02d" % i, p1, p2, c, a)
+        else:
+            line_ellipse("lev_%02d" % i, p1, p2, c, a, bb, th)
+
+    # Tangent lines of closed one-segment Beziers, exact or moved off by 1e-9 to 1e-4 of the
+    # loop's size to either side (two nearby crossings, or none).
+    for i in range(40):
+        o = offset2()
+        size = 10 ** U2(-0.5, 3)
+        b = loop2(o, size / 2)
+        t = U2(0.05, 0.95)
+        off = 0.0 if i % 5 == 0 else rng2.choice([-1, 1]) * size * 10 ** U2(-9, -4)
+        p1, p2 = tangent_line(b, t, off, size * U2(0.5, 2))
+        line_spline("lst_%02d" % i, p1, p2, b)
+
+    # Straight pieces written as Beziers against lines, circles, ellipses and small loops, the
+    # loops touched or crossed at a shallow angle.
+    for i in range(40):
+        o = offset2()
+        k = i % 4
+        if k == 0:
+            size = 10 ** U2(-0.5, 1.5)
+            lp = loop2(o, size / 2)
+            t = U2(0.1, 0.9)
+            off = rng2.choice([-1, 1]) * size * 10 ** U2(-12, -5)
+            q1, q2 = tangent_line(lp, t, off, size * U2(0.05, 1))
+            spline_spline("sst_%02d" % i, straight_bezier(q1, q2), lp)
+        elif k == 1:
+            size = U2(1, 1000)
+            q1 = (o[0] + U2(-size, size), o[1] + U2(-size, size))
+            q2 = (o[0] + U2(-size, size), o[1] + U2(-size, size))
+            x = (q1[0] + U2(0, 1) * (q2[0] - q1[0]), q1[1] + U2(0, 1) * (q2[1] - q1[1]))
+            ang = U2(0, math.pi)
+            line_spline("lss_%02d" % i, (x[0] - size * math.cos(ang), x[1] - size * math.sin(ang)),
+                        (x[0] + size * math.cos(ang), x[1] + size * math.sin(ang)), straight_bezier(q1, q2))
+        else:
+            a, bb = ellipse_shape2()
+            c = (o[0], o[1])
+            ang = U2(0, math.pi)
+            h = U2(-1.2, 1.2) * bb
+            L = a * U2(1, 3)
+            q1 = (c[0] - L * math.cos(ang) - h * math.sin(ang), c[1] - L * math.sin(ang) + h * math.cos(ang))
+            q2 = (c[0] + L * math.cos(ang) * U2(0, 1) - h * math.sin(ang),
+                  c[1] + L * math.sin(ang) * U2(0, 1) + h * math.cos(ang))
+            if k == 2:
+                circle_spline("css_%02d" % i, c, a, straight_bezier(q1, q2))
+            else:
+                ellipse_spline("ess_%02d" % i, c, a, bb, U2(-3, 3), straight_bezier(q1, q2))
+
+
+def ellipse_shape2():
+    k = rng2.randrange(3)
+    if k == 0:
+        a = U2(5, 300)
+        return a, a * U2(0.2, 1)
+    if k == 1:
+        a = U2(10, 500)
+        return a, a * 10 ** U2(-3.5, -1.5)
+    a = U2(0.05, 1.25)
+    return a, a * U2(0.1, 1)
+
+
+rng2 = random.Random(20261220)
 
 
 def main():
@@ -544,6 +719,8 @@ def main():
         else:
             t1, t2 = U(0, 2 * math.pi), U(0, 2 * math.pi)
         earc_length("el_%02d" % i, o, a, bb, at(t1), at(t2), th)
+
+    more_cases()
 
     for kind, name, params, refs in cases:
         fields = [kind, name, str(len(params))] + [repr(float(p)) for p in params]
