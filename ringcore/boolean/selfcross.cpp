@@ -20,6 +20,9 @@
 
 namespace {
 
+// A ring of a set holds at most this many figures.
+constexpr int kMaxRingFigures = 0xFFFF;
+
 // Points already recorded, found again by a grid of cells one point tolerance wide: two points
 // are equal when they differ by less than 1e-4 in x and in y, so an equal point lies in one of
 // the nine cells around a point's own.
@@ -50,27 +53,112 @@ struct Box {
     double l, b, r, t;
 };
 
-// The pairs (f, l), f < l, of lines whose boxes meet, in the order of a double loop over f
-// and l.
-std::vector<std::pair<int, int>> MeetingPairs(const std::vector<Box>& boxes) {
-    const int n = int(boxes.size());
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order[size_t(i)] = i;
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return boxes[size_t(a)].l < boxes[size_t(b)].l; });
-    std::vector<std::pair<int, int>> pairs;
-    for (int i = 0; i < n; ++i) {
-        const Box& a = boxes[size_t(order[size_t(i)])];
-        for (int j = i + 1; j < n && boxes[size_t(order[size_t(j)])].l <= a.r; ++j) {
-            const Box& b = boxes[size_t(order[size_t(j)])];
-            if (b.b > a.t || a.b > b.t) continue;
-            pairs.emplace_back(std::min(order[size_t(i)], order[size_t(j)]),
-                               std::max(order[size_t(i)], order[size_t(j)]));
+// Closed boxes that share a point; a box with a NaN side meets nothing.
+bool Meet(const Box& a, const Box& b) {
+    return b.l <= a.r && a.l <= b.r && b.b <= a.t && a.b <= b.t;
+}
+
+// The pairs of lines whose boxes meet, each once as (f, l) with f < l, in no particular order.
+// Method: the boxes of runs of consecutive lines form a binary tree over the chain's order (a
+// run's box is the union of its lines' boxes, so boxes that miss each other hold no meeting
+// pair); the tree is walked against itself from the root, pruning pairs of runs whose boxes
+// miss. Consecutive lines lie near each other, so about O(n log n) steps for a chain whose
+// lines are short beside its size.
+class PairTree {
+public:
+    explicit PairTree(const std::vector<Box>& boxes) : m_boxes(boxes) {
+        const int n = int(boxes.size());
+        m_nodes.reserve(size_t(4 * (n / kLeaf + 1)));
+        if (n > 0) Build(0, n);
+    }
+    void Collect(std::vector<std::pair<int, int>>& pairs) {
+        if (!m_nodes.empty()) Self(0, pairs);
+    }
+
+private:
+    static constexpr int kLeaf = 8;
+    struct Node {
+        Box box;
+        int lo, hi; // lines lo .. hi - 1
+        int left = -1, right = -1;
+    };
+    int Build(int lo, int hi) {
+        const int id = int(m_nodes.size());
+        m_nodes.push_back(Node{m_boxes[size_t(lo)], lo, hi});
+        if (hi - lo > kLeaf) {
+            const int mid = lo + (hi - lo) / 2;
+            const int l = Build(lo, mid), r = Build(mid, hi);
+            Node& node = m_nodes[size_t(id)];
+            node.left = l;
+            node.right = r;
+            const Box& a = m_nodes[size_t(l)].box;
+            const Box& b = m_nodes[size_t(r)].box;
+            node.box =
+                Box{std::fmin(a.l, b.l), std::fmin(a.b, b.b), std::fmax(a.r, b.r), std::fmax(a.t, b.t)};
+        } else {
+            Box& box = m_nodes[size_t(id)].box;
+            for (int i = lo + 1; i < hi; ++i) {
+                const Box& c = m_boxes[size_t(i)];
+                box = Box{std::fmin(box.l, c.l), std::fmin(box.b, c.b), std::fmax(box.r, c.r),
+                          std::fmax(box.t, c.t)};
+            }
+        }
+        return id;
+    }
+    void Self(int id, std::vector<std::pair<int, int>>& pairs) {
+        const Node& node = m_nodes[size_t(id)];
+        if (node.left < 0) {
+            for (int f = node.lo; f < node.hi; ++f)
+                for (int l = f + 1; l < node.hi; ++l)
+                    if (Meet(m_boxes[size_t(f)], m_boxes[size_t(l)])) pairs.emplace_back(f, l);
+            return;
+        }
+        Self(node.left, pairs);
+        Self(node.right, pairs);
+        Cross(node.left, node.right, pairs);
+    }
+    // Pairs between the lines of node a and the later lines of node b.
+    void Cross(int a, int b, std::vector<std::pair<int, int>>& pairs) {
+        const Node& x = m_nodes[size_t(a)];
+        const Node& y = m_nodes[size_t(b)];
+        if (!Meet(x.box, y.box)) return;
+        if (x.left < 0 && y.left < 0) {
+            for (int f = x.lo; f < x.hi; ++f)
+                for (int l = y.lo; l < y.hi; ++l)
+                    if (Meet(m_boxes[size_t(f)], m_boxes[size_t(l)])) pairs.emplace_back(f, l);
+            return;
+        }
+        if (y.left < 0 || (x.left >= 0 && x.hi - x.lo >= y.hi - y.lo)) {
+            Cross(x.left, b, pairs);
+            Cross(x.right, b, pairs);
+        } else {
+            Cross(a, y.left, pairs);
+            Cross(a, y.right, pairs);
         }
     }
-    std::sort(pairs.begin(), pairs.end());
-    return pairs;
+    const std::vector<Box>& m_boxes;
+    std::vector<Node> m_nodes;
+};
+
+// The pairs (f, l), f < l, of lines whose boxes meet, in the order of a double loop over f
+// and l: for each f, partner[start[f] .. start[f + 1] - 1] in ascending order. The pairs are
+// placed by f with a counting pass and each f's few partners sorted.
+void MeetingPairs(const std::vector<Box>& boxes, std::vector<int>& start, std::vector<int>& partner) {
+    const int n = int(boxes.size());
+    std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(size_t(n) * 2);
+    PairTree(boxes).Collect(pairs);
+    start.assign(size_t(n) + 1, 0);
+    for (const auto& [f, l] : pairs)
+        ++start[size_t(f) + 1];
+    for (int f = 0; f < n; ++f)
+        start[size_t(f) + 1] += start[size_t(f)];
+    partner.resize(pairs.size());
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (const auto& [f, l] : pairs)
+        partner[size_t(fill[size_t(f)]++)] = l;
+    for (int f = 0; f < n; ++f)
+        std::sort(partner.begin() + start[size_t(f)], partner.begin() + start[size_t(f) + 1]);
 }
 
 int CompareInsectPos(const tagINSECTPTIO& a, const tagINSECTPTIO& b) {
@@ -97,6 +185,30 @@ void MapInsectToSource(tagRINGINSECT& record, CFigureArray& lines, CFigureArray&
     }
 }
 
+// The figures of ring with its Beziers cut between their special parameters, each written
+// figure's last word its index in ring; other types dropped.
+void SplitBeziers(CFigureArray& split, const CFigureArray& ring) {
+    for (int i = 0; i < ring.GetSizes(); ++i) {
+        tagFIGURE f = ring.GetAt(i);
+        if (f.type == FIGURE_LINE) {
+            f.lastWord = WORD(i);
+            split.Add(f);
+        } else if (f.type == FIGURE_BEZIER) {
+            CDPoint seg[4];
+            GetBezierParas(f, seg);
+            double params[8];
+            const int n = SortAndAddEnds(params, GetSplineSpecPoint(params, seg));
+            for (int k = 0; k + 1 < n; ++k) {
+                CDPoint piece[4];
+                GetSplitSpline(piece, seg, params[k], params[k + 1]);
+                tagFIGURE b = BezierFigure(piece);
+                b.lastWord = WORD(i);
+                split.Add(b);
+            }
+        }
+    }
+}
+
 } // namespace
 
 void SplitRingBeziers(CRingArray& out, CRingArray& src) {
@@ -104,25 +216,7 @@ void SplitRingBeziers(CRingArray& out, CRingArray& src) {
     for (int r = 0; r < src.GetRingNumbers(); ++r) {
         src.GetRing(ring, r);
         split.RemoveAll();
-        for (int i = 0; i < ring.GetSizes(); ++i) {
-            tagFIGURE f = ring.GetAt(i);
-            if (f.type == FIGURE_LINE) {
-                f.lastWord = WORD(i);
-                split.Add(f);
-            } else if (f.type == FIGURE_BEZIER) {
-                CDPoint seg[4];
-                GetBezierParas(f, seg);
-                double params[8];
-                const int n = SortAndAddEnds(params, GetSplineSpecPoint(params, seg));
-                for (int k = 0; k + 1 < n; ++k) {
-                    CDPoint piece[4];
-                    GetSplitSpline(piece, seg, params[k], params[k + 1]);
-                    tagFIGURE b = BezierFigure(piece);
-                    b.lastWord = WORD(i);
-                    split.Add(b);
-                }
-            }
-        }
+        SplitBeziers(split, ring);
         out.AddNewRing(split);
     }
 }
@@ -139,19 +233,33 @@ void GetFigIntersectRingArray(CArray<tagRINGINSECT, tagRINGINSECT>& out, CFigure
             lines = chain.ElementAt(i).type == FIGURE_LINE;
         if (lines) break;
     }
-    CRingArray normal, split;
-    normal.AddNewRing(chain);
-    SplitRingBeziers(split, normal);
-    chain.RemoveAll();
-    if (split.GetRingNumbers() > 0) split.GetRing(chain, 0);
-
-    CRingArray flat;
-    CWordArray source;
-    GetLineRing(flat, source, split, 0.01);
-    if (flat.GetRingNumbers() == 0) return;
+    // The one-ring set of the chain through SplitRingBeziers, and its GetLineRing at 0.01,
+    // without the sets: a ring set refuses a ring of more than 65535 figures, and GetLineRing
+    // leaves out a ring of fewer than three lines.
+    if (chain.GetSizes() > kMaxRingFigures) {
+        chain.RemoveAll();
+        return;
+    }
+    bool allLines = true;
+    for (int i = 0; i < chain.GetSizes() && allLines; ++i)
+        allLines = chain.ElementAt(i).type == FIGURE_LINE;
+    if (allLines) {
+        // Lines stay as they are and are numbered where they stand.
+        for (int i = 0; i < chain.GetSizes(); ++i)
+            chain.ElementAt(i).lastWord = WORD(i);
+    } else {
+        CFigureArray split;
+        SplitBeziers(split, chain);
+        chain.RemoveAll();
+        if (split.GetSizes() > kMaxRingFigures) return;
+        for (int i = 0; i < split.GetSizes(); ++i)
+            chain.Add(split.ElementAt(i));
+    }
     CFigureArray lines;
-    flat.GetRing(lines, 0);
+    lines.Reserve(chain.GetSizes());
+    FlattenToLines(lines, chain, 0.01);
     const int n = lines.GetSizes();
+    if (n <= 2 || n > kMaxRingFigures) return;
 
     std::vector<Box> boxes(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -164,26 +272,30 @@ void GetFigIntersectRingArray(CArray<tagRINGINSECT, tagRINGINSECT>& out, CFigure
     for (INT_PTR r = 0; r < out.GetSize(); ++r)
         seen.Add(out[r].point, r);
     CIntersectArray cross;
-    for (const auto& [f, l] : MeetingPairs(boxes)) {
-        if (f == 0 && l == n - 1) continue;
-        tagFIGURE& a = lines.ElementAt(f);
-        tagFIGURE& b = lines.ElementAt(l);
-        if (a.lastWord == b.lastWord) continue;
-        cross.RemoveAll();
-        if (GetFigureInsectPoints(a, b, cross) >= 2) continue; // a collinear overlap
-        for (INT_PTR k = 0; k < cross.GetSize(); ++k) {
-            const tagINTERSECTPOINT& c = cross[k];
-            if (l == f + 1 && c.point == CDPoint(a.P3)) continue; // the shared vertex
-            if ((c.flags & 3) != 3) continue;
-            if (seen.Contains(c.point, out)) continue;
-            tagRINGINSECT rec{};
-            rec.point = c.point;
-            rec.figureIndex[0] = f;
-            rec.figureIndex[1] = l;
-            rec.figureCount[0] = rec.figureCount[1] = n;
-            seen.Add(c.point, out.Add(rec));
+    std::vector<int> start, partner;
+    MeetingPairs(boxes, start, partner);
+    for (int f = 0; f < n; ++f)
+        for (int pi = start[size_t(f)]; pi < start[size_t(f) + 1]; ++pi) {
+            const int l = partner[size_t(pi)];
+            if (f == 0 && l == n - 1) continue;
+            tagFIGURE& a = lines.ElementAt(f);
+            tagFIGURE& b = lines.ElementAt(l);
+            if (a.lastWord == b.lastWord) continue;
+            if (cross.GetSize() > 0) cross.RemoveAt(0, cross.GetSize()); // keeps the buffer
+            if (GetFigureInsectPoints(a, b, cross) >= 2) continue;       // a collinear overlap
+            for (INT_PTR k = 0; k < cross.GetSize(); ++k) {
+                const tagINTERSECTPOINT& c = cross[k];
+                if (l == f + 1 && c.point == CDPoint(a.P3)) continue; // the shared vertex
+                if ((c.flags & 3) != 3) continue;
+                if (seen.Contains(c.point, out)) continue;
+                tagRINGINSECT rec{};
+                rec.point = c.point;
+                rec.figureIndex[0] = f;
+                rec.figureIndex[1] = l;
+                rec.figureCount[0] = rec.figureCount[1] = n;
+                seen.Add(c.point, out.Add(rec));
+            }
         }
-    }
     for (INT_PTR r = first; r < out.GetSize(); ++r)
         MapInsectToSource(out[r], lines, chain);
 }
