@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -123,9 +124,11 @@ private:
         const Node& y = m_nodes[size_t(b)];
         if (!Meet(x.box, y.box)) return;
         if (x.left < 0 && y.left < 0) {
-            for (int f = x.lo; f < x.hi; ++f)
+            for (int f = x.lo; f < x.hi; ++f) {
+                if (!Meet(m_boxes[size_t(f)], y.box)) continue;
                 for (int l = y.lo; l < y.hi; ++l)
                     if (Meet(m_boxes[size_t(f)], m_boxes[size_t(l)])) pairs.emplace_back(f, l);
+            }
             return;
         }
         if (y.left < 0 || (x.left >= 0 && x.hi - x.lo >= y.hi - y.lo)) {
@@ -174,9 +177,29 @@ void SortInsectPos(std::vector<tagINSECTPTIO>& pos) {
             if (CompareInsectPos(pos[i], pos[j]) > 0) std::swap(pos[i], pos[j]);
 }
 
-void MapInsectToSource(tagRINGINSECT& record, CFigureArray& lines, CFigureArray& chain) {
+// The flattened lines of the normalised chain, each with its source figure in its last word.
+// A chain of lines is its own flattening and is read in place: line i runs from where line
+// i - 1 ended (the first from the chain's start) to the end of figure i. Otherwise the lines of
+// FlattenToLines.
+struct FlatLines {
+    const CFigureArray* chain = nullptr;
+    std::unique_ptr<CFigureArray> flat;
+
+    int Size() const { return chain ? chain->GetSizes() : flat->GetSizes(); }
+    tagFIGURE At(int i) const {
+        if (!chain) return flat->ElementAt(i);
+        tagFIGURE line{};
+        line.type = FIGURE_LINE;
+        line.P0 = i == 0 ? chain->ElementAt(0).P0 : chain->ElementAt(i - 1).P3;
+        line.P3 = chain->ElementAt(i).P3;
+        line.lastWord = WORD(i);
+        return line;
+    }
+};
+
+void MapInsectToSource(tagRINGINSECT& record, const FlatLines& lines, CFigureArray& chain) {
     for (int s = 0; s < 2; ++s) {
-        const int source = lines.ElementAt(record.figureIndex[s]).lastWord;
+        const int source = lines.At(record.figureIndex[s]).lastWord;
         record.figureIndex[s] = source;
         tagFIGURE f = chain.GetAt(source);
         CDPoint p = record.point;
@@ -209,6 +232,37 @@ void SplitBeziers(CFigureArray& split, const CFigureArray& ring) {
     }
 }
 
+// The normalising passes for a chain of lines only, in place: the pure ring of lines is the
+// lines themselves, and reading it back without degenerate figures drops the lines whose ends
+// meet (a single line stays); a ring of more than 65535 figures is refused, leaving nothing.
+// Such a chain comes back from a second pass unchanged. False, with the chain untouched, when
+// it holds another type.
+bool NormaliseLines(CFigureArray& chain) {
+    const int n = chain.GetSizes();
+    for (int i = 0; i < n; ++i)
+        if (chain.ElementAt(i).type != FIGURE_LINE) return false;
+    if (n > kMaxRingFigures) {
+        chain.RemoveAll();
+        return true;
+    }
+    int dropped = 0;
+    for (int i = 0; i < n; ++i) {
+        const tagFIGURE& f = chain.ElementAt(i);
+        dropped += CDPoint(f.P0) == CDPoint(f.P3);
+    }
+    if (dropped == 0 || n == 1) return true;
+    std::vector<tagFIGURE> kept;
+    kept.reserve(size_t(n - dropped));
+    for (int i = 0; i < n; ++i) {
+        const tagFIGURE& f = chain.ElementAt(i);
+        if (!(CDPoint(f.P0) == CDPoint(f.P3))) kept.push_back(f);
+    }
+    chain.RemoveAll();
+    for (const tagFIGURE& f : kept)
+        chain.Add(f);
+    return true;
+}
+
 } // namespace
 
 void SplitRingBeziers(CRingArray& out, CRingArray& src) {
@@ -222,16 +276,18 @@ void SplitRingBeziers(CRingArray& out, CRingArray& src) {
 }
 
 void GetFigIntersectRingArray(CArray<tagRINGINSECT, tagRINGINSECT>& out, CFigureArray& chain) {
-    for (int pass = 0; pass < 2; ++pass) {
-        CRingArray pure;
-        pure.AddNewPureRing(chain);
-        chain.RemoveAll();
-        if (pure.GetRingNumbers() > 0) pure.GetNoPointRing(chain, 0);
-        // A chain of lines without degenerate ones comes back from a second pass unchanged.
-        bool lines = true;
-        for (int i = 0; i < chain.GetSizes() && lines; ++i)
-            lines = chain.ElementAt(i).type == FIGURE_LINE;
-        if (lines) break;
+    if (!NormaliseLines(chain)) {
+        for (int pass = 0; pass < 2; ++pass) {
+            CRingArray pure;
+            pure.AddNewPureRing(chain);
+            chain.RemoveAll();
+            if (pure.GetRingNumbers() > 0) pure.GetNoPointRing(chain, 0);
+            // A chain of lines without degenerate ones comes back from a second pass unchanged.
+            bool lines = true;
+            for (int i = 0; i < chain.GetSizes() && lines; ++i)
+                lines = chain.ElementAt(i).type == FIGURE_LINE;
+            if (lines) break;
+        }
     }
     // The one-ring set of the chain through SplitRingBeziers, and its GetLineRing at 0.01,
     // without the sets: a ring set refuses a ring of more than 65535 figures, and GetLineRing
@@ -243,10 +299,12 @@ void GetFigIntersectRingArray(CArray<tagRINGINSECT, tagRINGINSECT>& out, CFigure
     bool allLines = true;
     for (int i = 0; i < chain.GetSizes() && allLines; ++i)
         allLines = chain.ElementAt(i).type == FIGURE_LINE;
+    FlatLines lines;
     if (allLines) {
         // Lines stay as they are and are numbered where they stand.
         for (int i = 0; i < chain.GetSizes(); ++i)
             chain.ElementAt(i).lastWord = WORD(i);
+        lines.chain = &chain;
     } else {
         CFigureArray split;
         SplitBeziers(split, chain);
@@ -254,16 +312,15 @@ void GetFigIntersectRingArray(CArray<tagRINGINSECT, tagRINGINSECT>& out, CFigure
         if (split.GetSizes() > kMaxRingFigures) return;
         for (int i = 0; i < split.GetSizes(); ++i)
             chain.Add(split.ElementAt(i));
+        lines.flat = std::make_unique<CFigureArray>();
+        FlattenToLines(*lines.flat, chain, 0.01);
     }
-    CFigureArray lines;
-    lines.Reserve(chain.GetSizes());
-    FlattenToLines(lines, chain, 0.01);
-    const int n = lines.GetSizes();
+    const int n = lines.Size();
     if (n <= 2 || n > kMaxRingFigures) return;
 
     std::vector<Box> boxes(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const CDRect r = GetOutRect(lines.ElementAt(i));
+        const CDRect r = GetOutRect(lines.At(i));
         boxes[size_t(i)] = Box{std::fmin(r.left, r.right), std::fmin(r.top, r.bottom),
                                std::fmax(r.left, r.right), std::fmax(r.top, r.bottom)};
     }
@@ -278,8 +335,7 @@ void GetFigIntersectRingArray(CArray<tagRINGINSECT, tagRINGINSECT>& out, CFigure
         for (int pi = start[size_t(f)]; pi < start[size_t(f) + 1]; ++pi) {
             const int l = partner[size_t(pi)];
             if (f == 0 && l == n - 1) continue;
-            tagFIGURE& a = lines.ElementAt(f);
-            tagFIGURE& b = lines.ElementAt(l);
+            tagFIGURE a = lines.At(f), b = lines.At(l);
             if (a.lastWord == b.lastWord) continue;
             if (cross.GetSize() > 0) cross.RemoveAt(0, cross.GetSize()); // keeps the buffer
             if (GetFigureInsectPoints(a, b, cross) >= 2) continue;       // a collinear overlap

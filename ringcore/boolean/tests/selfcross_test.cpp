@@ -138,6 +138,44 @@ TEST(SelfCross, SkippedPairsAndSmallLoops) {
     }
 }
 
+TEST(SelfCross, LinesWithoutLengthLeaveTheNormalisedChain) {
+    // A repeated vertex (a line shorter than 1e-4) is dropped and the records number the lines
+    // that stay; a chain of one such line keeps it.
+    CFigureArray eight;
+    PolygonRing(eight, {{0, 0}, {10, 10}, {10, 10.00005}, {10, 0}, {0, 10}});
+    ASSERT_EQ(eight.GetSizes(), 5);
+    Records rec;
+    GetFigIntersectRingArray(rec, eight);
+    EXPECT_EQ(eight.GetSizes(), 4);
+    ASSERT_EQ(rec.GetSize(), 1);
+    EXPECT_EQ(rec[0].figureIndex[0], 0);
+    EXPECT_EQ(rec[0].figureIndex[1], 2);
+    EXPECT_EQ(rec[0].figureCount[0], 4);
+    CFigureArray dot;
+    dot.Add(Line(1, 1, 1, 1.00005));
+    Records none;
+    GetFigIntersectRingArray(none, dot);
+    EXPECT_EQ(dot.GetSizes(), 1);
+    EXPECT_EQ(none.GetSize(), 0);
+}
+
+TEST(SelfCross, AGapIsBridgedByTheFlattenedLine) {
+    // The third line starts away from where the second ended: flattened, it runs from (10, 10)
+    // and crosses the first line at x = 20 / 3, not where the figure itself would (x = 10 / 3).
+    CFigureArray chain;
+    chain.Add(Line(0, 0, 10, 0));
+    chain.Add(Line(10, 0, 10, 10));
+    chain.Add(Line(0, 10, 5, -5));
+    chain.Add(Line(5, -5, 0, 0));
+    Records rec;
+    GetFigIntersectRingArray(rec, chain);
+    ASSERT_EQ(rec.GetSize(), 1);
+    EXPECT_NEAR(rec[0].point.x, 20.0 / 3, 1e-9);
+    EXPECT_NEAR(rec[0].point.y, 0, 1e-9);
+    EXPECT_EQ(rec[0].figureIndex[0], 0);
+    EXPECT_EQ(rec[0].figureIndex[1], 2);
+}
+
 TEST(SelfCross, CrossingsMatchGeosNodingAndLoopsPartitionTheChain) {
     booltest::Geos geos;
     std::mt19937 rng(3);
