@@ -33,8 +33,9 @@ public:
                 m_sets[at].ring = ring;
                 m_sets[at].set->RemoveAll();
             }
-            m_rings.GetRing(m_figs, ring);
-            m_sets[at].set->CRingArray::AddNewRing(m_figs);
+            if (!m_figs) m_figs = std::make_unique<CFigureArray>();
+            m_rings.GetRing(*m_figs, ring);
+            m_sets[at].set->CRingArray::AddNewRing(*m_figs);
         }
         std::rotate(m_sets.begin(), m_sets.begin() + std::ptrdiff_t(at),
                     m_sets.begin() + std::ptrdiff_t(at) + 1);
@@ -49,8 +50,19 @@ private:
     };
     const CRingArray& m_rings;
     std::vector<Entry> m_sets;
-    CFigureArray m_figs;
+    std::unique_ptr<CFigureArray> m_figs; // made when first needed
 };
+
+// The box of ring i as CFigureArray::GetOutRect gives it for the ring's figures, read in place.
+CDRect RingBox(const CRingArray& rings, int i) {
+    const int n = rings.GetRingFigureNumber(i);
+    if (n <= 0) return CDRect();
+    const int start = int(rings.m_ringStart[i]);
+    CDRect r = ::GetOutRect(rings.m_figures.ElementAt(start));
+    for (int k = 1; k < n; ++k)
+        r |= ::GetOutRect(rings.m_figures.ElementAt(start + k));
+    return r;
+}
 
 } // namespace
 
@@ -59,12 +71,15 @@ void GetPropInOut(const CRingArray& rings, CWordArray& depth, int* parent) {
     depth.RemoveAll();
     if (n == 0) return;
     ASSERT(parent != nullptr);
-    std::vector<CDRect> box(static_cast<size_t>(n));
-    CFigureArray figs;
-    for (int i = 0; i < n; ++i) {
-        rings.GetRing(figs, i);
-        box[size_t(i)] = figs.GetOutRect();
+    if (n == 1) {
+        // Nothing to hold it.
+        parent[0] = -1;
+        depth.Add(0);
+        return;
     }
+    std::vector<CDRect> box(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        box[size_t(i)] = RingBox(rings, i);
     // Widest first; among boxes of equal width (1e-5) the taller first.
     std::vector<int> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
@@ -87,8 +102,9 @@ void GetPropInOut(const CRingArray& rings, CWordArray& depth, int* parent) {
     // the holders are tried from the ring's place backwards and the first one that holds it
     // wins: the same parents as trying every pair forwards, with the exact test mostly run once
     // per ring.
+    // The sets are made only when a box nests in another.
     HolderSets holders(rings);
-    CFigureArray inner;
+    std::unique_ptr<CFigureArray> inner;
     for (int p = 1; p < n; ++p) {
         const int k = order[size_t(p)];
         bool read = false;
@@ -98,10 +114,11 @@ void GetPropInOut(const CRingArray& rings, CWordArray& depth, int* parent) {
             if (!overlap.IntersectRect(box[size_t(o)], box[size_t(k)]) || !(overlap == box[size_t(k)]))
                 continue;
             if (!read) {
-                rings.GetRing(inner, k);
+                if (!inner) inner = std::make_unique<CFigureArray>();
+                rings.GetRing(*inner, k);
                 read = true;
             }
-            if (holders.Of(o).IsfigArrayInIt(inner) == 1) {
+            if (holders.Of(o).IsfigArrayInIt(*inner) == 1) {
                 parent[k] = o;
                 break;
             }
