@@ -52,7 +52,6 @@ int CRingArray::GetNoPointRing(CFigureArray& out, int ring) const {
     const int start = int(m_ringStart[ring]);
     const int n = m_figureCount[ring];
     tagFIGURE last{};
-    out.Reserve(n);
     m_figures.VisitRun(start, n, [&](const tagFIGURE& at) {
         tagFIGURE f = at;
         const CDPoint p0 = f.P0, p1 = f.P1, p2 = f.P2, p3 = f.P3;
