@@ -3,6 +3,7 @@
 
 #include "ringcore/boolean/regionborder.h"
 
+#include <memory>
 #include <vector>
 
 #include "platform/ui/progress.h"
@@ -49,6 +50,22 @@ int OuterBorder(CWnd* wnd, CRingArray& out, CRingArray& in, const std::vector<in
     const long long count = (long long)ids.size();
     if (count == 0) return 0;
     int result = 1;
+    if (count == 1) {
+        // No holes: the shrunk ring itself (Add keeps the rings that have figures, as the
+        // copy into the outer set would).
+        const int r = ids[0];
+        if (r >= 0 && r < in.GetRingNumbers()) {
+            CFigureArray ring;
+            CRingArray shrunk;
+            in.GetRing(ring, r);
+            ChangeFigSpace(shrunk, ring, distance, 1, join);
+            if (!Report(wnd, 0, count)) result = 0;
+            out.Add(shrunk);
+        } else if (!Report(wnd, 0, count)) {
+            result = 0;
+        }
+        return result;
+    }
     bool complete = true;
     CRingArray outer, holes, scratch;
     CCalcPolyRelation relation;
@@ -136,8 +153,9 @@ int GetBorderDataUntilStopped(CWnd* wnd, CRingArray& out, CRingArray& in, double
     std::vector<int> parent(size_t(n) + 1, -1);
     GetPropInOut(in, depth, parent.data());
     out.RemoveAll();
-    CRingArray inner;
-    CRingArray& target = innerOnly ? inner : out;
+    std::unique_ptr<CRingArray> kept; // the inner borders, only when asked for
+    if (innerOnly) kept = std::make_unique<CRingArray>();
+    CRingArray& target = innerOnly ? *kept : out;
     int finished = 1;
     long long done = 0;
     const std::vector<std::vector<int>> held = GetHeldRings(parent.data(), n);
@@ -152,6 +170,7 @@ int GetBorderDataUntilStopped(CWnd* wnd, CRingArray& out, CRingArray& in, double
         }
     }
     if (innerOnly) {
+        CRingArray& inner = *kept;
         const int m = inner.GetRingNumbers();
         std::vector<int> innerParent(size_t(m) + 1, -1);
         GetPropInOut(inner, depth, innerParent.data());

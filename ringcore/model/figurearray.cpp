@@ -91,15 +91,10 @@ CDPoint TurnExact(const CDPoint& p, double phi) {
     return CDPoint(p.x * std::cos(phi) - p.y * std::sin(phi), p.x * std::sin(phi) + p.y * std::cos(phi));
 }
 
-// The orientation of a closed chain of lines.
-int LineChainDirection(const CFigureArray& lines) {
-    const int n = lines.GetSizes();
+// The orientation of a closed chain of n lines, line i running from start(i) to end(i).
+template <class Start, class End> int LineChainDirection(int n, Start start, End end) {
     if (n == 0) return 1;
-    auto start = [&](int i) { return CDPoint(lines.ElementAt(i).P0); };
-    const Extremes e = FindExtremes(n, start, [&](int i) {
-        const tagFIGURE& f = lines.ElementAt(i);
-        return CDPoint(f.P0) == CDPoint(f.P3);
-    });
+    const Extremes e = FindExtremes(n, start, [&](int i) { return start(i) == end(i); });
     int ids[4] = {e.left, e.right, e.high, e.low};
     int distinct[4];
     int k = 0;
@@ -146,7 +141,20 @@ int CFigureArray::GetAdvDirection() {
     // counts as an empty chain. The lines are made straight from the chain, so that a chain
     // that a ring cannot hold (more than 65535 figures, or more than 65535 lines once flattened)
     // is judged all the same, and the array itself is never touched.
+    const int n = GetSizes();
+    bool allLines = true;
+    for (int i = 0; i < n && allLines; ++i)
+        allLines = ElementAt(i).type == FIGURE_LINE;
+    if (allLines) {
+        // Lines flatten to themselves, each from where the one before ended: read in place.
+        if (n <= 2) return 1;
+        return LineChainDirection(
+            n, [&](int i) { return CDPoint(i == 0 ? ElementAt(0).P0 : ElementAt(i - 1).P3); },
+            [&](int i) { return CDPoint(ElementAt(i).P3); });
+    }
     CFigureArray lines;
     if (FlattenToLines(lines, *this, 0.001) <= 2) return 1;
-    return LineChainDirection(lines);
+    return LineChainDirection(
+        lines.GetSizes(), [&](int i) { return CDPoint(lines.ElementAt(i).P0); },
+        [&](int i) { return CDPoint(lines.ElementAt(i).P3); });
 }

@@ -52,8 +52,8 @@ int CRingArray::GetNoPointRing(CFigureArray& out, int ring) const {
     const int start = int(m_ringStart[ring]);
     const int n = m_figureCount[ring];
     tagFIGURE last{};
-    for (int k = 0; k < n; ++k) {
-        tagFIGURE f = m_figures.GetAt(start + k);
+    m_figures.VisitRun(start, n, [&](const tagFIGURE& at) {
+        tagFIGURE f = at;
         const CDPoint p0 = f.P0, p1 = f.P1, p2 = f.P2, p3 = f.P3;
         bool keep = true;
         switch (f.type) {
@@ -73,7 +73,7 @@ int CRingArray::GetNoPointRing(CFigureArray& out, int ring) const {
         }
         last = f;
         if (keep) out.Add(f);
-    }
+    });
     // A one-figure ring never comes back empty.
     if (out.GetSizes() == 0 && n == 1) out.Add(last);
     return out.GetSizes();

@@ -11,6 +11,9 @@
 
 namespace {
 
+// A ring's figure count is 16 bits.
+constexpr int kMaxPureRingFigures = 0xFFFF;
+
 tagFIGURE MakeBezier(const CDPoint* c, WORD direction, WORD lastWord) {
     tagFIGURE f = BezierFigure(c);
     f.direction = direction;
@@ -65,8 +68,26 @@ void AppendSplitBezier(CFigureArray& out, const tagFIGURE& fig) {
 } // namespace
 
 int CRingArray::AddNewPureRing(const CFigureArray& figures) {
-    CFigureArray pure;
     const int n = figures.GetSizes();
+    int lines = 0;
+    bool curves = false;
+    for (int i = 0; i < n && !curves; ++i) {
+        const WORD type = figures.ElementAt(i).type;
+        lines += type == FIGURE_LINE;
+        curves = type == FIGURE_ELLIPSE || type == FIGURE_ARC || type == FIGURE_BEZIER;
+    }
+    if (!curves) {
+        // Only lines kept: stored straight from the source, as AddNewRing stores them.
+        const int before = m_figures.GetSizes();
+        if (lines > kMaxPureRingFigures || !m_figures.Reserve(lines)) return before - 1;
+        for (int i = 0; i < n; ++i)
+            if (figures.ElementAt(i).type == FIGURE_LINE) m_figures.Add(figures.ElementAt(i));
+        m_ringStart.Add(DWORD(before));
+        m_figureCount.Add(WORD(lines));
+        m_ringAttr.Add(0);
+        return m_figures.GetSizes() - 1;
+    }
+    CFigureArray pure;
     for (int i = 0; i < n; ++i) {
         const tagFIGURE& f = figures.ElementAt(i);
         switch (f.type) {

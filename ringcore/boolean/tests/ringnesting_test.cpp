@@ -86,6 +86,19 @@ TEST(RingNesting, BoxInsideButNotHeld) {
     EXPECT_EQ(depth[2], 1);
 }
 
+TEST(RingNesting, ParentIsTheLastHolderInWidthOrder) {
+    // Two crossing rings both hold the small ring in their overlap; neither holds the other,
+    // so the small ring's parent is the narrower one, which comes later in the order.
+    CRingArray rings;
+    AddSquare(rings, 4, 4, 2);                                 // in the overlap
+    AddPolygonRing(rings, {{3, 2}, {9, 2}, {9, 14}, {3, 14}}); // the narrower
+    AddPolygonRing(rings, {{0, 0}, {12, 0}, {12, 8}, {0, 8}});
+    CWordArray depth;
+    const std::vector<int> parent = Parents(rings, depth);
+    EXPECT_EQ(parent, (std::vector<int>{1, -1, -1}));
+    EXPECT_EQ(depth[0], 1);
+}
+
 TEST(RingNesting, EqualWidthsPutTheTallerFirst) {
     // Two rings of the same width, the taller holding the shorter: only a ring earlier in the
     // order can hold a later one, so the shorter ring (listed first) finds its holder only

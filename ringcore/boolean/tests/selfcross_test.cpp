@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/cstring.h"
@@ -36,6 +37,40 @@ double SignedArea(CFigureArray& ring) {
     for (INT_PTR i = 0; i + 1 < p.GetSize(); ++i)
         a += p[i].x * p[i + 1].y - p[i + 1].x * p[i].y;
     return a / 2;
+}
+
+// GEOS's nodes of the closed polygon: the ends of the noded pieces that are not vertices of
+// the polygon, each once.
+std::vector<CDPoint> GeosNodes(const booltest::Geos& geos, const std::vector<CDPoint>& pts) {
+    const unsigned n = unsigned(pts.size());
+    GEOSCoordSequence* s = GEOSCoordSeq_create_r(geos.ctx(), n + 1, 2);
+    for (unsigned i = 0; i <= n; ++i) {
+        GEOSCoordSeq_setX_r(geos.ctx(), s, i, pts[size_t(i % n)].x);
+        GEOSCoordSeq_setY_r(geos.ctx(), s, i, pts[size_t(i % n)].y);
+    }
+    GEOSGeometry* line = GEOSGeom_createLineString_r(geos.ctx(), s);
+    GEOSGeometry* noded = GEOSNode_r(geos.ctx(), line);
+    std::vector<CDPoint> nodes;
+    for (int g = 0; g < GEOSGetNumGeometries_r(geos.ctx(), noded); ++g) {
+        const GEOSCoordSequence* cs =
+            GEOSGeom_getCoordSeq_r(geos.ctx(), GEOSGetGeometryN_r(geos.ctx(), noded, g));
+        unsigned m = 0;
+        GEOSCoordSeq_getSize_r(geos.ctx(), cs, &m);
+        for (unsigned k = 0; k < m; ++k) {
+            CDPoint p;
+            GEOSCoordSeq_getX_r(geos.ctx(), cs, k, &p.x);
+            GEOSCoordSeq_getY_r(geos.ctx(), cs, k, &p.y);
+            bool known = false;
+            for (const CDPoint& q : pts)
+                known = known || (std::fabs(p.x - q.x) < 1e-9 && std::fabs(p.y - q.y) < 1e-9);
+            for (const CDPoint& q : nodes)
+                known = known || (std::fabs(p.x - q.x) < 1e-9 && std::fabs(p.y - q.y) < 1e-9);
+            if (!known) nodes.push_back(p);
+        }
+    }
+    geos.Free(noded);
+    geos.Free(line);
+    return nodes;
 }
 
 TEST(SelfCross, FigureEightLogsOnceAndSplitsInTwo) {
@@ -103,6 +138,44 @@ TEST(SelfCross, SkippedPairsAndSmallLoops) {
     }
 }
 
+TEST(SelfCross, LinesWithoutLengthLeaveTheNormalisedChain) {
+    // A repeated vertex (a line shorter than 1e-4) is dropped and the records number the lines
+    // that stay; a chain of one such line keeps it.
+    CFigureArray eight;
+    PolygonRing(eight, {{0, 0}, {10, 10}, {10, 10.00005}, {10, 0}, {0, 10}});
+    ASSERT_EQ(eight.GetSizes(), 5);
+    Records rec;
+    GetFigIntersectRingArray(rec, eight);
+    EXPECT_EQ(eight.GetSizes(), 4);
+    ASSERT_EQ(rec.GetSize(), 1);
+    EXPECT_EQ(rec[0].figureIndex[0], 0);
+    EXPECT_EQ(rec[0].figureIndex[1], 2);
+    EXPECT_EQ(rec[0].figureCount[0], 4);
+    CFigureArray dot;
+    dot.Add(Line(1, 1, 1, 1.00005));
+    Records none;
+    GetFigIntersectRingArray(none, dot);
+    EXPECT_EQ(dot.GetSizes(), 1);
+    EXPECT_EQ(none.GetSize(), 0);
+}
+
+TEST(SelfCross, AGapIsBridgedByTheFlattenedLine) {
+    // The third line starts away from where the second ended: flattened, it runs from (10, 10)
+    // and crosses the first line at x = 20 / 3, not where the figure itself would (x = 10 / 3).
+    CFigureArray chain;
+    chain.Add(Line(0, 0, 10, 0));
+    chain.Add(Line(10, 0, 10, 10));
+    chain.Add(Line(0, 10, 5, -5));
+    chain.Add(Line(5, -5, 0, 0));
+    Records rec;
+    GetFigIntersectRingArray(rec, chain);
+    ASSERT_EQ(rec.GetSize(), 1);
+    EXPECT_NEAR(rec[0].point.x, 20.0 / 3, 1e-9);
+    EXPECT_NEAR(rec[0].point.y, 0, 1e-9);
+    EXPECT_EQ(rec[0].figureIndex[0], 0);
+    EXPECT_EQ(rec[0].figureIndex[1], 2);
+}
+
 TEST(SelfCross, CrossingsMatchGeosNodingAndLoopsPartitionTheChain) {
     booltest::Geos geos;
     std::mt19937 rng(3);
@@ -117,34 +190,7 @@ TEST(SelfCross, CrossingsMatchGeosNodingAndLoopsPartitionTheChain) {
         PolygonRing(chain, pts);
         const double length = GetLineLength(chain), area = SignedArea(chain);
 
-        // GEOS's nodes: the ends of the noded pieces that are not vertices of the polygon.
-        GEOSCoordSequence* s = GEOSCoordSeq_create_r(geos.ctx(), unsigned(n + 1), 2);
-        for (int i = 0; i <= n; ++i) {
-            GEOSCoordSeq_setX_r(geos.ctx(), s, unsigned(i), pts[size_t(i % n)].x);
-            GEOSCoordSeq_setY_r(geos.ctx(), s, unsigned(i), pts[size_t(i % n)].y);
-        }
-        GEOSGeometry* line = GEOSGeom_createLineString_r(geos.ctx(), s);
-        GEOSGeometry* noded = GEOSNode_r(geos.ctx(), line);
-        std::vector<CDPoint> nodes;
-        for (int g = 0; g < GEOSGetNumGeometries_r(geos.ctx(), noded); ++g) {
-            const GEOSCoordSequence* cs =
-                GEOSGeom_getCoordSeq_r(geos.ctx(), GEOSGetGeometryN_r(geos.ctx(), noded, g));
-            unsigned m = 0;
-            GEOSCoordSeq_getSize_r(geos.ctx(), cs, &m);
-            for (unsigned k = 0; k < m; ++k) {
-                CDPoint p;
-                GEOSCoordSeq_getX_r(geos.ctx(), cs, k, &p.x);
-                GEOSCoordSeq_getY_r(geos.ctx(), cs, k, &p.y);
-                bool known = false;
-                for (const CDPoint& q : pts)
-                    known = known || (std::fabs(p.x - q.x) < 1e-9 && std::fabs(p.y - q.y) < 1e-9);
-                for (const CDPoint& q : nodes)
-                    known = known || (std::fabs(p.x - q.x) < 1e-9 && std::fabs(p.y - q.y) < 1e-9);
-                if (!known) nodes.push_back(p);
-            }
-        }
-        geos.Free(noded);
-        geos.Free(line);
+        const std::vector<CDPoint> nodes = GeosNodes(geos, pts);
 
         Records rec;
         GetFigIntersectRingArray(rec, chain);
@@ -187,6 +233,44 @@ TEST(SelfCross, CrossingsMatchGeosNodingAndLoopsPartitionTheChain) {
         }
     }
     EXPECT_GE(partitions, 15);
+}
+
+TEST(SelfCross, LongChainsCrossInPairOrderAsGeosNodes) {
+    // Looped curves of thousands of lines, where the pairs come from far apart in the chain:
+    // every GEOS node is found once, and the records follow the pairs (f, l) in ascending
+    // order (the line chain keeps its figure indexes).
+    booltest::Geos geos;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int trial = 0; trial < 6; ++trial) {
+        const int n = 500 + 900 * trial, lobes = 2 + trial;
+        std::vector<CDPoint> pts;
+        for (int k = 0; k < n; ++k) {
+            const double a = 6.283185307179586 * k / n, r = 30 + 50 * std::cos(lobes * a);
+            pts.emplace_back(r * std::cos(a) + 0.05 * u(rng), r * std::sin(a) + 0.05 * u(rng));
+        }
+        CFigureArray chain;
+        PolygonRing(chain, pts);
+        const std::vector<CDPoint> nodes = GeosNodes(geos, pts);
+        Records rec;
+        GetFigIntersectRingArray(rec, chain);
+        ASSERT_EQ(chain.GetSizes(), n);
+        ASSERT_EQ(size_t(rec.GetSize()), nodes.size()) << trial;
+        for (const CDPoint& p : nodes) {
+            int found = 0;
+            for (INT_PTR r = 0; r < rec.GetSize(); ++r)
+                found += std::fabs(rec[r].point.x - p.x) < 1e-9 && std::fabs(rec[r].point.y - p.y) < 1e-9;
+            EXPECT_EQ(found, 1) << trial << " node " << p.x << " " << p.y;
+        }
+        for (INT_PTR r = 0; r < rec.GetSize(); ++r) {
+            EXPECT_LT(rec[r].figureIndex[0], rec[r].figureIndex[1]) << trial;
+            if (r == 0) continue;
+            const auto key = [&](INT_PTR i) {
+                return std::make_pair(rec[i].figureIndex[0], rec[i].figureIndex[1]);
+            };
+            EXPECT_LT(key(r - 1), key(r)) << trial << " record " << r;
+        }
+    }
 }
 
 TEST(SelfCross, DistanceToFigures) {

@@ -100,6 +100,19 @@ TEST(FigureArray, AdvDirectionOfSquaresAndTheEmptyArray) {
     EXPECT_TRUE(Unchanged(a, before));
 }
 
+TEST(FigureArray, AdvDirectionOfLinesFollowsTheFlattenedChainAcrossAGap) {
+    // The second line starts far to the left; flattened, it runs from where the first ended, so
+    // the chain is the counter-clockwise square and its own start points do not count.
+    CFigureArray a;
+    a.Add(Line(0, 0, 10, 0));
+    a.Add(Line(-40, 5, 10, 10));
+    a.Add(Line(10, 10, 0, 10));
+    a.Add(Line(0, 10, 0, 0));
+    EXPECT_EQ(a.GetAdvDirection(), 1);
+    ReverseFigureArray(a);
+    EXPECT_EQ(a.GetAdvDirection(), 0);
+}
+
 TEST(FigureArray, AdvDirectionOfCurvedRings) {
     CFigureArray a;
     a.Add(Conic(FIGURE_ELLIPSE, CDPoint(3, 3), 4, 2, 0.5, 0, 0, 1));

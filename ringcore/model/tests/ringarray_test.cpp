@@ -367,6 +367,19 @@ TEST(RingArray, PureRingKeepsLinesAndSplitsBeziersAtTheirSpecialPoints) {
     a.Add(odd);
     s.AddNewPureRing(a);
     EXPECT_EQ(s.GetRingFigureNumber(2), 0);
+    // Among lines too an unknown type is dropped, and the lines keep their words.
+    a.RemoveAll();
+    tagFIGURE first = Line(0, 0, 1, 1), second = Line(1, 1, 2, 0);
+    first.lastWord = 7;
+    second.direction = 3;
+    a.Add(first);
+    a.Add(odd);
+    a.Add(second);
+    const int last = s.AddNewPureRing(a);
+    EXPECT_EQ(last, s.m_figures.GetSizes() - 1);
+    ASSERT_EQ(s.GetRingFigureNumber(3), 2);
+    EXPECT_TRUE(SameFigure(s.GetFigure(3, 0), first));
+    EXPECT_TRUE(SameFigure(s.GetFigure(3, 1), second));
 }
 
 } // namespace
