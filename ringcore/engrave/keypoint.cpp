@@ -42,6 +42,23 @@ double TurnAngle(const CDPoint& u, const CDPoint& v) {
 
 using namespace keypoint;
 
+namespace {
+
+// The smallest distance from p to a figure chord of the set; -1 for a set without figures.
+double MinChordDist(const CRingArray& rings, const CDPoint& p) {
+    double best = -1;
+    CDPoint foot;
+    for (int r = 0; r < rings.GetRingNumbers(); ++r)
+        for (int j = 0; j < rings.GetRingFigureNumber(r); ++j) {
+            const tagFIGURE f = rings.GetFigure(r, j);
+            const double d = GetDistPtToDefineLine(p, f.P0, f.P3, foot);
+            if (best < 0 || d < best) best = d;
+        }
+    return best;
+}
+
+} // namespace
+
 int GetCurrKeyPoint(C3DDPoint* pts, tagFIGURE& f1, tagFIGURE& f2, double depth) {
     const CDPoint a0 = f1.P0, a3 = f1.P3, b0 = f2.P0, b3 = f2.P3;
     CDPoint l1a, l1b, l2a, l2b;
@@ -155,6 +172,11 @@ int AdjustStartPoint(C3DDPoint& key, CDPoint edge, CRingArray& rings, double dep
         key.x = edge.x + dx * taken / 40;
         key.y = edge.y + dy * taken / 40;
         key.z = std::min(key.z, best);
+        // A step taken on a partial scan may have a clearance above the true one, and the
+        // moved key may come near chords outside the search box: the cone never reaches past
+        // the nearest chord of the set.
+        const double clearance = MinChordDist(rings, Plan(key));
+        if (clearance >= 0 && clearance < key.z) key.z = clearance;
     }
     return 1;
 }
