@@ -113,9 +113,9 @@ TEST(KeyPathChain, NonPositiveRunsAreBridgedByExtendingTheirNeighbours) {
     for (int i = 0; i < m; ++i)
         EXPECT_EQ(src[i], expect[i]);
     // Figure 0's line y = 0 and figure 2's line x + y = 6 meet at (6, 0).
-    EXPECT_NEAR(chain[0].P3.x, 6, 1e-9);
-    EXPECT_NEAR(chain[1].P0.x, 6, 1e-9);
-    EXPECT_NEAR(chain[1].P0.y, 0, 1e-9);
+    EXPECT_NEAR(double(chain[0].P3.x), 6, 1e-9);
+    EXPECT_NEAR(double(chain[1].P0.x), 6, 1e-9);
+    EXPECT_NEAR(double(chain[1].P0.y), 0, 1e-9);
 
     // The notch bridged by the two halves of the bottom side: their lines are parallel, so
     // both stay as they are.
@@ -124,8 +124,8 @@ TEST(KeyPathChain, NonPositiveRunsAreBridgedByExtendingTheirNeighbours) {
     CWordArray src2;
     ASSERT_EQ(GetStartCalcFigArray(chain2, rings, 0, d2.data(), 7, src2), 5);
     EXPECT_EQ(src2[1], 3);
-    EXPECT_EQ(chain2[0].P3.x, 4);
-    EXPECT_EQ(chain2[1].P0.x, 6);
+    EXPECT_EQ(double(chain2[0].P3.x), 4);
+    EXPECT_EQ(double(chain2[1].P0.x), 6);
 
     // Nothing positive and no turn to stop at: the look-ahead comes back to where it began, and
     // the chain stays empty.
@@ -165,8 +165,8 @@ TEST(KeyPath, SquareJointKeysAtTheCentre) {
         EXPECT_EQ(keys[i].ring, 0);
         EXPECT_EQ(keys[i].figure, figures[i]);
         const tagFIGURE f = rings.GetFigure(0, figures[i]);
-        EXPECT_EQ(keys[i].edgePoint.x, f.P0.x);
-        EXPECT_EQ(keys[i].edgePoint.y, f.P0.y);
+        EXPECT_EQ(keys[i].edgePoint.x, double(f.P0.x));
+        EXPECT_EQ(keys[i].edgePoint.y, double(f.P0.y));
     }
 }
 
@@ -235,9 +235,9 @@ TEST(KeyPath, RealFigCutsTheFigureTheRayMeets) {
     const CDPoint r = GetRealFig(k, e, 3, 2, a, b, rings, 0, 4);
     EXPECT_NEAR(r.x, 5, 1e-12);
     EXPECT_NEAR(r.y, 0, 1e-12);
-    EXPECT_EQ(a.P0.x, 0);
-    EXPECT_NEAR(a.P3.x, 5, 1e-12);
-    EXPECT_EQ(b.P3.x, 10);
+    EXPECT_EQ(double(a.P0.x), 0);
+    EXPECT_NEAR(double(a.P3.x), 5, 1e-12);
+    EXPECT_EQ(double(b.P3.x), 10);
     // Reaching to-figure first: the middle of its chord.
     const CDPoint m = GetRealFig(k, e, 0, 1, a, b, rings, 0, 4);
     EXPECT_NEAR(m.x, 10, 1e-12);
