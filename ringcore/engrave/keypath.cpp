@@ -308,10 +308,12 @@ int Get3DPoint(CWnd* wnd, CKeyGravePointArray& keys, CRingArray& allRings, int r
 
     const INT_PTR k0 = keys.GetSize();
     CArray<C3DDPoint, C3DDPoint> chainPoints;
-    auto joint = [&](int i1, int i2) {
+    // The joint's edge point is f1's end, and the chain's start for the start joint (the two
+    // differ where parallel neighbours were left apart).
+    auto joint = [&](int i1, int i2, bool atStart) {
         tagFIGURE f1 = chain[i1], f2 = chain[i2];
         const double dj = std::min(e[size_t(i1)], e[size_t(i2)]);
-        const CDPoint edge = f2.P0;
+        const CDPoint edge = atStart ? CDPoint(f2.P0) : CDPoint(f1.P3);
         const int from = src[i1], to = src[i2];
         const int fi = to;
         C3DDPoint pts[3];
@@ -369,10 +371,10 @@ int Get3DPoint(CWnd* wnd, CKeyGravePointArray& keys, CRingArray& allRings, int r
         }
     };
 
-    joint(m - 1, 0);
+    joint(m - 1, 0, true);
     int lastSent = -1;
     for (int i = 0; i < m; ++i) {
-        joint(i, (i + 1) % m);
+        joint(i, (i + 1) % m, false);
         const int percent = int(i * 100LL / m);
         if (wnd && percent != lastSent) {
             lastSent = percent;

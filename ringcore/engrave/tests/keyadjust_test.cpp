@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geombase/lines.h"
+#include "imagekit/tests/testdib.h"
 #include "ringcore/engrave/keyadjust.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/testutil/figures.h"
@@ -182,7 +183,9 @@ TEST(KeyLinePoints, InsertedBetweenOrderedKeysOnly) {
     CKeyGravePointArray keys;
     keys.Add(Key(C3DDPoint(2, 0.5, 0.5), CDPoint(2, 0), 0, 0));
     keys.Add(Key(C3DDPoint(18, 0.5, 0.5), CDPoint(18, 0), 0, 1));
-    InsertKeyLinePoints(nullptr, keys, 0, rings, 5);
+    testdib::ProgressWindow wnd;
+    InsertKeyLinePoints(&wnd, keys, 0, rings, 5);
+    EXPECT_EQ(wnd.messages, (std::vector<testdib::ProgressWindow::Message>{{2, 0}}));
     ASSERT_EQ(keys.GetSize(), 4);
     EXPECT_EQ(keys[1].kind, 2);
     EXPECT_EQ(keys[2].kind, 2);

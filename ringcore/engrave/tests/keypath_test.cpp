@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "geombase/lines.h"
 #include "imagekit/tests/testdib.h"
 #include "ringcore/engrave/keypath.h"
 #include "ringcore/engrave/tests/geos_util.h"
@@ -75,6 +76,7 @@ TEST(KeyPathDepth, AdjustFigDepthLiftsOnlyLocalDeepNegatives) {
         {{-3, 4, 2}, {-3, 4, 2}},
         {{-3, -1, 2}, {-3, -1, 2}},           // a negative neighbour
         {{-2, 2, 1}, {-2, 2, 1}},             // not deeper than both
+        {{-1, -3, 2}, {-1, -3, 2}},           // a negative neighbour before
         {{1, -3, 2, -5, 4}, {1, 3, 2, 5, 4}}, // the ring wraps: -5 sits between 2 and 1... and 4
         {{}, {}},
     };
@@ -182,6 +184,44 @@ TEST(KeyPath, RectangleJointKeysAtTheShortSidesCentres) {
             EXPECT_NEAR(keys[i].keyPoint.y, 5, 1e-9);
             EXPECT_NEAR(keys[i].keyPoint.z, 5, 1e-9);
         }
+    }
+}
+
+TEST(KeyPath, BridgedGentleCornersGetExcursionsFromTheirKey) {
+    // Twelve sides of length 5 turning gently: every figure depth is negative, the chain is
+    // bridged into four lines, and each bridged key reaches the corners by excursions.
+    const int steps[12][2] = {{5, 0},  {4, 3},   {3, 4},   {0, 5},  {-3, 4}, {-4, 3},
+                              {-5, 0}, {-4, -3}, {-3, -4}, {0, -5}, {3, -4}, {4, -3}};
+    std::vector<CDPoint> pts;
+    CDPoint at(0, 0);
+    for (const auto& d : steps) {
+        pts.push_back(at);
+        at = at + CDPoint(d[0], d[1]);
+    }
+    CRingArray rings;
+    ringtest::AddPolygonRing(rings, pts);
+    const auto keys = Keys(rings, 0, 100);
+    ASSERT_GT(keys.size(), 4u);
+    EXPECT_EQ(keys[0].kind, 1);
+    EXPECT_NEAR(keys[0].keyPoint.x, 2.5, 1e-9);
+    EXPECT_NEAR(keys[0].keyPoint.y, 9.5, 1e-9);
+    EXPECT_EQ(keys[1].kind, 3);
+    // The excursions of the first key end with the key again.
+    size_t back = 1;
+    while (back < keys.size() && keys[back].kind == 3)
+        ++back;
+    ASSERT_LT(back, keys.size());
+    EXPECT_EQ(keys[back].kind, 1);
+    EXPECT_EQ(keys[back].keyPoint.x, keys[0].keyPoint.x);
+    EXPECT_EQ(keys[back].keyPoint.z, keys[0].keyPoint.z);
+    for (const auto& k : keys) {
+        double wall = 1e300;
+        CDPoint foot;
+        for (size_t i = 0; i < pts.size(); ++i)
+            wall = std::min(wall, GetDistPtToDefineLine(CDPoint(k.keyPoint.x, k.keyPoint.y), pts[i],
+                                                        pts[(i + 1) % pts.size()], foot));
+        if (k.kind != 3) EXPECT_GE(wall, k.keyPoint.z - 1e-3);
+        EXPECT_TRUE(rings.IsPointInIt(CDPoint(k.keyPoint.x, k.keyPoint.y)) || k.keyPoint.z < 1e-9);
     }
 }
 
