@@ -62,12 +62,20 @@ double WallDistance(const CArray<CDPoint, CDPoint>& walls, const CDPoint& p) {
     return best;
 }
 
-void CopyRings(CRingArray& out, const CRingArray& rings) {
+// Copies the rings; false when a figure has a coordinate that is not finite (the scan index
+// cannot order such heights).
+bool CopyRings(CRingArray& out, const CRingArray& rings) {
     CFigureArray figs;
     for (int r = 0; r < rings.GetRingNumbers(); ++r) {
         rings.GetRing(figs, r);
+        for (int j = 0; j < figs.GetSizes(); ++j)
+            for (int k = 0; k < 4; ++k) {
+                const CDPoint p = figs[j].GetPoint(k);
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+            }
         out.AddNewRing(figs);
     }
+    return true;
 }
 
 // The point of the segment a-b (a below b) at height y; its x where the segment is flat.
@@ -298,7 +306,7 @@ void AdjustLinePoint(CArray<C3DDPoint, C3DDPoint>& path, C3DDPoint p1, C3DDPoint
 
     // 2. The nearest outline pieces beside the chord, band by band.
     CRingArray turned;
-    CopyRings(turned, rings);
+    if (!CopyRings(turned, rings)) return;
     turned.MoveGraph(-frame.origin.x, -frame.origin.y, 0);
     turned.Rotate(frame.angle);
     CGraveRingArray scan;

@@ -175,6 +175,12 @@ TEST(KeyLinePoints, NothingOffTheChordOrBetweenEqualPoints) {
         AdjustLinePoint(path, c.p1, c.p2, floor, rings, 5);
         EXPECT_EQ(path.GetSize(), 0) << c.p1.x << " " << c.p2.x;
     }
+    // An outline with a coordinate that is not a number gives no walls to scan.
+    CRingArray bad;
+    ringtest::AddPolygonRing(bad, {CDPoint(0, 0), CDPoint(20, 0), CDPoint(std::nan(""), 2), CDPoint(0, 2)});
+    Points3D path;
+    AdjustLinePoint(path, C3DDPoint(2, 0.5, 0.5), C3DDPoint(18, 0.5, 0.5), floor, bad, 5);
+    EXPECT_EQ(path.GetSize(), 0);
 }
 
 TEST(KeyLinePoints, InsertedBetweenOrderedKeysOnly) {
