@@ -274,7 +274,8 @@ void RemoveCrossedKeyPoints(CKeyGravePointArray& keys, int first) {
 }
 
 int Get3DPoint(CWnd* wnd, CKeyGravePointArray& keys, CRingArray& allRings, int ring, double maxDepth) {
-    if (ring < 0 || ring >= allRings.GetRingNumbers() || !std::isfinite(maxDepth)) return 1;
+    // A negative largest depth would move every key outside the outline.
+    if (ring < 0 || ring >= allRings.GetRingNumbers() || !std::isfinite(maxDepth) || maxDepth < 0) return 1;
     CRingArray rings;
     std::vector<int> original;
     if (!WorkingSet(rings, original, allRings, ring)) return 1;

@@ -16,7 +16,8 @@ class CFigureArray;
 
 // Appends the key points of ring `ring` to keys. Figures whose chord is shorter than 1e-5 are
 // left out first. Progress bar 2 per joint to the window (none when null); a reply of 0 stops
-// with the keys so far and gives 0. Otherwise 1, also for a ring with fewer than two figures.
+// with the keys so far and gives 0. Otherwise 1, also for a ring with fewer than two figures,
+// a figure coordinate that is not finite or a negative largest depth (no keys then).
 int Get3DPoint(CWnd* wnd, CKeyGravePointArray& keys, CRingArray& rings, int ring, double maxDepth);
 // The signed depth of a figure between the start a of the figure before and the end b of the
 // figure after: the distance of the meeting point of its two corner bisectors, negative where

@@ -353,6 +353,9 @@ TEST(KeyPath, BadRingsGiveNoKeysNeverACrash) {
     EXPECT_EQ(Keys(square, 3, 5).size(), 0u);
     EXPECT_EQ(Keys(square, -1, 5).size(), 0u);
     EXPECT_EQ(Keys(square, 0, nan).size(), 0u);
+    EXPECT_EQ(Keys(square, 0, -2).size(), 0u);
+    for (const auto& k : Keys(square, 0, 0)) // on the outline, at no depth
+        EXPECT_EQ(k.keyPoint.z, 0);
 
     // Zero-length figures and repeated vertices are left out: the keys of the plain square,
     // with the figure numbers of the ring as given.
