@@ -302,11 +302,17 @@ void C3DFillArray::SortOutputLines(CArray<C3DDPoint, C3DDPoint>& points, CWordAr
     std::vector<char> used(size_t(segments), 0);
     auto lineFirst = [&](int i) { return std::min(segments, int(lineStarts[i] / 2)); };
     auto lineEnd = [&](int i) { return std::min(segments, int(lineStarts[i + 1] / 2)); };
+    // The line holding segment s: the last line whose first segment is not after it.
     auto lineOf = [&](int s) {
-        int line = 0;
-        while (line + 1 < lines && int(lineStarts[line + 1] / 2) <= s)
-            ++line;
-        return line;
+        int lo = 0, hi = lines - 1;
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (int(lineStarts[mid] / 2) <= s)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return lo;
     };
 
     C3DDPoint p = crossings[0], q = crossings[1];

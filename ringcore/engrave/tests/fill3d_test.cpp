@@ -66,6 +66,17 @@ TEST(Fill3D, DeepSquareIsOneZigZagRun) {
     }
 }
 
+TEST(Fill3D, ALaterRunStartsOnItsOwnLineAndClimbs) {
+    // The second square begins five lines up, beside the first: its run starts there.
+    const Path p = Fill({Rect(0, 0, 10, 10, 1), Rect(20, 5, 30, 15, 1)}, 0, 0.5, 2);
+    ASSERT_EQ(p.pens.GetSize(), 2);
+    EXPECT_EQ(p.pens[0], 20);
+    EXPECT_EQ(p.pens[1], 20);
+    EXPECT_EQ(p.points[20].x, 20);
+    EXPECT_EQ(p.points[20].y, 5);
+    EXPECT_EQ(p.points[39].y, 14);
+}
+
 TEST(Fill3D, NarrowSquareGivesNothingAndFlatSquareSeparateStrokes) {
     const Path narrow = Fill({Rect(0, 0, 3, 10, 1)}, 0, 0.5, 2);
     EXPECT_EQ(narrow.points.GetSize(), 0);
