@@ -58,6 +58,16 @@ bool WorkingSet(CRingArray& out, std::vector<int>& kept, const CRingArray& rings
     return true;
 }
 
+// Figure numbers of the working ring back to those of the ring as given.
+void RenameFigures(CKeyGravePointArray& keys, INT_PTR from, const std::vector<int>& original,
+                   bool skipInserted) {
+    for (INT_PTR q = from; q < keys.GetSize(); ++q) {
+        const int f = keys[q].figure;
+        if (skipInserted && keys[q].kind == 2) continue;
+        if (f >= 0 && size_t(f) < original.size()) keys[q].figure = original[size_t(f)];
+    }
+}
+
 } // namespace
 
 double GetCurrFigDepth(CDPoint& a, tagFIGURE& figure, CDPoint& b, double maxDepth) {
@@ -381,15 +391,13 @@ int Get3DPoint(CWnd* wnd, CKeyGravePointArray& keys, CRingArray& allRings, int r
             lastSent = percent;
             if (!ReportProgress(wnd, 2, percent)) {
                 // Stopped: the keys so far stay, named by the ring's own figures.
-                for (INT_PTR q = k0; q < keys.GetSize(); ++q)
-                    keys[q].figure = original[size_t(keys[q].figure)];
+                RenameFigures(keys, k0, original, false);
                 return 0;
             }
         }
     }
     InsertKeyLinePoints(wnd, keys, int(k0), rings, maxDepth);
     // Figure indexes name the ring as given, not the working copy; inserted points keep 0.
-    for (INT_PTR q = k0; q < keys.GetSize(); ++q)
-        if (keys[q].kind != 2) keys[q].figure = original[size_t(keys[q].figure)];
+    RenameFigures(keys, k0, original, true);
     return 1;
 }
