@@ -11,7 +11,7 @@
 #   A suite library named in LIBS that is not built yet is left out of the link.
 set(SUITE_LIBRARIES platform_base platform_gdi platform_ui platform_qt platform_devices geombase
   imagekit surfwrap ringcore DrawBook moredialogs commonui plotterpanel beamplanner millplanner
-  plotlink plotpipe jobxfer CACHE INTERNAL "")
+  plotlink plotpipe jobxfer toolroutes polybool rastertrace formatreader itemcore2005 CACHE INTERNAL "")
 
 function(suite_existing_libs out)
   set(libs)
