@@ -299,11 +299,15 @@ TEST(GraveStyleFields, TheDialogsNamesSeeTheSameBytes) {
     s.SetOutputKind(2);
     s.SetFeedSpeed(12.5f);
     s.SetMarginTop(9);
-    EXPECT_EQ(s.dKindValue2, 0.4);
-    EXPECT_EQ(s.dOverlap, 0.2);
-    EXPECT_EQ(s.nKindOption, 3);
-    EXPECT_EQ(s.nWidthSource, 2);
-    EXPECT_EQ(s.fSpeed1, 12.5f);
+    // Packed fields are compared as copies.
+    const double runPast = s.dKindValue2, spacing = s.dOverlap;
+    const INT layer = s.nKindOption, kind = s.nWidthSource;
+    const float speed = s.fSpeed1;
+    EXPECT_EQ(runPast, 0.4);
+    EXPECT_EQ(spacing, 0.2);
+    EXPECT_EQ(layer, 3);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(speed, 12.5f);
     EXPECT_EQ(s.GetMargin().top, 9.0);
     s.SetEntryAngle(12.7);
     s.SetExitAngle(12.5);
