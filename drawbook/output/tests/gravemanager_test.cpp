@@ -298,6 +298,8 @@ TEST(GraveManager, BlankMovesOfNothingOrOfDegenerateRectangles) {
     CGraveManager empty;
     CDRect blank(0, 0, 10, 10), moved;
     EXPECT_EQ(empty.MoveBlank(blank, 1, 2, moved), CDRect()); // no record: no extent
+    // Origin codes beyond 0 to 4 break the callers' contract: checked in debug builds.
+    EXPECT_DEBUG_DEATH(empty.MoveBlank(blank, 0, 5, moved), "assertion failed");
 }
 
 TEST(GraveManager, ResettingARecordKeepsWhatItNames) {
