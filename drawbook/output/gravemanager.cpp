@@ -1,7 +1,14 @@
 // The engraving manager's record bookkeeping and knife table.
 #include "drawbook/output/gravemanager.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "drawbook/model/drawbook.h"
+#include "drawbook/model/gravehelpers.h"
+#include "drawbook/output/sortregion.h"
+#include "platform/base/debug.h"
 
 namespace {
 
@@ -191,4 +198,120 @@ int GetMaxKey(CWordArray& words) {
     for (INT_PTR k = 0; k < words.GetSize(); ++k)
         if (words[k] > best) best = words[k];
     return best;
+}
+
+void CGraveManager::GetAllLayerInfo(CWordArray& out) const {
+    for (INT_PTR k = 0; k < m_arrGraveData.GetSize(); ++k) {
+        const WORD layer = WORD(m_arrGraveData[k]->style.GetLayer());
+        bool held = false;
+        for (INT_PTR i = 0; i < out.GetSize() && !held; ++i)
+            held = out[i] == layer;
+        if (!held) out.Add(layer);
+    }
+    std::sort(out.GetData(), out.GetData() + out.GetSize());
+}
+
+CDRect CGraveManager::MoveBlank(CDRect& blank, int useResult, int origin, CDRect& moved) {
+    ASSERT(origin >= 0 && origin <= 4);
+    CDRect r = blank;
+    if (useResult) {
+        const double h = blank.Height();
+        bool any = false;
+        r = CDRect();
+        for (INT_PTR k = 0; k < m_arrGraveData.GetSize(); ++k) {
+            CDRect e = GetOutRect(m_arrGraveData[k]);
+            e.top = h - e.top;
+            e.bottom = h - e.bottom;
+            e.NormalizeRect();
+            if (e.Width() < 0.00001 && e.Height() < 0.00001) continue;
+            if (any)
+                r |= e;
+            else
+                r = e;
+            any = true;
+        }
+        r.NormalizeRect();
+    }
+    moved = r;
+    double dx = 0, dy = 0;
+    switch (origin) {
+    case 1:
+        dy = r.Height();
+        break;
+    case 2:
+        dx = r.Width();
+        dy = r.Height();
+        break;
+    case 3:
+        dx = r.Width();
+        break;
+    case 4:
+        dx = r.Width() / 2;
+        dy = r.Height() / 2;
+        break;
+    default:
+        break;
+    }
+    r.OffsetRect(dx, dy);
+    for (INT_PTR k = 0; k < m_arrGraveData.GetSize(); ++k)
+        MoveGraveData(m_arrGraveData[k], -r.left, r.top);
+    moved.OffsetRect(-r.left, r.top);
+    return r;
+}
+
+void CGraveManager::RestoreBlank(CDRect& rect) {
+    for (INT_PTR k = 0; k < m_arrGraveData.GetSize(); ++k)
+        MoveGraveData(m_arrGraveData[k], rect.left, -rect.top);
+}
+
+void CGraveManager::InitSetGraveData(tagGRAVEDATA* data, tagGRAVEKNIFESTYLE& style, double extraDepth) {
+    if (!data) return;
+    data->nOutputKind = style.GetOutputKind();
+    data->arrPoint.SetSize(0, 1024);
+    data->arrSurfacePoint.SetSize(0, 1024);
+    data->arrSurface.SetSize(0, 1024);
+    data->style = style;
+    data->bLayered = style.GetLayered();
+    // The bytes as they are: other output kinds keep an int32 count (or the laser value) there.
+    std::memcpy(&data->dLayerDepth, reinterpret_cast<const unsigned char*>(&style) + 48, sizeof(double));
+    data->nPartFill = 0;
+    data->nGraveType = SHORT(style.GetGraveType());
+    // The record owns its picture: a reused record lets go of the old one.
+    if (data->hBWImage) GlobalFree(data->hBWImage);
+    data->hBWImage = nullptr;
+    std::memcpy(&data->dDepth, &style, sizeof(double));
+    if (data->nOutputKind == 1) data->dDepth = style.GetGraveDepth() + extraDepth;
+    data->arrLeadIn.RemoveAll();
+    data->arrLeadOut.RemoveAll();
+}
+
+CDRect CGraveManager::GetGraveOutRect(int outputKind) const {
+    CDRect r;
+    bool any = false;
+    for (INT_PTR k = 0; k < m_arrGraveData.GetSize(); ++k) {
+        tagGRAVEDATA* data = m_arrGraveData[k];
+        if (data->nOutputKind != outputKind) continue;
+        const CDRect e = GetOutRect(data);
+        if (any)
+            r |= e;
+        else
+            r = e;
+        any = true;
+    }
+    return r;
+}
+
+void CGraveManager::SortOutEle(CWordArray& eleIDs, CDRect& page) {
+    const INT_PTR n = eleIDs.GetSize();
+    if (n < 1 || !m_pDrawBook) return;
+    const double height = page.Height();
+    std::vector<CDRect> boxes(static_cast<size_t>(n));
+    for (INT_PTR k = 0; k < n; ++k) {
+        CDRect r = m_pDrawBook->GetEleRectOut(eleIDs[k]);
+        r.top = height - r.top;
+        r.bottom = height - r.bottom;
+        r.NormalizeRect();
+        boxes[size_t(k)] = r;
+    }
+    SortRegion(eleIDs, boxes.data());
 }

@@ -36,6 +36,26 @@ public:
     void MoveGravePath(tagGRAVEDATA* data, CDPoint& offset);
     double GetEleMaxHeight(int eleID) const;
     void GetPathIDArray(CWordArray& out, int eleID) const;
+    // Appends the layer words of the records' styles that out does not hold, then sorts out.
+    void GetAllLayerInfo(CWordArray& out) const;
+    // Moves every record so that the reference point of origin code 0 to 4 (the corner
+    // (left, top), (left, bottom), (right, bottom), (right, top) or the centre) of R becomes the
+    // origin, R being the blank or, with useResult, the union of the records' rectangles mirrored
+    // in the blank's height. moved receives R offset by the records' move; the result is the
+    // rectangle RestoreBlank takes to move them back.
+    CDRect MoveBlank(CDRect& blank, int useResult, int origin, CDRect& moved);
+    void RestoreBlank(CDRect& rect);
+    // Resets a fresh or reused record for a new result made with the style; its point counts,
+    // ring paths with their property and pass words, knife and element rectangle stay.
+    void InitSetGraveData(tagGRAVEDATA* data, tagGRAVEKNIFESTYLE& style, double extraDepth);
+    // The union of the rectangles of the records of that output kind; (0, 0, 0, 0) when none.
+    CDRect GetGraveOutRect(int outputKind) const;
+    // Orders the elements by their rectangles turned upside down within the page (SortRegion).
+    void SortOutEle(CWordArray& eleIDs, CDRect& page);
+    // Knife widths: the narrowest width the knife cuts, and the offset width of tool paths cut
+    // with the style (knifegeometry.h).
+    static double GetMinKnifeWidth(tagGRAVEKNIFEPARA& knife);
+    static double GetSuitableAddDist(tagGRAVEKNIFEPARA& knife, tagGRAVEKNIFESTYLE& style);
 
     // Document body pieces: the knife chunk and the engraving data of one element.
     DWORD WriteKnifeToFile(CArchive& ar) const;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "geombase/drect.h"
 #include "platform/base/wintypes.h"
@@ -102,6 +103,96 @@ struct tagGRAVEKNIFESTYLE {
     // both saturate at the int16 range, NaN gives 0.
     void SetEntryAngle(double degrees);
     void SetExitAngle(double degrees);
+
+    // The same bytes under the names the engraving, laser and image output reads them by. Where
+    // a position holds different fields by family, the accessors of each family are listed; the
+    // output kind (+164: 1 engraver or router, 2 laser, 3 preview) or the engraving kind says
+    // which family a style belongs to.
+#define GRAVESTYLE_FIELD(Name, Type, Offset)                                                                 \
+    Type Get##Name() const {                                                                                 \
+        return FieldAt<Type>(Offset);                                                                        \
+    }                                                                                                        \
+    void Set##Name(Type value) {                                                                             \
+        SetFieldAt<Type>(Offset, value);                                                                     \
+    }
+
+    // Every family.
+    GRAVESTYLE_FIELD(Option, INT, 8)        // option word of the kind (laser cut records: 1)
+    GRAVESTYLE_FIELD(GraveType, INT, 12)    // engraving kind (laser: 0 sweep, 4 cut)
+    GRAVESTYLE_FIELD(SecondType, INT, 16)   // second kind
+    GRAVESTYLE_FIELD(LineSpace, double, 20) // spacing of fills, sweeps and image rows
+    GRAVESTYLE_FIELD(PathOption, INT, 32)   // non-zero allows corner spurs in sweeps
+    GRAVESTYLE_FIELD(Layer, INT, 56)        // layer number of the laser job
+    GRAVESTYLE_FIELD(RoundRadius, double, 60)
+    GRAVESTYLE_FIELD(MarginLeft, double, 68)
+    GRAVESTYLE_FIELD(MarginRight, double, 76)
+    GRAVESTYLE_FIELD(MarginTop, double, 84)
+    GRAVESTYLE_FIELD(MarginBottom, double, 92)
+    // Run-past (positive) or stop-short (negative) of closed rings (+100, the bytes of
+    // dKindValue2; not the pass overlap dOverlap at +20).
+    GRAVESTYLE_FIELD(Overlap, double, 100)
+    GRAVESTYLE_FIELD(AuxDistance, double, 108)
+    GRAVESTYLE_FIELD(SurfaceHeight, double, 116)
+    // Lead-in and lead-out: types 0 none, 1 quarter arc, 2 and 3 straight line; the angles are
+    // set through SetEntryAngle and SetExitAngle.
+    GRAVESTYLE_FIELD(EntryType, BYTE, 124)
+    SHORT GetEntryAngle() const {
+        return FieldAt<SHORT>(126);
+    }
+    GRAVESTYLE_FIELD(ExitType, BYTE, 128)
+    SHORT GetExitAngle() const {
+        return FieldAt<SHORT>(130);
+    }
+    GRAVESTYLE_FIELD(StartAtCorner, BYTE, 132)
+    GRAVESTYLE_FIELD(StartAtMiddle, BYTE, 133)
+    GRAVESTYLE_FIELD(LeadLength, float, 134)
+    GRAVESTYLE_FIELD(BridgeDepth, float, 148)
+    GRAVESTYLE_FIELD(ArcFit, BYTE, 162)    // Bezier pieces of laser cut rings become arcs
+    GRAVESTYLE_FIELD(OutputKind, INT, 164) // 1 engraver or router, 2 laser, 3 preview drawing
+    GRAVESTYLE_FIELD(PathDirection, INT, 168)
+    GRAVESTYLE_FIELD(BWValue, INT, 188)     // low 16 bits: the power word
+    GRAVESTYLE_FIELD(FeedSpeed, float, 196) // millimetres per second
+    GRAVESTYLE_FIELD(FeedSpeed2, float, 200)
+    GRAVESTYLE_FIELD(MaxPower, INT, 204) // percent
+    GRAVESTYLE_FIELD(SecondPower, INT, 208)
+    GRAVESTYLE_FIELD(RoundCorner, INT, 212) // corner rounding of laser cut rings
+    GRAVESTYLE_FIELD(CornerMode, INT, 216)  // corner spurs only when 0
+
+    // Engraver and router styles.
+    GRAVESTYLE_FIELD(GraveDepth, double, 0)
+    GRAVESTYLE_FIELD(Layered, INT, 44)        // the depth is cut in passes
+    GRAVESTYLE_FIELD(LayerDepth, double, 48)  // depth per pass
+    GRAVESTYLE_FIELD(FlattenCurves, INT, 176) // curves are flattened first
+    GRAVESTYLE_FIELD(ContinuousLines, INT, 180)
+    GRAVESTYLE_FIELD(JoinDistance, float, 184)
+
+    // Laser styles.
+    GRAVESTYLE_FIELD(LaserValue, INT, 0)
+    GRAVESTYLE_FIELD(LaserOption, INT, 28)    // sweeps: slope sweep; images: inverted; cuts: offset
+    GRAVESTYLE_FIELD(LaserExtent, double, 36) // spur length of cuts; full-power depth of sweeps
+    GRAVESTYLE_FIELD(SideMode, INT, 44)       // cut side: 1 outside, 0 inside, 2 and above none
+    GRAVESTYLE_FIELD(ColorIndex, INT, 48)     // part fills: colour attribute of the rings taken
+
+    // Styles of output kinds other than engraving: the number of repetitions.
+    GRAVESTYLE_FIELD(LayerCount, INT, 48)
+
+    // Image styles (BWLevel also for laser styles).
+    GRAVESTYLE_FIELD(BWResolution, INT, 172)
+    GRAVESTYLE_FIELD(BWMode, INT, 176)
+    GRAVESTYLE_FIELD(BWDivisor, INT, 180)
+    GRAVESTYLE_FIELD(BWLevel, INT, 184) // 0, 1 or 2: how the power word is formed
+#undef GRAVESTYLE_FIELD
+
+private:
+    // Fields are read and written through copies: the record is packed.
+    template <class T> T FieldAt(size_t offset) const {
+        T value;
+        std::memcpy(&value, reinterpret_cast<const unsigned char*>(this) + offset, sizeof value);
+        return value;
+    }
+    template <class T> void SetFieldAt(size_t offset, T value) {
+        std::memcpy(reinterpret_cast<unsigned char*>(this) + offset, &value, sizeof value);
+    }
 };
 
 #pragma pack(pop)

@@ -1,12 +1,20 @@
 // The engraving manager: record ids and their reuse, the shared knife table, knife lists, moves,
-// and the engraving data block saved and loaded.
+// layers, blank moves, record reset, output rectangles, element order, and the engraving data
+// block saved and loaded.
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
 #include "drawbook/model/bodyio.h"
+#include "drawbook/model/drawbook.h"
+#include "drawbook/model/graphset.h"
+#include "drawbook/model/gravehelpers.h"
 #include "drawbook/model/tests/bodybytes.h"
 #include "drawbook/output/gravemanager.h"
+#include "drawbook/output/sortregion.h"
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 
@@ -140,6 +148,294 @@ TEST(GraveManager, IdsStopAt65535) {
     EXPECT_EQ(m.AddAnGraveData(0, extra), -1);
     delete extra;
     EXPECT_EQ(m.GetGraveDataNumber(), 65535);
+}
+
+TEST(GraveManager, LayersAreListedOnceAscending) {
+    CGraveManager m;
+    for (int layer : {3, 1, 3, 2}) {
+        auto* d = Record(0);
+        d->style.SetLayer(layer);
+        m.AddAnGraveData(1, d);
+    }
+    CWordArray out;
+    m.GetAllLayerInfo(out);
+    EXPECT_EQ(Words(out), (std::vector<int>{1, 2, 3}));
+    CWordArray held;
+    held.Add(5);
+    held.Add(2);
+    m.GetAllLayerInfo(held); // words already held stay, once
+    EXPECT_EQ(Words(held), (std::vector<int>{1, 2, 3, 5}));
+}
+
+// Three records: point paths, rings with lead figures, and a single point (no extent), in a
+// blank 100 high.
+void FillBlankRecords(CGraveManager& m) {
+    auto* points = Record(0);
+    points->arrPoint.Add(C3DDPoint(10, 20, 1));
+    points->arrPoint.Add(C3DDPoint(30, 50, 2));
+    points->arrPointCount.Add(2);
+    m.AddAnGraveData(1, points);
+    auto* rings = Record(0);
+    rings->ringPath.AddRectangle(CDPoint(40, 5), CDPoint(60, 15), 0);
+    rings->arrLeadIn.Add(LineFigure(CDPoint(35, 5), CDPoint(40, 5)));
+    rings->arrLeadOut.Add(LineFigure(CDPoint(40, 5), CDPoint(45, 0)));
+    m.AddAnGraveData(2, rings);
+    auto* dot = Record(0);
+    dot->arrPoint.Add(C3DDPoint(500, 500, 0));
+    dot->arrPointCount.Add(1);
+    m.AddAnGraveData(3, dot);
+}
+
+// The union of the records' rectangles, mirrored in the height h, and the reference point of an
+// origin code on it.
+CDRect MirroredUnion(CGraveManager& m, double h) {
+    CDRect all;
+    bool any = false;
+    for (int k = 0; k < m.GetGraveDataNumber(); ++k) {
+        CDRect r = GetOutRect(m.GetGraveDataAt(k));
+        r.SetRect(r.left, h - r.bottom, r.right, h - r.top);
+        if (r.Width() < 1e-5 && r.Height() < 1e-5) continue;
+        if (any)
+            all |= r;
+        else
+            all = r;
+        any = true;
+    }
+    return all;
+}
+
+// Line rectangles are widened by 2e-5 across a thin side.
+void ExpectRect(const CDRect& a, const CDRect& b) {
+    EXPECT_NEAR(a.left, b.left, 1e-4);
+    EXPECT_NEAR(a.top, b.top, 1e-4);
+    EXPECT_NEAR(a.right, b.right, 1e-4);
+    EXPECT_NEAR(a.bottom, b.bottom, 1e-4);
+}
+
+CDPoint ReferencePoint(const CDRect& r, int origin) {
+    const CDPoint at[] = {{r.left, r.top},
+                          {r.left, r.bottom},
+                          {r.right, r.bottom},
+                          {r.right, r.top},
+                          {(r.left + r.right) / 2, (r.top + r.bottom) / 2}};
+    return at[origin];
+}
+
+TEST(GraveManager, BlankMovesPutTheReferencePointAtTheOriginAndRestoreUndoesThem) {
+    CDRect blank(0, 0, 200, 100);
+    for (int origin = 0; origin <= 4; ++origin) {
+        SCOPED_TRACE(origin);
+        CGraveManager m;
+        FillBlankRecords(m);
+        // Mirrored in 100: points 10..30 x 50..80, rings 40..60 x 85..95; the dot is left out.
+        const CDRect before = MirroredUnion(m, 100);
+        ExpectRect(before, CDRect(10, 50, 60, 95));
+        CDRect moved;
+        const CDRect r = m.MoveBlank(blank, 1, origin, moved);
+        const CDPoint ref = ReferencePoint(MirroredUnion(m, 100), origin);
+        EXPECT_NEAR(ref.x, 0, 1e-12);
+        EXPECT_NEAR(ref.y, 0, 1e-12);
+        const CDPoint corner = ReferencePoint(before, origin);
+        ExpectRect(r, CDRect(corner.x, corner.y, corner.x + 50, corner.y + 45));
+        ExpectRect(moved, CDRect(before.left - r.left, before.top + r.top, before.right - r.left,
+                                 before.bottom + r.top));
+        CDRect back = r;
+        m.RestoreBlank(back);
+        CGraveManager fresh;
+        FillBlankRecords(fresh);
+        for (int k = 0; k < 3; ++k) {
+            const tagGRAVEDATA* a = m.GetGraveDataAt(k);
+            const tagGRAVEDATA* b = fresh.GetGraveDataAt(k);
+            for (INT_PTR p = 0; p < a->arrPoint.GetSize(); ++p) {
+                EXPECT_NEAR(a->arrPoint[p].x, b->arrPoint[p].x, 1e-12);
+                EXPECT_NEAR(a->arrPoint[p].y, b->arrPoint[p].y, 1e-12);
+                EXPECT_EQ(a->arrPoint[p].z, b->arrPoint[p].z);
+            }
+            const int figures = a->ringPath.GetRingNumbers() > 0 ? a->ringPath.GetRingFigureNumber(0) : 0;
+            for (int f = 0; f < figures; ++f) {
+                const tagFIGURE fa = a->ringPath.GetFigure(0, f), fb = b->ringPath.GetFigure(0, f);
+                EXPECT_NEAR(fa.P0.x, fb.P0.x, 1e-12);
+                EXPECT_NEAR(fa.P0.y, fb.P0.y, 1e-12);
+                EXPECT_NEAR(fa.P3.x, fb.P3.x, 1e-12);
+                EXPECT_NEAR(fa.P3.y, fb.P3.y, 1e-12);
+            }
+            for (int f = 0; f < a->arrLeadIn.GetSizes(); ++f) {
+                EXPECT_NEAR(a->arrLeadIn.GetAt(f).P3.x, b->arrLeadIn.GetAt(f).P3.x, 1e-12);
+                EXPECT_NEAR(a->arrLeadIn.GetAt(f).P3.y, b->arrLeadIn.GetAt(f).P3.y, 1e-12);
+                EXPECT_NEAR(a->arrLeadOut.GetAt(f).P3.x, b->arrLeadOut.GetAt(f).P3.x, 1e-12);
+                EXPECT_NEAR(a->arrLeadOut.GetAt(f).P3.y, b->arrLeadOut.GetAt(f).P3.y, 1e-12);
+            }
+        }
+    }
+}
+
+TEST(GraveManager, BlankMoveByTheBlankItself) {
+    CGraveManager m;
+    FillBlankRecords(m);
+    CDRect blank(5, 10, 205, 110), moved;
+    const CDRect r = m.MoveBlank(blank, 0, 2, moved);
+    EXPECT_EQ(r, CDRect(205, 110, 405, 210));
+    EXPECT_EQ(moved, CDRect(5 - 205, 10 + 110, 205 - 205, 110 + 110));
+    EXPECT_DOUBLE_EQ(m.GetGraveDataAt(0)->arrPoint[0].x, 10 - 205);
+    EXPECT_DOUBLE_EQ(m.GetGraveDataAt(0)->arrPoint[0].y, 20 + 110);
+}
+
+TEST(GraveManager, BlankMovesOfNothingOrOfDegenerateRectangles) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const CDRect blanks[] = {CDRect(), CDRect(10, 10, 10, 10), CDRect(50, 80, 0, 0), CDRect(nan, 0, 1, nan)};
+    for (const CDRect& b : blanks)
+        for (int use = 0; use < 2; ++use)
+            for (int origin = 0; origin <= 4; ++origin) {
+                CGraveManager empty;
+                CDRect blank = b, moved;
+                CDRect r = empty.MoveBlank(blank, use, origin, moved);
+                empty.RestoreBlank(r);
+                CGraveManager m;
+                FillBlankRecords(m);
+                r = m.MoveBlank(blank, use, origin, moved);
+                m.RestoreBlank(r);
+            }
+    CGraveManager empty;
+    CDRect blank(0, 0, 10, 10), moved;
+    EXPECT_EQ(empty.MoveBlank(blank, 1, 2, moved), CDRect()); // no record: no extent
+    // Origin codes beyond 0 to 4 break the callers' contract: checked in debug builds.
+    EXPECT_DEBUG_DEATH(empty.MoveBlank(blank, 0, 5, moved), "assertion failed");
+}
+
+TEST(GraveManager, ResettingARecordKeepsWhatItNames) {
+    CGraveManager m;
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        tagGRAVEDATA d;
+        d.arrPoint.Add(C3DDPoint(1, 1, 1));
+        d.arrPointCount.Add(1);
+        d.ringPath.AddRectangle(CDPoint(0, 0), CDPoint(1, 1), 0);
+        d.arrRingProp.Add(1);
+        d.arrPassKey.Add(2);
+        d.arrLeadIn.Add(LineFigure(CDPoint(0, 0), CDPoint(1, 0)));
+        d.arrLeadOut.Add(LineFigure(CDPoint(0, 0), CDPoint(1, 0)));
+        d.arrSurface.Add(tagSURFACEPARA{});
+        d.arrSurfacePoint.Add(C3DDPoint());
+        d.nKnifeIndex = 4;
+        d.rcEle = CDRect(1, 2, 3, 4);
+        d.nPartFill = 1;
+        d.dFeedSpeed = 9;
+        d.hBWImage = GlobalAlloc(GMEM_MOVEABLE, 64); // a reused record lets its picture go
+        tagGRAVEKNIFESTYLE style{};
+        style.SetOutputKind(kind);
+        style.SetGraveType(0x10019);
+        style.SetLayered(1);
+        if (kind == 1) {
+            style.SetGraveDepth(1.5);
+            style.SetLayerDepth(0.25);
+        } else {
+            style.SetLaserValue(77);
+            style.SetLayerCount(3);
+        }
+        m.InitSetGraveData(&d, style, 0.5);
+        EXPECT_EQ(d.nOutputKind, kind);
+        EXPECT_EQ(d.arrPoint.GetSize(), 0);
+        EXPECT_EQ(d.arrSurface.GetSize(), 0);
+        EXPECT_EQ(d.arrSurfacePoint.GetSize(), 0);
+        EXPECT_EQ(d.arrLeadIn.GetSizes(), 0);
+        EXPECT_EQ(d.arrLeadOut.GetSizes(), 0);
+        EXPECT_EQ(std::memcmp(&d.style, &style, sizeof style), 0);
+        EXPECT_EQ(d.bLayered, 1);
+        EXPECT_EQ(d.nPartFill, 0);
+        EXPECT_EQ(d.nGraveType, 25);
+        EXPECT_EQ(d.hBWImage, nullptr);
+        if (kind == 1) {
+            EXPECT_EQ(d.dDepth, 2.0); // the style's depth and the extra depth
+            EXPECT_EQ(d.dLayerDepth, 0.25);
+        } else {
+            INT laser, count;
+            std::memcpy(&laser, &d.dDepth, 4);
+            std::memcpy(&count, &d.dLayerDepth, 4);
+            EXPECT_EQ(laser, 77);
+            EXPECT_EQ(count, 3);
+        }
+        // Left as they were.
+        EXPECT_EQ(d.arrPointCount.GetSize(), 1);
+        EXPECT_EQ(d.ringPath.GetRingNumbers(), 1);
+        EXPECT_EQ(Words(d.arrRingProp), (std::vector<int>{1}));
+        EXPECT_EQ(Words(d.arrPassKey), (std::vector<int>{2}));
+        EXPECT_EQ(d.nKnifeIndex, 4);
+        EXPECT_EQ(d.rcEle, CDRect(1, 2, 3, 4));
+        EXPECT_EQ(d.dFeedSpeed, 9);
+    }
+    tagGRAVEKNIFESTYLE style{};
+    m.InitSetGraveData(nullptr, style, 0); // nothing to reset
+}
+
+TEST(GraveManager, OutputRectangleOfAnOutputKind) {
+    CGraveManager m;
+    auto add = [&](int kind, double l, double t, double r, double b) {
+        auto* d = Record(0, kind);
+        d->arrPoint.Add(C3DDPoint(l, t, 0));
+        d->arrPoint.Add(C3DDPoint(r, b, 0));
+        d->arrPointCount.Add(2);
+        m.AddAnGraveData(1, d);
+    };
+    add(1, 10, 10, 20, 20);
+    add(2, -5, 0, 5, 3);
+    add(1, 15, 30, 40, 35);
+    EXPECT_EQ(m.GetGraveOutRect(1), CDRect(10, 10, 40, 35)); // the default rectangle is replaced
+    EXPECT_EQ(m.GetGraveOutRect(2), CDRect(-5, 0, 5, 3));
+    EXPECT_EQ(m.GetGraveOutRect(3), CDRect());
+    CGraveManager empty;
+    EXPECT_EQ(empty.GetGraveOutRect(1), CDRect());
+}
+
+// Elements as rectangles on a page; their ids in the order SortOutEle gives.
+TEST(GraveManager, ElementsAreOrderedUpsideDownWithinThePage) {
+    CDrawBook book;
+    CGraphSet* set = book.GetGraphSet();
+    const int position = book.GetGraphSetIndex();
+    tagELEATTRIBUTE attr{1, 0, 0};
+    auto add = [&](double l, double t, double r, double b) {
+        CArray<CDPoint, CDPoint> pts;
+        pts.Add(CDPoint(l, t));
+        pts.Add(CDPoint(r, t));
+        pts.Add(CDPoint(r, b));
+        pts.Add(CDPoint(l, b));
+        pts.Add(CDPoint(l, t));
+        return book.AddAnEle(position, set->AddPolygon(0, pts, &attr), 0);
+    };
+    CDRect page(0, 50, 210, 250); // 200 high
+    // Spanning y 10 to 30 it is seen as 170 to 190: below the element at 150 to 160 (40 to 50
+    // upside down), which comes first.
+    const int low = add(0, 10, 10, 30);
+    const int high = add(50, 150, 60, 160);
+    EXPECT_EQ(book.GetEleRectOut(low), CDRect(0, 10, 10, 30));
+    CWordArray ids;
+    ids.Add(WORD(low));
+    ids.Add(WORD(high));
+    book.GetGraveManager().SortOutEle(ids, page);
+    EXPECT_EQ(Words(ids), (std::vector<int>{high, low}));
+
+    // Random elements: the order of SortRegion on the rectangles turned within 200.
+    std::mt19937 rng(133);
+    std::uniform_real_distribution<double> u(0, 190);
+    CWordArray all, expected;
+    std::vector<CDRect> turned;
+    for (int k = 0; k < 40; ++k) {
+        const double x = u(rng), y = u(rng);
+        const int id = add(x, y, x + 2 + u(rng) / 20, y + 2 + u(rng) / 20);
+        all.Add(WORD(id));
+        expected.Add(WORD(id));
+        const CDRect r = book.GetEleRectOut(id);
+        turned.push_back(CDRect(r.left, 200 - r.bottom, r.right, 200 - r.top));
+    }
+    SortRegion(expected, turned.data());
+    book.GetGraveManager().SortOutEle(all, page);
+    EXPECT_EQ(Words(all), Words(expected));
+
+    CWordArray none;
+    book.GetGraveManager().SortOutEle(none, page);
+    EXPECT_EQ(none.GetSize(), 0);
+    CGraveManager alone; // no drawing: the list stays
+    alone.SortOutEle(ids, page);
+    EXPECT_EQ(Words(ids), (std::vector<int>{high, low}));
 }
 
 // The engraving data of one element saved and loaded through a memory archive.
