@@ -7,6 +7,8 @@
 // blocks, whose handle is their address, are rare: a mutex-guarded map tells theirs apart.
 #include "platform/base/globalmem.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -52,7 +54,8 @@ struct alignas(16) Header {
 };
 static_assert(sizeof(Header) == 16, "keeps the data 16-byte aligned");
 
-struct Slot {
+// One cache line each: threads working on neighbouring slots do not contend.
+struct alignas(64) Slot {
     std::atomic<uint32_t> gen{0};   // odd while the block is allocated
     std::atomic<uint32_t> locks{0}; // moveable blocks only
     std::atomic<uint32_t> next{0};  // free list: index + 1 of the next free slot, 0 at the end
@@ -68,7 +71,6 @@ struct Table {
     std::atomic<uint32_t> nextSlot{0};
     std::atomic<uint64_t> freeHead{0}; // (tag << 32) | (index + 1); the tag defeats ABA
     std::atomic<int> failCountdown{0}; // > 0: the allocation that brings it to 0 fails
-    std::atomic<size_t> live{0};
     std::mutex fixedLock;
     std::unordered_map<uintptr_t, uint64_t> fixed; // fixed block address -> its slot's handle
 };
@@ -97,8 +99,8 @@ void PushFree(Table& t, uint32_t index) {
     do {
         s.next.store(uint32_t(head), std::memory_order_relaxed);
         next = ((head >> 32) + 1) << 32 | (index + 1);
-    } while (!t.freeHead.compare_exchange_weak(head, next, std::memory_order_release,
-                                               std::memory_order_relaxed));
+    } while (
+        !t.freeHead.compare_exchange_weak(head, next, std::memory_order_release, std::memory_order_relaxed));
 }
 
 uint32_t NewSlot(Table& t) {
@@ -125,15 +127,27 @@ uint32_t NewSlot(Table& t) {
     return index;
 }
 
-// Freed cacheable blocks of this thread, their slots kept with their memory.
-struct ThreadCache {
-    uint32_t slots[kCacheBlocks];
+// What each thread keeps: its freed cacheable blocks, their slots kept with their memory, and its
+// count of blocks allocated less blocks freed, so that neither needs a locked instruction. Plain
+// thread-local data; a thread-specific key empties it when the thread ends.
+struct ThreadState {
+    uint32_t slots[kCacheBlocks] = {};
     int count = 0;
-    ~ThreadCache();
+    std::atomic<long long> live{0}; // written by its thread only, read by GlobalBlockCount
+    ThreadState* next = nullptr;
+    ThreadState* prev = nullptr;
+    bool joined = false; // in the registry
+    bool gone = false;   // emptied at the thread's end: nothing more is cached or counted here
 };
 
-thread_local bool tCacheGone = false; // set once the thread's cache is destroyed
-thread_local ThreadCache tCache;
+// The threads' states, and the counts of those gone.
+struct Registry {
+    std::mutex lock;
+    ThreadState* first = nullptr;
+    long long retired = 0;
+    std::atomic<long long> late{0}; // changes on threads whose state is gone
+    pthread_key_t key;
+};
 
 void ReleaseBlock(Table& t, uint32_t index) {
     Slot& s = SlotAt(t, index);
@@ -142,21 +156,67 @@ void ReleaseBlock(Table& t, uint32_t index) {
     PushFree(t, index);
 }
 
-ThreadCache::~ThreadCache() {
-    tCacheGone = true;
+void ThreadEnds(void* state);
+
+Registry& TheRegistry() {
+    static Registry* r = [] {
+        auto* made = new Registry; // never destroyed, as the table
+        pthread_key_create(&made->key, ThreadEnds);
+        return made;
+    }();
+    return *r;
+}
+
+constinit thread_local ThreadState tState __attribute__((tls_model("initial-exec")));
+
+// The calling thread's state, joined to the registry on first use; nullptr once it is gone.
+ThreadState* State() {
+    ThreadState& st = tState;
+    if (st.joined) return st.gone ? nullptr : &st;
+    Registry& r = TheRegistry();
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        st.next = r.first;
+        if (st.next) st.next->prev = &st;
+        r.first = &st;
+        st.joined = true;
+    }
+    pthread_setspecific(r.key, &st);
+    return &st;
+}
+
+void ThreadEnds(void* state) {
+    auto& st = *static_cast<ThreadState*>(state);
+    st.gone = true;
     Table& t = TheTable();
-    while (count > 0) {
-        const uint32_t index = slots[--count];
+    while (st.count > 0) {
+        const uint32_t index = st.slots[--st.count];
 #ifdef GLOBALMEM_ASAN
         ASAN_UNPOISON_MEMORY_REGION(SlotAt(t, index).data, kCachedCapacity);
 #endif
         ReleaseBlock(t, index);
     }
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.retired += st.live.load(std::memory_order_relaxed);
+    st.live.store(0, std::memory_order_relaxed);
+    (st.prev ? st.prev->next : r.first) = st.next;
+    if (st.next) st.next->prev = st.prev;
+}
+
+void CountBlocks(long long delta) {
+    ThreadState* st = State();
+    if (!st) {
+        TheRegistry().late.fetch_add(delta, std::memory_order_relaxed);
+        return;
+    }
+    st->live.store(st->live.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 
 uint32_t TakeCached(Table& t) {
-    if (tCacheGone || tCache.count == 0) return kNoSlot;
-    const uint32_t index = tCache.slots[--tCache.count];
+    ThreadState* st = State();
+    if (!st || st->count == 0) return kNoSlot;
+    const uint32_t index = st->slots[--st->count];
 #ifdef GLOBALMEM_ASAN
     ASAN_UNPOISON_MEMORY_REGION(SlotAt(t, index).data, kCachedCapacity);
 #else
@@ -166,8 +226,9 @@ uint32_t TakeCached(Table& t) {
 }
 
 bool KeepCached(Table& t, uint32_t index) {
-    if (tCacheGone || tCache.count == kCacheBlocks) return false;
-    tCache.slots[tCache.count++] = index;
+    ThreadState* st = State();
+    if (!st || st->count == kCacheBlocks) return false;
+    st->slots[st->count++] = index;
 #ifdef GLOBALMEM_ASAN
     ASAN_POISON_MEMORY_REGION(SlotAt(t, index).data, kCachedCapacity); // a use after free shows
 #else
@@ -254,7 +315,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     const uint64_t h = Encode(index, gen);
     *HeaderOf(s.data) = Header{h, kMagic};
     s.gen.store(gen, std::memory_order_release);
-    t.live.fetch_add(1, std::memory_order_relaxed);
+    CountBlocks(1);
     if (moveable) return reinterpret_cast<HGLOBAL>(uintptr_t(h));
     {
         std::lock_guard<std::mutex> guard(t.fixedLock);
@@ -330,7 +391,7 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
         t.fixed.erase(reinterpret_cast<uintptr_t>(s->data));
     }
     HeaderOf(s->data)->magic = 0;
-    t.live.fetch_sub(1, std::memory_order_relaxed);
+    CountBlocks(-1);
     if (s->capacity != kCachedCapacity || !KeepCached(t, index)) ReleaseBlock(t, index);
     return nullptr;
 }
@@ -366,7 +427,12 @@ void GlobalFailAllocation(int n) {
 }
 
 size_t GlobalBlockCount() {
-    return TheTable().live.load(std::memory_order_relaxed);
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    long long n = r.retired + r.late.load(std::memory_order_relaxed);
+    for (const ThreadState* s = r.first; s; s = s->next)
+        n += s->live.load(std::memory_order_relaxed);
+    return size_t(n);
 }
 
 } // namespace platform
