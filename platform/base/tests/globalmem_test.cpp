@@ -187,6 +187,9 @@ TEST(GlobalMemory, HandleFromAddress) {
     EXPECT_EQ(GlobalHandle(p + 1), nullptr);
     EXPECT_EQ(GlobalHandle(p + 16), nullptr); // inside the block, not its start
     EXPECT_EQ(GlobalHandle(plain + 16), nullptr);
+    // The bytes in front of a block, copied inside it, do not make that place a block.
+    std::memcpy(p + 32, p - 16, 16);
+    EXPECT_EQ(GlobalHandle(p + 48), nullptr);
     GlobalUnlock(m);
     // Moving keeps the handle; the new address gives it.
     ASSERT_EQ(GlobalReAlloc(m, 10000, GMEM_MOVEABLE), m);
