@@ -1,5 +1,7 @@
 // Global memory handles. Blocks are zero-filled, never move while locked, and may be freed by any
-// library of the process: one mutex-guarded table in platform_base holds them all.
+// library and any thread of the process: one table in platform_base holds them all. Handles are
+// checked without a lock; a freed or foreign handle is refused. Calls on different blocks may run
+// at once on any threads; GlobalReAlloc and GlobalFree of a block must not race its other calls.
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -35,7 +37,8 @@ SIZE_T GlobalSize(HGLOBAL mem);
 HGLOBAL GlobalFree(HGLOBAL mem);
 // Lock count in the low byte; GMEM_INVALID_HANDLE for a bad handle.
 UINT GlobalFlags(HGLOBAL mem);
-// The handle of a block from its address; NULL when unknown.
+// The handle of a block from the address GlobalLock gave (a moveable handle gives itself); NULL for
+// NULL or a block since freed. Reads the 16 bytes before address, which must be readable.
 HGLOBAL GlobalHandle(LPCVOID address);
 
 namespace platform {
