@@ -16,8 +16,12 @@
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
 
+class CArchive;
 class CDrawBook;
 class CDC;
+class CDRect;
+class CFile;
+struct tagROWINFO;
 class CFontMetricCollect;
 struct tagFontMetric;
 
@@ -123,13 +127,43 @@ public:
     // The cache itself, for its creation on the first drawing.
     CBitmapBuff& GetRowTextBmpBuff() { return m_RowTextBmp; }
 
+    // Row and column layout: fills the row record and the positions of its characters from the
+    // row's first position within area, which receives the row's rectangle. 1 when the text ended
+    // in the row.
+    int LayoutHorzRowInfo(tagROWINFO* row, CDRect& area, int forward, int, int forbid, int justify);
+    int LayoutVertColInfo(tagROWINFO* row, CDRect& area, int forward, int, int forbid, int justify);
+    // -1 when A lies before B, 0 when equal, 1 after.
+    int ComparePosition(int chunkA, int recordA, int chunkB, int recordB) const;
+    // 1 when the character at or before the position lies within the row.
+    int WordInThisRow(tagROWINFO* row, int chunk, int record) const;
+    // Adds the offset to every character of the row; 1.
+    int Move(tagROWINFO& row, CDPoint& offset);
+    void ResetFlags(CStringArray& head, CStringArray& tail);
+    // The character list of an older-format text: chunk receives the new chain, -1 when the list
+    // is empty or bad (then nothing is added).
+    void LoadFrom(CFile& file, int& chunk);
+    // The records of the chain from firstChunk: 4 + 20 n bytes.
+    DWORD WriteToFile(CArchive& ar, int firstChunk) const;
+    // A new chain of the records read; firstChunk receives it. The count must fit the bytes left,
+    // else the body ends (CBodyEnd) with nothing added.
+    DWORD ReadFromFile(CArchive& ar, int& firstChunk);
+
     int GetWeiWordStatus(const EDITINFO* e);
     CWeiWordChange& WeiWordChange() { return m_weiWord; }
     // The values of sections "FORBID HEAD" and "FORBID TAIL" of the settings file.
     const CStringArray& ForbidHead() const { return m_forbidHead; }
     const CStringArray& ForbidTail() const { return m_forbidTail; }
 
+protected:
+    int IsForbidHead(unsigned code) const;
+    int IsForbidTail(unsigned code) const;
+
 private:
+    // One row or column; vertical selects the column rules.
+    int LayoutRow(tagROWINFO* row, CDRect& area, bool forward, bool forbid, bool justify, bool vertical);
+    // Stored records with control codes are dropped; font records take the font table's indexes.
+    // Inserts the cleaned records at the position; 0 when a chunk could not be had.
+    int InsertReadRecords(int& chunk, int& record, std::vector<tagWORDINFO>& records, bool oldMap);
     int NewChunk();
     void FreeChunk(int chunk);
     void LinkAfter(int chunk, int fresh);

@@ -1,0 +1,208 @@
+// CTextSet: the element set of the text blocks of a drawing (set type 2). A block is a
+// tagTEXTBLOCK with a rectangle, split into column records that are laid out into rows; its
+// characters are a chunk chain of the set's character collection. A block may follow a curve
+// described by a tagCURVELAYOUTPARA. The set also holds the editing state of the one block being
+// edited.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "drawbook/model/baseset.h"
+#include "drawbook/text/wordcollect.h"
+#include "drawbook/text/wordinfo.h"
+#include "geombase/dpoint.h"
+#include "geombase/drect.h"
+#include "platform/base/collections.h"
+#include "platform/base/cstring.h"
+#include "ringcore/model/corresponding.h"
+#include "ringcore/model/structcollect.h"
+
+class CFontMetricCollect;
+
+#pragma pack(push, 1)
+// One laid-out row (or, in vertical text, one column of characters).
+struct tagROWINFO {
+    int32_t id;
+    double baseline; // y of the baseline; x of the centre line in vertical text
+    double left, top, right, bottom;
+    int32_t reserved[2];
+    double headIndent;
+    double tailIndent;
+    double rowSpace;
+    int32_t firstChunk, firstRecord;
+    int32_t lastChunk, lastRecord;
+    int32_t reserved2;
+    int32_t cacheLeft, cacheTop, cacheRight, cacheBottom;
+    int32_t cached;
+};
+
+// The layout of a block along a curve.
+struct tagCURVELAYOUTPARA {
+    int32_t kind; // 1 along a graph; 2 to 5 along the material border
+    double borderDistance;
+    double pitch;
+    int16_t orientation;
+    int16_t wordGrouping;
+    int16_t reserved;
+    int16_t startAnchor;
+    int32_t reverse;
+    int32_t arcDirection;
+    double spareDouble[2];
+    int32_t spareInt;
+    CDPoint centre;
+    int32_t partial;
+    CDPoint start;
+    CDPoint end;
+    int32_t centreFlag;
+    double angle; // degrees
+};
+#pragma pack(pop)
+static_assert(sizeof(tagROWINFO) == 116);
+static_assert(offsetof(tagROWINFO, baseline) == 4 && offsetof(tagROWINFO, headIndent) == 52 &&
+              offsetof(tagROWINFO, firstChunk) == 76 && offsetof(tagROWINFO, lastChunk) == 84 &&
+              offsetof(tagROWINFO, cacheLeft) == 96 && offsetof(tagROWINFO, cached) == 112);
+static_assert(sizeof(tagCURVELAYOUTPARA) == 120);
+static_assert(offsetof(tagCURVELAYOUTPARA, orientation) == 20 &&
+              offsetof(tagCURVELAYOUTPARA, reverse) == 28 &&
+              offsetof(tagCURVELAYOUTPARA, spareDouble) == 36 && offsetof(tagCURVELAYOUTPARA, centre) == 56 &&
+              offsetof(tagCURVELAYOUTPARA, partial) == 72 && offsetof(tagCURVELAYOUTPARA, start) == 76 &&
+              offsetof(tagCURVELAYOUTPARA, end) == 92 && offsetof(tagCURVELAYOUTPARA, centreFlag) == 108 &&
+              offsetof(tagCURVELAYOUTPARA, angle) == 112);
+
+// The text parameters exchanged with the text dialogs, the arrangement toolbar and the view.
+struct tagSTRINGINPUT {
+    CString text;
+    int32_t arrangement =
+        0; // 0 right horizontal, 1 vertical, 2 left horizontal, 3 vertical reversed, 4 arc, 5 curve
+    double x = 0, y = 0;
+    double width = 0, height = 0;
+    int32_t blockAlign = 0;
+    int32_t reserved = 0;
+    tagCURVELAYOUTPARA curve{};
+};
+
+// Direction flags of a block.
+enum : int {
+    kTextVertical = 1,
+    kTextReversed = 2,
+    kTextAlongCurve = 0x10,
+};
+
+class CTextBlockCollect : public CRecordCollect<tagTEXTBLOCK, 64> {
+public:
+    using CRecordCollect::CRecordCollect;
+};
+class CRowInfoCollect : public CRecordCollect<tagROWINFO, 116> {
+public:
+    using CRecordCollect::CRecordCollect;
+};
+
+class CTextSet : public CBaseSet {
+public:
+    explicit CTextSet(CDrawBook* owner);
+    ~CTextSet() override;
+
+    // Overrides of the element set.
+    int GetSetType() override;
+    CDRect GetEleRectOut(int block) override;
+    void ChangeSelColorIndex(int block, int colour) override;
+    int Trans2DimSelected(int block, CMatric* matrix) override;
+    int GetTransMatric(CMatric& out, int block) override;
+    void PrepareCutData(CWnd* window, int block, CCutGraphSet* cut, tagCUTOUTPARA& para) override;
+    DWORD WriteEle(CArchive& ar, int block) override;
+    int RemoveEle(int block) override;
+    virtual void ClearMyself();
+
+    // Output preparation of rows (bodies come with the cut output).
+    virtual void PrepareRowData(CWnd* window, CDC* dc, CCutGraphSet* cut, tagROWINFO* row, int flags,
+                                CMatric* matrix, tagCUTOUTPARA& para);
+    virtual void PrepareRowData(CWnd* window, CDC* dc, CRingArray& out, tagROWINFO* row, int flags,
+                                CMatric* matrix, tagCUTOUTPARA& para);
+    // The body of one block; graph is the element the text follows when nested in its body.
+    virtual DWORD ReadEle(CArchive& ar, int& block, int graph);
+    virtual CDRect GetSonEleRectOut(int column);
+    virtual CDRect GetEleRealRectOut(int block);
+
+    // Accessors.
+    int IsSelected() const { return m_bSelected; }
+    void SetSelected(int on) { m_bSelected = on; }
+    int GetActiveStatus() const { return m_bActive; }
+    void SetActive(int on) { m_bActive = on; }
+    EDITINFO& GetCurrEditInfo() { return m_CurrEditInfo; }
+    void ChangeCurrCharInputStatus(int status) { m_nCharInputStatus = status; }
+    CWordInfoCollect* GetWordInfoCollect() { return &m_WordInfo; }
+    CFontMetricCollect* GetFontmetric();
+    int GetWordStartIndex(int block) const;
+    void CloseFontFile();
+    int IsBlock(int block) const { return block >= 0 && block < m_arrTextBlock.GetSizes(); }
+    tagTEXTBLOCK GetBlock(int block) const { return m_arrTextBlock.GetAt(block); }
+    // The record itself, for the block's settings (forbid style, alignment); null out of range.
+    tagTEXTBLOCK* GetTextBlock(int block) {
+        return IsBlock(block) ? &m_arrTextBlock.ElementAt(block) : nullptr;
+    }
+    CDRect GetRect(int index) const { return m_arrRect.GetAt(index); }
+    tagCURVELAYOUTPARA GetCurveAttr(int index) const { return m_arrCurveAttr.GetAt(index); }
+    tagROWINFO GetRow(int row) const { return m_arrRowInfo.GetAt(row); }
+    // The column records of a block and the rows of a column, in order.
+    int GetColumns(int block, CDWordArray& out) const;
+    int GetRows(int column, CDWordArray& out) const;
+    int GetRelativeGraphID(int block) const;
+
+    // Construction of blocks.
+    int AddNewRect(CDRect& rect);
+    int AddNewCurveAttr(tagCURVELAYOUTPARA& para);
+    int AddNewBlock(tagTEXTBLOCK block);
+    int AddNewBlock(int page, CDRect& rect, int columns, double gap, int flags);
+    void SetSonBlock(tagTEXTBLOCK& block);
+    // The block's rectangle becomes rect (with columns rebuilt); the block is laid out again.
+    void SetBlockSize(int block, CDRect& rect);
+    // The block follows graph from now on.
+    void ChangeRelTextGraph(int block, int graph);
+
+    double GetRowBasePos(int block, int n);
+    int RemoveOnlyText(int block);
+
+    // Block recalculation.
+    int RecalcBlock(int block);
+    int RecalcWholeTextBlock(int block);
+    int RecalcSonBlock(CDRect& area, int& chunk, int& record, int block, int column, int flags, int);
+    void RecalcWholeBlock(int column);
+    void ClearRowInfo(int column);
+    void ClearAllRowInfo(int block);
+    void SetBlockDirty(int block);
+    void ResetEditInfo(EDITINFO* e, int block);
+    void MoveRow(int row, int flags, CDPoint offset);
+    void StretchRow(int row, int flags, CDPoint& origin, CDPoint& offset, double sx, double sy);
+
+private:
+    // The block and its columns as the recalculation walks them.
+    int LayOutChain(int block, bool whole);
+    // A continuation block of block on the next page; its identifier.
+    int AddContinuation(int block, int chunk, int record);
+    void WidenBlock(int block);
+    // The first block of a block's chain.
+    int ChainHead(int block) const;
+    // Releases a block record with its own rectangle.
+    void ReleaseBlock(int block);
+
+    int m_bCaret = 0;
+    EDITINFO m_SelStart;
+    EDITINFO m_SelEnd;
+    int m_bSelected = 0;
+    EDITINFO m_CurrEditInfo;
+    int m_bActive = 0;
+    char* m_pTypeBuffer = nullptr;
+    int m_nTypeCount = 0;
+    int m_nTypeCapacity = 1024;
+    int m_nCharInputStatus = 0;
+    int m_bMouseDown = 0;
+    int m_bNewBlock = 0;
+    CDPoint m_NewBlockPoint;
+    CTextBlockCollect m_arrTextBlock;
+    CWordInfoCollect m_WordInfo;
+    CRowInfoCollect m_arrRowInfo;
+    CCurveLayoutParaCollect m_arrCurveAttr;
+    CCorrespondingCollect m_SonBlock; // block -> column records
+    CCorrespondingCollect m_RowIndex; // column -> rows
+};
