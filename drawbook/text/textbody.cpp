@@ -15,6 +15,8 @@ using namespace body;
 
 namespace {
 constexpr int kRecordBytes = 20;
+// More column records than any sign needs; a larger count is damage, not a layout.
+constexpr int kMaxColumns = 4096;
 
 tagWORDINFO RecordFrom(const BYTE* b) {
     tagWORDINFO w;
@@ -255,6 +257,7 @@ DWORD CTextSet::ReadEle(CArchive& ar, int& block, int graph) {
         rect.right = ReadDouble(ar);
         rect.bottom = ReadDouble(ar);
         b.columns = ReadInt(ar);
+        if (b.columns > kMaxColumns) throw CBodyEnd{};
         b.columnGap = ReadDouble(ar);
         b.prev = b.next = -1;
     }
