@@ -279,9 +279,9 @@ DWORD CTextSet::ReadEle(CArchive& ar, int& block, int graph) {
         if (transform >= 0) {
             CMatric inverse = m;
             if (inverse.Reverse()) {
-                para.centre *= inverse;
-                para.start *= inverse;
-                para.end *= inverse;
+                TransformPoint(para.centre, inverse);
+                TransformPoint(para.start, inverse);
+                TransformPoint(para.end, inverse);
             }
         }
         b.next = AddNewCurveAttr(para);

@@ -13,12 +13,21 @@
 #include "drawbook/text/wordinfo.h"
 #include "geombase/dpoint.h"
 #include "geombase/drect.h"
+#include "geombase/matric.h"
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
 #include "ringcore/model/corresponding.h"
 #include "ringcore/model/structcollect.h"
 
 class CFontMetricCollect;
+
+// p multiplied by m, for the points of the packed curve record.
+inline void TransformPoint(tagDPOINT& p, const CMatric& m) {
+    CDPoint q(p.x, p.y);
+    q *= m;
+    p.x = q.x;
+    p.y = q.y;
+}
 
 #pragma pack(push, 1)
 // One laid-out row (or, in vertical text, one column of characters).
@@ -50,10 +59,10 @@ struct tagCURVELAYOUTPARA {
     int32_t arcDirection;
     double spareDouble[2];
     int32_t spareInt;
-    CDPoint centre;
+    tagDPOINT centre; // plain points: the record is packed and copied as bytes
     int32_t partial;
-    CDPoint start;
-    CDPoint end;
+    tagDPOINT start;
+    tagDPOINT end;
     int32_t centreFlag;
     double angle; // degrees
 };

@@ -193,8 +193,8 @@ TEST_F(TextBody, OlderVersionsReadWhatTheyHold) {
     ASSERT_GE(block, 0);
     const tagCURVELAYOUTPARA c = set->GetCurveAttr(set->GetBlock(block).next);
     EXPECT_EQ(c.kind, 1);
-    EXPECT_EQ(c.pitch, 0);
-    EXPECT_EQ(c.borderDistance, 0);
+    EXPECT_EQ(double(c.pitch), 0);
+    EXPECT_EQ(double(c.borderDistance), 0);
     EXPECT_EQ(c.orientation, 1);
     EXPECT_EQ(c.startAnchor, 2);
     EXPECT_EQ(c.reverse, 1);
@@ -297,7 +297,7 @@ TEST_F(TextBody, TextsAlongGraphsAreReadFromTheGraphBody) {
     const int readText = other.GetRelTextID(ids[0]);
     ASSERT_GE(readText, 0);
     EXPECT_EQ(other.GetTextRelEleID(readText), int(ids[0]));
-    EXPECT_EQ(texts->GetCurveAttr(texts->GetBlock(readText).next).pitch, 2.5);
+    EXPECT_EQ(double(texts->GetCurveAttr(texts->GetBlock(readText).next).pitch), 2.5);
     EXPECT_EQ(ChainText(*texts->GetWordInfoCollect(), texts->GetWordStartIndex(readText)), "along");
 }
 

@@ -309,8 +309,8 @@ TEST_F(TextLayout, IndentsWiderThanTheAreaAreDropped) {
     row.tailIndent = 15;
     CDRect area(0, 0, 30, 100);
     words().LayoutHorzRowInfo(&row, area, 1, 0, 0, 0);
-    EXPECT_EQ(row.headIndent, 0);
-    EXPECT_EQ(row.tailIndent, 0);
+    EXPECT_EQ(double(row.headIndent), 0);
+    EXPECT_EQ(double(row.tailIndent), 0);
     EXPECT_NEAR(At(block, 0).x, 0, 1e-9);
 }
 
