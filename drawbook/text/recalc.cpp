@@ -25,9 +25,7 @@ void CTextSet::ClearRowInfo(int column) {
     GetRows(column, rows);
     for (INT_PTR k = 0; k < rows.GetSize(); ++k) {
         const int id = int(rows[k]);
-        const tagROWINFO& r = m_arrRowInfo.ElementAt(id);
-        if (r.cached == 1)
-            m_WordInfo.RemoveTextRowBmp(id, CRect(r.cacheLeft, r.cacheTop, r.cacheRight, r.cacheBottom));
+        m_WordInfo.ReleaseRowBmp(m_arrRowInfo.ElementAt(id));
         m_arrRowInfo.RemoveAt(id);
     }
     m_RowIndex.RemoveAnKey(column);

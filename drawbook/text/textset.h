@@ -20,6 +20,7 @@
 #include "ringcore/model/structcollect.h"
 
 class CFontMetricCollect;
+class CGraphSet;
 
 // p multiplied by m, for the points of the packed curve record.
 inline void TransformPoint(tagDPOINT& p, const CMatric& m) {
@@ -114,14 +115,28 @@ public:
 
     // Overrides of the element set.
     int GetSetType() override;
+    void DrawSingleEle(CDC* dc, CDrawOutput* output, CDRect& clip, int block) override;
+    void DrawKnot(CDC* dc, CDrawOutput* output, CDRect& clip, int, int block) override;
     CDRect GetEleRectOut(int block) override;
     void ChangeSelColorIndex(int block, int colour) override;
     int Trans2DimSelected(int block, CMatric* matrix) override;
     int GetTransMatric(CMatric& out, int block) override;
+    // Converts the block to graph elements and removes the overlaps of each (the text stays).
+    void DelTextIntersect(int block) override;
     void PrepareCutData(CWnd* window, int block, CCutGraphSet* cut, tagCUTOUTPARA& para) override;
     DWORD WriteEle(CArchive& ar, int block) override;
     int RemoveEle(int block) override;
+    // The pure outline rings of the block's characters, appended to out.
+    void GetRealPureGraphRing(CRingArray& out, int block) override;
     virtual void ClearMyself();
+
+    // Drawing of columns and rows (flags: the column's direction flags).
+    virtual void DrawSubBlock(CDC* dc, CDrawOutput* output, CDRect& clip, int column, int flags);
+    virtual void DrawRow(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* row, int flags,
+                         CMatric* matrix);
+    virtual void DrawKnotSubBlock(CDC* dc, CDrawOutput* output, CDRect& clip, int column, int horizontal);
+    virtual void DrawKnotRow(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* row, int horizontal,
+                             CMatric* matrix);
 
     // Output preparation of rows (bodies come with the cut output).
     virtual void PrepareRowData(CWnd* window, CDC* dc, CCutGraphSet* cut, tagROWINFO* row, int flags,
@@ -170,6 +185,13 @@ public:
     void ChangeRelTextGraph(int block, int graph);
 
     double GetRowBasePos(int block, int n);
+
+    // Text to graph elements: one element per drawn character, on the column's page, ids
+    // appended; the text stays.
+    void ChangeTextToGraph(CGraphSet* graphs, int block, CWordArray& ids);
+    void ChangeSubBlockToGraph(CGraphSet* graphs, int column, int flags, CWordArray& ids);
+    void ChangeRowToGraph(CGraphSet* graphs, tagROWINFO* row, int flags, CMatric* matrix, CWordArray& ids,
+                          int page);
     int RemoveOnlyText(int block);
 
     // Block recalculation.
@@ -185,6 +207,9 @@ public:
     void StretchRow(int row, int flags, CDPoint& origin, CDPoint& offset, double sx, double sy);
 
 private:
+    // The column's transform in storage, or null.
+    CMatric* ColumnMatrix(int column, CMatric& storage);
+    CGraphSet* GraphSet() const;
     // The block and its columns as the recalculation walks them.
     int LayOutChain(int block, bool whole);
     // A continuation block of block on the next page; its identifier.

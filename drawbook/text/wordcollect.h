@@ -24,6 +24,11 @@ class CFile;
 struct tagROWINFO;
 class CFontMetricCollect;
 struct tagFontMetric;
+class CDrawOutput;
+class CGraphSet;
+class CMatric;
+class CRingArray;
+class CWordArray;
 
 class CWordInfoCollect {
 public:
@@ -124,6 +129,8 @@ public:
     // Frees the cells of the region that belong to the owner.
     void RemoveTextRowBmp(int owner, CRect pixels) { m_RowTextBmp.RemoveBmp(owner, pixels); }
     CBitmap* GetRowTextBmp() const { return m_RowTextBmp.GetBitmap(); }
+    // Frees the cells of the row's cached rendering and clears its cached flag.
+    void ReleaseRowBmp(tagROWINFO& row);
     // The cache itself, for its creation on the first drawing.
     CBitmapBuff& GetRowTextBmpBuff() { return m_RowTextBmp; }
 
@@ -147,6 +154,29 @@ public:
     // A new chain of the records read; firstChunk receives it. The count must fit the bytes left,
     // else the body ends (CBodyEnd) with nothing added.
     DWORD ReadFromFile(CArchive& ar, int& firstChunk);
+
+    // Row drawing. The box of the character at a position (e's code and shown code from its
+    // record), and the box of its actual outline.
+    CDRect GetWordOutRect(int chunk, int record, EDITINFO* e, CMatric* matrix);
+    CDRect GetWordRealOutRect(int chunk, int record, EDITINFO* e, CMatric* matrix);
+    // Draws the row's characters, through the row bitmap cache where the row qualifies (the
+    // row's cache fields change). 1 when the row misses clip or was drawn into the cache.
+    int DrawOneRow(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* row, CMatric* matrix,
+                   int horizontal);
+    // Draws the row again from the character before from on (from moves there); 0, or 1 when
+    // the row misses clip.
+    int DrawOneRowAfter(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* row, CMatric* matrix,
+                        EDITINFO* from, int horizontal);
+    // The nodes of the row's characters; 0 when the row has no character.
+    int DrawKnotOneRow(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* row, int horizontal,
+                       CMatric* matrix);
+    // One graph element on page per drawn character of the row, ids appended; 0 when the row
+    // has no character.
+    int ChangeOneRowToGraph(CGraphSet* graphs, tagROWINFO* row, CMatric* matrix, CWordArray& ids, int page,
+                            int horizontal);
+    // Appends the outlines of the row's characters to out.
+    void GetGraphFromRow(CRingArray& out, CDC* dc, tagROWINFO* row, int horizontal, int spare,
+                         CMatric* matrix);
 
     int GetWeiWordStatus(const EDITINFO* e);
     CWeiWordChange& WeiWordChange() { return m_weiWord; }
@@ -186,6 +216,18 @@ private:
     bool After(int chunkA, int recordA, int chunkB, int recordB) const;
 
     void LoadForbidLists();
+
+    // Calls visit(chunk, record, record) for each character of the row with e holding the
+    // attributes in force at it, until visit returns false; the number of characters visited.
+    template <class Visit> int WalkRow(const tagROWINFO& row, EDITINFO& e, Visit&& visit);
+    // A contextual letter's form between its neighbours; e's position becomes the letter's and
+    // its code the form + 512.
+    BYTE ContextualForm(EDITINFO* e, int chunk, int record, const tagWORDINFO& w);
+    // The outline of one character into out. byShownCode: shaped letters by their glyph.
+    int CharacterRing(CDC* dc, CRingArray& out, EDITINFO* e, int chunk, int record, const tagWORDINFO& w,
+                      int horizontal, CMatric* matrix, bool byShownCode);
+    int DrawCharacter(CDC* dc, CDrawOutput* output, CDRect& clip, EDITINFO* e, int chunk, int record,
+                      const tagWORDINFO& w, int horizontal, CMatric* matrix, bool knots);
 
     CStringArray m_forbidHead;
     CStringArray m_forbidTail;
