@@ -194,7 +194,9 @@ void CTextSet::RecalcWholeBlock(int column) {
     if (!reversed) {
         offset = c.blockAlign == 1 ? F / 2 : c.blockAlign == 2 ? F : 0;
     } else {
-        offset = c.blockAlign == 1 ? -F / 2 : c.blockAlign == 0 ? -F : 0;
+        // Reversed columns are laid out from the right: alignment 0 keeps them there, 2 takes
+        // them to the left.
+        offset = c.blockAlign == 1 ? -F / 2 : c.blockAlign == 2 ? -F : 0;
     }
     if (offset == 0) return;
     for (int k = 0; k < N; ++k)

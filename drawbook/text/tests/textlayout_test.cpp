@@ -172,10 +172,10 @@ TEST_F(TextLayout, VerticalColumnsAdvanceByFontHeight) {
         auto records = Wides(12);
         records.insert(records.begin(), Attribute(WA_CHARSPACE, 1.0));
         const int block = Block(records, CDRect(0, 0, 200, 60), 1, 0, flags);
-        // Alignment 2 leaves reversed columns where the layout put them.
+        // Alignment 0 leaves the columns where the layout put them, in either order.
         CDWordArray columns;
         set->GetColumns(block, columns);
-        set->GetTextBlock(int(columns[0]))->blockAlign = flags & kTextReversed ? 2 : 0;
+        set->GetTextBlock(int(columns[0]))->blockAlign = 0;
         set->RecalcBlock(block);
         const auto rows = Rows(block);
         ASSERT_GE(rows.size(), 2u);
@@ -390,6 +390,37 @@ TEST_F(TextLayout, BlockAlignmentPlacesRowsInTheColumn) {
         set->GetTextBlock(int(columns[0]))->blockAlign = c.align;
         set->RecalcBlock(block);
         EXPECT_NEAR(Rows(block)[0].top, c.top, 1e-9) << c.align;
+    }
+}
+
+// Vertical columns: alignment 0 starts at the left, or at the right for columns written right
+// to left; 2 ends at the other side; 1 centres.
+TEST_F(TextLayout, BlockAlignmentPlacesVerticalColumnsFromTheirStartingSide) {
+    struct Case {
+        int flags, align;
+        double left; // of the first column record (0.1 larger than the column on each side)
+    };
+    const double W = 10; // the double-byte width lies across the column
+    const double D = 100, F = D - (W + 0.2);
+    const Case cases[] = {
+        {kTextVertical, 0, -0.1},
+        {kTextVertical, 1, F / 2 - 0.1},
+        {kTextVertical, 2, F - 0.1},
+        // a reversed column record stands out 0.1 right of the area
+        {kTextVertical | kTextReversed, 0, F + 0.1},
+        {kTextVertical | kTextReversed, 1, F / 2 + 0.1},
+        {kTextVertical | kTextReversed, 2, 0.1},
+    };
+    for (const Case& c : cases) {
+        const int block = Block(Wides(2), CDRect(0, 0, D, 100), 1, 0, c.flags);
+        CDWordArray columns;
+        set->GetColumns(block, columns);
+        set->GetTextBlock(int(columns[0]))->blockAlign = c.align;
+        set->RecalcBlock(block);
+        const auto rows = Rows(block);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_NEAR(rows[0].left, c.left, 1e-9) << c.flags << " " << c.align;
+        EXPECT_NEAR(rows[0].right - rows[0].left, W + 0.2, 1e-9);
     }
 }
 
