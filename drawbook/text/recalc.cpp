@@ -263,11 +263,7 @@ int CTextSet::LayOutChain(int block, bool whole) {
     bool widened = false;
     for (int k = block, guard = 0; IsBlock(k) && guard <= m_arrTextBlock.GetSizes() + 1; ++guard) {
         const tagTEXTBLOCK b = m_arrTextBlock.GetAt(k);
-        if (b.direction & kTextAlongCurve) {
-            // Curve layout is not built yet: the block keeps no rows.
-            m_arrTextBlock.ElementAt(k).dirty = 0;
-            return 1;
-        }
+        if (b.direction & kTextAlongCurve) return RecalcCurveBlock(k);
         if (!whole && m_pDrawBook && m_pDrawBook->IsWholeTextID(m_pDrawBook->GetTextRelEleID(k)))
             return RecalcWholeTextBlock(k);
         CDWordArray columns;

@@ -279,9 +279,9 @@ DWORD CTextSet::ReadEle(CArchive& ar, int& block, int graph) {
         if (transform >= 0) {
             CMatric inverse = m;
             if (inverse.Reverse()) {
-                TransformPoint(para.centre, inverse);
-                TransformPoint(para.start, inverse);
-                TransformPoint(para.end, inverse);
+                para.centre = Transformed(para.centre, inverse);
+                para.start = Transformed(para.start, inverse);
+                para.end = Transformed(para.end, inverse);
             }
         }
         b.next = AddNewCurveAttr(para);

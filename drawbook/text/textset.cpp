@@ -294,9 +294,9 @@ int CTextSet::Trans2DimSelected(int block, CMatric* matrix) {
     tagTEXTBLOCK& b = m_arrTextBlock.ElementAt(block);
     if (b.direction & kTextAlongCurve && b.next >= 0 && b.next < m_arrCurveAttr.GetSizes()) {
         tagCURVELAYOUTPARA& c = m_arrCurveAttr.ElementAt(b.next);
-        TransformPoint(c.centre, *matrix);
-        TransformPoint(c.start, *matrix);
-        TransformPoint(c.end, *matrix);
+        c.centre = Transformed(c.centre, *matrix);
+        c.start = Transformed(c.start, *matrix);
+        c.end = Transformed(c.end, *matrix);
     }
     if (combined.IsNormal()) {
         if (b.rect != b.wholeRect) m_arrRect.RemoveAt(b.rect);

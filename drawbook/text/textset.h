@@ -21,13 +21,16 @@
 
 class CFontMetricCollect;
 class CGraphSet;
+class CFigureArray;
 
-// p multiplied by m, for the points of the packed curve record.
-inline void TransformPoint(tagDPOINT& p, const CMatric& m) {
+// p multiplied by m, for the points of the packed curve record (taken and given by value: a
+// member of the packed record is never bound to a reference).
+inline tagDPOINT Transformed(tagDPOINT p, const CMatric& m) {
     CDPoint q(p.x, p.y);
     q *= m;
     p.x = q.x;
     p.y = q.y;
+    return p;
 }
 
 #pragma pack(push, 1)
@@ -194,6 +197,22 @@ public:
                           int page);
     int RemoveOnlyText(int block);
 
+    // Text along a path: the block's path (out), its layout copy, points and directions; 0
+    // without a path.
+    int GetCurveBlockData(int block, CFigureArray& path, tagCURVELAYOUTPARA& layout,
+                          CArray<CDPoint, CDPoint>& points, CArray<CDPoint, CDPoint>& directions);
+    int GetCurveBlockRealData(int block, CFigureArray& path, CArray<CDPoint, CDPoint>& points,
+                              CArray<CDPoint, CDPoint>& directions);
+    int RecalcCurveBlockData(int block, CArray<CDPoint, CDPoint>& points,
+                             CArray<CDPoint, CDPoint>& directions);
+    int RecalcCurveBlock(int block);
+    // Along a path given by the caller (reversed in place when the layout says so).
+    int RecalcCurveBlock(int block, CFigureArray& path);
+    // The path along the material border; empty for a block along a graph.
+    void GetCurveBorder(int block, CFigureArray& path, double& ascent, double& descent);
+    double GetSpaceLength(double pathLength, double textLength, tagCURVELAYOUTPARA& layout, double firstWidth,
+                          double lastWidth);
+
     // Block recalculation.
     int RecalcBlock(int block);
     int RecalcWholeTextBlock(int block);
@@ -210,6 +229,10 @@ private:
     // The column's transform in storage, or null.
     CMatric* ColumnMatrix(int column, CMatric& storage);
     CGraphSet* GraphSet() const;
+    // A copy of the block's curve record; false when it has none.
+    bool CurveLayout(int block, tagCURVELAYOUTPARA& out) const;
+    int SpaceAndPoints(int block, CFigureArray& path, tagCURVELAYOUTPARA& layout,
+                       CArray<CDPoint, CDPoint>& points, CArray<CDPoint, CDPoint>& directions);
     // The block and its columns as the recalculation walks them.
     int LayOutChain(int block, bool whole);
     // A continuation block of block on the next page; its identifier.

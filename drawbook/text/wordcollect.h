@@ -29,6 +29,8 @@ class CGraphSet;
 class CMatric;
 class CRingArray;
 class CWordArray;
+class CFigureArray;
+struct tagCURVELAYOUTPARA;
 
 class CWordInfoCollect {
 public:
@@ -178,6 +180,22 @@ public:
     void GetGraphFromRow(CRingArray& out, CDC* dc, tagROWINFO* row, int horizontal, int spare,
                          CMatric* matrix);
 
+    // Text along a path. The widths of the chain's characters (their sum is the result), the
+    // largest ascent and descent, the first and last widths, the spacing units and characters.
+    double GetStringLength(int chunk, double& ascent, double& descent, double& firstWidth, double& lastWidth,
+                           int& units, int& characters, int wordMode, int orientation);
+    // Appends a point on the path and a direction per character, space shared by the gaps.
+    void GetWordPosAndDrct(int chunk, double space, CFigureArray& path, tagCURVELAYOUTPARA& layout, int units,
+                           int characters, CArray<CDPoint, CDPoint>& points,
+                           CArray<CDPoint, CDPoint>& directions);
+    // Places the characters at the points, turned by the directions (rotation attributes around
+    // turned characters); the union of their boxes, also the row's rectangle.
+    CDRect ResetWordPosAndDrct(tagROWINFO& row, int chunk, CArray<CDPoint, CDPoint>& points,
+                               CArray<CDPoint, CDPoint>& directions);
+    // Points and placement in one pass (no fixed gap; the centre of the path's box).
+    void ResetWordPosAndDrct(tagROWINFO& row, int chunk, double space, CFigureArray& path,
+                             tagCURVELAYOUTPARA& layout, int units, int characters);
+
     int GetWeiWordStatus(const EDITINFO* e);
     CWeiWordChange& WeiWordChange() { return m_weiWord; }
     // The values of sections "FORBID HEAD" and "FORBID TAIL" of the settings file.
@@ -216,6 +234,22 @@ private:
     bool After(int chunkA, int recordA, int chunkB, int recordB) const;
 
     void LoadForbidLists();
+
+    // One character of a text along a path as measuring sees it.
+    struct CurveChar {
+        enum Kind { Control, Space, Printable, Double } kind = Control;
+        bool skip = false; // a ligature part without a glyph
+        unsigned code = 0; // the byte or form (single-byte), the code word (double-byte)
+        double width = 0, ascent = 0, descent = 0;
+    };
+    CurveChar MeasureCurveChar(EDITINFO& e, int chunk, int record);
+    // visit(e, chunk, record, measure) for each character of the chain that is not skipped.
+    template <class Visit> void WalkCurveText(int chunk, Visit&& visit);
+    void CurvePoints(int chunk, double space, CFigureArray& path, const tagCURVELAYOUTPARA& layout, int units,
+                     bool fixedGap, bool lonelyArc, CArray<CDPoint, CDPoint>& points,
+                     CArray<CDPoint, CDPoint>& directions);
+    CDRect PlaceCurveText(tagROWINFO& row, int chunk, const CArray<CDPoint, CDPoint>& points,
+                          const CArray<CDPoint, CDPoint>& directions, bool alwaysRotate);
 
     // Calls visit(chunk, record, record) for each character of the row with e holding the
     // attributes in force at it, until visit returns false; the number of characters visited.
