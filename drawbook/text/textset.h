@@ -124,6 +124,12 @@ public:
     void ChangeSelColorIndex(int block, int colour) override;
     int Trans2DimSelected(int block, CMatric* matrix) override;
     int GetTransMatric(CMatric& out, int block) override;
+    // A copy of the block in dest on page: the element made there (on the page when onPage).
+    int CopyEleToDest(CDrawBook* dest, int block, int page, int onPage) override;
+    void MoveEle(int block, CDPoint offset) override;
+    // Factors or a from side below 1e-5 in magnitude leave the block as it is.
+    void StretchEle(int block, CDPoint base, double sx, double sy) override;
+    void StretchEle(int block, CDRect& from, CDRect& to, int scaleCharacters) override;
     // Converts the block to graph elements and removes the overlaps of each (the text stays).
     void DelTextIntersect(int block) override;
     void PrepareCutData(CWnd* window, int block, CCutGraphSet* cut, tagCUTOUTPARA& para) override;
@@ -150,6 +156,12 @@ public:
     virtual DWORD ReadEle(CArchive& ar, int& block, int graph);
     virtual CDRect GetSonEleRectOut(int column);
     virtual CDRect GetEleRealRectOut(int block);
+    // A copy of a text along a graph that follows graph of dest; the new block (which the
+    // caller relates to graph), -1 for any other block.
+    virtual int CopyEleToDest(CDrawBook* dest, int block, int page, int graph, int);
+    // The records between the two positions as a new chain of dest, font records translated to
+    // dest's font table; its first chunk.
+    int CopySelWordTo(CTextSet* dest, int firstChunk, int firstRecord, int lastChunk, int lastRecord);
 
     // Accessors.
     int IsSelected() const { return m_bSelected; }
@@ -226,6 +238,19 @@ public:
     void StretchRow(int row, int flags, CDPoint& origin, CDPoint& offset, double sx, double sy);
 
 private:
+    // The block's rectangle and whole rectangle become one new rectangle.
+    void ReplaceRects(tagTEXTBLOCK& b, CDRect rect);
+    // m becomes the block's transform (its columns' too), its rectangle the whole one through m.
+    void UseMatrix(int block, CMatric& m);
+    // Rectangles, rows and characters mapped from one frame into another.
+    void ScaleRowsAndCharacters(int block, const CDRect& from, const CDRect& to, double sx, double sy);
+    // The block takes rect and is laid out again; the characters keep their size.
+    void ReflowInto(int block, const CDRect& rect);
+    // The characters of the block's whole chain copied into dest; the new chain's first chunk.
+    int CopyChain(CTextSet* dest, int block);
+    // A copy of the curve block record in to, along graph, laid out along figures.
+    int AddCurveCopy(CTextSet* to, tagTEXTBLOCK record, tagCURVELAYOUTPARA layout, int graph, int page,
+                     const CDRect& rect, CFigureArray& figures);
     // The column's transform in storage, or null.
     CMatric* ColumnMatrix(int column, CMatric& storage);
     CGraphSet* GraphSet() const;

@@ -157,6 +157,13 @@ public:
     // else the body ends (CBodyEnd) with nothing added.
     DWORD ReadFromFile(CArchive& ar, int& firstChunk);
 
+    // Changes the value of an attribute record in place (slot: which double), keeping the
+    // look-ups of the attributes in force valid.
+    void SetAttributeValue(int chunk, int record, double value, int slot = 0);
+    // Scales the chain's positions about origin (then moves them by offset) and its size-like
+    // attributes: widths by sx, heights by sy, spacings along and across the writing direction.
+    void Stretch(int chunk, int flags, CDPoint& origin, CDPoint& offset, double sx, double sy, int);
+
     // Row drawing. The box of the character at a position (e's code and shown code from its
     // record), and the box of its actual outline.
     CDRect GetWordOutRect(int chunk, int record, EDITINFO* e, CMatric* matrix);
