@@ -261,6 +261,9 @@ CDRect CWordInfoCollect::PlaceCurveText(tagROWINFO& row, int chunk, const CArray
         tagWORDINFO& w = m_chunks[c][r];
         w.SetDouble(origin.x, 0);
         w.SetDouble(origin.y, 1);
+        // A rotation already in force at the character is kept as it stands, so that laying
+        // out again (after reading, say) leaves the chain as it was.
+        const bool inForce = e.rotate == angle;
         e.rotate = angle;
         if (m.kind != CurveChar::Control) {
             const CDRect b = m.kind == CurveChar::Double
@@ -274,7 +277,7 @@ CDRect CWordInfoCollect::PlaceCurveText(tagROWINFO& row, int chunk, const CArray
         }
         lastChunk = c;
         lastRecord = r;
-        if (turned || alwaysRotate) {
+        if ((turned || alwaysRotate) && !inForce) {
             tagWORDINFO rotation{};
             rotation.code = WA_ROTATE;
             rotation.SetDouble(angle);
