@@ -127,11 +127,21 @@ BYTE CWordInfoCollect::ContextualForm(EDITINFO* e, int chunk, int record, const 
     return form;
 }
 
+CSize CWordInfoCollect::RenderedSize(int width, int height) const {
+    // The extra column and row only where the cache has room for them: a row as wide as the
+    // cache is as wide as the screen.
+    const int k = CBitmapBuff::kCell;
+    const int maxWidth = m_RowTextBmp.GetCellColumns() * k, maxHeight = m_RowTextBmp.GetCellRows() * k;
+    return CSize(width + 1 <= maxWidth ? width + 1 : width, height + 1 <= maxHeight ? height + 1 : height);
+}
+
 void CWordInfoCollect::ReleaseRowBmp(tagROWINFO& row) {
     if (row.cached != 1) return;
     row.cached = 0;
     // The rendering holds one more column and row than the cache box (see DrawOneRow).
-    RemoveTextRowBmp(row.id, CRect(row.cacheLeft, row.cacheTop, row.cacheRight + 1, row.cacheBottom + 1));
+    const CSize size = RenderedSize(row.cacheRight - row.cacheLeft, row.cacheBottom - row.cacheTop);
+    RemoveTextRowBmp(row.id,
+                     CRect(row.cacheLeft, row.cacheTop, row.cacheLeft + size.cx, row.cacheTop + size.cy));
 }
 
 CDRect CWordInfoCollect::GetWordOutRect(int chunk, int record, EDITINFO* e, CMatric* matrix) {
@@ -232,7 +242,8 @@ int CWordInfoCollect::DrawOneRow(CDC* dc, CDrawOutput* output, CDRect& clip, tag
               h = pixels.bottom - pixels.top;
     // Outlines on the box's right and bottom edges cover the pixels there: a rendering holds one
     // more column and row than the box's converted size.
-    const int iw = w + 1, ih = h + 1;
+    const CSize rendered = RenderedSize(w, h);
+    const int iw = rendered.cx, ih = rendered.cy;
     const bool plain = !dc->IsPrinting() && !output->IsFillOut() && !matrix;
 
     if (plain && row->cached) {
@@ -243,7 +254,8 @@ int CWordInfoCollect::DrawOneRow(CDC* dc, CDrawOutput* output, CDRect& clip, tag
                 CBitmap* old = mem.SelectObject(m_RowTextBmp.GetBitmap());
                 // Only the cached pixels are copied: a row one pixel larger than its rendering
                 // must not pick up the neighbouring cells.
-                dc->BitBlt(x0, y0, std::min(w, cw) + 1, std::min(h, ch) + 1, &mem, row->cacheLeft,
+                const CSize had = RenderedSize(cw, ch);
+                dc->BitBlt(x0, y0, std::min(iw, had.cx), std::min(ih, had.cy), &mem, row->cacheLeft,
                            row->cacheTop, SRCAND);
                 mem.SelectObject(old);
                 return 0;

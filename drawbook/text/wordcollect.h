@@ -133,6 +133,9 @@ public:
     CBitmap* GetRowTextBmp() const { return m_RowTextBmp.GetBitmap(); }
     // Frees the cells of the row's cached rendering and clears its cached flag.
     void ReleaseRowBmp(tagROWINFO& row);
+    // The pixels a row rendering of the box's pixel size holds: one more column and row, which
+    // outlines on the box's right and bottom edges cover, where the cache has room for them.
+    CSize RenderedSize(int width, int height) const;
     // The cache itself, for its creation on the first drawing.
     CBitmapBuff& GetRowTextBmpBuff() { return m_RowTextBmp; }
 
