@@ -3,6 +3,8 @@
 // draw as the text does in filled mode.
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -557,6 +559,58 @@ TEST_F(ContextualRow, EveryOperationUsesTheLettersForm) {
     mem.CreateCompatibleDC(nullptr);
     d.words().GetGraphFromRow(rings, &mem, &row, 1, 0, nullptr);
     EXPECT_EQ(rings.GetRingNumbers(), 1 + 1 + 1); // H, I, I
+}
+
+} // namespace
+
+namespace {
+
+// A DejaVu row drawn filled at a cell height of 48 pixels has the ink box hb-view gives at that
+// size (tests/data/dejavu_ink.txt, made by make_dejavu_ink.py), within a pixel.
+class RowInk : public ProgramFolderTest {};
+
+TEST_F(RowInk, DejaVuRowInkBoxMatchesHbView) {
+    std::ifstream in(std::string(SUITE_TEST_DATA) + "/dejavu_ink.txt");
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    for (std::string part; std::getline(fields, part, '|');)
+        f.push_back(part);
+    ASSERT_EQ(f.size(), 7u);
+    const std::string text = f[1];
+    const int cell = std::stoi(f[2]);
+    const int left = std::stoi(f[3]), top = std::stoi(f[4]), right = std::stoi(f[5]),
+              bottom = std::stoi(f[6]);
+
+    Drawing d;
+    const double scale = 4; // pixels per millimetre
+    const int block = d.Block(Chars(text), CDRect(10, 10, 150, 40), 0, -1, cell / scale);
+    const tagROWINFO row = d.Rows(block).at(0);
+    CDrawOutput out;
+    Scale(out, scale);
+    out.SetFillOut(1);
+    Surface s;
+    tagROWINFO r = row;
+    CDRect clip(-1000, -1000, 1000, 1000);
+    d.words().DrawOneRow(&s.dc, &out, clip, &r, nullptr, 1);
+    int x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (s.dc.GetPixel(x, y) != kWhite) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    // From the pen's start (the first character's left) and the cell's top (the row's top).
+    const auto first = CharPos(d.words(), d.set->GetWordStartIndex(block), 0);
+    const double penX = d.words().GetTextBlockInfo(first.first)[first.second].GetDouble(0) * scale;
+    const double cellTop = d.words().GetTextBlockInfo(first.first)[first.second].GetDouble(1) * scale;
+    EXPECT_NEAR(x0 - penX, left, 1.0);
+    EXPECT_NEAR(x1 - penX, right, 1.0);
+    EXPECT_NEAR(y0 - cellTop, top, 1.0);
+    EXPECT_NEAR(y1 - cellTop, bottom, 1.0);
 }
 
 } // namespace
