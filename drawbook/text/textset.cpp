@@ -184,6 +184,7 @@ void CTextSet::SetBlockSize(int block, CDRect& rect) {
 }
 
 void CTextSet::ChangeRelTextGraph(int block, int graph) {
+    if (!IsBlock(block)) return;
     tagTEXTBLOCK& b = m_arrTextBlock.ElementAt(block);
     b.prev = graph;
     b.direction = kTextAlongCurve;

@@ -285,6 +285,45 @@ TEST_F(RowCache, RowsLargerThan128PixelsBothWaysAreNotCached) {
     }
 }
 
+// The rendering holds one more column and row than the box where the cache has room; a row as
+// wide as the whole cache is cached without it.
+TEST_F(RowDraw, ARowAsWideAsTheCacheIsCachedWithoutTheEdgeColumn) {
+    const gdi::DeviceCaps saved = gdi::GetScreenCaps();
+    gdi::DeviceCaps caps = saved;
+    caps.horzRes = 160; // 10 x 4 cells
+    caps.vertRes = 64;
+    gdi::SetScreenCaps(caps);
+    {
+        Surface s;
+        CDrawOutput out;
+        Scale(out, 1);
+        const int block = Block(Chars("AB"), CDRect(0, 0, 40, 20));
+        struct Case {
+            double width;
+            int cells;
+        };
+        for (const Case& c : {Case{160, 10 * 2}, Case{159, 10 * 2}, Case{48, 4 * 2}, Case{47, 3 * 2}}) {
+            tagROWINFO r = Rows(block).at(0);
+            r.left = 0;
+            r.top = 0;
+            r.right = c.width;
+            r.bottom = 20;
+            CDRect clip(-1000, -1000, 1000, 1000);
+            EXPECT_EQ(words().DrawOneRow(&s.dc, &out, clip, &r, nullptr, 1), 1) << c.width;
+            ASSERT_EQ(r.cached, 1) << c.width;
+            EXPECT_EQ(r.cacheRight - r.cacheLeft, int(c.width));
+            int owned = 0;
+            const CBitmapBuff& cells = words().GetRowTextBmpBuff();
+            for (int y = 0; y < cells.GetCellRows(); ++y)
+                for (int x = 0; x < cells.GetCellColumns(); ++x)
+                    owned += cells.GetCellOwner(y, x) == r.id;
+            EXPECT_EQ(owned, c.cells) << c.width;
+            words().ReleaseRowBmp(r);
+        }
+    }
+    gdi::SetScreenCaps(saved);
+}
+
 TEST_F(RowCache, AZoomOfOnePixelUsesTheCacheAndOfTwoDrawsAgain) {
     tagROWINFO r = row;
     r.right = r.left + 100;
