@@ -33,6 +33,7 @@ void CTextSet::ClearRowInfo(int column) {
 
 void CTextSet::ClearAllRowInfo(int block) {
     if (!IsBlock(block)) return;
+    ForgetQuickLayout(block);
     if (m_arrTextBlock.ElementAt(block).direction & kTextAlongCurve) {
         ClearRowInfo(block);
         return;
@@ -129,6 +130,12 @@ int CTextSet::RecalcSonBlock(CDRect& area, int& chunk, int& record, int block, i
         row.cached = 0;
         m_arrRowInfo.Add(row);
         m_RowIndex.AddAnKey(column, row.id);
+        if (m_areaTrace) {
+            m_areaTrace->push_back(free);
+            int rc, rr;
+            m_WordInfo.LastReach(rc, rr);
+            m_reachTrace.push_back({rc, rr});
+        }
         if ((vertical || m_bActive) &&
             m_WordInfo.WordInThisRow(&row, m_CurrEditInfo.chunk, m_CurrEditInfo.record)) {
             m_CurrEditInfo.page = b.page;
@@ -250,9 +257,16 @@ int CTextSet::RecalcBlock(int block) {
     }
     tagTEXTBLOCK& b = m_arrTextBlock.ElementAt(block);
     if (!b.dirty) return 1;
+    if (QuickRecalc(block)) return 0;
     ClearAllRowInfo(block);
-    m_WordInfo.SetRealShowWord(b.firstChunk);
-    return LayOutChain(block, false);
+    m_WordInfo.SetRealShowWord(m_arrTextBlock.ElementAt(block).firstChunk);
+    std::vector<CDRect> areas;
+    m_areaTrace = &areas;
+    m_reachTrace.clear();
+    const int result = LayOutChain(block, false);
+    m_areaTrace = nullptr;
+    KeepQuickLayout(block, areas);
+    return result;
 }
 
 int CTextSet::RecalcWholeTextBlock(int block) {

@@ -26,6 +26,13 @@ struct Pos {
 
 int CWordInfoCollect::ComparePosition(int chunkA, int recordA, int chunkB, int recordB) const {
     if (chunkA == chunkB) return recordA < recordB ? -1 : recordA > recordB ? 1 : 0;
+    // B before A is found by the head links, one record per chunk; only then is the chain walked
+    // forward, which reads each chunk's used part.
+    for (int c = Valid(chunkA) ? GetPrevBlock(chunkA) : -1, guard = 0;
+         c >= 0 && guard <= int(m_chunks.size()); ++guard) {
+        if (c == chunkB) return 1;
+        c = GetPrevBlock(c);
+    }
     for (int c = GetNextBlock(chunkA), guard = 0; c >= 0 && guard <= int(m_chunks.size()); ++guard) {
         if (c == chunkB) return -1;
         c = GetNextBlock(c);
@@ -129,6 +136,7 @@ int CWordInfoCollect::LayoutRow(tagROWINFO* row, CDRect& area, bool forward, boo
     Pos start{row->firstChunk, row->firstRecord};
     GetCurrentEditInfo(&e, start.chunk, start.record);
     Pos at = start;
+    m_firstPass.clear();
     const bool any = GetNextRealWord(at.chunk, at.record, &e, 0) != 0;
     int style = e.align;
     Pos mark8, mark16, mark32;
@@ -225,8 +233,9 @@ int CWordInfoCollect::LayoutRow(tagROWINFO* row, CDRect& area, bool forward, boo
                 // Placement and the fit test.
                 const double x = back ? pen - advance : pen;
                 const double y = asc + bo;
-                w.SetDouble(x, vertical ? 1 : 0);
-                w.SetDouble(vertical ? desc - bo : y, vertical ? 0 : 1);
+                // First-pass places are kept aside: a character past the row's end is left as it
+                // is, so that laying out one row touches the characters of that row only.
+                m_firstPass.push_back({at.chunk, at.record, vertical ? desc - bo : x, vertical ? x : y});
                 const bool overflow = back ? pen - advance < L : pen + advance > W + 0.2 * advance - R;
                 if (overflow) goto full;
                 if (countAfter) ++counter;
@@ -282,6 +291,9 @@ int CWordInfoCollect::LayoutRow(tagROWINFO* row, CDRect& area, bool forward, boo
             break;
         }
     }
+    // The last character the pass read (none past the text's end).
+    m_reachChunk = ended ? -1 : at.chunk;
+    m_reachRecord = ended ? -1 : at.record;
     // Along a column the paragraph-end flag says only that the text ended in it.
     if (vertical) paraEnd = ended;
 
@@ -379,6 +391,7 @@ int CWordInfoCollect::LayoutRow(tagROWINFO* row, CDRect& area, bool forward, boo
     if (ComparePosition(end.chunk, end.record, start.chunk, start.record) >= 0) {
         const bool push = style & 32;
         bool pushing = false;
+        size_t placed = 0;
         int k = 0;
         int from = start.record;
         for (int c = start.chunk, guard = 0; Valid(c) && guard <= int(m_chunks.size()); ++guard) {
@@ -388,6 +401,13 @@ int CWordInfoCollect::LayoutRow(tagROWINFO* row, CDRect& area, bool forward, boo
             for (int i = std::max(from, 1); i <= last; ++i) {
                 if (!IsCharacterRecord(w[i])) continue;
                 double x = w[i].GetDouble(0), y = w[i].GetDouble(1);
+                for (size_t j = placed; j < m_firstPass.size(); ++j)
+                    if (m_firstPass[j].chunk == c && m_firstPass[j].record == i) {
+                        x = m_firstPass[j].v0;
+                        y = m_firstPass[j].v1;
+                        placed = j + 1;
+                        break;
+                    }
                 if (!vertical) {
                     y = area.top + rowAsc - y;
                     x = area.left + shift + x;

@@ -7,6 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "drawbook/model/baseset.h"
 #include "drawbook/text/wordcollect.h"
@@ -251,6 +255,26 @@ private:
     // A copy of the curve block record in to, along graph, laid out along figures.
     int AddCurveCopy(CTextSet* to, tagTEXTBLOCK record, tagCURVELAYOUTPARA layout, int graph, int page,
                      const CDRect& rect, CFigureArray& figures);
+    // Re-layout after a small edit (recalcquick.cpp): what the last layout of a plain block read
+    // and where its rows began; 1 when the block was laid out that way.
+    struct QuickLayout;
+    struct QuickLayouts {
+        QuickLayouts();
+        ~QuickLayouts();
+        std::map<int, std::unique_ptr<QuickLayout>> map;
+        size_t lastLength = 0; // records of the chain read last, to size the next reading
+    };
+    int QuickRecalc(int block);
+    // Lays out old row t again where the re-laid rows end; true when it came out as it was.
+    bool Readopt(const QuickLayout& q, int t, int delta, int chunk, int record, const CDRect& area,
+                 const std::vector<std::pair<int, int>>& pos, const tagTEXTBLOCK& b);
+    void KeepQuickLayout(int block, const std::vector<CDRect>& areas);
+    void ForgetQuickLayout(int block);
+    bool QuickEligible(int block, int& column) const;
+    // One key per record of the chain, the records' positions and each chunk's first offset;
+    // false for a chain with shaped or contextual letters.
+    bool ChainKeys(int chunk, std::vector<uint64_t>& keys, std::vector<std::pair<int, int>>& positions,
+                   std::vector<int>& chunkBase);
     // The column's transform in storage, or null.
     CMatric* ColumnMatrix(int column, CMatric& storage);
     CGraphSet* GraphSet() const;
@@ -287,4 +311,7 @@ private:
     CCurveLayoutParaCollect m_arrCurveAttr;
     CCorrespondingCollect m_SonBlock; // block -> column records
     CCorrespondingCollect m_RowIndex; // column -> rows
+    QuickLayouts m_quick;
+    std::vector<CDRect>* m_areaTrace = nullptr;    // the areas rows are laid out in, while recorded
+    std::vector<std::pair<int, int>> m_reachTrace; // and the last character each read
 };

@@ -144,6 +144,11 @@ public:
     // in the row.
     int LayoutHorzRowInfo(tagROWINFO* row, CDRect& area, int forward, int, int forbid, int justify);
     int LayoutVertColInfo(tagROWINFO* row, CDRect& area, int forward, int, int forbid, int justify);
+    // The last character the latest row layout read; chunk -1 when it read to the text's end.
+    void LastReach(int& chunk, int& record) const {
+        chunk = m_reachChunk;
+        record = m_reachRecord;
+    }
     // -1 when A lies before B, 0 when equal, 1 after.
     int ComparePosition(int chunkA, int recordA, int chunkB, int recordB) const;
     // 1 when the character at or before the position lies within the row.
@@ -275,6 +280,13 @@ private:
 
     CStringArray m_forbidHead;
     CStringArray m_forbidTail;
+    // The first-pass places of the characters a row layout visits (record slots 0 and 1).
+    struct FirstPlace {
+        int chunk, record;
+        double v0, v1;
+    };
+    std::vector<FirstPlace> m_firstPass;
+    int m_reachChunk = -1, m_reachRecord = -1;
     std::vector<tagWORDINFO*> m_chunks;
     // Per chunk, bit k set when the chunk holds a record of attribute kind k; lets backward scans
     // pass over chunks without the kinds they still look for.

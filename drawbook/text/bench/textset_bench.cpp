@@ -32,7 +32,8 @@ constexpr int kWidth = 1920, kHeight = 1080;
 constexpr double kPixelsPerMm = 4;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-// n characters of GBK text: runs of double-byte characters, Latin words and blanks.
+// n characters of GBK text: runs of double-byte characters, Latin words and blanks, in
+// paragraphs of about 400 characters.
 std::string MixedGbk(int n) {
     static const char* words[] = {"sign", "vinyl", "cut", "AVA", "plot"};
     const unsigned char lead[] = {0xB0, 0xC4, 0xD6, 0xBA, 0xCE};
@@ -46,7 +47,7 @@ std::string MixedGbk(int n) {
         for (const char* p = words[k % 5]; *p && count < n; ++p, ++count)
             s += *p;
         if (count < n) {
-            s += ' ';
+            s += k % 40 == 39 ? '\r' : ' ';
             ++count;
         }
         ++k;
@@ -148,12 +149,15 @@ void LayOutAndDraw(benchmark::State& state, Stage stage) {
     page.Draw(block);
     for (auto _ : state) {
         if (stage == Stage::Layout) {
+            // A whole layout, not the re-layout of an edit.
+            page.set->ClearAllRowInfo(block);
             page.set->SetBlockDirty(block);
             page.set->RecalcBlock(block);
         } else {
             if (stage == Stage::FirstDraw) {
                 state.PauseTiming();
-                page.set->SetBlockDirty(block); // a new layout releases the cached rows
+                page.set->ClearAllRowInfo(block); // a new layout releases the cached rows
+                page.set->SetBlockDirty(block);
                 page.set->RecalcBlock(block);
                 state.ResumeTiming();
             }
@@ -188,21 +192,20 @@ void Typing(benchmark::State& state, bool middle) {
     Page page;
     const int block = page.Block(MixedGbk(n), 0, 1.1);
     CWordInfoCollect& w = *page.set->GetWordInfoCollect();
-    int typed = 0;
+    // The caret: in the middle or at the end; typing moves it past each character.
+    int c = page.set->GetWordStartIndex(block), r = 1;
+    if (middle) {
+        w.GetWordStartPos(c, n / 2, c, r);
+    } else {
+        while (w.GetNextBlock(c) >= 0)
+            c = w.GetNextBlock(c);
+        r = w.GetCurrBlockUsed(c) - 1;
+    }
+    EDITINFO e = page.set->GetCurrEditInfo();
+    ClearEditInfo(e);
+    w.GetCurrentEditInfo(&e, c, r);
     for (auto _ : state) {
-        int c, r;
-        if (middle) {
-            w.GetWordStartPos(page.set->GetWordStartIndex(block), n / 2 + typed, c, r);
-        } else {
-            c = page.set->GetWordStartIndex(block);
-            while (w.GetNextBlock(c) >= 0)
-                c = w.GetNextBlock(c);
-            r = w.GetCurrBlockUsed(c) - 1;
-        }
-        EDITINFO e = page.set->GetCurrEditInfo();
-        w.GetCurrentEditInfo(&e, c, r);
         w.InsertString(c, r, &e, "a", 0);
-        ++typed;
         page.set->SetBlockDirty(block);
         page.set->RecalcBlock(block);
     }

@@ -201,7 +201,9 @@ TEST_F(TextDocument, ArabicRowStandsInHarfBuzzVisualOrder) {
         // The glyph, hb-shape's advance and x offset, the glyph's own advance (at the cell of 512).
         if (f.size() == 5 && f[0] == "glyph") {
             expected.emplace_back(std::stoi(f[1]), std::stod(f[4]));
-            if (std::stod(f[3]) == 0) EXPECT_EQ(f[2], f[4]);
+            if (std::stod(f[3]) == 0) {
+                EXPECT_EQ(f[2], f[4]);
+            }
         }
     }
     ASSERT_EQ(expected.size(), 5u);
