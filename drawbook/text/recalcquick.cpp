@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "drawbook/model/drawbook.h"
+#include "drawbook/text/fontmetric.h"
 #include "drawbook/text/textset.h"
 
 namespace {
@@ -40,12 +41,15 @@ struct CTextSet::QuickLayout {
     int column = -1;
     tagTEXTBLOCK block{};
     CDRect columnRect;
+    unsigned rules = 0; // the layout rules and the font table the layout used
+    int fonts = 0;
     std::vector<uint64_t> keys;
     std::vector<int> rows;     // identifiers, in order
     std::vector<int> rowStart; // offset of each row's first record
     std::vector<int> rowLast;  // offset of each row's last character
     std::vector<CDRect> areas; // the area each row was laid out in
-    std::vector<int> reach; // offset of the last character each row's layout read (the text's length past it)
+    // Offset of the last character each row's layout read (past it: the text's length).
+    std::vector<int> reach;
 };
 
 CTextSet::QuickLayouts::QuickLayouts() = default;
@@ -105,6 +109,8 @@ void CTextSet::KeepQuickLayout(int block, const std::vector<CDRect>& areas) {
     q.column = column;
     q.block = m_arrTextBlock.GetAt(block);
     q.columnRect = m_arrRect.GetAt(m_arrTextBlock.ElementAt(column).rect);
+    q.rules = m_WordInfo.LayoutRules();
+    q.fonts = m_WordInfo.FontTable().GetSize();
     std::vector<std::pair<int, int>> positions;
     std::vector<int> base;
     if (!ChainKeys(q.block.firstChunk, q.keys, positions, base)) return;
@@ -181,6 +187,7 @@ int CTextSet::QuickRecalc(int block) {
     now.dirty = then.dirty = 0;
     if (std::memcmp(&now, &then, sizeof now) != 0) return 0;
     if (!(m_arrRect.GetAt(m_arrTextBlock.ElementAt(column).rect) == q.columnRect)) return 0;
+    if (q.rules != m_WordInfo.LayoutRules() || q.fonts != m_WordInfo.FontTable().GetSize()) return 0;
     CDWordArray rows;
     GetRows(column, rows);
     if (size_t(rows.GetSize()) != q.rows.size() || q.rows.empty()) return 0;

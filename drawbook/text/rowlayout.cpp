@@ -102,6 +102,7 @@ int CWordInfoCollect::IsForbidTail(unsigned code) const {
 }
 
 void CWordInfoCollect::ResetFlags(CStringArray& head, CStringArray& tail) {
+    ++m_layoutRules;
     m_forbidHead.RemoveAll();
     m_forbidTail.RemoveAll();
     for (INT_PTR k = 0; k < head.GetSize(); ++k)

@@ -156,6 +156,8 @@ public:
     // Adds the offset to every character of the row; 1.
     int Move(tagROWINFO& row, CDPoint& offset);
     void ResetFlags(CStringArray& head, CStringArray& tail);
+    // Changes whenever the rules of layout (the forbidden lists) change.
+    unsigned LayoutRules() const { return m_layoutRules; }
     // The character list of an older-format text: chunk receives the new chain, -1 when the list
     // is empty or bad (then nothing is added).
     void LoadFrom(CFile& file, int& chunk);
@@ -287,6 +289,7 @@ private:
     };
     std::vector<FirstPlace> m_firstPass;
     int m_reachChunk = -1, m_reachRecord = -1;
+    unsigned m_layoutRules = 0;
     std::vector<tagWORDINFO*> m_chunks;
     // Per chunk, bit k set when the chunk holds a record of attribute kind k; lets backward scans
     // pass over chunks without the kinds they still look for.

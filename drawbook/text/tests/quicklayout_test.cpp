@@ -142,6 +142,29 @@ TEST_F(QuickLayout, EditsGiveTheRowsOfAFullLayout) {
     }
 }
 
+// New forbidden lists change the layout of the same text: it is laid out whole.
+TEST_F(QuickLayout, NewLayoutRulesLayOutTheWholeText) {
+    std::string text;
+    for (int k = 0; k < 200; ++k)
+        text += k % 7 == 3 ? "\xA3\xA8" : "\xB0\xA1";
+    const int block = Block(text, CDRect(0, 0, 120, 90), 0, 1);
+    CStringArray head, tail;
+    head.Add(CString("\xB0\xA1"));
+    words().ResetFlags(head, tail);
+    set->SetBlockDirty(block);
+    set->RecalcBlock(block);
+    const Layout quick = Capture(block);
+    set->ClearAllRowInfo(block);
+    set->SetBlockDirty(block);
+    set->RecalcBlock(block);
+    const Layout full = Capture(block);
+    ASSERT_EQ(quick.rows.size(), full.rows.size());
+    for (size_t k = 0; k < full.rows.size(); ++k) {
+        const tagROWINFO a = quick.rows[k], b = full.rows[k];
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << k;
+    }
+}
+
 // Typing at the end of a long text lays out only its last rows: the rows before keep their
 // cached rendering.
 TEST_F(QuickLayout, TypingAtTheEndKeepsTheRowsBefore) {
