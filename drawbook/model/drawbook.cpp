@@ -80,9 +80,12 @@ CBaseSet* CDrawBook::GetSetOfType(int type, int& position) {
         position = GetImageSetIndex();
         return GetBaseSet(position);
     }
+    if (type == kSetText) {
+        position = GetTextSetIndex();
+        return GetBaseSet(position);
+    }
     if (type != kSetGraph) {
-        // Text and table sets come with their own kinds; a body that holds one cannot
-        // be read past it yet.
+        // Table sets come with their own kind; a body that holds one cannot be read past it yet.
         return nullptr;
     }
     position = GetGraphSetIndex();

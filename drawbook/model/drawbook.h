@@ -22,6 +22,7 @@ class CArchive;
 class CFile;
 class CGraphSet;
 class CImageSet;
+class CTextSet;
 class CUndoRedo;
 
 class CDrawBook {
@@ -69,6 +70,23 @@ public:
     // version of the image element, copied for the record, which owns it. Null for an element
     // that is not an image or a picture that cannot be made.
     HDIB MakeGraveImage(int id, const tagGRAVEKNIFESTYLE& style);
+    CImageSet* AddImageSet();
+    // The text set, made on first use, and its position.
+    CTextSet* AddTextSet();
+    CTextSet* GetTextSet();
+    int GetTextSetIndex();
+    CTextSet* GetRelTextSet(int id) const;
+    CImageSet* GetRelImageSet(int id) const;
+    // Texts and their elements.
+    // The element of a text: its own, else the graph it is laid along; -1 when none.
+    int GetTextRelEleID(int text);
+    // A text element's index in the text set, else the first text laid along the element; -1.
+    int GetRelTextID(int id);
+    int GetEleIDbyTypeID(int set, int index);
+    int GetSelTextIDArray(CWordArray& out);
+    int GetSelTextIDArray(int id, CWordArray& out);
+    int IsWholeTextID(int id) const;
+    int GetCurrPageWholeTextID(int page) const;
     // The first set of the type, null when there is none.
     CBaseSet* FindSet(int type) const;
     int GetDrawBookIndex(int id) const;

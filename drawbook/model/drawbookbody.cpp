@@ -4,6 +4,7 @@
 #include "drawbook/model/bodyio.h"
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/text/textset.h"
 #include "platform/base/archive.h"
 
 using namespace body;
@@ -258,9 +259,10 @@ DWORD CDrawBook::WritePage(CArchive& ar, int page) {
     return bytes + 4;
 }
 
-void CDrawBook::ReadGraphText(CArchive&, int) {
-    // Text bodies are read by the text set; until it exists a body holding one ends here.
-    throw CBodyEnd{};
+void CDrawBook::ReadGraphText(CArchive& ar, int graph) {
+    int block = -1;
+    GetTextSet()->ReadEle(ar, block, graph);
+    if (block >= 0) GetGraphSet()->AddAnGraphWordRel(graph, block);
 }
 
 int CDrawBook::ReadOneEle(CArchive& ar, int page, bool onPage, int* prevGroup, int* head, DWORD& bytes) {
@@ -319,7 +321,9 @@ int CDrawBook::ReadOneEle(CArchive& ar, int page, bool onPage, int* prevGroup, i
     };
     if (set) {
         try {
-            setBytes = set->ReadEle(ar, index);
+            // The text set reads its bodies with the graph they follow (none here).
+            setBytes = type == kSetText ? static_cast<CTextSet*>(set)->ReadEle(ar, index, 0)
+                                        : set->ReadEle(ar, index);
         } catch (CBodyEnd&) {
             finish(); // an element read whole before its texts stays
             throw;

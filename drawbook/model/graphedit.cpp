@@ -9,6 +9,7 @@
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/text/textset.h"
 #include "geombase/distance.h"
 #include "geombase/lines.h"
 #include "geombase/outline.h"
@@ -82,7 +83,8 @@ CDRect CGraphSet::GetEleRectOut(int id) {
     CDRect rect = GetGraphRect(id);
     const int outline = GetGraphOutline(id);
     if (IsGraphExist(outline)) rect |= GetGraphRect(outline);
-    ForEachText(id, [&](CBaseSet& set, int text) { rect |= set.GetEleRectOut(text); });
+    ForEachText(
+        id, [&](CBaseSet& set, int text) { rect |= static_cast<CTextSet&>(set).GetEleRealRectOut(text); });
     return rect;
 }
 
@@ -400,7 +402,11 @@ int CGraphSet::CopyEleToDest(CDrawBook* dest, int id, int page, int withPage) {
     const int status = g.nStatus == kGraphOwner && g.nOutline >= 0 ? kGraphPlain : g.nStatus;
     CGraphSet* set = dest->GetGraphSet();
     const int made = set->AddRingArray(page, rings, rect, &attr, status);
-    // Texts along the graph are copied by the text set, which relates them to the new graph.
+    // Each text along the graph follows the copy.
+    ForEachText(id, [&](CBaseSet& texts, int text) {
+        const int copy = static_cast<CTextSet&>(texts).CopyEleToDest(dest, text, page, made, 1);
+        if (copy >= 0) set->AddAnGraphWordRel(made, copy);
+    });
     const int position = dest->GetGraphSetIndex();
     const int element =
         withPage ? dest->AddAnEle(position, made, page) : dest->AddAnSingleEle(position, made);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "drawbook/model/drawbook.h"
+#include "drawbook/text/textset.h"
 #include "geombase/outline.h"
 #include "ringcore/boolean/bezierstroke.h"
 #include "ringcore/boolean/ringband.h"
@@ -401,6 +402,9 @@ int CGraphSet::GetRelTextArray(int id, CDWordArray& out) const {
 int CGraphSet::ChangeRelWord(int from, int to) {
     CDWordArray texts;
     m_RelText.GetRelativeKeys(from, texts);
+    if (auto* textSet = static_cast<CTextSet*>(texts.GetSize() > 0 ? TextSet() : nullptr))
+        for (INT_PTR k = 0; k < texts.GetSize(); ++k)
+            textSet->ChangeRelTextGraph(int(texts[k]), to);
     m_RelText.RemoveAnKey(from);
     for (INT_PTR k = 0; k < texts.GetSize(); ++k)
         m_RelText.AddAnKey(to, int(texts[k]));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawbook/model/drawbook.h"
 #include "drawbook/model/language.h"
 #include "drawbook/model/settings.h"
 #include "drawbook/text/fontmetric.h"
@@ -180,6 +181,9 @@ void CWordInfoCollect::RemoveAll() {
 }
 
 CFontMetricCollect& CWordInfoCollect::FontTable() {
+    // The texts of a drawing use the table behind its font chunk, which the body stores.
+    if (m_book)
+        if (CFontMetricCollect* table = m_book->GetFontTable()) return *table;
     if (!m_fontTable) {
         m_fontTable = std::make_unique<CFontMetricCollect>();
         m_fontTable->SetRelativeClass(m_book);

@@ -16,10 +16,21 @@
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
 
+class CArchive;
 class CDrawBook;
 class CDC;
+class CDRect;
+class CFile;
+struct tagROWINFO;
 class CFontMetricCollect;
 struct tagFontMetric;
+class CDrawOutput;
+class CGraphSet;
+class CMatric;
+class CRingArray;
+class CWordArray;
+class CFigureArray;
+struct tagCURVELAYOUTPARA;
 
 class CWordInfoCollect {
 public:
@@ -120,8 +131,87 @@ public:
     // Frees the cells of the region that belong to the owner.
     void RemoveTextRowBmp(int owner, CRect pixels) { m_RowTextBmp.RemoveBmp(owner, pixels); }
     CBitmap* GetRowTextBmp() const { return m_RowTextBmp.GetBitmap(); }
+    // Frees the cells of the row's cached rendering and clears its cached flag.
+    void ReleaseRowBmp(tagROWINFO& row);
+    // The pixels a row rendering of the box's pixel size holds: one more column and row, which
+    // outlines on the box's right and bottom edges cover, where the cache has room for them.
+    CSize RenderedSize(int width, int height) const;
     // The cache itself, for its creation on the first drawing.
     CBitmapBuff& GetRowTextBmpBuff() { return m_RowTextBmp; }
+
+    // Row and column layout: fills the row record and the positions of its characters from the
+    // row's first position within area, which receives the row's rectangle. 1 when the text ended
+    // in the row.
+    int LayoutHorzRowInfo(tagROWINFO* row, CDRect& area, int forward, int, int forbid, int justify);
+    int LayoutVertColInfo(tagROWINFO* row, CDRect& area, int forward, int, int forbid, int justify);
+    // The last character the latest row layout read; chunk -1 when it read to the text's end.
+    void LastReach(int& chunk, int& record) const {
+        chunk = m_reachChunk;
+        record = m_reachRecord;
+    }
+    // -1 when A lies before B, 0 when equal, 1 after.
+    int ComparePosition(int chunkA, int recordA, int chunkB, int recordB) const;
+    // 1 when the character at or before the position lies within the row.
+    int WordInThisRow(tagROWINFO* row, int chunk, int record) const;
+    // Adds the offset to every character of the row; 1.
+    int Move(tagROWINFO& row, CDPoint& offset);
+    void ResetFlags(CStringArray& head, CStringArray& tail);
+    // Changes whenever the rules of layout (the forbidden lists) change.
+    unsigned LayoutRules() const { return m_layoutRules; }
+    // The character list of an older-format text: chunk receives the new chain, -1 when the list
+    // is empty or bad (then nothing is added).
+    void LoadFrom(CFile& file, int& chunk);
+    // The records of the chain from firstChunk: 4 + 20 n bytes.
+    DWORD WriteToFile(CArchive& ar, int firstChunk) const;
+    // A new chain of the records read; firstChunk receives it. The count must fit the bytes left,
+    // else the body ends (CBodyEnd) with nothing added.
+    DWORD ReadFromFile(CArchive& ar, int& firstChunk);
+
+    // Changes the value of an attribute record in place (slot: which double), keeping the
+    // look-ups of the attributes in force valid.
+    void SetAttributeValue(int chunk, int record, double value, int slot = 0);
+    // Scales the chain's positions about origin (then moves them by offset) and its size-like
+    // attributes: widths by sx, heights by sy, spacings along and across the writing direction.
+    void Stretch(int chunk, int flags, CDPoint& origin, CDPoint& offset, double sx, double sy, int);
+
+    // Row drawing. The box of the character at a position (e's code and shown code from its
+    // record), and the box of its actual outline.
+    CDRect GetWordOutRect(int chunk, int record, EDITINFO* e, CMatric* matrix);
+    CDRect GetWordRealOutRect(int chunk, int record, EDITINFO* e, CMatric* matrix);
+    // Draws the row's characters, through the row bitmap cache where the row qualifies (the
+    // row's cache fields change). 1 when the row misses clip or was drawn into the cache.
+    int DrawOneRow(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* row, CMatric* matrix,
+                   int horizontal);
+    // Draws the row again from the character before from on (from moves there); 0, or 1 when
+    // the row misses clip.
+    int DrawOneRowAfter(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* row, CMatric* matrix,
+                        EDITINFO* from, int horizontal);
+    // The nodes of the row's characters; 0 when the row has no character.
+    int DrawKnotOneRow(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* row, int horizontal,
+                       CMatric* matrix);
+    // One graph element on page per drawn character of the row, ids appended; 0 when the row
+    // has no character.
+    int ChangeOneRowToGraph(CGraphSet* graphs, tagROWINFO* row, CMatric* matrix, CWordArray& ids, int page,
+                            int horizontal);
+    // Appends the outlines of the row's characters to out.
+    void GetGraphFromRow(CRingArray& out, CDC* dc, tagROWINFO* row, int horizontal, int spare,
+                         CMatric* matrix);
+
+    // Text along a path. The widths of the chain's characters (their sum is the result), the
+    // largest ascent and descent, the first and last widths, the spacing units and characters.
+    double GetStringLength(int chunk, double& ascent, double& descent, double& firstWidth, double& lastWidth,
+                           int& units, int& characters, int wordMode, int orientation);
+    // Appends a point on the path and a direction per character, space shared by the gaps.
+    void GetWordPosAndDrct(int chunk, double space, CFigureArray& path, tagCURVELAYOUTPARA& layout, int units,
+                           int characters, CArray<CDPoint, CDPoint>& points,
+                           CArray<CDPoint, CDPoint>& directions);
+    // Places the characters at the points, turned by the directions (rotation attributes around
+    // turned characters); the union of their boxes, also the row's rectangle.
+    CDRect ResetWordPosAndDrct(tagROWINFO& row, int chunk, CArray<CDPoint, CDPoint>& points,
+                               CArray<CDPoint, CDPoint>& directions);
+    // Points and placement in one pass (no fixed gap; the centre of the path's box).
+    void ResetWordPosAndDrct(tagROWINFO& row, int chunk, double space, CFigureArray& path,
+                             tagCURVELAYOUTPARA& layout, int units, int characters);
 
     int GetWeiWordStatus(const EDITINFO* e);
     CWeiWordChange& WeiWordChange() { return m_weiWord; }
@@ -129,7 +219,16 @@ public:
     const CStringArray& ForbidHead() const { return m_forbidHead; }
     const CStringArray& ForbidTail() const { return m_forbidTail; }
 
+protected:
+    int IsForbidHead(unsigned code) const;
+    int IsForbidTail(unsigned code) const;
+
 private:
+    // One row or column; vertical selects the column rules.
+    int LayoutRow(tagROWINFO* row, CDRect& area, bool forward, bool forbid, bool justify, bool vertical);
+    // Stored records with control codes are dropped; font records take the font table's indexes.
+    // Inserts the cleaned records at the position; 0 when a chunk could not be had.
+    int InsertReadRecords(int& chunk, int& record, std::vector<tagWORDINFO>& records, bool oldMap);
     int NewChunk();
     void FreeChunk(int chunk);
     void LinkAfter(int chunk, int fresh);
@@ -153,8 +252,44 @@ private:
 
     void LoadForbidLists();
 
+    // One character of a text along a path as measuring sees it.
+    struct CurveChar {
+        enum Kind { Control, Space, Printable, Double } kind = Control;
+        bool skip = false; // a ligature part without a glyph
+        unsigned code = 0; // the byte or form (single-byte), the code word (double-byte)
+        double width = 0, ascent = 0, descent = 0;
+    };
+    CurveChar MeasureCurveChar(EDITINFO& e, int chunk, int record);
+    // visit(e, chunk, record, measure) for each character of the chain that is not skipped.
+    template <class Visit> void WalkCurveText(int chunk, Visit&& visit);
+    void CurvePoints(int chunk, double space, CFigureArray& path, const tagCURVELAYOUTPARA& layout, int units,
+                     bool fixedGap, bool lonelyArc, CArray<CDPoint, CDPoint>& points,
+                     CArray<CDPoint, CDPoint>& directions);
+    CDRect PlaceCurveText(tagROWINFO& row, int chunk, const CArray<CDPoint, CDPoint>& points,
+                          const CArray<CDPoint, CDPoint>& directions, bool alwaysRotate);
+
+    // Calls visit(chunk, record, record) for each character of the row with e holding the
+    // attributes in force at it, until visit returns false; the number of characters visited.
+    template <class Visit> int WalkRow(const tagROWINFO& row, EDITINFO& e, Visit&& visit);
+    // A contextual letter's form between its neighbours; e's position becomes the letter's and
+    // its code the form + 512.
+    BYTE ContextualForm(EDITINFO* e, int chunk, int record, const tagWORDINFO& w);
+    // The outline of one character into out. byShownCode: shaped letters by their glyph.
+    int CharacterRing(CDC* dc, CRingArray& out, EDITINFO* e, int chunk, int record, const tagWORDINFO& w,
+                      int horizontal, CMatric* matrix, bool byShownCode);
+    int DrawCharacter(CDC* dc, CDrawOutput* output, CDRect& clip, EDITINFO* e, int chunk, int record,
+                      const tagWORDINFO& w, int horizontal, CMatric* matrix, bool knots);
+
     CStringArray m_forbidHead;
     CStringArray m_forbidTail;
+    // The first-pass places of the characters a row layout visits (record slots 0 and 1).
+    struct FirstPlace {
+        int chunk, record;
+        double v0, v1;
+    };
+    std::vector<FirstPlace> m_firstPass;
+    int m_reachChunk = -1, m_reachRecord = -1;
+    unsigned m_layoutRules = 0;
     std::vector<tagWORDINFO*> m_chunks;
     // Per chunk, bit k set when the chunk holds a record of attribute kind k; lets backward scans
     // pass over chunks without the kinds they still look for.

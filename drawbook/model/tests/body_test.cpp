@@ -434,7 +434,7 @@ TEST(BodyRead, ColourAndHatchChunks) {
     EXPECT_EQ(d.GetHatchStyle(0).nKind, 0);
 }
 
-TEST(BodyRead, OtherSetTypesMakeNoElementAndTextBodiesEndTheBody) {
+TEST(BodyRead, OtherSetTypesAndContinuationTextBodiesMakeNoElement) {
     Bytes b;
     b.Header(1, 12, 256).I32(115).Zeros(252);
     b.Header(2, 12, 256).I32(0);
@@ -442,13 +442,13 @@ TEST(BodyRead, OtherSetTypesMakeNoElementAndTextBodiesEndTheBody) {
     b.I32(7).I32(0).I32(0).I32(0).Zeros(44).I32(-1);
     OldGraphEle e;
     e.Write(b, 115);
-    // A text element: its body comes with the text set, so the body ends here.
+    // A text element whose body is -1 (a continuation block) makes no element; reading goes on.
     b.I32(2).I32(0).I32(0).I32(0).Zeros(44).I32(-1).I32(-1);
     e.Write(b, 115);
     b.I32(-1).Header(0, 12, 0);
     CDrawBook d;
     ReadBody(d, b.b);
-    EXPECT_EQ(CountElements(d), 1);
+    EXPECT_EQ(CountElements(d), 2);
 }
 
 // Counts that pass the bytes left end the body there; what came before stays, and the chunks

@@ -1,0 +1,317 @@
+// CTextSet: the element set of the text blocks of a drawing (set type 2). A block is a
+// tagTEXTBLOCK with a rectangle, split into column records that are laid out into rows; its
+// characters are a chunk chain of the set's character collection. A block may follow a curve
+// described by a tagCURVELAYOUTPARA. The set also holds the editing state of the one block being
+// edited.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "drawbook/model/baseset.h"
+#include "drawbook/text/wordcollect.h"
+#include "drawbook/text/wordinfo.h"
+#include "geombase/dpoint.h"
+#include "geombase/drect.h"
+#include "geombase/matric.h"
+#include "platform/base/collections.h"
+#include "platform/base/cstring.h"
+#include "ringcore/model/corresponding.h"
+#include "ringcore/model/structcollect.h"
+
+class CFontMetricCollect;
+class CGraphSet;
+class CFigureArray;
+
+// p multiplied by m, for the points of the packed curve record (taken and given by value: a
+// member of the packed record is never bound to a reference).
+inline tagDPOINT Transformed(tagDPOINT p, const CMatric& m) {
+    CDPoint q(p.x, p.y);
+    q *= m;
+    p.x = q.x;
+    p.y = q.y;
+    return p;
+}
+
+#pragma pack(push, 1)
+// One laid-out row (or, in vertical text, one column of characters).
+struct tagROWINFO {
+    int32_t id;
+    double baseline; // y of the baseline; x of the centre line in vertical text
+    double left, top, right, bottom;
+    int32_t reserved[2];
+    double headIndent;
+    double tailIndent;
+    double rowSpace;
+    int32_t firstChunk, firstRecord;
+    int32_t lastChunk, lastRecord;
+    int32_t reserved2;
+    int32_t cacheLeft, cacheTop, cacheRight, cacheBottom;
+    int32_t cached;
+};
+
+// The layout of a block along a curve.
+struct tagCURVELAYOUTPARA {
+    int32_t kind; // 1 along a graph; 2 to 5 along the material border
+    double borderDistance;
+    double pitch;
+    int16_t orientation;
+    int16_t wordGrouping;
+    int16_t reserved;
+    int16_t startAnchor;
+    int32_t reverse;
+    int32_t arcDirection;
+    double spareDouble[2];
+    int32_t spareInt;
+    tagDPOINT centre; // plain points: the record is packed and copied as bytes
+    int32_t partial;
+    tagDPOINT start;
+    tagDPOINT end;
+    int32_t centreFlag;
+    double angle; // degrees
+};
+#pragma pack(pop)
+static_assert(sizeof(tagROWINFO) == 116);
+static_assert(offsetof(tagROWINFO, baseline) == 4 && offsetof(tagROWINFO, headIndent) == 52 &&
+              offsetof(tagROWINFO, firstChunk) == 76 && offsetof(tagROWINFO, lastChunk) == 84 &&
+              offsetof(tagROWINFO, cacheLeft) == 96 && offsetof(tagROWINFO, cached) == 112);
+static_assert(sizeof(tagCURVELAYOUTPARA) == 120);
+static_assert(offsetof(tagCURVELAYOUTPARA, orientation) == 20 &&
+              offsetof(tagCURVELAYOUTPARA, reverse) == 28 &&
+              offsetof(tagCURVELAYOUTPARA, spareDouble) == 36 && offsetof(tagCURVELAYOUTPARA, centre) == 56 &&
+              offsetof(tagCURVELAYOUTPARA, partial) == 72 && offsetof(tagCURVELAYOUTPARA, start) == 76 &&
+              offsetof(tagCURVELAYOUTPARA, end) == 92 && offsetof(tagCURVELAYOUTPARA, centreFlag) == 108 &&
+              offsetof(tagCURVELAYOUTPARA, angle) == 112);
+
+// The text parameters exchanged with the text dialogs, the arrangement toolbar and the view.
+struct tagSTRINGINPUT {
+    CString text;
+    int32_t arrangement =
+        0; // 0 right horizontal, 1 vertical, 2 left horizontal, 3 vertical reversed, 4 arc, 5 curve
+    double x = 0, y = 0;
+    double width = 0, height = 0;
+    int32_t blockAlign = 0;
+    int32_t reserved = 0;
+    tagCURVELAYOUTPARA curve{};
+};
+
+// Direction flags of a block.
+enum : int {
+    kTextVertical = 1,
+    kTextReversed = 2,
+    kTextAlongCurve = 0x10,
+};
+
+class CTextBlockCollect : public CRecordCollect<tagTEXTBLOCK, 64> {
+public:
+    using CRecordCollect::CRecordCollect;
+};
+class CRowInfoCollect : public CRecordCollect<tagROWINFO, 116> {
+public:
+    using CRecordCollect::CRecordCollect;
+};
+
+class CTextSet : public CBaseSet {
+public:
+    explicit CTextSet(CDrawBook* owner);
+    ~CTextSet() override;
+
+    // Overrides of the element set.
+    int GetSetType() override;
+    void DrawSingleEle(CDC* dc, CDrawOutput* output, CDRect& clip, int block) override;
+    void DrawKnot(CDC* dc, CDrawOutput* output, CDRect& clip, int, int block) override;
+    CDRect GetEleRectOut(int block) override;
+    void ChangeSelColorIndex(int block, int colour) override;
+    int Trans2DimSelected(int block, CMatric* matrix) override;
+    int GetTransMatric(CMatric& out, int block) override;
+    // A copy of the block in dest on page: the element made there (on the page when onPage).
+    int CopyEleToDest(CDrawBook* dest, int block, int page, int onPage) override;
+    void MoveEle(int block, CDPoint offset) override;
+    // Factors or a from side below 1e-5 in magnitude leave the block as it is.
+    void StretchEle(int block, CDPoint base, double sx, double sy) override;
+    void StretchEle(int block, CDRect& from, CDRect& to, int scaleCharacters) override;
+    // Converts the block to graph elements and removes the overlaps of each (the text stays).
+    void DelTextIntersect(int block) override;
+    void PrepareCutData(CWnd* window, int block, CCutGraphSet* cut, tagCUTOUTPARA& para) override;
+    DWORD WriteEle(CArchive& ar, int block) override;
+    int RemoveEle(int block) override;
+    // The pure outline rings of the block's characters, appended to out.
+    void GetRealPureGraphRing(CRingArray& out, int block) override;
+    virtual void ClearMyself();
+
+    // Drawing of columns and rows (flags: the column's direction flags).
+    virtual void DrawSubBlock(CDC* dc, CDrawOutput* output, CDRect& clip, int column, int flags);
+    virtual void DrawRow(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* row, int flags,
+                         CMatric* matrix);
+    virtual void DrawKnotSubBlock(CDC* dc, CDrawOutput* output, CDRect& clip, int column, int horizontal);
+    virtual void DrawKnotRow(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* row, int horizontal,
+                             CMatric* matrix);
+
+    // Output preparation of rows (bodies come with the cut output).
+    virtual void PrepareRowData(CWnd* window, CDC* dc, CCutGraphSet* cut, tagROWINFO* row, int flags,
+                                CMatric* matrix, tagCUTOUTPARA& para);
+    virtual void PrepareRowData(CWnd* window, CDC* dc, CRingArray& out, tagROWINFO* row, int flags,
+                                CMatric* matrix, tagCUTOUTPARA& para);
+    // The body of one block; graph is the element the text follows when nested in its body.
+    virtual DWORD ReadEle(CArchive& ar, int& block, int graph);
+    virtual CDRect GetSonEleRectOut(int column);
+    virtual CDRect GetEleRealRectOut(int block);
+    // A copy of a text along a graph that follows graph of dest; the new block (which the
+    // caller relates to graph), -1 for any other block.
+    virtual int CopyEleToDest(CDrawBook* dest, int block, int page, int graph, int);
+    // The records between the two positions as a new chain of dest, font records translated to
+    // dest's font table; its first chunk.
+    int CopySelWordTo(CTextSet* dest, int firstChunk, int firstRecord, int lastChunk, int lastRecord);
+
+    // Accessors.
+    int IsSelected() const { return m_bSelected; }
+    void SetSelected(int on) { m_bSelected = on; }
+    int GetActiveStatus() const { return m_bActive; }
+    void SetActive(int on) { m_bActive = on; }
+    EDITINFO& GetCurrEditInfo() { return m_CurrEditInfo; }
+    void ChangeCurrCharInputStatus(int status) { m_nCharInputStatus = status; }
+    CWordInfoCollect* GetWordInfoCollect() { return &m_WordInfo; }
+    CFontMetricCollect* GetFontmetric();
+    int GetWordStartIndex(int block) const;
+    void CloseFontFile();
+    int IsBlock(int block) const { return block >= 0 && block < m_arrTextBlock.GetSizes(); }
+    tagTEXTBLOCK GetBlock(int block) const { return m_arrTextBlock.GetAt(block); }
+    // The record itself, for the block's settings (forbid style, alignment); null out of range.
+    tagTEXTBLOCK* GetTextBlock(int block) {
+        return IsBlock(block) ? &m_arrTextBlock.ElementAt(block) : nullptr;
+    }
+    CDRect GetRect(int index) const { return m_arrRect.GetAt(index); }
+    tagCURVELAYOUTPARA GetCurveAttr(int index) const { return m_arrCurveAttr.GetAt(index); }
+    tagROWINFO GetRow(int row) const { return m_arrRowInfo.GetAt(row); }
+    // The column records of a block and the rows of a column, in order.
+    int GetColumns(int block, CDWordArray& out) const;
+    int GetRows(int column, CDWordArray& out) const;
+    int GetRelativeGraphID(int block) const;
+
+    // Construction of blocks.
+    int AddNewRect(CDRect& rect);
+    int AddNewCurveAttr(tagCURVELAYOUTPARA& para);
+    int AddNewBlock(tagTEXTBLOCK block);
+    int AddNewBlock(int page, CDRect& rect, int columns, double gap, int flags);
+    void SetSonBlock(tagTEXTBLOCK& block);
+    // The block's rectangle becomes rect (with columns rebuilt); the block is laid out again.
+    void SetBlockSize(int block, CDRect& rect);
+    // The block follows graph from now on.
+    void ChangeRelTextGraph(int block, int graph);
+
+    double GetRowBasePos(int block, int n);
+
+    // Text to graph elements: one element per drawn character, on the column's page, ids
+    // appended; the text stays.
+    void ChangeTextToGraph(CGraphSet* graphs, int block, CWordArray& ids);
+    void ChangeSubBlockToGraph(CGraphSet* graphs, int column, int flags, CWordArray& ids);
+    void ChangeRowToGraph(CGraphSet* graphs, tagROWINFO* row, int flags, CMatric* matrix, CWordArray& ids,
+                          int page);
+    int RemoveOnlyText(int block);
+
+    // Text along a path: the block's path (out), its layout copy, points and directions; 0
+    // without a path.
+    int GetCurveBlockData(int block, CFigureArray& path, tagCURVELAYOUTPARA& layout,
+                          CArray<CDPoint, CDPoint>& points, CArray<CDPoint, CDPoint>& directions);
+    int GetCurveBlockRealData(int block, CFigureArray& path, CArray<CDPoint, CDPoint>& points,
+                              CArray<CDPoint, CDPoint>& directions);
+    int RecalcCurveBlockData(int block, CArray<CDPoint, CDPoint>& points,
+                             CArray<CDPoint, CDPoint>& directions);
+    int RecalcCurveBlock(int block);
+    // Along a path given by the caller (reversed in place when the layout says so).
+    int RecalcCurveBlock(int block, CFigureArray& path);
+    // The path along the material border; empty for a block along a graph.
+    void GetCurveBorder(int block, CFigureArray& path, double& ascent, double& descent);
+    double GetSpaceLength(double pathLength, double textLength, tagCURVELAYOUTPARA& layout, double firstWidth,
+                          double lastWidth);
+
+    // Block recalculation.
+    int RecalcBlock(int block);
+    int RecalcWholeTextBlock(int block);
+    int RecalcSonBlock(CDRect& area, int& chunk, int& record, int block, int column, int flags, int);
+    void RecalcWholeBlock(int column);
+    void ClearRowInfo(int column);
+    void ClearAllRowInfo(int block);
+    void SetBlockDirty(int block);
+    void ResetEditInfo(EDITINFO* e, int block);
+    void MoveRow(int row, int flags, CDPoint offset);
+    void StretchRow(int row, int flags, CDPoint& origin, CDPoint& offset, double sx, double sy);
+
+private:
+    // The block's rectangle and whole rectangle become one new rectangle.
+    void ReplaceRects(tagTEXTBLOCK& b, CDRect rect);
+    // m becomes the block's transform (its columns' too), its rectangle the whole one through m.
+    void UseMatrix(int block, CMatric& m);
+    // Rectangles, rows and characters mapped from one frame into another.
+    void ScaleRowsAndCharacters(int block, const CDRect& from, const CDRect& to, double sx, double sy);
+    // The block takes rect and is laid out again; the characters keep their size.
+    void ReflowInto(int block, const CDRect& rect);
+    // The characters of the block's whole chain copied into dest; the new chain's first chunk.
+    int CopyChain(CTextSet* dest, int block);
+    // A copy of the curve block record in to, along graph, laid out along figures.
+    int AddCurveCopy(CTextSet* to, tagTEXTBLOCK record, tagCURVELAYOUTPARA layout, int graph, int page,
+                     const CDRect& rect, CFigureArray& figures);
+    // Re-layout after a small edit (recalcquick.cpp): what the last layout of a plain block read
+    // and where its rows began; 1 when the block was laid out that way.
+    struct QuickLayout;
+    struct QuickLayouts {
+        QuickLayouts();
+        ~QuickLayouts();
+        std::map<int, std::unique_ptr<QuickLayout>> map;
+        size_t lastLength = 0; // records of the chain read last, to size the next reading
+    };
+    int QuickRecalc(int block);
+    // Lays out old row t again where the re-laid rows end; true when it came out as it was.
+    bool Readopt(const QuickLayout& q, int t, int delta, int chunk, int record, const CDRect& area,
+                 const std::vector<std::pair<int, int>>& pos, const tagTEXTBLOCK& b);
+    void KeepQuickLayout(int block, const std::vector<CDRect>& areas);
+    void ForgetQuickLayout(int block);
+    bool QuickEligible(int block, int& column) const;
+    // One key per record of the chain, the records' positions and each chunk's first offset;
+    // false for a chain with shaped or contextual letters.
+    bool ChainKeys(int chunk, std::vector<uint64_t>& keys, std::vector<std::pair<int, int>>& positions,
+                   std::vector<int>& chunkBase);
+    // The column's transform in storage, or null.
+    CMatric* ColumnMatrix(int column, CMatric& storage);
+    CGraphSet* GraphSet() const;
+    // A copy of the block's curve record; false when it has none.
+    bool CurveLayout(int block, tagCURVELAYOUTPARA& out) const;
+    int SpaceAndPoints(int block, CFigureArray& path, tagCURVELAYOUTPARA& layout,
+                       CArray<CDPoint, CDPoint>& points, CArray<CDPoint, CDPoint>& directions);
+    // The block and its columns as the recalculation walks them.
+    int LayOutChain(int block, bool whole);
+    // A continuation block of block on the next page; its identifier.
+    int AddContinuation(int block, int chunk, int record);
+    void WidenBlock(int block);
+    // The first block of a block's chain.
+    int ChainHead(int block) const;
+    // Releases a block record with its own rectangle.
+    void ReleaseBlock(int block);
+
+    int m_bCaret = 0;
+    EDITINFO m_SelStart;
+    EDITINFO m_SelEnd;
+    int m_bSelected = 0;
+    EDITINFO m_CurrEditInfo;
+    int m_bActive = 0;
+    char* m_pTypeBuffer = nullptr;
+    int m_nTypeCount = 0;
+    int m_nTypeCapacity = 1024;
+    int m_nCharInputStatus = 0;
+    int m_bMouseDown = 0;
+    int m_bNewBlock = 0;
+    CDPoint m_NewBlockPoint;
+    CTextBlockCollect m_arrTextBlock;
+    CWordInfoCollect m_WordInfo;
+    CRowInfoCollect m_arrRowInfo;
+    CCurveLayoutParaCollect m_arrCurveAttr;
+    CCorrespondingCollect m_SonBlock; // block -> column records
+    CCorrespondingCollect m_RowIndex; // column -> rows
+    QuickLayouts m_quick;
+    std::vector<CDRect>* m_areaTrace = nullptr;    // the areas rows are laid out in, while recorded
+    std::vector<std::pair<int, int>> m_reachTrace; // and the last character each read
+};

@@ -1,0 +1,379 @@
+// Moving, stretching and copying whole text blocks: the element operations of the drawing on a
+// text, the scaling of a chain's positions and size attributes, and copies into another drawing.
+#include <cmath>
+
+#include "drawbook/model/drawbook.h"
+#include "drawbook/model/graphset.h"
+#include "drawbook/text/fontmetric.h"
+#include "drawbook/text/textset.h"
+#include "drawbook/text/wordcollect.h"
+#include "ringcore/model/figure.h"
+#include "ringcore/model/figurearray.h"
+#include "ringcore/model/ringarray.h"
+
+namespace {
+
+constexpr double kTiny = 0.00001;
+
+CDRect Offset(CDRect r, const CDPoint& d) {
+    r.OffsetRect(d.x, d.y);
+    return r;
+}
+
+// Each side x becomes to.left + (x - from.left) sx, each side y to.top + (y - from.top) sy.
+CDRect MapRect(const CDRect& r, const CDRect& from, const CDRect& to, double sx, double sy) {
+    CDRect out(to.left + (r.left - from.left) * sx, to.top + (r.top - from.top) * sy,
+               to.left + (r.right - from.left) * sx, to.top + (r.bottom - from.top) * sy);
+    out.NormalizeRect();
+    return out;
+}
+
+CDRect Normalised(CDRect r) {
+    r.NormalizeRect();
+    return r;
+}
+
+} // namespace
+
+// --- the chain ---
+
+void CWordInfoCollect::SetAttributeValue(int chunk, int record, double value, int slot) {
+    if (!Valid(chunk) || record < 1 || record >= GetCurrBlockUsed(chunk) - 1) return;
+    tagWORDINFO& w = m_chunks[chunk][record];
+    if (!IsAttributeRecord(w)) return;
+    w.SetDouble(value, slot);
+    AttributesChanged();
+}
+
+void CWordInfoCollect::Stretch(int chunk, int flags, CDPoint& origin, CDPoint& offset, double sx, double sy,
+                               int) {
+    const bool vertical = flags & 1;
+    for (int c = chunk, guard = 0; Valid(c) && guard <= int(m_chunks.size()); c = GetNextBlock(c), ++guard) {
+        const int used = GetCurrBlockUsed(c);
+        for (int i = 1; i < used - 1; ++i) {
+            tagWORDINFO& w = m_chunks[c][i];
+            if (IsCharacterRecord(w)) {
+                w.SetDouble(origin.x + sx * (w.GetDouble(0) - origin.x) + offset.x, 0);
+                w.SetDouble(origin.y + sy * (w.GetDouble(1) - origin.y) + offset.y, 1);
+                continue;
+            }
+            double factor;
+            switch (w.code) {
+            case WA_WIDTH:
+                factor = sx;
+                break;
+            case WA_HEIGHT:
+                factor = sy;
+                break;
+            case WA_CHARSPACE:
+                factor = vertical ? sy : sx;
+                break;
+            case WA_ROWSPACE:
+            case WA_BASELINE:
+                factor = vertical ? sx : sy;
+                break;
+            default:
+                continue;
+            }
+            SetAttributeValue(c, i, w.GetDouble() * factor);
+        }
+    }
+}
+
+// --- the text set ---
+
+void CTextSet::ReplaceRects(tagTEXTBLOCK& b, CDRect rect) {
+    if (b.rect >= 0 && b.rect != b.wholeRect) m_arrRect.RemoveAt(b.rect);
+    if (b.wholeRect >= 0) m_arrRect.RemoveAt(b.wholeRect);
+    b.rect = b.wholeRect = AddNewRect(rect);
+}
+
+void CTextSet::UseMatrix(int block, CMatric& m) {
+    CDWordArray columns;
+    GetColumns(block, columns);
+    tagTEXTBLOCK& b = m_arrTextBlock.ElementAt(block);
+    b.matrix = AddNewTransMatric(m);
+    CDRect r = m_arrRect.GetAt(b.wholeRect);
+    r *= m;
+    r.NormalizeRect();
+    if (b.rect != b.wholeRect) m_arrRect.RemoveAt(b.rect);
+    b.rect = AddNewRect(r);
+    const int matrix = b.matrix;
+    for (INT_PTR c = 0; c < columns.GetSize(); ++c)
+        if (int(columns[c]) != block && IsBlock(int(columns[c])))
+            m_arrTextBlock.ElementAt(int(columns[c])).matrix = matrix;
+}
+
+void CTextSet::MoveEle(int block, CDPoint offset) {
+    if (!IsBlock(block)) return;
+    CMatric current;
+    if (GetTransMatric(current, block)) {
+        CMatric m = current * GetOffsetMatric(offset.x, offset.y);
+        CDWordArray columns;
+        GetColumns(block, columns);
+        const int matrix = AddNewTransMatric(m);
+        m_arrTextBlock.ElementAt(block).matrix = matrix;
+        for (INT_PTR c = 0; c < columns.GetSize(); ++c)
+            if (IsBlock(int(columns[c]))) m_arrTextBlock.ElementAt(int(columns[c])).matrix = matrix;
+        return;
+    }
+    tagTEXTBLOCK& b = m_arrTextBlock.ElementAt(block);
+    if (b.direction & kTextAlongCurve && b.next >= 0 && b.next < m_arrCurveAttr.GetSizes()) {
+        tagCURVELAYOUTPARA& c = m_arrCurveAttr.ElementAt(b.next);
+        c.centre.x += offset.x;
+        c.centre.y += offset.y;
+        c.start.x += offset.x;
+        c.start.y += offset.y;
+        c.end.x += offset.x;
+        c.end.y += offset.y;
+    }
+    ReplaceRects(b, Offset(m_arrRect.GetAt(b.wholeRect), offset));
+    const int flags = b.direction;
+    CDWordArray columns, rows;
+    GetColumns(block, columns);
+    for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
+        const int column = int(columns[c]);
+        if (!IsBlock(column)) continue;
+        if (column != block) {
+            tagTEXTBLOCK& col = m_arrTextBlock.ElementAt(column);
+            ReplaceRects(col, Offset(m_arrRect.GetAt(col.wholeRect), offset));
+        }
+        // A block along a curve is its own column: its row moves with it.
+        GetRows(column, rows);
+        for (INT_PTR k = 0; k < rows.GetSize(); ++k)
+            MoveRow(int(rows[k]), flags, offset);
+    }
+}
+
+void CTextSet::ScaleRowsAndCharacters(int block, const CDRect& from, const CDRect& to, double sx, double sy) {
+    tagTEXTBLOCK& b = m_arrTextBlock.ElementAt(block);
+    ReplaceRects(b, MapRect(m_arrRect.GetAt(b.wholeRect), from, to, sx, sy));
+    const int flags = b.direction, chunk = b.firstChunk;
+    CDPoint base(from.left, from.top), shift(to.left - from.left, to.top - from.top);
+    CDWordArray columns, rows;
+    GetColumns(block, columns);
+    for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
+        const int column = int(columns[c]);
+        if (!IsBlock(column)) continue;
+        if (column != block) {
+            tagTEXTBLOCK& col = m_arrTextBlock.ElementAt(column);
+            ReplaceRects(col, MapRect(m_arrRect.GetAt(col.wholeRect), from, to, sx, sy));
+        }
+        GetRows(column, rows);
+        for (INT_PTR k = 0; k < rows.GetSize(); ++k)
+            StretchRow(int(rows[k]), flags, base, shift, sx, sy);
+    }
+    m_WordInfo.Stretch(chunk, flags, base, shift, std::fabs(sx), std::fabs(sy), flags & kTextVertical);
+}
+
+void CTextSet::ReflowInto(int block, const CDRect& rect) {
+    tagTEXTBLOCK& b = m_arrTextBlock.ElementAt(block);
+    ReplaceRects(b, rect);
+    tagTEXTBLOCK copy = b;
+    SetSonBlock(copy);
+    SetBlockDirty(block);
+    RecalcBlock(block);
+}
+
+void CTextSet::StretchEle(int block, CDPoint base, double sx, double sy) {
+    if (!IsBlock(block)) return;
+    // A factor near 0 would collapse the block and could never be undone.
+    if (!(std::fabs(sx) >= kTiny) || !(std::fabs(sy) >= kTiny)) return;
+    const CDRect O = GetEleRectOut(block);
+    CDRect S(base.x + (O.left - base.x) * sx, base.y + (O.top - base.y) * sy,
+             base.x + (O.right - base.x) * sx, base.y + (O.bottom - base.y) * sy);
+    const bool both = !(std::fabs(sx - 1) < kTiny || std::fabs(sy - 1) < kTiny);
+    const bool upright = S.right > S.left && S.bottom > S.top;
+    CMatric current;
+    const bool transformed = GetTransMatric(current, block);
+    const tagTEXTBLOCK b = m_arrTextBlock.GetAt(block);
+    if (!transformed && b.direction & kTextAlongCurve) {
+        S.NormalizeRect();
+        SetBlockDirty(block);
+        RecalcBlock(block);
+        ReplaceRects(m_arrTextBlock.ElementAt(block), S);
+        return;
+    }
+    if (!transformed && upright) {
+        const CDRect o = Normalised(O), s = Normalised(S);
+        if (!(o.Width() >= kTiny) || !(o.Height() >= kTiny)) return;
+        const double fx = s.Width() / o.Width(), fy = s.Height() / o.Height();
+        if (both)
+            ScaleRowsAndCharacters(block, o, s, fx, fy);
+        else
+            ReflowInto(block, s);
+        return;
+    }
+    CMatric m = GetStretchMatric(base, sx, sy);
+    if (transformed) m = current * m;
+    UseMatrix(block, m);
+}
+
+void CTextSet::StretchEle(int block, CDRect& from, CDRect& to, int scaleCharacters) {
+    if (!IsBlock(block)) return;
+    const double fw = from.right - from.left, fh = from.bottom - from.top;
+    if (!(std::fabs(fw) >= kTiny) || !(std::fabs(fh) >= kTiny)) return;
+    const double sx = (to.right - to.left) / fw, sy = (to.bottom - to.top) / fh;
+    if (!(std::fabs(sx) >= kTiny) || !(std::fabs(sy) >= kTiny)) return;
+    CMatric current;
+    const bool transformed = GetTransMatric(current, block);
+    const tagTEXTBLOCK b = m_arrTextBlock.GetAt(block);
+    if (!transformed && b.direction & kTextAlongCurve) {
+        SetBlockDirty(block);
+        RecalcBlock(block);
+        ReplaceRects(m_arrTextBlock.ElementAt(block), to);
+        return;
+    }
+    if (!transformed) {
+        const CDRect F = Normalised(from), T = Normalised(to);
+        if (scaleCharacters)
+            ScaleRowsAndCharacters(block, F, T, T.Width() / F.Width(), T.Height() / F.Height());
+        else
+            ReflowInto(block, T);
+        return;
+    }
+    CMatric m = current * GetStretchMatric(CDPoint(from.left, from.top), sx, sy) *
+                GetOffsetMatric(to.left - from.left, to.top - from.top);
+    UseMatrix(block, m);
+}
+
+int CTextSet::CopySelWordTo(CTextSet* dest, int firstChunk, int firstRecord, int lastChunk, int lastRecord) {
+    if (!dest) return -1;
+    CWordInfoCollect& to = *dest->GetWordInfoCollect();
+    const int chain = to.AddNewTextBlock();
+    if (chain < 0) return -1;
+    int c = chain, r = 1;
+    m_WordInfo.CopyTo(&to, c, r, firstChunk, firstRecord, lastChunk, lastRecord);
+    int endChunk = chain;
+    for (int guard = 0; to.GetNextBlock(endChunk) >= 0 && guard <= to.ChunkCount(); ++guard)
+        endChunk = to.GetNextBlock(endChunk);
+    to.ChangeFontID(chain, 1, endChunk, to.GetCurrBlockUsed(endChunk) - 1, dest->GetFontmetric(),
+                    GetFontmetric());
+    return chain;
+}
+
+int CTextSet::CopyChain(CTextSet* dest, int block) {
+    const int head = ChainHead(block);
+    const int chunk = m_arrTextBlock.ElementAt(head).firstChunk;
+    if (m_WordInfo.GetCurrBlockUsed(chunk) < 0) return -1;
+    int endChunk = chunk;
+    for (int guard = 0; m_WordInfo.GetNextBlock(endChunk) >= 0 && guard <= m_WordInfo.ChunkCount(); ++guard)
+        endChunk = m_WordInfo.GetNextBlock(endChunk);
+    return CopySelWordTo(dest, chunk, 1, endChunk, m_WordInfo.GetCurrBlockUsed(endChunk) - 1);
+}
+
+int CTextSet::AddCurveCopy(CTextSet* to, tagTEXTBLOCK record, tagCURVELAYOUTPARA layout, int graph, int page,
+                           const CDRect& rect, CFigureArray& figures) {
+    const int chunk = CopyChain(to, record.id);
+    if (chunk < 0) return -1;
+    CDRect r = rect;
+    record.rect = record.wholeRect = to->AddNewRect(r);
+    record.prev = graph;
+    layout.kind = 1;
+    record.next = to->AddNewCurveAttr(layout);
+    record.firstChunk = chunk;
+    record.firstRecord = 1;
+    record.page = page;
+    record.dirty = 1;
+    record.matrix = -1;
+    const int id = to->AddNewBlock(record);
+    to->m_PageIndex.AddAnKey(page, id);
+    to->m_SonBlock.AddAnKey(id, id);
+    to->RecalcCurveBlock(id, figures);
+    return id;
+}
+
+int CTextSet::CopyEleToDest(CDrawBook* dest, int block, int page, int onPage) {
+    if (!dest || !IsBlock(block)) return -1;
+    CTextSet* to = dest->GetTextSet();
+    if (!to) return -1;
+    tagTEXTBLOCK record = m_arrTextBlock.GetAt(block);
+    if (record.direction & kTextAlongCurve) {
+        tagCURVELAYOUTPARA layout;
+        if (!CurveLayout(block, layout)) return -1;
+        // The path the text follows, run forward, becomes a graph of its own in dest.
+        CFigureArray figures;
+        if (layout.kind == 1) {
+            CGraphSet* graphs = GraphSet();
+            CRingArray rings;
+            if (graphs && graphs->IsGraphExist(record.prev)) graphs->GetGraphRing(rings, record.prev);
+            if (rings.GetRingNumbers() > 0) rings.GetRing(figures, 0);
+        } else {
+            double ascent, descent;
+            GetCurveBorder(block, figures, ascent, descent);
+        }
+        if (figures.GetSizes() <= 0) return -1; // no path: nothing is copied
+        layout.reverse = 0;
+        CRingArray curve;
+        curve.AddNewRing(figures);
+        CDRect box = curve.GetOutRect();
+        CGraphSet* destGraphs = dest->GetGraphSet();
+        const int graph = destGraphs->AddRingArray(page, curve, box, nullptr, 1);
+        if (graph < 0) return -1;
+        const int id = AddCurveCopy(to, record, layout, graph, page, m_arrRect.GetAt(record.rect), figures);
+        if (id < 0) {
+            destGraphs->RemoveEle(graph);
+            return -1;
+        }
+        destGraphs->AddAnGraphWordRel(graph, id);
+        return dest->AddAnEle(dest->GetGraphSetIndex(), graph, page);
+    }
+    const int chunk = CopyChain(to, block);
+    if (chunk < 0) return -1;
+    record.prev = record.next = -1;
+    CMatric m;
+    if (GetTransMatric(m, block)) {
+        record.matrix = to->AddNewTransMatric(m);
+        CDRect whole = m_arrRect.GetAt(record.wholeRect), current = m_arrRect.GetAt(record.rect);
+        record.wholeRect = to->AddNewRect(whole);
+        record.rect = to->AddNewRect(current);
+    } else {
+        CDRect current = m_arrRect.GetAt(record.rect);
+        record.rect = record.wholeRect = to->AddNewRect(current);
+        record.matrix = -1;
+    }
+    record.firstChunk = chunk;
+    record.firstRecord = 1;
+    record.dirty = 1;
+    record.page = page;
+    const int id = to->AddNewBlock(record);
+    to->m_PageIndex.AddAnKey(page, id);
+    tagTEXTBLOCK copy = to->m_arrTextBlock.GetAt(id);
+    to->SetSonBlock(copy);
+    to->RecalcBlock(id);
+    const int set = dest->GetTextSetIndex();
+    return onPage ? dest->AddAnEle(set, id, page) : dest->AddAnSingleEle(set, id);
+}
+
+int CTextSet::CopyEleToDest(CDrawBook* dest, int block, int page, int graph, int) {
+    if (!dest || !IsBlock(block)) return -1;
+    CTextSet* to = dest->GetTextSet();
+    const tagTEXTBLOCK record = m_arrTextBlock.GetAt(block);
+    tagCURVELAYOUTPARA layout;
+    // Only a text along a graph follows a copied graph.
+    if (!to || !(record.direction & kTextAlongCurve) || !CurveLayout(block, layout)) return -1;
+    CGraphSet* graphs = GraphSet();
+    CRingArray rings;
+    if (graphs && graphs->IsGraphExist(record.prev)) graphs->GetGraphRing(rings, record.prev);
+    CFigureArray figures;
+    if (rings.GetRingNumbers() > 0) rings.GetRing(figures, 0);
+    CDRect rect = m_arrRect.GetAt(record.rect);
+    CMatric m;
+    const bool transformed = GetTransMatric(m, block);
+    if (transformed) {
+        CMatric inverse = m;
+        if (inverse.Reverse()) figures *= inverse;
+        rect = m_arrRect.GetAt(record.wholeRect);
+    }
+    // The one-pass layout runs the figures backwards itself when the record says so.
+    const int id = AddCurveCopy(to, record, layout, graph, page, rect, figures);
+    if (id >= 0 && transformed) {
+        tagTEXTBLOCK& b = to->m_arrTextBlock.ElementAt(id);
+        b.matrix = to->AddNewTransMatric(m);
+        CDRect outer = to->m_arrRect.GetAt(b.wholeRect);
+        outer *= m;
+        outer.NormalizeRect();
+        b.rect = to->AddNewRect(outer);
+    }
+    return id;
+}
