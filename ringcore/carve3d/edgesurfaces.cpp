@@ -59,6 +59,7 @@ CDPoint FigureDirection(const tagFIGURE& f, bool atEnd) {
 C3DSurface CCalc3DPath::GetSurface3D(tagFIGURE figure) {
     C3DSurface s;
     if ((figure.type != FIGURE_LINE && figure.type != FIGURE_ARC) || !FigurePointsFinite(figure)) return s;
+    if (m_bParasRefused || !(m_dBottomZ > 0.0)) return s;
     double t = std::tan(m_dAngle), h = m_dBottomZ, w = h * t;
     CDPoint start = figure.P0, end = figure.P3;
     if (figure.type == FIGURE_LINE) {
