@@ -1,0 +1,338 @@
+// Surface pair intersections: seams, level lines, parallel plates, and the clipped pieces of
+// real rings against the surfaces' own definitions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "ringcore/carve3d/tests/carve_util.h"
+
+namespace {
+
+using carvetest::Engine;
+using carvetest::Plate;
+using ringtest::AddPolygonRing;
+
+bool Overlap(CDRect a, CDRect b) {
+    a.NormalizeRect();
+    b.NormalizeRect();
+    return b.left <= a.right && a.left <= b.right && a.top <= b.bottom && a.bottom >= b.top;
+}
+
+// The records of every overlapping pair, in the order a run visits them.
+std::vector<tagC3DIntersectPt> AllPairs(Engine& e) {
+    CArray<tagC3DIntersectPt, tagC3DIntersectPt> records;
+    INT_PTR n = e.m_arrSurface.GetSize();
+    for (INT_PTR u = 0; u < n; ++u)
+        for (INT_PTR v = u + 1; v < n; ++v) {
+            C3DSurface a = e.m_arrSurface[u], b = e.m_arrSurface[v];
+            if (Overlap(a.m_rcOut, b.m_rcOut)) e.AddIntersectPt(records, a, b);
+        }
+    std::vector<tagC3DIntersectPt> out;
+    for (INT_PTR i = 0; i < records.GetSize(); ++i)
+        out.push_back(records[i]);
+    return out;
+}
+
+TEST(SurfacePairs, RectangleGivesCornerBisectorsAndTheLevelLine) {
+    Engine e;
+    e.SetGraveParas(nullptr, 45, 10, 0, 0);
+    CRingArray rings;
+    AddPolygonRing(rings, {CDPoint(0, 0), CDPoint(40, 0), CDPoint(40, 10), CDPoint(0, 10)});
+    e.Build(rings);
+    ASSERT_EQ(e.m_arrSurface.GetSize(), 4);
+    std::vector<tagC3DIntersectPt> recs = AllPairs(e);
+    double t = e.Tan(), w = 10 * t;
+    struct Want {
+        int s, o;
+        C3DDPoint shallow, deep;
+    } want[] = {
+        {0, 1, {40, 0, 0}, {40 - w, w, 10}}, {0, 2, {40, 5, 5 / t}, {0, 5, 5 / t}},
+        {0, 3, {0, 0, 0}, {w, w, 10}},       {1, 2, {40, 10, 0}, {40 - w, 10 - w, 10}},
+        {2, 3, {0, 10, 0}, {w, 10 - w, 10}},
+    };
+    ASSERT_EQ(recs.size(), 5u);
+    for (const Want& wnt : want) {
+        auto it = std::find_if(recs.begin(), recs.end(), [&](const tagC3DIntersectPt& r) {
+            return r.m_nSurfaceID == wnt.s && r.m_nOtherID == wnt.o;
+        });
+        ASSERT_NE(it, recs.end()) << wnt.s << "-" << wnt.o;
+        const tagC3DIntersectPt& r = *it;
+        // The level line's ends come in either order along the line.
+        bool swapped = wnt.s == 0 && wnt.o == 2 && std::fabs(r.m_ptShallow.x - wnt.shallow.x) > 1;
+        C3DDPoint sh = swapped ? wnt.deep : wnt.shallow, dp = swapped ? wnt.shallow : wnt.deep;
+        EXPECT_PT3(r.m_ptShallow, sh.x, sh.y, sh.z, 1e-9);
+        EXPECT_PT3(r.m_ptDeep, dp.x, dp.y, dp.z, 1e-9);
+        EXPECT_EQ(r.m_nCurve, 0);
+    }
+}
+
+TEST(SurfacePairs, CornerSeamRunsFromTheApexToThePlateCorner) {
+    Engine e;
+    e.SetGraveParas(nullptr, 45, 5, 0, 0.1);
+    CRingArray rings;
+    // Clockwise: every corner turns right and gets a corner cone.
+    AddPolygonRing(rings, {CDPoint(0, 0), CDPoint(0, 10), CDPoint(10, 10), CDPoint(10, 0)});
+    e.Build(rings);
+    ASSERT_EQ(e.m_arrSurface.GetSize(), 8);
+    C3DSurface corner = e.m_arrSurface[1], next = e.m_arrSurface[2], prev = e.m_arrSurface[0];
+    for (int order = 0; order < 2; ++order) {
+        CArray<tagC3DIntersectPt, tagC3DIntersectPt> recs;
+        if (order == 0)
+            e.AddIntersectPt(recs, corner, next);
+        else
+            e.AddIntersectPt(recs, next, corner);
+        ASSERT_EQ(recs.GetSize(), 1);
+        EXPECT_PT3(recs[0].m_ptShallow, 0, 10, 0, 0);
+        EXPECT_PT3(recs[0].m_ptDeep, next.m_ptTopStart.x, next.m_ptTopStart.y, 5, 1e-12);
+        EXPECT_EQ(recs[0].m_nCurve, 0);
+        EXPECT_EQ(recs[0].m_nFirstMark, 0);
+    }
+    CArray<tagC3DIntersectPt, tagC3DIntersectPt> recs;
+    e.AddIntersectPt(recs, corner, prev);
+    ASSERT_EQ(recs.GetSize(), 1);
+    EXPECT_PT3(recs[0].m_ptDeep, prev.m_ptTopEnd.x, prev.m_ptTopEnd.y, 5, 1e-12);
+}
+
+TEST(SurfacePairs, LevelLineOutsideTheDepthWindowStillCounts) {
+    Engine e;
+    e.SetGraveParas(nullptr, 45, 10, 0, 0);
+    double t = e.Tan();
+    // Facing plates 10 apart meet at depth 5 / t; a window ending there rejects the record.
+    C3DSurface a = Plate(CDPoint(0, 0), CDPoint(40, 0), t, 10),
+               b = Plate(CDPoint(40, 10), CDPoint(0, 10), t, 10);
+    e.SetSurfaces({a, b});
+    a.m_nID = 0, b.m_nID = 1;
+    CArray<tagC3DIntersectPt, tagC3DIntersectPt> recs;
+    EXPECT_EQ(e.GetPlatePlateIntersect(recs, a, b, 0, 5 / t), 1);
+    EXPECT_EQ(recs.GetSize(), 0);
+    EXPECT_EQ(e.GetPlatePlateIntersect(recs, a, b, 5 / t - 0.000005, 10), 1);
+    EXPECT_EQ(recs.GetSize(), 0);
+    EXPECT_EQ(e.GetPlatePlateIntersect(recs, a, b, 0, 10), 1);
+    EXPECT_EQ(recs.GetSize(), 1);
+    // Without a common part (the second plate moved along), the result is 0.
+    C3DSurface far = Plate(CDPoint(100, 10), CDPoint(60, 10), t, 10);
+    EXPECT_EQ(e.GetPlatePlateIntersect(recs, a, far, 0, 10), 0);
+}
+
+TEST(SurfacePairs, ParallelPlates) {
+    Engine e;
+    e.SetGraveParas(nullptr, 45, 5, 0, 0);
+    double t = e.Tan();
+    C3DSurface a = Plate(CDPoint(0, 0), CDPoint(10, 0), t, 5);
+    C3DSurface shifted = Plate(CDPoint(0, 3), CDPoint(10, 3), t, 5);
+    C3DSurface onward = Plate(CDPoint(10, 0), CDPoint(20, 0), t, 5);
+    C3DSurface apart = Plate(CDPoint(12, 0), CDPoint(20, 0), t, 5);
+    e.SetSurfaces({a, shifted, onward, apart});
+    a.m_nID = 0, shifted.m_nID = 1, onward.m_nID = 2, apart.m_nID = 3;
+    CArray<tagC3DIntersectPt, tagC3DIntersectPt> recs;
+    EXPECT_EQ(e.GetPlatePlateIntersect(recs, a, shifted, 0, 5), 0);
+    EXPECT_EQ(recs.GetSize(), 0);
+    EXPECT_EQ(e.GetPlatePlateIntersect(recs, a, onward, 0, 5), 1);
+    ASSERT_EQ(recs.GetSize(), 1);
+    EXPECT_PT3(recs[0].m_ptEnd0, 10, 0, 0, 0);
+    EXPECT_PT3(recs[0].m_ptEnd1, a.m_ptTopEnd.x, a.m_ptTopEnd.y, 5, 0);
+    EXPECT_EQ(e.GetPlatePlateIntersect(recs, a, apart, 0, 5), 0);
+}
+
+TEST(SurfacePairs, BandsThatDoNotMeetAndDeepRecords) {
+    Engine e;
+    e.SetGraveParas(nullptr, 45, 5, 0, 0);
+    double t = e.Tan();
+    C3DSurface a = Plate(CDPoint(0, 0), CDPoint(10, 0), t, 5),
+               b = Plate(CDPoint(10, 0), CDPoint(10, 10), t, 5);
+    b.m_dBottomZ = 6, b.m_dTopZ = 8;
+    e.SetSurfaces({a, b});
+    a.m_nID = 0, b.m_nID = 1;
+    CArray<tagC3DIntersectPt, tagC3DIntersectPt> recs;
+    EXPECT_EQ(e.GetIntersectLine(recs, a, b), 0);
+    EXPECT_EQ(recs.GetSize(), 0);
+    // Records whose two ends lie below H + 1e-5 are removed; one with an end above it stays.
+    b = Plate(CDPoint(10, 0), CDPoint(10, 10), t, 5);
+    b.m_nID = 1;
+    e.m_dBottomZ = 5 - 2e-5;
+    EXPECT_EQ(e.GetIntersectLine(recs, a, b), 1);
+    EXPECT_EQ(recs.GetSize(), 1);
+    e.m_dBottomZ = -1;
+    EXPECT_EQ(e.GetIntersectLine(recs, a, b), 1);
+    EXPECT_EQ(recs.GetSize(), 1);
+}
+
+TEST(SurfacePairs, ConesAroundOneApex) {
+    Engine e;
+    e.SetGraveParas(nullptr, 45, 5, 0, 0);
+    double t = e.Tan();
+    C3DDPoint apex(0, 0, -5);
+    C3DSurface c1 = carvetest::Cone(apex, CDPoint(5, 0), CDPoint(0, 5), t, 5, 1);
+    C3DSurface c2 = carvetest::Cone(apex, CDPoint(-5, 0), CDPoint(0, -5), t, 5, 1);
+    C3DSurface c3 = carvetest::Cone(apex, CDPoint(0, 5), CDPoint(-5, 0), t, 5, 1);
+    e.SetSurfaces({c1, c2, c3});
+    c1.m_nID = 0, c2.m_nID = 1, c3.m_nID = 2;
+    CArray<tagC3DIntersectPt, tagC3DIntersectPt> recs;
+    EXPECT_EQ(e.GetConeConeIntersect(recs, c1, c2, 0, 5), 0);
+    EXPECT_EQ(recs.GetSize(), 0);
+    EXPECT_EQ(e.GetConeConeIntersect(recs, c1, c3, 0, 5), 1);
+    ASSERT_EQ(recs.GetSize(), 1);
+    EXPECT_PT3(recs[0].m_ptEnd0, c1.m_ptBottomEnd.x, c1.m_ptBottomEnd.y, 0, 0);
+}
+
+TEST(SurfacePairs, CarriedRecordsOfOneSurface) {
+    Engine e;
+    CArray<tagC3DIntersectPt, tagC3DIntersectPt> cur, carried;
+    for (int s : {1, 2, 3}) {
+        tagC3DIntersectPt r{};
+        r.m_nSurfaceID = s;
+        r.m_nOtherID = s + 4;
+        carried.Add(r);
+    }
+    e.AddOldIntersectPt(cur, carried, 2);
+    e.AddOldIntersectPt(cur, carried, 7);
+    ASSERT_EQ(cur.GetSize(), 2);
+    EXPECT_EQ(cur[0].m_nSurfaceID, 2);
+    EXPECT_EQ(cur[1].m_nSurfaceID, 3);
+}
+
+TEST(SurfacePairs, DistanceAlongPlatesAndCones) {
+    Engine e;
+    C3DSurface p = Plate(CDPoint(0, 0), CDPoint(10, 0), 1, 5);
+    C3DDPoint a(1, 1, 1), b(4, 5, 1);
+    EXPECT_DOUBLE_EQ(e.GetDistPtToStart(b, p, a), 5.0);
+    C3DSurface c = carvetest::Cone(C3DDPoint(0, 0, 0), CDPoint(5, 0), CDPoint(0, 5), 1, 5, 1);
+    C3DDPoint s(2, 0, 2), q(0, 2, 2);
+    EXPECT_NEAR(e.GetDistPtToStart(q, c, s), M_PI, 1e-6);
+    EXPECT_EQ(e.GetDistPtToStart(s, c, s), 0.0);
+    c.m_nArcDir = 0;
+    EXPECT_NEAR(e.GetDistPtToStart(q, c, s), 3 * M_PI, 1e-6);
+}
+
+// A point of a plate's finite patch: on the plane, within the depth range and between the side
+// lines that rise square from the edge ends.
+double PlateMargin(const C3DSurface& s, const C3DDPoint& p) {
+    double ux = s.m_ptBottomEnd.x - s.m_ptBottomStart.x, uy = s.m_ptBottomEnd.y - s.m_ptBottomStart.y;
+    double len = std::hypot(ux, uy);
+    double along = ((p.x - s.m_ptBottomStart.x) * ux + (p.y - s.m_ptBottomStart.y) * uy) / len;
+    return std::min({along, len - along, p.z - s.m_dBottomZ, s.m_dTopZ - p.z});
+}
+
+// A point of a corner cone's patch: within the depth range and within the angle from the far
+// start ray to the far end ray, turning with decreasing polar angle.
+double ConeMargin(const C3DSurface& s, const C3DDPoint& p) {
+    auto angle = [&](double x, double y) { return std::atan2(y - s.m_ptApex.y, x - s.m_ptApex.x); };
+    double a0 = angle(s.m_ptTopStart.x, s.m_ptTopStart.y), a1 = angle(s.m_ptTopEnd.x, s.m_ptTopEnd.y);
+    double ap = angle(p.x, p.y);
+    auto sweep = [](double from, double to) {
+        double d = from - to;
+        while (d < 0)
+            d += 2 * M_PI;
+        return d;
+    };
+    double total = sweep(a0, a1), at = sweep(a0, ap);
+    double r = std::hypot(p.x - s.m_ptApex.x, p.y - s.m_ptApex.y);
+    double angular = at <= total ? std::min(at, total - at) * r : -std::min(at - total, 2 * M_PI - at) * r;
+    return std::min({angular, p.z - s.m_dBottomZ, s.m_dTopZ - p.z});
+}
+
+double Margin(const C3DSurface& s, const C3DDPoint& p) {
+    return s.m_nType == 1 ? PlateMargin(s, p) : ConeMargin(s, p);
+}
+
+double DistToSegment(const C3DDPoint& p, const C3DDPoint& a, const C3DDPoint& b) {
+    C3DDPoint d = b - a;
+    double l2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    double t = l2 > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y + (p.z - a.z) * d.z) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return carvetest::Dist3(p, a + d * t);
+}
+
+// Points of the unbounded intersection of two surfaces at height z: the crossing of two plates'
+// level lines, or a plate's level line with a cone's level circle.
+std::vector<C3DDPoint> LevelCrossings(const C3DSurface& a, const C3DSurface& b, double z) {
+    auto levelLine = [z](const C3DSurface& s, double& px, double& py, double& dx, double& dy) {
+        dx = s.m_ptBottomEnd.x - s.m_ptBottomStart.x, dy = s.m_ptBottomEnd.y - s.m_ptBottomStart.y;
+        double len = std::hypot(dx, dy);
+        dx /= len, dy /= len;
+        px = s.m_ptBottomStart.x - dy * z * s.m_dTanAngle;
+        py = s.m_ptBottomStart.y + dx * z * s.m_dTanAngle;
+    };
+    std::vector<C3DDPoint> out;
+    double px, py, dx, dy;
+    if (a.m_nType == 1 && b.m_nType == 1) {
+        double qx, qy, ex, ey;
+        levelLine(a, px, py, dx, dy);
+        levelLine(b, qx, qy, ex, ey);
+        double det = dx * ey - dy * ex;
+        if (std::fabs(det) < 1e-3) return out;
+        double s = ((qx - px) * ey - (qy - py) * ex) / det;
+        out.push_back(C3DDPoint(px + dx * s, py + dy * s, z));
+        return out;
+    }
+    const C3DSurface& plate = a.m_nType == 1 ? a : b;
+    const C3DSurface& cone = a.m_nType == 1 ? b : a;
+    levelLine(plate, px, py, dx, dy);
+    double r = std::fabs(z - cone.m_ptApex.z) * cone.m_dTanAngle;
+    double fx = px - cone.m_ptApex.x, fy = py - cone.m_ptApex.y;
+    double along = -(fx * dx + fy * dy), h2 = r * r - (fx * fx + fy * fy - along * along);
+    if (h2 < 0) return out;
+    for (double sgn : {-1.0, 1.0}) {
+        double s = along + sgn * std::sqrt(h2);
+        out.push_back(C3DDPoint(px + dx * s, py + dy * s, z));
+    }
+    return out;
+}
+
+// Random star-shaped rings with reflex corners: every clipped piece of a plate pair or a plate
+// and a corner cone covers exactly the sampled points of the unbounded intersection that lie on
+// both patches.
+TEST(SurfacePairs, ClippedPiecesMatchDenseSamplingOfBothPatches) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0, 1);
+    int checkedInside = 0, checkedOutside = 0;
+    for (int ring = 0; ring < 200; ++ring) {
+        std::vector<CDPoint> pts;
+        int n = 5 + ring % 4;
+        for (int i = 0; i < n; ++i) {
+            double ang = 2 * M_PI * (i + 0.3 * u(rng)) / n, r = 10 + 12 * u(rng);
+            pts.push_back(CDPoint(r * std::cos(ang), r * std::sin(ang)));
+        }
+        Engine e;
+        e.SetGraveParas(nullptr, 30 + 30 * u(rng), 3 + 4 * u(rng), 0, 0);
+        CRingArray rings;
+        AddPolygonRing(rings, pts);
+        e.Build(rings);
+        INT_PTR count = e.m_arrSurface.GetSize();
+        for (INT_PTR i = 0; i < count; ++i)
+            for (INT_PTR j = i + 1; j < count; ++j) {
+                C3DSurface a = e.m_arrSurface[i], b = e.m_arrSurface[j];
+                if (a.m_nType == 2 && b.m_nType == 2) continue;
+                if (a.m_nNextID == b.m_nID || b.m_nNextID == a.m_nID) continue; // seams and shared sides
+                if (!Overlap(a.m_rcOut, b.m_rcOut)) continue;
+                CArray<tagC3DIntersectPt, tagC3DIntersectPt> recs;
+                e.AddIntersectPt(recs, a, b);
+                double h = std::min(a.m_dTopZ, b.m_dTopZ);
+                for (int k = 0; k <= 400; ++k) {
+                    double z = h * k / 400.0;
+                    for (const C3DDPoint& p : LevelCrossings(a, b, z)) {
+                        double m = std::min(Margin(a, p), Margin(b, p));
+                        double best = 1e9;
+                        for (INT_PTR r = 0; r < recs.GetSize(); ++r)
+                            best = std::min(best, DistToSegment(p, recs[r].m_ptEnd0, recs[r].m_ptEnd1));
+                        bool curved = a.m_nType == 2 || b.m_nType == 2;
+                        double near = curved ? 0.05 : 1e-6; // pieces of a curve are chords
+                        if (m > 1e-4) {
+                            EXPECT_LT(best, near) << ring << " " << i << "-" << j << " z " << z;
+                            ++checkedInside;
+                        } else if (m < -0.1) {
+                            EXPECT_GT(best, 1e-6) << ring << " " << i << "-" << j << " z " << z;
+                            ++checkedOutside;
+                        }
+                    }
+                }
+            }
+    }
+    EXPECT_GT(checkedInside, 1000) << checkedInside;
+    EXPECT_GT(checkedOutside, 1000) << checkedOutside;
+}
+
+} // namespace
