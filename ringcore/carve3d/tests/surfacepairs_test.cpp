@@ -336,3 +336,42 @@ TEST(SurfacePairs, ClippedPiecesMatchDenseSamplingOfBothPatches) {
 }
 
 } // namespace
+
+namespace {
+
+// Rings with extreme, degenerate or not-a-number input: surfaces and pair records stay finite
+// and every computation ends.
+TEST(SurfacePairs, ExtremeRingsGiveFiniteSurfacesAndRecords) {
+    const double nan = std::nan(""), huge = 1e300;
+    std::vector<std::vector<CDPoint>> rings = {
+        {{0, 0}, {1e150, 0}, {1e150, 1e150}, {0, 1e150}},
+        {{0, 0}, {huge, 0}, {huge, huge}},
+        {{-huge, -huge}, {huge, -huge}, {0, huge}},
+        {{0, 0}, {nan, 0}, {10, 10}, {0, 10}},
+        {{0, 0}, {1e-7, 0}, {2e-7, 1e-7}},
+        {{5, 5}, {5, 5}, {5, 5}},
+        {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+        {{0, 0}, {20, 0}, {10, 0.000001}},
+        {{0, 0}, {20, 0}, {0, 0}, {20, 0}},
+    };
+    for (size_t k = 0; k < rings.size(); ++k) {
+        Engine e;
+        e.SetGraveParas(nullptr, 45, 5, 0, 0);
+        CRingArray set;
+        ringtest::AddRing(set, [&] {
+            std::vector<tagFIGURE> figs;
+            for (size_t i = 0; i < rings[k].size(); ++i)
+                figs.push_back(ringtest::Line(rings[k][i], rings[k][(i + 1) % rings[k].size()]));
+            return figs;
+        }());
+        e.Build(set);
+        for (INT_PTR i = 0; i < e.m_arrSurface.GetSize(); ++i)
+            for (double v : e.m_arrSurface[i].m_dPlane)
+                EXPECT_TRUE(std::isfinite(v)) << k;
+        for (const tagC3DIntersectPt& r : AllPairs(e))
+            for (const C3DDPoint& p : {r.m_ptEnd0, r.m_ptEnd1, r.m_ptShallow, r.m_ptDeep})
+                EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << k;
+    }
+}
+
+} // namespace
