@@ -375,3 +375,60 @@ TEST(SurfacePairs, ExtremeRingsGiveFiniteSurfacesAndRecords) {
 }
 
 } // namespace
+
+namespace {
+
+// A plate that accepts every point of its plane: wide side lines and no ring neighbours.
+C3DSurface OpenPlate(double a, double b, double c, double d) {
+    C3DSurface s;
+    s.m_nType = 1;
+    s.m_dPlane[0] = a, s.m_dPlane[1] = b, s.m_dPlane[2] = c, s.m_dPlane[3] = d;
+    s.m_ptBottomStart = C3DDPoint(-1e6, 0, -1e6);
+    s.m_ptTopStart = C3DDPoint(-1e6, 0, 1e6);
+    s.m_ptBottomEnd = C3DDPoint(1e6, 0, -1e6);
+    s.m_ptTopEnd = C3DDPoint(1e6, 0, 1e6);
+    s.m_nPrevID = s.m_nNextID = -1;
+    s.m_rcOut = CDRect(-5, -5, 5, 5);
+    return s;
+}
+
+TEST(SurfacePairs, AxisTieOfEqualTermsTakesX) {
+    Engine e;
+    // m = n = 0.25 and k = 0: the y axis would divide by k.
+    C3DSurface a = OpenPlate(0.5, 0, 0.5, 0), b = OpenPlate(0.25, 0.5, 0.25, -1);
+    e.SetSurfaces({a, b});
+    a.m_nID = 0, b.m_nID = 1;
+    CArray<tagC3DIntersectPt, tagC3DIntersectPt> recs;
+    EXPECT_EQ(e.GetPlatePlateIntersect(recs, a, b, -10, 10), 1);
+    ASSERT_EQ(recs.GetSize(), 1);
+    for (const C3DDPoint& p : {recs[0].m_ptEnd0, recs[0].m_ptEnd1}) {
+        EXPECT_NEAR(std::fabs(p.x), 5.0, 1e-9);
+        EXPECT_NEAR(carvetest::PlaneValue(a, p), 0.0, 1e-9);
+        EXPECT_NEAR(carvetest::PlaneValue(b, p), 0.0, 1e-9);
+    }
+}
+
+TEST(SurfacePairs, PieceWithoutSideCrossingsIsKeptByItsMiddle) {
+    Engine e;
+    C3DSurface a = OpenPlate(0, 0, 1, -1), b = OpenPlate(0, 1, 0, 0);
+    e.SetSurfaces({a, b});
+    a.m_nID = 0, b.m_nID = 1;
+    // On the patch: the single piece A-B, shallower end first.
+    tagC3DIntersectPt line{};
+    line.m_ptEnd0 = C3DDPoint(3, 0, 1), line.m_ptEnd1 = C3DDPoint(-3, 0, 1);
+    line.m_nOtherID = 1;
+    CArray<C3DDPoint, C3DDPoint> pieces;
+    EXPECT_EQ(e.GetClipSurface(pieces, a, line), 1);
+    ASSERT_EQ(pieces.GetSize(), 2);
+    EXPECT_PT3(pieces[0], -3, 0, 1, 0);
+    EXPECT_PT3(pieces[1], 3, 0, 1, 0);
+    // Its middle beyond the side lines: none.
+    C3DSurface narrow = a;
+    narrow.m_ptBottomStart.x = narrow.m_ptTopStart.x = 10;
+    narrow.m_ptBottomEnd.x = narrow.m_ptTopEnd.x = 20;
+    CArray<C3DDPoint, C3DDPoint> none;
+    EXPECT_EQ(e.GetClipSurface(none, narrow, line), 0);
+    EXPECT_EQ(none.GetSize(), 0);
+}
+
+} // namespace
