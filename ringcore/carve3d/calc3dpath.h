@@ -160,9 +160,6 @@ public:
     // The greatest depth of the path points, at least 0.
     double GetLastHeight();
 
-    // 1 when SetGraveParas refused its arguments.
-    int IsParasRefused() const { return m_bParasRefused; }
-
 protected:
     // The surfaces of every input ring, each ring a closed chain, and the grow steps of the
     // caller's result arrays (the first steps of a run).

@@ -51,6 +51,7 @@ public:
     using CCalc3DPath::m_arrPathPoint;
     using CCalc3DPath::m_arrRingCount;
     using CCalc3DPath::m_arrSurface;
+    using CCalc3DPath::m_bParasRefused;
     using CCalc3DPath::m_dAngle;
     using CCalc3DPath::m_dBottomZ;
     using CCalc3DPath::m_dPrecision;

@@ -33,7 +33,7 @@ TEST(CarveEngine, DefaultsOfANewEngine) {
     EXPECT_EQ(e.m_nSingleStatus, 0);
     EXPECT_EQ(e.m_nRingPathStatus, 0);
     EXPECT_EQ(e.m_nFailure, 0);
-    EXPECT_EQ(e.IsParasRefused(), 0);
+    EXPECT_EQ(e.m_bParasRefused, 0);
 }
 
 TEST(CarveEngine, ParametersSetTheSurfaceHeight) {
@@ -44,7 +44,7 @@ TEST(CarveEngine, ParametersSetTheSurfaceHeight) {
     EXPECT_DOUBLE_EQ(e.m_dBottomZ, 6 + 0.5 / std::tan(a));
     EXPECT_EQ(e.m_dTipOffset, 0.5);
     EXPECT_EQ(e.m_dTolerance, 0.0); // a tolerance of 0 is valid
-    EXPECT_EQ(e.IsParasRefused(), 0);
+    EXPECT_EQ(e.m_bParasRefused, 0);
 }
 
 TEST(CarveEngine, RefusedParametersBuildNoSurface) {
@@ -60,7 +60,7 @@ TEST(CarveEngine, RefusedParametersBuildNoSurface) {
     for (const Case& c : cases) {
         Engine e;
         e.SetGraveParas(nullptr, c.angle, c.depth, c.tip, c.tol);
-        EXPECT_EQ(e.IsParasRefused(), c.refused) << c.angle << " " << c.depth << " " << c.tol;
+        EXPECT_EQ(e.m_bParasRefused, c.refused) << c.angle << " " << c.depth << " " << c.tol;
         if (c.refused) {
             EXPECT_EQ(e.m_dAngle, 0.7853981625); // the values stay
             EXPECT_EQ(e.m_dBottomZ, 4.0);
@@ -74,7 +74,7 @@ TEST(CarveEngine, RefusedParametersBuildNoSurface) {
     Engine e;
     e.SetGraveParas(nullptr, 90, 10, 0, 0.1);
     e.SetGraveParas(nullptr, 45, 10, 0, 0.1);
-    EXPECT_EQ(e.IsParasRefused(), 0);
+    EXPECT_EQ(e.m_bParasRefused, 0);
 }
 
 TEST(CarveEngine, EmptyRunReadsNothing) {

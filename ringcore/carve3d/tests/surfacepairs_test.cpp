@@ -246,6 +246,16 @@ double DistToSegment(const C3DDPoint& p, const C3DDPoint& a, const C3DDPoint& b)
     return carvetest::Dist3(p, a + d * t);
 }
 
+// The side of a plate-cone curve's axis plane a point lies on: the sign of its offset along the
+// plate's level lines from the cone's apex (0 for two plates).
+int Branch(const C3DSurface& a, const C3DSurface& b, const C3DDPoint& p) {
+    if (a.m_nType == b.m_nType) return 0;
+    const C3DSurface& plate = a.m_nType == 1 ? a : b;
+    const C3DSurface& cone = a.m_nType == 1 ? b : a;
+    double v = -plate.m_dPlane[1] * (p.x - cone.m_ptApex.x) + plate.m_dPlane[0] * (p.y - cone.m_ptApex.y);
+    return v > 1e-9 ? 1 : (v < -1e-9 ? -1 : 0);
+}
+
 // Points of the unbounded intersection of two surfaces at height z: the crossing of two plates'
 // level lines, or a plate's level line with a cone's level circle.
 std::vector<C3DDPoint> LevelCrossings(const C3DSurface& a, const C3DSurface& b, double z) {
@@ -282,19 +292,28 @@ std::vector<C3DDPoint> LevelCrossings(const C3DSurface& a, const C3DSurface& b, 
     return out;
 }
 
-// Random star-shaped rings with reflex corners: every clipped piece of a plate pair or a plate
+// Random star-shaped and notched rings with reflex corners: every clipped piece of a plate pair or a plate
 // and a corner cone covers exactly the sampled points of the unbounded intersection that lie on
 // both patches.
 TEST(SurfacePairs, ClippedPiecesMatchDenseSamplingOfBothPatches) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> u(0, 1);
-    int checkedInside = 0, checkedOutside = 0;
+    int checkedInside = 0, checkedOutside = 0, curvedInside = 0;
     for (int ring = 0; ring < 200; ++ring) {
         std::vector<CDPoint> pts;
-        int n = 5 + ring % 4;
-        for (int i = 0; i < n; ++i) {
-            double ang = 2 * M_PI * (i + 0.3 * u(rng)) / n, r = 10 + 12 * u(rng);
-            pts.push_back(CDPoint(r * std::cos(ang), r * std::sin(ang)));
+        if (ring % 2) {
+            // A notch reaching down towards the bottom edge: its tip's corner cone meets the
+            // bottom plate.
+            double x = 10 + 10 * u(rng), tip = 1 + 3 * u(rng), half = 0.5 + 2 * u(rng);
+            pts = {CDPoint(0, 0),         CDPoint(30, 0),  CDPoint(30, 12),
+                   CDPoint(x + half, 12), CDPoint(x, tip), CDPoint(x - half * u(rng), 12),
+                   CDPoint(0, 12)};
+        } else {
+            int n = 5 + ring % 4;
+            for (int i = 0; i < n; ++i) {
+                double ang = 2 * M_PI * (i + 0.3 * u(rng)) / n, r = 10 + 12 * u(rng);
+                pts.push_back(CDPoint(r * std::cos(ang), r * std::sin(ang)));
+            }
         }
         Engine e;
         e.SetGraveParas(nullptr, 30 + 30 * u(rng), 3 + 4 * u(rng), 0, 0);
@@ -315,16 +334,32 @@ TEST(SurfacePairs, ClippedPiecesMatchDenseSamplingOfBothPatches) {
                     double z = h * k / 400.0;
                     for (const C3DDPoint& p : LevelCrossings(a, b, z)) {
                         double m = std::min(Margin(a, p), Margin(b, p));
-                        double best = 1e9;
-                        for (INT_PTR r = 0; r < recs.GetSize(); ++r)
-                            best = std::min(best, DistToSegment(p, recs[r].m_ptEnd0, recs[r].m_ptEnd1));
+                        // A straight piece covers the points near it; a piece of a curve
+                        // (a chord through its key points) stands for the curve's branch between
+                        // its two heights.
                         bool curved = a.m_nType == 2 || b.m_nType == 2;
-                        double near = curved ? 0.05 : 1e-6; // pieces of a curve are chords
+                        double best = 1e9;
+                        bool covered = false, coveredWithin = false;
+                        for (INT_PTR r = 0; r < recs.GetSize(); ++r) {
+                            const C3DDPoint &e0 = recs[r].m_ptEnd0, &e1 = recs[r].m_ptEnd1;
+                            best = std::min(best, DistToSegment(p, e0, e1));
+                            if (!curved) continue;
+                            C3DDPoint mid = (e0 + e1) * 0.5;
+                            if (Branch(a, b, mid) != Branch(a, b, p)) continue;
+                            double lo = std::min(e0.z, e1.z), hi = std::max(e0.z, e1.z);
+                            covered = covered || (p.z >= lo - 1e-6 && p.z <= hi + 1e-6);
+                            coveredWithin = coveredWithin || (p.z > lo + 1e-6 && p.z < hi - 1e-6);
+                        }
+                        if (!curved) {
+                            covered = best < 1e-6;
+                            coveredWithin = best < 1e-6;
+                        }
                         if (m > 1e-4) {
-                            EXPECT_LT(best, near) << ring << " " << i << "-" << j << " z " << z;
+                            EXPECT_TRUE(covered) << ring << " " << i << "-" << j << " z " << z;
                             ++checkedInside;
+                            curvedInside += curved;
                         } else if (m < -0.1) {
-                            EXPECT_GT(best, 1e-6) << ring << " " << i << "-" << j << " z " << z;
+                            EXPECT_FALSE(coveredWithin) << ring << " " << i << "-" << j << " z " << z;
                             ++checkedOutside;
                         }
                     }
@@ -333,6 +368,7 @@ TEST(SurfacePairs, ClippedPiecesMatchDenseSamplingOfBothPatches) {
     }
     EXPECT_GT(checkedInside, 1000) << checkedInside;
     EXPECT_GT(checkedOutside, 1000) << checkedOutside;
+    EXPECT_GT(curvedInside, 100) << curvedInside;
 }
 
 } // namespace
