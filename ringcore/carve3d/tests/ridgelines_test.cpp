@@ -429,3 +429,75 @@ TEST(LineCrossings, LinesOverTheSameTwoSurfacesDoNotCross) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LineCrossings, JunctionOfTwoRidgesOfOneSurface) {
+    Engine e;
+    e.SetGraveParas(nullptr, 45, 10, 0, 0);
+    CRingArray rings;
+    ringtest::AddPolygonRing(rings, {CDPoint(0, 0), CDPoint(40, 0), CDPoint(40, 10), CDPoint(0, 10)});
+    e.Build(rings);
+    double t = e.Tan();
+    // The bisector of the bottom and right plates meets the level line of the long sides.
+    tagC3DIntersectPt bisector = Rec(C3DDPoint(40, 0, 0), C3DDPoint(40 - 10 * t, 10 * t, 10), 0, 1);
+    tagC3DIntersectPt level = Rec(C3DDPoint(0, 5, 5 / t), C3DDPoint(40, 5, 5 / t), 0, 2);
+    CArray<C3DDPoint, C3DDPoint> out;
+    C3DSurface unused;
+    EXPECT_EQ(e.GetTwoLineAllIntersect(out, bisector, level, unused), 1);
+    ASSERT_EQ(out.GetSize(), 1);
+    EXPECT_PT3(out[0], 35, 5, 5 / t, 1e-9);
+    // A level line that stops short of the bisector: its range rejects the candidate.
+    tagC3DIntersectPt shortLevel = Rec(C3DDPoint(0, 5, 5 / t), C3DDPoint(30, 5, 5 / t), 0, 2);
+    EXPECT_EQ(e.GetTwoLineAllIntersect(out, bisector, shortLevel, unused), 0);
+}
+
+TEST(LineCrossings, CurvedRidgeCrossesALevelPlane) {
+    Engine e;
+    e.SetGraveParas(nullptr, 45, 5, 0, 0);
+    CRingArray rings;
+    // A notch whose tip's corner cone meets the bottom plate along a curve.
+    ringtest::AddPolygonRing(rings, {CDPoint(0, 0), CDPoint(30, 0), CDPoint(30, 12), CDPoint(16, 12),
+                                     CDPoint(15, 2), CDPoint(14, 12), CDPoint(0, 12)});
+    e.Build(rings);
+    ASSERT_EQ(e.m_arrSurface[4].m_nType, 2);
+    C3DSurface plate = e.m_arrSurface[0], cone = e.m_arrSurface[4];
+    CArray<tagC3DIntersectPt, tagC3DIntersectPt> recs;
+    e.AddIntersectPt(recs, plate, cone);
+    ASSERT_GT(recs.GetSize(), 0);
+    for (INT_PTR i = 0; i < recs.GetSize(); ++i) {
+        tagC3DIntersectPt r = recs[i];
+        EXPECT_EQ(r.m_nCurve, 1);
+        double z = (r.m_ptEnd0.z + r.m_ptEnd1.z) / 2;
+        double level[4] = {0, 0, 1, -z};
+        C3DDPoint x;
+        EXPECT_EQ(e.GetLineSurfaceInter(x, r, level), 1);
+        EXPECT_NEAR(x.z, z, 1e-9);
+        EXPECT_NEAR(carvetest::PlaneValue(plate, x), 0.0, 1e-9);
+        EXPECT_NEAR(carvetest::ConeValue(cone, x), 0.0, 1e-9);
+        // The middle point of a curved piece lies on the curve.
+        C3DDPoint m = e.GetLineMiddlePt(r);
+        EXPECT_NEAR(carvetest::PlaneValue(plate, m), 0.0, 1e-9);
+        EXPECT_NEAR(carvetest::ConeValue(cone, m), 0.0, 1e-9);
+    }
+}
+
+TEST(EdgeSurfaceCone, BoxesAndVerticalPlaneOfACone) {
+    C3DSurface s = carvetest::Cone(C3DDPoint(2, 3, 0), CDPoint(7, 3), CDPoint(2, 8), 1.0, 5.0, 1);
+    // The box of the section at height 4 holds its arc's extreme points.
+    CDRect r = s.GetOutRect(0.0, 4.0);
+    EXPECT_NEAR(r.right, 6, 1e-12);
+    EXPECT_NEAR(r.bottom, 7, 1e-12);
+    C3DDPoint a(4, 3, 2), b(2, 5, 2);
+    CDRect ab = s.GetOutRect(a, b);
+    EXPECT_NEAR(ab.left, 0, 1e-12);
+    EXPECT_NEAR(ab.right, 4, 1e-12);
+    double v[4];
+    C3DDPoint p(5, 6, 3);
+    s.GetVerticalSurface(v, p);
+    EXPECT_NEAR(v[2], 0.0, 1e-12);
+    EXPECT_NEAR(v[0] * p.x + v[1] * p.y + v[3], 0.0, 1e-12);
+    EXPECT_NEAR(v[0] * 2 + v[1] * 3 + v[3], 0.0, 1e-12);
+}
+
+} // namespace
