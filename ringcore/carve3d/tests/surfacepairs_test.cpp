@@ -60,11 +60,9 @@ TEST(SurfacePairs, RectangleGivesCornerBisectorsAndTheLevelLine) {
         });
         ASSERT_NE(it, recs.end()) << wnt.s << "-" << wnt.o;
         const tagC3DIntersectPt& r = *it;
-        // The level line's ends come in either order along the line.
-        bool swapped = wnt.s == 0 && wnt.o == 2 && std::fabs(r.m_ptShallow.x - wnt.shallow.x) > 1;
-        C3DDPoint sh = swapped ? wnt.deep : wnt.shallow, dp = swapped ? wnt.shallow : wnt.deep;
-        EXPECT_PT3(r.m_ptShallow, sh.x, sh.y, sh.z, 1e-9);
-        EXPECT_PT3(r.m_ptDeep, dp.x, dp.y, dp.z, 1e-9);
+        // Ends of equal depth: the shallow end is the second one.
+        EXPECT_PT3(r.m_ptShallow, wnt.shallow.x, wnt.shallow.y, wnt.shallow.z, 1e-9);
+        EXPECT_PT3(r.m_ptDeep, wnt.deep.x, wnt.deep.y, wnt.deep.z, 1e-9);
         EXPECT_EQ(r.m_nCurve, 0);
     }
 }
