@@ -3,7 +3,8 @@
 //
 // The carving side of a figure is its left: a figure running along d descends towards d turned
 // by +90 degrees. Figures that give no sound surface (types other than lines and arcs, lines
-// shorter than 1e-5, points that are not finite or so large that the surface's numbers overflow)
+// shorter than 1e-5, arcs of a radius below 1e-5, points that are not finite or so large that the
+// surface's numbers overflow)
 // are left out of their ring, which stays a closed chain over the remaining figures.
 #include <cmath>
 
@@ -81,6 +82,8 @@ C3DSurface CCalc3DPath::GetSurface3D(tagFIGURE figure) {
     }
     CDPoint centre = figure.P1;
     double r = (start - centre).GetLength();
+    // An arc without radius has no cone: its top points would leave the surface.
+    if (!(r >= GEOM_EPS)) return s;
     int dir = figure.direction;
     double rr, apex;
     if (dir) {

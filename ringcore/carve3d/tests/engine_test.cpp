@@ -233,6 +233,10 @@ TEST(EdgeSurfaces, UnsoundFiguresAreSkippedAndTheRingStaysClosed) {
          "Bezier"},
         {{Line(3, 3, 3, 3), Line(3, 3, 3, 3.000001)}, 0, "coincident vertices"},
         {{ringtest::Ellipse(CDPoint(0, 0), 5, 3)}, 0, "ellipse"},
+        {{Line(0, 0, 10, 0), ringtest::Arc(CDPoint(10, 0), CDPoint(10, 0), CDPoint(10, 0), 1),
+          Line(10, 0, 0, 0)},
+         2,
+         "arc without radius"},
     };
     for (Case& c : cases) {
         Engine e;
@@ -246,6 +250,7 @@ TEST(EdgeSurfaces, UnsoundFiguresAreSkippedAndTheRingStaysClosed) {
             EXPECT_TRUE(PlaneFinite(s)) << c.what;
             EXPECT_TRUE(std::isfinite(s.m_rcOut.left) && std::isfinite(s.m_rcOut.right)) << c.what;
             plates += s.m_nType == 1;
+            EXPECT_FALSE(s.m_nType == 2 && s.m_nArcDir != 0) << c.what; // no case has a sound arc
         }
         EXPECT_EQ(plates, c.surfaces) << c.what;
         if (e.m_arrSurface.GetSize() > 0) {
