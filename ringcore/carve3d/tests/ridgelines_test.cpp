@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -498,6 +499,68 @@ TEST(EdgeSurfaceCone, BoxesAndVerticalPlaneOfACone) {
     EXPECT_NEAR(v[2], 0.0, 1e-12);
     EXPECT_NEAR(v[0] * p.x + v[1] * p.y + v[3], 0.0, 1e-12);
     EXPECT_NEAR(v[0] * 2 + v[1] * 3 + v[3], 0.0, 1e-12);
+}
+
+} // namespace
+
+namespace {
+
+// Three surfaces with cones among them: every common point found near a piece of the first
+// plate's curve lies on all three.
+TEST(LineCrossings, ThreeSurfacePointsWithConesLieOnAllThree) {
+    Engine e;
+    e.SetGraveParas(nullptr, 45, 10, 0, 0);
+    double t = e.Tan();
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(-1, 1);
+    auto plate = [](double a, double b, double c, double d) {
+        C3DSurface s;
+        s.m_nType = 1;
+        double n = std::sqrt(a * a + b * b + c * c);
+        s.m_dPlane[0] = a / n, s.m_dPlane[1] = b / n, s.m_dPlane[2] = c / n, s.m_dPlane[3] = d / n;
+        s.m_ptBottomStart.z = 0, s.m_ptTopStart.z = 10;
+        return s;
+    };
+    auto cone = [t](double x, double y, double z) {
+        C3DSurface s;
+        s.m_nType = 2;
+        s.m_ptApex = C3DDPoint(x, y, z);
+        s.m_dTanAngle = t;
+        s.m_ptBottomStart.z = 0, s.m_ptTopStart.z = 10;
+        return s;
+    };
+    int found[2] = {0, 0};
+    for (int i = 0; i < 400; ++i) {
+        C3DSurface p1 = plate(u(rng), u(rng), 1 + u(rng), 3 * u(rng));
+        C3DSurface c1 = cone(2 * u(rng), 2 * u(rng), -1 + u(rng));
+        CArray<C3DDPoint, C3DDPoint> curve;
+        e.GetPlateConeAllIntersect(curve, p1, c1);
+        for (INT_PTR k = 0; k + 1 < curve.GetSize(); k += 2) {
+            C3DDPoint q0 = curve[k], q1 = curve[k + 1];
+            double zm = (q0.z + q1.z) / 2;
+            for (int kind = 0; kind < 2; ++kind) {
+                // A level plate through the piece's middle height, or a second cone.
+                C3DSurface third =
+                    kind == 0 ? plate(0.01 * u(rng), 0.01 * u(rng), 1, -zm)
+                              : cone(c1.m_ptApex.x + 3 * u(rng), c1.m_ptApex.y + 3 * u(rng), -1 + u(rng));
+                CArray<C3DDPoint, C3DDPoint> out;
+                C3DDPoint a = q0, b = q1;
+                e.GetAllThreeSurfaceInterPt(out, p1, c1, third, CDRect(), a, b);
+                for (INT_PTR j = 0; j < out.GetSize(); ++j) {
+                    const C3DDPoint& x = out[j];
+                    EXPECT_NEAR(carvetest::PlaneValue(p1, x), 0.0, 1e-7) << i;
+                    // Near-tangent crossings cost digits: the engine's own tolerance.
+                    EXPECT_NEAR(carvetest::ConeValue(c1, x), 0.0, 1e-5) << i;
+                    double onThird =
+                        kind == 0 ? carvetest::PlaneValue(third, x) : carvetest::ConeValue(third, x);
+                    EXPECT_NEAR(onThird, 0.0, 1e-5) << i << " " << kind;
+                    ++found[kind];
+                }
+            }
+        }
+    }
+    EXPECT_GT(found[0], 50);
+    EXPECT_GT(found[1], 20);
 }
 
 } // namespace
