@@ -8,7 +8,9 @@
 
 #include "geombase/dpoint.h"
 #include "geombase/drect.h"
+#include "ringcore/model/figure.h"
 #include "ringcore/model/figurearray.h"
+#include "ringcore/model/ringarray.h"
 
 namespace polybool::geomprev {
 
@@ -24,6 +26,38 @@ inline CDPoint ChainStart(const CFigureArray& figures) {
 }
 inline CDPoint ChainEnd(const CFigureArray& figures) {
     return figures[figures.GetSizes() - 1].P3;
+}
+
+// The 2005 bounding rectangles are exact: a straight line's box is the box of its two ends,
+// without the widening of a thin side that the current figure rectangle applies.
+inline CDRect FigureBox(const tagFIGURE& figure) {
+    if (figure.type == FIGURE_LINE) return CDRect(CDPoint(figure.P0), CDPoint(figure.P3));
+    return GetOutRect(figure);
+}
+// The union of the figure boxes; (0, 0, 0, 0) without figures.
+inline CDRect ChainBox(const CFigureArray& figures) {
+    CDRect box;
+    for (int k = 0; k < figures.GetSizes(); ++k) {
+        if (k == 0)
+            box = FigureBox(figures[k]);
+        else
+            box |= FigureBox(figures[k]);
+    }
+    return box;
+}
+inline CDRect RingSetBox(const CRingArray& rings) {
+    CDRect box;
+    bool first = true;
+    for (int r = 0; r < rings.GetRingNumbers(); ++r)
+        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
+            const CDRect b = FigureBox(rings.GetFigure(r, k));
+            if (first)
+                box = b;
+            else
+                box |= b;
+            first = false;
+        }
+    return box;
 }
 
 } // namespace polybool::geomprev

@@ -70,7 +70,7 @@ int CheckFigArrayIntersect(CRingArray& repaired, CFigureArray& figures,
         repaired.AddNewPureRing(figures);
         return 0;
     }
-    const CDRect box = figures.GetOutRect();
+    const CDRect box = geomprev::ChainBox(figures);
     for (INT_PTR k = 0; k < crossings.GetSize(); ++k)
         faults.Add(Fault(RING_SELF_CROSS, crossings[k].point, box));
 
@@ -81,7 +81,7 @@ int CheckFigArrayIntersect(CRingArray& repaired, CFigureArray& figures,
     CFigureArray loop;
     for (int i = 0; i < loops.GetRingNumbers(); ++i) {
         loops.GetRing(loop, i);
-        const CDRect b = loop.GetOutRect();
+        const CDRect b = geomprev::ChainBox(loop);
         area[size_t(i)] = std::fabs(b.Width() * b.Height());
         largest = std::fmax(largest, area[size_t(i)]);
     }
@@ -137,8 +137,8 @@ int CheckRingErrors(CArray<tagERRORSTATUS, tagERRORSTATUS>& faults, CRingArray& 
         CFigureArray& figs = *ring[size_t(i)];
         repaired.GetRing(figs, i);
         for (int k = 0; k < figs.GetSizes(); ++k)
-            boxes[size_t(i)].push_back(GetOutRect(figs[k]));
-        outer[size_t(i)] = figs.GetOutRect();
+            boxes[size_t(i)].push_back(geomprev::FigureBox(figs[k]));
+        outer[size_t(i)] = geomprev::ChainBox(figs);
     }
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j) {

@@ -30,12 +30,11 @@ void ExpectPoint(const CDPoint& p, double x, double y) {
     EXPECT_NEAR(p.y, y, 1e-9);
 }
 
-// Figure rectangles widen a straight line's thin side to 4e-5.
 void ExpectRect(const CDRect& r, double l, double t, double rt, double b) {
-    EXPECT_NEAR(r.left, l, 2.1e-5);
-    EXPECT_NEAR(r.top, t, 2.1e-5);
-    EXPECT_NEAR(r.right, rt, 2.1e-5);
-    EXPECT_NEAR(r.bottom, b, 2.1e-5);
+    EXPECT_NEAR(r.left, l, 1e-9);
+    EXPECT_NEAR(r.top, t, 1e-9);
+    EXPECT_NEAR(r.right, rt, 1e-9);
+    EXPECT_NEAR(r.bottom, b, 1e-9);
 }
 
 TEST(RingErrors, ClosedRingWithoutCrossingsPassesUnchanged) {
