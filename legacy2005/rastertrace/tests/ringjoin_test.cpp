@@ -29,8 +29,9 @@ std::vector<CDPoint> Points(const CRingArray& set, int r) {
         // Consecutive figures meet.
         if (k + 1 < n) {
             const tagFIGURE g = set.GetFigure(r, k + 1);
-            EXPECT_NEAR(f.P3.x, g.P0.x, 1e-12);
-            EXPECT_NEAR(f.P3.y, g.P0.y, 1e-12);
+            const CDPoint end = f.P3, next = g.P0;
+            EXPECT_NEAR(end.x, next.x, 1e-12);
+            EXPECT_NEAR(end.y, next.y, 1e-12);
         }
     }
     if (n > 0) p.push_back(set.GetFigure(r, n - 1).P3);

@@ -60,8 +60,9 @@ std::vector<std::pair<double, double>> RingPoints(const CRingArray& rings, int r
     std::vector<std::pair<double, double>> pts;
     for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
         const tagFIGURE f = rings.GetFigure(r, k);
-        pts.push_back({f.P0.x, f.P0.y});
-        pts.push_back({f.P3.x, f.P3.y});
+        const CDPoint a = f.P0, b = f.P3;
+        pts.push_back({a.x, a.y});
+        pts.push_back({b.x, b.y});
     }
     return pts;
 }
@@ -126,10 +127,11 @@ TEST(Thinning, ThreePixelStrokeGivesOneOpenLine) {
     const tagFIGURE first = rings.GetFigure(0, 0), last = rings.GetFigure(0, n - 1);
     // The bar covers columns 5 ... 49 of rows 18 ... 20: the line runs along row 19 (18 without
     // the border), from its left end (the first end in row order) to its right end.
-    EXPECT_NEAR(first.P0.y, 18, 0.5);
-    EXPECT_NEAR(last.P3.y, 18, 0.5);
-    EXPECT_LT(first.P0.x, 7);
-    EXPECT_GT(last.P3.x, 45);
+    const CDPoint from = first.P0, to = last.P3;
+    EXPECT_NEAR(from.y, 18, 0.5);
+    EXPECT_NEAR(to.y, 18, 0.5);
+    EXPECT_LT(from.x, 7);
+    EXPECT_GT(to.x, 45);
 }
 
 TEST(Thinning, IsolatedPixelSurvivesThinningButGivesNoRing) {
@@ -349,7 +351,8 @@ TEST(Thinning, RingsAreAppended) {
     BmpThinning(nullptr, rings, block, f.mask.w, f.mask.h, 0, 0.5f, 0, 2, 0);
     GlobalFree(block);
     EXPECT_GT(rings.GetRingNumbers(), 1);
-    EXPECT_EQ(rings.GetFigure(0, 0).P3.x, 1);
+    const CDPoint end = rings.GetFigure(0, 0).P3;
+    EXPECT_EQ(end.x, 1);
 }
 
 } // namespace
