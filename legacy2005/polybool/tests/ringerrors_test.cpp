@@ -2,6 +2,7 @@
 // set, the changed flag, the count of crossing pairs and the order of the faults.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "legacy2005/polybool/ringerrors.h"
@@ -172,6 +173,26 @@ TEST(RingErrors, EveryCrossingPairCountsAndNestedRingsDoNot) {
     int changed = 0;
     EXPECT_EQ(CheckRingErrors(faults, repaired, rings, changed), 2);
     EXPECT_EQ(faults.GetSize(), 4);
+}
+
+TEST(RingErrors, CurvedRingsAreCheckedAsTheirPureRings) {
+    // A circle of radius 5 about the origin (one ellipse figure, made pure as Bezier pieces)
+    // meets the square [3, 10] x [3, 10] at (3, 4) and (4, 3).
+    CRingArray rings, repaired;
+    ringtest::AddRing(rings, {ringtest::Ellipse(CDPoint(0, 0), 5, 5)});
+    ringtest::AddSquare(rings, 3, 3, 7);
+    Faults faults;
+    int changed = 0;
+    EXPECT_EQ(CheckRingErrors(faults, repaired, rings, changed), 1);
+    EXPECT_EQ(changed, 0);
+    ASSERT_EQ(faults.GetSize(), 2);
+    std::vector<CDPoint> at = {faults[0].position, faults[1].position};
+    if (at[0].x > at[1].x) std::swap(at[0], at[1]);
+    EXPECT_NEAR(at[0].x, 3, 1e-9);
+    EXPECT_NEAR(at[0].y, 4, 2e-3); // the Bezier pieces stand for the circle within 1e-3 of 5
+    EXPECT_NEAR(at[1].x, 4, 2e-3);
+    EXPECT_NEAR(at[1].y, 3, 1e-9);
+    EXPECT_EQ(repaired.GetRingNumbers(), 2);
 }
 
 TEST(RingErrors, ForthAndBackRingIsReportedAndDropped) {

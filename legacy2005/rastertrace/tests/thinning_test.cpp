@@ -341,6 +341,13 @@ TEST(Thinning, MasksOutsideTheContractAreReadSafely) {
     GlobalFree(block);
     BmpThinning(nullptr, rings, nullptr, 10, 10, 0, 0.5f, 0, 0, 0);
     EXPECT_EQ(rings.GetRingNumbers(), 0);
+    // A smoothing tolerance that cannot be met gives no rings.
+    for (float tolerance : {0.0f, -1.0f, std::nanf("")}) {
+        block = thintest::ToBlock(f.mask);
+        BmpThinning(nullptr, rings, block, f.mask.w, f.mask.h, 0, tolerance, 0, 2, 0);
+        GlobalFree(block);
+        EXPECT_EQ(rings.GetRingNumbers(), 0) << tolerance;
+    }
 }
 
 TEST(Thinning, RingsAreAppended) {
