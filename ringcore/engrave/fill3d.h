@@ -53,6 +53,7 @@ public:
 
     int GetFillStyle() const { return m_fillStyle; }
     double GetSpacingRatio() const { return m_ratio; }
+    double GetMinKnifeWidth() const { return m_knifeWidth; }
     double GetFillAngle() const { return m_fillAngle; }
     int GetHeightCount() const { return int(m_heights.size()); }
     int GetLineCount() const { return int(m_lines.size()); }
