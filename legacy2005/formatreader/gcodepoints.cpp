@@ -276,41 +276,27 @@ int ReadBlock(Machine& m, const char* text, int& position, int base, int end) {
             continue;
         }
         if (c == 'N' && m.words.line != -1) break; // a second N word ends the block
-        double* value = nullptr;
         switch (c) {
         case 'X':
-            value = &m.words.x;
             m.words.xGiven = 1;
             m.blockX = true;
             m.words.kind = 1;
             break;
         case 'Y':
-            value = &m.words.y;
             m.words.yGiven = 1;
             m.blockY = true;
             m.words.kind = 1;
             break;
         case 'Z':
-            value = &m.words.z;
             m.words.zGiven = 1;
             m.blockZ = true;
             m.words.kind = 1;
             break;
         case 'I':
-            value = &m.words.i;
-            break;
         case 'J':
-            value = &m.words.j;
-            break;
         case 'R':
-            value = &m.words.r;
-            break;
         case 'Q':
-            value = &m.words.q;
-            break;
         case 'P':
-            value = &m.words.p;
-            break;
         case 'N':
             break;
         default:
@@ -320,10 +306,35 @@ int ReadBlock(Machine& m, const char* text, int& position, int base, int end) {
         ++i;
         double v = 0.0;
         if (!ReadNumber(text, i, end, v)) return 0;
-        if (value)
-            *value = v;
-        else
+        // The record is packed: its fields are assigned, never pointed to.
+        switch (c) {
+        case 'X':
+            m.words.x = v;
+            break;
+        case 'Y':
+            m.words.y = v;
+            break;
+        case 'Z':
+            m.words.z = v;
+            break;
+        case 'I':
+            m.words.i = v;
+            break;
+        case 'J':
+            m.words.j = v;
+            break;
+        case 'R':
+            m.words.r = v;
+            break;
+        case 'Q':
+            m.words.q = v;
+            break;
+        case 'P':
+            m.words.p = v;
+            break;
+        default:
             m.words.line = SaturatedInt(v);
+        }
     }
     m.Act();
     position = i - base;
