@@ -70,10 +70,11 @@ std::vector<std::vector<CDPoint>> Chains(const TestDir& dir, const std::string& 
         std::vector<CDPoint> c;
         for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
             const tagFIGURE f = rings.GetFigure(r, k);
-            EXPECT_EQ(f.type, FIGURE_LINE);
-            if (k == 0) c.push_back(f.P0);
-            EXPECT_TRUE(k == 0 || CDPoint(f.P0) == c.back());
-            c.push_back(f.P3);
+            EXPECT_EQ(WORD(f.type), FIGURE_LINE);
+            const CDPoint p0 = f.P0, p3 = f.P3;
+            if (k == 0) c.push_back(p0);
+            EXPECT_TRUE(k == 0 || p0 == c.back());
+            c.push_back(p3);
         }
         chains.push_back(c);
     }
