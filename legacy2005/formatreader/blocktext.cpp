@@ -4,6 +4,14 @@
 
 namespace formatreader {
 
+UINT ReadSome(CFile& file, void* buffer, UINT count) {
+    try {
+        return file.Read(buffer, count);
+    } catch (CFileException&) {
+        return 0;
+    }
+}
+
 BlockText::BlockText(CFile& file) : m_file(file), m_buffer(size_t(kFirstSize) + 1) {}
 
 UINT BlockText::Read(bool& ok) {
@@ -17,7 +25,7 @@ UINT BlockText::Read(bool& ok) {
         m_buffer.resize(size_t(m_size) + 1);
     }
     const UINT asked = UINT(m_size - m_length);
-    const UINT n = m_file.Read(m_buffer.data() + m_length, asked);
+    const UINT n = ReadSome(m_file, m_buffer.data() + m_length, asked);
     m_length += int(n);
     m_total += n;
     m_atEnd = n < asked;

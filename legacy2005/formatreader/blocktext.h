@@ -9,6 +9,9 @@
 
 namespace formatreader {
 
+// CFile::Read that takes a failing device as the end of the data.
+UINT ReadSome(CFile& file, void* buffer, UINT count);
+
 class BlockText {
 public:
     static constexpr int kFirstSize = 16384;

@@ -2,6 +2,7 @@
 // kind in the third byte; the move is applied whatever the kind.
 #include "legacy2005/formatreader/dstreader.h"
 
+#include "legacy2005/formatreader/blocktext.h"
 #include "platform/base/file.h"
 
 namespace formatreader {
@@ -56,7 +57,7 @@ void GetDst(CRingArray& rings, CString& fileName) {
     CFigureArray figures;
     BYTE block[kBlockBytes];
     for (;;) {
-        const UINT n = file.Read(block, kBlockBytes);
+        const UINT n = ReadSome(file, block, kBlockBytes);
         for (UINT k = 0; k + 3 <= n; k += 3) {
             const BYTE b0 = block[k], b1 = block[k + 1], b2 = block[k + 2];
             x += MoveX(b0, b1, b2);

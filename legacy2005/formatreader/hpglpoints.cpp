@@ -145,7 +145,7 @@ int TestFileType(CString& fileName, int& decimals) {
     CFile file;
     if (!file.Open(fileName, CFile::modeRead | CFile::shareDenyNone)) return -1;
     std::vector<char> bytes(kProbeBytes);
-    const UINT n = file.Read(bytes.data(), kProbeBytes);
+    const UINT n = ReadSome(file, bytes.data(), kProbeBytes);
     bytes.resize(n);
     for (char& c : bytes)
         c = Upper(c);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "legacy2005/formatreader/blocktext.h"
 #include "platform/base/paths.h"
 #include "platform/base/recordfile.h"
 
@@ -46,14 +47,31 @@ int32_t Get32(const BYTE* p) {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
+// Seek that takes a file that is not open, or a failing one, as a failure.
+bool SeekTo(CFile& file, LONGLONG at) {
+    try {
+        file.Seek(at, CFile::begin);
+        return true;
+    } catch (CFileException&) {
+        return false;
+    }
+}
+
+ULONGLONG LengthOf(CFile& file) {
+    try {
+        return file.GetLength();
+    } catch (CFileException&) {
+        return 0;
+    }
+}
+
 struct Header {
     int32_t magic, count, active;
 };
 
 bool ReadHeader(CFile& file, Header& h) {
     BYTE b[kHeaderBytes];
-    file.SeekToBegin();
-    if (file.Read(b, kHeaderBytes) != kHeaderBytes) return false;
+    if (!SeekTo(file, 0) || ReadSome(file, b, kHeaderBytes) != kHeaderBytes) return false;
     h = {Get32(b), Get32(b + 4), Get32(b + 8)};
     return true;
 }
@@ -69,8 +87,7 @@ int GetDlgParaFileName(CString& name) {
 
 int GetDlgParaOffsetAndSize(CFile& file, uint16_t key, DWORD& offset, uint16_t size) {
     BYTE directory[kDirectoryBytes];
-    file.SeekToBegin();
-    if (file.Read(directory, kDirectoryBytes) != kDirectoryBytes) return -1;
+    if (!SeekTo(file, 0) || ReadSome(file, directory, kDirectoryBytes) != kDirectoryBytes) return -1;
     int entry = 0;
     for (; entry < kDirectoryEntries; ++entry) {
         const int16_t k = int16_t(directory[entry * 8] | directory[entry * 8 + 1] << 8);
@@ -78,7 +95,7 @@ int GetDlgParaOffsetAndSize(CFile& file, uint16_t key, DWORD& offset, uint16_t s
     }
     if (entry == kDirectoryEntries) return -1;
     const BYTE* e = directory + entry * 8;
-    const ULONGLONG length = file.GetLength();
+    const ULONGLONG length = LengthOf(file);
     const uint16_t entryKey = uint16_t(e[0] | e[1] << 8);
     const uint16_t entrySize = uint16_t(e[2] | e[3] << 8);
     const uint32_t entryOffset = uint32_t(Get32(e + 4));
@@ -167,13 +184,14 @@ int CFileRecPara::GetRecNameIndexArray(CFile& file, CStringArray& names, CWordAr
     Header h;
     if (!ReadHeader(file, h) || h.count <= 0 || m_recordLength < kRecordOverhead) return 0;
     // Only the slots wholly in the file are listed.
-    const ULONGLONG length = file.GetLength();
+    const ULONGLONG length = LengthOf(file);
     const ULONGLONG present = (length - kHeaderBytes) / ULONGLONG(m_recordLength);
     const int slots = ULONGLONG(h.count) < present ? h.count : int(present);
     BYTE head[kRecordOverhead];
     for (int slot = 0; slot < slots; ++slot) {
-        file.Seek(LONGLONG(kHeaderBytes) + LONGLONG(slot) * m_recordLength, CFile::begin);
-        if (file.Read(head, kRecordOverhead) != UINT(kRecordOverhead)) break;
+        if (!SeekTo(file, LONGLONG(kHeaderBytes) + LONGLONG(slot) * m_recordLength) ||
+            ReadSome(file, head, kRecordOverhead) != UINT(kRecordOverhead))
+            break;
         const int32_t number = Get32(head);
         // A record number has 16 bits in the list; a larger one cannot be listed.
         if (number < 0 || number > 0xFFFF) continue;
@@ -185,12 +203,15 @@ int CFileRecPara::GetRecNameIndexArray(CFile& file, CStringArray& names, CWordAr
 
 int CFileRecPara::MoveToCurrRec(CFile& file, int slot) {
     const LONGLONG at = LONGLONG(kHeaderBytes) + LONGLONG(slot) * m_recordLength;
-    if (at >= 0) file.Seek(at, CFile::begin);
+    if (at >= 0) SeekTo(file, at);
     return 0;
 }
 
 int CFileRecPara::MoveToEndRec(CFile& file) {
-    file.SeekToEnd();
+    try {
+        file.SeekToEnd();
+    } catch (CFileException&) {
+    }
     return 0;
 }
 
@@ -198,20 +219,15 @@ int CFileRecPara::AddNewRec(CFile& file) {
     Header h;
     if (!ReadHeader(file, h) || m_recordLength < kRecordOverhead) return -1;
     const int count = h.count > 0 ? h.count : 0;
-    const ULONGLONG length = file.GetLength();
+    const ULONGLONG length = LengthOf(file);
     BYTE head[kRecordOverhead];
     for (int slot = 0; slot < count; ++slot) {
         const LONGLONG at = LONGLONG(kHeaderBytes) + LONGLONG(slot) * m_recordLength;
         // A slot that the file does not hold is free: the count ran past the data.
-        if (ULONGLONG(at) + kRecordOverhead > length) {
-            file.Seek(at, CFile::begin);
-            return slot;
-        }
-        file.Seek(at, CFile::begin);
-        if (file.Read(head, kRecordOverhead) != UINT(kRecordOverhead) || Get32(head) < 0) {
-            file.Seek(at, CFile::begin);
-            return slot;
-        }
+        if (ULONGLONG(at) + kRecordOverhead > length) return SeekTo(file, at) ? slot : -1;
+        if (!SeekTo(file, at)) return -1;
+        if (ReadSome(file, head, kRecordOverhead) != UINT(kRecordOverhead) || Get32(head) < 0)
+            return SeekTo(file, at) ? slot : -1;
     }
     if (count == 0x7FFFFFFF) return -1;
     BYTE header[kHeaderBytes];

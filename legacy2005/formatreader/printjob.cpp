@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "legacy2005/formatreader/blocktext.h"
+
 namespace formatreader {
 
 namespace {
@@ -151,7 +153,7 @@ int GetPrintData(CRingArray& rings, CFile& file, char* buffer, int bufferSize, i
     std::string command;
     for (;;) {
         const UINT asked = UINT(bufferSize - kept);
-        const UINT n = asked ? file.Read(buffer + kept, asked) : 0;
+        const UINT n = asked ? ReadSome(file, buffer + kept, asked) : 0;
         const int end = kept + int(n);
         kept = 0;
         for (int i = 0; i < end; ++i) {

@@ -126,8 +126,11 @@ TEST(PlotReader2D, AppendsAndLeavesArraysOnMissingFile) {
     points.Add(C3DDPoint(7, 8, 9));
     counts.Add(1);
     CString missing = dir.SuitePath("missing.plt").c_str();
-    formatreader::GetPlt(points, counts, missing, -1);
-    formatreader::Get3DPlt(points, counts, missing);
+    CString folder = dir.SuitePath().c_str();
+    for (CString* name : {&missing, &folder}) {
+        formatreader::GetPlt(points, counts, *name, -1);
+        formatreader::Get3DPlt(points, counts, *name);
+    }
     ASSERT_EQ(points.GetSize(), 1);
     ASSERT_EQ(counts.GetSize(), 1);
     CString name = dir.SuitePath("a.plt").c_str();

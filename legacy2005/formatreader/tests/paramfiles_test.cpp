@@ -217,6 +217,19 @@ TEST_F(ParamFiles, DamagedRecordFiles) {
     CFileRecPara none(missing, 68);
     CFile noneFile;
     EXPECT_EQ(none.OpenRecParaFile(noneFile), 0);
+    // A file that is not open gives the failure values and throws nothing.
+    CStringArray noNames;
+    CWordArray noNumbers;
+    EXPECT_EQ(none.GetRecNumber(noneFile), 0);
+    EXPECT_EQ(none.GetActiveIndex(noneFile), -1);
+    EXPECT_EQ(none.GetRecNameIndexArray(noneFile, noNames, noNumbers), 0);
+    EXPECT_EQ(none.AddNewRec(noneFile), -1);
+    EXPECT_EQ(none.RemoveRec(noneFile, 0), 0);
+    EXPECT_EQ(none.MoveToCurrRec(noneFile, 1), 0);
+    EXPECT_EQ(none.MoveToEndRec(noneFile), 0);
+    DWORD offset = 5;
+    EXPECT_EQ(formatreader::GetDlgParaOffsetAndSize(noneFile, 1, offset, 4), -1);
+    EXPECT_EQ(offset, 5u);
 }
 
 } // namespace
