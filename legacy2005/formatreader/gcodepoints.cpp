@@ -21,8 +21,8 @@ constexpr double kTwoPi = 6.2831853;
 constexpr double kEps = 0.00001;
 constexpr double kRetract = 0.025;
 // Bounds that valid programs never reach: dwell repetitions of a G82 block and pecks of a G83.
-constexpr long kMaxDwell = 100000;
-constexpr long kMaxPecks = 100000;
+constexpr long kMaxDwell = 10000;
+constexpr long kMaxPecks = 10000;
 
 double g_referenceHeight = 0.0;
 

@@ -104,10 +104,14 @@ TEST(GCodeReader, PeckAndDwellCycles) {
                                                                                 {1, 1, -2.475},
                                                                                 {1, 1, -2.5},
                                                                                 {1, 1, 0}}});
-    // A huge dwell is bounded.
-    const GCodeResult big = ReadGCode(dir, "G0 X0 Y0 Z0\rG82 X1 Y1 Z-2.5 P1e300\r");
+    // A huge dwell is bounded at 10000 repetitions; so is a peck cycle that would take more
+    // than 10000 pecks.
+    const GCodeResult big = ReadGCode(dir, "G0 X0 Y0 Z0\rG82 X1 Y1 Z-2.5 P99999999999\r");
     ASSERT_EQ(big.paths.size(), 1u);
-    EXPECT_LE(big.paths[0].size(), 200010u);
+    EXPECT_EQ(big.paths[0].size(), 20004u);
+    const GCodeResult deep = ReadGCode(dir, "G0 X0 Y0 Z0\rG83 X1 Y1 Z-1000000000 Q0.001\r");
+    ASSERT_EQ(deep.paths.size(), 1u);
+    EXPECT_EQ(deep.paths[0].size(), 10000u * 50 + 3);
 }
 
 TEST(ArcCentre, HandWorkedCentres) {
