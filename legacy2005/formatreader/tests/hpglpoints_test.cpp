@@ -304,3 +304,61 @@ TEST(PlotReader2D, PenDownPathsMatchHp2xx) {
 }
 
 } // namespace
+
+namespace {
+
+// The one-command steps: a command cut by the end changes nothing and leaves the position.
+TEST(PlotCommandStep, CutCommandsChangeNothing) {
+    C3DDPointArray points, path;
+    CDWordArray counts;
+    struct Case {
+        const char* text;
+        int end;
+        int result;
+        int position; // after the call
+    };
+    const Case cases[] = {
+        {"PD40,40;", 7, 0, 0},                       // no letter after the command yet
+        {"PD40,40;P", 9, 1, 8}, {"PD40,4", 6, 0, 0}, // a number at the end
+        {"P", 1, 0, 0},                              // a first letter within one byte of the end
+        {"IN;", 3, 1, 1},                            // another first letter: one byte
+        {"PX;", 3, 1, 2},                            // P and another letter: two bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int position = 0, relative = 0, penDown = 0, first = 1;
+        CDPoint current(5, 5);
+        EXPECT_EQ(formatreader::ProcessCommand(points, counts, path, c.text, position, 0, c.end, relative,
+                                               penDown, first, current, -1),
+                  c.result);
+        EXPECT_EQ(position, c.position);
+        if (c.result == 0) {
+            EXPECT_EQ(penDown, 0);
+            EXPECT_EQ(first, 1);
+            EXPECT_EQ(current.x, 5);
+            EXPECT_EQ(path.GetSize(), 0);
+        }
+        int position3 = 0, relative3 = 0, penDown3 = 0, first3 = 1;
+        C3DDPoint current3(5, 5, 5);
+        EXPECT_EQ(formatreader::Process3DCommand(points, counts, path, c.text, position3, 0, c.end, relative3,
+                                                 penDown3, first3, current3, 16),
+                  c.result);
+        EXPECT_EQ(position3, c.position);
+        path.RemoveAll();
+    }
+    EXPECT_EQ(points.GetSize(), 0);
+    EXPECT_EQ(counts.GetSize(), 0);
+
+    // base and position: the command starts at base + position.
+    const char text[] = "xxPD40,40;PU";
+    int position = 0, relative = 0, penDown = 0, first = 0;
+    CDPoint current(0, 0);
+    EXPECT_EQ(formatreader::ProcessCommand(points, counts, path, text, position, 2, 12, relative, penDown,
+                                           first, current, -1),
+              1);
+    EXPECT_EQ(position, 8);
+    ASSERT_EQ(path.GetSize(), 2);
+    readertest::ExpectPoint(path[1], 1, 1, -1);
+}
+
+} // namespace
