@@ -95,6 +95,24 @@ TEST_F(ParamFiles, DialogLookupRefusesAFullOrShortDirectory) {
     }
 }
 
+TEST_F(ParamFiles, DialogLookupUsesTheLastFreeEntry) {
+    std::string bytes(8192, '\0');
+    for (int e = 0; e < 1023; ++e) {
+        bytes[size_t(e) * 8] = char(e + 1);
+        bytes[size_t(e) * 8 + 1] = char((e + 1) >> 8);
+    }
+    dir.Write("d.dat", bytes);
+    CFile file;
+    ASSERT_TRUE(file.Open(dir.SuitePath("d.dat").c_str(), CFile::modeReadWrite));
+    DWORD offset = 0;
+    EXPECT_EQ(formatreader::GetDlgParaOffsetAndSize(file, 2000, offset, 8), 0);
+    EXPECT_EQ(offset, 8192u);
+    EXPECT_EQ(formatreader::GetDlgParaOffsetAndSize(file, 2000, offset, 8), 1);
+    EXPECT_EQ(formatreader::GetDlgParaOffsetAndSize(file, 2001, offset, 8), -1);
+    file.Close();
+    EXPECT_EQ(U32(dir.Read("d.dat"), 1023 * 8), 2000u | 8u << 16);
+}
+
 TEST_F(ParamFiles, DialogBlockOutsideTheFileIsMadeAgain) {
     std::string bytes(8192, '\0');
     // key 3, size 16, offset 9000 in a file of 8192 bytes; key 4 with an offset inside the
