@@ -108,6 +108,15 @@ public:
     int PrepareLaserPartFill(CWnd* wnd, tagGRAVEDATA* data, CRingArray& rings, tagGRAVEKNIFESTYLE& style,
                              tagCHATCHSTYLE& hatch);
 
+    // Ring directions, starts and leads (ringleads.cpp). A kind-6 record with point paths runs
+    // them backwards with mode 1; other records with rings (not kind 7) get outer rings turning
+    // one way (counter-clockwise for mode 0) and holes the other, then start points and the
+    // leads of the style. The lead lists must be empty when it starts.
+    void ReverseGraveData(tagGRAVEDATA* data, int mode);
+    // Appends per ring of the record its lead-in, the ring with its run-past or stop-short, and
+    // its lead-out, as one ring.
+    void GetGraveLastPath(tagGRAVEDATA* data, CRingArray& out);
+
     // Document body pieces: the knife chunk and the engraving data of one element.
     DWORD WriteKnifeToFile(CArchive& ar) const;
     // Appends the stored knives. A count beyond the bytes left ends the body (CBodyEnd).

@@ -71,7 +71,7 @@ TEST(RegionResult, FillRunsOnceForEachRegionWithTheKeyOnEveryPath) {
     for (INT_PTR k = 0; k < r.keys.GetSize(); ++k)
         EXPECT_EQ(r.keys[k], 9);
     // The caller's set is left as it is.
-    EXPECT_EQ(rings.GetFigure(1, 0).P0.x, 30);
+    EXPECT_EQ(double(rings.GetFigure(1, 0).P0.x), 30);
 }
 
 TEST(RegionResult, IslandInAHoleIsItsOwnRegion) {
