@@ -1,5 +1,6 @@
 // Region results: per-region engine calls, pass keys, heights, the inside-out reordering, the
 // laser scan lines with their progress, and the hole fill.
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -223,6 +224,45 @@ TEST(RegionResult, HoleFillOfASecondRegionKeepsTheFirstRegionsCounts) {
     ASSERT_EQ(r.keys.GetSize(), r.counts.GetSize());
     for (INT_PTR k = 0; k < r.keys.GetSize(); ++k)
         EXPECT_EQ(r.keys[k], 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RegionResult, StepsThatCannotAdvanceGiveNoPath) {
+    CGraveManager m;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double step : {0.0, -1.0, nan, 1e-9}) {
+        CRingArray rings;
+        TwoLetters(rings);
+        Record r;
+        m.GetNew2DResult(r.points, r.counts, rings, r.keys, 1, 0.0, 0.0, step, 0.0, 1, 1.0);
+        m.Get2DResult(r.points, r.counts, rings, r.keys, 1, 2, 0.0, step, 0.0, 1.0);
+        m.GetLaser2DResult(nullptr, r.points, r.counts, rings, r.keys, 0, 1, 0.0, step);
+        m.GetLaser2DResult(nullptr, r.points, r.counts, rings, r.keys, 0, 2, 0.0, step);
+        EXPECT_EQ(r.points.GetSize() + r.counts.GetSize() + r.keys.GetSize(), 0) << step;
+    }
+}
+
+// 100,000 strokes joined into one run by the engine: it comes cut into runs whose 16-bit
+// counts hold, each later run starting at the last point of the run before.
+TEST(RegionResult, LongLaserRunsAreCutSoCountsMatchThePoints) {
+    CGraveManager m;
+    CRingArray rings;
+    rings.Add(CDRect(0, 0, 5, 100), nullptr);
+    Record r;
+    m.GetLaser2DResult(nullptr, r.points, r.counts, rings, r.keys, 0, -1, 1.0, 0.001);
+    ASSERT_GT(r.counts.GetSize(), 1);
+    INT_PTR total = 0;
+    for (INT_PTR c = 0; c < r.counts.GetSize(); ++c) {
+        EXPECT_LE(r.counts[c], 65535u);
+        if (c > 0) EXPECT_EQ(r.points[total], r.points[total - 1]);
+        total += r.counts[c];
+    }
+    EXPECT_EQ(total, r.points.GetSize());
+    EXPECT_GT(total, 65535);
+    EXPECT_EQ(r.keys.GetSize(), r.counts.GetSize());
 }
 
 } // namespace

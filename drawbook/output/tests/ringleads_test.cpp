@@ -244,6 +244,31 @@ TEST(Leads, DegenerateFiguresGiveZeroLengthLeads) {
         EXPECT_EQ(GetLineLength(out), 0);
         ExpectPoint(P(in, 0), {2, 2});
     }
+    // A ring of one whole circle, and a ring that runs back on itself.
+    CRingArray more;
+    ring.RemoveAll();
+    ring.Add(EllipseFigure({0, 0}, {0, 0}, {3, 0}));
+    more.AddNewRing(ring);
+    ring.RemoveAll();
+    ring.Add(LineFigure({10, 0}, {15, 0}));
+    ring.Add(LineFigure({15, 0}, {10, 0}));
+    more.AddNewRing(ring);
+    for (int i = 0; i < 2; ++i)
+        for (int type : {1, 2}) {
+            const tagFIGURE in = GetLeadInFigure(more, i, type, 30, 1.0, 0);
+            const tagFIGURE out = GetLeadOutFigure(more, i, type, 30, 1.0, 1);
+            for (const tagFIGURE& f : {in, out}) {
+                EXPECT_TRUE(std::isfinite(GetLineLength(f)));
+                EXPECT_LE(GetLineLength(f), 2.0 + 1e-9);
+            }
+        }
+    // The circle's arc lead arrives along the circle (counter-clockwise at (3, 0): +y), its
+    // centre on the right of that travel.
+    const tagFIGURE arc = GetLeadInFigure(more, 0, 1, 0, 1.0, 0);
+    ASSERT_EQ(int(arc.type), FIGURE_ARC);
+    const CDPoint radius = CDPoint(arc.P3) - CDPoint(arc.P1);
+    EXPECT_NEAR(radius.y, 0, 1e-9);
+    EXPECT_LT(radius.x, 0);
 }
 
 tagGRAVEDATA* RingRecord(int kind, const tagGRAVEKNIFESTYLE& style) {
