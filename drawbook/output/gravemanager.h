@@ -10,6 +10,8 @@
 
 class CArchive;
 class CDrawBook;
+class CWnd;
+struct tagCHATCHSTYLE;
 
 class CGraveManager : public CCorrespondingCollect {
 public:
@@ -56,6 +58,64 @@ public:
     // with the style (knifegeometry.h).
     static double GetMinKnifeWidth(tagGRAVEKNIFEPARA& knife);
     static double GetSuitableAddDist(tagGRAVEKNIFEPARA& knife, tagGRAVEKNIFESTYLE& style);
+
+    // Drilling (drillpath.cpp). A hole is one point path with its own pass key: the single
+    // point when the knife's half width top is as wide as the hole, else the hole milled in
+    // circles bottom apart around the centre, entered straight or (entry mode 3) by a ramped
+    // spiral. Sizes, spacings and steps that are not finite or not above 0 give no path.
+    void GetDrillPoint(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts, CWordArray& keys, int key,
+                       CDPoint& centre, double holeSize, double top, double bottom, double depth,
+                       int entryMode, float entryStep, float entryLift);
+    // Holes along the outline: at its corners (nLayer 2), dLaserExtent apart (nLayer other than
+    // 0) or bContinuousLines of them (nLayer 0); the key is raised before each hole.
+    void GetDrillContour(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts, CWordArray& keys,
+                         int& key, CFigureArray& outline, tagGRAVEKNIFESTYLE& style, double holeSize,
+                         double top, double bottom, double depth, int entryMode, float entryStep,
+                         float entryLift);
+    // Replaces the record's paths by a grid of holes over the area: rows dLaserExtent apart,
+    // columns dRoundRadius apart, aligned (nLayer non-zero, staggered by bContinuousLines) or
+    // spread along each row segment (nLayer 0); the key is raised after each hole.
+    void GetDrillMatrix(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts, CRingArray& area,
+                        CWordArray& keys, int& key, tagGRAVEKNIFESTYLE& style, double top, double bottom,
+                        double depth, int entryMode, float entryStep, float entryLift);
+
+    // Region results (regionresult.cpp): engine output appended to a record's points, counts
+    // and pass keys. A region is an outer ring with the rings it directly holds.
+    // The scan-line fill of every region at the angle (degrees), at height z.
+    void GetNew2DResult(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts, CRingArray& rings,
+                        CWordArray& keys, int key, double angle, double width, double step, double z,
+                        int continuous, double join);
+    // Reorders the rings inside-out in place, then the continuous fill at the kind's angle (0,
+    // 90, 45, 135 degrees for kinds 0 to 3).
+    void Get2DResult(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts, CRingArray& rings,
+                     CWordArray& keys, int key, int kind, double width, double step, double z, double join);
+    // The laser scan lines of the whole set at z = 0 with pass key 1; progress bar 2 while the
+    // rings are indexed.
+    void GetLaser2DResult(CWnd* wnd, CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts,
+                          CRingArray& rings, CWordArray& keys, int fillStyle, int option, double width,
+                          double step);
+    // The hole-fill engine per region, values passed on.
+    void GetSetHoleResult(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts, CRingArray& rings,
+                          CWordArray& keys, int key, double a, double b, double c, double d, int value);
+
+    // Laser records (laserfill.cpp).
+    // One sweep record of the element's rings, stored under the element; nOption 0 first adds
+    // the frame to the caller's rings. Returns 1.
+    int PrepareLaserSwapData(CWnd* wnd, CRingArray& rings, int eleID, tagGRAVEKNIFESTYLE& style,
+                             CDRect& frame);
+    // Fills the caller's record with the hatch of one colour part: contour rings (kind 1), one
+    // line direction, or two (kind 3). Returns the record's number of point paths.
+    int PrepareLaserPartFill(CWnd* wnd, tagGRAVEDATA* data, CRingArray& rings, tagGRAVEKNIFESTYLE& style,
+                             tagCHATCHSTYLE& hatch);
+
+    // Ring directions, starts and leads (ringleads.cpp). A kind-6 record with point paths runs
+    // them backwards with mode 1; other records with rings (not kind 7) get outer rings turning
+    // one way (counter-clockwise for mode 0) and holes the other, then start points and the
+    // leads of the style. The lead lists must be empty when it starts.
+    void ReverseGraveData(tagGRAVEDATA* data, int mode);
+    // Appends per ring of the record its lead-in, the ring with its run-past or stop-short, and
+    // its lead-out, as one ring.
+    void GetGraveLastPath(tagGRAVEDATA* data, CRingArray& out);
 
     // Document body pieces: the knife chunk and the engraving data of one element.
     DWORD WriteKnifeToFile(CArchive& ar) const;

@@ -1,0 +1,136 @@
+// Region results: the fill engines' output put into an engraving record.
+//
+// The 2D engines work on one region at a time (an outer ring and the rings it directly holds,
+// found from the nesting words); their 2D points become record points at a height and every new
+// path gets one pass key. The engines cut runs that would pass 65535 points into runs of 32000,
+// so counts and points stay in step here.
+#include <memory>
+#include <vector>
+
+#include "drawbook/output/gravemanager.h"
+#include "platform/ui/progress.h"
+#include "ringcore/boolean/ringnesting.h"
+#include "ringcore/engrave/graveringarray.h"
+#include "ringcore/engrave/regionfill.h"
+#include "ringcore/model/ringdepth.h"
+
+namespace {
+
+// The index lists of the regions of the set: each outer ring (depth bit 0 clear) in ring order,
+// followed by the rings whose parent it is.
+std::vector<CWordArray*> Regions(CRingArray& rings, std::vector<std::unique_ptr<CWordArray>>& store) {
+    const int n = rings.GetRingNumbers();
+    CWordArray depth;
+    depth.SetSize(0, 8);
+    std::vector<int> parent(size_t(n) + 1, -1);
+    GetPropInOut(rings, depth, parent.data());
+    std::vector<CWordArray*> out;
+    for (int i = 0; i < n && i < depth.GetSize(); ++i) {
+        if (depth[i] & 1) continue;
+        auto list = std::make_unique<CWordArray>();
+        list->SetSize(0, 8);
+        list->Add(WORD(i));
+        for (int j = 0; j < n; ++j)
+            if (parent[size_t(j)] == i) list->Add(WORD(j));
+        out.push_back(list.get());
+        store.push_back(std::move(list));
+    }
+    return out;
+}
+
+void AppendKeys(CWordArray& keys, INT_PTR from, INT_PTR to, int key) {
+    for (INT_PTR k = from; k < to; ++k)
+        keys.Add(WORD(key));
+}
+
+} // namespace
+
+void CGraveManager::GetNew2DResult(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts,
+                                   CRingArray& rings, CWordArray& keys, int key, double angle, double width,
+                                   double step, double z, int continuous, double join) {
+    if (rings.GetRingNumbers() == 0) return;
+    std::vector<std::unique_ptr<CWordArray>> store;
+    CArray<CDPoint, CDPoint> flat;
+    for (CWordArray* region : Regions(rings, store)) {
+        const INT_PTR before = counts.GetSize();
+        ::GetNew2DResult(flat, counts, rings, *region, width, step, angle, continuous, join);
+        AppendKeys(keys, before, counts.GetSize(), key);
+    }
+    for (INT_PTR k = 0; k < flat.GetSize(); ++k)
+        points.Add(C3DDPoint(flat[k].x, flat[k].y, z));
+}
+
+void CGraveManager::Get2DResult(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts, CRingArray& rings,
+                                CWordArray& keys, int key, int kind, double width, double step, double z,
+                                double join) {
+    if (rings.GetRingNumbers() == 0) return;
+    {
+        const int n = rings.GetRingNumbers();
+        CWordArray depth;
+        depth.SetSize(0, 8);
+        std::vector<int> parent(size_t(n) + 1, -1);
+        GetPropInOut(rings, depth, parent.data());
+        CRingArray sorted;
+        CWordArray scratch;
+        scratch.SetSize(0, 8);
+        SortRingIntoOut(sorted, rings, scratch, key, depth, parent.data());
+        rings.RemoveAll();
+        rings.Add(sorted);
+    }
+    static const double kAngles[4] = {0, 90, 45, 135};
+    const double angle = kind >= 0 && kind < 4 ? kAngles[kind] : 0;
+    GetNew2DResult(points, counts, rings, keys, key, angle, width, step, z, 1, join);
+}
+
+void CGraveManager::GetLaser2DResult(CWnd* wnd, CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts,
+                                     CRingArray& rings, CWordArray& keys, int fillStyle, int option,
+                                     double width, double step) {
+    CGraveRingArray fill;
+    fill.SetGraveStyle(fillStyle);
+    const int n = rings.GetRingNumbers();
+    int last = 0;
+    CFigureArray ring;
+    for (int i = 0; i < n; ++i) {
+        if (wnd) {
+            // The reply is not examined: indexing the rings cannot be cancelled.
+            const int percent = int(100LL * i / n);
+            if (percent != last) ReportProgress(wnd, 2, percent);
+            last = percent;
+        }
+        rings.GetRing(ring, i);
+        fill.AddNewRing(ring);
+    }
+    if (wnd) ReportProgress(wnd, 2, 0);
+
+    CArray<CDPoint, CDPoint> flat;
+    CWordArray words;
+    words.SetSize(0, 4);
+    if (option > 1)
+        fill.GetShortPathDrawLines(wnd, flat, words, width, step, 1, option);
+    else
+        fill.GetDrawLines(wnd, flat, words, width, step, 1, option);
+
+    const INT_PTR added = flat.GetSize();
+    points.SetSize(points.GetSize(), added + 2);
+    for (INT_PTR k = 0; k < added; ++k)
+        points.Add(C3DDPoint(flat[k].x, flat[k].y, 0));
+    counts.SetSize(counts.GetSize(), words.GetSize() + 2);
+    keys.SetSize(keys.GetSize(), words.GetSize() + 2);
+    for (INT_PTR k = 0; k < words.GetSize(); ++k) {
+        counts.Add(words[k]);
+        keys.Add(1);
+    }
+}
+
+void CGraveManager::GetSetHoleResult(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts,
+                                     CRingArray& rings, CWordArray& keys, int key, double a, double b,
+                                     double c, double d, int value) {
+    counts.SetSize(counts.GetSize(), 4);
+    if (rings.GetRingNumbers() == 0) return;
+    std::vector<std::unique_ptr<CWordArray>> store;
+    for (CWordArray* region : Regions(rings, store)) {
+        const INT_PTR before = counts.GetSize();
+        ::GetSetHoleResult(points, counts, rings, *region, a, b, c, d, value);
+        AppendKeys(keys, before, counts.GetSize(), key);
+    }
+}
