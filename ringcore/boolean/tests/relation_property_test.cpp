@@ -71,7 +71,7 @@ struct StarCase {
 TEST(RelationProperty, StarPairsAgreeWithGeos) {
     Geos g;
     // Shared centres cross a few thousand times; shifted centres ten to a hundred thousand.
-    const StarCase cases[] = {{100, 8, 0},  {100, 8, 0.3},   {1000, 3, 0}, {1000, 3, 0.3},
+    const StarCase cases[] = {{100, 8, 0},  {100, 8, 0.3},   {1000, 3, 0}, {1000, 8, 0.3},
                               {4000, 2, 0}, {4000, 1, 0.02}, {10000, 1, 0}};
     for (const StarCase& c : cases) {
         for (int seed = 1; seed <= c.seeds; ++seed) {
@@ -90,6 +90,47 @@ TEST(RelationProperty, StarPairsAgreeWithGeos) {
             if (::testing::Test::HasFailure()) return;
         }
     }
+}
+
+// Two stars whose long edges hold crossings a few units apart (parameters 1e-5 apart): every
+// crossing is stored, as a brute-force count in long double finds them, and the results hold.
+TEST(RelationProperty, CrossingsUnitsApartOnLongEdgesAreAllKept) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0, 1);
+    auto star = [&](double cx) {
+        std::vector<CDPoint> p;
+        for (int i = 0; i < 200; ++i) {
+            const double a = 2 * M_PI * (i + 0.8 * u(rng)) / 200;
+            const double r = (0.2 + 0.8 * u(rng)) * 1e6;
+            p.emplace_back(cx + r * std::cos(a), r * std::sin(a));
+        }
+        return p;
+    };
+    const std::vector<CDPoint> pa = star(0), pb = star(0.3e6);
+    int brute = 0;
+    for (size_t i = 0; i < pa.size(); ++i)
+        for (size_t j = 0; j < pb.size(); ++j) {
+            using LD = long double;
+            const CDPoint a0 = pa[i], a1 = pa[(i + 1) % pa.size()], b0 = pb[j], b1 = pb[(j + 1) % pb.size()];
+            const LD d = LD(a1.x - a0.x) * (b1.y - b0.y) - LD(a1.y - a0.y) * (b1.x - b0.x);
+            if (d == 0) continue;
+            const LD t = (LD(b0.x - a0.x) * (b1.y - b0.y) - LD(b0.y - a0.y) * (b1.x - b0.x)) / d;
+            const LD v = (LD(b0.x - a0.x) * (a1.y - a0.y) - LD(b0.y - a0.y) * (a1.x - a0.x)) / d;
+            brute += t >= 0 && t <= 1 && v >= 0 && v <= 1;
+        }
+    CRingArray a, b;
+    AddPolygonRing(a, pa);
+    AddPolygonRing(b, pb);
+    CCalcPolyRelation rel;
+    rel.SetInitPolygon(a, b);
+    rel.PrepareData();
+    EXPECT_EQ(rel.Crossings().GetSizes() - 1, brute);
+    Geos g;
+    GEOSGeometry* ga = ToGeos(g, a);
+    GEOSGeometry* gb = ToGeos(g, b);
+    CheckOps(g, a, b, ga, gb, "stars with close crossings");
+    g.Free(ga);
+    g.Free(gb);
 }
 
 // The same stars at a thousandth of the size (coordinates up to 1000), where crossings a few
