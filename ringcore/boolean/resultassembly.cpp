@@ -23,8 +23,25 @@ constexpr DWORD kBackward = 0;
 // Appends the closed chain to found as its loops: where the chain comes back to a point it
 // has passed (1e-4), as where rings of one set touch at a vertex, the loop since then is a
 // ring of its own. Loops of fewer than two figures and loops that enclose nothing are left out.
+// True when two figures of the chain start at the same point (1e-4).
+bool RepeatsAPoint(const CFigureArray& chain) {
+    const int n = chain.GetSizes();
+    std::vector<CDPoint> starts(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        starts[size_t(i)] = chain.ElementAt(i).P0;
+    std::sort(starts.begin(), starts.end(), [](const CDPoint& a, const CDPoint& b) { return a.x < b.x; });
+    for (size_t i = 0; i < starts.size(); ++i)
+        for (size_t j = i + 1; j < starts.size() && starts[j].x - starts[i].x < 1e-4; ++j)
+            if (std::fabs(starts[j].y - starts[i].y) < 1e-4) return true;
+    return false;
+}
+
 void AddLoops(CRingArray& found, const CFigureArray& chain) {
     const int n = chain.GetSizes();
+    if (!RepeatsAPoint(chain)) {
+        if (n > 1 && !IsZeroAreaRing(chain)) found.AddNewRing(chain);
+        return;
+    }
     auto cellOf = [](double v) {
         const double c = std::floor(v * 5000.0);
         return std::isfinite(c) ? int64_t(std::clamp(c, -1e15, 1e15)) : int64_t(0);
