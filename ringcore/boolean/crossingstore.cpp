@@ -1,9 +1,14 @@
 // The crossing store: records, ring lists, the repeat test and the crossings of two figures.
 //
+// A repeat is the same crossing found again: a record of the same pair of rings at the same
+// point (1e-4 in x and y), as at the joint of two figures, where the crossing is found with
+// each. Places on a figure are not compared by parameter: on a long figure a parameter step of
+// 1e-5 spans a real distance, and two crossings a few units apart are two crossings.
+//
 // The repeat test and the linking could walk the whole store; they use indexes instead that
-// find the same records: the repeat test looks only at records of the same ring pair on the
-// same figure, the neighbouring figure or a neighbouring point cell, and a record is linked in
-// front of the first record of its ring that is not smaller, found in an ordered map. The plain
+// find the same records: the repeat test looks only at records of the same ring pair in a
+// neighbouring point cell, and a record is linked in front of the first record of its ring
+// that is not smaller, found in an ordered map. The plain
 // walks stay for a store whose records were rewritten from outside (SetAt), where the maps may
 // no longer describe the lists, and for tests (UseIndexes (false)).
 
@@ -21,7 +26,6 @@
 
 namespace {
 
-constexpr double kParamEps = 1e-5;
 // Point cells of the repeat test: twice the point tolerance, so that two equal points (less than
 // 1e-4 apart in x and y) lie in the same or in neighbouring cells.
 constexpr double kCellsPerUnit = 5000.0;
@@ -58,44 +62,15 @@ int NeighbourCells(double v, int64_t* cells) {
     return 3;
 }
 
-bool NearZero(double v) {
-    return std::fabs(v) < kParamEps;
-}
-bool NearOne(double v) {
-    return std::fabs(v - 1) < kParamEps;
-}
-
-// The figure after f on a ring of count figures, (f + 1) mod count; false for a count of 0.
-bool NextFigure(int f, int count, int64_t& next) {
-    if (count == 0) return false;
-    next = (int64_t(f) + 1) % count;
-    return true;
-}
-
-// One rule of the repeat test: R repeats N.
+// R repeats N: the same pair of rings and the same point.
 bool Repeats(const tagRINGINSECT& r, const tagRINGINSECT& n) {
-    if (r.ringIndex[0] != n.ringIndex[0] || r.ringIndex[1] != n.ringIndex[1]) return false;
-    if (r.point == n.point) return true;
-    for (int s = 0; s < 2; ++s) {
-        if (r.figureIndex[s] == n.figureIndex[s] && std::fabs(r.param[s] - n.param[s]) < kParamEps)
-            return true;
-    }
-    for (int s = 0; s < 2; ++s) {
-        int64_t next = 0;
-        if (NearZero(r.param[s]) && NearOne(n.param[s]) &&
-            NextFigure(n.figureIndex[s], n.figureCount[s], next) && next == r.figureIndex[s])
-            return true;
-        if (NearZero(n.param[s]) && NearOne(r.param[s]) &&
-            NextFigure(r.figureIndex[s], r.figureCount[s], next) && next == n.figureIndex[s])
-            return true;
-    }
-    return false;
+    return r.ringIndex[0] == n.ringIndex[0] && r.ringIndex[1] == n.ringIndex[1] && r.point == n.point;
 }
 
 } // namespace
 
 size_t CRingInsectCollect::RepeatHash::operator()(const RepeatKey& k) const noexcept {
-    uint64_t h = (uint64_t(uint32_t(k.ringA)) * 0x9E3779B97F4A7C15ull) ^ uint64_t(k.kind);
+    uint64_t h = uint64_t(uint32_t(k.ringA)) * 0x9E3779B97F4A7C15ull;
     h ^= uint64_t(uint32_t(k.ringB)) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
     h ^= uint64_t(k.u) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
     h ^= uint64_t(k.v) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
@@ -228,14 +203,7 @@ bool CRingInsectCollect::AnyRepeat(const RepeatKey& key, const tagRINGINSECT& n)
 }
 
 void CRingInsectCollect::IndexForRepeats(const tagRINGINSECT& r, int index) {
-    const int32_t ra = r.ringIndex[0], rb = r.ringIndex[1];
-    for (int s = 0; s < 2; ++s) {
-        IndexUnder(RepeatKey{ra, rb, s ? kFigureB : kFigureA, r.figureIndex[s], 0}, index);
-        int64_t next = 0;
-        if (NextFigure(r.figureIndex[s], r.figureCount[s], next))
-            IndexUnder(RepeatKey{ra, rb, s ? kNextB : kNextA, next, 0}, index);
-    }
-    IndexUnder(RepeatKey{ra, rb, kCell, CellOf(r.point.x), CellOf(r.point.y)}, index);
+    IndexUnder(RepeatKey{r.ringIndex[0], r.ringIndex[1], CellOf(r.point.x), CellOf(r.point.y)}, index);
 }
 
 bool CRingInsectCollect::IsRepeat(const tagRINGINSECT& n) const {
@@ -245,22 +213,11 @@ bool CRingInsectCollect::IsRepeat(const tagRINGINSECT& n) const {
             if (Repeats(ElementAtChecked(i), n)) return true;
         return false;
     }
-    const int32_t ra = n.ringIndex[0], rb = n.ringIndex[1];
-    for (int s = 0; s < 2; ++s) {
-        // The same figure (the same place) and the figure after it (N at a figure's end).
-        if (AnyRepeat(RepeatKey{ra, rb, s ? kFigureB : kFigureA, n.figureIndex[s], 0}, n)) return true;
-        int64_t next = 0;
-        if (NextFigure(n.figureIndex[s], n.figureCount[s], next) &&
-            AnyRepeat(RepeatKey{ra, rb, s ? kFigureB : kFigureA, next, 0}, n))
-            return true;
-        // Records whose next figure is N's (N at the start of the figure after R's).
-        if (AnyRepeat(RepeatKey{ra, rb, s ? kNextB : kNextA, n.figureIndex[s], 0}, n)) return true;
-    }
     int64_t xs[3], ys[3];
     const int nx = NeighbourCells(n.point.x, xs), ny = NeighbourCells(n.point.y, ys);
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            if (AnyRepeat(RepeatKey{ra, rb, kCell, xs[i], ys[j]}, n)) return true;
+            if (AnyRepeat(RepeatKey{n.ringIndex[0], n.ringIndex[1], xs[i], ys[j]}, n)) return true;
     return false;
 }
 

@@ -59,8 +59,8 @@ public:
     // nextCross[set] of record index (0 for an index outside the store); ring is not used.
     int GetRingIPNextIndex(int set, int ring, int index) const;
 
-    // Stores the record unless it repeats a stored crossing of the same two rings (same point,
-    // same place on one ring, or the two ends of one joint); links it into both ring lists.
+    // Stores the record unless it repeats a stored crossing of the same two rings (the same
+    // point, 1e-4 in x and y); links it into both ring lists.
     // Returns 1, or 0 for a repeat (nothing changed). The links are written into record too.
     int Add(tagRINGINSECT& record);
     // Links record, about to be stored at position, into the list of its ring of set s; 1.
@@ -108,12 +108,9 @@ private:
             return sequence < o.sequence;
         }
     };
-    // Keys of the repeat test: a ring pair with, by kind, a figure of one set, the figure after
-    // a record's, or a point cell.
-    enum RepeatKind : int32_t { kFigureA, kFigureB, kNextA, kNextB, kCell };
+    // Keys of the repeat test: a ring pair and a point cell.
     struct RepeatKey {
         int32_t ringA, ringB;
-        int32_t kind;
         int64_t u, v;
         bool operator==(const RepeatKey& o) const = default;
     };

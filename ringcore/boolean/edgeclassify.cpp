@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "geombase/lines.h"
 #include "ringcore/boolean/partwalk.h"
@@ -389,7 +390,8 @@ tagFIGURE FarthestOfForwardPart(const CFigureArray& ring, const CDPoint& p1, int
     Entry best;
     double bestD = -1;
     int count = 0, bestAt = -1;
-    partwalk::Walk(n, f1, t1, f2, t2, true, [&](int i, double t, double end) {
+    auto tol = [&](int i) { return partwalk::ParamTolerance(ring.ElementAt(i)); };
+    partwalk::Walk(n, f1, t1, f2, t2, true, tol, [&](int i, double t, double end) {
         const tagFIGURE& f = ring.ElementAt(i);
         const bool known = f.type == FIGURE_LINE || f.type == FIGURE_ELLIPSE || f.type == FIGURE_ARC ||
                            f.type == FIGURE_BEZIER;
@@ -401,7 +403,7 @@ tagFIGURE FarthestOfForwardPart(const CFigureArray& ring, const CDPoint& p1, int
             start = f.P0;
         } else {
             cut = f;
-            if (!GetPartFig(cut, t, end)) return false;
+            if (!partwalk::CutPart(cut, t, end, tol(i))) return false;
             start = cut.P0;
         }
         if (count == 0) start = p1; // the part's first start is snapped to the crossing
@@ -458,6 +460,23 @@ tagFIGURE CCalcPolyRelation::GetPrevMaxFigure(CRingArray& rings, tagRINGINSECT& 
     return FarthestFigure(piece, p1, p2);
 }
 
+bool CCalcPolyRelation::EmptyStretch(const tagRINGINSECT& k, const tagRINGINSECT& m, int set) {
+    const int s = set ? 1 : 0;
+    if (!(k.point == m.point)) return false;
+    const CFigureArray& ring = RingFigures(s, k.ringIndex[s]);
+    const int n = ring.GetSizes();
+    if (n <= 0) return true;
+    bool any = false;
+    auto tol = [&](int i) { return partwalk::ParamTolerance(ring.ElementAt(i)); };
+    partwalk::Walk(n, k.figureIndex[s], k.param[s], m.figureIndex[s], m.param[s], true, tol,
+                   [&](int i, double t, double end) {
+                       tagFIGURE f = ring.GetAt(i);
+                       any = partwalk::CutPart(f, t, end, tol(i));
+                       return any;
+                   });
+    return !any;
+}
+
 void CCalcPolyRelation::AppendPiece(const tagEDGEINFO& piece) {
     const int index = int(m_edges.Add(piece));
     if (piece.startCross >= 0)
@@ -470,6 +489,9 @@ int CCalcPolyRelation::SetEdgeAttr() {
     m_piecesByCrossings[0].clear();
     m_piecesByCrossings[1].clear();
     const int limit = m_crossings.GetSizes();
+    // Pieces of A whose containment test could not decide; crossed pieces of B likewise.
+    std::unordered_set<int> undecided;
+    std::vector<tagEDGEINFO> pending;
     for (int s = 0; s < 2; ++s) {
         if (s == 1 && m_closeStatus == 0) return 1;
         const int o = 1 - s;
@@ -486,11 +508,21 @@ int CCalcPolyRelation::SetEdgeAttr() {
                 continue;
             }
             int k = head;
+            bool anyPiece = false;
             for (int step = 0; step < limit; ++step) {
                 tagRINGINSECT kr = m_crossings.GetAt(k);
                 const int m = kr.nextCross[s];
                 e.startCross = k;
                 e.endCross = m;
+                // Two crossings at one place of the ring (the ring touches two rings of the
+                // other set at one point): no piece between them; the pieces on either side
+                // meet there through the point.
+                if (m != k && EmptyStretch(kr, m_crossings.GetAt(m), s)) {
+                    k = m;
+                    if (k == head || !m_crossings.IsValidIndex(k) || k == 0) break;
+                    continue;
+                }
+                anyPiece = true;
                 bool coincide = false;
                 if (m == kr.nextCross[o]) {
                     tagFIGURE fs = NextFirstFigure(kr, s), fo = NextFirstFigure(kr, o);
@@ -509,16 +541,58 @@ int CCalcPolyRelation::SetEdgeAttr() {
                     }
                 } else {
                     const int answer = ContainOf(o, GetNextMaxFigure(kr, s));
-                    // A crossed piece of B on A's border is dropped rather than kept twice.
-                    if (s == 0 || answer != 0) {
+                    if (s == 0) {
                         SetCodes(e, answer);
                         AppendPiece(e);
+                        if (answer == 0) undecided.insert(int(m_edges.GetSize()) - 1);
+                    } else {
+                        // A crossed piece of B on A's border runs along A within the point
+                        // tolerance: it and the one piece of A between the same crossings are
+                        // one coincident piece, settled from its neighbours like any other.
+                        // So B's piece is dropped rather than kept twice, and A's piece waits
+                        // for its neighbours; an undecided piece of A drops its twin of B.
+                        const int twin = SoleJoining(0, k, m);
+                        if (answer == 0) {
+                            pending.push_back(e);
+                        } else if (twin < 0 || !undecided.count(twin)) {
+                            SetCodes(e, answer);
+                            AppendPiece(e);
+                        }
                     }
                 }
                 k = m;
                 if (k == head || !m_crossings.IsValidIndex(k) || k == 0) break;
             }
+            if (!anyPiece) {
+                // Every crossing at one place: the whole ring is one piece, as with a single
+                // crossing.
+                tagRINGINSECT hr = m_crossings.GetAt(head);
+                e.startCross = e.endCross = head;
+                const int answer = ContainOf(o, GetNextMaxFigure(hr, s));
+                if (s == 0 || answer != 0) {
+                    SetCodes(e, answer);
+                    AppendPiece(e);
+                }
+            }
         }
+    }
+
+    // Crossed pieces of B that the containment test could not place, being too close to A
+    // all along (a stretch shorter than the point tolerance between two crossings): where A
+    // passes through B at one end, B passes through A there too, so the piece lies on the
+    // other side of A from its neighbour beyond that end. Otherwise it runs along A within the
+    // tolerance: it and the one piece of A between the same crossings are one coincident
+    // piece, settled from its neighbours like any other; B's piece is dropped rather than kept
+    // twice, and A's piece waits for its neighbours.
+    for (tagEDGEINFO& e : pending) {
+        const int side = SideAcrossCrossing(e);
+        if (side != 0) {
+            SetCodes(e, side);
+            AppendPiece(e);
+            continue;
+        }
+        const int twin = SoleJoining(0, e.startCross, e.endCross);
+        if (twin >= 0 && m_edges[twin].undetermined == 0) SetCodes(m_edges[twin], 0);
     }
 
     // Coincident pieces from their neighbours, until a pass changes nothing.
@@ -587,6 +661,63 @@ int CCalcPolyRelation::SetEdgeAttr() {
     return 1;
 }
 
+int CCalcPolyRelation::SoleJoining(int set, int c1, int c2) const {
+    const int s = set ? 1 : 0;
+    int found = -1;
+    if (!m_indexed) {
+        for (INT_PTR i = 0; i < m_edges.GetSize(); ++i) {
+            const tagEDGEINFO& f = m_edges[i];
+            if (f.setIndex == s &&
+                ((f.startCross == c1 && f.endCross == c2) || (f.startCross == c2 && f.endCross == c1))) {
+                if (found >= 0) return -1;
+                found = int(i);
+            }
+        }
+        return found;
+    }
+    const auto& index = m_piecesByCrossings[s];
+    const auto it = index.find(PairKey(c1, c2));
+    return it != index.end() && it->second.size() == 1 ? it->second.front() : -1;
+}
+
+int CCalcPolyRelation::PieceFromTo(int set, int from, int to) const {
+    const int s = set ? 1 : 0;
+    if (!m_indexed) {
+        for (INT_PTR i = 0; i < m_edges.GetSize(); ++i) {
+            const tagEDGEINFO& f = m_edges[i];
+            if (f.setIndex == s && f.startCross == from && f.endCross == to) return int(i);
+        }
+        return -1;
+    }
+    const auto it = m_piecesByCrossings[s].find(PairKey(from, to));
+    if (it == m_piecesByCrossings[s].end()) return -1;
+    for (const int i : it->second)
+        if (m_edges[i].startCross == from && m_edges[i].endCross == to) return i;
+    return -1;
+}
+
+int CCalcPolyRelation::SideAcrossCrossing(const tagEDGEINFO& e) {
+    for (const bool atStart : {true, false}) {
+        const int c = atStart ? e.startCross : e.endCross;
+        const tagRINGINSECT r = m_crossings.GetAt(c);
+        // A's pieces on either side of the crossing: one inside B and one outside when A
+        // passes through B there.
+        const int before = PieceFromTo(0, r.prevCross[0], c), after = PieceFromTo(0, c, r.nextCross[0]);
+        if (before < 0 || after < 0 || before == after) continue;
+        const tagEDGEINFO &p = m_edges[before], &q = m_edges[after];
+        if (p.undetermined || q.undetermined) continue;
+        const bool pIn = p.sideCode1 == 3 || p.sideCode2 == 3, qIn = q.sideCode1 == 3 || q.sideCode2 == 3;
+        if (pIn == qIn) continue;
+        // B's piece beyond the crossing, settled by its own test.
+        const int beyond = atStart ? PieceFromTo(1, r.prevCross[1], c) : PieceFromTo(1, c, r.nextCross[1]);
+        if (beyond < 0 || m_edges[beyond].undetermined) continue;
+        const tagEDGEINFO& b = m_edges[beyond];
+        const bool bIn = b.sideCode1 == 3 || b.sideCode2 == 3;
+        return bIn ? -1 : 1;
+    }
+    return 0;
+}
+
 int CCalcPolyRelation::FindJoining(int set, int c1, int c2, const tagEDGEINFO& e) const {
     const int s = set ? 1 : 0;
     if (!m_indexed) {
@@ -645,14 +776,8 @@ void CCalcPolyRelation::GetSameRingLRCode(tagEDGEINFO& piece) {
         return;
     }
     const tagRINGINSECT r = m_crossings.GetAt(piece.startCross);
-    for (int s = 0; s < 2; ++s) {
-        if (m_depth[s].empty() && Set(s).GetRingNumbers() > 0) {
-            CWordArray depth;
-            std::vector<int> parent(static_cast<size_t>(Set(s).GetRingNumbers()));
-            GetPropInOut(Set(s), depth, parent.data());
-            m_depth[s].assign(depth.GetData(), depth.GetData() + depth.GetSize());
-        }
-    }
+    for (int s = 0; s < 2; ++s)
+        Depths(s);
     auto hole = [&](int s) {
         const int ring = r.ringIndex[s];
         return ring >= 0 && size_t(ring) < m_depth[s].size() && (m_depth[s][size_t(ring)] & 1) != 0;
@@ -664,4 +789,15 @@ void CCalcPolyRelation::GetSameRingLRCode(tagEDGEINFO& piece) {
         piece.sideCode1 = 1;
         piece.sideCode2 = 2;
     }
+}
+
+const std::vector<int>& CCalcPolyRelation::Depths(int set) {
+    const int s = set ? 1 : 0;
+    if (m_depth[s].empty() && Set(s).GetRingNumbers() > 0) {
+        CWordArray depth;
+        std::vector<int> parent(static_cast<size_t>(Set(s).GetRingNumbers()));
+        GetPropInOut(Set(s), depth, parent.data());
+        m_depth[s].assign(depth.GetData(), depth.GetData() + depth.GetSize());
+    }
+    return m_depth[s];
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kSame = 0.00001;
+using partwalk::kSame;
 
 // Appends the cut figures of the part and snaps its ends to the given points.
 void CopyPart(const CFigureArray& chain, CFigureArray& destination, const CDPoint& from, int f1, double t1,
@@ -22,9 +22,10 @@ void CopyPart(const CFigureArray& chain, CFigureArray& destination, const CDPoin
     if (n <= 0) return;
     ASSERT(f1 >= 0 && f1 < n);
     const int first = destination.GetSizes();
-    partwalk::Walk(n, f1, t1, f2, t2, forward, [&](int i, double t, double end) {
+    auto tol = [&](int i) { return partwalk::ParamTolerance(chain.ElementAt(i)); };
+    partwalk::Walk(n, f1, t1, f2, t2, forward, tol, [&](int i, double t, double end) {
         tagFIGURE part = chain.GetAt(i);
-        if (GetPartFig(part, t, end)) destination.Add(part);
+        if (partwalk::CutPart(part, t, end, tol(i))) destination.Add(part);
         return false;
     });
     const int count = destination.GetSizes();
@@ -39,16 +40,17 @@ tagFIGURE FirstOfPart(const CFigureArray& chain, const CDPoint& from, int f1, do
                       bool forward) {
     const int n = chain.GetSizes();
     if (n <= 0) return tagFIGURE{};
-    if (f1 == f2 && std::fabs(t1 - t2) < kSame) {
+    auto tol = [&](int i) { return partwalk::ParamTolerance(chain.ElementAt(i)); };
+    if (f1 == f2 && f1 >= 0 && f1 < n && std::fabs(t1 - t2) < tol(f1)) {
         f2 = partwalk::Wrap(forward ? f1 + 1 : f1 - 1, n);
         t2 = std::fabs(t1) >= kSame ? 1.0 : 0.0;
     }
     tagFIGURE result{};
     bool cut = false;
-    const int start = partwalk::Walk(n, f1, t1, f2, t2, forward, [&](int i, double t, double end) {
+    const int start = partwalk::Walk(n, f1, t1, f2, t2, forward, tol, [&](int i, double t, double end) {
         result = chain.GetAt(i);
         cut = true;
-        return GetPartFig(result, t, end) != 0;
+        return partwalk::CutPart(result, t, end, tol(i));
     });
     // A walk that stops before any cut gives the uncut first figure.
     if (!cut) result = chain.GetAt(start);

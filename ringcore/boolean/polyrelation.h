@@ -182,14 +182,35 @@ private:
     tagFIGURE NextFirstFigure(const tagRINGINSECT& k, int set);
     tagFIGURE PrevFirstFigure(const tagRINGINSECT& k, int set);
     void AppendPiece(const tagEDGEINFO& piece);
+    // True when crossings k and m of a ring of the set lie at one point with nothing of the
+    // ring between them (forward from k).
+    bool EmptyStretch(const tagRINGINSECT& k, const tagRINGINSECT& m, int set);
     // The figures of chain entries from..end, each piece walked its chain direction.
     void AddChainFigures(CFigureArray& figures, CDWordArray& chain, CDWordArray& directions, int from);
     // The first piece of set s (other than e) that joins crossings c1 and c2 either way; -1 none.
     int FindJoining(int set, int c1, int c2, const tagEDGEINFO& e) const;
+    // The first piece of set s from crossing `from` to crossing `to`; -1 none.
+    int PieceFromTo(int set, int from, int to) const;
+    // For a crossed piece of B: 1 (inside A) or -1 when at one of its ends A passes through B
+    // and B's piece beyond that end is settled outside (inside); 0 when no end tells.
+    int SideAcrossCrossing(const tagEDGEINFO& piece);
+    // The only piece of set s that joins crossings c1 and c2 either way; -1 for none or several.
+    int SoleJoining(int set, int c1, int c2) const;
     int FindAround(tagEDGEINFO& found, tagEDGEINFO& piece, int set, bool atStart);
     int SelectAndAssemble(CRingArray& result, int code, bool uncrossedToo);
     // One scan line at `at` (a height when horizontal, else an x).
     void ScanLine(int* done, double at, bool horizontal);
+    const std::vector<int>& PointReps();
+    // Nesting depth per ring of the set, found when first asked for.
+    const std::vector<int>& Depths(int set);
+    // True when the kept region lies left of the piece walked forward (or backward).
+    bool RegionOnLeft(const tagEDGEINFO& piece, bool forward);
+    // The direction in which the piece leaves its start (forward) or end crossing.
+    CDPoint LeaveDirection(const tagEDGEINFO& piece, bool forward);
+    // Of the kept pieces (positions into at) that go on from place here, the one that bounds
+    // the same wedge of the kept region as the piece the chain came in on.
+    int WedgeMate(const std::vector<tagEDGEINFO>& at, const std::vector<int>& candidates,
+                  const tagEDGEINFO& incoming, bool incomingForward, int here);
     // Moves the rings found into the caller's coordinates and appends them to result.
     void MoveResult(CRingArray& result, CRingArray& found);
 
@@ -209,4 +230,10 @@ private:
     // Edge pieces by the pair of crossings they join, in table order.
     std::unordered_map<uint64_t, std::vector<int>> m_piecesByCrossings[2];
     std::vector<int> m_depth[2]; // nesting depth per ring, filled when first needed
+    // Per crossing, the first crossing at the same point; filled when first needed.
+    std::vector<int> m_pointRep;
+    // Signed chord areas per ring, for the rings' senses; filled when first needed.
+    std::vector<double> m_ringArea[2];
+    // The region code a result call keeps, -1 outside one.
+    int m_keptCode = -1;
 };

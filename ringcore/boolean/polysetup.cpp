@@ -2,6 +2,24 @@
 
 #include "ringcore/boolean/polyrelation.h"
 
+#include "ringcore/boolean/zeroarea.h"
+
+namespace {
+
+// The rings of source as NoPointAdd copies them (zero-length figures dropped, each ring closed
+// exactly, rings of fewer than two figures left out), without the rings that enclose nothing.
+void AddClosedRings(CRingArray& to, const CRingArray& source) {
+    CFigureArray ring;
+    for (int i = 0; i < source.GetRingNumbers(); ++i) {
+        const int kept = source.GetNoPointRing(ring, i);
+        if (kept < 2) continue;
+        ring.ElementAt(0).P0 = ring.ElementAt(kept - 1).P3;
+        if (!IsZeroAreaRing(ring)) to.AddNewRing(ring);
+    }
+}
+
+} // namespace
+
 CCalcPolyRelation::CCalcPolyRelation() {
     m_edges.SetSize(0, 2048);
 }
@@ -34,12 +52,18 @@ void CCalcPolyRelation::SetInitPolygon(CRingArray& a, CRingArray& b) {
     box |= b.GetOutRect();
     // The copies are centred, not the caller's sets: those stay exactly as they are.
     m_centre = CDPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    // Rings that enclose nothing take no part: their figures would meet the other set's rings
+    // and take pieces from them, yet bound no region.
     if (m_closeStatus != 0) {
-        m_setA.NoPointAdd(a);
-        m_setB.NoPointAdd(b);
+        AddClosedRings(m_setA, a);
+        AddClosedRings(m_setB, b);
     } else {
         m_setA.Add(a);
-        m_setB.Add(b);
+        CFigureArray ring;
+        for (int i = 0; i < b.GetRingNumbers(); ++i) {
+            b.GetRing(ring, i);
+            if (!IsZeroAreaRing(ring)) m_setB.AddNewRing(ring);
+        }
     }
     const CDPoint back(-m_centre.x, -m_centre.y);
     m_setA.ChangeCor(back, 1, 1.0, 1.0);
@@ -56,7 +80,9 @@ void CCalcPolyRelation::ClearCaches() {
         m_contain[s].Clear();
         m_piecesByCrossings[s].clear();
         m_depth[s].clear();
+        m_ringArea[s].clear();
     }
+    m_pointRep.clear();
 }
 
 CFigureArray& CCalcPolyRelation::RingFigures(int set, int ring) {

@@ -7,15 +7,80 @@
 // before it output on the way.
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
 #include "ringcore/boolean/polyrelation.h"
+#include "ringcore/boolean/zeroarea.h"
+#include "ringcore/model/figureparts.h"
 
 namespace {
 
 constexpr DWORD kForward = 1;
 constexpr DWORD kBackward = 0;
+
+// Appends the closed chain to found as its loops: where the chain comes back to a point it
+// has passed (1e-4), as where rings of one set touch at a vertex, the loop since then is a
+// ring of its own. Loops of fewer than two figures and loops that enclose nothing are left out.
+// True when two figures of the chain start at the same point (1e-4).
+bool RepeatsAPoint(const CFigureArray& chain) {
+    const int n = chain.GetSizes();
+    std::vector<CDPoint> starts(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        starts[size_t(i)] = chain.ElementAt(i).P0;
+    std::sort(starts.begin(), starts.end(), [](const CDPoint& a, const CDPoint& b) { return a.x < b.x; });
+    for (size_t i = 0; i < starts.size(); ++i)
+        for (size_t j = i + 1; j < starts.size() && starts[j].x - starts[i].x < 1e-4; ++j)
+            if (std::fabs(starts[j].y - starts[i].y) < 1e-4) return true;
+    return false;
+}
+
+void AddLoops(CRingArray& found, const CFigureArray& chain) {
+    const int n = chain.GetSizes();
+    if (!RepeatsAPoint(chain)) {
+        if (n > 1 && !IsZeroAreaRing(chain)) found.AddNewRing(chain);
+        return;
+    }
+    auto cellOf = [](double v) {
+        const double c = std::floor(v * 5000.0);
+        return std::isfinite(c) ? int64_t(std::clamp(c, -1e15, 1e15)) : int64_t(0);
+    };
+    auto key = [](int64_t x, int64_t y) { return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y); };
+    std::vector<int> stack;                                // figures of the loop being walked
+    std::vector<uint64_t> stackKey;                        // the cell of each one's start
+    std::unordered_map<uint64_t, std::vector<int>> starts; // cell -> stack positions, ascending
+    CFigureArray loop;
+    auto emit = [&](int from) {
+        loop.RemoveAll();
+        for (size_t k = size_t(from); k < stack.size(); ++k)
+            loop.Add(chain.ElementAt(stack[k]));
+        for (size_t k = stack.size(); k > size_t(from); --k) {
+            auto& list = starts[stackKey[k - 1]];
+            if (!list.empty()) list.pop_back();
+        }
+        stack.resize(size_t(from));
+        stackKey.resize(size_t(from));
+        if (loop.GetSizes() > 1 && !IsZeroAreaRing(loop)) found.AddNewRing(loop);
+    };
+    for (int i = 0; i < n; ++i) {
+        const CDPoint p = chain.ElementAt(i).P0;
+        const int64_t cx = cellOf(p.x), cy = cellOf(p.y);
+        int back = -1;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const auto it = starts.find(key(cx + dx, cy + dy));
+                if (it == starts.end()) continue;
+                for (const int pos : it->second)
+                    if (pos > back && CDPoint(chain.ElementAt(stack[size_t(pos)]).P0) == p) back = pos;
+            }
+        if (back >= 0) emit(back);
+        stack.push_back(i);
+        stackKey.push_back(key(cx, cy));
+        starts[stackKey.back()].push_back(int(stack.size()) - 1);
+    }
+    if (!stack.empty()) emit(0);
+}
 
 } // namespace
 
@@ -75,7 +140,14 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
     std::vector<tagEDGEINFO> at(static_cast<size_t>(n));
     std::vector<char> whole(static_cast<size_t>(n), 0);
     std::vector<int> wholes; // kept positions of whole rings, ascending
-    std::unordered_map<int, std::vector<int>> byCrossing;
+    // A loop closes where the chain comes back to a point it entered a piece at: the same
+    // crossing, or another crossing at the same point (rings that touch there).
+    const std::vector<int>& rep = PointReps();
+    auto place = [&](int crossing) {
+        return crossing >= 0 && size_t(crossing) < rep.size() ? rep[size_t(crossing)] : crossing;
+    };
+    std::unordered_map<int, std::vector<int>> byPlace; // kept positions by the places they join
+    std::vector<int> candidates;
     for (int p = 0; p < n; ++p) {
         if (kept[p] >= DWORD(pieces)) {
             used[size_t(p)] = 1; // not a piece of the table
@@ -87,8 +159,8 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
             whole[size_t(p)] = 1;
             wholes.push_back(p);
         } else {
-            byCrossing[e.startCross].push_back(p);
-            byCrossing[e.endCross].push_back(p);
+            byPlace[place(e.startCross)].push_back(p);
+            if (place(e.endCross) != place(e.startCross)) byPlace[place(e.endCross)].push_back(p);
         }
     }
 
@@ -99,7 +171,7 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
         used[size_t(p)] = 1;
         const tagEDGEINFO& e = at[size_t(p)];
         CFigureArray& ring = RingFigures(e.setIndex, e.ringIndex);
-        if (ring.GetSizes() > 1) found.AddNewRing(ring);
+        if (ring.GetSizes() > 1) AddLoops(found, ring);
     };
     // Outputs the unused whole rings before kept position limit, in order.
     auto outputWholesBefore = [&](int limit) {
@@ -113,17 +185,17 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
     chain.SetSize(0, 1024);
     starts.SetSize(0, 1024);
     directions.SetSize(0, 1024);
-    std::unordered_map<int, std::vector<int>> entered; // crossing -> chain entries entering it
+    std::unordered_map<int, std::vector<int>> entered; // place -> chain entries entering it
     auto push = [&](int p, int crossing, DWORD direction) {
         chain.Add(kept[p]);
         starts.Add(DWORD(crossing));
         directions.Add(direction);
-        entered[crossing].push_back(int(chain.GetSize()) - 1);
+        entered[place(crossing)].push_back(int(chain.GetSize()) - 1);
         used[size_t(p)] = 1;
     };
     auto truncate = [&](int from) {
         for (INT_PTR i = chain.GetSize() - 1; i >= from; --i) {
-            auto& list = entered[int(starts[i])];
+            auto& list = entered[place(int(starts[i]))];
             if (!list.empty()) list.pop_back();
         }
         chain.SetSize(from);
@@ -151,6 +223,10 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
             int match = -1;
             DWORD direction = kForward;
             bool abandoned = false;
+            const int here = place(current);
+            auto meets = [&](const tagEDGEINFO& f) {
+                return place(f.startCross) == here || place(f.endCross) == here;
+            };
             if (current == chainFirst || !m_indexed) {
                 // The scan in kept order; a closed chain stops at the first piece that is used
                 // or does not continue it.
@@ -160,58 +236,175 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
                         outputWhole(p);
                         continue;
                     }
-                    const tagEDGEINFO& f = at[size_t(p)];
-                    if (!used[size_t(p)] && (f.startCross == current || f.endCross == current)) {
+                    if (!used[size_t(p)] && meets(at[size_t(p)])) {
                         match = p;
-                        direction = f.startCross == current ? kForward : kBackward;
                         break;
                     }
                     if (current == chainFirst) break;
                 }
                 if (p == n) abandoned = true;
             } else {
-                const auto it = byCrossing.find(current);
-                if (it != byCrossing.end()) {
+                const auto it = byPlace.find(here);
+                if (it != byPlace.end()) {
                     for (const int p : it->second) {
                         if (used[size_t(p)]) continue;
                         if (match < 0 || p < match) match = p;
                     }
                 }
                 outputWholesBefore(match < 0 ? n : match);
-                if (match < 0) {
-                    abandoned = true;
-                } else {
-                    direction = at[size_t(match)].startCross == current ? kForward : kBackward;
-                }
+                if (match < 0) abandoned = true;
             }
             if (abandoned) {
                 truncate(0);
                 break;
             }
             if (match >= 0) {
+                // Where rings touch, more than one piece goes on from the point: take the one
+                // that bounds the same wedge of the result as the piece the chain came in on,
+                // so that the rings come out as simple loops that only touch.
+                if (m_keptCode >= 0) {
+                    candidates.clear();
+                    if (m_indexed) {
+                        for (const int p : byPlace[here])
+                            if (!used[size_t(p)] && p != match) candidates.push_back(p);
+                    } else {
+                        for (int p = match + 1; p < n; ++p)
+                            if (!used[size_t(p)] && !whole[size_t(p)] && meets(at[size_t(p)]))
+                                candidates.push_back(p);
+                    }
+                    if (!candidates.empty()) {
+                        candidates.push_back(match);
+                        std::sort(candidates.begin(), candidates.end());
+                        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+                        match = WedgeMate(at, candidates, m_edges[INT_PTR(chain[chain.GetSize() - 1])],
+                                          directions[directions.GetSize() - 1] == kForward, here);
+                    }
+                }
                 const tagEDGEINFO& f = at[size_t(match)];
-                push(match, current, direction);
+                direction = place(f.startCross) == here ? kForward : kBackward;
+                push(match, direction == kForward ? f.startCross : f.endCross, direction);
                 current = direction == kForward ? f.endCross : f.startCross;
             }
             // Close the loop that ends where an entry of the chain began.
             int k = -1;
             if (m_indexed) {
-                const auto it = entered.find(current);
+                const auto it = entered.find(place(current));
                 if (it != entered.end() && !it->second.empty()) k = it->second.back();
             } else {
                 for (INT_PTR i = starts.GetSize() - 1; i >= 0 && k < 0; --i)
-                    if (int(starts[i]) == current) k = int(i);
+                    if (place(int(starts[i])) == place(current)) k = int(i);
             }
             if (k >= 0) {
                 figures.RemoveAll();
                 GetCloseFigArray(figures, chain, starts, directions, k);
-                if (figures.GetSizes() > 1) found.AddNewRing(figures);
+                if (figures.GetSizes() > 1) AddLoops(found, figures);
                 truncate(k);
             }
         }
     }
     MoveResult(result, found);
     return result.GetRingNumbers();
+}
+
+bool CCalcPolyRelation::RegionOnLeft(const tagEDGEINFO& e, bool forward) {
+    const int s = e.setIndex ? 1 : 0;
+    auto& areas = m_ringArea[s];
+    if (areas.empty()) {
+        // Signed areas of the rings' chords: their signs give the rings' senses.
+        const CRingArray& set = Set(s);
+        areas.assign(static_cast<size_t>(set.GetRingNumbers()), 0.0);
+        for (int r = 0; r < set.GetRingNumbers(); ++r) {
+            const int first = int(set.m_ringStart[r]);
+            double a = 0;
+            for (int k = 0; k < set.GetRingFigureNumber(r); ++k) {
+                const tagFIGURE& f = set.m_figures.ElementAt(first + k);
+                a += f.P0.x * f.P3.y - f.P3.x * f.P0.y;
+            }
+            areas[size_t(r)] = a;
+        }
+    }
+    const std::vector<int>& depth = Depths(s);
+    const int r = e.ringIndex;
+    if (r < 0 || size_t(r) >= areas.size() || size_t(r) >= depth.size()) return true;
+    // The inside of a ring lies to the left of a ring running anticlockwise; it belongs to the
+    // set when the ring lies inside an even number of others.
+    const bool insideLeft = (areas[size_t(r)] > 0) == ((depth[size_t(r)] & 1) == 0);
+    const bool regionInside = (m_keptCode & (s ? 2 : 1)) != 0;
+    return (insideLeft == regionInside) == forward;
+}
+
+CDPoint CCalcPolyRelation::LeaveDirection(const tagEDGEINFO& e, bool forward) {
+    const int s = e.setIndex ? 1 : 0;
+    const tagRINGINSECT k = m_crossings.GetAt(forward ? e.startCross : e.endCross);
+    tagFIGURE f = FirstFigureOf(RingFigures(s, e.ringIndex), k, s, forward);
+    const CDPoint p0 = f.P0;
+    if (f.type == FIGURE_BEZIER) {
+        for (const CDPoint q : {CDPoint(f.P1), CDPoint(f.P2), CDPoint(f.P3)})
+            if (!(q == p0)) return q - p0;
+    } else if (f.type != FIGURE_LINE) {
+        GetPartFig(f, 0, 0.001);
+    }
+    return CDPoint(f.P3) - p0;
+}
+
+int CCalcPolyRelation::WedgeMate(const std::vector<tagEDGEINFO>& at, const std::vector<int>& candidates,
+                                 const tagEDGEINFO& incoming, bool incomingForward, int here) {
+    const std::vector<int>& rep = PointReps();
+    auto place = [&](int c) { return c >= 0 && size_t(c) < rep.size() ? rep[size_t(c)] : c; };
+    // Back along the piece the chain came in on, and the side of the result on its way in.
+    const CDPoint back = LeaveDirection(incoming, !incomingForward);
+    const bool left = RegionOnLeft(incoming, incomingForward);
+    const double kTwoPi = 6.283185307179586;
+    const double b = std::atan2(back.y, back.x);
+    int best = candidates.front();
+    double bestTurn = 1e300;
+    for (const int p : candidates) {
+        const tagEDGEINFO& f = at[size_t(p)];
+        const bool forward = place(f.startCross) == here;
+        const CDPoint d = LeaveDirection(f, forward);
+        // The turn from the way back to the way on: clockwise with the result on the left.
+        double turn = left ? b - std::atan2(d.y, d.x) : std::atan2(d.y, d.x) - b;
+        turn = std::fmod(turn, kTwoPi);
+        if (turn <= 0) turn += kTwoPi;
+        if (turn < bestTurn) {
+            bestTurn = turn;
+            best = p;
+        }
+    }
+    return best;
+}
+
+const std::vector<int>& CCalcPolyRelation::PointReps() {
+    const int count = m_crossings.GetSizes();
+    if (int(m_pointRep.size()) == count) return m_pointRep;
+    // Each crossing names the first crossing at its point (1e-4 in x and y); cells of twice that
+    // size, so that equal points lie in the same or neighbouring cells.
+    m_pointRep.assign(static_cast<size_t>(count), 0);
+    std::unordered_map<uint64_t, std::vector<int>> cells;
+    auto cellOf = [](double v) { return int64_t(std::floor(v * 5000.0)); };
+    auto key = [](int64_t x, int64_t y) { return (uint64_t(x) << 32) ^ uint64_t(uint32_t(y)); };
+    for (int c = 0; c < count; ++c) {
+        m_pointRep[size_t(c)] = c;
+        const CDPoint p = m_crossings.GetAt(c).point;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > 1e14 || std::fabs(p.y) > 1e14 ||
+            c == 0)
+            continue;
+        const int64_t cx = cellOf(p.x), cy = cellOf(p.y);
+        bool found = false;
+        for (int64_t dx = -1; dx <= 1 && !found; ++dx)
+            for (int64_t dy = -1; dy <= 1 && !found; ++dy) {
+                const auto it = cells.find(key(cx + dx, cy + dy));
+                if (it == cells.end()) continue;
+                for (const int o : it->second)
+                    if (m_crossings.GetAt(o).point == p) {
+                        m_pointRep[size_t(c)] = m_pointRep[size_t(o)];
+                        found = true;
+                        break;
+                    }
+            }
+        cells[key(cx, cy)].push_back(c);
+    }
+    return m_pointRep;
 }
 
 int CCalcPolyRelation::GetUncloseRealResult(CRingArray& result, CDWordArray& kept) {

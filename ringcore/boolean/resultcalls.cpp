@@ -17,7 +17,10 @@ int CCalcPolyRelation::SelectAndAssemble(CRingArray& result, int code, bool uncr
             (uncrossedToo && e.startCross == -1 && e.endCross == -1))
             kept.Add(DWORD(i));
     }
-    return GetRealResult(result, kept);
+    m_keptCode = code;
+    const int rings = GetRealResult(result, kept);
+    m_keptCode = -1;
+    return rings;
 }
 
 int CCalcPolyRelation::GetIntersectRing(CRingArray& result) {

@@ -13,6 +13,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/file.h"
 #include "ringcore/boolean/polyrelation.h"
+#include "ringcore/boolean/zeroarea.h"
 #include "ringcore/model/figure.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/figurecross.h"
@@ -382,6 +383,8 @@ void GetCloseRing(CRingArray& out, CFigureArray& chain, CArray<tagRINGINSECT, ta
         const CDRect box = loop.GetOutRect();
         if (!(std::fabs(box.right - box.left) > 0.1 && std::fabs(box.bottom - box.top) > 0.1)) return;
         loop.ElementAt(0).P0 = loop.ElementAt(m - 1).P3;
+        // A loop that runs out and back along itself encloses nothing.
+        if (IsZeroAreaRing(loop)) return;
         out.AddNewRing(loop);
     };
 

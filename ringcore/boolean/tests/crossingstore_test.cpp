@@ -77,20 +77,20 @@ TEST(CrossingStore, RepeatRules) {
          Crossing(0, 2, 0.7, 0, 3, 0.7, CDPoint(1.00009, 0.99991)), 0},
         {"points 1e-4 apart in x", Crossing(0, 0, 0.2, 0, 0, 0.2, CDPoint(1, 1)),
          Crossing(0, 2, 0.7, 0, 3, 0.7, CDPoint(1.00011, 1)), 1},
-        {"same place on A", Crossing(0, 1, 0.5, 0, 0, 0.2, CDPoint(1, 1)),
-         Crossing(0, 1, 0.500009, 0, 2, 0.7, CDPoint(5, 5)), 0},
-        {"same place on B", Crossing(0, 0, 0.2, 0, 3, 0.25, CDPoint(1, 1)),
-         Crossing(0, 2, 0.7, 0, 3, 0.25, CDPoint(5, 5)), 0},
-        {"parameters just over 1e-5 apart", Crossing(0, 1, 0.5, 0, 0, 0.2, CDPoint(1, 1)),
-         Crossing(0, 1, 0.500011, 0, 2, 0.7, CDPoint(5, 5)), 1},
-        {"end of the last figure of A, then start of figure 0", Crossing(0, 3, 1.0, 0, 1, 0.3, CDPoint(1, 1)),
-         Crossing(0, 0, 0.0, 0, 2, 0.6, CDPoint(5, 5)), 0},
-        {"start of figure 0 of A, then end of the last figure", Crossing(0, 0, 0.0, 0, 1, 0.3, CDPoint(1, 1)),
-         Crossing(0, 3, 1.0, 0, 2, 0.6, CDPoint(5, 5)), 0},
-        {"end of a figure of B, then start of the next", Crossing(0, 0, 0.3, 0, 1, 1.0, CDPoint(1, 1)),
-         Crossing(0, 2, 0.6, 0, 2, 0.0, CDPoint(5, 5)), 0},
-        {"end and start of figures that do not follow", Crossing(0, 1, 1.0, 0, 0, 0.3, CDPoint(1, 1)),
-         Crossing(0, 3, 0.0, 0, 2, 0.6, CDPoint(5, 5)), 1},
+        // Places on a figure count only through their points: parameters 1e-5 apart on a long
+        // figure are points far apart, and two crossings.
+        {"parameters 9e-6 apart on A, points apart", Crossing(0, 1, 0.5, 0, 0, 0.2, CDPoint(1, 1)),
+         Crossing(0, 1, 0.500009, 0, 2, 0.7, CDPoint(5, 5)), 1},
+        {"parameters equal on B, points apart", Crossing(0, 0, 0.2, 0, 3, 0.25, CDPoint(1, 1)),
+         Crossing(0, 2, 0.7, 0, 3, 0.25, CDPoint(5, 5)), 1},
+        {"end of the last figure of A and start of figure 0, points apart",
+         Crossing(0, 3, 1.0, 0, 1, 0.3, CDPoint(1, 1)), Crossing(0, 0, 0.0, 0, 2, 0.6, CDPoint(5, 5)), 1},
+        {"end of the last figure of A, then start of figure 0 at the same point",
+         Crossing(0, 3, 1.0, 0, 1, 0.3, CDPoint(1, 1)), Crossing(0, 0, 0.0, 0, 2, 0.6, CDPoint(1, 1.00005)),
+         0},
+        {"end of a figure of B, then start of the next at the same point",
+         Crossing(0, 0, 0.3, 0, 1, 1.0, CDPoint(1, 1)), Crossing(0, 2, 0.6, 0, 2, 0.0, CDPoint(0.99995, 1)),
+         0},
         {"another pair of rings", Crossing(0, 0, 0.2, 0, 0, 0.2, CDPoint(1, 1)),
          Crossing(0, 0, 0.2, 1, 0, 0.2, CDPoint(1, 1)), 1},
     };
@@ -118,7 +118,7 @@ TEST(CrossingStore, IndexesMatchThePlainWalks) {
     plain.SetRingNumbers(3, 3);
     int stored = 0;
     for (int k = 0; k < 3000; ++k) {
-        // Coarse values so that every repeat rule fires now and then.
+        // Coarse values so that the repeat rule fires now and then.
         const double ta = std::round(t(rng) * 20) / 20, tb = std::round(t(rng) * 20) / 20;
         tagRINGINSECT r =
             Crossing(ring(rng), fig(rng), ta, ring(rng), fig(rng), tb,

@@ -1,0 +1,259 @@
+// Properties of the boolean relation against GEOS on inputs with many crossings: pairs of
+// star-shaped polygons whose outlines cross thousands of times, and pairs of sets made from
+// random self-crossing polygons cut into loops by the self-crossing splitter and folded by
+// exclusive-or. All four operations from one preparation: area within 1e-6 relative, the
+// numbers of outer rings and holes, and validity.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ringcore/boolean/polyrelation.h"
+#include "ringcore/boolean/selfcross.h"
+#include "ringcore/boolean/tests/relation_geos.h"
+
+using namespace booltest;
+
+namespace {
+
+// A star-shaped polygon about (cx, 0): vertex i at angle 2 pi (i + 0.8 u) / n and a radius
+// uniform in (0, r].
+std::vector<CDPoint> RandomStar(std::mt19937& rng, int n, double r, double cx) {
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<CDPoint> p;
+    for (int i = 0; i < n; ++i) {
+        const double a = 6.283185307179586 * (i + 0.8 * u(rng)) / n;
+        const double radius = r * (1 - u(rng));
+        p.emplace_back(cx + radius * std::cos(a), radius * std::sin(a));
+    }
+    return p;
+}
+
+// The four operations of a and b against GEOS on ga and gb.
+void CheckOps(const Geos& g, CRingArray& a, CRingArray& b, const GEOSGeometry* ga, const GEOSGeometry* gb,
+              const std::string& what, bool countsToo = true, bool validToo = true) {
+    CCalcPolyRelation rel;
+    rel.SetInitPolygon(a, b);
+    rel.PrepareData();
+    for (Op op : {kIntersect, kUnion, kDiffAB, kDiffBA}) {
+        CRingArray out;
+        const int rings = RunOp(rel, op, out);
+        EXPECT_EQ(rings, out.GetRingNumbers());
+        const Nested nest = Nest(out);
+        GEOSGeometry* mine = ToGeos(g, nest);
+        GEOSGeometry* ref = GeosOp(g, op, ga, gb);
+        ASSERT_NE(ref, nullptr) << what;
+        const double am = g.Area(mine), ar = g.Area(ref);
+        EXPECT_NEAR(am, ar, 1e-6 * std::max(am, ar) + 1e-9) << what << " " << kOpNames[op];
+        if (validToo) {
+            EXPECT_TRUE(g.Valid(mine)) << what << " " << kOpNames[op];
+        }
+        if (countsToo) {
+            int outer = 0, holes = 0;
+            g.Count(ref, outer, holes);
+            EXPECT_EQ(nest.outer, outer) << what << " " << kOpNames[op];
+            EXPECT_EQ(nest.holes, holes) << what << " " << kOpNames[op];
+        }
+        g.Free(mine);
+        g.Free(ref);
+    }
+}
+
+struct StarCase {
+    int vertices, seeds;
+    double offset; // of B's centre, in radii
+};
+
+TEST(RelationProperty, StarPairsAgreeWithGeos) {
+    Geos g;
+    // Shared centres cross a few thousand times; shifted centres ten to a hundred thousand.
+    const StarCase cases[] = {{100, 8, 0},  {100, 8, 0.3},   {1000, 3, 0}, {1000, 8, 0.3},
+                              {4000, 2, 0}, {4000, 1, 0.02}, {10000, 1, 0}};
+    for (const StarCase& c : cases) {
+        for (int seed = 1; seed <= c.seeds; ++seed) {
+            std::mt19937 rng(seed * 7919 + c.vertices);
+            CRingArray a, b;
+            AddPolygonRing(a, RandomStar(rng, c.vertices, 1e6, 0));
+            AddPolygonRing(b, RandomStar(rng, c.vertices, 1e6, c.offset * 1e6));
+            GEOSGeometry* ga = ToGeos(g, a);
+            GEOSGeometry* gb = ToGeos(g, b);
+            ASSERT_TRUE(g.Valid(ga) && g.Valid(gb));
+            const std::string what = std::to_string(c.vertices) + " vertices, offset " +
+                                     std::to_string(c.offset) + ", seed " + std::to_string(seed);
+            CheckOps(g, a, b, ga, gb, what);
+            g.Free(ga);
+            g.Free(gb);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+// Two stars whose long edges hold crossings a few units apart (parameters 1e-5 apart): every
+// crossing is stored, as a brute-force count in long double finds them, and the results hold.
+TEST(RelationProperty, CrossingsUnitsApartOnLongEdgesAreAllKept) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0, 1);
+    auto star = [&](double cx) {
+        std::vector<CDPoint> p;
+        for (int i = 0; i < 200; ++i) {
+            const double a = 2 * M_PI * (i + 0.8 * u(rng)) / 200;
+            const double r = (0.2 + 0.8 * u(rng)) * 1e6;
+            p.emplace_back(cx + r * std::cos(a), r * std::sin(a));
+        }
+        return p;
+    };
+    const std::vector<CDPoint> pa = star(0), pb = star(0.3e6);
+    int brute = 0;
+    for (size_t i = 0; i < pa.size(); ++i)
+        for (size_t j = 0; j < pb.size(); ++j) {
+            using LD = long double;
+            const CDPoint a0 = pa[i], a1 = pa[(i + 1) % pa.size()], b0 = pb[j], b1 = pb[(j + 1) % pb.size()];
+            const LD d = LD(a1.x - a0.x) * (b1.y - b0.y) - LD(a1.y - a0.y) * (b1.x - b0.x);
+            if (d == 0) continue;
+            const LD t = (LD(b0.x - a0.x) * (b1.y - b0.y) - LD(b0.y - a0.y) * (b1.x - b0.x)) / d;
+            const LD v = (LD(b0.x - a0.x) * (a1.y - a0.y) - LD(b0.y - a0.y) * (a1.x - a0.x)) / d;
+            brute += t >= 0 && t <= 1 && v >= 0 && v <= 1;
+        }
+    CRingArray a, b;
+    AddPolygonRing(a, pa);
+    AddPolygonRing(b, pb);
+    CCalcPolyRelation rel;
+    rel.SetInitPolygon(a, b);
+    rel.PrepareData();
+    EXPECT_EQ(rel.Crossings().GetSizes() - 1, brute);
+    Geos g;
+    GEOSGeometry* ga = ToGeos(g, a);
+    GEOSGeometry* gb = ToGeos(g, b);
+    CheckOps(g, a, b, ga, gb, "stars with close crossings");
+    g.Free(ga);
+    g.Free(gb);
+}
+
+// The same stars at a thousandth of the size (coordinates up to 1000), where crossings a few
+// thousandths apart lie many parameter tolerances apart on the long edges. Crossings closer
+// than the point tolerance (1e-4) are one, so only the areas are compared.
+TEST(RelationProperty, SmallStarPairsKeepTheirArea) {
+    Geos g;
+    for (int vertices : {100, 1000}) {
+        for (int seed = 1; seed <= 3; ++seed) {
+            std::mt19937 rng(seed * 31 + vertices);
+            CRingArray a, b;
+            AddPolygonRing(a, RandomStar(rng, vertices, 1e3, 0));
+            AddPolygonRing(b, RandomStar(rng, vertices, 1e3, 0.3e3));
+            GEOSGeometry* ga = ToGeos(g, a);
+            GEOSGeometry* gb = ToGeos(g, b);
+            CheckOps(g, a, b, ga, gb, std::to_string(vertices) + " small, seed " + std::to_string(seed),
+                     false, false);
+            g.Free(ga);
+            g.Free(gb);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+// The loops of a random self-crossing polygon of n vertices in a square of the given size
+// (vertices on the integer grid when grid is set).
+void SplitRandomPolygon(std::mt19937& rng, int n, double size, bool grid, CRingArray& loops) {
+    std::uniform_real_distribution<double> u(0, size);
+    std::vector<CDPoint> p;
+    for (int i = 0; i < n; ++i) {
+        CDPoint q(u(rng), u(rng));
+        if (grid) q = CDPoint(std::round(q.x), std::round(q.y));
+        p.push_back(q);
+    }
+    CFigureArray chain;
+    ringtest::PolygonRing(chain, p);
+    CArray<tagRINGINSECT, tagRINGINSECT> crossings;
+    GetFigIntersectRingArray(crossings, chain);
+    GetCloseRing(loops, chain, crossings);
+}
+
+// The loops folded by exclusive-or: each next loop with the set so far, A - B and B - A of one
+// preparation.
+void FoldLoops(CRingArray& loops, CRingArray& set) {
+    CFigureArray figs;
+    for (int i = 0; i < loops.GetRingNumbers(); ++i) {
+        CRingArray one;
+        loops.GetRing(figs, i);
+        one.AddNewRing(figs);
+        CCalcPolyRelation rel;
+        rel.SetInitPolygon(set, one);
+        rel.PrepareData();
+        CRingArray folded;
+        rel.GetDiffRingAB(folded);
+        rel.GetDiffRingBA(folded);
+        set.RemoveAll();
+        set.Add(folded);
+    }
+}
+
+// GEOS's fold of the same loops (each made valid first).
+GEOSGeometry* GeosFold(const Geos& g, CRingArray& loops) {
+    GEOSGeometry* acc = GEOSGeom_createEmptyPolygon_r(g.ctx());
+    CFigureArray figs;
+    for (int i = 0; i < loops.GetRingNumbers(); ++i) {
+        CRingArray one;
+        loops.GetRing(figs, i);
+        one.AddNewRing(figs);
+        GEOSGeometry* p = ToGeos(g, one);
+        GEOSGeometry* v = GEOSMakeValid_r(g.ctx(), p);
+        GEOSGeometry* x = GEOSSymDifference_r(g.ctx(), acc, v);
+        g.Free(p);
+        g.Free(v);
+        g.Free(acc);
+        acc = x;
+    }
+    return acc;
+}
+
+// Loops of random self-crossing polygons, on the integer grid every other time (shared
+// vertices and collinear edges): each loop the splitter hands back encloses area.
+TEST(RelationProperty, SplitterLoopsEncloseArea) {
+    std::mt19937 rng(4242);
+    for (int trial = 0; trial < 240; ++trial) {
+        CRingArray loops;
+        SplitRandomPolygon(rng, 6 + trial % 7, 20, trial % 2 == 1, loops);
+        CFigureArray figs;
+        for (int i = 0; i < loops.GetRingNumbers(); ++i) {
+            loops.GetRing(figs, i);
+            CRingArray one;
+            one.AddNewRing(figs);
+            EXPECT_GT(EvenOddArea(one), 1e-9) << "trial " << trial;
+        }
+    }
+}
+
+// The folds of such loops and their relations against GEOS. Not yet met: where rings of one
+// set touch one another at vertices (as the folded loops do), some results lose area or keep
+// shells and holes that touch at two points. Run with --gtest_also_run_disabled_tests.
+TEST(RelationProperty, DISABLED_FoldedSelfCrossingPolygonsAgreeWithGeos) {
+    Geos g;
+    std::mt19937 rng(4242);
+    for (int trial = 0; trial < 240; ++trial) {
+        const bool grid = trial % 2 == 1;
+        const int n = 6 + trial % 7;
+        CRingArray loopsA, loopsB, a, b;
+        SplitRandomPolygon(rng, n, 20, grid, loopsA);
+        SplitRandomPolygon(rng, n, 20, grid, loopsB);
+        FoldLoops(loopsA, a);
+        FoldLoops(loopsB, b);
+        GEOSGeometry* ga = GeosFold(g, loopsA);
+        GEOSGeometry* gb = GeosFold(g, loopsB);
+        ASSERT_TRUE(ga && gb);
+        const std::string what = "trial " + std::to_string(trial);
+        for (auto [set, ref] : {std::pair{&a, ga}, std::pair{&b, gb}}) {
+            GEOSGeometry* mine = ToGeos(g, *set);
+            EXPECT_NEAR(g.Area(mine), g.Area(ref), 1e-6 * g.Area(ref) + 1e-9) << what;
+            g.Free(mine);
+        }
+        CheckOps(g, a, b, ga, gb, what);
+        g.Free(ga);
+        g.Free(gb);
+    }
+}
+
+} // namespace

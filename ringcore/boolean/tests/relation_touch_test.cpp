@@ -1,0 +1,180 @@
+// Rings that touch without crossing, rings that enclose nothing, and pieces that run along
+// the other set within the point tolerance: the boolean relation against GEOS (inputs made
+// valid by GEOS first), area, outer rings and holes, and validity.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ringcore/boolean/polyrelation.h"
+#include "ringcore/boolean/selfcross.h"
+#include "ringcore/boolean/tests/relation_geos.h"
+
+using namespace booltest;
+
+namespace {
+
+using Points = std::vector<CDPoint>;
+
+struct TouchCase {
+    const char* what;
+    std::vector<Points> a, b;
+    double absTol = 1e-9;
+};
+
+void Rings(CRingArray& set, const std::vector<Points>& rings) {
+    for (const Points& p : rings)
+        AddPolygonRing(set, p);
+}
+
+Points Rect(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// The set as GEOS sees it once made valid (a ring of no area is then no polygon).
+GEOSGeometry* Valid(const Geos& g, CRingArray& set) {
+    GEOSGeometry* raw = ToGeos(g, set);
+    GEOSGeometry* v = GEOSMakeValid_r(g.ctx(), raw);
+    g.Free(raw);
+    return v;
+}
+
+TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
+    const std::vector<TouchCase> cases = {
+        {"squares sharing a corner", {Rect(0, 0, 10, 10)}, {Rect(10, 10, 20, 20)}},
+        {"squares sharing a piece of edge", {Rect(0, 0, 10, 10)}, {Rect(10, 3, 20, 7)}},
+        {"a square inside along a piece of edge", {Rect(0, 0, 10, 10)}, {Rect(0, 3, 5, 7)}},
+        {"a triangle inside touching at a vertex", {Rect(0, 0, 10, 10)}, {{{0, 5}, {6, 2}, {6, 8}}}},
+        {"a triangle outside touching at a vertex", {Rect(0, 0, 10, 10)}, {{{10, 5}, {16, 2}, {16, 8}}}},
+        {"a spike of no area beside a ring, crossing the other set",
+         {Rect(0, 0, 10, 10), {{12, 3}, {30, 7}}},
+         {Rect(5, 2, 25, 8)}},
+        {"a spike of no area from inside the other set to outside",
+         {Rect(0, 0, 10, 10), {{19.415, 10.2143}, {9.72198, 1.06825}}},
+         {Rect(5, 2, 25, 8)}},
+        {"a spike of no area alone", {{{0, 5}, {30, 5.5}}}, {Rect(5, 0, 15, 10)}},
+        {"a spike of no area in the other set",
+         {Rect(0, 0, 10, 10)},
+         {Rect(5, 2, 25, 8), {{12, 3}, {30, 7}}}},
+        {"a spike of no area retraced by three lines",
+         {Rect(0, 0, 10, 10), {{12, 3}, {30, 7}, {21, 5}}},
+         {Rect(5, 2, 25, 8)}},
+        {"a ring touching itself at a vertex",
+         {{{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}, {5, 5}}},
+         {Rect(3, 2, 7, 8)}},
+        {"a ring touching itself at a vertex of the other set",
+         {{{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}, {5, 5}}},
+         {{{5, 5}, {12, 3}, {12, 7}}}},
+        {"two rings of a set touching at a vertex, crossed",
+         {Rect(0, 0, 5, 5), Rect(5, 5, 10, 10)},
+         {Rect(2, 2, 8, 4)}},
+        {"two rings of a set touching at a vertex of the other set",
+         {Rect(0, 0, 5, 5), Rect(5, 5, 10, 10)},
+         {{{5, 5}, {12, 0}, {12, 2}}}},
+        // The tip of A pokes 0.003 into B and is 1.2e-4 wide where it crosses: B's piece across
+        // it lies within the point tolerance of A, and the two are one piece along B's edge.
+        {"a piece along the other set within the point tolerance",
+         {{{4.9, -5}, {5.1, -5}, {5, 0.003}}},
+         {Rect(0, 0, 10, 10)},
+         1e-5},
+    };
+    Geos g;
+    for (const TouchCase& c : cases) {
+        CRingArray a, b;
+        Rings(a, c.a);
+        Rings(b, c.b);
+        GEOSGeometry* ga = Valid(g, a);
+        GEOSGeometry* gb = Valid(g, b);
+        CCalcPolyRelation rel;
+        rel.SetInitPolygon(a, b);
+        rel.PrepareData();
+        for (Op op : {kIntersect, kUnion, kDiffAB, kDiffBA}) {
+            CRingArray out;
+            RunOp(rel, op, out);
+            const Nested nest = Nest(out);
+            GEOSGeometry* mine = ToGeos(g, nest);
+            GEOSGeometry* ref = GeosOp(g, op, ga, gb);
+            const double am = g.Area(mine), ar = g.Area(ref);
+            const std::string what = std::string(c.what) + ", " + kOpNames[op];
+            EXPECT_NEAR(am, ar, 1e-6 * ar + c.absTol) << what;
+            EXPECT_TRUE(g.Valid(mine)) << what;
+            int outer = 0, holes = 0;
+            g.Count(ref, outer, holes);
+            if (c.absTol <= 1e-9) {
+                EXPECT_EQ(nest.outer, outer) << what;
+                EXPECT_EQ(nest.holes, holes) << what;
+            }
+            g.Free(mine);
+            g.Free(ref);
+        }
+        g.Free(ga);
+        g.Free(gb);
+    }
+}
+
+// A ring of no area takes no part: the relation of A with B is the relation of A without it.
+TEST(RelationTouch, RingsOfNoAreaTakeNoPart) {
+    const std::vector<Points> spikes = {
+        {{12, 3}, {30, 7}},                  // out and back
+        {{12, 3}, {30, 7}, {21, 5}},         // out, and back in two lines
+        {{12, 3}, {30, 3}, {20, 3}},         // along a line, back past the middle
+        {{6, 6}, {14, 6}, {14, 9}, {14, 6}}, // a bent spike
+    };
+    for (const Points& spike : spikes) {
+        CRingArray a, plain, b;
+        Rings(a, {Rect(0, 0, 10, 10), spike});
+        Rings(plain, {Rect(0, 0, 10, 10)});
+        Rings(b, {Rect(5, 2, 25, 8)});
+        CCalcPolyRelation with, without;
+        with.SetInitPolygon(a, b);
+        without.SetInitPolygon(plain, b);
+        EXPECT_EQ(with.SetA().GetRingNumbers(), 1);
+        with.PrepareData();
+        without.PrepareData();
+        for (Op op : {kIntersect, kUnion, kDiffAB, kDiffBA}) {
+            CRingArray x, y;
+            RunOp(with, op, x);
+            RunOp(without, op, y);
+            EXPECT_NEAR(EvenOddArea(x), EvenOddArea(y), 1e-9) << kOpNames[op];
+            EXPECT_EQ(x.GetRingNumbers(), y.GetRingNumbers()) << kOpNames[op];
+        }
+    }
+    // A thin ring with area is kept.
+    CRingArray thin, b;
+    Rings(thin, {Rect(0, 0, 10, 10), {{12, 3}, {30, 7}, {30, 7.001}}});
+    Rings(b, {Rect(5, 2, 25, 8)});
+    CCalcPolyRelation rel;
+    rel.SetInitPolygon(thin, b);
+    EXPECT_EQ(rel.SetA().GetRingNumbers(), 2);
+}
+
+// A polygon that folds back over itself: the splitter hands back the loops that enclose
+// something and no loop of two lines out and back.
+TEST(RelationTouch, SplitterHandsBackNoLoopOfNoArea) {
+    // A square whose top edge runs out past the corner and comes back along itself, crossing
+    // the right edge on the way.
+    CFigureArray chain;
+    ringtest::PolygonRing(chain, {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {5, 10}, {0, 10}});
+    // The same with a crossing loop, so the splitter has crossings to cut at.
+    CFigureArray folded;
+    ringtest::PolygonRing(
+        folded,
+        {{0, 0}, {10, 0}, {10, 12}, {14, 12}, {14, 8}, {4, 8}, {4, 12}, {8, 12}, {8, 16}, {8, 12}, {0, 12}});
+    for (CFigureArray* c : {&chain, &folded}) {
+        CArray<tagRINGINSECT, tagRINGINSECT> crossings;
+        GetFigIntersectRingArray(crossings, *c);
+        CRingArray loops;
+        GetCloseRing(loops, *c, crossings);
+        CFigureArray figs;
+        for (int i = 0; i < loops.GetRingNumbers(); ++i) {
+            loops.GetRing(figs, i);
+            CRingArray one;
+            one.AddNewRing(figs);
+            EXPECT_GT(EvenOddArea(one), 1e-6) << i;
+        }
+    }
+}
+
+} // namespace
