@@ -73,6 +73,14 @@ TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
         {"two rings of a set touching at a vertex of the other set",
          {Rect(0, 0, 5, 5), Rect(5, 5, 10, 10)},
          {{{5, 5}, {12, 0}, {12, 2}}}},
+        // B's vertex where A's rings touch is the end of one figure of B for both crossings
+        // there: no piece lies between them.
+        {"a vertex of the other set where two rings of a set touch",
+         {{{6, 16}, {6, 15}, {5, 17}}, {{6, 15}, {7, 13}, {7, 7}, {6, 5}}},
+         {{{9, 16}, {5, 18}, {2, 14}, {5, 14}, {6, 15}}}},
+        {"a vertex of the other set where two rings of a set touch, collinear",
+         {{{6, 16.2}, {6, 15}, {5, 17}}, {{6, 15}, {6.625, 13.75}, {7.30435, 6.95652}, {6, 5}}},
+         {{{8.64, 16.32}, {5, 18}, {2, 14}, {5.86667, 14}, {6, 15}}}},
         // The tip of A pokes 0.003 into B and is 1.2e-4 wide where it crosses: B's piece across
         // it lies within the point tolerance of A, and the two are one piece along B's edge.
         {"a piece along the other set within the point tolerance",
