@@ -41,6 +41,9 @@ GEOSGeometry* Valid(const Geos& g, CRingArray& set) {
     return v;
 }
 
+// The square 0..10 with a vertex at the middle of each side too.
+const Points kSquareOfEight = {{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}, {5, 10}, {0, 10}, {0, 5}};
+
 TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
     const std::vector<TouchCase> cases = {
         {"squares sharing a corner", {Rect(0, 0, 10, 10)}, {Rect(10, 10, 20, 20)}},
@@ -73,6 +76,13 @@ TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
         {"two rings of a set touching at a vertex of the other set",
          {Rect(0, 0, 5, 5), Rect(5, 5, 10, 10)},
          {{{5, 5}, {12, 0}, {12, 2}}}},
+        // A's hole touches its outer ring at four vertices: A is four triangles.
+        {"a hole touching its outer ring at four vertices, the other set apart",
+         {kSquareOfEight, {{0, 5}, {5, 0}, {10, 5}, {5, 10}}},
+         {Rect(20, 0, 30, 10)}},
+        {"a hole touching its outer ring at four vertices, crossed",
+         {kSquareOfEight, {{0, 5}, {5, 0}, {10, 5}, {5, 10}}},
+         {Rect(1, 1, 3, 12)}},
         // B's vertex where A's rings touch is the end of one figure of B for both crossings
         // there: no piece lies between them.
         {"a vertex of the other set where two rings of a set touch",
