@@ -110,6 +110,18 @@ int Walk(int n, int f1, double t1, int f2, double t2, bool forward, Tol tol, Vis
     }
     const int start = i;
     if (forward) f2 = Wrap(f2, n);
+    // The end moves on like the start: a part from the end of a figure to that same end (as of
+    // two crossings at one vertex) is empty, not once round the chain.
+    if (n > 1 && f2 >= 0 && f2 < n) {
+        const double endTol = tol(f2);
+        if (forward && (endTol < kSame ? t2 >= 1 - endTol : t2 >= 0.99999)) {
+            f2 = Wrap(f2 + 1, n);
+            t2 = 0;
+        } else if (!forward && (endTol < kSame ? t2 <= endTol : t2 <= 0.00001)) {
+            f2 = Wrap(f2 - 1, n);
+            t2 = 1.0;
+        }
+    }
     for (int step = 0; step <= 2 * n + 1; ++step) {
         bool last = false;
         double end = forward ? 1.0 : 0.0;

@@ -82,6 +82,142 @@ void AddLoops(CRingArray& found, const CFigureArray& chain) {
     if (!stack.empty()) emit(0);
 }
 
+
+// The way a figure leaves its start.
+CDPoint StartDirection(const tagFIGURE& f) {
+    const CDPoint p0 = f.P0;
+    if (f.type == FIGURE_BEZIER) {
+        for (const CDPoint q : {CDPoint(f.P1), CDPoint(f.P2), CDPoint(f.P3)})
+            if (!(q == p0)) return q - p0;
+    } else if (f.type != FIGURE_LINE) {
+        tagFIGURE g = f;
+        GetPartFig(g, 0, 0.001);
+        return CDPoint(g.P3) - p0;
+    }
+    return CDPoint(f.P3) - p0;
+}
+
+// Where result rings touch one another at a point (as rings of one set that touch there and
+// meet no crossing), their figures are linked anew as the kept pieces are at a crossing: each
+// ring turned to have the region on its left, every figure that arrives at the point goes on
+// with the one that bounds the same wedge of the region. The rings then come out as simple
+// loops that only touch, a shell and a hole that touch twice as the two shells they are.
+// regionLeft tells for each ring whether the result lies on its left.
+void RelinkTouchingRings(CRingArray& found, const std::vector<char>& regionLeft) {
+    const int rings = found.GetRingNumbers();
+    if (rings < 2 || regionLeft.size() != size_t(rings)) return;
+    auto cellOf = [](double v) {
+        const double c = std::floor(v * 5000.0);
+        return std::isfinite(c) ? int64_t(std::clamp(c, -1e15, 1e15)) : int64_t(0);
+    };
+    auto key = [](int64_t x, int64_t y) { return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y); };
+    std::vector<tagFIGURE> figs;
+    std::vector<int> ringOf, ringFirst(static_cast<size_t>(rings) + 1, 0);
+    CFigureArray ring;
+    for (int r = 0; r < rings; ++r) {
+        found.GetRing(ring, r);
+        ringFirst[size_t(r)] = int(figs.size());
+        for (int k = 0; k < ring.GetSizes(); ++k) {
+            figs.push_back(ring.ElementAt(k));
+            ringOf.push_back(r);
+        }
+    }
+    ringFirst[size_t(rings)] = int(figs.size());
+    const int n = int(figs.size());
+    std::unordered_map<uint64_t, std::vector<int>> starts;
+    auto cellKey = [&](const CDPoint& p) { return std::pair{cellOf(p.x), cellOf(p.y)}; };
+    for (int i = 0; i < n; ++i) {
+        const auto [cx, cy] = cellKey(CDPoint(figs[size_t(i)].P0));
+        starts[key(cx, cy)].push_back(i);
+    }
+    auto startingAt = [&](const CDPoint& p, std::vector<int>& out) {
+        out.clear();
+        const auto [cx, cy] = cellKey(p);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const auto it = starts.find(key(cx + dx, cy + dy));
+                if (it == starts.end()) continue;
+                for (const int j : it->second)
+                    if (CDPoint(figs[size_t(j)].P0) == p) out.push_back(j);
+            }
+    };
+    std::vector<char> touched(static_cast<size_t>(rings), 0);
+    bool any = false;
+    std::vector<int> at;
+    for (int i = 0; i < n; ++i) {
+        startingAt(CDPoint(figs[size_t(i)].P0), at);
+        for (const int j : at)
+            if (ringOf[size_t(j)] != ringOf[size_t(i)]) {
+                touched[size_t(ringOf[size_t(i)])] = touched[size_t(ringOf[size_t(j)])] = 1;
+                any = true;
+            }
+    }
+    if (!any) return;
+    // Touching rings turned to have the region on the left.
+    for (int r = 0; r < rings; ++r) {
+        if (!touched[size_t(r)] || regionLeft[size_t(r)]) continue;
+        const int first = ringFirst[size_t(r)], last = ringFirst[size_t(r) + 1];
+        std::reverse(figs.begin() + first, figs.begin() + last);
+        for (int i = first; i < last; ++i)
+            ReverseFig(figs[size_t(i)]);
+    }
+    starts.clear();
+    for (int i = 0; i < n; ++i) {
+        const auto [cx, cy] = cellKey(CDPoint(figs[size_t(i)].P0));
+        starts[key(cx, cy)].push_back(i);
+    }
+    std::vector<int> next(static_cast<size_t>(n));
+    for (int r = 0; r < rings; ++r)
+        for (int i = ringFirst[size_t(r)]; i < ringFirst[size_t(r) + 1]; ++i)
+            next[size_t(i)] = i + 1 < ringFirst[size_t(r) + 1] ? i + 1 : ringFirst[size_t(r)];
+    const double kTwoPi = 6.283185307179586;
+    for (int i = 0; i < n; ++i) {
+        if (!touched[size_t(ringOf[size_t(i)])]) continue;
+        startingAt(CDPoint(figs[size_t(i)].P3), at);
+        if (at.size() < 2) continue;
+        tagFIGURE back = figs[size_t(i)];
+        ReverseFig(back);
+        const CDPoint bd = StartDirection(back);
+        const double b = std::atan2(bd.y, bd.x);
+        double bestTurn = 1e300;
+        for (const int j : at) {
+            if (!touched[size_t(ringOf[size_t(j)])]) continue;
+            const CDPoint d = StartDirection(figs[size_t(j)]);
+            // The turn from the way back to the way on, clockwise: the region is on the left.
+            double turn = std::fmod(b - std::atan2(d.y, d.x), kTwoPi);
+            if (turn <= 0) turn += kTwoPi;
+            if (turn < bestTurn) {
+                bestTurn = turn;
+                next[size_t(i)] = j;
+            }
+        }
+    }
+    // Each figure must follow exactly one other; otherwise the rings stay as they were.
+    std::vector<int> follows(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i)
+        if (++follows[size_t(next[size_t(i)])] > 1) return;
+    CRingArray relinked;
+    std::vector<char> seen(static_cast<size_t>(n), 0);
+    CFigureArray loop;
+    for (int r = 0; r < rings; ++r) {
+        if (!touched[size_t(r)]) {
+            found.GetRing(ring, r);
+            relinked.AddNewRing(ring);
+            continue;
+        }
+        for (int i = ringFirst[size_t(r)]; i < ringFirst[size_t(r) + 1]; ++i) {
+            if (seen[size_t(i)]) continue;
+            loop.RemoveAll();
+            for (int j = i; !seen[size_t(j)]; j = next[size_t(j)]) {
+                seen[size_t(j)] = 1;
+                loop.Add(figs[size_t(j)]);
+            }
+            AddLoops(relinked, loop);
+        }
+    }
+    found.RemoveAll();
+    found.Add(relinked);
+}
 } // namespace
 
 int CCalcPolyRelation::AddPartFigure(CFigureArray& figures, int set, int ring, CDPoint from, int fromFigure,
@@ -165,6 +301,12 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
     }
 
     CRingArray found;
+    // Whether the result lies on the left of each found ring: the kept code names the region
+    // on the pieces' other side for code 0 (outside both sets).
+    std::vector<char> regionLeft;
+    auto noteSide = [&](bool codeLeft) {
+        regionLeft.resize(size_t(found.GetRingNumbers()), char(codeLeft != (m_keptCode == 0)));
+    };
     CFigureArray figures;
     size_t wholeCursor = 0;
     auto outputWhole = [&](int p) {
@@ -172,6 +314,7 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
         const tagEDGEINFO& e = at[size_t(p)];
         CFigureArray& ring = RingFigures(e.setIndex, e.ringIndex);
         if (ring.GetSizes() > 1) AddLoops(found, ring);
+        noteSide(m_keptCode >= 0 && RegionOnLeft(e, true));
     };
     // Outputs the unused whole rings before kept position limit, in order.
     auto outputWholesBefore = [&](int limit) {
@@ -298,10 +441,12 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
                 figures.RemoveAll();
                 GetCloseFigArray(figures, chain, starts, directions, k);
                 if (figures.GetSizes() > 1) AddLoops(found, figures);
+                noteSide(m_keptCode >= 0 && RegionOnLeft(m_edges[INT_PTR(chain[k])], directions[k] == kForward));
                 truncate(k);
             }
         }
     }
+    if (m_keptCode >= 0) RelinkTouchingRings(found, regionLeft);
     MoveResult(result, found);
     return result.GetRingNumbers();
 }

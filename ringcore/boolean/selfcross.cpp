@@ -12,6 +12,7 @@
 #include "geombase/lines.h"
 #include "platform/base/cstring.h"
 #include "platform/base/file.h"
+#include "ringcore/boolean/partwalk.h"
 #include "ringcore/boolean/polyrelation.h"
 #include "ringcore/boolean/zeroarea.h"
 #include "ringcore/model/figure.h"
@@ -165,17 +166,23 @@ void MeetingPairs(const std::vector<Box>& boxes, std::vector<int>& start, std::v
         std::sort(partner.begin() + start[size_t(f)], partner.begin() + start[size_t(f) + 1]);
 }
 
-int CompareInsectPos(const tagINSECTPTIO& a, const tagINSECTPTIO& b) {
+// Positions closer than the figure's parameter tolerance (0.00001, less on a figure longer
+// than 10) are one: on a long line, crossings a few units apart keep their order.
+int CompareInsectPos(const tagINSECTPTIO& a, const tagINSECTPTIO& b, double tolerance) {
     if (a.figure != b.figure) return a.figure < b.figure ? -1 : 1;
-    if (std::fabs(a.position - b.position) < 1e-5) return 0;
+    if (std::fabs(a.position - b.position) < tolerance) return 0;
     return a.position < b.position ? -1 : 1;
 }
 
-void SortInsectPos(std::vector<tagINSECTPTIO>& pos) {
+void SortInsectPos(std::vector<tagINSECTPTIO>& pos, const CFigureArray& chain) {
     const size_t n = pos.size();
+    auto tolerance = [&](int figure) {
+        return figure >= 0 && figure < chain.GetSizes() ? partwalk::ParamTolerance(chain.ElementAt(figure))
+                                                         : partwalk::kSame;
+    };
     for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 1; j < n; ++j)
-            if (CompareInsectPos(pos[i], pos[j]) > 0) std::swap(pos[i], pos[j]);
+            if (CompareInsectPos(pos[i], pos[j], tolerance(pos[i].figure)) > 0) std::swap(pos[i], pos[j]);
 }
 
 // The flattened lines of the normalised chain, each with its source figure in its last word.
@@ -366,7 +373,7 @@ void GetCloseRing(CRingArray& out, CFigureArray& chain, CArray<tagRINGINSECT, ta
     for (INT_PTR r = 0; r < crossings.GetSize(); ++r)
         for (int s = 0; s < 2; ++s)
             pos.push_back(tagINSECTPTIO{int32_t(r), crossings[r].figureIndex[s], crossings[r].param[s], 0});
-    SortInsectPos(pos);
+    SortInsectPos(pos, chain);
     const int n = int(pos.size());
 
     auto emit = [&](const std::vector<int>& path, size_t from) {

@@ -56,6 +56,10 @@ TEST(PartCopy, ForwardAndBackwardWalks) {
          0.7,
          {{10, 3}, {10, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 7}}},
         {"the same position gives nothing", 1, 2, 0.4, 2, 0.4, {}},
+        {"forward from the end of a figure to that end gives nothing", 1, 2, 1.0, 2, 1.0, {}},
+        {"backward from the start of a figure to that start gives nothing", -1, 2, 0.0, 2, 0.0, {}},
+        {"forward to the end of a figure", 1, 1, 0.5, 1, 1.0, {{10, 5}, {10, 10}}},
+        {"backward to the start of a figure", -1, 1, 0.5, 1, 0.0, {{10, 5}, {10, 0}}},
     };
     CFigureArray chain;
     Square(chain);

@@ -227,9 +227,11 @@ TEST(RelationProperty, SplitterLoopsEncloseArea) {
     }
 }
 
-// The folds of such loops and their relations against GEOS. Not yet met: where rings of one
-// set touch one another at vertices (as the folded loops do), some results lose area or keep
-// shells and holes that touch at two points. Run with --gtest_also_run_disabled_tests.
+// The folds of such loops and their relations against GEOS. Not yet met in 15 of the 240
+// trials: where a piece of B runs along A through vertices at which rings of A touch, with A's
+// pieces there undecided, the results lose area; and where crossings or vertices lie about the
+// point tolerance apart, rings are split or kept whole where GEOS does the opposite. Run with
+// --gtest_also_run_disabled_tests.
 TEST(RelationProperty, DISABLED_FoldedSelfCrossingPolygonsAgreeWithGeos) {
     Geos g;
     std::mt19937 rng(4242);

@@ -41,6 +41,9 @@ GEOSGeometry* Valid(const Geos& g, CRingArray& set) {
     return v;
 }
 
+// The square 0..10 with a vertex at the middle of each side too.
+const Points kSquareOfEight = {{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}, {5, 10}, {0, 10}, {0, 5}};
+
 TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
     const std::vector<TouchCase> cases = {
         {"squares sharing a corner", {Rect(0, 0, 10, 10)}, {Rect(10, 10, 20, 20)}},
@@ -73,6 +76,21 @@ TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
         {"two rings of a set touching at a vertex of the other set",
          {Rect(0, 0, 5, 5), Rect(5, 5, 10, 10)},
          {{{5, 5}, {12, 0}, {12, 2}}}},
+        // A's hole touches its outer ring at four vertices: A is four triangles.
+        {"a hole touching its outer ring at four vertices, the other set apart",
+         {kSquareOfEight, {{0, 5}, {5, 0}, {10, 5}, {5, 10}}},
+         {Rect(20, 0, 30, 10)}},
+        {"a hole touching its outer ring at four vertices, crossed",
+         {kSquareOfEight, {{0, 5}, {5, 0}, {10, 5}, {5, 10}}},
+         {Rect(1, 1, 3, 12)}},
+        // B's vertex where A's rings touch is the end of one figure of B for both crossings
+        // there: no piece lies between them.
+        {"a vertex of the other set where two rings of a set touch",
+         {{{6, 16}, {6, 15}, {5, 17}}, {{6, 15}, {7, 13}, {7, 7}, {6, 5}}},
+         {{{9, 16}, {5, 18}, {2, 14}, {5, 14}, {6, 15}}}},
+        {"a vertex of the other set where two rings of a set touch, collinear",
+         {{{6, 16.2}, {6, 15}, {5, 17}}, {{6, 15}, {6.625, 13.75}, {7.30435, 6.95652}, {6, 5}}},
+         {{{8.64, 16.32}, {5, 18}, {2, 14}, {5.86667, 14}, {6, 15}}}},
         // The tip of A pokes 0.003 into B and is 1.2e-4 wide where it crosses: B's piece across
         // it lies within the point tolerance of A, and the two are one piece along B's edge.
         {"a piece along the other set within the point tolerance",

@@ -235,6 +235,39 @@ TEST(SelfCross, CrossingsMatchGeosNodingAndLoopsPartitionTheChain) {
     EXPECT_GE(partitions, 15);
 }
 
+// A line a million long crossed twice two units apart (parameters 2e-6 apart), the later
+// crossing along the line found first: the loops follow the crossings in their order along
+// the line, so each is simple and together they keep the chain's signed area.
+TEST(SelfCross, CrossingsUnitsApartOnALongLineAreOrdered) {
+    booltest::Geos geos;
+    const std::vector<CDPoint> pts = {{0, 0},          {1e6, 0},          {1e6, 100},  {500006, 100},
+                                      {500002, -100}, {500000, -100}, {500004, 100}, {0, 200}};
+    CFigureArray chain;
+    PolygonRing(chain, pts);
+    Records rec;
+    GetFigIntersectRingArray(rec, chain);
+    ASSERT_EQ(rec.GetSize(), 2);
+    CRingArray loops;
+    GetCloseRing(loops, chain, rec);
+    EXPECT_EQ(loops.GetRingNumbers(), 3);
+    double asum = 0;
+    for (int r = 0; r < loops.GetRingNumbers(); ++r) {
+        CFigureArray loop;
+        loops.GetRing(loop, r);
+        GEOSCoordSequence* ls = GEOSCoordSeq_create_r(geos.ctx(), unsigned(loop.GetSizes() + 1), 2);
+        for (int k = 0; k <= loop.GetSizes(); ++k) {
+            const CDPoint p = k < loop.GetSizes() ? CDPoint(loop.ElementAt(k).P0) : CDPoint(loop.ElementAt(0).P0);
+            GEOSCoordSeq_setX_r(geos.ctx(), ls, unsigned(k), p.x);
+            GEOSCoordSeq_setY_r(geos.ctx(), ls, unsigned(k), p.y);
+        }
+        GEOSGeometry* g = GEOSGeom_createLineString_r(geos.ctx(), ls);
+        EXPECT_EQ(GEOSisSimple_r(geos.ctx(), g), 1) << "loop " << r;
+        geos.Free(g);
+        asum += SignedArea(loop);
+    }
+    EXPECT_NEAR(asum, SignedArea(chain), 1e-6 * std::fabs(SignedArea(chain)));
+}
+
 TEST(SelfCross, LongChainsCrossInPairOrderAsGeosNodes) {
     // Looped curves of thousands of lines, where the pairs come from far apart in the chain:
     // every GEOS node is found once, and the records follow the pairs (f, l) in ascending
