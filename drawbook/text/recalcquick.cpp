@@ -23,11 +23,11 @@
 
 namespace {
 
-// Shaped and contextual letters: their shown codes and forms depend on their neighbours.
+// Shaped and contextual letters: their shown codes and forms depend on their neighbours. (Any
+// other character shows its own code after a layout, whatever its record held before.)
 bool HangsOnNeighbours(const tagWORDINFO& w) {
     const unsigned cls = w.code >> 8;
-    return cls == 2 || (cls == 1 && (w.code & 0x80)) ||
-           (IsCharacterRecord(w) && w.showCode != w.code && !IsDoubleByteCode(w.code));
+    return cls == 2 || (cls == 1 && (w.code & 0x80));
 }
 
 } // namespace
@@ -250,6 +250,16 @@ int CTextSet::QuickRecalc(int block) {
             return 0;
     }
     if (q.rowStart[size_t(s)] >= i0) return 0;
+    // Row s starts after row s - 1's end, where the full layout starts it (a chunk's end
+    // position rather than the next chunk's first record, when the row before ends a chunk).
+    int chunk, record;
+    {
+        const tagROWINFO& before = m_arrRowInfo.ElementAt(q.rows[size_t(s - 1)]);
+        chunk = before.lastChunk;
+        record = before.lastRecord;
+        if (!m_WordInfo.MoveNext(chunk, record) || map.Offset(chunk, record) != q.rowStart[size_t(s)])
+            return 0;
+    }
 
     // The characters of the edited chunks show their own codes, as the full refresh makes them.
     for (int k = firstEdited; k <= lastEdited; ++k) {
@@ -266,7 +276,6 @@ int CTextSet::QuickRecalc(int block) {
     std::vector<tagROWINFO> laid;
     std::vector<CDRect> laidAreas;
     std::vector<int> laidReach;
-    auto [chunk, record] = map.Position(q.rowStart[size_t(s)]);
     CDRect free = q.areas[size_t(s)];
     int adopt = -1; // the first old row kept after the re-laid ones
     for (;;) {
