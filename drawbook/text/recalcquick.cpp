@@ -240,7 +240,7 @@ int CTextSet::QuickRecalc(int block) {
     int s = 0;
     while (s < rowCount && q.reach[size_t(s)] < i0 - 1)
         ++s;
-    if (s <= 0 || s >= rowCount) return 0;
+    if (s >= rowCount) return 0;
     // The rows that stay lie before the edit and still name their records; row s starts there
     // too (after row s - 1's end), though a split of its chunk may have moved its record.
     for (int k = 0; k < s; ++k) {
@@ -249,11 +249,20 @@ int CTextSet::QuickRecalc(int block) {
             map.Offset(r.lastChunk, r.lastRecord) != q.rowLast[size_t(k)] || q.rowLast[size_t(k)] >= i0)
             return 0;
     }
-    if (q.rowStart[size_t(s)] >= i0) return 0;
-    // Row s starts after row s - 1's end, where the full layout starts it (a chunk's end
-    // position rather than the next chunk's first record, when the row before ends a chunk).
-    int chunk, record;
-    {
+    // Row s starts where the full layout starts it: the first row at the block's first character,
+    // any other after row s - 1's end (a chunk's end position rather than the next chunk's first
+    // record, when the row before ends a chunk).
+    int chunk = b.firstChunk, record = b.firstRecord;
+    if (s == 0) {
+        EDITINFO scratch;
+        ClearEditInfo(scratch);
+        int c = chunk, r = record;
+        if (m_WordInfo.GetNextRealWord(c, r, &scratch, 0)) {
+            chunk = c;
+            record = r;
+        }
+    } else {
+        if (q.rowStart[size_t(s)] >= i0) return 0;
         const tagROWINFO& before = m_arrRowInfo.ElementAt(q.rows[size_t(s - 1)]);
         chunk = before.lastChunk;
         record = before.lastRecord;
@@ -390,16 +399,23 @@ int CTextSet::QuickRecalc(int block) {
         idArray[INT_PTR(k)] = DWORD(ids[k]);
     m_RowIndex.RemoveAnKey(column);
     m_RowIndex.AddKeys(column, idArray);
-    if (vertical || m_bActive)
-        for (int id : ids) {
-            tagROWINFO& row = m_arrRowInfo.ElementAt(id);
-            if (m_WordInfo.WordInThisRow(&row, m_CurrEditInfo.chunk, m_CurrEditInfo.record)) {
-                m_CurrEditInfo.page = b.page;
-                m_CurrEditInfo.block = block;
-                m_CurrEditInfo.column = column;
-                m_CurrEditInfo.row = id;
-            }
+    if (vertical || m_bActive) {
+        // The row holding the character at or before the caret: rows hold disjoint runs of
+        // offsets in order, so the last row starting at or before it, if it reaches that far.
+        EDITINFO scratch;
+        ClearEditInfo(scratch);
+        int c = m_CurrEditInfo.chunk, r = m_CurrEditInfo.record;
+        const int at = m_WordInfo.GetTextBlockInfo(c) && m_WordInfo.GetPrevRealWord(c, r, &scratch, 0)
+                           ? map.Offset(c, r)
+                           : -1;
+        const size_t k = size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin());
+        if (at >= 0 && k > 0 && lasts[k - 1] >= at) {
+            m_CurrEditInfo.page = b.page;
+            m_CurrEditInfo.block = block;
+            m_CurrEditInfo.column = column;
+            m_CurrEditInfo.row = ids[k - 1];
         }
+    }
     m_arrTextBlock.ElementAt(block).dirty = 0;
     q.clock = m_WordInfo.EditClock();
     q.length = n;

@@ -22,6 +22,7 @@ namespace {
 struct Layout {
     std::vector<tagROWINFO> rows;
     std::vector<CDPoint> places;
+    int caretRow = -1; // the index of the row the edit state names, -1 for none
 };
 
 class QuickLayout : public ProgramFolderTest {
@@ -62,6 +63,7 @@ public: // the cases of the table tests edit through the fixture
                 tagROWINFO r = set->GetRow(int(rows[k]));
                 r.id = 0;
                 r.cacheLeft = r.cacheTop = r.cacheRight = r.cacheBottom = r.cached = 0;
+                if (int(rows[k]) == set->GetCurrEditInfo().row) out.caretRow = int(out.rows.size());
                 out.rows.push_back(r);
             }
         }
@@ -70,14 +72,20 @@ public: // the cases of the table tests edit through the fixture
         return out;
     }
     // The block laid out after the edits, then laid out whole: both the same.
+    // The row the caret is in comes out the same too.
     testing::AssertionResult LaysOutAsAWhole(int block) {
+        set->GetCurrEditInfo().row = -1;
         set->SetBlockDirty(block);
         set->RecalcBlock(block);
         const Layout quick = Capture(block);
+        set->GetCurrEditInfo().row = -1;
         set->ClearAllRowInfo(block);
         set->SetBlockDirty(block);
         set->RecalcBlock(block);
         const Layout full = Capture(block);
+        if (quick.caretRow != full.caretRow)
+            return testing::AssertionFailure()
+                   << "caret in row " << quick.caretRow << ", not " << full.caretRow;
         if (quick.rows.size() != full.rows.size())
             return testing::AssertionFailure() << quick.rows.size() << " rows, not " << full.rows.size();
         for (size_t k = 0; k < full.rows.size(); ++k)
@@ -245,8 +253,7 @@ TEST_F(QuickLayout, TypingAtTheEndKeepsTheRowsBefore) {
 }
 
 // Edits at the ends of the text, at chunk boundaries, several at once and in place: each gives
-// the layout of a full layout; those after the first row and not changing attributes re-lay
-// only the rows around them.
+// the layout of a full layout; those not changing attributes re-lay only the rows around them.
 TEST_F(QuickLayout, EditsAtChosenPlacesGiveTheRowsOfAFullLayout) {
     struct Case {
         const char* name;
@@ -254,9 +261,9 @@ TEST_F(QuickLayout, EditsAtChosenPlacesGiveTheRowsOfAFullLayout) {
         void (*edit)(QuickLayout& t, int block);
     };
     static const Case cases[] = {
-        {"insert before the first character", false,
+        {"insert before the first character", true,
          [](QuickLayout& t, int b) { t.Insert(CharPos(t.words(), t.set->GetWordStartIndex(b), 0), "W"); }},
-        {"remove the first character", false,
+        {"remove the first character", true,
          [](QuickLayout& t, int b) { t.Remove(CharPos(t.words(), t.set->GetWordStartIndex(b), 0), 1); }},
         {"insert before the last character", true,
          [](QuickLayout& t, int b) {
@@ -355,14 +362,16 @@ TEST_F(QuickLayout, EditsAtChosenPlacesGiveTheRowsOfAFullLayout) {
 
 // Random edits in batches (one to three before each recalculation) at the first and last
 // characters, chunk boundaries and anywhere, with codes and attribute values changed in place:
-// after each batch the layout is that of a full layout, and many batches re-lay a few rows only.
+// after each batch the layout, and the caret's row in a vertical or active block, is that of a
+// full layout, and most batches re-lay a few rows only.
 TEST_F(QuickLayout, BatchesOfEditsGiveTheRowsOfAFullLayout) {
-    for (int flags : {0, int(kTextVertical | kTextReversed)}) {
-        std::mt19937 random(unsigned(41 + flags));
+    for (auto [flags, active] : {std::pair{0, 0}, {0, 1}, {int(kTextVertical | kTextReversed), 0}}) {
+        std::mt19937 random(unsigned(41 + flags + active));
         std::string text;
         for (int k = 0; k < 500; ++k)
             text += Piece(random);
         const int block = Block(text, CDRect(0, 0, 120, 90), flags, 1);
+        set->SetActive(active);
         const int before = set->QuickRelayoutCount();
         const int batches = 120;
         for (int step = 0; step < batches; ++step) {
@@ -413,9 +422,19 @@ TEST_F(QuickLayout, BatchesOfEditsGiveTheRowsOfAFullLayout) {
                         }
                 }
             }
+            // The caret somewhere: in the active block its row is found again.
+            {
+                const int chunk = set->GetWordStartIndex(block);
+                const int n = int(ChainCodes(words(), chunk).size());
+                const auto p = random() % 4
+                                   ? CharPos(words(), chunk, int(random() % unsigned(std::max(n, 1))))
+                                   : EndPos(words(), chunk);
+                set->GetCurrEditInfo().chunk = p.first;
+                set->GetCurrEditInfo().record = p.second;
+            }
             ASSERT_TRUE(LaysOutAsAWhole(block)) << flags << " batch " << step;
         }
-        EXPECT_GT(set->QuickRelayoutCount() - before, batches / 3) << flags;
+        EXPECT_GT(set->QuickRelayoutCount() - before, batches * 2 / 3) << flags;
     }
 }
 
