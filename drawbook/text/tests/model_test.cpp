@@ -116,7 +116,8 @@ std::map<int, std::vector<tagWORDINFO>> Contents(const CWordInfoCollect& w, int 
 }
 
 bool Same(const std::vector<tagWORDINFO>& a, const std::vector<tagWORDINFO>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(tagWORDINFO)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(tagWORDINFO)) == 0);
 }
 
 // After every random edit (insertions, removals, attribute ranges, codes and attribute values
