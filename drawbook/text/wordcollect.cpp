@@ -160,6 +160,8 @@ void CWordInfoCollect::LoadForbidLists() {
     CStringArray keys;
     GetININameString("FORBID HEAD", m_forbidHead, keys);
     GetININameString("FORBID TAIL", m_forbidTail, keys);
+    m_headCodes.Build(m_forbidHead);
+    m_tailCodes.Build(m_forbidTail);
 }
 
 CWordInfoCollect::~CWordInfoCollect() {

@@ -303,6 +303,13 @@ private:
 
     CStringArray m_forbidHead;
     CStringArray m_forbidTail;
+    // The codes whose strings the lists hold, looked up per character by layout.
+    struct CodeSet {
+        std::vector<uint64_t> bits; // one bit per key of a code's string
+        void Build(const CStringArray& list);
+        bool Holds(unsigned code) const;
+    };
+    CodeSet m_headCodes, m_tailCodes;
     // The first-pass places of the characters a row layout visits (record slots 0 and 1).
     struct FirstPlace {
         int chunk, record;
