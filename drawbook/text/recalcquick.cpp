@@ -241,12 +241,14 @@ int CTextSet::QuickRecalc(int block) {
     while (s < rowCount && q.reach[size_t(s)] < i0 - 1)
         ++s;
     if (s >= rowCount) return 0;
-    // The rows that stay lie before the edit and still name their records; row s starts there
-    // too (after row s - 1's end), though a split of its chunk may have moved its record.
-    for (int k = 0; k < s; ++k) {
-        const tagROWINFO& r = m_arrRowInfo.ElementAt(q.rows[size_t(k)]);
-        if (map.Offset(r.firstChunk, r.firstRecord) != q.rowStart[size_t(k)] ||
-            map.Offset(r.lastChunk, r.lastRecord) != q.rowLast[size_t(k)] || q.rowLast[size_t(k)] >= i0)
+    // The rows that stay lie before the edit, in chunks that are as they were and in the same
+    // order (a chunk linked in or taken out is stamped, and so is its predecessor when records
+    // leave it), so they still name their records; the last of them is checked.
+    if (s > 0) {
+        const tagROWINFO& r = m_arrRowInfo.ElementAt(q.rows[size_t(s - 1)]);
+        if (map.Offset(r.firstChunk, r.firstRecord) != q.rowStart[size_t(s - 1)] ||
+            map.Offset(r.lastChunk, r.lastRecord) != q.rowLast[size_t(s - 1)] ||
+            q.rowLast[size_t(s - 1)] >= i0)
             return 0;
     }
     // Row s starts where the full layout starts it: the first row at the block's first character,
