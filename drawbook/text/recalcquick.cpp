@@ -3,16 +3,17 @@
 // and in the same area as an old row after the edit, that old row and the ones after it stay too.
 // The result equals a full layout.
 //
-// Method: after every layout of a plain block the set keeps what the layout read (one key per
-// record of the chain: the code of a character, the code and value of an attribute) and where
-// each row began (record offset and area). A re-layout compares the chain with the keys from
-// both ends, which bounds the edit to a window of records, lays out rows from the row before the
-// window, and stops at the first row start past the window that an old row shares. The walk and
-// the comparison are linear in the records with a small constant; the layout work is that of
-// the rows touched. Blocks it cannot reason about take the full layout: several columns in use,
-// continuation blocks, multi-page drawings, moving block alignments, shaped or contextual
-// letters (whose shown codes and forms depend on their neighbours), attribute records in the
-// window (they change what follows).
+// Method: after every layout of a plain block the set keeps where each row began and ended (as
+// record offsets in the chain), the area it was laid out in, the last record its layout read,
+// and the character collection's edit clock and attribute epoch. The collection stamps every
+// chunk whose records change, so a re-layout finds the edit as the span of chunks stamped since
+// then: one walk over the chain's chunks (not its records) gives each chunk's first offset, the
+// records outside the span are the old ones (those after it moved by the change in length), and
+// offsets map back to positions by binary search. The layout work is that of the rows touched;
+// shown codes are refreshed in the stamped chunks only. Blocks it cannot reason about take the
+// full layout: several columns in use, continuation blocks, multi-page drawings, moving block
+// alignments, shaped or contextual letters (whose shown codes and forms depend on their
+// neighbours), attribute records entering, leaving or changing (they change what follows).
 #include <algorithm>
 #include <cstring>
 
@@ -22,20 +23,36 @@
 
 namespace {
 
-uint64_t KeyOf(const tagWORDINFO& w) {
-    if (IsCharacterRecord(w)) return w.code;
-    uint64_t h = 1469598103934665603ull; // FNV-1a over the record
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(&w);
-    for (size_t i = 0; i < sizeof w; ++i)
-        h = (h ^ p[i]) * 1099511628211ull;
-    return h | (1ull << 63);
-}
-
-bool IsAttributeKey(uint64_t k) {
-    return k >> 63;
+// Shaped and contextual letters: their shown codes and forms depend on their neighbours. (Any
+// other character shows its own code after a layout, whatever its record held before.)
+bool HangsOnNeighbours(const tagWORDINFO& w) {
+    const unsigned cls = w.code >> 8;
+    return cls == 2 || (cls == 1 && (w.code & 0x80));
 }
 
 } // namespace
+
+// The chunks of one chain in order and the offset of each one's first record (records 1 to
+// used - 2 of each chunk counted).
+struct CTextSet::ChainMap {
+    std::vector<int> order;
+    std::vector<int> first;  // in chain order
+    std::vector<int> counts; // records of each chunk, in chain order
+    std::vector<int> place;  // per chunk of the collection: its index in order, -1 off the chain
+    int length = 0;
+
+    int Offset(int chunk, int record) const {
+        if (chunk < 0 || chunk >= int(place.size()) || place[size_t(chunk)] < 0) return -1;
+        return first[size_t(place[size_t(chunk)])] + record - 1;
+    }
+    // The position of the record at offset (the chain's end position at length).
+    std::pair<int, int> Position(int offset) const {
+        // The last chunk starting at or before offset holds it (empty chunks before it share
+        // its first offset).
+        const size_t k = size_t(std::upper_bound(first.begin(), first.end(), offset) - first.begin()) - 1;
+        return {order[k], offset - first[k] + 1};
+    }
+};
 
 struct CTextSet::QuickLayout {
     int column = -1;
@@ -43,7 +60,9 @@ struct CTextSet::QuickLayout {
     CDRect columnRect;
     unsigned rules = 0; // the layout rules and the font table the layout used
     int fonts = 0;
-    std::vector<uint64_t> keys;
+    uint64_t clock = 0; // the collection's edit clock and attribute epoch when the rows were made
+    uint64_t epoch = 0;
+    int length = 0;            // records of the chain then
     std::vector<int> rows;     // identifiers, in order
     std::vector<int> rowStart; // offset of each row's first record
     std::vector<int> rowLast;  // offset of each row's last character
@@ -52,38 +71,35 @@ struct CTextSet::QuickLayout {
     std::vector<int> reach;
 };
 
-CTextSet::QuickLayouts::QuickLayouts() = default;
+CTextSet::QuickLayouts::QuickLayouts() : chain(std::make_unique<ChainMap>()) {}
 CTextSet::QuickLayouts::~QuickLayouts() = default;
 
 void CTextSet::ForgetQuickLayout(int block) {
     m_quick.map.erase(block);
 }
 
-bool CTextSet::ChainKeys(int chunk, std::vector<uint64_t>& keys, std::vector<std::pair<int, int>>& positions,
-                         std::vector<int>& chunkBase) {
-    keys.clear();
-    positions.clear();
-    chunkBase.assign(size_t(m_WordInfo.ChunkCount()), -1);
-    keys.reserve(m_quick.lastLength);
-    positions.reserve(m_quick.lastLength);
+bool CTextSet::MapChain(int chunk, ChainMap& map, bool checkRecords) {
+    map.order.clear();
+    map.first.clear();
+    map.counts.clear();
+    map.place.assign(size_t(m_WordInfo.ChunkCount()), -1);
+    int length = 0;
     for (int c = chunk, guard = 0, next; c >= 0 && guard <= m_WordInfo.ChunkCount(); c = next, ++guard) {
         const tagWORDINFO* w = m_WordInfo.GetTextBlockInfo(c);
         const int used = m_WordInfo.GetCurrBlockUsed(c);
-        if (!w || used < 1) return false;
+        if (!w || used < 2 || map.place[size_t(c)] >= 0) return false;
         next = w[used - 1].code == WORD_LINK ? w[used - 1].GetShort() : -1;
-        chunkBase[size_t(c)] = int(keys.size());
-        for (int i = 1; i < used - 1; ++i) {
-            const unsigned cls = w[i].code >> 8;
-            // Shaped and contextual letters depend on their neighbours.
-            if (cls == 2 || (cls == 1 && (w[i].code & 0x80)) ||
-                (IsCharacterRecord(w[i]) && w[i].showCode != w[i].code && !IsDoubleByteCode(w[i].code)))
-                return false;
-            keys.push_back(KeyOf(w[i]));
-            positions.emplace_back(c, i);
-        }
+        if (checkRecords)
+            for (int i = 1; i < used - 1; ++i)
+                if (HangsOnNeighbours(w[i])) return false;
+        map.place[size_t(c)] = int(map.order.size());
+        map.order.push_back(c);
+        map.first.push_back(length);
+        map.counts.push_back(used - 2);
+        length += used - 2;
     }
-    m_quick.lastLength = keys.size();
-    return true;
+    map.length = length;
+    return !map.order.empty();
 }
 
 bool CTextSet::QuickEligible(int block, int& column) const {
@@ -111,9 +127,11 @@ void CTextSet::KeepQuickLayout(int block, const std::vector<CDRect>& areas) {
     q.columnRect = m_arrRect.GetAt(m_arrTextBlock.ElementAt(column).rect);
     q.rules = m_WordInfo.LayoutRules();
     q.fonts = m_WordInfo.FontTable().GetSize();
-    std::vector<std::pair<int, int>> positions;
-    std::vector<int> base;
-    if (!ChainKeys(q.block.firstChunk, q.keys, positions, base)) return;
+    q.clock = m_WordInfo.EditClock();
+    q.epoch = m_WordInfo.AttributeEpoch();
+    ChainMap& map = *m_quick.chain;
+    if (!MapChain(q.block.firstChunk, map, true)) return;
+    q.length = map.length;
     CDWordArray rows;
     GetRows(column, rows);
     if (size_t(rows.GetSize()) != areas.size() || m_reachTrace.size() != areas.size()) return;
@@ -126,29 +144,27 @@ void CTextSet::KeepQuickLayout(int block, const std::vector<CDRect>& areas) {
     for (INT_PTR k = 0; k < rows.GetSize(); ++k) {
         const tagROWINFO& r = m_arrRowInfo.ElementAt(int(rows[k]));
         q.rows.push_back(r.id);
-        auto offset = [&](int c, int rec) {
-            return c >= 0 && c < int(base.size()) && base[size_t(c)] >= 0 ? base[size_t(c)] + rec - 1 : -1;
-        };
-        q.rowStart.push_back(offset(r.firstChunk, r.firstRecord));
-        q.rowLast.push_back(offset(r.lastChunk, r.lastRecord));
+        q.rowStart.push_back(map.Offset(r.firstChunk, r.firstRecord));
+        q.rowLast.push_back(map.Offset(r.lastChunk, r.lastRecord));
         q.areas.push_back(areas[size_t(k)]);
         const auto reach = m_reachTrace[size_t(k)];
-        q.reach.push_back(reach.first < 0 ? int(q.keys.size()) : offset(reach.first, reach.second));
+        q.reach.push_back(reach.first < 0 ? q.length : map.Offset(reach.first, reach.second));
         if (q.rowStart.back() < 0 || q.reach.back() < 0) return;
     }
     m_quick.map[block] = std::make_unique<QuickLayout>(std::move(q));
 }
 
 bool CTextSet::Readopt(const QuickLayout& q, int t, int delta, int chunk, int record, const CDRect& area,
-                       const std::vector<std::pair<int, int>>& pos, const tagTEXTBLOCK& b) {
+                       const ChainMap& map, const tagTEXTBLOCK& b) {
     // The row laid last wrote first-pass places into the characters after its end, which row t
     // holds: row t is laid out once more (its places are those it had), keeping the places of
     // the row after it, which that layout touches the same way.
     std::vector<std::pair<tagWORDINFO*, std::pair<double, double>>> kept;
     if (t + 1 < int(q.rows.size()))
         for (int i = q.rowStart[size_t(t + 1)] + delta; i <= q.rowLast[size_t(t + 1)] + delta; ++i) {
-            if (i < 0 || i >= int(pos.size())) return false;
-            tagWORDINFO& w = m_WordInfo.GetTextBlockInfo(pos[size_t(i)].first)[pos[size_t(i)].second];
+            if (i < 0 || i >= map.length) return false;
+            const auto p = map.Position(i);
+            tagWORDINFO& w = m_WordInfo.GetTextBlockInfo(p.first)[p.second];
             if (IsCharacterRecord(w)) kept.push_back({&w, {w.GetDouble(0), w.GetDouble(1)}});
         }
     tagROWINFO row{};
@@ -188,57 +204,81 @@ int CTextSet::QuickRecalc(int block) {
     if (std::memcmp(&now, &then, sizeof now) != 0) return 0;
     if (!(m_arrRect.GetAt(m_arrTextBlock.ElementAt(column).rect) == q.columnRect)) return 0;
     if (q.rules != m_WordInfo.LayoutRules() || q.fonts != m_WordInfo.FontTable().GetSize()) return 0;
+    if (q.epoch != m_WordInfo.AttributeEpoch()) return 0;
     CDWordArray rows;
     GetRows(column, rows);
     if (size_t(rows.GetSize()) != q.rows.size() || q.rows.empty()) return 0;
     for (size_t k = 0; k < q.rows.size(); ++k)
         if (int(rows[INT_PTR(k)]) != q.rows[k]) return 0;
 
-    std::vector<uint64_t> keys;
-    std::vector<std::pair<int, int>> pos;
-    std::vector<int> base;
-    if (!ChainKeys(b.firstChunk, keys, pos, base)) return 0;
-    const int n = int(keys.size()), m = int(q.keys.size());
-    int i0 = 0;
-    while (i0 < n && i0 < m && keys[size_t(i0)] == q.keys[size_t(i0)])
-        ++i0;
-    int tail = 0;
-    while (tail < n - i0 && tail < m - i0 && keys[size_t(n - 1 - tail)] == q.keys[size_t(m - 1 - tail)])
-        ++tail;
-    for (int i = i0; i < n - tail; ++i)
-        if (IsAttributeKey(keys[size_t(i)])) return 0;
-    for (int i = i0; i < m - tail; ++i)
-        if (IsAttributeKey(q.keys[size_t(i)])) return 0;
+    ChainMap& map = *m_quick.chain;
+    if (!MapChain(b.firstChunk, map, false)) return 0;
+    // The edit: the chunks stamped since the rows were made, first to last. Records before the
+    // span are the old ones at the same offsets, records after it the old ones moved by delta.
+    int firstEdited = -1, lastEdited = -1;
+    for (int k = 0; k < int(map.order.size()); ++k)
+        if (m_WordInfo.ChunkStamp(map.order[size_t(k)]) > q.clock) {
+            if (firstEdited < 0) firstEdited = k;
+            lastEdited = k;
+        }
+    if (firstEdited < 0) return 0; // no edit seen: the full layout
+    const int n = map.length, m = q.length;
+    const int i0 = map.first[size_t(firstEdited)];
+    const int tail = n - (map.first[size_t(lastEdited)] + map.counts[size_t(lastEdited)]);
+    if (tail < 0 || tail > m - i0) return 0;
+    for (int k = firstEdited; k <= lastEdited; ++k) {
+        const int c = map.order[size_t(k)];
+        if (m_WordInfo.ChunkStamp(c) <= q.clock) continue;
+        const tagWORDINFO* w = m_WordInfo.GetTextBlockInfo(c);
+        for (int i = 1; i <= map.counts[size_t(k)]; ++i)
+            if (HangsOnNeighbours(w[i])) return 0;
+    }
     const int delta = n - m;
-    // The row holding the first changed record, and the one before it, whose end the changed
-    // record may move.
     const int rowCount = int(q.rows.size());
     // The first row whose layout read the first changed record (or the record before it, for
     // characters whose place hangs on what precedes them).
     int s = 0;
     while (s < rowCount && q.reach[size_t(s)] < i0 - 1)
         ++s;
-    if (s <= 0 || s >= rowCount) return 0;
-    // The rows that stay must still name their records: an edit inside a run of equal records
-    // shows up later than where it was made, and moves the records after it in its chunk.
-    auto offsetOf = [&](int ch, int rec) {
-        return ch >= 0 && ch < int(base.size()) && base[size_t(ch)] >= 0 ? base[size_t(ch)] + rec - 1 : -2;
-    };
-    for (int k = 0; k <= s && k < rowCount; ++k) {
-        const tagROWINFO& r = m_arrRowInfo.ElementAt(q.rows[size_t(k)]);
-        if (offsetOf(r.firstChunk, r.firstRecord) != q.rowStart[size_t(k)] ||
-            (k < s && offsetOf(r.lastChunk, r.lastRecord) != q.rowLast[size_t(k)]))
+    if (s >= rowCount) return 0;
+    // The rows that stay lie before the edit, in chunks that are as they were and in the same
+    // order (a chunk linked in or taken out is stamped, and so is its predecessor when records
+    // leave it), so they still name their records; the last of them is checked.
+    if (s > 0) {
+        const tagROWINFO& r = m_arrRowInfo.ElementAt(q.rows[size_t(s - 1)]);
+        if (map.Offset(r.firstChunk, r.firstRecord) != q.rowStart[size_t(s - 1)] ||
+            map.Offset(r.lastChunk, r.lastRecord) != q.rowLast[size_t(s - 1)] ||
+            q.rowLast[size_t(s - 1)] >= i0)
             return 0;
     }
-    const tagROWINFO first = m_arrRowInfo.GetAt(q.rows[size_t(s)]);
-    if (q.rowStart[size_t(s)] >= n ||
-        pos[size_t(q.rowStart[size_t(s)])] != std::make_pair(first.firstChunk, first.firstRecord))
-        return 0;
+    // Row s starts where the full layout starts it: the first row at the block's first character,
+    // any other after row s - 1's end (a chunk's end position rather than the next chunk's first
+    // record, when the row before ends a chunk).
+    int chunk = b.firstChunk, record = b.firstRecord;
+    if (s == 0) {
+        EDITINFO scratch;
+        ClearEditInfo(scratch);
+        int c = chunk, r = record;
+        if (m_WordInfo.GetNextRealWord(c, r, &scratch, 0)) {
+            chunk = c;
+            record = r;
+        }
+    } else {
+        if (q.rowStart[size_t(s)] >= i0) return 0;
+        const tagROWINFO& before = m_arrRowInfo.ElementAt(q.rows[size_t(s - 1)]);
+        chunk = before.lastChunk;
+        record = before.lastRecord;
+        if (!m_WordInfo.MoveNext(chunk, record) || map.Offset(chunk, record) != q.rowStart[size_t(s)])
+            return 0;
+    }
 
-    // The new characters show their own codes, as the full refresh would make them.
-    for (int i = i0; i < n - tail; ++i) {
-        tagWORDINFO& w = m_WordInfo.GetTextBlockInfo(pos[size_t(i)].first)[pos[size_t(i)].second];
-        if (IsCharacterRecord(w)) w.showCode = w.code;
+    // The characters of the edited chunks show their own codes, as the full refresh makes them.
+    for (int k = firstEdited; k <= lastEdited; ++k) {
+        const int c = map.order[size_t(k)];
+        if (m_WordInfo.ChunkStamp(c) <= q.clock) continue;
+        tagWORDINFO* w = m_WordInfo.GetTextBlockInfo(c);
+        for (int i = 1; i <= map.counts[size_t(k)]; ++i)
+            if (IsCharacterRecord(w[i])) w[i].showCode = w[i].code;
     }
 
     const bool vertical = b.direction & kTextVertical;
@@ -247,13 +287,10 @@ int CTextSet::QuickRecalc(int block) {
     std::vector<tagROWINFO> laid;
     std::vector<CDRect> laidAreas;
     std::vector<int> laidReach;
-    int chunk = first.firstChunk, record = first.firstRecord;
     CDRect free = q.areas[size_t(s)];
     int adopt = -1; // the first old row kept after the re-laid ones
     for (;;) {
-        const int at = chunk >= 0 && chunk < int(base.size()) && base[size_t(chunk)] >= 0
-                           ? base[size_t(chunk)] + record - 1
-                           : -1;
+        const int at = map.Offset(chunk, record);
         if (at < 0) return 0;
         if (!laid.empty() && at >= n - tail) {
             const int old = at - delta;
@@ -261,7 +298,7 @@ int CTextSet::QuickRecalc(int block) {
             if (it != q.rowStart.end() && *it == old) {
                 const int t = int(it - q.rowStart.begin());
                 if (t > s && q.areas[size_t(t)] == free &&
-                    Readopt(q, t, delta, chunk, record, free, pos, b)) {
+                    Readopt(q, t, delta, chunk, record, free, map, b)) {
                     adopt = t;
                     break;
                 }
@@ -286,9 +323,8 @@ int CTextSet::QuickRecalc(int block) {
         {
             int rc, rr;
             m_WordInfo.LastReach(rc, rr);
-            laidReach.push_back(
-                rc < 0 ? n
-                       : (rc < int(base.size()) && base[size_t(rc)] >= 0 ? base[size_t(rc)] + rr - 1 : n));
+            const int reach = rc < 0 ? n : map.Offset(rc, rr);
+            laidReach.push_back(reach < 0 ? n : reach);
         }
         if (ended) break;
         chunk = row.lastChunk;
@@ -311,22 +347,26 @@ int CTextSet::QuickRecalc(int block) {
         m_WordInfo.ReleaseRowBmp(old);
         m_arrRowInfo.RemoveAt(q.rows[size_t(k)]);
     }
-    std::vector<int> ids(q.rows.begin(), q.rows.begin() + s);
-    std::vector<int> starts(q.rowStart.begin(), q.rowStart.begin() + s),
-        lasts(q.rowLast.begin(), q.rowLast.begin() + s);
-    std::vector<CDRect> areas(q.areas.begin(), q.areas.begin() + s);
-    std::vector<int> reaches(q.reach.begin(), q.reach.begin() + s);
-    auto offset = [&](int ch, int rec) {
-        return ch >= 0 && ch < int(base.size()) && base[size_t(ch)] >= 0 ? base[size_t(ch)] + rec - 1 : -1;
-    };
+    const size_t keptAfter = adopt < 0 ? 0 : size_t(rowCount - adopt);
+    const size_t total = size_t(s) + laid.size() + keptAfter;
+    std::vector<int> ids, starts, lasts, reaches;
+    std::vector<CDRect> areas;
+    for (auto* v : {&ids, &starts, &lasts, &reaches})
+        v->reserve(total);
+    areas.reserve(total);
+    ids.assign(q.rows.begin(), q.rows.begin() + s);
+    starts.assign(q.rowStart.begin(), q.rowStart.begin() + s);
+    lasts.assign(q.rowLast.begin(), q.rowLast.begin() + s);
+    areas.assign(q.areas.begin(), q.areas.begin() + s);
+    reaches.assign(q.reach.begin(), q.reach.begin() + s);
     for (size_t k = 0; k < laid.size(); ++k) {
         tagROWINFO& row = laid[k];
         row.id = m_arrRowInfo.GetNewPos();
         row.cached = 0;
         m_arrRowInfo.Add(row);
         ids.push_back(row.id);
-        starts.push_back(offset(row.firstChunk, row.firstRecord));
-        lasts.push_back(offset(row.lastChunk, row.lastRecord));
+        starts.push_back(map.Offset(row.firstChunk, row.firstRecord));
+        lasts.push_back(map.Offset(row.lastChunk, row.lastRecord));
         areas.push_back(laidAreas[k]);
         reaches.push_back(laidReach[k]);
     }
@@ -338,8 +378,9 @@ int CTextSet::QuickRecalc(int block) {
             row.firstChunk = chunk;
             row.firstRecord = record;
             if (last >= start) {
-                row.lastChunk = pos[size_t(last)].first;
-                row.lastRecord = pos[size_t(last)].second;
+                const auto p = map.Position(last);
+                row.lastChunk = p.first;
+                row.lastRecord = p.second;
             } else {
                 // An empty row ends just before its start.
                 row.lastChunk = row.firstChunk;
@@ -354,25 +395,37 @@ int CTextSet::QuickRecalc(int block) {
             areas.push_back(q.areas[size_t(k)]);
             reaches.push_back(q.reach[size_t(k)] + delta);
         }
+    CDWordArray idArray;
+    idArray.SetSize(INT_PTR(ids.size()));
+    for (size_t k = 0; k < ids.size(); ++k)
+        idArray[INT_PTR(k)] = DWORD(ids[k]);
     m_RowIndex.RemoveAnKey(column);
-    for (int id : ids)
-        m_RowIndex.AddAnKey(column, id);
-    if (vertical || m_bActive)
-        for (int id : ids) {
-            tagROWINFO& row = m_arrRowInfo.ElementAt(id);
-            if (m_WordInfo.WordInThisRow(&row, m_CurrEditInfo.chunk, m_CurrEditInfo.record)) {
-                m_CurrEditInfo.page = b.page;
-                m_CurrEditInfo.block = block;
-                m_CurrEditInfo.column = column;
-                m_CurrEditInfo.row = id;
-            }
+    m_RowIndex.AddKeys(column, idArray);
+    if (vertical || m_bActive) {
+        // The row holding the character at or before the caret: rows hold disjoint runs of
+        // offsets in order, so the last row starting at or before it, if it reaches that far.
+        EDITINFO scratch;
+        ClearEditInfo(scratch);
+        int c = m_CurrEditInfo.chunk, r = m_CurrEditInfo.record;
+        const int at = m_WordInfo.GetTextBlockInfo(c) && m_WordInfo.GetPrevRealWord(c, r, &scratch, 0)
+                           ? map.Offset(c, r)
+                           : -1;
+        const size_t k = size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin());
+        if (at >= 0 && k > 0 && lasts[k - 1] >= at) {
+            m_CurrEditInfo.page = b.page;
+            m_CurrEditInfo.block = block;
+            m_CurrEditInfo.column = column;
+            m_CurrEditInfo.row = ids[k - 1];
         }
+    }
     m_arrTextBlock.ElementAt(block).dirty = 0;
-    q.keys = std::move(keys);
+    q.clock = m_WordInfo.EditClock();
+    q.length = n;
     q.rows = std::move(ids);
     q.rowStart = std::move(starts);
     q.rowLast = std::move(lasts);
     q.areas = std::move(areas);
     q.reach = std::move(reaches);
+    ++m_quick.relayouts;
     return 1;
 }

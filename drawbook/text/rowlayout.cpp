@@ -71,34 +71,44 @@ int CWordInfoCollect::Move(tagROWINFO& row, CDPoint& offset) {
 }
 
 namespace {
-// The string of a code word as the forbidden lists hold it.
-CString CodeString(unsigned code) {
-    const unsigned high = (code >> 8) & 0xFF;
-    char b[3] = {};
-    if (high & 0x80) {
-        b[0] = char(high);
-        b[1] = char(code & 0xFF);
-    } else if (high == 1) {
-        b[0] = char(code & 0xFF);
-    }
-    return CString(b);
+// The key of a code word's string as the forbidden lists hold it (its high byte and its low byte
+// for a double-byte code, the byte of a single-byte one; a string ends at a zero byte), -1 for
+// the empty string.
+int CodeKey(unsigned code) {
+    const unsigned high = (code >> 8) & 0xFF, low = code & 0xFF;
+    if (high & 0x80) return low ? int(high << 8 | low) : int(high);
+    if (high == 1 && low) return int(low);
+    return -1;
 }
 
-int InList(const CStringArray& list, unsigned code) {
-    const CString s = CodeString(code);
-    if (s.IsEmpty()) return 0;
-    for (INT_PTR k = 0; k < list.GetSize(); ++k)
-        if (std::strcmp(list[k].GetString(), s.GetString()) == 0) return 1;
-    return 0;
+// The key of a list entry's string; -1 for one no code's string equals.
+int EntryKey(const char* s) {
+    const size_t n = std::strlen(s);
+    if (n == 1) return int(BYTE(s[0]));
+    if (n == 2 && (BYTE(s[0]) & 0x80) && s[1]) return int(BYTE(s[0]) << 8 | BYTE(s[1]));
+    return -1;
 }
 } // namespace
 
+void CWordInfoCollect::CodeSet::Build(const CStringArray& list) {
+    bits.assign(1024, 0);
+    for (INT_PTR k = 0; k < list.GetSize(); ++k) {
+        const int key = EntryKey(list[k].GetString());
+        if (key >= 0) bits[size_t(key) >> 6] |= 1ull << (key & 63);
+    }
+}
+
+bool CWordInfoCollect::CodeSet::Holds(unsigned code) const {
+    const int key = CodeKey(code);
+    return key >= 0 && !bits.empty() && (bits[size_t(key) >> 6] >> (key & 63) & 1);
+}
+
 int CWordInfoCollect::IsForbidHead(unsigned code) const {
-    return InList(m_forbidHead, code);
+    return m_headCodes.Holds(code) ? 1 : 0;
 }
 
 int CWordInfoCollect::IsForbidTail(unsigned code) const {
-    return InList(m_forbidTail, code);
+    return m_tailCodes.Holds(code) ? 1 : 0;
 }
 
 void CWordInfoCollect::ResetFlags(CStringArray& head, CStringArray& tail) {
@@ -109,6 +119,8 @@ void CWordInfoCollect::ResetFlags(CStringArray& head, CStringArray& tail) {
         m_forbidHead.Add(head[k]);
     for (INT_PTR k = 0; k < tail.GetSize(); ++k)
         m_forbidTail.Add(tail[k]);
+    m_headCodes.Build(m_forbidHead);
+    m_tailCodes.Build(m_forbidTail);
 }
 
 int CWordInfoCollect::LayoutHorzRowInfo(tagROWINFO* row, CDRect& area, int forward, int, int forbid,

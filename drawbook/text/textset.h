@@ -231,6 +231,8 @@ public:
 
     // Block recalculation.
     int RecalcBlock(int block);
+    // How many recalculations so far re-laid only the rows around an edit.
+    int QuickRelayoutCount() const { return m_quick.relayouts; }
     int RecalcWholeTextBlock(int block);
     int RecalcSonBlock(CDRect& area, int& chunk, int& record, int block, int column, int flags, int);
     void RecalcWholeBlock(int column);
@@ -258,23 +260,24 @@ private:
     // Re-layout after a small edit (recalcquick.cpp): what the last layout of a plain block read
     // and where its rows began; 1 when the block was laid out that way.
     struct QuickLayout;
+    struct ChainMap;
     struct QuickLayouts {
         QuickLayouts();
         ~QuickLayouts();
         std::map<int, std::unique_ptr<QuickLayout>> map;
-        size_t lastLength = 0; // records of the chain read last, to size the next reading
+        std::unique_ptr<ChainMap> chain; // the chain walked last, its buffers kept for the next walk
+        int relayouts = 0;               // recalculations done by re-laying the rows of an edit
     };
     int QuickRecalc(int block);
     // Lays out old row t again where the re-laid rows end; true when it came out as it was.
     bool Readopt(const QuickLayout& q, int t, int delta, int chunk, int record, const CDRect& area,
-                 const std::vector<std::pair<int, int>>& pos, const tagTEXTBLOCK& b);
+                 const ChainMap& map, const tagTEXTBLOCK& b);
     void KeepQuickLayout(int block, const std::vector<CDRect>& areas);
     void ForgetQuickLayout(int block);
     bool QuickEligible(int block, int& column) const;
-    // One key per record of the chain, the records' positions and each chunk's first offset;
-    // false for a chain with shaped or contextual letters.
-    bool ChainKeys(int chunk, std::vector<uint64_t>& keys, std::vector<std::pair<int, int>>& positions,
-                   std::vector<int>& chunkBase);
+    // The chunks of the chain from chunk and their first offsets; false for a broken chain and,
+    // with checkRecords, for one with shaped or contextual letters.
+    bool MapChain(int chunk, ChainMap& map, bool checkRecords);
     // The column's transform in storage, or null.
     CMatric* ColumnMatrix(int column, CMatric& storage);
     CGraphSet* GraphSet() const;

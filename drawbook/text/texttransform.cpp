@@ -42,6 +42,7 @@ void CWordInfoCollect::SetAttributeValue(int chunk, int record, double value, in
     tagWORDINFO& w = m_chunks[chunk][record];
     if (!IsAttributeRecord(w)) return;
     w.SetDouble(value, slot);
+    Touch(chunk);
     AttributesChanged();
 }
 

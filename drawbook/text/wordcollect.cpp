@@ -160,6 +160,8 @@ void CWordInfoCollect::LoadForbidLists() {
     CStringArray keys;
     GetININameString("FORBID HEAD", m_forbidHead, keys);
     GetININameString("FORBID TAIL", m_forbidTail, keys);
+    m_headCodes.Build(m_forbidHead);
+    m_tailCodes.Build(m_forbidTail);
 }
 
 CWordInfoCollect::~CWordInfoCollect() {
@@ -176,6 +178,8 @@ void CWordInfoCollect::RemoveAll() {
     m_chunks.clear();
     m_kinds.clear();
     m_before.clear();
+    m_stamp.clear();
+    m_used.clear();
     m_free.clear();
     if (m_fontTable) m_fontTable->RemoveAll();
 }
@@ -218,6 +222,7 @@ int CWordInfoCollect::ChangeFontID(int chunkA, int recordA, int chunkB, int reco
                 const std::string name(f.name, strnlen(f.name, 30));
                 w[i].SetShort(int16_t(to->GetFontIndex(name.c_str(), f.kind, l)), k);
             }
+            Touch(c);
             AttributesChanged(); // the values kept per chunk for look-ups are stale now
         }
         if (c == chunkB) return 1;
@@ -327,6 +332,7 @@ int CWordInfoCollect::NewChunk() {
         std::memset(m_chunks[chunk], 0, size_t(m_capacity) * sizeof(tagWORDINFO));
         m_kinds[chunk] = 0;
         m_before[chunk].epoch = 0;
+        Touch(chunk);
         return chunk;
     }
     if (int(m_chunks.size()) >= kMaxChunks) return -1;
@@ -340,6 +346,9 @@ int CWordInfoCollect::NewChunk() {
     m_chunks.push_back(p);
     m_kinds.push_back(0);
     m_before.emplace_back();
+    m_stamp.push_back(0);
+    m_used.push_back(0);
+    Touch(int(m_chunks.size()) - 1);
     return int(m_chunks.size()) - 1;
 }
 
@@ -349,6 +358,7 @@ void CWordInfoCollect::FreeChunk(int chunk) {
     if (w[0].code != WORD_HEAD) return;
     std::memset(w, 0, size_t(m_capacity) * sizeof(tagWORDINFO));
     m_kinds[chunk] = 0;
+    Touch(chunk);
     m_free.push_back(short(chunk));
 }
 
@@ -358,9 +368,11 @@ tagWORDINFO* CWordInfoCollect::GetTextBlockInfo(int chunk) const {
 
 int CWordInfoCollect::GetCurrBlockUsed(int chunk) const {
     if (!Valid(chunk)) return -1;
+    int& used = m_used[size_t(chunk)];
+    if (used > 0) return used;
     const tagWORDINFO* w = m_chunks[chunk];
     for (int i = 1; i < m_capacity; ++i)
-        if (IsChunkEnd(w[i])) return i + 1;
+        if (IsChunkEnd(w[i])) return used = i + 1;
     return -1;
 }
 
@@ -385,6 +397,7 @@ int CWordInfoCollect::AddNewTextBlock() {
     if (chunk < 0) return -1;
     m_chunks[chunk][0] = Control(WORD_HEAD, -1);
     m_chunks[chunk][1] = Control(WORD_END, 0);
+    Touch(chunk);
     return chunk;
 }
 
@@ -418,6 +431,7 @@ void CWordInfoCollect::LinkAfter(int chunk, int fresh) {
     k[used - 1] = Control(WORD_LINK, fresh);
     if (last.code == WORD_LINK && Valid(last.GetShort()))
         m_chunks[last.GetShort()][0].SetShort(int16_t(fresh));
+    Touch(fresh);
 }
 
 int CWordInfoCollect::AppendTextBlock(int chunk) {
@@ -452,6 +466,7 @@ int CWordInfoCollect::InsertPiece(int& chunk, int& record, const tagWORDINFO* re
     if (used + n < m_capacity) {
         std::memmove(w + record + n, w + record, size_t(used - record) * sizeof(tagWORDINFO));
         std::memcpy(w + record, records, size_t(n) * sizeof(tagWORDINFO));
+        Touch(chunk);
         const uint32_t kinds = KindsOf(records, n);
         m_kinds[chunk] |= kinds;
         if (kinds) AttributesChanged();
@@ -483,6 +498,8 @@ int CWordInfoCollect::InsertPiece(int& chunk, int& record, const tagWORDINFO* re
     std::memcpy(wa + 1, w + record, size_t(moved) * sizeof(tagWORDINFO));
     w[record] = w[used - 1];
     std::memset(w + record + 1, 0, size_t(used - 1 - record) * sizeof(tagWORDINFO));
+    Touch(chunk);
+    Touch(a);
     RecountKinds(chunk);
     RecountKinds(a);
     LinkAfter(chunk, b);
@@ -527,11 +544,13 @@ void CWordInfoCollect::RemoveWordInfo(int& chunk, int& record, int n) {
         if (available >= n) {
             std::memmove(w + p, w + p + n, size_t(used - p - n) * sizeof(tagWORDINFO));
             std::memset(w + used - n, 0, size_t(n) * sizeof(tagWORDINFO));
+            Touch(cur);
             RecountKinds(cur);
             break;
         }
         w[p] = w[used - 1];
         std::memset(w + p + 1, 0, size_t(used - 1 - p) * sizeof(tagWORDINFO));
+        Touch(cur);
         RecountKinds(cur);
         n -= available;
         int next;
@@ -872,6 +891,7 @@ int CWordInfoCollect::ReplaceTextContent(int chunk, int record, const CString& t
         for (; i < used - 1 && at < length; ++i) {
             if (!IsCharacterRecord(w[i])) continue;
             const BYTE b = bytes[at++];
+            Touch(c);
             if (b & 0x80 && at < length)
                 w[i].code = WORD(b << 8 | bytes[at++]);
             else

@@ -6,6 +6,7 @@
 // record.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -55,6 +56,21 @@ public:
     int GetCurrBlockUsed(int chunk) const;
     int GetNextBlock(int chunk) const;
     int GetPrevBlock(int chunk) const;
+
+    // Edit tracking: every change of a chunk's records (insertions, removals, splits, codes and
+    // attribute values changed in place, a chunk taken or freed) gives the chunk the next tick
+    // of the edit clock, so a re-layout finds the chunks changed since it last looked without
+    // reading their records. Places and shown codes are not edits.
+    uint64_t EditClock() const { return m_editClock; }
+    // The clock's value at the chunk's latest change; 0 for a bad index.
+    uint64_t ChunkStamp(int chunk) const { return Valid(chunk) ? m_stamp[size_t(chunk)] : 0; }
+    // Counts attribute records entering, leaving or changing value anywhere.
+    uint64_t AttributeEpoch() const { return m_attributeEpoch; }
+    // For a caller that changed the chunk's records through GetTextBlockInfo (codes, not places
+    // or shown codes).
+    void MarkChanged(int chunk) {
+        if (Valid(chunk)) Touch(chunk);
+    }
 
     // A new chain of one empty chunk; -1 when no chunk can be had.
     int AddNewTextBlock();
@@ -233,6 +249,11 @@ private:
     void FreeChunk(int chunk);
     void LinkAfter(int chunk, int fresh);
     bool Valid(int chunk) const { return chunk >= 0 && chunk < int(m_chunks.size()) && m_chunks[chunk]; }
+    // The chunk's records changed: its stamp moves on and its used count is found again.
+    void Touch(int chunk) {
+        m_stamp[size_t(chunk)] = ++m_editClock;
+        m_used[size_t(chunk)] = 0;
+    }
     int InsertPiece(int& chunk, int& record, const tagWORDINFO* records, int n);
     // Rebuilds the chunk's mask of attribute kinds from its records.
     void RecountKinds(int chunk);
@@ -282,6 +303,13 @@ private:
 
     CStringArray m_forbidHead;
     CStringArray m_forbidTail;
+    // The codes whose strings the lists hold, looked up per character by layout.
+    struct CodeSet {
+        std::vector<uint64_t> bits; // one bit per key of a code's string
+        void Build(const CStringArray& list);
+        bool Holds(unsigned code) const;
+    };
+    CodeSet m_headCodes, m_tailCodes;
     // The first-pass places of the characters a row layout visits (record slots 0 and 1).
     struct FirstPlace {
         int chunk, record;
@@ -298,6 +326,10 @@ private:
     // after any attribute record was inserted or removed (splits and characters keep it valid).
     mutable std::vector<KindsBefore> m_before;
     uint64_t m_attributeEpoch = 1;
+    uint64_t m_editClock = 0;
+    std::vector<uint64_t> m_stamp; // per chunk, the clock at its latest change
+    // Per chunk, its used count as last found (0: to be found); every change touches the chunk.
+    mutable std::vector<int> m_used;
     std::deque<short> m_free;
     int m_capacity = kDefaultCapacity;
     CDrawBook* m_book = nullptr;

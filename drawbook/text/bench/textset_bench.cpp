@@ -4,8 +4,8 @@
 // in characters per second, each beside HarfBuzz's hb_shape of the same text in the same font
 // (the ratio is printed; no aim). The row cache of a 1920 x 1080 screen holds 68 rows of 16-pixel
 // cells; the rows beyond are drawn from outlines on every redraw. Then typing single characters (insert,
-// RecalcBlock) at the end and in the middle of blocks of 1,000, 10,000 and 100,000 characters, in keystrokes
-// per second.
+// RecalcBlock) at the end and in the middle of blocks of 1,000, 10,000 and 100,000 characters, horizontal
+// and vertical, in keystrokes per second.
 #include <benchmark/benchmark.h>
 #include <hb-ft.h>
 #include <hb.h>
@@ -186,11 +186,14 @@ BENCHMARK(FirstDraw)->Arg(0)->Arg(kTextVertical)->Unit(benchmark::kMillisecond);
 BENCHMARK(CachedRedraw)->Arg(0)->Arg(kTextVertical)->Unit(benchmark::kMillisecond);
 
 // One keystroke: a character inserted at the end or in the middle of the block, which is laid
-// out again.
+// out again; horizontal text, or vertical text in the block being edited (whose caret row the
+// recalculation finds).
 void Typing(benchmark::State& state, bool middle) {
     const int n = int(state.range(0));
+    const bool vertical = state.range(1) != 0;
     Page page;
-    const int block = page.Block(MixedGbk(n), 0, 1.1);
+    const int block = page.Block(MixedGbk(n), vertical ? kTextVertical : 0, 1.1);
+    page.set->SetActive(vertical);
     CWordInfoCollect& w = *page.set->GetWordInfoCollect();
     // The caret: in the middle or at the end; typing moves it past each character.
     int c = page.set->GetWordStartIndex(block), r = 1;
@@ -204,14 +207,20 @@ void Typing(benchmark::State& state, bool middle) {
     EDITINFO e = page.set->GetCurrEditInfo();
     ClearEditInfo(e);
     w.GetCurrentEditInfo(&e, c, r);
+    const int relaid = page.set->QuickRelayoutCount();
     for (auto _ : state) {
         w.InsertString(c, r, &e, "a", 0);
+        page.set->GetCurrEditInfo().chunk = c;
+        page.set->GetCurrEditInfo().record = r;
         page.set->SetBlockDirty(block);
         page.set->RecalcBlock(block);
     }
     state.counters["keystrokes_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel(middle ? "middle" : "end");
+    // The share of keystrokes laid out by re-laying the rows around them.
+    state.counters["relaid_share"] =
+        double(page.set->QuickRelayoutCount() - relaid) / double(state.iterations());
+    state.SetLabel(std::string(middle ? "middle" : "end") + (vertical ? ", vertical, active" : ""));
 }
 
 void KeystrokeAtEnd(benchmark::State& s) {
@@ -220,7 +229,13 @@ void KeystrokeAtEnd(benchmark::State& s) {
 void KeystrokeInTheMiddle(benchmark::State& s) {
     Typing(s, true);
 }
-BENCHMARK(KeystrokeAtEnd)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(KeystrokeInTheMiddle)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeystrokeAtEnd)
+    ->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}})
+    ->ArgNames({"chars", "vertical"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(KeystrokeInTheMiddle)
+    ->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}})
+    ->ArgNames({"chars", "vertical"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,9 @@
 // Random edits checked after every step against a plain array of characters with the colour and
 // height each should be shown with.
 #include <cstring>
+#include <map>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,148 @@ TEST(WordModel, RandomEditsAgreeWithAPlainArray) {
             Check(w, chunk, model, step);
             if (::testing::Test::HasFatalFailure()) return;
         }
+    }
+}
+
+// A chunk's used count found by reading its records up to its end or link record.
+int ScannedUsed(const CWordInfoCollect& w, int chunk) {
+    const tagWORDINFO* r = w.GetTextBlockInfo(chunk);
+    for (int i = 1; i < w.Capacity(); ++i)
+        if (IsChunkEnd(r[i])) return i + 1;
+    return -1;
+}
+
+// The records of each chunk of the chain, by chunk.
+std::map<int, std::vector<tagWORDINFO>> Contents(const CWordInfoCollect& w, int chunk) {
+    std::map<int, std::vector<tagWORDINFO>> out;
+    for (int c = chunk; c >= 0; c = w.GetNextBlock(c)) {
+        const tagWORDINFO* r = w.GetTextBlockInfo(c);
+        out[c].assign(r + 1, r + w.GetCurrBlockUsed(c) - 1);
+    }
+    return out;
+}
+
+bool Same(const std::vector<tagWORDINFO>& a, const std::vector<tagWORDINFO>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(tagWORDINFO)) == 0);
+}
+
+// After every random edit (insertions, removals, attribute ranges, codes and attribute values
+// changed in place) each chunk whose records changed, and each chunk new in the chain, carries a
+// stamp newer than the clock before the edit, and each chunk's kept used count is the one its
+// records give.
+TEST(WordModel, RandomEditsStampTheChunksTheyChange) {
+    for (unsigned capacity : {6u, 9u, 40u, 256u}) {
+        CWordInfoCollect w(capacity);
+        std::mt19937 random(capacity + 5);
+        auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        EDITINFO e;
+        ClearEditInfo(e);
+        e.color = 1;
+        e.height = 4;
+        const int chunk = w.AddNewTextBlock(&e);
+        for (int step = 0; step < 1500; ++step) {
+            const auto before = Contents(w, chunk);
+            const uint64_t clock = w.EditClock();
+            const int n = int(ChainCodes(w, chunk).size());
+            const int op = n == 0 ? 0 : pick(7);
+            if (op <= 1) {
+                std::string text;
+                for (int k = 1 + pick(capacity > 9 ? 30 : 5); k > 0; --k)
+                    text += char('a' + pick(26));
+                auto [c, r] = PosOf(w, chunk, pick(n + 1), n);
+                w.InsertString(c, r, &e, text.c_str(), 0);
+            } else if (op == 2) {
+                auto [c, r] = CharPos(w, chunk, pick(n));
+                w.RemoveWordInfo(c, r, 1 + pick(capacity > 9 ? 20 : 4));
+            } else if (op == 3) {
+                const int i = pick(n), j = i + 1 + pick(std::min(8, n - i));
+                auto [sc, sr] = CharPos(w, chunk, i);
+                auto [ec, er] = PosOf(w, chunk, j, n);
+                w.ReplaceWordAttriute(sc, sr, ec, er, WA_COLOR, Attribute(WA_COLOR, 1 + pick(5)), nullptr, 0,
+                                      chunk);
+            } else if (op == 4) {
+                auto [c, r] = CharPos(w, chunk, pick(n));
+                w.ReplaceTextContent(c, r, CString(pick(2) ? "xy" : "z"));
+            } else {
+                // An attribute record's value changed in place.
+                std::vector<std::pair<int, int>> attributes;
+                for (int c = chunk; c >= 0; c = w.GetNextBlock(c))
+                    for (int i = 1; i < w.GetCurrBlockUsed(c) - 1; ++i)
+                        if (w.GetTextBlockInfo(c)[i].code == WA_HEIGHT) attributes.emplace_back(c, i);
+                if (attributes.empty()) continue;
+                const auto [c, r] = attributes[size_t(pick(int(attributes.size())))];
+                w.SetAttributeValue(c, r, 1 + pick(9));
+            }
+            for (const auto& [c, records] : Contents(w, chunk)) {
+                ASSERT_EQ(w.GetCurrBlockUsed(c), ScannedUsed(w, c)) << "step " << step << " chunk " << c;
+                const auto old = before.find(c);
+                if (old == before.end() || !Same(old->second, records))
+                    ASSERT_GT(w.ChunkStamp(c), clock) << "step " << step << " op " << op << " chunk " << c;
+            }
+        }
+    }
+}
+
+// An edit stamps the chunks it changes and no others.
+TEST(WordModel, AnEditStampsOnlyTheChunksItChanges) {
+    struct Case {
+        const char* name;
+        int chunk;   // the chain's chunk (in order) the edit is made in
+        int record;  // where in it (0: at its end)
+        int edit;    // 0 typing, 1 removing a character, 2 an attribute value, 3 a code in place, 4 typing
+                     // more than the chunk holds
+        int stamped; // chunks stamped
+    };
+    const Case cases[] = {
+        {"typing at the end", 3, 0, 0, 1},
+        {"typing at a chunk's end with room", 2, 0, 0, 1},
+        {"typing in the middle with room", 1, 3, 0, 1},
+        {"removing a character", 2, 2, 1, 1},
+        {"an attribute value in place", 0, 2, 2, 1},
+        {"a code in place", 2, 4, 3, 1},
+        {"typing past a full chunk's end: a new chunk only", 3, 0, 4, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CWordInfoCollect w(48);
+        EDITINFO e;
+        ClearEditInfo(e);
+        e.height = 4;
+        const int chain = w.AddNewTextBlock(&e);
+        // Four chunks with room: the runs' chunk, then three of ten characters each.
+        int c = chain, r = w.GetCurrBlockUsed(c) - 1;
+        for (int n = 0; n < 3; ++n) {
+            c = w.AppendTextBlock(c);
+            r = 1;
+            const auto letters = Chars("abcdefghij");
+            w.InsertNewWordInfo(c, r, letters.data(), 10);
+        }
+        std::vector<int> chunks;
+        for (int x = chain; x >= 0; x = w.GetNextBlock(x))
+            chunks.push_back(x);
+        ASSERT_EQ(chunks.size(), 4u);
+        const uint64_t clock = w.EditClock();
+        const int target = chunks[size_t(k.chunk)];
+        int at = target, record = k.record ? k.record : w.GetCurrBlockUsed(at) - 1;
+        if (k.edit == 0) {
+            w.InsertString(at, record, &e, "z", 0);
+        } else if (k.edit == 4) {
+            w.InsertString(at, record, &e, std::string(40, 'y').c_str(), 0);
+        } else if (k.edit == 1) {
+            w.RemoveWordInfo(at, record, 1);
+        } else if (k.edit == 2) {
+            ASSERT_TRUE(IsAttributeRecord(w.GetTextBlockInfo(at)[record]));
+            w.SetAttributeValue(at, record, 7);
+        } else {
+            w.ReplaceTextContent(at, record, CString("q"));
+        }
+        int stamped = 0;
+        for (int x = chain; x >= 0; x = w.GetNextBlock(x))
+            stamped += w.ChunkStamp(x) > clock;
+        EXPECT_EQ(stamped, k.stamped);
+        // The chunk edited, or the one made after it.
+        EXPECT_GT(w.ChunkStamp(k.edit == 4 ? w.GetNextBlock(target) : target), clock);
     }
 }
 

@@ -495,6 +495,59 @@ TEST_F(RowDraw, CharacterBoxHoldsItsOutline) {
     }
 }
 
+// The box of the pixels that are not white.
+CRect InkBox(const Surface& s) {
+    CRect box(kWidth, kHeight, -1, -1);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (s.dc.GetPixel(x, y) != kWhite) {
+                box.left = std::min<int>(box.left, x);
+                box.top = std::min<int>(box.top, y);
+                box.right = std::max<int>(box.right, x + 1);
+                box.bottom = std::max<int>(box.bottom, y + 1);
+            }
+    return box;
+}
+
+// In a vertical column the nodes of a double-byte character from the vertical-rotate list are
+// drawn turned, as the character is: the nodes of the tall bracket lie across the column, around
+// its drawn outline; off the list both stand upright.
+TEST_F(RowDraw, VerticalRotateNodesAreDrawnTurned) {
+    constexpr WORD kBracket = 0xA3A8;
+    CStringArray none, rotate;
+    rotate.Add(CString("\xA3\xA8"));
+    CDrawOutput out;
+    Scale(out, 4);
+    for (bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "on the list" : "off the list");
+        book->GetFontTable()->ResetFlags(none, none, listed ? rotate : none);
+        ASSERT_EQ(book->GetFontTable()->IsNeedRotate(kBracket), listed ? 1 : 0);
+        const int block = Block({Wide(kBracket)}, CDRect(10, 10, 40, 80), kTextVertical, d->chinese, 20);
+        tagROWINFO r = Rows(block).at(0);
+        CDRect clip(-1000, -1000, 1000, 1000);
+        Surface knots, ink;
+        EXPECT_EQ(words().DrawKnotOneRow(&knots.dc, &out, clip, &r, 0, nullptr), 1);
+        words().DrawOneRow(&ink.dc, &out, clip, &r, nullptr, 0);
+        const CRect k = InkBox(knots), i = InkBox(ink);
+        ASSERT_GT(i.Width(), 0);
+        ASSERT_GT(k.Width(), 0);
+        // The bracket is about twice as tall as wide.
+        if (listed) {
+            EXPECT_GT(2 * i.Width(), 3 * i.Height());
+            EXPECT_GT(2 * k.Width(), 3 * k.Height());
+        } else {
+            EXPECT_GT(2 * i.Height(), 3 * i.Width());
+            EXPECT_GT(2 * k.Height(), 3 * k.Width());
+        }
+        // The nodes (handles of a few pixels on the outline's points) surround the outline.
+        const int slack = int(out.GetHandleSize()) + 4;
+        EXPECT_NEAR(k.left, i.left, slack);
+        EXPECT_NEAR(k.right, i.right, slack);
+        EXPECT_NEAR(k.top, i.top, slack);
+        EXPECT_NEAR(k.bottom, i.bottom, slack);
+    }
+}
+
 // After an edit the rest of the row is painted white and drawn again from the character before
 // the edit; what lies before it is left alone.
 TEST_F(RowDraw, DrawingTheRestOfARowRepaintsFromTheCharacterBeforeTheEdit) {

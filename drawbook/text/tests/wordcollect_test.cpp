@@ -514,3 +514,41 @@ TEST(WordRemoval, RemoveWordKeepsEveryAttributeOfTheRange) {
 }
 
 } // namespace
+
+namespace {
+
+struct ListedCodes : CWordInfoCollect {
+    using CWordInfoCollect::IsForbidHead;
+    using CWordInfoCollect::IsForbidTail;
+};
+
+// A code is on a forbidden list when its string (both bytes of a double-byte code, the byte of a
+// single-byte one, up to a zero byte) equals an entry; entries no code's string can equal match
+// nothing.
+TEST(WordLists, ACodeIsListedWhenItsStringIsAnEntry) {
+    ListedCodes w;
+    CStringArray head, tail;
+    for (const char* s : {"\xA1\xA3", "!", "\xB0", "ab", "", "\xA3\xA8x"})
+        head.Add(CString(s));
+    tail.Add(CString("\xA3\xA8"));
+    w.ResetFlags(head, tail);
+    const struct {
+        unsigned code;
+        int head, tail;
+    } cases[] = {
+        {0xA1A3, 1, 0}, {0x121, 1, 0}, {0x1B0, 1, 0},  {0xB000, 1, 0}, {0xB0A1, 0, 0},
+        {0x161, 0, 0},  {0x100, 0, 0}, {0x021, 0, 0},  {0x221, 0, 0},  {0xA3A8, 0, 1},
+        {0xA3A9, 0, 0}, {0x1A3, 0, 0}, {0xA300, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(w.IsForbidHead(c.code), c.head) << std::hex << c.code;
+        EXPECT_EQ(w.IsForbidTail(c.code), c.tail) << std::hex << c.code;
+    }
+    // New lists replace the old ones.
+    CStringArray none;
+    w.ResetFlags(none, head);
+    EXPECT_EQ(w.IsForbidHead(0xA1A3), 0);
+    EXPECT_EQ(w.IsForbidTail(0xA1A3), 1);
+}
+
+} // namespace
