@@ -367,3 +367,4 @@ void CTextSet::PrepareCutData(CWnd*, int, CCutGraphSet*, tagCUTOUTPARA&) {}
 void CTextSet::PrepareRowData(CWnd*, CDC*, CCutGraphSet*, tagROWINFO*, int, CMatric*, tagCUTOUTPARA&) {}
 
 void CTextSet::PrepareRowData(CWnd*, CDC*, CRingArray&, tagROWINFO*, int, CMatric*, tagCUTOUTPARA&) {}
+void CTextSet::PrepareSubBlockData(CWnd*, CDC*, CCutGraphSet*, int, int, tagCUTOUTPARA) {}

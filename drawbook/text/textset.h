@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawbook/model/baseset.h"
+#include "drawbook/output/cutoutpara.h"
 #include "drawbook/text/wordcollect.h"
 #include "drawbook/text/wordinfo.h"
 #include "geombase/dpoint.h"
@@ -156,6 +157,9 @@ public:
                                 CMatric* matrix, tagCUTOUTPARA& para);
     virtual void PrepareRowData(CWnd* window, CDC* dc, CRingArray& out, tagROWINFO* row, int flags,
                                 CMatric* matrix, tagCUTOUTPARA& para);
+    // Output preparation of one column of a block (body comes with the cut output).
+    virtual void PrepareSubBlockData(CWnd* window, CDC* dc, CCutGraphSet* cut, int block, int column,
+                                     tagCUTOUTPARA para);
     // The body of one block; graph is the element the text follows when nested in its body.
     virtual DWORD ReadEle(CArchive& ar, int& block, int graph);
     virtual CDRect GetSonEleRectOut(int column);

@@ -32,6 +32,9 @@ class CRingArray;
 class CWordArray;
 class CFigureArray;
 struct tagCURVELAYOUTPARA;
+class CWnd;
+class CCutGraphSet;
+struct tagCUTOUTPARA;
 
 class CWordInfoCollect {
 public:
@@ -154,6 +157,12 @@ public:
     CSize RenderedSize(int width, int height) const;
     // The cache itself, for its creation on the first drawing.
     CBitmapBuff& GetRowTextBmpBuff() { return m_RowTextBmp; }
+
+    // Output preparation of one row's characters (bodies come with the cut output).
+    void PrepareRowData(CWnd* window, CDC* dc, CCutGraphSet* cut, tagROWINFO* row, int flags, CMatric* matrix,
+                        tagCUTOUTPARA& para);
+    void PrepareRowData(CWnd* window, CDC* dc, CRingArray& out, tagROWINFO* row, int flags, CMatric* matrix,
+                        tagCUTOUTPARA& para);
 
     // Row and column layout: fills the row record and the positions of its characters from the
     // row's first position within area, which receives the row's rectangle. 1 when the text ended
