@@ -24,6 +24,7 @@ class CGraphSet;
 class CImageSet;
 class CTextSet;
 class CUndoRedo;
+class CView;
 
 class CDrawBook {
 public:
@@ -46,6 +47,21 @@ public:
     virtual void DrawKnot(CDC* dc, CDrawOutput* output, CDRect& clip, int, int);
     virtual void FinishOperator();
     virtual CDRect GetEleRectOut(int id);
+    virtual int GetCursorStatus(CDPoint& point, double t, int page, int& id);
+    virtual int GetAllCursorStatus(CDPoint& point, double t, int page, int& id);
+    // Pointer and key input; mode 1 (text editing) hands it to the text set, any other mode
+    // ignores it.
+    virtual void OnLButtonDown(CView* view, CDrawOutput* output, UINT flags, CDPoint& point, int page,
+                               int mode);
+    virtual void OnLButtonUp(CView* view, CDrawOutput* output, UINT flags, CDPoint& point, int page,
+                             int mode);
+    virtual void OnMouseMove(CView* view, CDrawOutput* output, UINT flags, CDPoint& point, int page,
+                             int mode);
+    virtual void OnKeyDown(CView* view, CDrawOutput* output, UINT key, UINT repeat, UINT flags, int page,
+                           int mode);
+    virtual void OnChar(CView* view, CDrawOutput* output, UINT key, UINT repeat, UINT flags, int page,
+                        int mode);
+    virtual void OnChar(CView* view, CDrawOutput* output, char* text, int a, int b, int mode);
 
     // Life.
     // Deletes the sets, empties the page and group maps and the selection, and takes the font
@@ -112,7 +128,26 @@ public:
 
     // Selection, groups and locks.
     CWordArray& GetSelEleArray() { return m_arrSelEle; }
-    void ClearSelElements() { m_arrSelEle.RemoveAll(); }
+    // The selection: group leaders only, each once; position 0 is the first selection.
+    // Empties it and answers how many entries it held.
+    int ClearSelElements();
+    int GetSelEleNumbers() const { return int(m_arrSelEle.GetSize()); }
+    // position below GetSelEleNumbers() (the caller's duty).
+    int GetSelEleID(int position) const;
+    // 1 when id (or its group) is added as the first selection; 0 for a locked or whole-page
+    // text element, and for one already selected, which becomes the first.
+    int AppendNewSelEleID(int id);
+    void RemoveSelByID(int id);
+    void ResetFirstSel(int id);
+    CDRect GetAllSlctRectOut();
+    // Hit-testing: the first unlocked element of the page in drawing order under the point.
+    int GetNearEleGraph(CDPoint point, int page, double t);
+    // A click (keep: add to the selection) and a drag (whole: only elements wholly inside).
+    void ChangeSlctStatus(CDPoint point, int page, double t, int keep);
+    void ChangeSlctStatus(CDRect rect, int page, int keep, int whole);
+    // The selected element whose corner handle is under the point with its four corners
+    // (left top, left bottom, right bottom, right top); -1 when no corner answers.
+    int GetNearPspcGraphRect(CDPoint point, double t, int page, CDPoint* corners);
     void CombineSelEle();
     void SplitEle(int group);
     int GetSonEleArray(int group, CWordArray& out) const;
@@ -144,14 +179,19 @@ public:
     void Trans2DimEle(CMatric* matrix, int id);
     int GetTransMatric(CMatric& matrix, int id);
     void GetRealPureGraphRing(CRingArray& out, int id);
+    // The geometry rings of a graph element, the outline rings of any other.
+    void GetRealGraphRing(CRingArray& out, int id);
+    // Outline rings of the page's elements, bottom layer first; the rectangle is not used.
+    void GetAllPureGraphRing(CRingArray& out, CDRect& rect, int page);
     void WriteEps(CFile& file, int page);
     void WritePlt(CFile& file, int page);
     void WriteDXF(CFile& file, int page);
     int CopyEleToDest(CDrawBook* dest, int id, int page, int onPage);
 
     // Multi-page flag, centre rectangle.
-    int IsSupportMorePage() const { return m_bMorePage; }
-    void ChangeSupportMorePage(int on) { m_bMorePage = on ? 1 : 0; }
+    // The flag is forced on while a page above 0 holds an element.
+    int IsSupportMorePage();
+    void ChangeSupportMorePage();
     CDRect GetCenterRect() const { return m_rcCenter; }
     void SetCenterRect(const CDRect& rect) { m_rcCenter = rect; }
     void SetBorderPara(const tagBORDERPARA& para) { m_BorderPara = para; }
