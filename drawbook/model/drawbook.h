@@ -188,6 +188,32 @@ public:
     void WriteDXF(CFile& file, int page);
     int CopyEleToDest(CDrawBook* dest, int id, int page, int onPage);
 
+    // Editing of elements; an element of a group takes its whole group along. The callers
+    // journal moves, stretches and colours.
+    void MoveEle(int id, CDPoint offset);
+    // Factors (or a from side) below 1e-5 in magnitude leave the element unchanged.
+    void StretchEle(int id, CDPoint base, double sx, double sy);
+    void StretchEle(int id, CDRect& from, CDRect& to, int mode);
+    // Moves (and journals) every selection entry; answers their number.
+    int MoveAllSlct(CDPoint offset);
+    void ChangeSelColorIndex(int colour);
+    // Removal: of one element, of an element with its group, of the selection; RemoveOnlyEle
+    // drops the record and leaves the set's data.
+    void RemoveSingleEle(int id);
+    void RemoveEle(int id);
+    void RemoveAllSlct();
+    void RemoveOnlyEle(int id);
+    void RemoveOnlyEle(int set, int index, int page);
+    // Layers of a page: 0 at the bottom, numbered without gaps.
+    int GetMaxLayer(int page) const;
+    int MoveEleBottomLayer(int id);
+    int MoveEleTopLayer(int id);
+    int MoveElePrevLayer(int id);
+    int MoveEleNextLayer(int id);
+    int AddAllEleLayer(int page);
+    // 1 when no element of the page has the layer any more and those above moved down.
+    int DelNullLayer(int page, int layer);
+
     // Multi-page flag, centre rectangle.
     // The flag is forced on while a page above 0 holds an element.
     int IsSupportMorePage();
@@ -235,6 +261,9 @@ private:
     // The first id in the page map of page whose record holds set and index, -1 when none.
     int FindOnPage(int set, int index, int page) const;
     int WalkPage(int set, int index, int page) const;
+    // Takes id out of its page list and its group and frees its record; answers whether the
+    // page listed it.
+    bool UnlistAndFree(int id, bool removeData);
     static uint64_t PairKey(int a, int b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); }
     // Reads and drops the engraving data that follows a set body that made no element.
     void SkipGraveData(CArchive& ar);
