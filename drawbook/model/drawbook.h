@@ -248,6 +248,7 @@ public:
     CGraveManager& GetGraveManager() { return m_GraveManager; }
 
 private:
+    friend class CUndoRedo;
     // One element record of a body with its set body; steps shared by ReadPage and ReadEle.
     // Returns the new id or -1; prevGroup and head carry the page reader's group state (null for
     // ReadEle).

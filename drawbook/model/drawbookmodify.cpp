@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "drawbook/model/drawbook.h"
+#include "drawbook/model/undoredo.h"
 
 namespace {
 constexpr double kMinFactor = 1e-5;
@@ -59,6 +60,7 @@ int CDrawBook::MoveAllSlct(CDPoint offset) {
     const int n = int(m_arrSelEle.GetSize());
     for (int k = 0; k < n; ++k) {
         const int id = m_arrSelEle[k];
+        if (m_pUndoRedo) m_pUndoRedo->AddMoveUndo(id, offset.x, offset.y);
         MoveEle(id, offset);
     }
     return n;

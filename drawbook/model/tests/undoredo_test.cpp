@@ -1,0 +1,301 @@
+// The undo journal: the ring of eight steps, undo and redo of moves, stretches and transforms,
+// and the body after every undo and redo equal to the one kept for the state it returns to.
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "drawbook/model/drawbook.h"
+#include "drawbook/model/graphset.h"
+#include "drawbook/model/tests/bodybytes.h"
+#include "drawbook/model/undoredo.h"
+
+namespace {
+
+int Rect(CDrawBook& d, double x0, double y0, double x1, double y1, int page = 0) {
+    tagELEATTRIBUTE attr{1, 0, 0.0};
+    CDPoint a(x0, y0), b(x1, y1);
+    return d.AddAnEle(d.GetGraphSetIndex(), d.GetGraphSet()->AddRectangle(page, a, b, 0, &attr), page);
+}
+
+// A transform turns a shape into rings; done once untracked, so later rectangles and bodies
+// compare rings with rings.
+void BecomeRings(CDrawBook& d, std::vector<int> ids) {
+    CMatric identity;
+    for (int id : ids)
+        d.Trans2DimEle(&identity, id); // no step open: nothing recorded
+}
+
+struct Journal {
+    CDrawBook d;
+    CUndoRedo u;
+    CDPoint view;
+    Journal() {
+        u.SetRelCollect(&d);
+        d.SetUndoRedo(&u);
+    }
+    // One command: a move of the selection.
+    void Move(int id, double dx) {
+        u.StartANewUndo(view, 1);
+        d.ClearSelElements();
+        d.AppendNewSelEleID(id);
+        d.MoveAllSlct(CDPoint(dx, 0));
+        u.EndANewUndo();
+    }
+    double Left(int id) { return d.GetEleRectOut(id).left; }
+};
+
+TEST(UndoRedo, NineStepsLeaveSevenUndos) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 1, 1);
+    for (int k = 0; k < 9; ++k)
+        j.Move(a, 1);
+    EXPECT_EQ(j.Left(a), 9);
+    for (int k = 0; k < 7; ++k) {
+        ASSERT_EQ(j.u.CanBeUndo(), 1) << k;
+        j.u.DoUndo();
+    }
+    EXPECT_EQ(j.Left(a), 2);
+    EXPECT_EQ(j.u.CanBeUndo(), 0);
+    j.u.DoUndo();
+    EXPECT_EQ(j.Left(a), 2);
+    for (int k = 0; k < 7; ++k) {
+        ASSERT_EQ(j.u.CanBeRedo(), 1) << k;
+        j.u.DoRedo();
+    }
+    EXPECT_EQ(j.Left(a), 9);
+    EXPECT_EQ(j.u.CanBeRedo(), 0);
+    j.u.DoRedo();
+    EXPECT_EQ(j.Left(a), 9);
+    // Ten more steps: the ring keeps wrapping with seven undos.
+    for (int k = 0; k < 10; ++k)
+        j.Move(a, 1);
+    int undos = 0;
+    while (j.u.CanBeUndo()) {
+        j.u.DoUndo();
+        ++undos;
+    }
+    EXPECT_EQ(undos, 7);
+    EXPECT_EQ(j.Left(a), 12);
+}
+
+TEST(UndoRedo, ANewStepAfterUndosEndsTheRedoHistory) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 1, 1);
+    for (int k = 0; k < 3; ++k)
+        j.Move(a, 1);
+    for (int k = 0; k < 3; ++k)
+        j.u.DoUndo();
+    EXPECT_EQ(j.Left(a), 0);
+    EXPECT_EQ(j.u.CanBeUndo(), 0);
+    EXPECT_EQ(j.u.CanBeRedo(), 1);
+    j.Move(a, 10);
+    EXPECT_EQ(j.u.GetCurrStep(), 0);
+    CDWordArray records;
+    EXPECT_EQ(j.u.GetStepRecords(0, records), 1);
+    EXPECT_EQ(j.u.CanBeRedo(), 0);
+    j.u.DoUndo();
+    EXPECT_EQ(j.Left(a), 0);
+    EXPECT_EQ(j.u.CanBeUndo(), 0);
+    j.u.DoRedo();
+    EXPECT_EQ(j.Left(a), 10);
+    EXPECT_EQ(j.u.CanBeRedo(), 0);
+}
+
+TEST(UndoRedo, AnEmptyCommandKeepsTheStepAndEndsTheRedoHistory) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 1, 1);
+    j.Move(a, 1);
+    j.Move(a, 2);
+    j.u.DoUndo();
+    ASSERT_EQ(j.u.CanBeRedo(), 1);
+    j.u.StartANewUndo(j.view, 1);
+    j.u.EndANewUndo();
+    EXPECT_EQ(j.u.GetCurrStep(), 0);
+    EXPECT_EQ(j.u.CanBeRedo(), 0);
+    j.u.DoUndo();
+    EXPECT_EQ(j.Left(a), 0);
+    // An empty first command: no step at all.
+    Journal fresh;
+    fresh.u.StartANewUndo(fresh.view, 1);
+    fresh.u.EndANewUndo();
+    EXPECT_EQ(fresh.u.GetCurrStep(), -1);
+    EXPECT_EQ(fresh.u.CanBeUndo(), 0);
+    EXPECT_EQ(fresh.u.CanBeRedo(), 0);
+    fresh.u.DoUndo();
+    fresh.u.DoRedo();
+}
+
+// The rectangles of elements a and b.
+std::vector<CDRect> Rects(CDrawBook& d, int a, int b) {
+    return {d.GetEleRectOut(a), d.GetEleRectOut(b)};
+}
+
+TEST(UndoRedo, TransformsMovesOfAGroupAndStretchesGoBackAndForth) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
+    j.d.GetSelEleArray().Add(WORD(a));
+    j.d.GetSelEleArray().Add(WORD(b));
+    j.d.CombineSelEle();
+    BecomeRings(j.d, {a, b});
+    const std::vector<CDRect> start = Rects(j.d, a, b);
+    CMatric m;
+    m.SetData(0, 0, 0.5);
+    m.SetData(1, 1, 2);
+    m.SetData(2, 0, 8);
+    m.SetData(2, 1, -4);
+    j.u.StartANewUndo(j.view, 1);
+    j.d.Trans2DimEle(&m, b);
+    j.u.EndANewUndo();
+    const std::vector<CDRect> transformed = Rects(j.d, a, b);
+    const std::string afterTransform = WriteBody(j.d);
+    ASSERT_NE(transformed, start);
+    j.Move(b, 5); // the group moves
+    const std::string moved = WriteBody(j.d);
+    const std::vector<CDRect> movedRects = Rects(j.d, a, b);
+    j.u.StartANewUndo(j.view, 1);
+    j.u.AddStretchUndo(a, CDPoint(0, 0), 2, 0.5);
+    j.d.StretchEle(a, CDPoint(0, 0), 2, 0.5);
+    j.u.EndANewUndo();
+    const std::vector<CDRect> stretchedRects = Rects(j.d, a, b);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == moved);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == afterTransform);
+    j.u.DoUndo();
+    EXPECT_EQ(Rects(j.d, a, b), start);
+    EXPECT_EQ(j.u.CanBeUndo(), 0);
+    j.u.DoRedo();
+    EXPECT_EQ(Rects(j.d, a, b), transformed);
+    j.u.DoRedo();
+    EXPECT_EQ(Rects(j.d, a, b), movedRects);
+    j.u.DoRedo();
+    EXPECT_EQ(Rects(j.d, a, b), stretchedRects);
+    EXPECT_EQ(j.u.CanBeRedo(), 0);
+    // The move's offset has its first sign again: a second round ends where the first did.
+    j.u.DoUndo();
+    j.u.DoUndo();
+    EXPECT_EQ(Rects(j.d, a, b), transformed);
+    j.u.DoRedo();
+    EXPECT_EQ(Rects(j.d, a, b), movedRects);
+}
+
+TEST(UndoRedo, StretchFactorsThatCannotBeUndoneAreNotRecorded) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10);
+    for (double f : {0.0, 9e-6, -9e-6, 1.1e5, -1.1e5}) {
+        j.u.StartANewUndo(j.view, 1);
+        j.u.AddStretchUndo(a, CDPoint(0, 0), 1, f);
+        j.u.AddStretchUndo(a, CDPoint(0, 0), f, 1);
+        j.u.EndANewUndo();
+        EXPECT_EQ(j.u.CanBeUndo(), 0) << f;
+    }
+    j.u.StartANewUndo(j.view, 1);
+    j.u.AddStretchUndo(a, CDPoint(0, 0), 1e-5, 1e5);
+    j.u.EndANewUndo();
+    EXPECT_EQ(j.u.CanBeUndo(), 1);
+}
+
+TEST(UndoRedo, RecordsOfElementsRemovedBehindTheJournalAreLeft) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
+    j.Move(a, 1);
+    j.u.StartANewUndo(j.view, 1);
+    j.u.AddColorUndo(b, 3, 4);
+    j.u.EndANewUndo();
+    j.d.RemoveMainEle(a);
+    j.u.DoUndo();
+    j.u.DoUndo();
+    EXPECT_EQ(j.u.CanBeUndo(), 0);
+    j.u.DoRedo();
+    j.u.DoRedo();
+    EXPECT_EQ(j.u.CanBeRedo(), 0);
+    CDWordArray records;
+    ASSERT_EQ(j.u.GetStepRecords(0, records), 1);
+    EXPECT_EQ(j.u.GetRecord(int(records[0])).kind, kUndoMove);
+    EXPECT_EQ(j.u.GetRecord(int(records[0])).processed, 1);
+    ASSERT_EQ(j.u.GetStepRecords(1, records), 1);
+    EXPECT_EQ(j.u.GetRecord(int(records[0])).aux, 3);
+    EXPECT_EQ(j.u.GetRecord(int(records[0])).aux2, 4);
+    // Records outside an open step are dropped; ClearMySelf empties and resets.
+    j.u.ClearMySelf();
+    EXPECT_EQ(j.u.GetCurrStep(), -1);
+    EXPECT_EQ(j.u.GetRedoLimit(), -1);
+    j.u.AddMoveUndo(b, 1, 1);
+    EXPECT_EQ(j.u.GetStepRecords(0, records), 0);
+    j.Move(b, 1);
+    EXPECT_EQ(j.u.GetCurrStep(), 0);
+    EXPECT_EQ(j.u.CanBeUndo(), 1);
+}
+
+// Random commands of moves and stretches of elements and groups on several pages and layers,
+// with undos and redos between them: after every undo and redo the body equals, byte for byte,
+// the one kept for the state it returns to. Offsets and factors are exact in binary, so going
+// back gives the same numbers. (A transform rebuilds the graph's rings and is checked by its
+// rectangles above.)
+TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        Journal j;
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        std::vector<int> ids;
+        for (int k = 0; k < 6; ++k)
+            ids.push_back(Rect(j.d, k * 20, 0, k * 20 + 10, 10, k % 2));
+        j.d.SetEleLayer(ids[2], 1);
+        j.d.SetEleLockStatus(ids[3], 1);
+        j.d.GetSelEleArray().Add(WORD(ids[4]));
+        j.d.GetSelEleArray().Add(WORD(ids[5]));
+        j.d.CombineSelEle();
+        j.d.ClearSelElements();
+        BecomeRings(j.d, {ids.begin(), ids.end()});
+        // The body of each state along the current history; states[n] after n steps.
+        std::vector<std::string> states{WriteBody(j.d)};
+        size_t at = 0;
+        const double factors[] = {0.5, 2, 4, 0.25, 1};
+        for (int step = 0; step < 40; ++step) {
+            const int op = pick(10);
+            if (op < 2 && j.u.CanBeUndo()) {
+                j.u.DoUndo();
+                --at;
+                ASSERT_TRUE(WriteBody(j.d) == states[at]) << "seed " << seed << " step " << step << " undo";
+                continue;
+            }
+            if (op < 4 && j.u.CanBeRedo()) {
+                j.u.DoRedo();
+                ++at;
+                ASSERT_TRUE(WriteBody(j.d) == states[at]) << "seed " << seed << " step " << step << " redo";
+                continue;
+            }
+            const int id = ids[size_t(pick(int(ids.size())))];
+            const int before = j.u.GetCurrStep();
+            j.u.StartANewUndo(j.view, 1);
+            switch (pick(2)) {
+            case 0: // a locked element is not selected: the step stays empty
+                j.d.ClearSelElements();
+                j.d.AppendNewSelEleID(id);
+                j.d.MoveAllSlct(CDPoint(pick(9) - 4, pick(3)));
+                break;
+            default: {
+                const CDPoint base(pick(5) * 4, pick(5) * 2);
+                const double sx = factors[pick(5)], sy = factors[pick(5)];
+                j.u.AddStretchUndo(id, base, sx, sy);
+                j.d.StretchEle(id, base, sx, sy);
+                break;
+            }
+            }
+            j.u.EndANewUndo();
+            states.resize(at + 1);
+            ASSERT_EQ(j.u.CanBeRedo(), 0);
+            if (j.u.GetCurrStep() == before) {
+                ASSERT_TRUE(WriteBody(j.d) == states[at]);
+                continue;
+            }
+            states.push_back(WriteBody(j.d));
+            ++at;
+        }
+    }
+}
+
+} // namespace

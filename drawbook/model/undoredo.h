@@ -1,0 +1,103 @@
+// CUndoRedo: the undo journal of one document. A step is what one command records between
+// StartANewUndo and EndANewUndo; the last eight steps are kept in a ring. Moves, stretches,
+// transforms and colour changes are held as small records that undo and redo apply to the live
+// drawing, each leaving its record inverted for the opposite direction.
+#pragma once
+
+#include <cstdint>
+
+#include "geombase/dpoint.h"
+#include "geombase/matric.h"
+#include "ringcore/model/corresponding.h"
+#include "ringcore/model/structcollect.h"
+
+class CDrawBook;
+
+#pragma pack(push, 1)
+struct tagUNDORECORD {
+    int32_t kind;
+    int32_t liveID;
+    int32_t copyID; // -1 for none
+    int32_t liveText;
+    int32_t copyText;
+    int32_t page;
+    int32_t aux;  // move, stretch or matrix record; kind 11: the first colour
+    int32_t aux2; // kind 11: the second colour
+    int32_t step;
+    CDPoint viewPos;
+    double zoom;
+    int32_t flag;
+    int32_t processed; // applied in the current direction
+};
+struct tagUNDOMOVE {
+    double dx, dy;
+};
+struct tagUNDOSTRETCH {
+    CDPoint base;
+    double sx, sy;
+};
+#pragma pack(pop)
+static_assert(sizeof(tagUNDORECORD) == 68 && offsetof(tagUNDORECORD, viewPos) == 36);
+static_assert(sizeof(tagUNDOSTRETCH) == 32);
+
+// Record kinds.
+enum : int32_t {
+    kUndoMove = 4,
+    kUndoStretch = 5,
+    kUndoTrans2d = 6,
+    kUndoColor = 11,
+};
+
+class CUndoRedo {
+public:
+    static constexpr int kCapacity = 8;
+
+    CUndoRedo();
+    ~CUndoRedo();
+    CUndoRedo(const CUndoRedo&) = delete;
+    CUndoRedo& operator=(const CUndoRedo&) = delete;
+
+    void SetRelCollect(CDrawBook* book) { m_pBook = book; }
+    void StartANewUndo(CDPoint& viewPos, double zoom);
+    void EndANewUndo();
+    void AddMoveUndo(int id, double dx, double dy);
+    // Factors below 1e-5 or above 1e5 in magnitude are not recorded (their stretch does nothing
+    // or cannot be undone).
+    void AddStretchUndo(int id, CDPoint base, double sx, double sy);
+    void AddTrans2dUndo(int id, CMatric& matrix, int page);
+    void AddColorUndo(int id, int colour, int colour2);
+    void DoUndo();
+    void DoRedo();
+    int CanBeUndo() const;
+    int CanBeRedo() const;
+    void ClearUndoInfo(int step);
+    void ClearUndoInfo();
+    // Empties the journal and resets the step counters.
+    void ClearMySelf();
+
+    int GetCurrStep() const { return m_nCurr; }
+    int GetOldestStep() const { return m_nOldest; }
+    int GetRedoLimit() const { return m_nRedoLimit; }
+    // The records of a step in recorded order.
+    int GetStepRecords(int step, CDWordArray& out) const;
+    tagUNDORECORD GetRecord(int index) const { return m_arrRecord.GetAt(index); }
+
+private:
+    void AddRecord(tagUNDORECORD& record);
+    void Apply(int index);
+    void ClearProcessed();
+    int StepBefore(int step) const;
+
+    CDrawBook* m_pBook = nullptr;
+    CRecordCollect<tagUNDORECORD, 68> m_arrRecord;
+    CRecordCollect<tagUNDOMOVE, 16> m_arrMove;
+    CRecordCollect<tagUNDOSTRETCH, 32> m_arrStretch;
+    CMatricCollect m_arrMatric;
+    CCorrespondingCollect m_StepIndex; // step -> its records in recorded order
+    CDPoint m_ViewPos;
+    double m_dZoom = 1;
+    int m_nCurr = -1;
+    int m_nOldest = -1;
+    int m_nRedoLimit = -1;
+    int m_nDirection = 0; // 0 recording, 1 undoing, 2 redoing
+};
