@@ -14,13 +14,14 @@ void CDrawBook::Trans2DimSelected(CMatric* matrix, int copy, int page) {
         if (copy) {
             const int made = CopyEleToDest(this, id, page, 1);
             if (made < 0) continue;
+            if (m_pUndoRedo) m_pUndoRedo->AddUndo(1, 0, made, page);
             if (k < m_arrSelEle.GetSize()) m_arrSelEle[k] = WORD(made);
             id = made;
         }
         CBaseSet* set = GetRelBaseSet(id);
         if (!set) continue;
         const int index = set->Trans2DimSelected(GetEleTypeID(id), matrix);
-        if (m_pUndoRedo && !copy) m_pUndoRedo->AddTrans2dUndo(id, *matrix, page);
+        if (m_pUndoRedo) m_pUndoRedo->AddTrans2dUndo(id, *matrix, page);
         PlaceRecord(id, GetDrawBookIndex(id), index);
     }
 }

@@ -113,8 +113,13 @@ void CDrawBook::RemoveEle(int id) {
         RemoveSingleEle(id);
         return;
     }
+    // id first: each journalled member is copied just before its own removal, so undo puts
+    // every one back into the page as it was.
+    RemoveSingleEle(id);
     for (INT_PTR k = 0; k < members.GetSize(); ++k) {
         const int m = members[k];
+        if (m == id || !IsEleRecord(m)) continue;
+        if (m_pUndoRedo) m_pUndoRedo->AddUndo(2, 0, m, m_arrCombineEle.ElementAt(m).nPage);
         RemoveSingleEle(m);
     }
 }
@@ -125,6 +130,7 @@ void CDrawBook::RemoveAllSlct() {
     for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
         const int id = ids[k];
         if (!IsEleRecord(id)) continue;
+        if (m_pUndoRedo) m_pUndoRedo->AddUndo(2, 0, id, m_arrCombineEle.ElementAt(id).nPage);
         RemoveEle(id);
     }
     m_arrSelEle.RemoveAll();

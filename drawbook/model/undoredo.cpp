@@ -2,12 +2,13 @@
 // colours.
 #include "drawbook/model/undoredo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "drawbook/model/baseset.h"
 #include "drawbook/model/drawbook.h"
 
-CUndoRedo::CUndoRedo() {
+CUndoRedo::CUndoRedo() : m_pJournal(std::make_unique<CDrawBook>()) {
     m_StepIndex.Initialize(128);
 }
 
@@ -60,6 +61,130 @@ tagUNDORECORD NewRecord(int kind, int id, int page) {
 }
 } // namespace
 
+void CUndoRedo::AddUndo(int kind, int, int id, int page) {
+    if (m_nCurr < 0 || m_bApplying || !m_pBook || (kind != kUndoAdded && kind != kUndoRemoved)) return;
+    if (!m_pBook->IsEleRecord(id)) return;
+    tagUNDORECORD r = NewRecord(kind, id, page);
+    r.liveText = m_pBook->GetRelTextID(id);
+    if (kind == kUndoRemoved) {
+        r.copyID = SaveCopy(id, page);
+        if (r.copyID < 0) return;
+        r.copyText = m_pJournal->GetRelTextID(r.copyID);
+    }
+    AddRecord(r);
+}
+
+int CUndoRedo::SaveCopy(int id, int page) {
+    const int copy = m_pBook->CopyEleToDest(m_pJournal.get(), id, page, 1);
+    if (copy < 0) return -1;
+    const tagCombineEle e = m_pBook->GetEleRecord(id);
+    int ordinal = -1, at = 0;
+    bool alone = true;
+    for (int node = m_pBook->m_PageIndex.GetFirstKeyPos(e.nPage); node;
+         node = m_pBook->m_PageIndex.GetNextKeyPos(node), ++at) {
+        const int other = m_pBook->m_PageIndex.GetNextKey(node);
+        if (other == id && ordinal < 0)
+            ordinal = at;
+        else if (other != id && m_pBook->GetEleRecord(other).nLayer == e.nLayer)
+            alone = false;
+    }
+    int groupOrdinal = 0;
+    if (e.nGroupID >= 0)
+        for (int node = m_pBook->m_GroupIndex.GetFirstKeyPos(e.nGroupID); node;
+             node = m_pBook->m_GroupIndex.GetNextKeyPos(node), ++groupOrdinal)
+            if (m_pBook->m_GroupIndex.GetNextKey(node) == id) break;
+    m_Saved[copy] = Saved{e, id, ordinal < 0 ? at : ordinal, alone, groupOrdinal};
+    return copy;
+}
+
+int CUndoRedo::RestoreCopy(int copy, int page) {
+    const int id = m_pJournal->CopyEleToDest(m_pBook, copy, page, 1);
+    const auto saved = m_Saved.find(copy);
+    if (id >= 0 && saved != m_Saved.end()) {
+        CDrawBook& b = *m_pBook;
+        tagCombineEle& e = b.m_arrCombineEle.ElementAt(id);
+        const Saved& s = saved->second;
+        e.nFlags = s.record.nFlags;
+        // Its removal closed the gap of its layer: open it again.
+        if (s.alone)
+            for (int node = b.m_PageIndex.GetFirstKeyPos(e.nPage); node;
+                 node = b.m_PageIndex.GetNextKeyPos(node)) {
+                tagCombineEle& other = b.m_arrCombineEle.ElementAt(b.m_PageIndex.GetNextKey(node));
+                if (&other != &e && other.nLayer >= s.record.nLayer) ++other.nLayer;
+            }
+        e.nLayer = s.record.nLayer;
+        e.forbid = s.record.forbid;
+        if (s.record.nFlags & kEleBorder) b.m_nBorderID = id;
+        // Back to its place in the page's list.
+        CDWordArray ids;
+        b.m_PageIndex.GetRelativeKeys(e.nPage, ids);
+        if (s.ordinal < ids.GetSize() - 1) {
+            b.m_PageIndex.RemoveAnKey(e.nPage);
+            ids.RemoveAt(ids.GetSize() - 1);
+            ids.InsertAt(s.ordinal, DWORD(id));
+            b.m_PageIndex.AddKeys(e.nPage, ids);
+        }
+        if (s.record.nGroupID >= 0)
+            m_Restored.push_back(Restored{id, s.record.nGroupID, s.liveID, s.groupOrdinal});
+    }
+    m_Saved.erase(copy);
+    m_pJournal->RemoveEle(copy);
+    return id;
+}
+
+void CUndoRedo::FinishGroups() {
+    std::unordered_map<int, int> moved; // old id -> new id of the elements restored
+    for (const Restored& r : m_Restored)
+        moved[r.oldID] = r.id;
+    for (const Restored& r : m_Restored) {
+        const auto at = moved.find(r.group);
+        const int group = at != moved.end() ? at->second : r.group;
+        if (!m_pBook->IsEleRecord(group) || !m_pBook->IsEleRecord(r.id)) continue;
+        // The group's head is the element it is named after; it must still be in a group.
+        if (group != r.id && m_pBook->GetEleRecord(group).nGroupID != group && at == moved.end()) continue;
+        m_pBook->m_arrCombineEle.ElementAt(r.id).nGroupID = group;
+        // Back to its place among the members, which the body's order follows.
+        CDWordArray members;
+        m_pBook->m_GroupIndex.GetRelativeKeys(group, members);
+        members.InsertAt(std::min<INT_PTR>(r.groupOrdinal, members.GetSize()), DWORD(r.id));
+        m_pBook->m_GroupIndex.RemoveAnKey(group);
+        m_pBook->m_GroupIndex.AddKeys(group, members);
+    }
+    m_Restored.clear();
+}
+
+void CUndoRedo::Renumber(int oldID, int newID) {
+    if (oldID == newID || m_nCurr < 0) return;
+    const bool undoing = m_nDirection == 1;
+    CDWordArray ids;
+    int step = m_nCurr;
+    for (int visited = 0; visited < kCapacity; ++visited) {
+        GetStepRecords(step, ids);
+        for (INT_PTR n = 0; n < ids.GetSize(); ++n) {
+            const int index = int(undoing ? ids[ids.GetSize() - 1 - n] : ids[n]);
+            tagUNDORECORD& r = m_arrRecord.ElementAt(index);
+            if (r.processed || r.liveID != oldID) continue;
+            if (step == m_nCurr && (r.kind == kUndoAdded || r.kind == kUndoRemoved)) continue;
+            if (r.kind != kUndoRemoved) {
+                r.liveID = newID;
+                r.liveText = m_pBook->GetRelTextID(newID);
+            }
+            r.processed = 1;
+            if (r.kind == kUndoAdded) return; // its creation: earlier records name another element
+        }
+        // Towards the oldest kept step when undoing, towards the redo limit when redoing.
+        if (undoing) {
+            if (step == m_nOldest) break;
+            step = StepBefore(step);
+            if (step < 0) break;
+        } else {
+            if (step == m_nRedoLimit) break;
+            step = (step + 1) % kCapacity;
+        }
+        if (step == m_nCurr) break;
+    }
+}
+
 void CUndoRedo::AddMoveUndo(int id, double dx, double dy) {
     if (m_nCurr < 0) return;
     tagUNDORECORD r = NewRecord(kUndoMove, id, 0);
@@ -108,7 +233,25 @@ void CUndoRedo::ClearProcessed() {
 
 void CUndoRedo::Apply(int index) {
     tagUNDORECORD r = m_arrRecord.GetAt(index);
-    if (m_pBook && m_pBook->IsEleRecord(r.liveID)) {
+    if (r.kind == kUndoRemoved && m_pBook && m_Saved.count(r.copyID)) {
+        const int id = RestoreCopy(r.copyID, r.page);
+        r.copyID = -1;
+        r.copyText = -1;
+        if (id >= 0) {
+            r.kind = kUndoAdded;
+            Renumber(r.liveID, id);
+            r.liveID = id;
+            r.liveText = m_pBook->GetRelTextID(id);
+        }
+    } else if (r.kind == kUndoAdded && m_pBook && m_pBook->IsEleRecord(r.liveID)) {
+        const int copy = SaveCopy(r.liveID, r.page);
+        if (copy >= 0) {
+            m_pBook->RemoveSingleEle(r.liveID);
+            r.copyID = copy;
+            r.copyText = m_pJournal->GetRelTextID(copy);
+            r.kind = kUndoRemoved;
+        }
+    } else if (m_pBook && m_pBook->IsEleRecord(r.liveID)) {
         switch (r.kind) {
         case kUndoMove: {
             tagUNDOMOVE& m = m_arrMove.ElementAt(r.aux);
@@ -154,8 +297,11 @@ void CUndoRedo::DoUndo() {
     }
     CDWordArray ids;
     GetStepRecords(m_nCurr, ids);
+    m_bApplying = true;
     for (INT_PTR k = ids.GetSize() - 1; k >= 0; --k)
         Apply(int(ids[k]));
+    FinishGroups();
+    m_bApplying = false;
     m_nCurr = StepBefore(m_nCurr);
 }
 
@@ -168,8 +314,11 @@ void CUndoRedo::DoRedo() {
     }
     CDWordArray ids;
     GetStepRecords(m_nCurr, ids);
+    m_bApplying = true;
     for (INT_PTR k = 0; k < ids.GetSize(); ++k)
         Apply(int(ids[k]));
+    FinishGroups();
+    m_bApplying = false;
 }
 
 int CUndoRedo::CanBeUndo() const {
@@ -216,6 +365,8 @@ void CUndoRedo::ClearMySelf() {
     m_arrStretch.RemoveAll();
     m_arrMatric.RemoveAll();
     m_StepIndex.Reset(128);
+    m_pJournal->ClearMyself();
+    m_Saved.clear();
     m_nCurr = m_nOldest = m_nRedoLimit = -1;
     m_nDirection = 0;
 }

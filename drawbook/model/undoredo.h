@@ -1,14 +1,21 @@
 // CUndoRedo: the undo journal of one document. A step is what one command records between
-// StartANewUndo and EndANewUndo; the last eight steps are kept in a ring. Moves, stretches,
-// transforms and colour changes are held as small records that undo and redo apply to the live
-// drawing, each leaving its record inverted for the opposite direction.
+// StartANewUndo and EndANewUndo; the last eight steps are kept in a ring. Removed elements live
+// on as copies in a drawing of the journal's own; moves, stretches, transforms and colour
+// changes are held as small records. Undo and redo apply a record to the live drawing and leave
+// it inverted for the opposite direction. A restored element gets back its record's layer,
+// flags, forbidden region, group and place in its page's list; its id may change, and the
+// records that name it follow.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "geombase/dpoint.h"
 #include "geombase/matric.h"
 #include "ringcore/model/corresponding.h"
+#include "drawbook/model/elerecords.h"
 #include "ringcore/model/structcollect.h"
 
 class CDrawBook;
@@ -42,6 +49,8 @@ static_assert(sizeof(tagUNDOSTRETCH) == 32);
 
 // Record kinds.
 enum : int32_t {
+    kUndoAdded = 1,
+    kUndoRemoved = 2,
     kUndoMove = 4,
     kUndoStretch = 5,
     kUndoTrans2d = 6,
@@ -60,6 +69,8 @@ public:
     void SetRelCollect(CDrawBook* book) { m_pBook = book; }
     void StartANewUndo(CDPoint& viewPos, double zoom);
     void EndANewUndo();
+    // Kind 1 after the element was made, kind 2 before it is removed or replaced (copied at once).
+    void AddUndo(int kind, int, int id, int page);
     void AddMoveUndo(int id, double dx, double dy);
     // Factors below 1e-5 or above 1e5 in magnitude are not recorded (their stretch does nothing
     // or cannot be undone).
@@ -81,12 +92,36 @@ public:
     // The records of a step in recorded order.
     int GetStepRecords(int step, CDWordArray& out) const;
     tagUNDORECORD GetRecord(int index) const { return m_arrRecord.GetAt(index); }
+    CDrawBook* GetJournalBook() const { return m_pJournal.get(); }
 
 private:
     void AddRecord(tagUNDORECORD& record);
     void Apply(int index);
     void ClearProcessed();
     int StepBefore(int step) const;
+    // Copies a live element into the journal drawing with what its record holds; the copy id.
+    int SaveCopy(int id, int page);
+    // Copies a saved copy back into the live drawing and frees it; the new live id.
+    int RestoreCopy(int copy, int page);
+    // Records naming the element by its old id follow it to its new id.
+    void Renumber(int oldID, int newID);
+    // Groups of the elements restored by one step, set once the whole step is back.
+    void FinishGroups();
+
+    struct Saved {
+        tagCombineEle record;
+        int liveID;       // the id it had
+        int ordinal;      // its place in its page's list
+        bool alone;       // alone on its layer, whose gap its removal closes
+        int groupOrdinal; // its place among its group's members
+    };
+    std::unique_ptr<CDrawBook> m_pJournal;
+    std::unordered_map<int, Saved> m_Saved; // copy id -> what the live record held
+    struct Restored {
+        int id, group, oldID, groupOrdinal;
+    };
+    std::vector<Restored> m_Restored;
+    bool m_bApplying = false;
 
     CDrawBook* m_pBook = nullptr;
     CRecordCollect<tagUNDORECORD, 68> m_arrRecord;

@@ -28,6 +28,19 @@ void BecomeRings(CDrawBook& d, std::vector<int> ids) {
         d.Trans2DimEle(&identity, id); // no step open: nothing recorded
 }
 
+// A live element: the first at or after slot k, -1 when the drawing has none.
+int Live(const CDrawBook& d, int k) {
+    for (int n = 0; n < 64; ++n)
+        if (d.IsEleRecord((k + n) % 64)) return (k + n) % 64;
+    return -1;
+}
+
+// The ids of page 0 in drawing order, into out (emptied first); their number.
+int PageIds(const CDrawBook& d, CWordArray& out) {
+    out.RemoveAll();
+    return d.GetAllEleID(out, 0);
+}
+
 struct Journal {
     CDrawBook d;
     CUndoRedo u;
@@ -230,13 +243,103 @@ TEST(UndoRedo, RecordsOfElementsRemovedBehindTheJournalAreLeft) {
     EXPECT_EQ(j.u.CanBeUndo(), 1);
 }
 
+TEST(UndoRedo, AnUndoneDeletionIsMovedByTheUndoOfAnEarlierMove) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10), c = Rect(j.d, 40, 0, 50, 10);
+    j.d.SetEleLayer(c, 1);
+    j.d.SetEleLockStatus(b, 1);
+    j.Move(a, 5);
+    j.u.StartANewUndo(j.view, 1);
+    j.d.ClearSelElements();
+    j.d.GetSelEleArray().Add(WORD(a));
+    j.d.GetSelEleArray().Add(WORD(c));
+    j.d.RemoveAllSlct();
+    j.u.EndANewUndo();
+    EXPECT_FALSE(j.d.IsEleRecord(a));
+    EXPECT_EQ(j.u.GetJournalBook()->GetRelTextID(0), -1);
+    j.u.DoUndo();
+    // Back in their places: first in the page list, on their layers.
+    CWordArray page;
+    ASSERT_EQ(PageIds(j.d, page), 3);
+    const int a2 = page[0], c2 = page[2];
+    EXPECT_EQ(page[1], b);
+    EXPECT_EQ(j.d.GetEleRecord(c2).nLayer, 1);
+    EXPECT_EQ(j.d.GetEleLockStatus(b), 1);
+    EXPECT_NEAR(j.d.GetEleRectOut(a2).left, 5, 1e-4); // rings carry the slack
+    j.u.DoUndo();                                     // the move of the restored element
+    EXPECT_NEAR(j.d.GetEleRectOut(a2).left, 0, 1e-4);
+    j.u.DoRedo();
+    EXPECT_NEAR(j.d.GetEleRectOut(a2).left, 5, 1e-4);
+    j.u.DoRedo();
+    CWordArray left;
+    EXPECT_EQ(PageIds(j.d, left), 1);
+    j.u.DoRedo(); // past the end: nothing
+    EXPECT_EQ(PageIds(j.d, left), 1);
+}
+
+TEST(UndoRedo, RemovingAGroupIsUndoneWithTheGroup) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10), c = Rect(j.d, 40, 0, 50, 10);
+    j.d.GetSelEleArray().Add(WORD(b));
+    j.d.GetSelEleArray().Add(WORD(c));
+    j.d.GetSelEleArray().Add(WORD(a));
+    j.d.CombineSelEle(); // group b: b, c, a
+    BecomeRings(j.d, {a, b, c});
+    const std::string before = WriteBody(j.d);
+    j.u.StartANewUndo(j.view, 1);
+    j.d.ClearSelElements();
+    j.d.AppendNewSelEleID(c);
+    j.d.RemoveAllSlct();
+    j.u.EndANewUndo();
+    CWordArray page;
+    EXPECT_EQ(PageIds(j.d, page), 0);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == before);
+    ASSERT_EQ(PageIds(j.d, page), 3);
+    const int head = j.d.GetEleGroupID(page[0]);
+    for (INT_PTR k = 0; k < 3; ++k)
+        EXPECT_EQ(j.d.GetEleGroupID(page[k]), head);
+    CWordArray members;
+    EXPECT_EQ(j.d.GetSonEleArray(head, members), 3);
+    j.d.ClearSelElements();
+    EXPECT_EQ(j.d.AppendNewSelEleID(page[2]), 1);
+    EXPECT_EQ(j.d.GetSelEleID(0), head);
+    j.u.DoRedo();
+    EXPECT_EQ(PageIds(j.d, page), 0);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == before);
+}
+
+TEST(UndoRedo, TransformedCopiesAreTakenBackWhole) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10);
+    BecomeRings(j.d, {a});
+    const std::string before = WriteBody(j.d);
+    CMatric m;
+    m.SetData(2, 0, 16);
+    j.d.AppendNewSelEleID(a);
+    j.u.StartANewUndo(j.view, 1);
+    j.d.Trans2DimSelected(&m, 1, 0);
+    j.u.EndANewUndo();
+    CWordArray page;
+    ASSERT_EQ(PageIds(j.d, page), 2);
+    EXPECT_NEAR(j.d.GetEleRectOut(page[1]).left, 16, 1e-4);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == before);
+    j.u.DoRedo();
+    ASSERT_EQ(PageIds(j.d, page), 2);
+    EXPECT_NEAR(j.d.GetEleRectOut(page[1]).left, 16, 1e-4);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == before);
+}
+
 // Random commands of moves and stretches of elements and groups on several pages and layers,
 // with undos and redos between them: after every undo and redo the body equals, byte for byte,
 // the one kept for the state it returns to. Offsets and factors are exact in binary, so going
 // back gives the same numbers. (A transform rebuilds the graph's rings and is checked by its
 // rectangles above.)
 TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
-    for (unsigned seed = 1; seed <= 30; ++seed) {
+    for (unsigned seed = 1; seed <= 200; ++seed) {
         Journal j;
         std::mt19937 rng(seed);
         auto pick = [&](int n) { return int(rng() % unsigned(n)); };
@@ -254,7 +357,7 @@ TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
         std::vector<std::string> states{WriteBody(j.d)};
         size_t at = 0;
         const double factors[] = {0.5, 2, 4, 0.25, 1};
-        for (int step = 0; step < 40; ++step) {
+        for (int step = 0; step < 60; ++step) {
             const int op = pick(10);
             if (op < 2 && j.u.CanBeUndo()) {
                 j.u.DoUndo();
@@ -268,10 +371,31 @@ TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
                 ASSERT_TRUE(WriteBody(j.d) == states[at]) << "seed " << seed << " step " << step << " redo";
                 continue;
             }
-            const int id = ids[size_t(pick(int(ids.size())))];
+            const int id = Live(j.d, pick(64));
+            if (id < 0) break;
             const int before = j.u.GetCurrStep();
             j.u.StartANewUndo(j.view, 1);
-            switch (pick(2)) {
+            switch (pick(4)) {
+            case 2: { // an added element
+                j.d.SetUndoRedo(nullptr);
+                const int made = Rect(j.d, pick(50), pick(50), 60, 60, pick(2));
+                BecomeRings(j.d, {made});
+                // On a layer of its own above the others, or on layer 0: the page's layers stay
+                // without gaps.
+                CWordArray onPage;
+                const int page = j.d.GetEleRecord(made).nPage;
+                if (pick(2) && j.d.GetAllEleID(onPage, page) > 1)
+                    j.d.SetEleLayer(made, j.d.GetMaxLayer(page) + 1);
+                j.d.SetUndoRedo(&j.u);
+                j.u.AddUndo(1, 0, made, j.d.GetEleRecord(made).nPage);
+                break;
+            }
+            case 3: // removal of one or two selection entries (a group wholly)
+                j.d.ClearSelElements();
+                j.d.AppendNewSelEleID(id);
+                j.d.AppendNewSelEleID(Live(j.d, pick(64)));
+                j.d.RemoveAllSlct();
+                break;
             case 0: // a locked element is not selected: the step stays empty
                 j.d.ClearSelElements();
                 j.d.AppendNewSelEleID(id);
