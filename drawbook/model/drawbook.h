@@ -72,6 +72,7 @@ public:
     tagBORDERPARA GetBorderPara() const { return m_BorderPara; }
     int GetBorderID() const { return m_nBorderID; }
     void SetUndoRedo(CUndoRedo* undo) { m_pUndoRedo = undo; }
+    CUndoRedo* GetUndoRedo() const { return m_pUndoRedo; }
 
     // Sets. The graph set is made on first use; sets of the other kinds are found when present.
     CGraphSet* AddGraphSet();

@@ -42,7 +42,8 @@ void CUndoRedo::EndANewUndo() {
 void CUndoRedo::AddRecord(tagUNDORECORD& r) {
     if (m_nCurr < 0) return; // no step open
     r.step = m_nCurr;
-    r.viewPos = m_ViewPos;
+    r.viewPos.x = m_ViewPos.x;
+    r.viewPos.y = m_ViewPos.y;
     r.zoom = m_dZoom;
     const int index = m_arrRecord.Add(r);
     if (index >= 0) m_StepIndex.AddAnKey(m_nCurr, index);
@@ -115,15 +116,7 @@ int CUndoRedo::RestoreCopy(int copy, int page) {
         e.nLayer = s.record.nLayer;
         e.forbid = s.record.forbid;
         if (s.record.nFlags & kEleBorder) b.m_nBorderID = id;
-        // Back to its place in the page's list.
-        CDWordArray ids;
-        b.m_PageIndex.GetRelativeKeys(e.nPage, ids);
-        if (s.ordinal < ids.GetSize() - 1) {
-            b.m_PageIndex.RemoveAnKey(e.nPage);
-            ids.RemoveAt(ids.GetSize() - 1);
-            ids.InsertAt(s.ordinal, DWORD(id));
-            b.m_PageIndex.AddKeys(e.nPage, ids);
-        }
+        m_Placed.push_back(Placed{e.nPage, id, s.ordinal});
         if (s.record.nGroupID >= 0)
             m_Restored.push_back(Restored{id, s.record.nGroupID, s.liveID, s.groupOrdinal});
     }
@@ -132,7 +125,41 @@ int CUndoRedo::RestoreCopy(int copy, int page) {
     return id;
 }
 
+void CUndoRedo::FinishPlaces() {
+    // Per page: the restored ids leave the end of the list and go back to their places in the
+    // order they were restored, each place counted among the elements before it.
+    CDrawBook& b = *m_pBook;
+    while (!m_Placed.empty()) {
+        const int page = m_Placed.front().page;
+        std::vector<Placed> mine, rest;
+        for (const Placed& p : m_Placed)
+            (p.page == page ? mine : rest).push_back(p);
+        m_Placed.swap(rest);
+        CDWordArray ids;
+        b.m_PageIndex.GetRelativeKeys(page, ids);
+        const std::vector<DWORD> list(ids.GetData(), ids.GetData() + ids.GetSize());
+        std::unordered_map<int, int> restored;
+        for (const Placed& p : mine)
+            restored[p.id] = 1;
+        std::vector<DWORD> kept;
+        kept.reserve(list.size());
+        for (DWORD id : list)
+            if (!restored.count(int(id))) kept.push_back(id);
+        for (const Placed& p : mine)
+            kept.insert(kept.begin() + std::min<size_t>(size_t(std::max(p.ordinal, 0)), kept.size()),
+                        DWORD(p.id));
+        if (kept == list) continue;
+        CDWordArray out;
+        out.SetSize(INT_PTR(kept.size()));
+        for (size_t k = 0; k < kept.size(); ++k)
+            out[INT_PTR(k)] = kept[k];
+        b.m_PageIndex.RemoveAnKey(page);
+        b.m_PageIndex.AddKeys(page, out);
+    }
+}
+
 void CUndoRedo::FinishGroups() {
+    FinishPlaces();
     std::unordered_map<int, int> moved; // old id -> new id of the elements restored
     for (const Restored& r : m_Restored)
         moved[r.oldID] = r.id;
@@ -197,7 +224,7 @@ void CUndoRedo::AddStretchUndo(int id, CDPoint base, double sx, double sy) {
     for (double f : {sx, sy})
         if (!(std::fabs(f) >= 1e-5 && std::fabs(f) <= 1e5)) return;
     tagUNDORECORD r = NewRecord(kUndoStretch, id, 0);
-    r.aux = m_arrStretch.Add(tagUNDOSTRETCH{base, sx, sy});
+    r.aux = m_arrStretch.Add(tagUNDOSTRETCH{{base.x, base.y}, sx, sy});
     AddRecord(r);
 }
 
@@ -244,6 +271,7 @@ void CUndoRedo::Apply(int index) {
             r.liveText = m_pBook->GetRelTextID(id);
         }
     } else if (r.kind == kUndoAdded && m_pBook && m_pBook->IsEleRecord(r.liveID)) {
+        FinishPlaces(); // places are counted in the list as it stands before this removal
         const int copy = SaveCopy(r.liveID, r.page);
         if (copy >= 0) {
             m_pBook->RemoveSingleEle(r.liveID);
@@ -264,7 +292,7 @@ void CUndoRedo::Apply(int index) {
             tagUNDOSTRETCH& s = m_arrStretch.ElementAt(r.aux);
             s.sx = 1 / s.sx;
             s.sy = 1 / s.sy;
-            m_pBook->StretchEle(r.liveID, s.base, s.sx, s.sy);
+            m_pBook->StretchEle(r.liveID, CDPoint(s.base.x, s.base.y), s.sx, s.sy);
             break;
         }
         case kUndoTrans2d: {

@@ -31,7 +31,7 @@ struct tagUNDORECORD {
     int32_t aux;  // move, stretch or matrix record; kind 11: the first colour
     int32_t aux2; // kind 11: the second colour
     int32_t step;
-    CDPoint viewPos;
+    tagDPOINT viewPos; // a plain pair: the packed record leaves it unaligned
     double zoom;
     int32_t flag;
     int32_t processed; // applied in the current direction
@@ -40,7 +40,7 @@ struct tagUNDOMOVE {
     double dx, dy;
 };
 struct tagUNDOSTRETCH {
-    CDPoint base;
+    tagDPOINT base;
     double sx, sy;
 };
 #pragma pack(pop)
@@ -121,6 +121,12 @@ private:
         int id, group, oldID, groupOrdinal;
     };
     std::vector<Restored> m_Restored;
+    struct Placed {
+        int page, id, ordinal;
+    };
+    // Restored elements waiting for their places in the page lists, in order of restoring.
+    std::vector<Placed> m_Placed;
+    void FinishPlaces();
     bool m_bApplying = false;
 
     CDrawBook* m_pBook = nullptr;

@@ -11,6 +11,7 @@
 #include "drawbook/model/graphset.h"
 #include "drawbook/model/tests/bodybytes.h"
 #include "drawbook/model/undoredo.h"
+#include "ringcore/model/ringarray.h"
 
 namespace {
 
@@ -331,6 +332,30 @@ TEST(UndoRedo, TransformedCopiesAreTakenBackWhole) {
     EXPECT_NEAR(j.d.GetEleRectOut(page[1]).left, 16, 1e-4);
     j.u.DoUndo();
     EXPECT_TRUE(WriteBody(j.d) == before);
+}
+
+TEST(UndoRedo, OverlapRemovalAndNewOutlinesAreUndoneAsAdditions) {
+    Journal j;
+    CRingArray rings;
+    rings.Add(CDRect(0, 0, 10, 10), nullptr);
+    rings.Add(CDRect(5, 5, 15, 15), nullptr);
+    CDRect box = rings.GetOutRect();
+    tagELEATTRIBUTE attr{1, 0, 0};
+    CGraphSet* s = j.d.GetGraphSet();
+    const int ele = j.d.AddAnEle(j.d.GetGraphSetIndex(), s->AddRingArray(0, rings, box, &attr, 1), 0);
+    const std::string before = WriteBody(j.d);
+    j.u.StartANewUndo(j.view, 1);
+    const int merged = s->DelGraphIntersect(j.d.GetEleTypeID(ele));
+    const int changed = s->ChangeGraph(rings, j.d.GetEleTypeID(ele), 3);
+    j.u.EndANewUndo();
+    ASSERT_GE(merged, 0);
+    ASSERT_GE(changed, 0);
+    CWordArray page;
+    EXPECT_EQ(PageIds(j.d, page), 3);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == before);
+    j.u.DoRedo();
+    EXPECT_EQ(PageIds(j.d, page), 3);
 }
 
 // Random commands of moves and stretches of elements and groups on several pages and layers,
