@@ -163,6 +163,16 @@ void CUndoRedo::FinishGroups() {
     std::unordered_map<int, int> moved; // old id -> new id of the elements restored
     for (const Restored& r : m_Restored)
         moved[r.oldID] = r.id;
+    // Members left live under a head that came back under a new id follow it.
+    for (const Restored& r : m_Restored) {
+        if (r.group != r.oldID || r.id == r.oldID) continue;
+        CDWordArray members;
+        if (m_pBook->m_GroupIndex.GetRelativeKeys(r.oldID, members) == 0) continue;
+        m_pBook->m_GroupIndex.RemoveAnKey(r.oldID);
+        for (INT_PTR k = 0; k < members.GetSize(); ++k)
+            m_pBook->m_arrCombineEle.ElementAt(int(members[k])).nGroupID = r.id;
+        m_pBook->m_GroupIndex.AddKeys(r.id, members);
+    }
     for (const Restored& r : m_Restored) {
         const auto at = moved.find(r.group);
         const int group = at != moved.end() ? at->second : r.group;
@@ -198,6 +208,8 @@ void CUndoRedo::Renumber(int oldID, int newID) {
             }
             r.processed = 1;
             if (r.kind == kUndoAdded) return; // its creation: earlier records name another element
+            // An earlier removal of the id: before it the id named an element since removed.
+            if (undoing && r.kind == kUndoRemoved && step != m_nCurr) return;
         }
         // Towards the oldest kept step when undoing, towards the redo limit when redoing.
         if (undoing) {
@@ -209,6 +221,30 @@ void CUndoRedo::Renumber(int oldID, int newID) {
             step = (step + 1) % kCapacity;
         }
         if (step == m_nCurr) break;
+    }
+}
+
+void CUndoRedo::RenumberOtherSide(int oldID, int newID) {
+    // An element that stays live through its swap is also named by the steps on the other side
+    // of the current one: later steps when undoing, earlier ones when redoing. Their records
+    // follow, up to and including the one that removes (redo) or adds (undo) it.
+    if (oldID == newID || m_nCurr < 0) return;
+    const bool undoing = m_nDirection == 1;
+    if (undoing ? m_nCurr == m_nRedoLimit : m_nCurr == m_nOldest) return;
+    int step = undoing ? (m_nCurr + 1) % kCapacity : StepBefore(m_nCurr);
+    CDWordArray ids;
+    for (int visited = 0; visited < kCapacity && step >= 0 && step != m_nCurr; ++visited) {
+        GetStepRecords(step, ids);
+        for (INT_PTR n = 0; n < ids.GetSize(); ++n) {
+            tagUNDORECORD& r = m_arrRecord.ElementAt(int(undoing ? ids[n] : ids[ids.GetSize() - 1 - n]));
+            if (r.liveID != oldID) continue;
+            if (r.kind == kUndoRemoved) return; // another element's
+            r.liveID = newID;
+            r.liveText = m_pBook->GetRelTextID(newID);
+            if (r.kind == kUndoAdded) return; // the element's own end or start there
+        }
+        if (undoing ? step == m_nRedoLimit : step == m_nOldest) break;
+        step = undoing ? (step + 1) % kCapacity : StepBefore(step);
     }
 }
 
@@ -232,6 +268,16 @@ void CUndoRedo::AddTrans2dUndo(int id, CMatric& matrix, int page) {
     if (m_nCurr < 0) return;
     tagUNDORECORD r = NewRecord(kUndoTrans2d, id, page);
     r.aux = m_arrMatric.Add(matrix);
+    AddRecord(r);
+}
+
+void CUndoRedo::AddTextArrangeChangeUndo(int id, int page) {
+    if (m_nCurr < 0 || m_bApplying || !m_pBook || !m_pBook->IsEleRecord(id)) return;
+    tagUNDORECORD r = NewRecord(kUndoArrange, id, page);
+    r.liveText = m_pBook->GetRelTextID(id);
+    r.copyID = SaveCopy(id, page);
+    if (r.copyID < 0) return;
+    r.copyText = m_pJournal->GetRelTextID(r.copyID);
     AddRecord(r);
 }
 
@@ -278,6 +324,23 @@ void CUndoRedo::Apply(int index) {
             r.copyID = copy;
             r.copyText = m_pJournal->GetRelTextID(copy);
             r.kind = kUndoRemoved;
+        }
+    } else if (r.kind == kUndoArrange && m_pBook && m_pBook->IsEleRecord(r.liveID) &&
+               m_Saved.count(r.copyID)) {
+        // The saved copy and the live element change places.
+        FinishPlaces();
+        const int copy = SaveCopy(r.liveID, r.page);
+        if (copy >= 0) {
+            m_pBook->RemoveSingleEle(r.liveID);
+            const int id = RestoreCopy(r.copyID, r.page);
+            if (id >= 0) {
+                Renumber(r.liveID, id);
+                RenumberOtherSide(r.liveID, id);
+            }
+            r.liveID = id;
+            r.liveText = id >= 0 ? m_pBook->GetRelTextID(id) : -1;
+            r.copyID = copy;
+            r.copyText = m_pJournal->GetRelTextID(copy);
         }
     } else if (m_pBook && m_pBook->IsEleRecord(r.liveID)) {
         switch (r.kind) {

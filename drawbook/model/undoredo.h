@@ -55,6 +55,7 @@ enum : int32_t {
     kUndoStretch = 5,
     kUndoTrans2d = 6,
     kUndoColor = 11,
+    kUndoArrange = 12,
 };
 
 class CUndoRedo {
@@ -77,6 +78,9 @@ public:
     void AddStretchUndo(int id, CDPoint base, double sx, double sy);
     void AddTrans2dUndo(int id, CMatric& matrix, int page);
     void AddColorUndo(int id, int colour, int colour2);
+    // Before a text arrangement changes: the element is copied at once; undo and redo swap the
+    // copy and the live element.
+    void AddTextArrangeChangeUndo(int id, int page);
     void DoUndo();
     void DoRedo();
     int CanBeUndo() const;
@@ -105,6 +109,7 @@ private:
     int RestoreCopy(int copy, int page);
     // Records naming the element by its old id follow it to its new id.
     void Renumber(int oldID, int newID);
+    void RenumberOtherSide(int oldID, int newID);
     // Groups of the elements restored by one step, set once the whole step is back.
     void FinishGroups();
 

@@ -358,10 +358,42 @@ TEST(UndoRedo, OverlapRemovalAndNewOutlinesAreUndoneAsAdditions) {
     EXPECT_EQ(PageIds(j.d, page), 3);
 }
 
-// Random commands of moves and stretches of elements and groups on several pages and layers,
-// with undos and redos between them: after every undo and redo the body equals, byte for byte,
-// the one kept for the state it returns to. Offsets and factors are exact in binary, so going
-// back gives the same numbers. (A transform rebuilds the graph's rings and is checked by its
+TEST(UndoRedo, ArrangementChangesSwapTheCopyAndTheLiveElement) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
+    j.d.SetEleLayer(a, 1);
+    BecomeRings(j.d, {a, b});
+    const std::string before = WriteBody(j.d);
+    j.u.StartANewUndo(j.view, 1);
+    j.u.AddTextArrangeChangeUndo(a, 0);
+    j.d.MoveEle(a, CDPoint(3, 0)); // the change itself
+    j.u.EndANewUndo();
+    const std::string after = WriteBody(j.d);
+    j.Move(b, 1); // a later step names b only
+    for (int round = 0; round < 2; ++round) {
+        j.u.DoUndo();
+        j.u.DoUndo();
+        EXPECT_TRUE(WriteBody(j.d) == before) << round;
+        j.u.DoRedo();
+        EXPECT_TRUE(WriteBody(j.d) == after) << round;
+        j.u.DoRedo();
+    }
+    CDWordArray records;
+    ASSERT_EQ(j.u.GetStepRecords(0, records), 1);
+    EXPECT_EQ(j.u.GetRecord(int(records[0])).kind, kUndoArrange);
+    EXPECT_GE(j.u.GetRecord(int(records[0])).copyID, 0);
+    // The journal holds the one saved copy; clearing frees it.
+    CWordArray held;
+    EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 1);
+    j.u.ClearMySelf();
+    held.RemoveAll();
+    EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 0);
+}
+
+// Random commands of adds, removals (groups wholly), moves and stretches of elements and groups
+// on several pages and layers, with undos and redos between them: after every undo and redo the
+// body equals, byte for byte, the one kept for the state it returns to. Offsets and factors are exact in
+// binary, so going back gives the same numbers. (A transform rebuilds the graph's rings and is checked by its
 // rectangles above.)
 TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
     for (unsigned seed = 1; seed <= 200; ++seed) {
