@@ -219,6 +219,8 @@ public:
     // The flag is forced on while a page above 0 holds an element.
     int IsSupportMorePage();
     void ChangeSupportMorePage();
+    // Sets the flag as given (the form the text code and its tests call).
+    void ChangeSupportMorePage(int on) { m_bMorePage = on ? 1 : 0; }
     CDRect GetCenterRect() const { return m_rcCenter; }
     void SetCenterRect(const CDRect& rect) { m_rcCenter = rect; }
     void SetBorderPara(const tagBORDERPARA& para) { m_BorderPara = para; }
