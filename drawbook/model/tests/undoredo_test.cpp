@@ -9,7 +9,9 @@
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/imageset.h"
 #include "drawbook/model/tests/bodybytes.h"
+#include "drawbook/model/tests/dibs.h"
 #include "drawbook/model/undoredo.h"
 #include "ringcore/model/ringarray.h"
 
@@ -388,6 +390,33 @@ TEST(UndoRedo, ArrangementChangesSwapTheCopyAndTheLiveElement) {
     j.u.ClearMySelf();
     held.RemoveAll();
     EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 0);
+}
+
+TEST(UndoRedo, AnUndoneDeletionOfAHalftonedImageKeepsBothBitmaps) {
+    Journal j;
+    const HDIB source =
+        MakeDIB(2, 2, 24, {}, [](int x, int row) { return DWORD(RGB(60 * x, 90 * row, 200)); });
+    CImageSet* images = j.d.GetImageSet();
+    const int index = images->AddAnImage(source, CDRect(0, 0, 20, 10), 0);
+    const int id = j.d.AddAnEle(j.d.GetImageSetIndex(), index, 0);
+    ASSERT_NE(images->PrepareBWImage(index, 5, 127, 0, 1, 0), nullptr);
+    const std::vector<BYTE> sourceBytes = BlockBytes(images->GetSourceHDIB(index));
+    const std::vector<BYTE> shownBytes = BlockBytes(images->GetEleHDIB(index));
+    ASSERT_NE(sourceBytes, shownBytes);
+    j.u.StartANewUndo(j.view, 1);
+    j.d.AppendNewSelEleID(id);
+    j.d.RemoveAllSlct();
+    j.u.EndANewUndo();
+    for (int round = 0; round < 2; ++round) {
+        j.u.DoUndo();
+        CWordArray page;
+        ASSERT_EQ(PageIds(j.d, page), 1);
+        const int back = j.d.GetEleTypeID(page[0]);
+        EXPECT_EQ(BlockBytes(images->GetSourceHDIB(back)), sourceBytes) << round;
+        EXPECT_EQ(BlockBytes(images->GetEleHDIB(back)), shownBytes) << round;
+        j.u.DoRedo();
+        EXPECT_EQ(PageIds(j.d, page), 0);
+    }
 }
 
 // Random commands of adds, removals (groups wholly), moves and stretches of elements and groups
