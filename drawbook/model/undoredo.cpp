@@ -200,13 +200,13 @@ void CUndoRedo::Renumber(int oldID, int newID) {
         for (INT_PTR n = 0; n < ids.GetSize(); ++n) {
             const int index = int(undoing ? ids[ids.GetSize() - 1 - n] : ids[n]);
             tagUNDORECORD& r = m_arrRecord.ElementAt(index);
-            if (r.processed || r.liveID != oldID) continue;
+            if (r.processed || r.liveID != oldID || m_Renumbered.count(index)) continue;
             if (step == m_nCurr && (r.kind == kUndoAdded || r.kind == kUndoRemoved)) continue;
             if (r.kind != kUndoRemoved) {
                 r.liveID = newID;
                 r.liveText = m_pBook->GetRelTextID(newID);
             }
-            r.processed = 1;
+            m_Renumbered.insert(index);       // once per step applied: ids of slots reused in it
             if (r.kind == kUndoAdded) return; // its creation: earlier records name another element
             // An earlier removal of the id: before it the id named an element since removed.
             if (undoing && r.kind == kUndoRemoved && step != m_nCurr) return;
@@ -388,6 +388,7 @@ void CUndoRedo::DoUndo() {
     }
     CDWordArray ids;
     GetStepRecords(m_nCurr, ids);
+    m_Renumbered.clear();
     m_bApplying = true;
     for (INT_PTR k = ids.GetSize() - 1; k >= 0; --k)
         Apply(int(ids[k]));
@@ -405,6 +406,7 @@ void CUndoRedo::DoRedo() {
     }
     CDWordArray ids;
     GetStepRecords(m_nCurr, ids);
+    m_Renumbered.clear();
     m_bApplying = true;
     for (INT_PTR k = 0; k < ids.GetSize(); ++k)
         Apply(int(ids[k]));

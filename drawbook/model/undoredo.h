@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "geombase/dpoint.h"
@@ -133,6 +134,7 @@ private:
     std::vector<Placed> m_Placed;
     void FinishPlaces();
     bool m_bApplying = false;
+    std::unordered_set<int> m_Renumbered; // records renumbered while applying the current step
 
     CDrawBook* m_pBook = nullptr;
     CRecordCollect<tagUNDORECORD, 68> m_arrRecord;

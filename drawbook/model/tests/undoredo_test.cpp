@@ -421,9 +421,9 @@ TEST(UndoRedo, AnUndoneDeletionOfAHalftonedImageKeepsBothBitmaps) {
 
 // Random commands of adds, removals (groups wholly), moves and stretches of elements and groups
 // on several pages and layers, with undos and redos between them: after every undo and redo the
-// body equals, byte for byte, the one kept for the state it returns to. Offsets and factors are exact in
-// binary, so going back gives the same numbers. (A transform rebuilds the graph's rings and is checked by its
-// rectangles above.)
+// body equals, byte for byte, the one kept for the state it returns to. Offsets and factors are
+// exact in binary, so going back gives the same numbers. (A transform rebuilds the graph's rings
+// and is checked by its rectangles above.)
 TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
     for (unsigned seed = 1; seed <= 200; ++seed) {
         Journal j;
