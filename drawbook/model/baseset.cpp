@@ -67,6 +67,7 @@ void CBaseSet::OnLButtonUp(CView*, CDrawOutput*, UINT, CDPoint&, int) {}
 void CBaseSet::OnMouseMove(CView*, CDrawOutput*, UINT, CDPoint&, int) {}
 void CBaseSet::OnKeyDown(CView*, CDrawOutput*, UINT, UINT, UINT, int) {}
 void CBaseSet::OnChar(CView*, CDrawOutput*, UINT, UINT, UINT, int) {}
+void CBaseSet::OnChar(CView*, CDrawOutput*, char*, int, int) {}
 
 CDRect CBaseSet::GetEleRectOut(int) {
     return CDRect();

@@ -53,6 +53,7 @@ public:
     virtual void OnMouseMove(CView* view, CDrawOutput* output, UINT flags, CDPoint& point, int page);
     virtual void OnKeyDown(CView* view, CDrawOutput* output, UINT key, UINT repeat, UINT flags, int page);
     virtual void OnChar(CView* view, CDrawOutput* output, UINT key, UINT repeat, UINT flags, int page);
+    virtual void OnChar(CView* view, CDrawOutput* output, char* text, int a, int b);
     virtual CDRect GetEleRectOut(int index);
     virtual int GetCursorStatus(CDPoint& point, double tolerance, int page, int index);
     virtual int IsPointOnIt(CDPoint point, double tolerance, int index);

@@ -24,6 +24,7 @@ class CGraphSet;
 class CImageSet;
 class CTextSet;
 class CUndoRedo;
+class CView;
 
 class CDrawBook {
 public:
@@ -46,6 +47,21 @@ public:
     virtual void DrawKnot(CDC* dc, CDrawOutput* output, CDRect& clip, int, int);
     virtual void FinishOperator();
     virtual CDRect GetEleRectOut(int id);
+    virtual int GetCursorStatus(CDPoint& point, double t, int page, int& id);
+    virtual int GetAllCursorStatus(CDPoint& point, double t, int page, int& id);
+    // Pointer and key input; mode 1 (text editing) hands it to the text set, any other mode
+    // ignores it.
+    virtual void OnLButtonDown(CView* view, CDrawOutput* output, UINT flags, CDPoint& point, int page,
+                               int mode);
+    virtual void OnLButtonUp(CView* view, CDrawOutput* output, UINT flags, CDPoint& point, int page,
+                             int mode);
+    virtual void OnMouseMove(CView* view, CDrawOutput* output, UINT flags, CDPoint& point, int page,
+                             int mode);
+    virtual void OnKeyDown(CView* view, CDrawOutput* output, UINT key, UINT repeat, UINT flags, int page,
+                           int mode);
+    virtual void OnChar(CView* view, CDrawOutput* output, UINT key, UINT repeat, UINT flags, int page,
+                        int mode);
+    virtual void OnChar(CView* view, CDrawOutput* output, char* text, int a, int b, int mode);
 
     // Life.
     // Deletes the sets, empties the page and group maps and the selection, and takes the font
@@ -56,6 +72,7 @@ public:
     tagBORDERPARA GetBorderPara() const { return m_BorderPara; }
     int GetBorderID() const { return m_nBorderID; }
     void SetUndoRedo(CUndoRedo* undo) { m_pUndoRedo = undo; }
+    CUndoRedo* GetUndoRedo() const { return m_pUndoRedo; }
 
     // Sets. The graph set is made on first use; sets of the other kinds are found when present.
     CGraphSet* AddGraphSet();
@@ -112,7 +129,26 @@ public:
 
     // Selection, groups and locks.
     CWordArray& GetSelEleArray() { return m_arrSelEle; }
-    void ClearSelElements() { m_arrSelEle.RemoveAll(); }
+    // The selection: group leaders only, each once; position 0 is the first selection.
+    // Empties it and answers how many entries it held.
+    int ClearSelElements();
+    int GetSelEleNumbers() const { return int(m_arrSelEle.GetSize()); }
+    // position below GetSelEleNumbers() (the caller's duty).
+    int GetSelEleID(int position) const;
+    // 1 when id (or its group) is added as the first selection; 0 for a locked or whole-page
+    // text element, and for one already selected, which becomes the first.
+    int AppendNewSelEleID(int id);
+    void RemoveSelByID(int id);
+    void ResetFirstSel(int id);
+    CDRect GetAllSlctRectOut();
+    // Hit-testing: the first unlocked element of the page in drawing order under the point.
+    int GetNearEleGraph(CDPoint point, int page, double t);
+    // A click (keep: add to the selection) and a drag (whole: only elements wholly inside).
+    void ChangeSlctStatus(CDPoint point, int page, double t, int keep);
+    void ChangeSlctStatus(CDRect rect, int page, int keep, int whole);
+    // The selected element whose corner handle is under the point with its four corners
+    // (left top, left bottom, right bottom, right top); -1 when no corner answers.
+    int GetNearPspcGraphRect(CDPoint point, double t, int page, CDPoint* corners);
     void CombineSelEle();
     void SplitEle(int group);
     int GetSonEleArray(int group, CWordArray& out) const;
@@ -144,13 +180,46 @@ public:
     void Trans2DimEle(CMatric* matrix, int id);
     int GetTransMatric(CMatric& matrix, int id);
     void GetRealPureGraphRing(CRingArray& out, int id);
+    // The geometry rings of a graph element, the outline rings of any other.
+    void GetRealGraphRing(CRingArray& out, int id);
+    // Outline rings of the page's elements, bottom layer first; the rectangle is not used.
+    void GetAllPureGraphRing(CRingArray& out, CDRect& rect, int page);
     void WriteEps(CFile& file, int page);
     void WritePlt(CFile& file, int page);
     void WriteDXF(CFile& file, int page);
     int CopyEleToDest(CDrawBook* dest, int id, int page, int onPage);
 
+    // Editing of elements; an element of a group takes its whole group along. The callers
+    // journal moves, stretches and colours.
+    void MoveEle(int id, CDPoint offset);
+    // Factors (or a from side) below 1e-5 in magnitude leave the element unchanged.
+    void StretchEle(int id, CDPoint base, double sx, double sy);
+    void StretchEle(int id, CDRect& from, CDRect& to, int mode);
+    // Moves (and journals) every selection entry; answers their number.
+    int MoveAllSlct(CDPoint offset);
+    void ChangeSelColorIndex(int colour);
+    // Removal: of one element, of an element with its group, of the selection; RemoveOnlyEle
+    // drops the record and leaves the set's data.
+    void RemoveSingleEle(int id);
+    void RemoveEle(int id);
+    void RemoveAllSlct();
+    void RemoveOnlyEle(int id);
+    void RemoveOnlyEle(int set, int index, int page);
+    // Layers of a page: 0 at the bottom, numbered without gaps.
+    int GetMaxLayer(int page) const;
+    int MoveEleBottomLayer(int id);
+    int MoveEleTopLayer(int id);
+    int MoveElePrevLayer(int id);
+    int MoveEleNextLayer(int id);
+    int AddAllEleLayer(int page);
+    // 1 when no element of the page has the layer any more and those above moved down.
+    int DelNullLayer(int page, int layer);
+
     // Multi-page flag, centre rectangle.
-    int IsSupportMorePage() const { return m_bMorePage; }
+    // The flag is forced on while a page above 0 holds an element.
+    int IsSupportMorePage();
+    void ChangeSupportMorePage();
+    // Sets the flag as given (the form the text code and its tests call).
     void ChangeSupportMorePage(int on) { m_bMorePage = on ? 1 : 0; }
     CDRect GetCenterRect() const { return m_rcCenter; }
     void SetCenterRect(const CDRect& rect) { m_rcCenter = rect; }
@@ -182,6 +251,7 @@ public:
     CGraveManager& GetGraveManager() { return m_GraveManager; }
 
 private:
+    friend class CUndoRedo;
     // One element record of a body with its set body; steps shared by ReadPage and ReadEle.
     // Returns the new id or -1; prevGroup and head carry the page reader's group state (null for
     // ReadEle).
@@ -195,6 +265,9 @@ private:
     // The first id in the page map of page whose record holds set and index, -1 when none.
     int FindOnPage(int set, int index, int page) const;
     int WalkPage(int set, int index, int page) const;
+    // Takes id out of its page list and its group and frees its record; answers whether the
+    // page listed it.
+    bool UnlistAndFree(int id, bool removeData);
     static uint64_t PairKey(int a, int b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); }
     // Reads and drops the engraving data that follows a set body that made no element.
     void SkipGraveData(CArchive& ar);

@@ -1,6 +1,7 @@
 // Transforms, outline export and copies of a drawing's elements.
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/undoredo.h"
 #include "imagekit/dibinfo.h"
 #include "ringcore/model/ringarray.h"
 
@@ -13,12 +14,15 @@ void CDrawBook::Trans2DimSelected(CMatric* matrix, int copy, int page) {
         if (copy) {
             const int made = CopyEleToDest(this, id, page, 1);
             if (made < 0) continue;
+            if (m_pUndoRedo) m_pUndoRedo->AddUndo(1, 0, made, page);
             if (k < m_arrSelEle.GetSize()) m_arrSelEle[k] = WORD(made);
             id = made;
         }
         CBaseSet* set = GetRelBaseSet(id);
         if (!set) continue;
-        PlaceRecord(id, GetDrawBookIndex(id), set->Trans2DimSelected(GetEleTypeID(id), matrix));
+        const int index = set->Trans2DimSelected(GetEleTypeID(id), matrix);
+        if (m_pUndoRedo) m_pUndoRedo->AddTrans2dUndo(id, *matrix, page);
+        PlaceRecord(id, GetDrawBookIndex(id), index);
     }
 }
 
@@ -26,7 +30,9 @@ void CDrawBook::Trans2DimEle(CMatric* matrix, int id) {
     CBaseSet* set = IsEleRecord(id) ? GetRelBaseSet(id) : nullptr;
     if (!set) return;
     m_GraveManager.RemoveGraveData(id);
-    PlaceRecord(id, GetDrawBookIndex(id), set->Trans2DimSelected(GetEleTypeID(id), matrix));
+    const int index = set->Trans2DimSelected(GetEleTypeID(id), matrix);
+    if (m_pUndoRedo) m_pUndoRedo->AddTrans2dUndo(id, *matrix, m_arrCombineEle.ElementAt(id).nPage);
+    PlaceRecord(id, GetDrawBookIndex(id), index);
 }
 
 int CDrawBook::GetTransMatric(CMatric& matrix, int id) {

@@ -9,6 +9,7 @@
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/undoredo.h"
 #include "drawbook/text/textset.h"
 #include "geombase/distance.h"
 #include "geombase/lines.h"
@@ -441,8 +442,10 @@ int CGraphSet::AddDerivedEle(int id, CRingArray& rings, tagELEATTRIBUTE& attr) {
     const int made = AddRingArray(g.nPage, rings, rect, &attr, status);
     if (!m_pDrawBook) return made;
     const int element = m_pDrawBook->AddAnEle(m_pDrawBook->GetGraphSetIndex(), made, g.nPage);
-    if (element < 0) RemoveEle(made);
-    // The undo journal records the addition once the journal is linked in (CUndoRedo).
+    if (element < 0)
+        RemoveEle(made);
+    else if (CUndoRedo* undo = m_pDrawBook->GetUndoRedo())
+        undo->AddUndo(1, 0, element, g.nPage);
     return element;
 }
 

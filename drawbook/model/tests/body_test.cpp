@@ -81,7 +81,7 @@ TEST_F(Body, EmptyDrawingWritesTheBytesWorkedOutByHand) {
     want.Header(0, 12, 0);
     ASSERT_EQ(want.b.size(), 268u + 88 + 232 + 90 + 16 + 44 + 96 + 12 + 20 + 12);
     EXPECT_EQ(WriteBody(d), want.b);
-    d.ChangeSupportMorePage(1);
+    d.ChangeSupportMorePage();
     EXPECT_EQ(WriteBody(d).substr(268 + 88 + 232 + 90 + 16 + 44 + 96, 12), Bytes().Header(6, 1, 84).b);
 }
 
@@ -168,7 +168,7 @@ struct Sample {
         border.dWidth = border.dMaterialWidth = 100;
         border.dHeight = border.dMaterialHeight = 50;
         d.SetBorderPara(border);
-        d.ChangeSupportMorePage(1);
+        d.ChangeSupportMorePage();
         // Page 0: a loose line with a thick pen (it has an outline), engraved twice.
         const int loose = Line(0, 0, 0.8);
         Engrave(loose, i1, 2);

@@ -1,0 +1,511 @@
+// The undo journal: the ring of eight steps, undo and redo of moves, stretches and transforms,
+// and the body after every undo and redo equal to the one kept for the state it returns to.
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "drawbook/model/drawbook.h"
+#include "drawbook/model/graphset.h"
+#include "drawbook/model/imageset.h"
+#include "drawbook/model/tests/bodybytes.h"
+#include "drawbook/model/tests/dibs.h"
+#include "drawbook/model/undoredo.h"
+#include "ringcore/model/ringarray.h"
+
+namespace {
+
+int Rect(CDrawBook& d, double x0, double y0, double x1, double y1, int page = 0) {
+    tagELEATTRIBUTE attr{1, 0, 0.0};
+    CDPoint a(x0, y0), b(x1, y1);
+    return d.AddAnEle(d.GetGraphSetIndex(), d.GetGraphSet()->AddRectangle(page, a, b, 0, &attr), page);
+}
+
+// A transform turns a shape into rings; done once untracked, so later rectangles and bodies
+// compare rings with rings.
+void BecomeRings(CDrawBook& d, std::vector<int> ids) {
+    CMatric identity;
+    for (int id : ids)
+        d.Trans2DimEle(&identity, id); // no step open: nothing recorded
+}
+
+// A live element: the first at or after slot k, -1 when the drawing has none.
+int Live(const CDrawBook& d, int k) {
+    for (int n = 0; n < 64; ++n)
+        if (d.IsEleRecord((k + n) % 64)) return (k + n) % 64;
+    return -1;
+}
+
+// The ids of page 0 in drawing order, into out (emptied first); their number.
+int PageIds(const CDrawBook& d, CWordArray& out) {
+    out.RemoveAll();
+    return d.GetAllEleID(out, 0);
+}
+
+struct Journal {
+    CDrawBook d;
+    CUndoRedo u;
+    CDPoint view;
+    Journal() {
+        u.SetRelCollect(&d);
+        d.SetUndoRedo(&u);
+    }
+    // One command: a move of the selection.
+    void Move(int id, double dx) {
+        u.StartANewUndo(view, 1);
+        d.ClearSelElements();
+        d.AppendNewSelEleID(id);
+        d.MoveAllSlct(CDPoint(dx, 0));
+        u.EndANewUndo();
+    }
+    double Left(int id) { return d.GetEleRectOut(id).left; }
+};
+
+TEST(UndoRedo, NineStepsLeaveSevenUndos) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 1, 1);
+    for (int k = 0; k < 9; ++k)
+        j.Move(a, 1);
+    EXPECT_EQ(j.Left(a), 9);
+    for (int k = 0; k < 7; ++k) {
+        ASSERT_EQ(j.u.CanBeUndo(), 1) << k;
+        j.u.DoUndo();
+    }
+    EXPECT_EQ(j.Left(a), 2);
+    EXPECT_EQ(j.u.CanBeUndo(), 0);
+    j.u.DoUndo();
+    EXPECT_EQ(j.Left(a), 2);
+    for (int k = 0; k < 7; ++k) {
+        ASSERT_EQ(j.u.CanBeRedo(), 1) << k;
+        j.u.DoRedo();
+    }
+    EXPECT_EQ(j.Left(a), 9);
+    EXPECT_EQ(j.u.CanBeRedo(), 0);
+    j.u.DoRedo();
+    EXPECT_EQ(j.Left(a), 9);
+    // Ten more steps: the ring keeps wrapping with seven undos.
+    for (int k = 0; k < 10; ++k)
+        j.Move(a, 1);
+    int undos = 0;
+    while (j.u.CanBeUndo()) {
+        j.u.DoUndo();
+        ++undos;
+    }
+    EXPECT_EQ(undos, 7);
+    EXPECT_EQ(j.Left(a), 12);
+}
+
+TEST(UndoRedo, ANewStepAfterUndosEndsTheRedoHistory) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 1, 1);
+    for (int k = 0; k < 3; ++k)
+        j.Move(a, 1);
+    for (int k = 0; k < 3; ++k)
+        j.u.DoUndo();
+    EXPECT_EQ(j.Left(a), 0);
+    EXPECT_EQ(j.u.CanBeUndo(), 0);
+    EXPECT_EQ(j.u.CanBeRedo(), 1);
+    j.Move(a, 10);
+    EXPECT_EQ(j.u.GetCurrStep(), 0);
+    CDWordArray records;
+    EXPECT_EQ(j.u.GetStepRecords(0, records), 1);
+    EXPECT_EQ(j.u.CanBeRedo(), 0);
+    j.u.DoUndo();
+    EXPECT_EQ(j.Left(a), 0);
+    EXPECT_EQ(j.u.CanBeUndo(), 0);
+    j.u.DoRedo();
+    EXPECT_EQ(j.Left(a), 10);
+    EXPECT_EQ(j.u.CanBeRedo(), 0);
+}
+
+TEST(UndoRedo, AnEmptyCommandKeepsTheStepAndEndsTheRedoHistory) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 1, 1);
+    j.Move(a, 1);
+    j.Move(a, 2);
+    j.u.DoUndo();
+    ASSERT_EQ(j.u.CanBeRedo(), 1);
+    j.u.StartANewUndo(j.view, 1);
+    j.u.EndANewUndo();
+    EXPECT_EQ(j.u.GetCurrStep(), 0);
+    EXPECT_EQ(j.u.CanBeRedo(), 0);
+    j.u.DoUndo();
+    EXPECT_EQ(j.Left(a), 0);
+    // An empty first command: no step at all.
+    Journal fresh;
+    fresh.u.StartANewUndo(fresh.view, 1);
+    fresh.u.EndANewUndo();
+    EXPECT_EQ(fresh.u.GetCurrStep(), -1);
+    EXPECT_EQ(fresh.u.CanBeUndo(), 0);
+    EXPECT_EQ(fresh.u.CanBeRedo(), 0);
+    fresh.u.DoUndo();
+    fresh.u.DoRedo();
+}
+
+// The rectangles of elements a and b.
+std::vector<CDRect> Rects(CDrawBook& d, int a, int b) {
+    return {d.GetEleRectOut(a), d.GetEleRectOut(b)};
+}
+
+TEST(UndoRedo, TransformsMovesOfAGroupAndStretchesGoBackAndForth) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
+    j.d.GetSelEleArray().Add(WORD(a));
+    j.d.GetSelEleArray().Add(WORD(b));
+    j.d.CombineSelEle();
+    BecomeRings(j.d, {a, b});
+    const std::vector<CDRect> start = Rects(j.d, a, b);
+    CMatric m;
+    m.SetData(0, 0, 0.5);
+    m.SetData(1, 1, 2);
+    m.SetData(2, 0, 8);
+    m.SetData(2, 1, -4);
+    j.u.StartANewUndo(j.view, 1);
+    j.d.Trans2DimEle(&m, b);
+    j.u.EndANewUndo();
+    const std::vector<CDRect> transformed = Rects(j.d, a, b);
+    const std::string afterTransform = WriteBody(j.d);
+    ASSERT_NE(transformed, start);
+    j.Move(b, 5); // the group moves
+    const std::string moved = WriteBody(j.d);
+    const std::vector<CDRect> movedRects = Rects(j.d, a, b);
+    j.u.StartANewUndo(j.view, 1);
+    j.u.AddStretchUndo(a, CDPoint(0, 0), 2, 0.5);
+    j.d.StretchEle(a, CDPoint(0, 0), 2, 0.5);
+    j.u.EndANewUndo();
+    const std::vector<CDRect> stretchedRects = Rects(j.d, a, b);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == moved);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == afterTransform);
+    j.u.DoUndo();
+    EXPECT_EQ(Rects(j.d, a, b), start);
+    EXPECT_EQ(j.u.CanBeUndo(), 0);
+    j.u.DoRedo();
+    EXPECT_EQ(Rects(j.d, a, b), transformed);
+    j.u.DoRedo();
+    EXPECT_EQ(Rects(j.d, a, b), movedRects);
+    j.u.DoRedo();
+    EXPECT_EQ(Rects(j.d, a, b), stretchedRects);
+    EXPECT_EQ(j.u.CanBeRedo(), 0);
+    // The move's offset has its first sign again: a second round ends where the first did.
+    j.u.DoUndo();
+    j.u.DoUndo();
+    EXPECT_EQ(Rects(j.d, a, b), transformed);
+    j.u.DoRedo();
+    EXPECT_EQ(Rects(j.d, a, b), movedRects);
+}
+
+TEST(UndoRedo, StretchFactorsThatCannotBeUndoneAreNotRecorded) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10);
+    for (double f : {0.0, 9e-6, -9e-6, 1.1e5, -1.1e5}) {
+        j.u.StartANewUndo(j.view, 1);
+        j.u.AddStretchUndo(a, CDPoint(0, 0), 1, f);
+        j.u.AddStretchUndo(a, CDPoint(0, 0), f, 1);
+        j.u.EndANewUndo();
+        EXPECT_EQ(j.u.CanBeUndo(), 0) << f;
+    }
+    j.u.StartANewUndo(j.view, 1);
+    j.u.AddStretchUndo(a, CDPoint(0, 0), 1e-5, 1e5);
+    j.u.EndANewUndo();
+    EXPECT_EQ(j.u.CanBeUndo(), 1);
+}
+
+TEST(UndoRedo, RecordsOfElementsRemovedBehindTheJournalAreLeft) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
+    j.Move(a, 1);
+    j.u.StartANewUndo(j.view, 1);
+    j.u.AddColorUndo(b, 3, 4);
+    j.u.EndANewUndo();
+    j.d.RemoveMainEle(a);
+    j.u.DoUndo();
+    j.u.DoUndo();
+    EXPECT_EQ(j.u.CanBeUndo(), 0);
+    j.u.DoRedo();
+    j.u.DoRedo();
+    EXPECT_EQ(j.u.CanBeRedo(), 0);
+    CDWordArray records;
+    ASSERT_EQ(j.u.GetStepRecords(0, records), 1);
+    EXPECT_EQ(j.u.GetRecord(int(records[0])).kind, kUndoMove);
+    EXPECT_EQ(j.u.GetRecord(int(records[0])).processed, 1);
+    ASSERT_EQ(j.u.GetStepRecords(1, records), 1);
+    EXPECT_EQ(j.u.GetRecord(int(records[0])).aux, 3);
+    EXPECT_EQ(j.u.GetRecord(int(records[0])).aux2, 4);
+    // Records outside an open step are dropped; ClearMySelf empties and resets.
+    j.u.ClearMySelf();
+    EXPECT_EQ(j.u.GetCurrStep(), -1);
+    EXPECT_EQ(j.u.GetRedoLimit(), -1);
+    j.u.AddMoveUndo(b, 1, 1);
+    EXPECT_EQ(j.u.GetStepRecords(0, records), 0);
+    j.Move(b, 1);
+    EXPECT_EQ(j.u.GetCurrStep(), 0);
+    EXPECT_EQ(j.u.CanBeUndo(), 1);
+}
+
+TEST(UndoRedo, AnUndoneDeletionIsMovedByTheUndoOfAnEarlierMove) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10), c = Rect(j.d, 40, 0, 50, 10);
+    j.d.SetEleLayer(c, 1);
+    j.d.SetEleLockStatus(b, 1);
+    j.Move(a, 5);
+    j.u.StartANewUndo(j.view, 1);
+    j.d.ClearSelElements();
+    j.d.GetSelEleArray().Add(WORD(a));
+    j.d.GetSelEleArray().Add(WORD(c));
+    j.d.RemoveAllSlct();
+    j.u.EndANewUndo();
+    EXPECT_FALSE(j.d.IsEleRecord(a));
+    EXPECT_EQ(j.u.GetJournalBook()->GetRelTextID(0), -1);
+    j.u.DoUndo();
+    // Back in their places: first in the page list, on their layers.
+    CWordArray page;
+    ASSERT_EQ(PageIds(j.d, page), 3);
+    const int a2 = page[0], c2 = page[2];
+    EXPECT_EQ(page[1], b);
+    EXPECT_EQ(j.d.GetEleRecord(c2).nLayer, 1);
+    EXPECT_EQ(j.d.GetEleLockStatus(b), 1);
+    EXPECT_NEAR(j.d.GetEleRectOut(a2).left, 5, 1e-4); // rings carry the slack
+    j.u.DoUndo();                                     // the move of the restored element
+    EXPECT_NEAR(j.d.GetEleRectOut(a2).left, 0, 1e-4);
+    j.u.DoRedo();
+    EXPECT_NEAR(j.d.GetEleRectOut(a2).left, 5, 1e-4);
+    j.u.DoRedo();
+    CWordArray left;
+    EXPECT_EQ(PageIds(j.d, left), 1);
+    j.u.DoRedo(); // past the end: nothing
+    EXPECT_EQ(PageIds(j.d, left), 1);
+}
+
+TEST(UndoRedo, RemovingAGroupIsUndoneWithTheGroup) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10), c = Rect(j.d, 40, 0, 50, 10);
+    j.d.GetSelEleArray().Add(WORD(b));
+    j.d.GetSelEleArray().Add(WORD(c));
+    j.d.GetSelEleArray().Add(WORD(a));
+    j.d.CombineSelEle(); // group b: b, c, a
+    BecomeRings(j.d, {a, b, c});
+    const std::string before = WriteBody(j.d);
+    j.u.StartANewUndo(j.view, 1);
+    j.d.ClearSelElements();
+    j.d.AppendNewSelEleID(c);
+    j.d.RemoveAllSlct();
+    j.u.EndANewUndo();
+    CWordArray page;
+    EXPECT_EQ(PageIds(j.d, page), 0);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == before);
+    ASSERT_EQ(PageIds(j.d, page), 3);
+    const int head = j.d.GetEleGroupID(page[0]);
+    for (INT_PTR k = 0; k < 3; ++k)
+        EXPECT_EQ(j.d.GetEleGroupID(page[k]), head);
+    CWordArray members;
+    EXPECT_EQ(j.d.GetSonEleArray(head, members), 3);
+    j.d.ClearSelElements();
+    EXPECT_EQ(j.d.AppendNewSelEleID(page[2]), 1);
+    EXPECT_EQ(j.d.GetSelEleID(0), head);
+    j.u.DoRedo();
+    EXPECT_EQ(PageIds(j.d, page), 0);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == before);
+}
+
+TEST(UndoRedo, TransformedCopiesAreTakenBackWhole) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10);
+    BecomeRings(j.d, {a});
+    const std::string before = WriteBody(j.d);
+    CMatric m;
+    m.SetData(2, 0, 16);
+    j.d.AppendNewSelEleID(a);
+    j.u.StartANewUndo(j.view, 1);
+    j.d.Trans2DimSelected(&m, 1, 0);
+    j.u.EndANewUndo();
+    CWordArray page;
+    ASSERT_EQ(PageIds(j.d, page), 2);
+    EXPECT_NEAR(j.d.GetEleRectOut(page[1]).left, 16, 1e-4);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == before);
+    j.u.DoRedo();
+    ASSERT_EQ(PageIds(j.d, page), 2);
+    EXPECT_NEAR(j.d.GetEleRectOut(page[1]).left, 16, 1e-4);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == before);
+}
+
+TEST(UndoRedo, OverlapRemovalAndNewOutlinesAreUndoneAsAdditions) {
+    Journal j;
+    CRingArray rings;
+    rings.Add(CDRect(0, 0, 10, 10), nullptr);
+    rings.Add(CDRect(5, 5, 15, 15), nullptr);
+    CDRect box = rings.GetOutRect();
+    tagELEATTRIBUTE attr{1, 0, 0};
+    CGraphSet* s = j.d.GetGraphSet();
+    const int ele = j.d.AddAnEle(j.d.GetGraphSetIndex(), s->AddRingArray(0, rings, box, &attr, 1), 0);
+    const std::string before = WriteBody(j.d);
+    j.u.StartANewUndo(j.view, 1);
+    const int merged = s->DelGraphIntersect(j.d.GetEleTypeID(ele));
+    const int changed = s->ChangeGraph(rings, j.d.GetEleTypeID(ele), 3);
+    j.u.EndANewUndo();
+    ASSERT_GE(merged, 0);
+    ASSERT_GE(changed, 0);
+    CWordArray page;
+    EXPECT_EQ(PageIds(j.d, page), 3);
+    j.u.DoUndo();
+    EXPECT_TRUE(WriteBody(j.d) == before);
+    j.u.DoRedo();
+    EXPECT_EQ(PageIds(j.d, page), 3);
+}
+
+TEST(UndoRedo, ArrangementChangesSwapTheCopyAndTheLiveElement) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
+    j.d.SetEleLayer(a, 1);
+    BecomeRings(j.d, {a, b});
+    const std::string before = WriteBody(j.d);
+    j.u.StartANewUndo(j.view, 1);
+    j.u.AddTextArrangeChangeUndo(a, 0);
+    j.d.MoveEle(a, CDPoint(3, 0)); // the change itself
+    j.u.EndANewUndo();
+    const std::string after = WriteBody(j.d);
+    j.Move(b, 1); // a later step names b only
+    for (int round = 0; round < 2; ++round) {
+        j.u.DoUndo();
+        j.u.DoUndo();
+        EXPECT_TRUE(WriteBody(j.d) == before) << round;
+        j.u.DoRedo();
+        EXPECT_TRUE(WriteBody(j.d) == after) << round;
+        j.u.DoRedo();
+    }
+    CDWordArray records;
+    ASSERT_EQ(j.u.GetStepRecords(0, records), 1);
+    EXPECT_EQ(j.u.GetRecord(int(records[0])).kind, kUndoArrange);
+    EXPECT_GE(j.u.GetRecord(int(records[0])).copyID, 0);
+    // The journal holds the one saved copy; clearing frees it.
+    CWordArray held;
+    EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 1);
+    j.u.ClearMySelf();
+    held.RemoveAll();
+    EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 0);
+}
+
+TEST(UndoRedo, AnUndoneDeletionOfAHalftonedImageKeepsBothBitmaps) {
+    Journal j;
+    const HDIB source =
+        MakeDIB(2, 2, 24, {}, [](int x, int row) { return DWORD(RGB(60 * x, 90 * row, 200)); });
+    CImageSet* images = j.d.GetImageSet();
+    const int index = images->AddAnImage(source, CDRect(0, 0, 20, 10), 0);
+    const int id = j.d.AddAnEle(j.d.GetImageSetIndex(), index, 0);
+    ASSERT_NE(images->PrepareBWImage(index, 5, 127, 0, 1, 0), nullptr);
+    const std::vector<BYTE> sourceBytes = BlockBytes(images->GetSourceHDIB(index));
+    const std::vector<BYTE> shownBytes = BlockBytes(images->GetEleHDIB(index));
+    ASSERT_NE(sourceBytes, shownBytes);
+    j.u.StartANewUndo(j.view, 1);
+    j.d.AppendNewSelEleID(id);
+    j.d.RemoveAllSlct();
+    j.u.EndANewUndo();
+    for (int round = 0; round < 2; ++round) {
+        j.u.DoUndo();
+        CWordArray page;
+        ASSERT_EQ(PageIds(j.d, page), 1);
+        const int back = j.d.GetEleTypeID(page[0]);
+        EXPECT_EQ(BlockBytes(images->GetSourceHDIB(back)), sourceBytes) << round;
+        EXPECT_EQ(BlockBytes(images->GetEleHDIB(back)), shownBytes) << round;
+        j.u.DoRedo();
+        EXPECT_EQ(PageIds(j.d, page), 0);
+    }
+}
+
+// Random commands of adds, removals (groups wholly), moves and stretches of elements and groups
+// on several pages and layers, with undos and redos between them: after every undo and redo the
+// body equals, byte for byte, the one kept for the state it returns to. Offsets and factors are
+// exact in binary, so going back gives the same numbers. (A transform rebuilds the graph's rings
+// and is checked by its rectangles above.)
+TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        Journal j;
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        std::vector<int> ids;
+        for (int k = 0; k < 6; ++k)
+            ids.push_back(Rect(j.d, k * 20, 0, k * 20 + 10, 10, k % 2));
+        j.d.SetEleLayer(ids[2], 1);
+        j.d.SetEleLockStatus(ids[3], 1);
+        j.d.GetSelEleArray().Add(WORD(ids[4]));
+        j.d.GetSelEleArray().Add(WORD(ids[5]));
+        j.d.CombineSelEle();
+        j.d.ClearSelElements();
+        BecomeRings(j.d, {ids.begin(), ids.end()});
+        // The body of each state along the current history; states[n] after n steps.
+        std::vector<std::string> states{WriteBody(j.d)};
+        size_t at = 0;
+        const double factors[] = {0.5, 2, 4, 0.25, 1};
+        for (int step = 0; step < 60; ++step) {
+            const int op = pick(10);
+            if (op < 2 && j.u.CanBeUndo()) {
+                j.u.DoUndo();
+                --at;
+                ASSERT_TRUE(WriteBody(j.d) == states[at]) << "seed " << seed << " step " << step << " undo";
+                continue;
+            }
+            if (op < 4 && j.u.CanBeRedo()) {
+                j.u.DoRedo();
+                ++at;
+                ASSERT_TRUE(WriteBody(j.d) == states[at]) << "seed " << seed << " step " << step << " redo";
+                continue;
+            }
+            const int id = Live(j.d, pick(64));
+            if (id < 0) break;
+            const int before = j.u.GetCurrStep();
+            j.u.StartANewUndo(j.view, 1);
+            switch (pick(4)) {
+            case 2: { // an added element
+                j.d.SetUndoRedo(nullptr);
+                const int made = Rect(j.d, pick(50), pick(50), 60, 60, pick(2));
+                BecomeRings(j.d, {made});
+                // On a layer of its own above the others, or on layer 0: the page's layers stay
+                // without gaps.
+                CWordArray onPage;
+                const int page = j.d.GetEleRecord(made).nPage;
+                if (pick(2) && j.d.GetAllEleID(onPage, page) > 1)
+                    j.d.SetEleLayer(made, j.d.GetMaxLayer(page) + 1);
+                j.d.SetUndoRedo(&j.u);
+                j.u.AddUndo(1, 0, made, j.d.GetEleRecord(made).nPage);
+                break;
+            }
+            case 3: // removal of one or two selection entries (a group wholly)
+                j.d.ClearSelElements();
+                j.d.AppendNewSelEleID(id);
+                j.d.AppendNewSelEleID(Live(j.d, pick(64)));
+                j.d.RemoveAllSlct();
+                break;
+            case 0: // a locked element is not selected: the step stays empty
+                j.d.ClearSelElements();
+                j.d.AppendNewSelEleID(id);
+                j.d.MoveAllSlct(CDPoint(pick(9) - 4, pick(3)));
+                break;
+            default: {
+                const CDPoint base(pick(5) * 4, pick(5) * 2);
+                const double sx = factors[pick(5)], sy = factors[pick(5)];
+                j.u.AddStretchUndo(id, base, sx, sy);
+                j.d.StretchEle(id, base, sx, sy);
+                break;
+            }
+            }
+            j.u.EndANewUndo();
+            states.resize(at + 1);
+            ASSERT_EQ(j.u.CanBeRedo(), 0);
+            if (j.u.GetCurrStep() == before) {
+                ASSERT_TRUE(WriteBody(j.d) == states[at]);
+                continue;
+            }
+            states.push_back(WriteBody(j.d));
+            ++at;
+        }
+    }
+}
+
+} // namespace

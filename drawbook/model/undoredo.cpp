@@ -1,0 +1,465 @@
+// The undo journal: the ring of steps and the records of moves, stretches, transforms and
+// colours.
+#include "drawbook/model/undoredo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "drawbook/model/baseset.h"
+#include "drawbook/model/drawbook.h"
+
+CUndoRedo::CUndoRedo() : m_pJournal(std::make_unique<CDrawBook>()) {
+    m_StepIndex.Initialize(128);
+}
+
+CUndoRedo::~CUndoRedo() = default;
+
+int CUndoRedo::StepBefore(int step) const {
+    if (step - 1 >= 0) return step - 1;
+    return m_nOldest >= 0 ? kCapacity - 1 : -1;
+}
+
+void CUndoRedo::StartANewUndo(CDPoint& viewPos, double zoom) {
+    if (m_nCurr < 0) {
+        m_nCurr = 0;
+    } else if (++m_nCurr == kCapacity) {
+        m_nCurr = 0;
+        m_nOldest = 1; // the first wrap
+    } else if (m_nOldest >= 0) {
+        m_nOldest = (m_nCurr + 1) % kCapacity;
+    }
+    ClearUndoInfo(m_nCurr); // what the slot held from an old or undone step
+    m_ViewPos = viewPos;
+    m_dZoom = zoom;
+    m_nDirection = 0;
+}
+
+void CUndoRedo::EndANewUndo() {
+    if (m_nCurr >= 0 && m_StepIndex.GetRelativeKeyNumbers(m_nCurr) == 0) m_nCurr = StepBefore(m_nCurr);
+    m_nRedoLimit = m_nCurr;
+}
+
+void CUndoRedo::AddRecord(tagUNDORECORD& r) {
+    if (m_nCurr < 0) return; // no step open
+    r.step = m_nCurr;
+    r.viewPos.x = m_ViewPos.x;
+    r.viewPos.y = m_ViewPos.y;
+    r.zoom = m_dZoom;
+    const int index = m_arrRecord.Add(r);
+    if (index >= 0) m_StepIndex.AddAnKey(m_nCurr, index);
+}
+
+namespace {
+tagUNDORECORD NewRecord(int kind, int id, int page) {
+    tagUNDORECORD r{};
+    r.kind = kind;
+    r.liveID = id;
+    r.copyID = -1;
+    r.liveText = r.copyText = -1;
+    r.page = page;
+    r.aux = r.aux2 = -1;
+    return r;
+}
+} // namespace
+
+void CUndoRedo::AddUndo(int kind, int, int id, int page) {
+    if (m_nCurr < 0 || m_bApplying || !m_pBook || (kind != kUndoAdded && kind != kUndoRemoved)) return;
+    if (!m_pBook->IsEleRecord(id)) return;
+    tagUNDORECORD r = NewRecord(kind, id, page);
+    r.liveText = m_pBook->GetRelTextID(id);
+    if (kind == kUndoRemoved) {
+        r.copyID = SaveCopy(id, page);
+        if (r.copyID < 0) return;
+        r.copyText = m_pJournal->GetRelTextID(r.copyID);
+    }
+    AddRecord(r);
+}
+
+int CUndoRedo::SaveCopy(int id, int page) {
+    const int copy = m_pBook->CopyEleToDest(m_pJournal.get(), id, page, 1);
+    if (copy < 0) return -1;
+    const tagCombineEle e = m_pBook->GetEleRecord(id);
+    int ordinal = -1, at = 0;
+    bool alone = true;
+    for (int node = m_pBook->m_PageIndex.GetFirstKeyPos(e.nPage); node;
+         node = m_pBook->m_PageIndex.GetNextKeyPos(node), ++at) {
+        const int other = m_pBook->m_PageIndex.GetNextKey(node);
+        if (other == id && ordinal < 0)
+            ordinal = at;
+        else if (other != id && m_pBook->GetEleRecord(other).nLayer == e.nLayer)
+            alone = false;
+    }
+    int groupOrdinal = 0;
+    if (e.nGroupID >= 0)
+        for (int node = m_pBook->m_GroupIndex.GetFirstKeyPos(e.nGroupID); node;
+             node = m_pBook->m_GroupIndex.GetNextKeyPos(node), ++groupOrdinal)
+            if (m_pBook->m_GroupIndex.GetNextKey(node) == id) break;
+    m_Saved[copy] = Saved{e, id, ordinal < 0 ? at : ordinal, alone, groupOrdinal};
+    return copy;
+}
+
+int CUndoRedo::RestoreCopy(int copy, int page) {
+    const int id = m_pJournal->CopyEleToDest(m_pBook, copy, page, 1);
+    const auto saved = m_Saved.find(copy);
+    if (id >= 0 && saved != m_Saved.end()) {
+        CDrawBook& b = *m_pBook;
+        tagCombineEle& e = b.m_arrCombineEle.ElementAt(id);
+        const Saved& s = saved->second;
+        e.nFlags = s.record.nFlags;
+        // Its removal closed the gap of its layer: open it again.
+        if (s.alone)
+            for (int node = b.m_PageIndex.GetFirstKeyPos(e.nPage); node;
+                 node = b.m_PageIndex.GetNextKeyPos(node)) {
+                tagCombineEle& other = b.m_arrCombineEle.ElementAt(b.m_PageIndex.GetNextKey(node));
+                if (&other != &e && other.nLayer >= s.record.nLayer) ++other.nLayer;
+            }
+        e.nLayer = s.record.nLayer;
+        e.forbid = s.record.forbid;
+        if (s.record.nFlags & kEleBorder) b.m_nBorderID = id;
+        m_Placed.push_back(Placed{e.nPage, id, s.ordinal});
+        if (s.record.nGroupID >= 0)
+            m_Restored.push_back(Restored{id, s.record.nGroupID, s.liveID, s.groupOrdinal});
+    }
+    m_Saved.erase(copy);
+    m_pJournal->RemoveEle(copy);
+    return id;
+}
+
+void CUndoRedo::FinishPlaces() {
+    // Per page: the restored ids leave the end of the list and go back to their places in the
+    // order they were restored, each place counted among the elements before it.
+    CDrawBook& b = *m_pBook;
+    while (!m_Placed.empty()) {
+        const int page = m_Placed.front().page;
+        std::vector<Placed> mine, rest;
+        for (const Placed& p : m_Placed)
+            (p.page == page ? mine : rest).push_back(p);
+        m_Placed.swap(rest);
+        CDWordArray ids;
+        b.m_PageIndex.GetRelativeKeys(page, ids);
+        const std::vector<DWORD> list(ids.GetData(), ids.GetData() + ids.GetSize());
+        std::unordered_map<int, int> restored;
+        for (const Placed& p : mine)
+            restored[p.id] = 1;
+        std::vector<DWORD> kept;
+        kept.reserve(list.size());
+        for (DWORD id : list)
+            if (!restored.count(int(id))) kept.push_back(id);
+        for (const Placed& p : mine)
+            kept.insert(kept.begin() + std::min<size_t>(size_t(std::max(p.ordinal, 0)), kept.size()),
+                        DWORD(p.id));
+        if (kept == list) continue;
+        CDWordArray out;
+        out.SetSize(INT_PTR(kept.size()));
+        for (size_t k = 0; k < kept.size(); ++k)
+            out[INT_PTR(k)] = kept[k];
+        b.m_PageIndex.RemoveAnKey(page);
+        b.m_PageIndex.AddKeys(page, out);
+    }
+}
+
+void CUndoRedo::FinishGroups() {
+    FinishPlaces();
+    std::unordered_map<int, int> moved; // old id -> new id of the elements restored
+    for (const Restored& r : m_Restored)
+        moved[r.oldID] = r.id;
+    // Members left live under a head that came back under a new id follow it.
+    for (const Restored& r : m_Restored) {
+        if (r.group != r.oldID || r.id == r.oldID) continue;
+        CDWordArray members;
+        if (m_pBook->m_GroupIndex.GetRelativeKeys(r.oldID, members) == 0) continue;
+        m_pBook->m_GroupIndex.RemoveAnKey(r.oldID);
+        for (INT_PTR k = 0; k < members.GetSize(); ++k)
+            m_pBook->m_arrCombineEle.ElementAt(int(members[k])).nGroupID = r.id;
+        m_pBook->m_GroupIndex.AddKeys(r.id, members);
+    }
+    for (const Restored& r : m_Restored) {
+        const auto at = moved.find(r.group);
+        const int group = at != moved.end() ? at->second : r.group;
+        if (!m_pBook->IsEleRecord(group) || !m_pBook->IsEleRecord(r.id)) continue;
+        // The group's head is the element it is named after; it must still be in a group.
+        if (group != r.id && m_pBook->GetEleRecord(group).nGroupID != group && at == moved.end()) continue;
+        m_pBook->m_arrCombineEle.ElementAt(r.id).nGroupID = group;
+        // Back to its place among the members, which the body's order follows.
+        CDWordArray members;
+        m_pBook->m_GroupIndex.GetRelativeKeys(group, members);
+        members.InsertAt(std::min<INT_PTR>(r.groupOrdinal, members.GetSize()), DWORD(r.id));
+        m_pBook->m_GroupIndex.RemoveAnKey(group);
+        m_pBook->m_GroupIndex.AddKeys(group, members);
+    }
+    m_Restored.clear();
+}
+
+void CUndoRedo::Renumber(int oldID, int newID) {
+    if (oldID == newID || m_nCurr < 0) return;
+    const bool undoing = m_nDirection == 1;
+    CDWordArray ids;
+    int step = m_nCurr;
+    for (int visited = 0; visited < kCapacity; ++visited) {
+        GetStepRecords(step, ids);
+        for (INT_PTR n = 0; n < ids.GetSize(); ++n) {
+            const int index = int(undoing ? ids[ids.GetSize() - 1 - n] : ids[n]);
+            tagUNDORECORD& r = m_arrRecord.ElementAt(index);
+            if (r.processed || r.liveID != oldID || m_Renumbered.count(index)) continue;
+            if (step == m_nCurr && (r.kind == kUndoAdded || r.kind == kUndoRemoved)) continue;
+            if (r.kind != kUndoRemoved) {
+                r.liveID = newID;
+                r.liveText = m_pBook->GetRelTextID(newID);
+            }
+            m_Renumbered.insert(index);       // once per step applied: ids of slots reused in it
+            if (r.kind == kUndoAdded) return; // its creation: earlier records name another element
+            // An earlier removal of the id: before it the id named an element since removed.
+            if (undoing && r.kind == kUndoRemoved && step != m_nCurr) return;
+        }
+        // Towards the oldest kept step when undoing, towards the redo limit when redoing.
+        if (undoing) {
+            if (step == m_nOldest) break;
+            step = StepBefore(step);
+            if (step < 0) break;
+        } else {
+            if (step == m_nRedoLimit) break;
+            step = (step + 1) % kCapacity;
+        }
+        if (step == m_nCurr) break;
+    }
+}
+
+void CUndoRedo::RenumberOtherSide(int oldID, int newID) {
+    // An element that stays live through its swap is also named by the steps on the other side
+    // of the current one: later steps when undoing, earlier ones when redoing. Their records
+    // follow, up to and including the one that removes (redo) or adds (undo) it.
+    if (oldID == newID || m_nCurr < 0) return;
+    const bool undoing = m_nDirection == 1;
+    if (undoing ? m_nCurr == m_nRedoLimit : m_nCurr == m_nOldest) return;
+    int step = undoing ? (m_nCurr + 1) % kCapacity : StepBefore(m_nCurr);
+    CDWordArray ids;
+    for (int visited = 0; visited < kCapacity && step >= 0 && step != m_nCurr; ++visited) {
+        GetStepRecords(step, ids);
+        for (INT_PTR n = 0; n < ids.GetSize(); ++n) {
+            tagUNDORECORD& r = m_arrRecord.ElementAt(int(undoing ? ids[n] : ids[ids.GetSize() - 1 - n]));
+            if (r.liveID != oldID) continue;
+            if (r.kind == kUndoRemoved) return; // another element's
+            r.liveID = newID;
+            r.liveText = m_pBook->GetRelTextID(newID);
+            if (r.kind == kUndoAdded) return; // the element's own end or start there
+        }
+        if (undoing ? step == m_nRedoLimit : step == m_nOldest) break;
+        step = undoing ? (step + 1) % kCapacity : StepBefore(step);
+    }
+}
+
+void CUndoRedo::AddMoveUndo(int id, double dx, double dy) {
+    if (m_nCurr < 0) return;
+    tagUNDORECORD r = NewRecord(kUndoMove, id, 0);
+    r.aux = m_arrMove.Add(tagUNDOMOVE{dx, dy});
+    AddRecord(r);
+}
+
+void CUndoRedo::AddStretchUndo(int id, CDPoint base, double sx, double sy) {
+    if (m_nCurr < 0) return;
+    for (double f : {sx, sy})
+        if (!(std::fabs(f) >= 1e-5 && std::fabs(f) <= 1e5)) return;
+    tagUNDORECORD r = NewRecord(kUndoStretch, id, 0);
+    r.aux = m_arrStretch.Add(tagUNDOSTRETCH{{base.x, base.y}, sx, sy});
+    AddRecord(r);
+}
+
+void CUndoRedo::AddTrans2dUndo(int id, CMatric& matrix, int page) {
+    if (m_nCurr < 0) return;
+    tagUNDORECORD r = NewRecord(kUndoTrans2d, id, page);
+    r.aux = m_arrMatric.Add(matrix);
+    AddRecord(r);
+}
+
+void CUndoRedo::AddTextArrangeChangeUndo(int id, int page) {
+    if (m_nCurr < 0 || m_bApplying || !m_pBook || !m_pBook->IsEleRecord(id)) return;
+    tagUNDORECORD r = NewRecord(kUndoArrange, id, page);
+    r.liveText = m_pBook->GetRelTextID(id);
+    r.copyID = SaveCopy(id, page);
+    if (r.copyID < 0) return;
+    r.copyText = m_pJournal->GetRelTextID(r.copyID);
+    AddRecord(r);
+}
+
+void CUndoRedo::AddColorUndo(int id, int colour, int colour2) {
+    if (m_nCurr < 0) return;
+    tagUNDORECORD r = NewRecord(kUndoColor, id, 0);
+    r.aux = colour;
+    r.aux2 = colour2;
+    AddRecord(r);
+}
+
+int CUndoRedo::GetStepRecords(int step, CDWordArray& out) const {
+    out.RemoveAll();
+    if (step < 0) return 0;
+    return m_StepIndex.GetRelativeKeys(step, out);
+}
+
+void CUndoRedo::ClearProcessed() {
+    CDWordArray ids;
+    for (int s = 0; s < kCapacity; ++s) {
+        GetStepRecords(s, ids);
+        for (INT_PTR k = 0; k < ids.GetSize(); ++k)
+            m_arrRecord.ElementAt(int(ids[k])).processed = 0;
+    }
+}
+
+void CUndoRedo::Apply(int index) {
+    tagUNDORECORD r = m_arrRecord.GetAt(index);
+    if (r.kind == kUndoRemoved && m_pBook && m_Saved.count(r.copyID)) {
+        const int id = RestoreCopy(r.copyID, r.page);
+        r.copyID = -1;
+        r.copyText = -1;
+        if (id >= 0) {
+            r.kind = kUndoAdded;
+            Renumber(r.liveID, id);
+            r.liveID = id;
+            r.liveText = m_pBook->GetRelTextID(id);
+        }
+    } else if (r.kind == kUndoAdded && m_pBook && m_pBook->IsEleRecord(r.liveID)) {
+        FinishPlaces(); // places are counted in the list as it stands before this removal
+        const int copy = SaveCopy(r.liveID, r.page);
+        if (copy >= 0) {
+            m_pBook->RemoveSingleEle(r.liveID);
+            r.copyID = copy;
+            r.copyText = m_pJournal->GetRelTextID(copy);
+            r.kind = kUndoRemoved;
+        }
+    } else if (r.kind == kUndoArrange && m_pBook && m_pBook->IsEleRecord(r.liveID) &&
+               m_Saved.count(r.copyID)) {
+        // The saved copy and the live element change places.
+        FinishPlaces();
+        const int copy = SaveCopy(r.liveID, r.page);
+        if (copy >= 0) {
+            m_pBook->RemoveSingleEle(r.liveID);
+            const int id = RestoreCopy(r.copyID, r.page);
+            if (id >= 0) {
+                Renumber(r.liveID, id);
+                RenumberOtherSide(r.liveID, id);
+            }
+            r.liveID = id;
+            r.liveText = id >= 0 ? m_pBook->GetRelTextID(id) : -1;
+            r.copyID = copy;
+            r.copyText = m_pJournal->GetRelTextID(copy);
+        }
+    } else if (m_pBook && m_pBook->IsEleRecord(r.liveID)) {
+        switch (r.kind) {
+        case kUndoMove: {
+            tagUNDOMOVE& m = m_arrMove.ElementAt(r.aux);
+            m.dx = -m.dx;
+            m.dy = -m.dy;
+            m_pBook->MoveEle(r.liveID, CDPoint(m.dx, m.dy));
+            break;
+        }
+        case kUndoStretch: {
+            tagUNDOSTRETCH& s = m_arrStretch.ElementAt(r.aux);
+            s.sx = 1 / s.sx;
+            s.sy = 1 / s.sy;
+            m_pBook->StretchEle(r.liveID, CDPoint(s.base.x, s.base.y), s.sx, s.sy);
+            break;
+        }
+        case kUndoTrans2d: {
+            CMatric& m = m_arrMatric.ElementAt(r.aux);
+            CMatric inverse = m;
+            // A singular transform cannot be taken back; the element stays as it is.
+            if (inverse.Reverse()) {
+                m = inverse;
+                // The record keeps its layer, flags and engraving data.
+                if (CBaseSet* set = m_pBook->GetRelBaseSet(r.liveID))
+                    m_pBook->PlaceRecord(r.liveID, m_pBook->GetDrawBookIndex(r.liveID),
+                                         set->Trans2DimSelected(m_pBook->GetEleTypeID(r.liveID), &m));
+            }
+            break;
+        }
+        default:
+            break; // colour: nothing
+        }
+    }
+    // An element removed behind the journal's back leaves its record as it was.
+    r.processed = 1;
+    m_arrRecord.SetAt(r, index);
+}
+
+void CUndoRedo::DoUndo() {
+    if (!CanBeUndo()) return;
+    if (m_nDirection != 1) {
+        m_nDirection = 1;
+        ClearProcessed();
+    }
+    CDWordArray ids;
+    GetStepRecords(m_nCurr, ids);
+    m_Renumbered.clear();
+    m_bApplying = true;
+    for (INT_PTR k = ids.GetSize() - 1; k >= 0; --k)
+        Apply(int(ids[k]));
+    FinishGroups();
+    m_bApplying = false;
+    m_nCurr = StepBefore(m_nCurr);
+}
+
+void CUndoRedo::DoRedo() {
+    if (!CanBeRedo()) return;
+    m_nCurr = (m_nCurr + 1) % kCapacity;
+    if (m_nDirection != 2) {
+        m_nDirection = 2;
+        ClearProcessed();
+    }
+    CDWordArray ids;
+    GetStepRecords(m_nCurr, ids);
+    m_Renumbered.clear();
+    m_bApplying = true;
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k)
+        Apply(int(ids[k]));
+    FinishGroups();
+    m_bApplying = false;
+}
+
+int CUndoRedo::CanBeUndo() const {
+    return m_nCurr >= 0 && m_nCurr != m_nOldest ? 1 : 0;
+}
+
+int CUndoRedo::CanBeRedo() const {
+    return m_nRedoLimit >= 0 && m_nCurr != m_nRedoLimit ? 1 : 0;
+}
+
+void CUndoRedo::ClearUndoInfo(int step) {
+    CDWordArray ids;
+    if (GetStepRecords(step, ids) == 0) return;
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+        const int index = int(ids[k]);
+        const tagUNDORECORD r = m_arrRecord.GetAt(index);
+        switch (r.kind) {
+        case kUndoMove:
+            m_arrMove.RemoveAt(r.aux);
+            break;
+        case kUndoStretch:
+            m_arrStretch.RemoveAt(r.aux);
+            break;
+        case kUndoTrans2d:
+            m_arrMatric.RemoveAt(r.aux);
+            break;
+        default:
+            break;
+        }
+        m_arrRecord.RemoveAt(index);
+    }
+    m_StepIndex.RemoveAnKey(step);
+}
+
+void CUndoRedo::ClearUndoInfo() {
+    if (m_nCurr >= 0) ClearUndoInfo(m_nCurr);
+}
+
+void CUndoRedo::ClearMySelf() {
+    for (int s = 0; s < kCapacity; ++s)
+        ClearUndoInfo(s);
+    m_arrRecord.RemoveAll();
+    m_arrMove.RemoveAll();
+    m_arrStretch.RemoveAll();
+    m_arrMatric.RemoveAll();
+    m_StepIndex.Reset(128);
+    m_pJournal->ClearMyself();
+    m_Saved.clear();
+    m_nCurr = m_nOldest = m_nRedoLimit = -1;
+    m_nDirection = 0;
+}
