@@ -15,6 +15,9 @@
 
 namespace {
 
+// The most figures AddNewPureRing stores in one ring.
+constexpr int kPureRingLimit = 0xFFFF;
+
 double DistToSegment(const CDPoint& p, const CDPoint& a, const CDPoint& b) {
     CDPoint foot;
     return GetDistPtToDefineLine(p, a, b, foot);
@@ -231,13 +234,24 @@ void MergeNearLines(CFigureArray& out, CFigureArray& in, double) {
 
 void GetNearQuickRingArray(CRingArray& out, CRingArray& src) {
     CFigureArray g, m;
+    CRingArray t;
     for (int i = 0; i < src.GetRingNumbers(); ++i) {
         g.RemoveAll();
         src.GetNoPointRing(g, i);
-        CRingArray t;
-        t.AddNewPureRing(g);
-        g.RemoveAll();
-        t.GetNoPointRing(g, 0);
+        // A ring of lines that all have length (or of a single figure) comes back from the
+        // pure-ring round trip as it went in, so the trip is skipped for it.
+        const int n = g.GetSizes();
+        bool same = n <= kPureRingLimit;
+        for (int k = 0; k < n && same; ++k) {
+            const tagFIGURE& f = g.ElementAt(k);
+            same = f.type == FIGURE_LINE && (n == 1 || !(CDPoint(f.P0) == CDPoint(f.P3)));
+        }
+        if (!same) {
+            t.RemoveAll();
+            t.AddNewPureRing(g);
+            g.RemoveAll();
+            t.GetNoPointRing(g, 0);
+        }
         m.RemoveAll();
         MergeNearLines(m, g, 0.01);
         out.AddNewPureRing(m);
