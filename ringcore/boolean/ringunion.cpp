@@ -145,14 +145,19 @@ int DelTextInsect(CRingArray& out, CRingArray& src) {
         keep(first);
     }
     int total = 0;
+    // One relation and one set of scratch sets serve every fold.
+    CCalcPolyRelation relation;
+    CRingArray t, near, merged;
+    CFigureArray figs;
     for (INT_PTR k = 1; k < order.GetSize(); ++k) {
-        CRingArray t;
-        OneRing(t, src, order[k]);
+        t.RemoveAll();
+        src.GetRing(figs, order[k]);
+        t.AddNewRing(figs);
         if (!t.IsClose()) continue;
         // Rings of the result whose boxes miss the new ring's box neither cross nor hold it,
         // and the fold keeps such rings as they are: only the others go through the relation.
         const CDRect box = t.GetOutRect();
-        CRingArray near;
+        near.RemoveAll();
         size_t kept = 0;
         for (size_t r = 0; r < result.size(); ++r) {
             CDRect both;
@@ -162,10 +167,9 @@ int DelTextInsect(CRingArray& out, CRingArray& src) {
                 result[kept++] = std::move(result[r]);
         }
         result.resize(kept);
-        CCalcPolyRelation relation;
         relation.SetInitPolygon(near, t);
         relation.PrepareData();
-        CRingArray merged;
+        merged.RemoveAll();
         const int count = relation.GetDelInsectRing(merged);
         // The count of a fold over the whole result: every ring it returns.
         if (count > 0) total += count + int(kept);
@@ -267,12 +271,13 @@ void GetRingArrayCombine(CRingArray& out, CRingArray* sets, int count) {
         sets[i].RemoveAll();
         GetNearQuickRingArray(sets[i], copy);
     }
+    // One relation and one scratch set serve every pair.
+    CCalcPolyRelation relation;
+    CRingArray u;
     while (count > 1) {
         for (int i = 0; i < count - 1; i += 2) {
-            CCalcPolyRelation relation;
             relation.SetInitPolygon(sets[i], sets[i + 1]);
             relation.PrepareData();
-            CRingArray u;
             relation.GetCombineRing(u);
             sets[i / 2].RemoveAll();
             GetNearQuickRingArray(sets[i / 2], u);
