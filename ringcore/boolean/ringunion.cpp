@@ -82,15 +82,16 @@ void GetPropSorts(CRingArray& src, CWordArray& order) {
         }
 
     // S inside T: box inside box, no crossing, and its figures inside T alone.
-    std::vector<CRingArray> alone(static_cast<size_t>(n));
-    std::vector<bool> aloneMade(static_cast<size_t>(n), false);
+    // The one-ring sets are made only for rings whose box holds another's.
+    std::vector<std::unique_ptr<CRingArray>> alone(static_cast<size_t>(n));
     auto holds = [&](int t, int s) {
         if (!BoxInside(box[size_t(s)], box[size_t(t)])) return false;
-        if (!aloneMade[size_t(t)]) {
-            alone[size_t(t)].AddNewRing(rings[size_t(t)]);
-            aloneMade[size_t(t)] = true;
+        std::unique_ptr<CRingArray>& one = alone[size_t(t)];
+        if (!one) {
+            one = std::make_unique<CRingArray>();
+            one->AddNewRing(rings[size_t(t)]);
         }
-        if (alone[size_t(t)].IsfigArrayInIt(rings[size_t(s)]) != 1) return false;
+        if (one->IsfigArrayInIt(rings[size_t(s)]) != 1) return false;
         return IsFigArrayCross(rings[size_t(t)], rings[size_t(s)]) == 0;
     };
 
@@ -180,7 +181,12 @@ int DelTextInsect(CRingArray& out, CRingArray& src) {
     return total;
 }
 
-void MergeNearLines(CFigureArray& out, CFigureArray& in, double) {
+namespace {
+
+// MergeNearLines with the caller's list of merged points (emptied first), so that a run of
+// calls allocates it once.
+void MergeLines(CFigureArray& out, CFigureArray& in, std::vector<CDPoint>& merged) {
+    merged.clear();
     double e = 0.01;
     const CDRect box = in.GetOutRect();
     if (box.Width() < 100 * e) e = box.Width() / 1000;
@@ -188,8 +194,6 @@ void MergeNearLines(CFigureArray& out, CFigureArray& in, double) {
 
     bool pending = false;
     tagFIGURE L{};
-    std::vector<CDPoint> merged;
-    merged.reserve(1024);
     for (int i = 0; i < in.GetSizes(); ++i) {
         tagFIGURE f = in.GetAt(i);
         if (f.type == FIGURE_BEZIER) {
@@ -236,9 +240,19 @@ void MergeNearLines(CFigureArray& out, CFigureArray& in, double) {
     if (pending) out.Add(L);
 }
 
+} // namespace
+
+void MergeNearLines(CFigureArray& out, CFigureArray& in, double) {
+    std::vector<CDPoint> merged;
+    merged.reserve(1024);
+    MergeLines(out, in, merged);
+}
+
 void GetNearQuickRingArray(CRingArray& out, CRingArray& src) {
     CFigureArray g, m;
     CRingArray t;
+    std::vector<CDPoint> merged;
+    merged.reserve(1024);
     for (int i = 0; i < src.GetRingNumbers(); ++i) {
         g.RemoveAll();
         src.GetNoPointRing(g, i);
@@ -257,7 +271,7 @@ void GetNearQuickRingArray(CRingArray& out, CRingArray& src) {
             t.GetNoPointRing(g, 0);
         }
         m.RemoveAll();
-        MergeNearLines(m, g, 0.01);
+        MergeLines(m, g, merged);
         out.AddNewPureRing(m);
     }
 }
