@@ -15,6 +15,9 @@
 
 namespace {
 
+// The most figures AddNewPureRing stores in one ring.
+constexpr int kPureRingLimit = 0xFFFF;
+
 double DistToSegment(const CDPoint& p, const CDPoint& a, const CDPoint& b) {
     CDPoint foot;
     return GetDistPtToDefineLine(p, a, b, foot);
@@ -79,15 +82,16 @@ void GetPropSorts(CRingArray& src, CWordArray& order) {
         }
 
     // S inside T: box inside box, no crossing, and its figures inside T alone.
-    std::vector<CRingArray> alone(static_cast<size_t>(n));
-    std::vector<bool> aloneMade(static_cast<size_t>(n), false);
+    // The one-ring sets are made only for rings whose box holds another's.
+    std::vector<std::unique_ptr<CRingArray>> alone(static_cast<size_t>(n));
     auto holds = [&](int t, int s) {
         if (!BoxInside(box[size_t(s)], box[size_t(t)])) return false;
-        if (!aloneMade[size_t(t)]) {
-            alone[size_t(t)].AddNewRing(rings[size_t(t)]);
-            aloneMade[size_t(t)] = true;
+        std::unique_ptr<CRingArray>& one = alone[size_t(t)];
+        if (!one) {
+            one = std::make_unique<CRingArray>();
+            one->AddNewRing(rings[size_t(t)]);
         }
-        if (alone[size_t(t)].IsfigArrayInIt(rings[size_t(s)]) != 1) return false;
+        if (one->IsfigArrayInIt(rings[size_t(s)]) != 1) return false;
         return IsFigArrayCross(rings[size_t(t)], rings[size_t(s)]) == 0;
     };
 
@@ -142,14 +146,19 @@ int DelTextInsect(CRingArray& out, CRingArray& src) {
         keep(first);
     }
     int total = 0;
+    // One relation and one set of scratch sets serve every fold.
+    CCalcPolyRelation relation;
+    CRingArray t, near, merged;
+    CFigureArray figs;
     for (INT_PTR k = 1; k < order.GetSize(); ++k) {
-        CRingArray t;
-        OneRing(t, src, order[k]);
+        t.RemoveAll();
+        src.GetRing(figs, order[k]);
+        t.AddNewRing(figs);
         if (!t.IsClose()) continue;
         // Rings of the result whose boxes miss the new ring's box neither cross nor hold it,
         // and the fold keeps such rings as they are: only the others go through the relation.
         const CDRect box = t.GetOutRect();
-        CRingArray near;
+        near.RemoveAll();
         size_t kept = 0;
         for (size_t r = 0; r < result.size(); ++r) {
             CDRect both;
@@ -159,10 +168,9 @@ int DelTextInsect(CRingArray& out, CRingArray& src) {
                 result[kept++] = std::move(result[r]);
         }
         result.resize(kept);
-        CCalcPolyRelation relation;
         relation.SetInitPolygon(near, t);
         relation.PrepareData();
-        CRingArray merged;
+        merged.RemoveAll();
         const int count = relation.GetDelInsectRing(merged);
         // The count of a fold over the whole result: every ring it returns.
         if (count > 0) total += count + int(kept);
@@ -173,7 +181,12 @@ int DelTextInsect(CRingArray& out, CRingArray& src) {
     return total;
 }
 
-void MergeNearLines(CFigureArray& out, CFigureArray& in, double) {
+namespace {
+
+// MergeNearLines with the caller's list of merged points (emptied first), so that a run of
+// calls allocates it once.
+void MergeLines(CFigureArray& out, CFigureArray& in, std::vector<CDPoint>& merged) {
+    merged.clear();
     double e = 0.01;
     const CDRect box = in.GetOutRect();
     if (box.Width() < 100 * e) e = box.Width() / 1000;
@@ -181,8 +194,6 @@ void MergeNearLines(CFigureArray& out, CFigureArray& in, double) {
 
     bool pending = false;
     tagFIGURE L{};
-    std::vector<CDPoint> merged;
-    merged.reserve(1024);
     for (int i = 0; i < in.GetSizes(); ++i) {
         tagFIGURE f = in.GetAt(i);
         if (f.type == FIGURE_BEZIER) {
@@ -229,17 +240,38 @@ void MergeNearLines(CFigureArray& out, CFigureArray& in, double) {
     if (pending) out.Add(L);
 }
 
+} // namespace
+
+void MergeNearLines(CFigureArray& out, CFigureArray& in, double) {
+    std::vector<CDPoint> merged;
+    merged.reserve(1024);
+    MergeLines(out, in, merged);
+}
+
 void GetNearQuickRingArray(CRingArray& out, CRingArray& src) {
     CFigureArray g, m;
+    CRingArray t;
+    std::vector<CDPoint> merged;
+    merged.reserve(1024);
     for (int i = 0; i < src.GetRingNumbers(); ++i) {
         g.RemoveAll();
         src.GetNoPointRing(g, i);
-        CRingArray t;
-        t.AddNewPureRing(g);
-        g.RemoveAll();
-        t.GetNoPointRing(g, 0);
+        // A ring of lines that all have length (or of a single figure) comes back from the
+        // pure-ring round trip as it went in, so the trip is skipped for it.
+        const int n = g.GetSizes();
+        bool same = n <= kPureRingLimit;
+        for (int k = 0; k < n && same; ++k) {
+            const tagFIGURE& f = g.ElementAt(k);
+            same = f.type == FIGURE_LINE && (n == 1 || !(CDPoint(f.P0) == CDPoint(f.P3)));
+        }
+        if (!same) {
+            t.RemoveAll();
+            t.AddNewPureRing(g);
+            g.RemoveAll();
+            t.GetNoPointRing(g, 0);
+        }
         m.RemoveAll();
-        MergeNearLines(m, g, 0.01);
+        MergeLines(m, g, merged);
         out.AddNewPureRing(m);
     }
 }
@@ -253,12 +285,13 @@ void GetRingArrayCombine(CRingArray& out, CRingArray* sets, int count) {
         sets[i].RemoveAll();
         GetNearQuickRingArray(sets[i], copy);
     }
+    // One relation and one scratch set serve every pair.
+    CCalcPolyRelation relation;
+    CRingArray u;
     while (count > 1) {
         for (int i = 0; i < count - 1; i += 2) {
-            CCalcPolyRelation relation;
             relation.SetInitPolygon(sets[i], sets[i + 1]);
             relation.PrepareData();
-            CRingArray u;
             relation.GetCombineRing(u);
             sets[i / 2].RemoveAll();
             GetNearQuickRingArray(sets[i / 2], u);

@@ -9,6 +9,7 @@
 #include <geos_c.h>
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -224,6 +225,45 @@ void BM_OutlineGlyphs(benchmark::State& state) {
         });
 }
 
+// The union step of the glyph line's outline at width 2 with mitred joins: the per-ring offset
+// sets, made as the outline makes them (the line scaled to 50 wide, simplified), united by
+// GetRingArrayCombine beside Clipper's non-zero union of the flattened sets.
+struct GlyphOffsets {
+    std::vector<CRingArray> parts;
+    ClipperLib::Paths paths;
+    GlyphOffsets() {
+        CRingArray w, n;
+        w.Add(Shared<GlyphLine>().rings);
+        const CDRect box = w.GetOutRect();
+        const double m = std::max(box.Width(), box.Height()), k = 50 / m;
+        w.Stretch(CDPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2), k, k);
+        GetNearQuickRingArray(n, w);
+        parts = std::vector<CRingArray>(size_t(n.GetRingNumbers()));
+        CFigureArray ring;
+        for (int i = 0; i < n.GetRingNumbers(); ++i) {
+            n.GetRing(ring, i);
+            ChangeFigSpace(parts[size_t(i)], ring, 2 * k, 0, 0);
+            ClipperLib::Paths p = ToPaths(parts[size_t(i)]);
+            paths.insert(paths.end(), p.begin(), p.end());
+        }
+    }
+};
+
+void BM_CombineGlyphOffsets(benchmark::State& state) {
+    GlyphOffsets& g = Shared<GlyphOffsets>();
+    Measure(
+        state,
+        [&] {
+            std::vector<CRingArray> sets(g.parts.size());
+            for (size_t i = 0; i < sets.size(); ++i)
+                sets[i].Add(g.parts[i]);
+            CRingArray out;
+            GetRingArrayCombine(out, sets.data(), int(sets.size()));
+            benchmark::DoNotOptimize(out.GetRingNumbers());
+        },
+        [&] { ClipperUnion(g.paths); });
+}
+
 // The band of the 10,000-vertex wave as an open polyline, beside Clipper's mitred open offset.
 void BM_BandPolyline(benchmark::State& state) {
     BandCase& b = Shared<BandCase>();
@@ -254,6 +294,7 @@ BENCHMARK(BM_OutlineGlyphs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BandPolyline)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CombineGons)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CombineGlyphOffsets)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelTextInsectGlyphs)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BandPolygon)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelfCrossChain)->UseManualTime()->Unit(benchmark::kMillisecond);

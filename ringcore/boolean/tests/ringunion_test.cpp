@@ -217,6 +217,74 @@ TEST(MergeNearLines, RunsAndTolerances) {
     }
 }
 
+// The simplifier against its steps spelt out: degenerate figures dropped, the pure-ring round
+// trip, the merge of near lines; rings of lines, of curves, and single zero-length figures.
+TEST(NearQuickRingArray, SameAsItsSteps) {
+    std::vector<std::vector<tagFIGURE>> rings = {
+        {Line(0, 0, 4, 0), Line(4, 0, 4, 0), Line(4, 0, 4, 3), Line(4, 3, 2, 3.005), Line(2, 3.005, 0, 0)},
+        {Line(1, 1, 1, 1)},
+        {ringtest::Bezier({1, 1}, {1, 1}, {1, 1}, {1, 1})},
+        {Line(0, 0, 6, 0), ringtest::Bezier({6, 0}, {8, 2}, {8, 4}, {6, 6}), Line(6, 6, 0, 0)},
+        {ringtest::Bezier({0, 0}, {1, 0}, {2, 0}, {3, 0}), Line(3, 0, 3, 2), Line(3, 2, 0, 0)},
+        {ringtest::Bezier({0, 0}, {3, 4}, {3, -4}, {6, 0}), Line(6, 0, 6, 5), Line(6, 5, 0, 0)},
+        {ringtest::Bezier({0, 0}, {9, 6}, {-3, 6}, {6, 0}), Line(6, 0, 0, 0)},
+        // A closed flat Bezier comes out of the first step as a line without length.
+        {Line(0, 0, 4, 0), ringtest::Bezier({4, 0}, {4, 3}, {4, 3}, {4, 0}), Line(4, 0, 4, 3), Line(4, 3, 0, 0)},
+        {ringtest::Bezier({0, 0}, {1, -2}, {3, -2}, {4, 0}), ringtest::Bezier({4, 0}, {4, 3}, {4, 3}, {4, 0}),
+         Line(4, 0, 4, 3), Line(4, 3, 0, 0)},
+        {ringtest::Bezier({0, 0}, {0, 3}, {0, 3}, {0, 0}), Line(0, 0, 4, 0), Line(4, 0, 4, 3), Line(4, 3, 0, 0)},
+        // A loop with a short chord: whole it would become a line, its pieces stay curves.
+        {ringtest::Bezier({0, 0}, {10, 10}, {-10, 10}, {0.005, 0}), Line(0.005, 0, 5, -5), Line(5, -5, 0, 0)},
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<tagFIGURE> wavy;
+    for (int k = 0; k < 200; ++k) {
+        const double a0 = 6.283185307179586 * k / 200, a1 = 6.283185307179586 * (k + 1) / 200;
+        const double r0 = 10 + 0.003 * u(rng), r1 = 10 + 0.003 * u(rng);
+        wavy.push_back(Line(r0 * std::cos(a0), r0 * std::sin(a0), r1 * std::cos(a1), r1 * std::sin(a1)));
+    }
+    for (size_t k = 1; k < wavy.size(); ++k)
+        wavy[k].P0 = wavy[k - 1].P3;
+    wavy.front().P0 = wavy.back().P3;
+    rings.push_back(wavy);
+
+    CRingArray src, expected, got;
+    for (const auto& r : rings) {
+        CFigureArray f;
+        for (const tagFIGURE& x : r)
+            f.Add(x);
+        src.AddNewRing(f);
+    }
+    for (int i = 0; i < src.GetRingNumbers(); ++i) {
+        CFigureArray g, m;
+        src.GetNoPointRing(g, i);
+        CRingArray t;
+        t.AddNewPureRing(g);
+        t.GetNoPointRing(g, 0);
+        MergeNearLines(m, g, 0.01);
+        expected.AddNewPureRing(m);
+    }
+    GetNearQuickRingArray(got, src);
+    ASSERT_EQ(got.GetRingNumbers(), expected.GetRingNumbers());
+    for (int i = 0; i < got.GetRingNumbers(); ++i) {
+        CFigureArray a, b;
+        got.GetRing(a, i);
+        expected.GetRing(b, i);
+        ASSERT_EQ(a.GetSizes(), b.GetSizes()) << i;
+        for (int k = 0; k < a.GetSizes(); ++k) {
+            const tagFIGURE &x = a.ElementAt(k), &y = b.ElementAt(k);
+            EXPECT_EQ(x.type, y.type) << i << " " << k;
+            EXPECT_EQ(x.direction, y.direction) << i << " " << k;
+            EXPECT_EQ(x.lastWord, y.lastWord) << i << " " << k;
+            for (int j = 0; j < 4; ++j) {
+                EXPECT_EQ(x.GetPoint(j).x, y.GetPoint(j).x) << i << " " << k << " " << j;
+                EXPECT_EQ(x.GetPoint(j).y, y.GetPoint(j).y) << i << " " << k << " " << j;
+            }
+        }
+    }
+}
+
 TEST(FigArrayCross, CrossingNeedsBothFigures) {
     CFigureArray a, b, c;
     ringtest::PolygonRing(a, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
