@@ -155,6 +155,17 @@ public:
     // Single-line status 0, ring-path status 1.
     void SetRingPathStatus();
 
+    // The layered ring path of a finished run: contours of the carving at the depths step,
+    // 2 step, ... up to the deepest path point, ordered into parent chains and joined into runs.
+    void GetRingLayerPath(CWnd* window, CArray<C3DDPoint, C3DDPoint>& path, CDWordArray& counts,
+                          CWordArray& words, int& region, CArray<tagSURFACEPARA, tagSURFACEPARA>& records,
+                          CArray<C3DDPoint, C3DDPoint>& points, int innerFirst, double step);
+    // Appends the contour rings of a finished run at depth t, each with offset t and level u.
+    void GetLayerRings(CRingArray& rings, CArray<double, double>& offsets,
+                       CArray<tagSURFACEPARA, tagSURFACEPARA>& records, CArray<C3DDPoint, C3DDPoint>& points,
+                       double t, CWordArray& levels, int u);
+    int GetFailure() const { return m_nFailure; }
+
     // Keeps the window; half angle in degrees; H = maximum depth + tip offset / tan(half angle).
     // A half angle outside [0.01, 89.99] degrees, a negative tolerance or any non-finite argument
     // is refused: the values stay as they were and the engine builds no surface.
