@@ -11,6 +11,7 @@
 #include "platform/ui/progress.h"
 #include "platform/ui/tests/testwnd.h"
 #include "ringcore/carve3d/ringpath3d.h"
+#include "ringcore/carve3d/tests/carve_util.h"
 #include "ringcore/testutil/figures.h"
 
 namespace {
@@ -53,6 +54,7 @@ TEST(RingPath3D, MaximumDepthOfRegions) {
         {{Box(0, 0, 40, 40), Box(15, 15, 25, 25)}, hole},
         {{Box(0, 0, 40, 40)}, 20},
         {{Box(0, 0, 40, 1e-6)}, 0},
+        {{Box(0, 0, 40, 2e-5)}, 1e-5},
         {{}, 0},
     };
     for (size_t c = 0; c < std::size(cases); ++c) {
@@ -108,8 +110,14 @@ TEST(RingPath3D, SplittingLevelStartsANewRun) {
                      CDPoint(40, 0),  CDPoint(60, 0),  CDPoint(60, 20), CDPoint(40, 20),
                      CDPoint(40, 12), CDPoint(20, 12), CDPoint(20, 20), CDPoint(0, 20)};
     for (int inner : {0, 1}) {
+        // Level 0 is one ring, levels 1 to 5 hold a left and a right ring: innermost first,
+        // the left chain, the right chain and the whole ring are three runs. Outermost first
+        // a chain also breaks where its remembered surface has no figure end near the tool.
         LayerRun r = RunLayers({dumbbell}, inner, 20, 1.5);
-        EXPECT_GE(r.counts.GetSize(), 2) << inner;
+        if (inner)
+            EXPECT_EQ(r.counts.GetSize(), 3);
+        else
+            EXPECT_GE(r.counts.GetSize(), 3);
         INT_PTR total = 0;
         for (INT_PTR i = 0; i < r.counts.GetSize(); ++i)
             total += r.counts[i];
@@ -117,6 +125,49 @@ TEST(RingPath3D, SplittingLevelStartsANewRun) {
         for (INT_PTR i = 0; i < r.path.GetSize(); ++i)
             if (!inner) EXPECT_NEAR(OutlineDist({dumbbell}, r.path[i].x, r.path[i].y), r.path[i].z, 1e-3);
     }
+}
+
+TEST(RingPath3D, SmallCircleIsCarvedAtTheStandardSize) {
+    // Flattened at 0.01 without scaling, a circle of radius 0.05 would lose a fifth of its depth.
+    CRingArray rings;
+    CFigureArray figs;
+    figs.Add(EllipseFigure(CDPoint(3, 4), CDPoint(3, 4), CDPoint(3.05, 4)));
+    rings.AddNewRing(figs);
+    EXPECT_NEAR(Stimulate3DMaxDepth(nullptr, rings), 0.05, 1e-4);
+}
+
+TEST(RingPath3D, LayerCrossingsOfPathVerticesOnTheLevel) {
+    // A plate's path that touches the level at a vertex on the way down and up again counts
+    // the vertex once each way; a run along the level is passed over.
+    carvetest::Engine e;
+    e.SetSurfaces({carvetest::Plate(CDPoint(0, 0), CDPoint(10, 0), 1, 5)});
+    const C3DSurface& s = e.m_arrSurface[0];
+    CArray<tagSURFACEPARA, tagSURFACEPARA> records;
+    tagSURFACEPARA rec{};
+    rec.m_nType = 1;
+    rec.m_ptCorner[0] = s.m_ptBottomStart;
+    rec.m_ptCorner[1] = s.m_ptBottomEnd;
+    CArray<C3DDPoint, C3DDPoint> points;
+    for (C3DDPoint p :
+         {C3DDPoint(0, 0, 0), C3DDPoint(1, 1, 1), C3DDPoint(2, 2, 2), C3DDPoint(3, 1, 1), C3DDPoint(5, 1, 1),
+          C3DDPoint(6, 2, 2), C3DDPoint(7, 1, 1 + 0.5e-5), C3DDPoint(8, 0.5, 0.5)})
+        points.Add(p);
+    rec.m_nPointCount = int32_t(points.GetSize());
+    records.Add(rec);
+    CRingArray rings;
+    CArray<double, double> offsets;
+    CWordArray levels;
+    e.GetLayerRings(rings, offsets, records, points, 1, levels, 3);
+    // Crossings (1, 1) going down and (7, 1) going up: one line, closed by a second.
+    ASSERT_EQ(rings.GetRingNumbers(), 1);
+    tagFIGURE f = rings.GetFigure(0, 0);
+    EXPECT_TRUE(CDPoint(f.P0) == CDPoint(1, 1));
+    EXPECT_TRUE(CDPoint(f.P3) == CDPoint(7, 1));
+    EXPECT_EQ(f.lastWord, 1);
+    EXPECT_EQ(rings.GetRingFigureNumber(0), 2);
+    ASSERT_EQ(offsets.GetSize(), 1);
+    EXPECT_EQ(offsets[0], 1.0);
+    EXPECT_EQ(levels[0], 3);
 }
 
 TEST(RingPath3D, RegionWordsCountFromOne) {
