@@ -186,4 +186,95 @@ TEST(CarvePeer, MaximumDepthIsTheInscribedRadius) {
     }
 }
 
+// The even-odd region of a ring set's flattened rings, as GEOS polygons.
+GEOSGeometry* RegionOf(GEOSContextHandle_t ctx, const CRingArray& rings) {
+    GEOSGeometry* region = nullptr;
+    for (int i = 0; i < rings.GetRingNumbers(); ++i) {
+        CFigureArray figs;
+        rings.GetRing(figs, i);
+        CArray<CDPoint, CDPoint> pts;
+        GetLinePointArray(pts, figs, 0.001, 0);
+        if (pts.GetSize() < 3) continue;
+        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, unsigned(pts.GetSize() + 1), 2);
+        for (INT_PTR k = 0; k <= pts.GetSize(); ++k)
+            GEOSCoordSeq_setXY_r(ctx, seq, unsigned(k), pts[k % pts.GetSize()].x, pts[k % pts.GetSize()].y);
+        GEOSGeometry* poly = GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);
+        GEOSGeometry* valid = GEOSMakeValid_r(ctx, poly);
+        GEOSGeom_destroy_r(ctx, poly);
+        if (!region) {
+            region = valid;
+        } else {
+            GEOSGeometry* x = GEOSSymDifference_r(ctx, region, valid);
+            GEOSGeom_destroy_r(ctx, region);
+            GEOSGeom_destroy_r(ctx, valid);
+            region = x;
+        }
+    }
+    return region;
+}
+
+// The rings agree with the negative round buffer of the region at distance d: Hausdorff
+// distance of the boundaries within 0.03 and area within 1 %.
+void CompareWithBuffer(const std::vector<Poly>& region, const CRingArray& rings, double d, const char* what) {
+    GEOSContextHandle_t ctx = GEOS_init_r();
+    std::vector<GEOSGeometry*> lr;
+    for (const Poly& p : region) {
+        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, unsigned(p.size() + 1), 2);
+        for (size_t k = 0; k <= p.size(); ++k)
+            GEOSCoordSeq_setXY_r(ctx, seq, unsigned(k), p[k % p.size()].x, p[k % p.size()].y);
+        lr.push_back(GEOSGeom_createLinearRing_r(ctx, seq));
+    }
+    GEOSGeometry* poly = GEOSGeom_createPolygon_r(ctx, lr[0], lr.data() + 1, unsigned(lr.size() - 1));
+    GEOSGeometry* buf = GEOSBuffer_r(ctx, poly, -d, 64);
+    GEOSGeometry* got = RegionOf(ctx, rings);
+    double want = 0, have = 0;
+    GEOSArea_r(ctx, buf, &want);
+    if (got) GEOSArea_r(ctx, got, &have);
+    EXPECT_NEAR(have, want, 0.01 * want + 1e-9) << what << " at " << d;
+    if (got && want > 0 && !GEOSisEmpty_r(ctx, got)) {
+        double hd = 0;
+        GEOSHausdorffDistanceDensify_r(ctx, buf, got, 0.05, &hd);
+        EXPECT_LE(hd, 0.03) << what << " at " << d;
+    }
+    if (got) GEOSGeom_destroy_r(ctx, got);
+    GEOSGeom_destroy_r(ctx, buf);
+    GEOSGeom_destroy_r(ctx, poly);
+    GEOS_finish_r(ctx);
+}
+
+TEST(CarvePeer, LayerAndBlankRingsAreNegativeBuffers) {
+    std::mt19937 rng(9071);
+    for (int trial = 0; trial < 6; ++trial) {
+        std::vector<Poly> region = RandomRegion(rng, 6 + trial, trial % 2 == 1);
+        CRingArray input;
+        for (const Poly& p : region)
+            ringtest::AddPolygonRing(input, p);
+        // Layers of a 45-degree carving deep enough to reach the ridge.
+        Engine e;
+        e.SetGraveParas(nullptr, 45, 30, 0, 0);
+        e.SetRingPathStatus();
+        e.AddNewRing(input);
+        CArray<tagSURFACEPARA, tagSURFACEPARA> records;
+        CArray<C3DDPoint, C3DDPoint> points;
+        e.PrepareData(records, points);
+        for (double t : {0.5, 1.5, 3.0}) {
+            CRingArray layer;
+            CArray<double, double> offsets;
+            CWordArray levels;
+            e.GetLayerRings(layer, offsets, records, points, t, levels, 0);
+            CompareWithBuffer(region, layer, t * std::tan(e.m_dAngle), "layer");
+        }
+        // Blank rings at the flat bottom, H tan(half angle) inside the outline.
+        for (double angle : {30.0, 45.0, 60.0}) {
+            Engine b;
+            b.SetGraveParas(nullptr, angle, 1.5, 0, 0.1);
+            b.AddNewRing(input);
+            CArray<tagSURFACEPARA, tagSURFACEPARA> r2;
+            CArray<C3DDPoint, C3DDPoint> p2;
+            b.PrepareData(r2, p2);
+            CompareWithBuffer(region, b.m_BlankRingArray, b.m_dBottomZ * std::tan(b.m_dAngle), "blank");
+        }
+    }
+}
+
 } // namespace
