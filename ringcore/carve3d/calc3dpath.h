@@ -147,7 +147,24 @@ class CCalc3DPath {
 
 public:
     CCalc3DPath();
-    ~CCalc3DPath();
+    virtual ~CCalc3DPath();
+
+    // One complete run: the surfaces of every input ring, then the intersection and ridge stage
+    // (RecalcLastResult) and the blank rings.
+    void PrepareData(CArray<tagSURFACEPARA, tagSURFACEPARA>& records, CArray<C3DDPoint, C3DDPoint>& points);
+    // Single-line status 0, ring-path status 1.
+    void SetRingPathStatus();
+
+    // The layered ring path of a finished run: contours of the carving at the depths step,
+    // 2 step, ... up to the deepest path point, ordered into parent chains and joined into runs.
+    void GetRingLayerPath(CWnd* window, CArray<C3DDPoint, C3DDPoint>& path, CDWordArray& counts,
+                          CWordArray& words, int& region, CArray<tagSURFACEPARA, tagSURFACEPARA>& records,
+                          CArray<C3DDPoint, C3DDPoint>& points, int innerFirst, double step);
+    // Appends the contour rings of a finished run at depth t, each with offset t and level u.
+    void GetLayerRings(CRingArray& rings, CArray<double, double>& offsets,
+                       CArray<tagSURFACEPARA, tagSURFACEPARA>& records, CArray<C3DDPoint, C3DDPoint>& points,
+                       double t, CWordArray& levels, int u);
+    int GetFailure() const { return m_nFailure; }
 
     // Keeps the window; half angle in degrees; H = maximum depth + tip offset / tan(half angle).
     // A half angle outside [0.01, 89.99] degrees, a negative tolerance or any non-finite argument
@@ -165,6 +182,13 @@ protected:
     // caller's result arrays (the first steps of a run).
     void PrepareSurfaces(CArray<tagSURFACEPARA, tagSURFACEPARA>& records,
                          CArray<C3DDPoint, C3DDPoint>& points);
+
+    // The intersection and ridge stage: every overlapping surface pair is intersected once and
+    // each surface's ridges are walked into the path, in surface order.
+    virtual void RecalcLastResult(CArray<tagSURFACEPARA, tagSURFACEPARA>& records,
+                                  CArray<C3DDPoint, C3DDPoint>& points);
+    // Closes the bottom figures collected by the ridge stage into the blank rings.
+    void GetLastBlankRingArray();
 
     // Edge surfaces.
     C3DSurface GetSurface3D(tagFIGURE figure);
@@ -224,6 +248,33 @@ protected:
                                   C3DSurface& cone, C3DDPoint q0, C3DDPoint q1);
     int IsPtInIt(C3DDPoint& p, tagC2DCurvePara& section, C3DDPoint& q0, C3DDPoint& q1);
 
+    // The ridge walk of one surface and its output.
+    void GetLinePath(CArray<tagC3DIntersectPt, tagC3DIntersectPt>& path,
+                     CArray<tagC3DIntersectPt, tagC3DIntersectPt>& ridges, int u, C3DSurface& surface);
+    void AddLastPath(CArray<tagC3DIntersectPt, tagC3DIntersectPt>& path, C3DSurface& surface,
+                     CArray<tagSURFACEPARA, tagSURFACEPARA>& records, CArray<C3DDPoint, C3DDPoint>& points);
+    void GetAllLineLineInterPt(CArray<tagC3DLineLineInterPt, tagC3DLineLineInterPt>& junctions,
+                               tagC3DIntersectPt& a, tagC3DIntersectPt& b, int ia, int ib);
+    int GetStartLineIndex(C3DSurface& surface, CArray<tagC3DIntersectPt, tagC3DIntersectPt>& ridges);
+    int GetEndLineIndex(C3DSurface& surface, CArray<tagC3DIntersectPt, tagC3DIntersectPt>& ridges);
+    int ThisLineIsEndLine(tagC3DIntersectPt& line, C3DSurface& surface);
+    int GetNearNextPt(C3DSurface& surface, C3DDPoint& point, int other,
+                      CArray<tagC3DLineLineInterPt, tagC3DLineLineInterPt>& junctions, int line);
+    int GetNextInterLine(C3DDPoint& point, int other, C3DSurface& surface,
+                         CArray<tagC3DLineLineInterPt, tagC3DLineLineInterPt>& junctions,
+                         CArray<tagC3DIntersectPt, tagC3DIntersectPt>& ridges);
+    int GetNearNextInterLine(C3DDPoint& point, int other, C3DSurface& surface,
+                             CArray<tagC3DLineLineInterPt, tagC3DLineLineInterPt>& junctions,
+                             CArray<tagC3DIntersectPt, tagC3DIntersectPt>& ridges);
+    void AddPassLine(CArray<C3DDPoint, C3DDPoint>& out, tagC3DIntersectPt& piece);
+    void AddCnntLine(CArray<C3DDPoint, C3DDPoint>& out, C3DSurface& surface, C3DDPoint& a, C3DDPoint& b);
+    void RemoveNoUseStartLineLineInterPt(CArray<tagC3DLineLineInterPt, tagC3DLineLineInterPt>& junctions,
+                                         C3DSurface& surface, int line,
+                                         CArray<tagC3DIntersectPt, tagC3DIntersectPt>& ridges);
+    void RemoveNoUseEndLineLineInterPt(CArray<tagC3DLineLineInterPt, tagC3DLineLineInterPt>& junctions,
+                                       C3DSurface& surface, int line,
+                                       CArray<tagC3DIntersectPt, tagC3DIntersectPt>& ridges);
+
     // 1. Blank ring set, filled by the blank-ring stage.
     CRingArray m_BlankRingArray;
     // 2. The surfaces, one per figure plus one per corner cone, in ring order; id = index.
@@ -272,4 +323,10 @@ protected:
     int32_t m_nFailure;
     // Set when SetGraveParas refused its arguments: no surface is built.
     int32_t m_bParasRefused;
+};
+
+// An engine whose run builds the surfaces and goes straight to the blank rings.
+class CCalc3DBlankPath : public CCalc3DPath {
+protected:
+    void RecalcLastResult(CArray<tagSURFACEPARA, tagSURFACEPARA>&, CArray<C3DDPoint, C3DDPoint>&) override {}
 };

@@ -10,14 +10,14 @@ namespace ringtest {
 
 class DejaVuDC : public CDC {
 public:
-    // em: pixels to the em (the font height is -em).
-    explicit DejaVuDC(int em) {
+    // em: pixels to the em (the font height is -em); face: a DejaVu face name.
+    explicit DejaVuDC(int em, const char* face = "DejaVu Sans") {
         CreateCompatibleDC(nullptr);
         LOGFONT lf{};
         lf.lfHeight = -em;
         lf.lfWeight = FW_NORMAL;
         lf.lfCharSet = ANSI_CHARSET;
-        std::strncpy(lf.lfFaceName, "DejaVu Sans", LF_FACESIZE - 1);
+        std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
         m_font.CreateFontIndirect(&lf);
         m_old = SelectObject(&m_font);
     }

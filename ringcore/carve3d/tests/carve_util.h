@@ -14,23 +14,33 @@ namespace carvetest {
 
 class Engine : public CCalc3DPath {
 public:
+    using CCalc3DPath::AddCnntLine;
     using CCalc3DPath::AddIntersectPt;
+    using CCalc3DPath::AddLastPath;
     using CCalc3DPath::AddOldIntersectPt;
+    using CCalc3DPath::AddPassLine;
     using CCalc3DPath::GetAddSurface;
+    using CCalc3DPath::GetAllLineLineInterPt;
     using CCalc3DPath::GetAllThreeSurfaceInterPt;
     using CCalc3DPath::GetClipSurface;
     using CCalc3DPath::GetConeConeAllIntersect;
     using CCalc3DPath::GetConeConeIntersect;
     using CCalc3DPath::GetDistPtToStart;
+    using CCalc3DPath::GetEndLineIndex;
     using CCalc3DPath::GetEndPt;
     using CCalc3DPath::GetInterPtPlatePlateCone;
     using CCalc3DPath::GetIntersectLine;
     using CCalc3DPath::GetIntersectLineCone;
+    using CCalc3DPath::GetLastBlankRingArray;
     using CCalc3DPath::GetLineClipResult;
     using CCalc3DPath::GetLineConeIntersect;
     using CCalc3DPath::GetLineMiddlePt;
+    using CCalc3DPath::GetLinePath;
     using CCalc3DPath::GetLinePlateIntersect;
     using CCalc3DPath::GetLineSurfaceInter;
+    using CCalc3DPath::GetNearNextInterLine;
+    using CCalc3DPath::GetNearNextPt;
+    using CCalc3DPath::GetNextInterLine;
     using CCalc3DPath::GetPlateConeAllIntersect;
     using CCalc3DPath::GetPlateConeIntersect;
     using CCalc3DPath::GetPlateofConeCone;
@@ -38,6 +48,7 @@ public:
     using CCalc3DPath::GetPlatePlateIntersect;
     using CCalc3DPath::GetRealLineIntersect;
     using CCalc3DPath::GetRelativeSurface;
+    using CCalc3DPath::GetStartLineIndex;
     using CCalc3DPath::GetStartPt;
     using CCalc3DPath::GetSurface3D;
     using CCalc3DPath::GetTwoLineAllIntersect;
@@ -46,11 +57,17 @@ public:
     using CCalc3DPath::IsPtInIt;
     using CCalc3DPath::IsRealLine;
     using CCalc3DPath::PrepareSurfaces;
+    using CCalc3DPath::RecalcLastResult;
+    using CCalc3DPath::RemoveNoUseEndLineLineInterPt;
+    using CCalc3DPath::RemoveNoUseStartLineLineInterPt;
+    using CCalc3DPath::ThisLineIsEndLine;
 
+    using CCalc3DPath::m_arrPassLine;
     using CCalc3DPath::m_arrPathCount;
     using CCalc3DPath::m_arrPathPoint;
     using CCalc3DPath::m_arrRingCount;
     using CCalc3DPath::m_arrSurface;
+    using CCalc3DPath::m_BlankRingArray;
     using CCalc3DPath::m_bParasRefused;
     using CCalc3DPath::m_dAngle;
     using CCalc3DPath::m_dBottomZ;
@@ -61,6 +78,7 @@ public:
     using CCalc3DPath::m_nRingPathStatus;
     using CCalc3DPath::m_nSingleStatus;
     using CCalc3DPath::m_pWnd;
+    using CCalc3DPath::m_WorkFigureArray;
 
     // Builds the surfaces of the rings.
     void Build(CRingArray& rings) {
