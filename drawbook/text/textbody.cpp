@@ -275,6 +275,9 @@ DWORD CTextSet::ReadEle(CArchive& ar, int& block, int graph) {
     // Everything is read: the block enters the set.
     b.firstChunk = first;
     b.firstRecord = 1;
+    // The stored points are already transformed; they are kept as read, since the inverse and
+    // then the forward transform below need not give them back bit for bit.
+    const tagCURVELAYOUTPARA stored = para;
     if (curve) {
         if (transform >= 0) {
             CMatric inverse = m;
@@ -295,7 +298,15 @@ DWORD CTextSet::ReadEle(CArchive& ar, int& block, int graph) {
     else
         SetSonBlock(b);
     m_PageIndex.AddAnKey(b.page, b.id);
-    if (transform >= 0) Trans2DimSelected(b.id, &m);
+    if (transform >= 0) {
+        Trans2DimSelected(b.id, &m);
+        if (curve) {
+            tagCURVELAYOUTPARA& c = m_arrCurveAttr.ElementAt(b.next);
+            c.centre = stored.centre;
+            c.start = stored.start;
+            c.end = stored.end;
+        }
+    }
     RecalcBlock(b.id);
     block = b.id;
     return DWORD(before - ar.GetRemaining());
