@@ -207,6 +207,35 @@ TEST_F(TextBody, TransformedCurvePointsAreKeptAsStored) {
     EXPECT_TRUE(WriteText(*set, block) == body.b);
 }
 
+// A transformed block too narrow for a character is widened in its own frame, and the text that
+// runs on into a continuation lays out alike when the written body is read again.
+TEST_F(TextBody, WidenedTransformedBlockRewritesTheSame) {
+    book->ChangeSupportMorePage(1);
+    const int source = Block("ABCDEFGHIJKLMNOPQRSTUVWXYZ", CDRect(0, 0, 120, 80));
+    const auto records = ChainRecords(*set->GetWordInfoCollect(), set->GetWordStartIndex(source));
+    // A turn that squeezes the block's width to almost nothing.
+    const double cells[3][3] = {{0, 1, 0}, {-3.2e-5, 0, 0}, {5, 5, 1}};
+    Bytes body;
+    body.I32(0).I32(0).F64(0).F64(0).F64(1e-9).F64(2.5).I32(1).F64(0).I32(0).I32(0);
+    for (const auto& row : cells)
+        for (double v : row)
+            body.F64(v);
+    body.I32(0).I32(int(records.size())).Raw(RecordBytes(records));
+    const int block = ReadText(*set, body.b);
+    ASSERT_GE(block, 0);
+    const std::string first = WriteText(*set, block);
+    Bytes whole;
+    whole.F64(0).F64(0);
+    EXPECT_EQ(first.substr(8, 16), whole.b);
+    CDrawBook other;
+    SetVersion(other, 115);
+    other.ChangeSupportMorePage(1);
+    CTextSet* copy = other.GetTextSet();
+    const int again = ReadText(*copy, first);
+    ASSERT_GE(again, 0);
+    EXPECT_TRUE(WriteText(*copy, again) == first);
+}
+
 TEST_F(TextBody, OlderVersionsReadWhatTheyHold) {
     // Version 106: no forbid style, no block alignment.
     SetVersion(*book, 106);
