@@ -301,10 +301,14 @@ DWORD CTextSet::ReadEle(CArchive& ar, int& block, int graph) {
     if (transform >= 0) {
         Trans2DimSelected(b.id, &m);
         if (curve) {
+            // Member by member: the packed record's points are never bound to a reference.
             tagCURVELAYOUTPARA& c = m_arrCurveAttr.ElementAt(b.next);
-            c.centre = stored.centre;
-            c.start = stored.start;
-            c.end = stored.end;
+            c.centre.x = stored.centre.x;
+            c.centre.y = stored.centre.y;
+            c.start.x = stored.start.x;
+            c.start.y = stored.start.y;
+            c.end.x = stored.end.x;
+            c.end.y = stored.end.y;
         }
     }
     RecalcBlock(b.id);
