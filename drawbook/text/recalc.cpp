@@ -215,7 +215,11 @@ void CTextSet::WidenBlock(int block) {
     const double m = m_WordInfo.GetMaxFontWidth(m_arrTextBlock.ElementAt(ChainHead(block)).firstChunk);
     const int n = b.columns > 0 ? b.columns : 1;
     const double E = (n - 1) * b.columnGap + 1.2 * m * n;
-    CDRect r = m_arrRect.GetAt(b.rect);
+    // A transformed block is widened in its own frame (the whole rectangle), and its rectangle
+    // is that taken through the matrix, as a transform gives it.
+    CMatric turn;
+    const bool turned = GetTransMatric(turn, block);
+    CDRect r = m_arrRect.GetAt(turned ? b.wholeRect : b.rect);
     if (b.direction & kTextVertical)
         r.bottom = r.top + E;
     else
@@ -225,6 +229,11 @@ void CTextSet::WidenBlock(int block) {
     if (b.rect != b.wholeRect) m_arrRect.RemoveAt(b.rect);
     m_arrRect.RemoveAt(b.wholeRect);
     b.rect = b.wholeRect = AddNewRect(r);
+    if (turned) {
+        CDRect outer = r;
+        outer *= turn;
+        b.rect = AddNewRect(outer);
+    }
     tagTEXTBLOCK copy = b;
     SetSonBlock(copy);
     ClearAllRowInfo(block);
@@ -341,6 +350,8 @@ int CTextSet::LayOutChain(int block, bool whole) {
             next = AddContinuation(k, chunk, record);
         }
         if (whole && m_pDrawBook) m_pDrawBook->AddEleAttr(m_pDrawBook->GetTextRelEleID(next), 4);
+        // Each block of the chain may be widened once.
+        widened = false;
         k = next;
     }
     return 0;

@@ -275,6 +275,9 @@ DWORD CTextSet::ReadEle(CArchive& ar, int& block, int graph) {
     // Everything is read: the block enters the set.
     b.firstChunk = first;
     b.firstRecord = 1;
+    // The stored points are already transformed; they are kept as read, since the inverse and
+    // then the forward transform below need not give them back bit for bit.
+    const tagCURVELAYOUTPARA stored = para;
     if (curve) {
         if (transform >= 0) {
             CMatric inverse = m;
@@ -295,7 +298,19 @@ DWORD CTextSet::ReadEle(CArchive& ar, int& block, int graph) {
     else
         SetSonBlock(b);
     m_PageIndex.AddAnKey(b.page, b.id);
-    if (transform >= 0) Trans2DimSelected(b.id, &m);
+    if (transform >= 0) {
+        Trans2DimSelected(b.id, &m);
+        if (curve) {
+            // Member by member: the packed record's points are never bound to a reference.
+            tagCURVELAYOUTPARA& c = m_arrCurveAttr.ElementAt(b.next);
+            c.centre.x = stored.centre.x;
+            c.centre.y = stored.centre.y;
+            c.start.x = stored.start.x;
+            c.start.y = stored.start.y;
+            c.end.x = stored.end.x;
+            c.end.y = stored.end.y;
+        }
+    }
     RecalcBlock(b.id);
     block = b.id;
     return DWORD(before - ar.GetRemaining());

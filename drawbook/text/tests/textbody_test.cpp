@@ -172,6 +172,70 @@ TEST_F(TextBody, BlocksRoundTripByteForByte) {
     }
 }
 
+// A transformed curve body keeps its stored centre, start and end points as read: taking them
+// through the inverse and back need not give the same doubles, and the rewrite must not drift.
+TEST_F(TextBody, TransformedCurvePointsAreKeptAsStored) {
+    const CMatric m = GetRotateMatric(10, 10, 0.5) * GetOffsetMatric(3, -2);
+    const tagDPOINT points[3] = {{0.1, 0.7}, {12.345, -6.789}, {1e-3, 98.76}};
+    // The points do not survive the inverse and the forward transform bit for bit.
+    CMatric inverse = m;
+    ASSERT_TRUE(inverse.Reverse());
+    bool drifts = false;
+    for (const tagDPOINT& p : points) {
+        const tagDPOINT q = Transformed(Transformed(p, inverse), m);
+        drifts = drifts || q.x != p.x || q.y != p.y;
+    }
+    ASSERT_TRUE(drifts);
+    Bytes body;
+    body.I32(kTextAlongCurve).I32(0).U16(0).U16(0).U16(0).U16(0).I32(2).F64(1).F64(2);
+    body.I32(0).F64(0).F64(0).I32(1).F64(points[0].x).F64(points[0].y).I32(1);
+    body.F64(points[1].x).F64(points[1].y).F64(points[2].x).F64(points[2].y).F64(0).I32(0).I32(0);
+    body.I32(0).I32(0);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            body.F64(m.GetData(row, col));
+    body.I32(0).I32(0);
+    const int block = ReadText(*set, body.b);
+    ASSERT_GE(block, 0);
+    const tagCURVELAYOUTPARA c = set->GetCurveAttr(set->GetBlock(block).next);
+    EXPECT_EQ(double(c.centre.x), points[0].x);
+    EXPECT_EQ(double(c.centre.y), points[0].y);
+    EXPECT_EQ(double(c.start.x), points[1].x);
+    EXPECT_EQ(double(c.start.y), points[1].y);
+    EXPECT_EQ(double(c.end.x), points[2].x);
+    EXPECT_EQ(double(c.end.y), points[2].y);
+    EXPECT_TRUE(WriteText(*set, block) == body.b);
+}
+
+// A transformed block too narrow for a character is widened in its own frame, and the text that
+// runs on into a continuation lays out alike when the written body is read again.
+TEST_F(TextBody, WidenedTransformedBlockRewritesTheSame) {
+    book->ChangeSupportMorePage(1);
+    const int source = Block("ABCDEFGHIJKLMNOPQRSTUVWXYZ", CDRect(0, 0, 120, 80));
+    const auto records = ChainRecords(*set->GetWordInfoCollect(), set->GetWordStartIndex(source));
+    // A turn that squeezes the block's width to almost nothing.
+    const double cells[3][3] = {{0, 1, 0}, {-3.2e-5, 0, 0}, {5, 5, 1}};
+    Bytes body;
+    body.I32(0).I32(0).F64(0).F64(0).F64(1e-9).F64(2.5).I32(1).F64(0).I32(0).I32(0);
+    for (const auto& row : cells)
+        for (double v : row)
+            body.F64(v);
+    body.I32(0).I32(int(records.size())).Raw(RecordBytes(records));
+    const int block = ReadText(*set, body.b);
+    ASSERT_GE(block, 0);
+    const std::string first = WriteText(*set, block);
+    Bytes whole;
+    whole.F64(0).F64(0);
+    EXPECT_EQ(first.substr(8, 16), whole.b);
+    CDrawBook other;
+    SetVersion(other, 115);
+    other.ChangeSupportMorePage(1);
+    CTextSet* copy = other.GetTextSet();
+    const int again = ReadText(*copy, first);
+    ASSERT_GE(again, 0);
+    EXPECT_TRUE(WriteText(*copy, again) == first);
+}
+
 TEST_F(TextBody, OlderVersionsReadWhatTheyHold) {
     // Version 106: no forbid style, no block alignment.
     SetVersion(*book, 106);
