@@ -4,6 +4,7 @@
 // the older readers kept it, shared by every file read.
 #include "legacy2005/formatreader/gcodepoints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -168,13 +169,25 @@ void Machine::Arc() {
         if (ijIncremental) centre += start;
         radius = std::hypot(start.x - centre.x, start.y - centre.y);
     }
+    // An end off the circle by more than the tolerance (I and J that do not fit the end point)
+    // makes no arc that ends there: the move goes straight to the end.
+    const double endRadius = std::hypot(end.x - centre.x, end.y - centre.y);
+    if (!(std::fabs(endRadius - radius) <= std::max(tolerance, radius * 1e-9))) {
+        Append(C3DDPoint(end.x, end.y, current.z));
+        g_referenceHeight = words.z;
+        return;
+    }
+    // An arc far larger than any machine's travel would ask the tolerance for millions of samples;
+    // it is sampled at the chord height that gives about 65,536 a turn instead. Arcs below some
+    // kilometres keep the reader's tolerance.
+    const double height = std::max(tolerance, radius * (1 - std::cos(3.14159265358979 / 65536)));
     CArray<CDPoint, CDPoint> samples;
     if (reversed) {
-        GetArcPoints(samples, centre, radius, end, start, tolerance);
+        GetArcPoints(samples, centre, radius, end, start, height);
         for (INT_PTR k = samples.GetSize() - 1; k >= 0; --k)
             Append(C3DDPoint(samples[k].x, samples[k].y, current.z));
     } else {
-        GetArcPoints(samples, centre, radius, start, end, tolerance);
+        GetArcPoints(samples, centre, radius, start, end, height);
         for (INT_PTR k = 0; k < samples.GetSize(); ++k)
             Append(C3DDPoint(samples[k].x, samples[k].y, current.z));
     }

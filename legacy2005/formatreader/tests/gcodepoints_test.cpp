@@ -296,3 +296,41 @@ TEST(GCodeReader, SendsReadProgressAfterEachRead) {
 }
 
 } // namespace
+
+// An arc of a radius no machine travels gives a bounded number of samples, all finite, and ends
+// at the block's end point; a half circle of 1,000 mm keeps the reader's tolerance; I and J that
+// put the end off the circle give a straight move to the end.
+TEST(GCodeReader, HugeArcsGiveABoundedNumberOfSamples) {
+    TestDir dir;
+    const std::string huge = "1000000000000000000000000000000000";
+    const std::string twice = "2" + huge.substr(1);
+    const GCodeResult big = ReadGCode(dir, "G1 X0 Y0 Z0\rG2 X" + twice + " Y0 I" + huge + " J0\r");
+    size_t total = 0;
+    for (const Path& path : big.paths) {
+        total += path.size();
+        for (const C3DDPoint& p : path) {
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        }
+    }
+    EXPECT_GT(total, 1000u);
+    EXPECT_LT(total, 200000u);
+    ASSERT_FALSE(big.paths.empty());
+    EXPECT_DOUBLE_EQ(big.paths.back().back().x, 2e33);
+
+    // A half circle of radius 1,000 mm: every chord's middle within the tolerance of the circle.
+    const GCodeResult small = ReadGCode(dir, "G1 X0 Y0 Z0\rG2 X2000 Y0 I1000 J0\r");
+    ASSERT_FALSE(small.paths.empty());
+    const Path& arc = small.paths.back();
+    ASSERT_GT(arc.size(), 100u);
+    for (size_t k = 1; k < arc.size(); ++k) {
+        const double mx = (arc[k - 1].x + arc[k].x) / 2, my = (arc[k - 1].y + arc[k].y) / 2;
+        EXPECT_LT(1000 - std::hypot(mx - 1000, my), 0.0101);
+    }
+
+    const GCodeResult off = ReadGCode(dir, "G1 X0 Y0 Z0\rG2 X2100 Y0 I1000 J0\r");
+    ASSERT_FALSE(off.paths.empty());
+    ASSERT_LE(off.paths.back().size(), 3u);
+    for (const C3DDPoint& p : off.paths.back())
+        EXPECT_EQ(p.y, 0);
+    EXPECT_DOUBLE_EQ(off.paths.back().back().x, 2100);
+}
