@@ -1,5 +1,6 @@
 #include "geombase/arcpoints.h"
 
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -47,8 +48,16 @@ void RefinePart(PointArray& points, const CDPoint& start, const CDPoint& end, do
         const CDPoint m = bisect(p0, p1);
         const double len = std::sqrt((p1.x - p0.x) * (p1.x - p0.x) + (p1.y - p0.y) * (p1.y - p0.y));
         double d = tolerance / 2;
-        if (len > GEOM_EPS)
+        if (len > GEOM_EPS) {
             d = std::fabs((p0.x - p1.x) * m.y + (p1.y - p0.y) * m.x + (p1.x * p0.y - p1.y * p0.x)) / len;
+            // Far from the origin the products above cancel to rounding noise that grows as the
+            // chord shrinks, so halving would go on to the last bits; there the distance is
+            // taken relative to p0.
+            const double scale = std::fabs((p0.x - p1.x) * m.y) + std::fabs((p1.y - p0.y) * m.x) +
+                                 std::fabs(p1.x * p0.y) + std::fabs(p1.y * p0.x);
+            if (4 * DBL_EPSILON * scale / len > tolerance / 8)
+                d = std::fabs((p1.x - p0.x) * (m.y - p0.y) - (p1.y - p0.y) * (m.x - p0.x)) / len;
+        }
         // A bisecting point that rounds onto an end would be inserted for ever.
         if (d >= tolerance && !SameBits(m, p0) && !SameBits(m, p1) && inserted < kMaxInsertions) {
             pending.push_back(m);

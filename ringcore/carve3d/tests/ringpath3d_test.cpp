@@ -224,3 +224,19 @@ TEST(RingPath3D, ProgressOfTheLayers) {
 }
 
 } // namespace
+
+TEST(RingPath3D, LayersOfRingsAtTenMillionFinish) {
+    // Round corners of the layers lie 1e7 from the origin.
+    const std::vector<Poly> cases[] = {
+        {Box(0, 0, 1e7, 1e7)},
+        {Box(1e7, 1e7, 1e7 + 10, 1e7 + 10)},
+        {{CDPoint(0, 28.19), CDPoint(-1e7, -1e7)}},
+        {{CDPoint(1e7, 1e7), CDPoint(1e7, 10), CDPoint(10, 10), CDPoint(10, 7.71)}},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        LayerRun r = RunLayers(cases[c], 0, 31.5, 0.5);
+        EXPECT_EQ(r.result, 0) << c;
+        EXPECT_GT(r.path.GetSize(), 0) << c;
+        EXPECT_LT(r.path.GetSize(), 100000) << c;
+    }
+}

@@ -678,3 +678,19 @@ TEST(LineRing, RingsPastTheSixteenBitIndexAreLeftOut) {
     EXPECT_EQ(source[65535], 65535);
     EXPECT_EQ(source[1000], 1000);
 }
+
+TEST(LinePointArray, SmallCircleFarFromTheOriginGetsAsFewPointsAsNearIt) {
+    const Ellipse near{0, 0, 2, 2, 0};
+    const Ellipse far{-1e7, -1e7, 2, 2, 0};
+    CFigureArray a, b;
+    Chain(a, {MakeEllipse(near)});
+    Chain(b, {MakeEllipse(far)});
+    CPointList pn, pf;
+    GetLinePointArray(pn, a, 0.01, 0);
+    GetLinePointArray(pf, b, 0.01, 1);
+    ASSERT_GT(pn.GetSize(), 8);
+    EXPECT_LE(pf.GetSize(), pn.GetSize() + 8);
+    EXPECT_GT(pf.GetSize(), 8);
+    for (INT_PTR i = 0; i < pf.GetSize(); ++i)
+        EXPECT_NEAR(std::hypot(pf[i].x + 1e7, pf[i].y + 1e7), 2.0, 0.02) << i;
+}
