@@ -11,6 +11,7 @@
 
 #include "geombase/constants.h"
 #include "geombase/dpoint.h"
+#include "ringcore/engrave/sortedinsert.h"
 
 namespace {
 
@@ -182,28 +183,8 @@ int C3DFillArray::CompareLine3DIndex(tagLINE3DINDEX a, tagLINE3DINDEX b) {
 }
 
 void C3DFillArray::InsertLine3DIndex(CArray<tagLINE3DINDEX, tagLINE3DINDEX>& active, tagLINE3DINDEX record) {
-    const INT_PTR n = active.GetSize();
-    if (n == 0) {
-        active.Add(record);
-        return;
-    }
-    if (CompareLine3DIndex(active[0], record) > 0) {
-        active.InsertAt(0, record);
-        return;
-    }
-    if (CompareLine3DIndex(active[n - 1], record) < 0) {
-        active.Add(record);
-        return;
-    }
-    INT_PTR lo = 0, hi = n - 1;
-    while (hi - lo > 1) {
-        const INT_PTR mid = (lo + hi) / 2;
-        if (CompareLine3DIndex(active[mid], record) < 0)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    active.InsertAt(hi, record);
+    sortedinsert::InsertOrdered(
+        active, record, [this](tagLINE3DINDEX a, tagLINE3DINDEX b) { return CompareLine3DIndex(a, b); });
 }
 
 int C3DFillArray::InsertNewLine3D(CArray<tagLINE3DINDEX, tagLINE3DINDEX>& active, int h, double y) {
