@@ -11,6 +11,8 @@
 
 #include "geombase/constants.h"
 #include "geombase/dpoint.h"
+#include "ringcore/engrave/runjoin.h"
+#include "ringcore/engrave/sortedinsert.h"
 
 namespace {
 
@@ -22,15 +24,6 @@ constexpr double kMaxScanLines = 1e9;
 
 double GetLine3DX(tagLINE3DINDEX& line, double y) {
     return line.lower.x + (y - line.lower.y) * (line.upper.x - line.lower.x) / (line.upper.y - line.lower.y);
-}
-
-// a1, b1 are the left ends.
-int IsLine3DXOverlap(C3DDPoint a1, C3DDPoint a2, C3DDPoint b1, C3DDPoint b2) {
-    auto inside = [](double v, double lo, double hi) { return lo - kEps < v && v < hi + kEps; };
-    return inside(a1.x, b1.x, b2.x) || inside(a2.x, b1.x, b2.x) || inside(b1.x, a1.x, a2.x) ||
-                   inside(b2.x, a1.x, a2.x)
-               ? 1
-               : 0;
 }
 
 bool Finite(const C3DDPoint& p) {
@@ -182,28 +175,8 @@ int C3DFillArray::CompareLine3DIndex(tagLINE3DINDEX a, tagLINE3DINDEX b) {
 }
 
 void C3DFillArray::InsertLine3DIndex(CArray<tagLINE3DINDEX, tagLINE3DINDEX>& active, tagLINE3DINDEX record) {
-    const INT_PTR n = active.GetSize();
-    if (n == 0) {
-        active.Add(record);
-        return;
-    }
-    if (CompareLine3DIndex(active[0], record) > 0) {
-        active.InsertAt(0, record);
-        return;
-    }
-    if (CompareLine3DIndex(active[n - 1], record) < 0) {
-        active.Add(record);
-        return;
-    }
-    INT_PTR lo = 0, hi = n - 1;
-    while (hi - lo > 1) {
-        const INT_PTR mid = (lo + hi) / 2;
-        if (CompareLine3DIndex(active[mid], record) < 0)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    active.InsertAt(hi, record);
+    sortedinsert::InsertOrdered(
+        active, record, [this](tagLINE3DINDEX a, tagLINE3DINDEX b) { return CompareLine3DIndex(a, b); });
 }
 
 int C3DFillArray::InsertNewLine3D(CArray<tagLINE3DINDEX, tagLINE3DINDEX>& active, int h, double y) {
@@ -328,23 +301,13 @@ void C3DFillArray::SortOutputLines(CArray<C3DDPoint, C3DDPoint>& points, CWordAr
     int search = 0;
     for (;;) {
         int kept = -1;
-        if (i >= 0 && i < lines) {
-            double best = 0;
-            for (int s = lineFirst(i); s < lineEnd(i); ++s) {
-                const C3DDPoint a = crossings[2 * s], b = crossings[2 * s + 1];
-                if (a.x + kEps > b.x) used[size_t(s)] = 1;
-                // Lines join only while their grooves touch.
-                if (std::fabs(a.y - p.y) > std::fabs(p.z) + std::fabs(a.z) + kEps) break;
-                if (used[size_t(s)] || !IsLine3DXOverlap(a, b, p, q)) continue;
-                const double d = right ? std::fabs(b.x - q.x) : std::fabs(a.x - p.x);
-                if (kept < 0 || d < best) {
-                    kept = s;
-                    best = d;
-                }
-            }
-            if (kept >= 0 && best > 2 * joinGap) kept = -1;
-        }
-        bool done = false;
+        // Lines join only while their grooves touch.
+        if (i >= 0 && i < lines)
+            kept =
+                runjoin::NearestJoin(crossings, used, lineFirst(i), lineEnd(i), p, q, right, joinGap, kEps,
+                                     [&](const C3DDPoint& a) {
+                                         return std::fabs(a.y - p.y) > std::fabs(p.z) + std::fabs(a.z) + kEps;
+                                     });
         if (kept >= 0) {
             p = crossings[2 * kept];
             q = crossings[2 * kept + 1];
@@ -358,23 +321,8 @@ void C3DFillArray::SortOutputLines(CArray<C3DDPoint, C3DDPoint>& points, CWordAr
             }
             k += 2;
             right = !right;
-            i += forward ? 1 : -1;
-        } else if (forward) {
-            forward = 0;
-            i -= 2;
-        } else {
-            done = true;
         }
-        if (!done && i >= lines) {
-            if (forward) {
-                forward = 0;
-                i -= 2;
-            } else {
-                done = true;
-            }
-        }
-        if (!done && i < 0) done = true;
-        if (!done) continue;
+        if (!runjoin::NextLine(kept >= 0, forward, i, lines)) continue;
 
         if (k > 0) CloseRun(points, pens, runStart);
         k = 0;

@@ -8,6 +8,7 @@
 
 #include "ringcore/engrave/graveprogress.h"
 #include "ringcore/engrave/graveringarray.h"
+#include "ringcore/engrave/runjoin.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ constexpr INT_PTR kMaxRun = 65535;
 
 using graveprogress::Reporter;
 using graveprogress::UsableStep;
-
-// a1, b1 are the left ends.
-int IsLineXOverlap(CDPoint a1, CDPoint a2, CDPoint b1, CDPoint b2) {
-    auto inside = [](double v, double lo, double hi) { return lo - kEps < v && v < hi + kEps; };
-    return inside(a1.x, b1.x, b2.x) || inside(a2.x, b1.x, b2.x) || inside(b1.x, a1.x, a2.x) ||
-                   inside(b2.x, a1.x, a2.x)
-               ? 1
-               : 0;
-}
 
 // Closes the polyline that began at start: its point count as one pen word, or, past 65535
 // points, pieces of 32000 points, each later piece beginning with a copy of the last point of
@@ -293,22 +285,10 @@ void CGraveRingArray::SortOutputLines(CArray<CDPoint, CDPoint>& points, CWordArr
     int search = 0; // where the search for the next start goes on
     for (;;) {
         int kept = -1;
-        if (i >= 0 && i < lines) {
-            double best = 0;
-            for (int s = lineFirst(i); s < lineEnd(i); ++s) {
-                const CDPoint a = crossings[2 * s], b = crossings[2 * s + 1];
-                if (a.x + kEps > b.x) used[size_t(s)] = 1;
-                if (std::fabs(a.y - p.y) > joinGap + kEps) break;
-                if (used[size_t(s)] || !IsLineXOverlap(a, b, p, q)) continue;
-                const double d = right ? std::fabs(b.x - q.x) : std::fabs(a.x - p.x);
-                if (kept < 0 || d < best) {
-                    kept = s;
-                    best = d;
-                }
-            }
-            if (kept >= 0 && best > 2 * joinGap) kept = -1;
-        }
-        bool done = false;
+        if (i >= 0 && i < lines)
+            kept =
+                runjoin::NearestJoin(crossings, used, lineFirst(i), lineEnd(i), p, q, right, joinGap, kEps,
+                                     [&](const CDPoint& a) { return std::fabs(a.y - p.y) > joinGap + kEps; });
         if (kept >= 0) {
             p = crossings[2 * kept];
             q = crossings[2 * kept + 1];
@@ -324,23 +304,8 @@ void CGraveRingArray::SortOutputLines(CArray<CDPoint, CDPoint>& points, CWordArr
             }
             k += 2;
             right = !right;
-            i += forward ? 1 : -1;
-        } else if (forward) {
-            forward = 0;
-            i -= 2;
-        } else {
-            done = true;
         }
-        if (!done && i >= lines) {
-            if (forward) {
-                forward = 0;
-                i -= 2;
-            } else {
-                done = true;
-            }
-        }
-        if (!done && i < 0) done = true;
-        if (!done) continue;
+        if (!runjoin::NextLine(kept >= 0, forward, i, lines)) continue;
 
         if (k > 0) {
             points.Add(r);

@@ -7,6 +7,7 @@
 #include "geombase/bezierbezier.h"
 #include "geombase/polynomial.h"
 #include "ringcore/engrave/graveringarray.h"
+#include "ringcore/engrave/sortedinsert.h"
 
 namespace {
 
@@ -353,28 +354,8 @@ int CGraveRingArray::InsertNewFig(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active
 }
 
 void CGraveRingArray::InsertFigIndex(CArray<tagFIGUREINDEX, tagFIGUREINDEX>& active, tagFIGUREINDEX record) {
-    const INT_PTR n = active.GetSize();
-    if (n == 0) {
-        active.Add(record);
-        return;
-    }
-    if (CompareFigIndex(active[0], record) > 0) {
-        active.InsertAt(0, record);
-        return;
-    }
-    if (CompareFigIndex(active[n - 1], record) < 0) {
-        active.Add(record);
-        return;
-    }
-    INT_PTR lo = 0, hi = n - 1;
-    while (hi - lo > 1) {
-        const INT_PTR mid = (lo + hi) / 2;
-        if (CompareFigIndex(active[mid], record) < 0)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    active.InsertAt(hi, record);
+    sortedinsert::InsertOrdered(active, record,
+                                [this](tagFIGUREINDEX a, tagFIGUREINDEX b) { return CompareFigIndex(a, b); });
 }
 
 int CGraveRingArray::CompareFigIndex(tagFIGUREINDEX a, tagFIGUREINDEX b) {
