@@ -284,6 +284,26 @@ private:
     bool MapChain(int chunk, ChainMap& map, bool checkRecords);
     // The column's transform in storage, or null.
     CMatric* ColumnMatrix(int column, CMatric& storage);
+    // fn(column) for each column of block that is a block record.
+    template <class Fn> void ForEachColumn(int block, Fn fn) {
+        CDWordArray columns;
+        GetColumns(block, columns);
+        for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
+            const int column = int(columns[c]);
+            if (IsBlock(column)) fn(column);
+        }
+    }
+    // fn(row) with a copy of each row of column that is stored.
+    template <class Fn> void ForEachStoredRow(int column, Fn fn) {
+        CDWordArray rows;
+        GetRows(column, rows);
+        for (INT_PTR k = 0; k < rows.GetSize(); ++k) {
+            const int id = int(rows[k]);
+            if (id < 0 || id >= m_arrRowInfo.GetSizes()) continue;
+            tagROWINFO row = m_arrRowInfo.ElementAt(id);
+            fn(row);
+        }
+    }
     CGraphSet* GraphSet() const;
     // A copy of the block's curve record; false when it has none.
     bool CurveLayout(int block, tagCURVELAYOUTPARA& out) const;
