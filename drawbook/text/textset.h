@@ -304,6 +304,9 @@ private:
             fn(row);
         }
     }
+    // For each column of block: its rectangles (block's own excepted) become rect(whole rectangle),
+    // then row(id) for each of its rows (texttransform.cpp).
+    template <class RectFn, class RowFn> void TransformColumns(int block, RectFn rect, RowFn row);
     CGraphSet* GraphSet() const;
     // A copy of the block's curve record; false when it has none.
     bool CurveLayout(int block, tagCURVELAYOUTPARA& out) const;
