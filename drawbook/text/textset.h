@@ -282,6 +282,12 @@ private:
     // The chunks of the chain from chunk and their first offsets; false for a broken chain and,
     // with checkRecords, for one with shaped or contextual letters.
     bool MapChain(int chunk, ChainMap& map, bool checkRecords);
+    // row starts at chunk, record over a and is laid out in it, a becoming the area it takes; 1
+    // when the text ends in the row.
+    int LayOutRow(tagROWINFO& row, int chunk, int record, CDRect& a, bool vertical, int forward, int multi,
+                  int forbid);
+    // What is left of whole for the row after one that took a.
+    static CDRect NextRowArea(const CDRect& whole, const CDRect& a, bool vertical, int forward);
     // The column's transform in storage, or null.
     CMatric* ColumnMatrix(int column, CMatric& storage);
     // fn(column) for each column of block that is a block record.
