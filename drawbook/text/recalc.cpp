@@ -102,6 +102,16 @@ int CTextSet::LayOutRow(tagROWINFO& row, int chunk, int record, CDRect& a, bool 
                     : m_WordInfo.LayoutHorzRowInfo(&row, a, forward, multi, forbid, forbid);
 }
 
+void CTextSet::SkipToRealWord(int& chunk, int& record) {
+    EDITINFO scratch;
+    ClearEditInfo(scratch);
+    int c = chunk, r = record;
+    if (m_WordInfo.GetNextRealWord(c, r, &scratch, 0)) {
+        chunk = c;
+        record = r;
+    }
+}
+
 CDRect CTextSet::NextRowArea(const CDRect& whole, const CDRect& a, bool vertical, int forward) {
     CDRect free = whole;
     if (!vertical)
@@ -301,15 +311,7 @@ int CTextSet::LayOutChain(int block, bool whole) {
         CDWordArray columns;
         if (GetColumns(k, columns) == 0) return 0;
         int chunk = b.firstChunk, record = b.firstRecord;
-        if (!whole) {
-            EDITINFO scratch;
-            ClearEditInfo(scratch);
-            int c = chunk, r = record;
-            if (m_WordInfo.GetNextRealWord(c, r, &scratch, 0)) {
-                chunk = c;
-                record = r;
-            }
-        }
+        if (!whole) SkipToRealWord(chunk, record);
         bool ended = false, stalled = false;
         for (INT_PTR i = 0; i < columns.GetSize(); ++i) {
             const int column = int(columns[i]);

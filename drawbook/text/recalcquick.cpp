@@ -246,13 +246,7 @@ int CTextSet::QuickRecalc(int block) {
     // record, when the row before ends a chunk).
     int chunk = b.firstChunk, record = b.firstRecord;
     if (s == 0) {
-        EDITINFO scratch;
-        ClearEditInfo(scratch);
-        int c = chunk, r = record;
-        if (m_WordInfo.GetNextRealWord(c, r, &scratch, 0)) {
-            chunk = c;
-            record = r;
-        }
+        SkipToRealWord(chunk, record);
     } else {
         if (q.rowStart[size_t(s)] >= i0) return 0;
         const tagROWINFO& before = m_arrRowInfo.ElementAt(q.rows[size_t(s - 1)]);

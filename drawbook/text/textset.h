@@ -286,6 +286,8 @@ private:
     // when the text ends in the row.
     int LayOutRow(tagROWINFO& row, int chunk, int record, CDRect& a, bool vertical, int forward, int multi,
                   int forbid);
+    // chunk, record move on to the first real word from there, when there is one.
+    void SkipToRealWord(int& chunk, int& record);
     // What is left of whole for the row after one that took a.
     static CDRect NextRowArea(const CDRect& whole, const CDRect& a, bool vertical, int forward);
     // The column's transform in storage, or null.
