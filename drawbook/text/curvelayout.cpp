@@ -73,6 +73,21 @@ CDPoint PathCentre(CFigureArray& path, const tagCURVELAYOUTPARA& layout, bool lo
     return CDPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
 }
 
+// The single row of a block along a curve: the block's rectangle, starting at chunk's first record.
+tagROWINFO CurveRow(int id, const CDRect& rect, int chunk) {
+    tagROWINFO row{};
+    row.id = id;
+    row.left = rect.left;
+    row.top = rect.top;
+    row.right = rect.right;
+    row.bottom = rect.bottom;
+    row.firstChunk = chunk;
+    row.firstRecord = 1;
+    row.lastChunk = chunk;
+    row.lastRecord = 0;
+    return row;
+}
+
 } // namespace
 
 CWordInfoCollect::CurveChar CWordInfoCollect::MeasureCurveChar(EDITINFO& e, int chunk, int record) {
@@ -453,17 +468,7 @@ int CTextSet::RecalcCurveBlockData(int block, CArray<CDPoint, CDPoint>& points,
     if (!IsBlock(block)) return 1;
     ClearRowInfo(block);
     tagTEXTBLOCK& b = m_arrTextBlock.ElementAt(block);
-    tagROWINFO row{};
-    row.id = m_arrRowInfo.GetNewPos();
-    const CDRect rect = m_arrRect.GetAt(b.rect);
-    row.left = rect.left;
-    row.top = rect.top;
-    row.right = rect.right;
-    row.bottom = rect.bottom;
-    row.firstChunk = b.firstChunk;
-    row.firstRecord = 1;
-    row.lastChunk = b.firstChunk;
-    row.lastRecord = 0;
+    tagROWINFO row = CurveRow(m_arrRowInfo.GetNewPos(), m_arrRect.GetAt(b.rect), b.firstChunk);
     const CDRect box = m_WordInfo.ResetWordPosAndDrct(row, b.firstChunk, points, directions);
     tagTEXTBLOCK& again = m_arrTextBlock.ElementAt(block);
     if (again.rect != again.wholeRect) m_arrRect.RemoveAt(again.rect);
@@ -511,17 +516,7 @@ int CTextSet::RecalcCurveBlock(int block, CFigureArray& path) {
     const double S = GetSpaceLength(GetLineLength(path), T, use, first, last);
     if (closed) use.startAnchor = 0;
     ClearRowInfo(block);
-    tagROWINFO row{};
-    row.id = m_arrRowInfo.GetNewPos();
-    const CDRect rect = m_arrRect.GetAt(b.rect);
-    row.left = rect.left;
-    row.top = rect.top;
-    row.right = rect.right;
-    row.bottom = rect.bottom;
-    row.firstChunk = chunk;
-    row.firstRecord = 1;
-    row.lastChunk = chunk;
-    row.lastRecord = 0;
+    tagROWINFO row = CurveRow(m_arrRowInfo.GetNewPos(), m_arrRect.GetAt(b.rect), chunk);
     m_WordInfo.ResetWordPosAndDrct(row, chunk, S, path, use, units, characters);
     m_arrTextBlock.ElementAt(block).dirty = 0;
     m_arrRowInfo.Add(row);

@@ -90,6 +90,39 @@ void CTextSet::StretchRow(int row, int flags, CDPoint& origin, CDPoint& offset, 
     r.baseline = flags & kTextVertical ? mapX(r.baseline) : mapY(r.baseline);
 }
 
+int CTextSet::LayOutRow(tagROWINFO& row, int chunk, int record, CDRect& a, bool vertical, int forward,
+                        int multi, int forbid) {
+    row.firstChunk = chunk;
+    row.firstRecord = record;
+    row.left = a.left;
+    row.top = a.top;
+    row.right = a.right;
+    row.bottom = a.bottom;
+    return vertical ? m_WordInfo.LayoutVertColInfo(&row, a, forward, multi, forbid, forbid)
+                    : m_WordInfo.LayoutHorzRowInfo(&row, a, forward, multi, forbid, forbid);
+}
+
+void CTextSet::SkipToRealWord(int& chunk, int& record) {
+    EDITINFO scratch;
+    ClearEditInfo(scratch);
+    int c = chunk, r = record;
+    if (m_WordInfo.GetNextRealWord(c, r, &scratch, 0)) {
+        chunk = c;
+        record = r;
+    }
+}
+
+CDRect CTextSet::NextRowArea(const CDRect& whole, const CDRect& a, bool vertical, int forward) {
+    CDRect free = whole;
+    if (!vertical)
+        free.top = a.bottom;
+    else if (forward)
+        free.left = a.right;
+    else
+        free.right = a.left;
+    return free;
+}
+
 int CTextSet::RecalcSonBlock(CDRect& area, int& chunk, int& record, int block, int column, int flags, int) {
     const tagTEXTBLOCK b = m_arrTextBlock.GetAt(block);
     const CDRect whole = area;
@@ -100,16 +133,8 @@ int CTextSet::RecalcSonBlock(CDRect& area, int& chunk, int& record, int block, i
     tagROWINFO row{};
     CDRect free = area;
     for (bool firstRow = true;; firstRow = false) {
-        row.firstChunk = chunk;
-        row.firstRecord = record;
-        row.left = free.left;
-        row.top = free.top;
-        row.right = free.right;
-        row.bottom = free.bottom;
         CDRect a = free;
-        const int ended =
-            vertical ? m_WordInfo.LayoutVertColInfo(&row, a, forward, multi, b.forbidStyle, b.forbidStyle)
-                     : m_WordInfo.LayoutHorzRowInfo(&row, a, forward, multi, b.forbidStyle, b.forbidStyle);
+        const int ended = LayOutRow(row, chunk, record, a, vertical, forward, multi, b.forbidStyle);
         if (!ended &&
             m_WordInfo.ComparePosition(row.lastChunk, row.lastRecord, row.firstChunk, row.firstRecord) < 0) {
             chunk = startChunk;
@@ -147,13 +172,7 @@ int CTextSet::RecalcSonBlock(CDRect& area, int& chunk, int& record, int block, i
         chunk = row.lastChunk;
         record = row.lastRecord;
         if (!m_WordInfo.MoveNext(chunk, record)) return 1;
-        free = whole;
-        if (!vertical)
-            free.top = a.bottom;
-        else if (forward)
-            free.left = a.right;
-        else
-            free.right = a.left;
+        free = NextRowArea(whole, a, vertical, forward);
     }
 }
 
@@ -292,15 +311,7 @@ int CTextSet::LayOutChain(int block, bool whole) {
         CDWordArray columns;
         if (GetColumns(k, columns) == 0) return 0;
         int chunk = b.firstChunk, record = b.firstRecord;
-        if (!whole) {
-            EDITINFO scratch;
-            ClearEditInfo(scratch);
-            int c = chunk, r = record;
-            if (m_WordInfo.GetNextRealWord(c, r, &scratch, 0)) {
-                chunk = c;
-                record = r;
-            }
-        }
+        if (!whole) SkipToRealWord(chunk, record);
         bool ended = false, stalled = false;
         for (INT_PTR i = 0; i < columns.GetSize(); ++i) {
             const int column = int(columns[i]);

@@ -168,19 +168,9 @@ bool CTextSet::Readopt(const QuickLayout& q, int t, int delta, int chunk, int re
             if (IsCharacterRecord(w)) kept.push_back({&w, {w.GetDouble(0), w.GetDouble(1)}});
         }
     tagROWINFO row{};
-    row.firstChunk = chunk;
-    row.firstRecord = record;
-    row.left = area.left;
-    row.top = area.top;
-    row.right = area.right;
-    row.bottom = area.bottom;
     CDRect a = area;
-    const bool vertical = b.direction & kTextVertical;
-    const int forward = b.direction & kTextReversed ? 0 : 1;
-    if (vertical)
-        m_WordInfo.LayoutVertColInfo(&row, a, forward, 0, b.forbidStyle, b.forbidStyle);
-    else
-        m_WordInfo.LayoutHorzRowInfo(&row, a, forward, 0, b.forbidStyle, b.forbidStyle);
+    LayOutRow(row, chunk, record, a, b.direction & kTextVertical, b.direction & kTextReversed ? 0 : 1, 0,
+              b.forbidStyle);
     for (auto& k : kept) {
         k.first->SetDouble(k.second.first, 0);
         k.first->SetDouble(k.second.second, 1);
@@ -256,13 +246,7 @@ int CTextSet::QuickRecalc(int block) {
     // record, when the row before ends a chunk).
     int chunk = b.firstChunk, record = b.firstRecord;
     if (s == 0) {
-        EDITINFO scratch;
-        ClearEditInfo(scratch);
-        int c = chunk, r = record;
-        if (m_WordInfo.GetNextRealWord(c, r, &scratch, 0)) {
-            chunk = c;
-            record = r;
-        }
+        SkipToRealWord(chunk, record);
     } else {
         if (q.rowStart[size_t(s)] >= i0) return 0;
         const tagROWINFO& before = m_arrRowInfo.ElementAt(q.rows[size_t(s - 1)]);
@@ -305,16 +289,8 @@ int CTextSet::QuickRecalc(int block) {
             }
         }
         tagROWINFO row{};
-        row.firstChunk = chunk;
-        row.firstRecord = record;
-        row.left = free.left;
-        row.top = free.top;
-        row.right = free.right;
-        row.bottom = free.bottom;
         CDRect a = free;
-        const int ended =
-            vertical ? m_WordInfo.LayoutVertColInfo(&row, a, forward, 0, b.forbidStyle, b.forbidStyle)
-                     : m_WordInfo.LayoutHorzRowInfo(&row, a, forward, 0, b.forbidStyle, b.forbidStyle);
+        const int ended = LayOutRow(row, chunk, record, a, vertical, forward, 0, b.forbidStyle);
         if (!ended &&
             m_WordInfo.ComparePosition(row.lastChunk, row.lastRecord, row.firstChunk, row.firstRecord) < 0)
             return 0; // no progress: the full layout widens the block
@@ -330,13 +306,7 @@ int CTextSet::QuickRecalc(int block) {
         chunk = row.lastChunk;
         record = row.lastRecord;
         if (!m_WordInfo.MoveNext(chunk, record)) break;
-        free = whole;
-        if (!vertical)
-            free.top = a.bottom;
-        else if (forward)
-            free.left = a.right;
-        else
-            free.right = a.left;
+        free = NextRowArea(whole, a, vertical, forward);
     }
 
     // Commit: rows before s stay, the re-laid rows come next, then the old rows from adopt on

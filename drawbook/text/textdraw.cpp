@@ -28,29 +28,20 @@ CGraphSet* CTextSet::GraphSet() const {
 
 void CTextSet::DrawSingleEle(CDC* dc, CDrawOutput* output, CDRect& clip, int block) {
     if (!IsBlock(block)) return;
-    CDWordArray columns;
-    GetColumns(block, columns);
-    for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
-        const int column = int(columns[c]);
-        if (IsBlock(column))
-            DrawSubBlock(dc, output, clip, column, m_arrTextBlock.ElementAt(column).direction);
-    }
+    ForEachColumn(block, [&](int column) {
+        DrawSubBlock(dc, output, clip, column, m_arrTextBlock.ElementAt(column).direction);
+    });
 }
 
 void CTextSet::DrawSubBlock(CDC* dc, CDrawOutput* output, CDRect& clip, int column, int flags) {
     if (!IsBlock(column)) return;
     CMatric storage;
     CMatric* matrix = ColumnMatrix(column, storage);
-    CDWordArray rows;
-    GetRows(column, rows);
-    for (INT_PTR k = 0; k < rows.GetSize(); ++k) {
-        const int id = int(rows[k]);
-        if (id < 0 || id >= m_arrRowInfo.GetSizes()) continue;
-        tagROWINFO row = m_arrRowInfo.ElementAt(id);
+    ForEachStoredRow(column, [&](tagROWINFO& row) {
         CDRect box = RowRect(row);
         if (matrix) box *= *matrix;
         if (Meets(box, clip)) DrawRow(dc, output, clip, &row, flags, matrix);
-    }
+    });
 }
 
 void CTextSet::DrawRow(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* row, int flags,
@@ -80,28 +71,18 @@ void CTextSet::DrawRow(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* r
 
 void CTextSet::DrawKnot(CDC* dc, CDrawOutput* output, CDRect& clip, int, int block) {
     if (!IsBlock(block)) return;
-    CDWordArray columns;
-    GetColumns(block, columns);
-    for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
-        const int column = int(columns[c]);
-        if (!IsBlock(column)) continue;
+    ForEachColumn(block, [&](int column) {
         const int horizontal = m_arrTextBlock.ElementAt(column).direction & kTextVertical ? 0 : 1;
         DrawKnotSubBlock(dc, output, clip, column, horizontal);
-    }
+    });
 }
 
 void CTextSet::DrawKnotSubBlock(CDC* dc, CDrawOutput* output, CDRect& clip, int column, int horizontal) {
     if (!IsBlock(column)) return;
     CMatric storage;
     CMatric* matrix = ColumnMatrix(column, storage);
-    CDWordArray rows;
-    GetRows(column, rows);
-    for (INT_PTR k = 0; k < rows.GetSize(); ++k) {
-        const int id = int(rows[k]);
-        if (id < 0 || id >= m_arrRowInfo.GetSizes()) continue;
-        tagROWINFO row = m_arrRowInfo.ElementAt(id);
-        DrawKnotRow(dc, output, clip, &row, horizontal, matrix);
-    }
+    ForEachStoredRow(column,
+                     [&](tagROWINFO& row) { DrawKnotRow(dc, output, clip, &row, horizontal, matrix); });
 }
 
 void CTextSet::DrawKnotRow(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINFO* row, int horizontal,
@@ -111,13 +92,9 @@ void CTextSet::DrawKnotRow(CDC* dc, CDrawOutput* output, CDRect& clip, tagROWINF
 
 void CTextSet::ChangeTextToGraph(CGraphSet* graphs, int block, CWordArray& ids) {
     if (!graphs || !IsBlock(block)) return;
-    CDWordArray columns;
-    GetColumns(block, columns);
-    for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
-        const int column = int(columns[c]);
-        if (IsBlock(column))
-            ChangeSubBlockToGraph(graphs, column, m_arrTextBlock.ElementAt(column).direction, ids);
-    }
+    ForEachColumn(block, [&](int column) {
+        ChangeSubBlockToGraph(graphs, column, m_arrTextBlock.ElementAt(column).direction, ids);
+    });
 }
 
 void CTextSet::ChangeSubBlockToGraph(CGraphSet* graphs, int column, int flags, CWordArray& ids) {
@@ -125,14 +102,8 @@ void CTextSet::ChangeSubBlockToGraph(CGraphSet* graphs, int column, int flags, C
     CMatric storage;
     CMatric* matrix = ColumnMatrix(column, storage);
     const int page = m_arrTextBlock.ElementAt(column).page;
-    CDWordArray rows;
-    GetRows(column, rows);
-    for (INT_PTR k = 0; k < rows.GetSize(); ++k) {
-        const int id = int(rows[k]);
-        if (id < 0 || id >= m_arrRowInfo.GetSizes()) continue;
-        tagROWINFO row = m_arrRowInfo.ElementAt(id);
-        ChangeRowToGraph(graphs, &row, flags, matrix, ids, page);
-    }
+    ForEachStoredRow(column,
+                     [&](tagROWINFO& row) { ChangeRowToGraph(graphs, &row, flags, matrix, ids, page); });
 }
 
 void CTextSet::ChangeRowToGraph(CGraphSet* graphs, tagROWINFO* row, int flags, CMatric* matrix,

@@ -214,6 +214,16 @@ int CTextSet::GetTransMatric(CMatric& out, int block) {
 }
 
 namespace {
+// Grows out to cover box; the first box taken replaces out.
+void Unite(CDRect& out, bool& any, const CDRect& box) {
+    if (any) {
+        out |= box;
+    } else {
+        out = box;
+        any = true;
+    }
+}
+
 CDRect RowBox(const tagROWINFO& r) {
     return CDRect(r.left, r.top, r.right, r.bottom);
 }
@@ -228,13 +238,7 @@ CDRect CTextSet::GetEleRectOut(int block) {
     for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
         GetRows(int(columns[c]), rows);
         for (INT_PTR k = 0; k < rows.GetSize(); ++k) {
-            const CDRect box = RowBox(m_arrRowInfo.ElementAt(int(rows[k])));
-            if (any) {
-                out |= box;
-            } else {
-                out = box;
-                any = true;
-            }
+            Unite(out, any, RowBox(m_arrRowInfo.ElementAt(int(rows[k]))));
         }
     }
     CMatric m;
@@ -251,12 +255,7 @@ CDRect CTextSet::GetSonEleRectOut(int column) {
     for (INT_PTR k = 0; k < rows.GetSize(); ++k) {
         CDRect box = RowBox(m_arrRowInfo.ElementAt(int(rows[k])));
         box.InflateRect(-1.0, -1.0);
-        if (any) {
-            out |= box;
-        } else {
-            out = box;
-            any = true;
-        }
+        Unite(out, any, box);
     }
     CMatric m;
     if (any && GetTransMatric(m, column)) out *= m;

@@ -282,8 +282,39 @@ private:
     // The chunks of the chain from chunk and their first offsets; false for a broken chain and,
     // with checkRecords, for one with shaped or contextual letters.
     bool MapChain(int chunk, ChainMap& map, bool checkRecords);
+    // row starts at chunk, record over a and is laid out in it, a becoming the area it takes; 1
+    // when the text ends in the row.
+    int LayOutRow(tagROWINFO& row, int chunk, int record, CDRect& a, bool vertical, int forward, int multi,
+                  int forbid);
+    // chunk, record move on to the first real word from there, when there is one.
+    void SkipToRealWord(int& chunk, int& record);
+    // What is left of whole for the row after one that took a.
+    static CDRect NextRowArea(const CDRect& whole, const CDRect& a, bool vertical, int forward);
     // The column's transform in storage, or null.
     CMatric* ColumnMatrix(int column, CMatric& storage);
+    // fn(column) for each column of block that is a block record.
+    template <class Fn> void ForEachColumn(int block, Fn fn) {
+        CDWordArray columns;
+        GetColumns(block, columns);
+        for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
+            const int column = int(columns[c]);
+            if (IsBlock(column)) fn(column);
+        }
+    }
+    // fn(row) with a copy of each row of column that is stored.
+    template <class Fn> void ForEachStoredRow(int column, Fn fn) {
+        CDWordArray rows;
+        GetRows(column, rows);
+        for (INT_PTR k = 0; k < rows.GetSize(); ++k) {
+            const int id = int(rows[k]);
+            if (id < 0 || id >= m_arrRowInfo.GetSizes()) continue;
+            tagROWINFO row = m_arrRowInfo.ElementAt(id);
+            fn(row);
+        }
+    }
+    // For each column of block: its rectangles (block's own excepted) become rect(whole rectangle),
+    // then row(id) for each of its rows (texttransform.cpp).
+    template <class RectFn, class RowFn> void TransformColumns(int block, RectFn rect, RowFn row);
     CGraphSet* GraphSet() const;
     // A copy of the block's curve record; false when it has none.
     bool CurveLayout(int block, tagCURVELAYOUTPARA& out) const;

@@ -89,6 +89,19 @@ void CTextSet::ReplaceRects(tagTEXTBLOCK& b, CDRect rect) {
     b.rect = b.wholeRect = AddNewRect(rect);
 }
 
+template <class RectFn, class RowFn> void CTextSet::TransformColumns(int block, RectFn rect, RowFn row) {
+    CDWordArray rows;
+    ForEachColumn(block, [&](int column) {
+        if (column != block) {
+            tagTEXTBLOCK& col = m_arrTextBlock.ElementAt(column);
+            ReplaceRects(col, rect(m_arrRect.GetAt(col.wholeRect)));
+        }
+        GetRows(column, rows);
+        for (INT_PTR k = 0; k < rows.GetSize(); ++k)
+            row(int(rows[k]));
+    });
+}
+
 void CTextSet::UseMatrix(int block, CMatric& m) {
     CDWordArray columns;
     GetColumns(block, columns);
@@ -130,20 +143,10 @@ void CTextSet::MoveEle(int block, CDPoint offset) {
     }
     ReplaceRects(b, Offset(m_arrRect.GetAt(b.wholeRect), offset));
     const int flags = b.direction;
-    CDWordArray columns, rows;
-    GetColumns(block, columns);
-    for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
-        const int column = int(columns[c]);
-        if (!IsBlock(column)) continue;
-        if (column != block) {
-            tagTEXTBLOCK& col = m_arrTextBlock.ElementAt(column);
-            ReplaceRects(col, Offset(m_arrRect.GetAt(col.wholeRect), offset));
-        }
-        // A block along a curve is its own column: its row moves with it.
-        GetRows(column, rows);
-        for (INT_PTR k = 0; k < rows.GetSize(); ++k)
-            MoveRow(int(rows[k]), flags, offset);
-    }
+    // A block along a curve is its own column: its row moves with it.
+    TransformColumns(
+        block, [&](const CDRect& r) { return Offset(r, offset); },
+        [&](int row) { MoveRow(row, flags, offset); });
 }
 
 void CTextSet::ScaleRowsAndCharacters(int block, const CDRect& from, const CDRect& to, double sx, double sy) {
@@ -151,19 +154,9 @@ void CTextSet::ScaleRowsAndCharacters(int block, const CDRect& from, const CDRec
     ReplaceRects(b, MapRect(m_arrRect.GetAt(b.wholeRect), from, to, sx, sy));
     const int flags = b.direction, chunk = b.firstChunk;
     CDPoint base(from.left, from.top), shift(to.left - from.left, to.top - from.top);
-    CDWordArray columns, rows;
-    GetColumns(block, columns);
-    for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
-        const int column = int(columns[c]);
-        if (!IsBlock(column)) continue;
-        if (column != block) {
-            tagTEXTBLOCK& col = m_arrTextBlock.ElementAt(column);
-            ReplaceRects(col, MapRect(m_arrRect.GetAt(col.wholeRect), from, to, sx, sy));
-        }
-        GetRows(column, rows);
-        for (INT_PTR k = 0; k < rows.GetSize(); ++k)
-            StretchRow(int(rows[k]), flags, base, shift, sx, sy);
-    }
+    TransformColumns(
+        block, [&](const CDRect& r) { return MapRect(r, from, to, sx, sy); },
+        [&](int row) { StretchRow(row, flags, base, shift, sx, sy); });
     m_WordInfo.Stretch(chunk, flags, base, shift, std::fabs(sx), std::fabs(sy), flags & kTextVertical);
 }
 

@@ -15,19 +15,13 @@
 #include "drawbook/text/fontmetric.h"
 #include "drawbook/text/tests/chain.h"
 #include "drawbook/text/tests/fonttools.h"
+#include "drawbook/text/tests/textfixture.h"
 #include "drawbook/text/textset.h"
 #include "ringcore/model/figure.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/ringarray.h"
 
 namespace {
-
-tagWORDINFO Wide(WORD code = 0xB0A1) {
-    tagWORDINFO r{};
-    r.code = code;
-    r.showCode = code;
-    return r;
-}
 
 tagCURVELAYOUTPARA Layout(int orientation, int endMode, double pitch = 0, int words = 0) {
     tagCURVELAYOUTPARA p{};
@@ -39,31 +33,22 @@ tagCURVELAYOUTPARA Layout(int orientation, int endMode, double pitch = 0, int wo
     return p;
 }
 
-class CurveLayout : public ProgramFolderTest {
+class CurveLayout : public TextSetTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        book = std::make_unique<CDrawBook>();
-        set = book->GetTextSet();
+        TextSetTest::SetUp();
         tagLANGUAGEINFO l = Language();
         latin = book->GetFontTable()->GetFontIndex("DejaVu Sans", 0, l);
         chinese = book->GetFontTable()->GetFontIndex("WenQuanYi Micro Hei", 0, l);
         ASSERT_GT(latin, 0);
         ASSERT_GT(chinese, 0);
     }
-    CWordInfoCollect& words() { return *set->GetWordInfoCollect(); }
     CGraphSet* graphs() { return book->GetGraphSet(); }
 
     // A block along graph with the layout; laid out.
     int Along(const std::vector<tagWORDINFO>& records, int graph, tagCURVELAYOUTPARA layout, double size = 10,
               int font = -1) {
-        EDITINFO& cur = set->GetCurrEditInfo();
-        cur = FontEdit(font < 0 ? chinese : font, size, size);
-        const int chunk = words().AddNewTextBlock(&cur);
-        int c = cur.chunk, r = cur.record;
-        if (!records.empty()) words().InsertNewWordInfo(c, r, records.data(), int(records.size()));
-        cur.chunk = chunk;
-        cur.record = 1;
+        AddRecords(set, FontEdit(font < 0 ? chinese : font, size, size), records);
         CDRect rect(0, 0, 10, 10);
         const int block = set->AddNewBlock(0, rect, 1, 0, kTextAlongCurve);
         tagTEXTBLOCK* b = set->GetTextBlock(block);
@@ -102,8 +87,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<CDrawBook> book;
-    CTextSet* set = nullptr;
     int latin = 0, chinese = 0;
 };
 

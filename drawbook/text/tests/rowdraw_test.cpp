@@ -16,6 +16,7 @@
 #include "drawbook/text/fontmetric.h"
 #include "drawbook/text/tests/chain.h"
 #include "drawbook/text/tests/fonttools.h"
+#include "drawbook/text/tests/textfixture.h"
 #include "drawbook/text/textset.h"
 #include "platform/gdi/gdi.h"
 #include "ringcore/model/drawoutput.h"
@@ -91,13 +92,6 @@ void Scale(CDrawOutput& out, double scale) {
 
 constexpr COLORREF kColours[] = {RGB(0, 0, 0), RGB(200, 30, 30), RGB(20, 40, 220)};
 
-tagWORDINFO Wide(WORD code) {
-    tagWORDINFO r{};
-    r.code = code;
-    r.showCode = code;
-    return r;
-}
-
 // A drawing with the colours and the two fonts of the tests.
 struct Drawing {
     std::unique_ptr<CDrawBook> book = std::make_unique<CDrawBook>();
@@ -118,28 +112,12 @@ struct Drawing {
 
     int Block(const std::vector<tagWORDINFO>& records, CDRect rect, int flags = 0, int font = -1,
               double height = 8) {
-        EDITINFO& cur = set->GetCurrEditInfo();
-        cur = FontEdit(font < 0 ? latin : font, height, height);
-        const int chunk = words().AddNewTextBlock(&cur);
-        int c = cur.chunk, r = cur.record;
-        if (!records.empty()) words().InsertNewWordInfo(c, r, records.data(), int(records.size()));
-        cur.chunk = chunk;
-        cur.record = 1;
+        AddRecords(set, FontEdit(font < 0 ? latin : font, height, height), records);
         const int block = set->AddNewBlock(0, rect, 1, 0, flags);
         set->RecalcBlock(block);
         return block;
     }
-    std::vector<tagROWINFO> Rows(int block) {
-        std::vector<tagROWINFO> out;
-        CDWordArray columns, rows;
-        set->GetColumns(block, columns);
-        for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
-            set->GetRows(int(columns[c]), rows);
-            for (INT_PTR k = 0; k < rows.GetSize(); ++k)
-                out.push_back(set->GetRow(int(rows[k])));
-        }
-        return out;
-    }
+    std::vector<tagROWINFO> Rows(int block) { return RowsOf(set, block); }
     // A page of horizontal text in two colours over several rows, vertical GBK text in both
     // column orders and a short row.
     std::vector<int> Page() {

@@ -10,16 +10,10 @@
 #include "drawbook/text/fontmetric.h"
 #include "drawbook/text/tests/chain.h"
 #include "drawbook/text/tests/fonttools.h"
+#include "drawbook/text/tests/textfixture.h"
 #include "drawbook/text/textset.h"
 
 namespace {
-
-tagWORDINFO Wide(WORD code) {
-    tagWORDINFO r{};
-    r.code = code;
-    r.showCode = code;
-    return r;
-}
 
 std::vector<tagWORDINFO> Wides(int n, WORD code = 0xB0A1) {
     return std::vector<tagWORDINFO>(size_t(n), Wide(code));
@@ -28,12 +22,10 @@ std::vector<tagWORDINFO> Wides(int n, WORD code = 0xB0A1) {
 constexpr WORD kOpenBracket = 0xA3A8; // "（" in GBK
 constexpr WORD kFullStop = 0xA1A3;    // "。"
 
-class TextLayout : public ProgramFolderTest {
+class TextLayout : public TextSetTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        book = std::make_unique<CDrawBook>();
-        set = book->GetTextSet();
+        TextSetTest::SetUp();
         tagLANGUAGEINFO l = Language();
         font = book->GetFontTable()->GetFontIndex("DejaVu Sans", 0, l);
         ASSERT_GT(font, 0);
@@ -45,34 +37,17 @@ protected:
         tail.Add(CString("\xA3\xA8"));
         words().ResetFlags(head, tail);
     }
-    CWordInfoCollect& words() { return *set->GetWordInfoCollect(); }
 
     // A new block holding records after the attribute run of edit (attributes are kind, value
     // pairs inserted before the records).
     int Block(const std::vector<tagWORDINFO>& records, CDRect rect, int columns = 1, double gap = 0,
               int flags = 0, int forbid = 0, double height = 10, double width = 10, double rowSpace = 0) {
-        EDITINFO& cur = set->GetCurrEditInfo();
-        cur = FontEdit(font, height, width);
-        cur.rowSpace = rowSpace;
-        const int chunk = words().AddNewTextBlock(&cur);
-        int c = cur.chunk, r = cur.record;
-        if (!records.empty()) words().InsertNewWordInfo(c, r, records.data(), int(records.size()));
-        cur.chunk = chunk;
-        cur.record = 1;
+        EDITINFO edit = FontEdit(font, height, width);
+        edit.rowSpace = rowSpace;
+        AddRecords(set, edit, records);
         const int block = set->AddNewBlock(0, rect, columns, gap, flags);
         set->GetTextBlock(block)->forbidStyle = forbid;
         return block;
-    }
-    std::vector<tagROWINFO> Rows(int block) {
-        std::vector<tagROWINFO> out;
-        CDWordArray columns, rows;
-        set->GetColumns(block, columns);
-        for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
-            set->GetRows(int(columns[c]), rows);
-            for (INT_PTR k = 0; k < rows.GetSize(); ++k)
-                out.push_back(set->GetRow(int(rows[k])));
-        }
-        return out;
     }
     // x and y of the n-th character of the block.
     CDPoint At(int block, int n) {
@@ -98,8 +73,6 @@ protected:
         }
     }
 
-    std::unique_ptr<CDrawBook> book;
-    CTextSet* set = nullptr;
     int font = 0;
     double ascent = 0, descent = 0; // per unit of height
 };

@@ -15,6 +15,7 @@
 #include "drawbook/text/fontmetric.h"
 #include "drawbook/text/tests/chain.h"
 #include "drawbook/text/tests/fonttools.h"
+#include "drawbook/text/tests/textfixture.h"
 #include "drawbook/text/textset.h"
 #include "ringcore/model/figure.h"
 #include "ringcore/model/figurearray.h"
@@ -22,41 +23,22 @@
 
 namespace {
 
-class TextTransform : public ProgramFolderTest {
+class TextTransform : public TextSetTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        book = std::make_unique<CDrawBook>();
-        set = book->GetTextSet();
+        TextSetTest::SetUp();
         tagLANGUAGEINFO l = Language();
         font = book->GetFontTable()->GetFontIndex("DejaVu Sans", 0, l);
         ASSERT_GT(font, 0);
     }
-    CWordInfoCollect& words() { return *set->GetWordInfoCollect(); }
 
     int Block(const std::vector<tagWORDINFO>& records, CDRect rect, int columns = 1, int flags = 0) {
-        EDITINFO& cur = set->GetCurrEditInfo();
-        cur = FontEdit(font, 10, 10);
-        const int chunk = words().AddNewTextBlock(&cur);
-        int c = cur.chunk, r = cur.record;
-        if (!records.empty()) words().InsertNewWordInfo(c, r, records.data(), int(records.size()));
-        cur.chunk = chunk;
-        cur.record = 1;
+        AddRecords(set, FontEdit(font, 10, 10), records);
         const int block = set->AddNewBlock(0, rect, columns, 5, flags);
         set->RecalcBlock(block);
         return block;
     }
-    std::vector<tagROWINFO> Rows(CTextSet* s, int block) {
-        std::vector<tagROWINFO> out;
-        CDWordArray columns, rows;
-        s->GetColumns(block, columns);
-        for (INT_PTR c = 0; c < columns.GetSize(); ++c) {
-            s->GetRows(int(columns[c]), rows);
-            for (INT_PTR k = 0; k < rows.GetSize(); ++k)
-                out.push_back(s->GetRow(int(rows[k])));
-        }
-        return out;
-    }
+    std::vector<tagROWINFO> Rows(CTextSet* s, int block) { return RowsOf(s, block); }
     std::vector<CDPoint> Positions(CTextSet* s, int block) {
         std::vector<CDPoint> out;
         for (const tagWORDINFO& r : ChainRecords(*s->GetWordInfoCollect(), s->GetWordStartIndex(block)))
@@ -67,8 +49,6 @@ protected:
     // The attributes in force at the last character.
     EDITINFO AtLast(int block) { return ForwardAttributes(words(), set->GetWordStartIndex(block)).back(); }
 
-    std::unique_ptr<CDrawBook> book;
-    CTextSet* set = nullptr;
     int font = 0;
 };
 
@@ -295,14 +275,7 @@ TEST_F(TextTransform, TextsFollowACopiedGraph) {
         CGraphSet* graphs = book->GetGraphSet();
         const int graph = graphs->AddRingArray(0, rings, box, nullptr, 1);
         const int element = book->AddAnEle(book->GetGraphSetIndex(), graph, 0);
-        EDITINFO& cur = set->GetCurrEditInfo();
-        cur = FontEdit(font, 8, 8);
-        const int chunk = words().AddNewTextBlock(&cur);
-        int c = cur.chunk, r = cur.record;
-        const auto text = Chars("ARC TEXT");
-        words().InsertNewWordInfo(c, r, text.data(), int(text.size()));
-        cur.chunk = chunk;
-        cur.record = 1;
+        AddRecords(set, FontEdit(font, 8, 8), Chars("ARC TEXT"));
         CDRect frame(0, 0, 10, 10);
         const int block = set->AddNewBlock(0, frame, 1, 0, kTextAlongCurve);
         tagCURVELAYOUTPARA p{};
