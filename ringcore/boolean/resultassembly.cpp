@@ -82,7 +82,6 @@ void AddLoops(CRingArray& found, const CFigureArray& chain) {
     if (!stack.empty()) emit(0);
 }
 
-
 // The way a figure leaves its start.
 CDPoint StartDirection(const tagFIGURE& f) {
     const CDPoint p0 = f.P0;
@@ -441,7 +440,8 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
                 figures.RemoveAll();
                 GetCloseFigArray(figures, chain, starts, directions, k);
                 if (figures.GetSizes() > 1) AddLoops(found, figures);
-                noteSide(m_keptCode >= 0 && RegionOnLeft(m_edges[INT_PTR(chain[k])], directions[k] == kForward));
+                noteSide(m_keptCode >= 0 &&
+                         RegionOnLeft(m_edges[INT_PTR(chain[k])], directions[k] == kForward));
                 truncate(k);
             }
         }

@@ -178,7 +178,7 @@ void SortInsectPos(std::vector<tagINSECTPTIO>& pos, const CFigureArray& chain) {
     const size_t n = pos.size();
     auto tolerance = [&](int figure) {
         return figure >= 0 && figure < chain.GetSizes() ? partwalk::ParamTolerance(chain.ElementAt(figure))
-                                                         : partwalk::kSame;
+                                                        : partwalk::kSame;
     };
     for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 1; j < n; ++j)

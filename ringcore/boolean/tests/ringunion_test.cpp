@@ -229,10 +229,12 @@ TEST(NearQuickRingArray, SameAsItsSteps) {
         {ringtest::Bezier({0, 0}, {3, 4}, {3, -4}, {6, 0}), Line(6, 0, 6, 5), Line(6, 5, 0, 0)},
         {ringtest::Bezier({0, 0}, {9, 6}, {-3, 6}, {6, 0}), Line(6, 0, 0, 0)},
         // A closed flat Bezier comes out of the first step as a line without length.
-        {Line(0, 0, 4, 0), ringtest::Bezier({4, 0}, {4, 3}, {4, 3}, {4, 0}), Line(4, 0, 4, 3), Line(4, 3, 0, 0)},
+        {Line(0, 0, 4, 0), ringtest::Bezier({4, 0}, {4, 3}, {4, 3}, {4, 0}), Line(4, 0, 4, 3),
+         Line(4, 3, 0, 0)},
         {ringtest::Bezier({0, 0}, {1, -2}, {3, -2}, {4, 0}), ringtest::Bezier({4, 0}, {4, 3}, {4, 3}, {4, 0}),
          Line(4, 0, 4, 3), Line(4, 3, 0, 0)},
-        {ringtest::Bezier({0, 0}, {0, 3}, {0, 3}, {0, 0}), Line(0, 0, 4, 0), Line(4, 0, 4, 3), Line(4, 3, 0, 0)},
+        {ringtest::Bezier({0, 0}, {0, 3}, {0, 3}, {0, 0}), Line(0, 0, 4, 0), Line(4, 0, 4, 3),
+         Line(4, 3, 0, 0)},
         // A loop with a short chord: whole it would become a line, its pieces stay curves.
         {ringtest::Bezier({0, 0}, {10, 10}, {-10, 10}, {0.005, 0}), Line(0.005, 0, 5, -5), Line(5, -5, 0, 0)},
     };

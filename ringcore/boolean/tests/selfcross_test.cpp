@@ -240,7 +240,7 @@ TEST(SelfCross, CrossingsMatchGeosNodingAndLoopsPartitionTheChain) {
 // the line, so each is simple and together they keep the chain's signed area.
 TEST(SelfCross, CrossingsUnitsApartOnALongLineAreOrdered) {
     booltest::Geos geos;
-    const std::vector<CDPoint> pts = {{0, 0},          {1e6, 0},          {1e6, 100},  {500006, 100},
+    const std::vector<CDPoint> pts = {{0, 0},         {1e6, 0},       {1e6, 100},    {500006, 100},
                                       {500002, -100}, {500000, -100}, {500004, 100}, {0, 200}};
     CFigureArray chain;
     PolygonRing(chain, pts);
@@ -256,7 +256,8 @@ TEST(SelfCross, CrossingsUnitsApartOnALongLineAreOrdered) {
         loops.GetRing(loop, r);
         GEOSCoordSequence* ls = GEOSCoordSeq_create_r(geos.ctx(), unsigned(loop.GetSizes() + 1), 2);
         for (int k = 0; k <= loop.GetSizes(); ++k) {
-            const CDPoint p = k < loop.GetSizes() ? CDPoint(loop.ElementAt(k).P0) : CDPoint(loop.ElementAt(0).P0);
+            const CDPoint p =
+                k < loop.GetSizes() ? CDPoint(loop.ElementAt(k).P0) : CDPoint(loop.ElementAt(0).P0);
             GEOSCoordSeq_setX_r(geos.ctx(), ls, unsigned(k), p.x);
             GEOSCoordSeq_setY_r(geos.ctx(), ls, unsigned(k), p.y);
         }
