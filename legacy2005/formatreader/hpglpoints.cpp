@@ -162,23 +162,36 @@ int TestFileType(CString& fileName, int& decimals) {
     return commas == 2 ? 1 : 0;
 }
 
-int ProcessCommand(C3DDPointArray& points, CDWordArray& counts, C3DDPointArray& path, const char* text,
-                   int& position, int base, int end, int& relative, int& penDown, int& firstPosition,
-                   CDPoint& current, double depth) {
-    int i = base + position;
+// Reads the pen command at position: 0 when it is not whole in the text yet; 1 when there is
+// nothing to act on (another letter, or a pen command that changes nothing), with position moved
+// past it; 2 with its numbers in values, the state it sets in c and i at its end.
+int ReadPenCommand(const char* text, int& position, int base, int end, int relative, int penDown,
+                   int firstPosition, Command& c, int& i, std::vector<double>& values) {
+    i = base + position;
     if (i + 1 >= end) return 0;
     if (Upper(text[i]) != 'P') {
         position += 1;
         return 1;
     }
-    const Command c = ReadLetters(text[i + 1], relative, penDown, firstPosition);
+    c = ReadLetters(text[i + 1], relative, penDown, firstPosition);
     if (!c.acted) {
         position += 2;
         return 1;
     }
     i += 2;
+    return CollectNumbers(text, i, end, values) ? 2 : 0;
+}
+
+int ProcessCommand(C3DDPointArray& points, CDWordArray& counts, C3DDPointArray& path, const char* text,
+                   int& position, int base, int end, int& relative, int& penDown, int& firstPosition,
+                   CDPoint& current, double depth) {
+    Command c;
+    int i = 0;
     std::vector<double> values;
-    if (!CollectNumbers(text, i, end, values)) return 0;
+    if (const int read =
+            ReadPenCommand(text, position, base, end, relative, penDown, firstPosition, c, i, values);
+        read != 2)
+        return read;
 
     // The whole command is in the text: act on it.
     relative = c.relative;
@@ -216,20 +229,13 @@ int ProcessCommand(C3DDPointArray& points, CDWordArray& counts, C3DDPointArray& 
 int Process3DCommand(C3DDPointArray& points, CDWordArray& counts, C3DDPointArray& path, const char* text,
                      int& position, int base, int end, int& relative, int& penDown, int& firstPosition,
                      C3DDPoint& current, int grow) {
-    int i = base + position;
-    if (i + 1 >= end) return 0;
-    if (Upper(text[i]) != 'P') {
-        position += 1;
-        return 1;
-    }
-    const Command c = ReadLetters(text[i + 1], relative, penDown, firstPosition);
-    if (!c.acted) {
-        position += 2;
-        return 1;
-    }
-    i += 2;
+    Command c;
+    int i = 0;
     std::vector<double> values;
-    if (!CollectNumbers(text, i, end, values)) return 0;
+    if (const int read =
+            ReadPenCommand(text, position, base, end, relative, penDown, firstPosition, c, i, values);
+        read != 2)
+        return read;
 
     relative = c.relative;
     penDown = c.penDown;

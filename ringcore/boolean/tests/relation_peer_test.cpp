@@ -9,39 +9,11 @@
 
 #include "ringcore/boolean/polyrelation.h"
 #include "ringcore/boolean/tests/boolean_util.h"
+#include "ringcore/boolean/tests/relation_geos.h"
 
 using namespace booltest;
 
 namespace {
-
-enum Op { kIntersect, kUnion, kDiffAB, kDiffBA };
-const char* const kOpNames[] = {"intersection", "union", "A - B", "B - A"};
-
-int RunOp(CCalcPolyRelation& rel, Op op, CRingArray& out) {
-    switch (op) {
-    case kIntersect:
-        return rel.GetIntersectRing(out);
-    case kUnion:
-        return rel.GetCombineRing(out);
-    case kDiffAB:
-        return rel.GetDiffRingAB(out);
-    default:
-        return rel.GetDiffRingBA(out);
-    }
-}
-
-GEOSGeometry* GeosOp(const Geos& g, Op op, const GEOSGeometry* a, const GEOSGeometry* b) {
-    switch (op) {
-    case kIntersect:
-        return GEOSIntersection_r(g.ctx(), a, b);
-    case kUnion:
-        return GEOSUnion_r(g.ctx(), a, b);
-    case kDiffAB:
-        return GEOSDifference_r(g.ctx(), a, b);
-    default:
-        return GEOSDifference_r(g.ctx(), b, a);
-    }
-}
 
 // Runs the four operations from one preparation and compares each with GEOS: area within
 // areaTol (relative to the larger of the two areas, plus absTol), and, when countsToo, the
