@@ -135,7 +135,7 @@ void BuildMotionRecords(std::vector<jobfile::MotionRecord>& records, const std::
         SplitRamp(rec, a, slow, fast, tb, S1 <= S0);
         rec.countX = uint16_t(cx);
         rec.countY = uint16_t(cy);
-        rec.zero = 0;
+        rec.countZ = 0;
         rec.directions =
             uint8_t((px >= 0 ? jobfile::kDirXForward : 0) | (py >= 0 ? jobfile::kDirYForward : 0));
         rec.axis = uint8_t(axis);

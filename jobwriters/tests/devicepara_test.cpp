@@ -53,12 +53,12 @@ TEST(DeviceRecords, FieldsSitAtTheirByteOffsets) {
     EXPECT_EQ(+f.device.wLimitLevel, 0x1234);
     EXPECT_EQ(+f.device.wBaseCount, 7);
     EXPECT_EQ(+f.device.nTravelX, 630);
-    EXPECT_EQ(+f.device.axisY.dDistPerCircle, 25.5);
+    EXPECT_EQ(+f.device.axisY.dTravelPerRev, 25.5);
     EXPECT_EQ(+f.device.nRotarySubdivision, 16);
-    EXPECT_EQ(+f.cutting.rows[4].nOn, 1);
+    EXPECT_EQ(+f.cutting.curve[4].nCurveOn, 1);
     EXPECT_EQ(+f.cutting.nStartFreq, -5);
-    EXPECT_EQ(+f.scanning.nAccType, 9);
-    EXPECT_EQ(+f.scanning.nCurveLimit2[4], 0x01020304);
+    EXPECT_EQ(+f.scanning.nRampKind, 9);
+    EXPECT_EQ(+f.scanning.nBandLimit[4], 0x01020304);
 }
 
 TEST(DeviceSetFile, RoundTripKeepsEveryByte) {
@@ -92,34 +92,34 @@ TEST(DeviceSetFile, PagePassKeepsKeptBytesAndNarrowsOnlyTheNamedFields) {
     const auto bytes = PatternFile();
     DeviceSetFile f;
     ASSERT_TRUE(DecodeDeviceSetFile(bytes.data(), bytes.size(), f));
-    f.device.axisX.dDistPerCircle = 0.1;
-    f.device.axisY.dDistPerCircle = 0.1;
-    f.device.axisZ.dDistPerCircle = 0.3;
+    f.device.axisX.dTravelPerRev = 0.1;
+    f.device.axisY.dTravelPerRev = 0.1;
+    f.device.axisZ.dTravelPerRev = 0.3;
     f.device.dRotaryBacklash = 1.7;
     f.cutting.dMoveSpeed = 250.0;
-    f.cutting.fJumpSpeed = 12.75f;
-    f.cutting.fJumpAcc = -3.5f;
-    f.cutting.fCornerSpeed = 9.99f;
+    f.cutting.fSoftSpeed = 12.75f;
+    f.cutting.fRampCoef = -3.5f;
+    f.cutting.fZCornerLimit = 9.99f;
     for (int k = 0; k < 5; ++k)
-        f.cutting.nCurveLimit1[k] = k < 3 ? 10 + k : 0;
+        f.cutting.nBandValue[k] = k < 3 ? 10 + k : 0;
     for (int k = 0; k < 5; ++k)
-        f.cutting.nCurveLimit2[k] = 0x10000 + 100 * k;
+        f.cutting.nBandLimit[k] = 0x10000 + 100 * k;
     DeviceSetFile before = f;
     ApplyPageNarrowing(f.device, f.cutting);
 
-    EXPECT_EQ(+f.device.axisX.dDistPerCircle, 0.1); // X is held as a double
-    EXPECT_EQ(+f.device.axisY.dDistPerCircle, double(0.1f));
-    EXPECT_NE(+f.device.axisY.dDistPerCircle, 0.1);
-    EXPECT_EQ(+f.device.axisZ.dDistPerCircle, double(0.3f));
+    EXPECT_EQ(+f.device.axisX.dTravelPerRev, 0.1); // X is held as a double
+    EXPECT_EQ(+f.device.axisY.dTravelPerRev, double(0.1f));
+    EXPECT_NE(+f.device.axisY.dTravelPerRev, 0.1);
+    EXPECT_EQ(+f.device.axisZ.dTravelPerRev, double(0.3f));
     EXPECT_EQ(+f.device.dRotaryBacklash, double(1.7f));
-    EXPECT_EQ(+f.cutting.fJumpSpeed, 12.0f);
-    EXPECT_EQ(+f.cutting.fJumpAcc, -3.0f);
-    EXPECT_EQ(+f.cutting.fCornerSpeed, 9.0f);
+    EXPECT_EQ(+f.cutting.fSoftSpeed, 12.0f);
+    EXPECT_EQ(+f.cutting.fRampCoef, -3.0f);
+    EXPECT_EQ(+f.cutting.fZCornerLimit, 9.0f);
     EXPECT_EQ(+f.cutting.dMaxSpeedCopy, 250.0);
     EXPECT_EQ(+f.cutting.dWorkSpeed, 250.0);
     EXPECT_EQ(+f.cutting.dMaxSpeedCopy2, 250.0);
-    EXPECT_EQ(+f.cutting.rows[1].nCurveLimit1, 11);
-    EXPECT_EQ(+f.cutting.rows[1].nCurveLimit2, 100); // low 16 bits of 0x10064
+    EXPECT_EQ(+f.cutting.curve[1].nCurveLimit1, 11);
+    EXPECT_EQ(+f.cutting.curve[1].nCurveLimit2, 100); // low 16 bits of 0x10064
     EXPECT_EQ(+f.cutting.nLastCurveLimit, 200);      // row 2 is the last one on
 
     // Everything but the narrowed and rewritten fields is byte for byte as before.
@@ -192,12 +192,12 @@ TEST(DeviceRecords, SignalStatesReadAndWriteBothMasks) {
 
 TEST(DeviceRecords, TravelPerPulseGuardsItsDivisor) {
     tagAXISPARA a{};
-    a.nPulsePerCircle = 200;
-    a.nSubdivision = 8;
-    a.dDistPerCircle = 25.0;
+    a.nStepsPerRev = 200;
+    a.nMicroSteps = 8;
+    a.dTravelPerRev = 25.0;
     EXPECT_DOUBLE_EQ(TravelPerPulse(a), 0.015625);
-    a.nSubdivision = 0;
+    a.nMicroSteps = 0;
     EXPECT_EQ(TravelPerPulse(a), 0.0);
-    a.nSubdivision = -8;
+    a.nMicroSteps = -8;
     EXPECT_EQ(TravelPerPulse(a), 0.0);
 }

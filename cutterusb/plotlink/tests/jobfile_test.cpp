@@ -126,7 +126,7 @@ TEST(Planning, SegmentsOfAStroke) {
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].directions, jobfile::kDirYForward);
     EXPECT_EQ(back[0].axis, jobfile::kCutting);
-    EXPECT_EQ(back[0].zero, 0);
+    EXPECT_EQ(back[0].countZ, 0);
     EXPECT_EQ(back[0].countX, 640);
     // A travel move at rest: accelerating from the table's start.
     const auto rest = p.PlanPathRecords({{0, 0}, {0, 20}}, false);

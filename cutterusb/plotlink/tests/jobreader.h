@@ -1,81 +1,16 @@
-// A reader of the cutter job file written from its layout alone (not from the writer's code),
-// and helpers that run plotter text through the parser into a job file.
+// Helpers that run plotter text through the parser into a cutter job file, read back with the
+// controller job reader shared by the job writers.
 #pragma once
 
-#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "cutterusb/plotlink/hpgl.h"
 #include "cutterusb/plotlink/records.h"
+#include "jobwriters/tests/controllerjobreader.h"
 
 namespace jobtest {
-
-struct Record {
-    uint16_t w[8];
-    uint16_t X() const { return w[0]; }
-    uint16_t Y() const { return w[1]; }
-    uint8_t Dirs() const { return uint8_t(w[3]); }
-    uint8_t Axis() const { return uint8_t(w[3] >> 8); }
-    bool Cutting() const { return Axis() & 128; }
-};
-
-struct Job {
-    bool ok = false;
-    std::string error;
-    std::vector<uint8_t> bytes;
-    std::vector<Record> records; // without the end record
-    uint16_t endFlag = 0;
-    uint16_t Word(size_t n) const { return uint16_t(bytes[2 * n] | (bytes[2 * n + 1] << 8)); }
-    uint16_t Table1(size_t i) const { return Word(256 + i); }
-    uint16_t Table2(size_t i) const { return Word(256 + 2048 + i); }
-};
-
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Header and tables of 8704 bytes, 16-byte records, exactly one end record (the last), word 2 of
-// every record 0, header word 0 the cutter kind.
-inline Job ReadJob(const std::vector<uint8_t>& b) {
-    Job j;
-    j.bytes = b;
-    if (b.size() < 8704 + 16 || (b.size() - 8704) % 16 != 0) {
-        j.error = "size " + std::to_string(b.size());
-        return j;
-    }
-    if (j.Word(0) != 101) {
-        j.error = "kind";
-        return j;
-    }
-    for (size_t at = 8704; at < b.size(); at += 16) {
-        Record r;
-        for (int k = 0; k < 8; ++k)
-            r.w[k] = uint16_t(b[at + 2 * k] | (b[at + 2 * k + 1] << 8));
-        const bool last = at + 16 == b.size();
-        if (r.w[0] == 0xFFFF) {
-            if (!last) {
-                j.error = "end record inside the job";
-                return j;
-            }
-            j.endFlag = r.w[1];
-            j.ok = true;
-            return j;
-        }
-        if (r.w[2] != 0) {
-            j.error = "word 2";
-            return j;
-        }
-        j.records.push_back(r);
-    }
-    j.error = "no end record";
-    return j;
-}
 
 struct Step {
     bool cut;
