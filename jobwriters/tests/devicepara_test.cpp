@@ -120,7 +120,7 @@ TEST(DeviceSetFile, PagePassKeepsKeptBytesAndNarrowsOnlyTheNamedFields) {
     EXPECT_EQ(+f.cutting.dMaxSpeedCopy2, 250.0);
     EXPECT_EQ(+f.cutting.curve[1].nCurveLimit1, 11);
     EXPECT_EQ(+f.cutting.curve[1].nCurveLimit2, 100); // low 16 bits of 0x10064
-    EXPECT_EQ(+f.cutting.nLastCurveLimit, 200);      // row 2 is the last one on
+    EXPECT_EQ(+f.cutting.nLastCurveLimit, 200);       // row 2 is the last one on
 
     // Everything but the narrowed and rewritten fields is byte for byte as before.
     auto same = [](const void* a, const void* b, size_t from, size_t to) {
