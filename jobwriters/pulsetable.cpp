@@ -190,7 +190,7 @@ void LimitRampBandCounts(CDWordArray& seps, CWordArray& counts, tagSPEEDPARA& sp
 namespace jobwriters {
 
 uint64_t ReplayRecordMicros(const uint16_t (&w)[8], const ReplayTable& tb, int limit) {
-    const int axis = std::min<int>(w[7] & 15, 2);
+    const int axis = std::min<int>((w[3] >> 8) & 15, 2); // the low nibble of byte 7
     uint64_t left = w[axis];
     int idx = int(int16_t(w[4]));
     if (idx < 0) idx = 0;

@@ -64,6 +64,17 @@ bool RatiosUsable(const double* r) {
     return true;
 }
 
+// Every coordinate within the pulse range of its axis (and not NaN): records hold pulse counts,
+// and a position beyond 32 bits of pulses cannot be reached.
+bool CoordinatesUsable(const CRouterPoints& path, const tagDEVICEPARA& d) {
+    const double limit = 2147483647.0 / jobwriters::PulsesPerMM(d.axisX);
+    for (INT_PTR i = 0; i < path.GetSize(); ++i) {
+        const CV3DDPoint& p = path[i];
+        if (!(std::fabs(p.x) < limit) || !(std::fabs(p.y) < limit) || !(std::fabs(p.z) < limit)) return false;
+    }
+    return true;
+}
+
 int LargestTop(const CRouterRecords& recs, int top) {
     for (INT_PTR i = 0; i < recs.GetSize(); ++i)
         top = std::max(top, int(int16_t(recs[i].topStep)));
@@ -90,7 +101,7 @@ unsigned long Prepare3DEngraveData(CFile& file, C3DDPoint pos, double* ratios, C
                                    CWordArray& countsTable) {
     if (!millplanner::JobAccepted() || !RatiosUsable(ratios) || !jobwriters::IsAxisUsable(device.axisX) ||
         !jobwriters::IsAxisUsable(device.axisY) || !jobwriters::IsAxisUsable(device.axisZ) ||
-        !jobwriters::IsSpeedRecordUsable(speed) || seps.GetSize() == 0)
+        !jobwriters::IsSpeedRecordUsable(speed) || seps.GetSize() == 0 || !CoordinatesUsable(path, device))
         return (unsigned long)top;
     const INT_PTR size = path.GetSize();
     uint64_t total = 0;
@@ -110,29 +121,9 @@ unsigned long Prepare3DEngraveData(CFile& file, C3DDPoint pos, double* ratios, C
         const INT_PTR n = std::min<INT_PTR>(INT_PTR(counts[k]), size - g);
         if (n == 0) continue;
         millplanner::SendProgress(total ? int(double(done) / double(total) * 100.0) : 0);
-        const CV3DDPoint& p0 = path[g];
-        const C3DDPoint E = GetSurfaceEntryPoint(p0, n > 1 ? path[g + 1] : p0);
-        if (first) pos.z = E.z, first = false;
 
-        // Entry move at z = 0 (a 45-degree start when X and Y differ).
-        list.RemoveAll();
-        list.Add(CV3DDPoint(pos, 0.0));
-        if (pos == E) list.Add(CV3DDPoint(pos.x, pos.y, pos.z - 0.01, 0.0));
-        list.Add(CV3DDPoint(E, 0.0));
-        SnapToRouterGrid(list, device);
-        {
-            const CV3DDPoint d = list[1] - list[0];
-            if (std::fabs(d.x) > kEps && std::fabs(d.y) > kEps &&
-                std::fabs(std::fabs(d.x) - std::fabs(d.y)) > kEps) {
-                const double m = std::min(std::fabs(d.x), std::fabs(d.y));
-                list.InsertAt(1, CV3DDPoint(list[0].x + Sign(d.x) * m, list[0].y + Sign(d.y) * m,
-                                            list[0].z + d.z, 0.0));
-            }
-        }
-        PlanRouterMoves(device, speed, ruler, ratios, recs, list, seps, countsTable, 0);
-        sink.Add(recs);
-
-        // Work points: points below the surface at either end that lead nowhere are left out.
+        // Work points: points above the surface (z below 0; depths are positive) at either end
+        // that lead nowhere are left out.
         INT_PTR a = g, b = g + n - 1;
         while (b - a + 1 >= 3 && path[a].z < -kEps && path[a + 1].z < -kEps)
             ++a;
@@ -169,6 +160,31 @@ unsigned long Prepare3DEngraveData(CFile& file, C3DDPoint pos, double* ratios, C
                 w.tail = {l};
         }
         const INT_PTR wn = w.Size();
+        // The entry point: where the path meets z = 0, which is where the work points begin.
+        // Taken from the work points after the points above the surface are left out, so
+        // that the entry move ends exactly where the first work move starts.
+        const CV3DDPoint w0 = w.At(0);
+        const C3DDPoint E(w0.x, w0.y, 0.0);
+        if (first) pos.z = E.z, first = false;
+
+        // Entry move at z = 0 (a 45-degree start when X and Y differ).
+        list.RemoveAll();
+        list.Add(CV3DDPoint(pos, 0.0));
+        if (pos == E) list.Add(CV3DDPoint(pos.x, pos.y, pos.z - 0.01, 0.0));
+        list.Add(CV3DDPoint(E, 0.0));
+        SnapToRouterGrid(list, device);
+        {
+            const CV3DDPoint d = list[1] - list[0];
+            if (std::fabs(d.x) > kEps && std::fabs(d.y) > kEps &&
+                std::fabs(std::fabs(d.x) - std::fabs(d.y)) > kEps) {
+                const double m = std::min(std::fabs(d.x), std::fabs(d.y));
+                list.InsertAt(1, CV3DDPoint(list[0].x + Sign(d.x) * m, list[0].y + Sign(d.y) * m,
+                                            list[0].z + d.z, 0.0));
+            }
+        }
+        PlanRouterMoves(device, speed, ruler, ratios, recs, list, seps, countsTable, 0);
+        sink.Add(recs);
+
         pos = w.At(wn - 1);
 
         // Start speeds along the path, then the points' own feeds.

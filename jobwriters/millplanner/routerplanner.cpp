@@ -50,6 +50,12 @@ int MainAxisPulses(const tagDEVICEPARA& d, const C3DDPoint& v, int* axis) {
     return n;
 }
 
+// |pulses of a - pulses of b| on an axis, in 64 bits (saturating at the int range).
+int PulseDifference(const tagDEVICEPARA& d, int axis, double a, double b) {
+    const int64_t v = std::llabs(int64_t(RouterMM2Pulse(d, axis, a)) - int64_t(RouterMM2Pulse(d, axis, b)));
+    return int(std::min<int64_t>(v, INT32_MAX));
+}
+
 } // namespace
 
 void SnapToRouterGrid(CRouterPoints& points, const tagDEVICEPARA& d) {
@@ -254,9 +260,9 @@ void BuildRouterRecords(const tagDEVICEPARA& d, const tagSPEEDPARA& sp, const ta
                         const double* J, CDWordArray& seps, CWordArray& counts, int mode, int kind) {
     for (INT_PTR i = 1; i < p.GetSize(); ++i) {
         const CV3DDPoint d3 = p[i] - p[i - 1];
-        const int nx = std::abs(RouterMM2Pulse(d, 0, p[i].x) - RouterMM2Pulse(d, 0, p[i - 1].x));
-        const int ny = std::abs(RouterMM2Pulse(d, 1, p[i].y) - RouterMM2Pulse(d, 1, p[i - 1].y));
-        const int nz = std::abs(RouterMM2Pulse(d, 2, p[i].z) - RouterMM2Pulse(d, 2, p[i - 1].z));
+        const int nx = PulseDifference(d, 0, p[i].x, p[i - 1].x);
+        const int ny = PulseDifference(d, 1, p[i].y, p[i - 1].y);
+        const int nz = PulseDifference(d, 2, p[i].z, p[i - 1].z);
         if (nx == 0 && ny == 0 && nz == 0) continue;
         jobfile::MotionRecord rec;
         rec.countX = uint16_t(nx);
