@@ -97,7 +97,7 @@ int GetRouterMainAxis(tagDEVICEPARA& device, double* ratios) {
 void BuildRouterPulseTable(CDWordArray& seps, CWordArray& counts, tagSPEEDPARA& speed, double m) {
     LaserCreatePulseSepTable(seps, counts, speed, int(kClock), m);
     if (speed.nRampKind != 0 || seps.GetSize() == 0) return;
-    const double s = std::min(speed.dLowSpeed, speed.dWorkSpeed);
+    const double s = std::min(double(speed.dLowSpeed), double(speed.dWorkSpeed));
     if (!(s > 0.0)) return;
     uint32_t T = jobwriters::SaturateUInt32(std::trunc(kClock * m / s));
     if ((T & ~15u) > 960000u) T = 960000u;

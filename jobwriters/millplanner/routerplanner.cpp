@@ -386,7 +386,7 @@ int PlanRouterMoves(tagDEVICEPARA& d, tagSPEEDPARA& sp, tagSPEEDRULER& ruler, do
     std::vector<double> J(size_t(n), 0.0);
     const double m = jobwriters::TravelPerPulse(d.axisX);
     const double vmax =
-        std::min(kClock / double(std::max<DWORD>(1, seps[seps.GetSize() - 1])) * m, sp.dMoveSpeed);
+        std::min(kClock / double(std::max<DWORD>(1, seps[seps.GetSize() - 1])) * m, double(sp.dMoveSpeed));
     for (INT_PTR i = 1; i + 1 < n; ++i) {
         const C3DDPoint a = p[i] - p[i - 1], b = p[i + 1] - p[i];
         double c;
@@ -403,15 +403,15 @@ int PlanRouterMoves(tagDEVICEPARA& d, tagSPEEDPARA& sp, tagSPEEDRULER& ruler, do
         }
         J[size_t(i)] = j;
         if (std::fabs(a.x) < kEps && std::fabs(a.y) < kEps && a.z > 0) {
-            J[size_t(i)] = std::min(J[size_t(i)], sp.dLowSpeed);
-            J[size_t(i - 1)] = std::min(J[size_t(i - 1)], sp.dLowSpeed);
+            J[size_t(i)] = std::min(J[size_t(i)], double(sp.dLowSpeed));
+            J[size_t(i - 1)] = std::min(J[size_t(i - 1)], double(sp.dLowSpeed));
         }
         for (const C3DDPoint& w : {a, b}) {
             const double len = w.GetLength();
             if (w.z != 0.0 && std::fabs(w.z) * J[size_t(i)] / len > double(d.nZLiftSpeed))
                 J[size_t(i)] = len * double(d.nZLiftSpeed) / std::fabs(w.z);
         }
-        if (mode == 1) J[size_t(i)] = std::min(J[size_t(i)], sp.dWorkSpeed);
+        if (mode == 1) J[size_t(i)] = std::min(J[size_t(i)], double(sp.dWorkSpeed));
     }
     if (kind == 0) SnapToRouterGrid(p, d);
     if (mode == 1 && ruler.nPointSpeedOn)

@@ -346,7 +346,9 @@ TEST(LaserJobFrame, ReplayEqualsTheControllerRunAndReportsProgress) {
     jobfile::MotionRecord back{};
     back.countX = 0x8002;
     recs.push_back(back);
-    recs.push_back(climb(j.wc, 100, 0));
+    jobfile::MotionRecord onY = climb(j.wc, 30000, 1); // Y is the main axis (byte 7)
+    std::swap(onY.countX, onY.countY);
+    recs.push_back(onY);
     j.job.file.SeekToEnd();
     char check[16] = {};
     for (const auto& r : recs) {
@@ -360,6 +362,7 @@ TEST(LaserJobFrame, ReplayEqualsTheControllerRunAndReportsProgress) {
     EXPECT_TRUE(r.HeaderCheckMatches());
     uint64_t micros = 0;
     const int tables[] = {0, 0, -1, -1, 2, -1, 0};
+    static_assert(std::size(tables) == 7);
     for (size_t i = 0; i < r.records.size(); ++i) {
         if (tables[i] < 0) continue;
         const int limit = r.records[i].Cutting() ? r.Word(81) : r.Word(80);

@@ -452,18 +452,28 @@ TEST(RouterJob, AWholeJobRunsOnTheControllerAsPlanned) {
     }
     const std::vector<Tool> tools = {{{rect, Circle(30, 25, 8, 0.8, 90)}, 5, 6},
                                      {{raster, {}, {CV3DDPoint(70, 70, 1)}}, 7, 8}};
-    // A command posted before the job and a paint pending during it.
+    // At the job's first progress message the user sends a command and the window needs a
+    // paint: the paint is handled while the job is written, the command only after it.
     std::vector<std::string> handled;
-    bool writing = true;
+    bool writing = true, posted = false;
     main.wnd.SetHandler([&](UINT msg, WPARAM wp, LPARAM, LRESULT&) {
-        if (msg == 0x793C) main.progress.push_back(wp);
+        if (msg == 0x793C) {
+            main.progress.push_back(wp);
+            if (!posted) {
+                posted = true;
+                PostMessage(main.wnd.m_hWnd, WM_COMMAND, 1234, 0);
+                InvalidateRect(main.wnd.m_hWnd, nullptr, TRUE);
+            }
+        }
         if (msg == WM_COMMAND) handled.push_back(writing ? "command during" : "command after");
         if (msg == WM_PAINT) handled.push_back(writing ? "paint during" : "paint after");
         return false;
     });
     ShowWindow(main.wnd.m_hWnd, SW_SHOW);
-    PostMessage(main.wnd.m_hWnd, WM_COMMAND, 1234, 0);
-    InvalidateRect(main.wnd.m_hWnd, nullptr, TRUE);
+    MSG pending;
+    while (PeekMessage(&pending, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&pending);
+    handled.clear();
     j.Tools(tools);
     const auto bytesBeforeEnd = j.job.file.GetLength();
     j.End();
