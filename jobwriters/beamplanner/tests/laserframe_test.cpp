@@ -249,6 +249,16 @@ TEST(LaserJobFrame, StartWritesHeaderAndFourTables) {
     EXPECT_EQ(GetLaserJobCruiseReserve(), 4);
 }
 
+TEST(LaserJobFrame, WithoutAZBlockTheWorkIndexIsTheSlowestEntry) {
+    LaserJob j;
+    j.device.axisZ = tagAXISPARA{};
+    j.device.nZAxisFlag = 0;
+    ASSERT_EQ(j.Start(), 16896u);
+    const auto b = j.job.Bytes();
+    EXPECT_EQ(b[162] | (b[163] << 8), 0); // a pulse rate of 0
+    EXPECT_NE(b[160] | (b[161] << 8), 0);
+}
+
 TEST(LaserJobFrame, UnusableRecordsWriteNothing) {
     const double bad[] = {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()};
     using Mutator = void (*)(LaserJob&, double);
@@ -282,9 +292,11 @@ TEST(LaserJobFrame, UnusableRecordsWriteNothing) {
 }
 
 TEST(LaserJobFrame, HugeValuesStillEndTheirTables) {
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 5; ++k) {
         LaserJob j;
         const double huge = 1e300;
+        // An acceleration too small to change the pulse rate: the ramp stops after its pulse bound.
+        if (k == 4) j.first.curve[0].dCurveAccel = 1e-9;
         if (k == 0) j.first.dMoveSpeed = huge, j.first.dWorkSpeed = huge;
         if (k == 1) j.second.dWorkSpeed = huge, j.second.fRampCoef = 3e38f;
         if (k == 2) j.device.axisX.dTravelPerRev = huge;

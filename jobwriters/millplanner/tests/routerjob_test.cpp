@@ -200,6 +200,16 @@ TEST(RouterJobFrame, HeadWritesHeaderAndTables) {
     }
 }
 
+TEST(RouterJobFrame, AZeroLowSpeedIndexesTheSlowestEntry) {
+    tagSPEEDPARA s = jobtest::CurveSpeed();
+    s.dLowSpeed = 0;
+    RouterJob j(jobtest::Device320(), s);
+    ASSERT_EQ(j.Head(), 0u);
+    const auto b = j.job.Bytes();
+    EXPECT_EQ(b[406] | (b[407] << 8), 0);
+    EXPECT_NE(b[162] | (b[163] << 8), 0);
+}
+
 TEST(RouterJobFrame, CurveTableStartsNoFasterThanTheLowSpeed) {
     tagSPEEDPARA s = jobtest::CurveSpeed();
     CDWordArray a, b;
