@@ -15,6 +15,8 @@
 
 #include "jobwriters/millplanner/millplanner.h"
 
+// The sanitizers bring allocators of their own; there the heap is not counted (peak 0).
+#ifndef __SANITIZE_ADDRESS__
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_realloc(void*, size_t);
@@ -22,11 +24,13 @@ void* __libc_calloc(size_t, size_t);
 void __libc_free(void*);
 }
 
+#endif
+
 namespace {
 
 std::atomic<int64_t> g_heap{0}, g_peak{0};
 
-void Count(int64_t delta) {
+[[maybe_unused]] void Count(int64_t delta) {
     const int64_t now = g_heap.fetch_add(delta) + delta;
     int64_t peak = g_peak.load();
     while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
@@ -35,6 +39,7 @@ void Count(int64_t delta) {
 
 } // namespace
 
+#ifndef __SANITIZE_ADDRESS__
 extern "C" {
 void* malloc(size_t n) {
     void* p = __libc_malloc(n);
@@ -60,6 +65,7 @@ void free(void* p) {
     __libc_free(p);
 }
 }
+#endif
 
 namespace {
 
