@@ -161,8 +161,10 @@ TEST(PulseTable, StartRateAboveTheTopRateGivesTwoEntries) {
 
 TEST(PulseTable, BandLimitsKeepEachBandWithinItsBudget) {
     tagSPEEDPARA s = CurveSpeed();
+    s.curve[0].dCurveAccel = 100; // a slow ramp: many pulses per entry
     const double m = 1.0 / 320;
-    const int bands[5] = {20, 40, 60, 80, 100}, limits[5] = {1, 3, 6, 10, 15};
+    // The first band fits its budget; the others hold more pulses than theirs.
+    const int bands[5] = {20, 40, 60, 80, 100}, limits[5] = {1, 6, 11, 18, 30};
     for (int k = 0; k < 5; ++k)
         s.nBandValue[k] = bands[k], s.nBandLimit[k] = limits[k];
     CDWordArray seps;
@@ -186,8 +188,14 @@ TEST(PulseTable, BandLimitsKeepEachBandWithinItsBudget) {
             EXPECT_GE(counts[i], 1);
             EXPECT_LE(counts[i], before[i]);
         }
-        if (budget >= end - start + 2) EXPECT_LE(sum, std::max(budget, 0L)) << "band " << k;
-        if (was <= budget) EXPECT_EQ(sum, was) << "band " << k;
+        if (budget >= end - start + 2) {
+            EXPECT_LE(sum, std::max(budget, 0L)) << "band " << k;
+        }
+        if (was <= budget) {
+            EXPECT_EQ(sum, was) << "band " << k;
+        } else {
+            EXPECT_LT(sum, was) << "band " << k;
+        }
         start = end + 1;
     }
 }
