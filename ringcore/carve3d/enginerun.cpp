@@ -6,6 +6,7 @@
 #include "geombase/lines.h"
 #include "platform/ui/progress.h"
 #include "ringcore/carve3d/calc3dpath.h"
+#include "ringcore/carve3d/rectpairs.h"
 #include "ringcore/model/figure.h"
 
 void CCalc3DPath::SetRingPathStatus() {
@@ -26,9 +27,8 @@ void CCalc3DPath::RecalcLastResult(CArray<tagSURFACEPARA, tagSURFACEPARA>& recor
     using Records = CArray<tagC3DIntersectPt, tagC3DIntersectPt>;
     INT_PTR n = m_arrSurface.GetSize();
     INT_PTR grow = n > 0 ? n : 1;
-    Records current, carried, ridges;
+    Records current, ridges;
     current.SetSize(0, grow);
-    carried.SetSize(0, grow);
     ridges.SetSize(0, grow);
     m_arrPathPoint.SetSize(m_arrPathPoint.GetSize(), 6 * grow);
     m_arrSecondSurface.SetSize(m_arrSecondSurface.GetSize(), grow);
@@ -38,6 +38,10 @@ void CCalc3DPath::RecalcLastResult(CArray<tagSURFACEPARA, tagSURFACEPARA>& recor
         rects[size_t(v)] = m_arrSurface[v].GetOutRect();
         rects[size_t(v)].NormalizeRect();
     }
+    std::vector<std::vector<int32_t>> pairs = TouchingPairs(rects);
+    // The records of a pair made while its first surface was processed, kept for each later
+    // surface of the pair in the order they were made; a surface takes them after its own.
+    std::vector<std::vector<tagC3DIntersectPt>> carried(static_cast<size_t>(n));
     int lastRing = 0;
     INT_PTR secondMark = m_arrSecondSurface.GetSize(), pointMark = m_arrPathPoint.GetSize();
     CProgressReporter progress(m_pWnd, 1, 0);
@@ -47,29 +51,22 @@ void CCalc3DPath::RecalcLastResult(CArray<tagSURFACEPARA, tagSURFACEPARA>& recor
         ridges.SetSize(0, 1024);
         current.RemoveAll();
         current.SetSize(0, 1024);
-        const CDRect& ru = rects[size_t(u)];
 
-        // Drop the carried records of pairs that are both done.
-        INT_PTR keep = 0;
-        for (INT_PTR i = 0; i < carried.GetSize(); ++i) {
-            const tagC3DIntersectPt& r = carried[i];
-            if (r.m_nSurfaceID < u && r.m_nOtherID < u) continue;
-            if (keep != i) carried[keep] = r;
-            ++keep;
+        for (int32_t v : pairs[size_t(u)]) {
+            C3DSurface sv = m_arrSurface[v];
+            AddIntersectPt(current, su, sv);
         }
-        carried.SetSize(keep, grow);
-
-        for (INT_PTR v = u + 1; v < n; ++v) {
-            const CDRect& rv = rects[size_t(v)];
-            if (rv.left <= ru.right && ru.left <= rv.right && ru.top <= rv.bottom && ru.bottom >= rv.top) {
-                C3DSurface sv = m_arrSurface[v];
-                AddIntersectPt(current, su, sv);
-            }
-        }
+        std::vector<int32_t>().swap(pairs[size_t(u)]);
         INT_PTR k = current.GetSize();
-        AddOldIntersectPt(current, carried, int(u));
-        for (INT_PTR i = 0; i < k; ++i)
-            carried.Add(current[i]);
+        for (const tagC3DIntersectPt& r : carried[size_t(u)])
+            current.Add(r);
+        std::vector<tagC3DIntersectPt>().swap(carried[size_t(u)]);
+        for (INT_PTR i = 0; i < k; ++i) {
+            const tagC3DIntersectPt& r = current[i];
+            if (r.m_nSurfaceID > u && r.m_nSurfaceID < n) carried[size_t(r.m_nSurfaceID)].push_back(r);
+            if (r.m_nOtherID > u && r.m_nOtherID < n && r.m_nOtherID != r.m_nSurfaceID)
+                carried[size_t(r.m_nOtherID)].push_back(r);
+        }
 
         if (su.m_nRing != lastRing) {
             m_arrRingCount.Add(DWORD(m_arrSecondSurface.GetSize() - secondMark));

@@ -20,7 +20,8 @@ namespace carvetest {
 using Poly = std::vector<CDPoint>;
 
 // Outer ring counter-clockwise, holes clockwise, each flattened at 0.01.
-inline std::vector<std::vector<Poly>> GlyphRegions(const std::string& text, const char* face = "DejaVu Sans") {
+inline std::vector<std::vector<Poly>> GlyphRegions(const std::string& text,
+                                                   const char* face = "DejaVu Sans") {
     ringtest::DejaVuDC dc(20, face);
     CRingArray rings;
     GetEnglishTTFTextBorder(rings, &dc, tagPOINT{0, 0}, text.c_str(), int(text.size()));
