@@ -1,6 +1,8 @@
 // One run of the carving engine: surfaces, the pairwise intersections and ridge walks of every
 // surface, and the blank rings closed from the bottom figures.
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "geombase/lines.h"
@@ -84,6 +86,55 @@ void CCalc3DPath::RecalcLastResult(CArray<tagSURFACEPARA, tagSURFACEPARA>& recor
     m_arrPathCount.Add(DWORD(m_arrPathPoint.GetSize() - pointMark));
 }
 
+namespace {
+
+// Plan points bucketed in square cells larger than the point tolerance, so that the points equal
+// to a given one (CDPoint ==) lie in its cell or the eight around it. Points with a non-finite
+// coordinate equal nothing and are not kept.
+class PointCells {
+public:
+    static constexpr double kCell = 1e-3;
+
+    void Add(const CDPoint& p, uint32_t id) {
+        uint64_t key;
+        if (KeyOf(p, 0, 0, key)) m_cells[key].push_back(id);
+    }
+    // The list of the cell of p (non-finite points have none).
+    std::vector<uint32_t>* Own(const CDPoint& p) {
+        uint64_t key;
+        if (!KeyOf(p, 0, 0, key)) return nullptr;
+        auto it = m_cells.find(key);
+        return it == m_cells.end() ? nullptr : &it->second;
+    }
+    // Calls f on the lists of the nine cells about p.
+    template <class F> void Near(const CDPoint& p, F f) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                uint64_t key;
+                if (!KeyOf(p, dx, dy, key)) return;
+                auto it = m_cells.find(key);
+                if (it != m_cells.end()) f(it->second);
+            }
+    }
+    void Clear() { m_cells.clear(); }
+
+private:
+    static bool KeyOf(const CDPoint& p, int dx, int dy, uint64_t& key) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        // Far cells are clamped together: they only share a list.
+        auto cell = [](double v) {
+            double c = std::floor(v / kCell);
+            return c > 1e9 ? int64_t(1e9) : (c < -1e9 ? int64_t(-1e9) : int64_t(c));
+        };
+        uint64_t x = uint64_t(cell(p.x) + dx) & 0xFFFFFFFFull, y = uint64_t(cell(p.y) + dy) & 0xFFFFFFFFull;
+        key = (x << 32) | y;
+        return true;
+    }
+    std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
+};
+
+} // namespace
+
 void CCalc3DPath::GetLastBlankRingArray() {
     int count = m_WorkFigureArray.GetSizes();
     if (count <= 0) return;
@@ -99,30 +150,76 @@ void CCalc3DPath::GetLastBlankRingArray() {
             ring.Add(chain[i]);
         m_BlankRingArray.AddNewPureRing(ring);
     };
-
-    std::vector<tagFIGURE> chain;
-    bool turned = false;
-    // Appends a figure; a figure whose start meets the new end closes a loop, which becomes a
-    // ring. Returns false when the chain is finished.
-    auto append = [&](const tagFIGURE& f) {
-        chain.push_back(f);
-        CDPoint e = end(f);
-        for (size_t m = chain.size(); m-- > 0;) {
-            if (start(chain[m]) == e) {
-                addRing(chain, m);
-                chain.resize(m);
-                return m > 0;
+    // The unused figures by start and by end point; used ones are dropped when met.
+    PointCells byStart, byEnd;
+    for (size_t i = 0; i < figs.size(); ++i) {
+        byStart.Add(start(figs[i]), uint32_t(i));
+        byEnd.Add(end(figs[i]), uint32_t(i));
+    }
+    // The first unused figure (in figure order) whose start (or end) equals e.
+    auto firstUnused = [&](PointCells& cells, bool atStart, const CDPoint& e) {
+        size_t found = figs.size();
+        cells.Near(e, [&](std::vector<uint32_t>& list) {
+            size_t keep = 0;
+            for (uint32_t i : list) {
+                if (used[i]) continue;
+                list[keep++] = i;
+                if (i < found && (atStart ? start(figs[i]) : end(figs[i])) == e) found = i;
             }
+            list.resize(keep);
+        });
+        return found;
+    };
+
+    // The chain with its positions by start point; a cell's positions ascend, so a chain cut
+    // back drops them from the back.
+    std::vector<tagFIGURE> chain;
+    PointCells chainCells;
+    auto chainPush = [&](const tagFIGURE& f) {
+        chainCells.Add(start(f), uint32_t(chain.size()));
+        chain.push_back(f);
+    };
+    auto chainCut = [&](size_t m) {
+        while (chain.size() > m) {
+            if (std::vector<uint32_t>* list = chainCells.Own(start(chain.back()))) list->pop_back();
+            chain.pop_back();
+        }
+    };
+    auto chainClear = [&]() {
+        chain.clear();
+        chainCells.Clear();
+    };
+    bool turned = false;
+    // Appends a figure; the last figure of the chain whose start meets the new end closes a loop,
+    // which becomes a ring. Returns false when the chain is finished.
+    auto append = [&](const tagFIGURE& f) {
+        chainPush(f);
+        CDPoint e = end(f);
+        size_t m = 0;
+        bool closes = false;
+        chainCells.Near(e, [&](std::vector<uint32_t>& list) {
+            for (size_t k = list.size(); k-- > 0;)
+                if (start(chain[list[k]]) == e) {
+                    if (!closes || list[k] > m) m = list[k];
+                    closes = true;
+                    break;
+                }
+        });
+        if (closes) {
+            addRing(chain, m);
+            chainCut(m);
+            return m > 0;
         }
         return true;
     };
+    size_t firstFree = 0;
     auto newChain = [&]() {
-        chain.clear();
+        chainClear();
         turned = false;
-        for (size_t i = 0; i < figs.size(); ++i)
-            if (!used[i]) {
-                used[i] = 1;
-                if (!append(figs[i])) chain.clear();
+        for (; firstFree < figs.size(); ++firstFree)
+            if (!used[firstFree]) {
+                used[firstFree] = 1;
+                if (!append(figs[firstFree])) chainClear();
                 return true;
             }
         return false;
@@ -136,23 +233,21 @@ void CCalc3DPath::GetLastBlankRingArray() {
             continue;
         }
         CDPoint e = end(chain.back());
-        size_t found = figs.size();
         bool reversed = false;
-        for (size_t i = 0; i < figs.size() && found == figs.size(); ++i)
-            if (!used[i] && start(figs[i]) == e) found = i;
-        for (size_t i = 0; i < figs.size() && found == figs.size(); ++i)
-            if (!used[i] && end(figs[i]) == e) {
-                found = i;
-                reversed = true;
-            }
+        size_t found = firstUnused(byStart, true, e);
+        if (found == figs.size()) {
+            found = firstUnused(byEnd, false, e);
+            reversed = found != figs.size();
+        }
         if (found == figs.size() && !turned) {
             turned = true;
             CFigureArray whole;
             for (const tagFIGURE& f : chain)
                 whole.Add(f);
             ReverseFigureArray(whole);
-            for (size_t i = 0; i < chain.size(); ++i)
-                chain[i] = whole.GetAt(int(i));
+            chainClear();
+            for (int i = 0; i < whole.GetSizes(); ++i)
+                chainPush(whole.GetAt(i));
             continue;
         }
         bool closing = false;
@@ -175,9 +270,9 @@ void CCalc3DPath::GetLastBlankRingArray() {
             if (found == figs.size()) return; // the open chain is dropped
             CDPoint first = start(chain.front());
             if (GetDistPtToPt(e, first) <= 0.0001) {
-                chain.push_back(LineFigure(e, first));
+                chainPush(LineFigure(e, first));
                 addRing(chain, 0);
-                chain.clear();
+                chainClear();
                 continue;
             }
             closing = true;
@@ -186,9 +281,9 @@ void CCalc3DPath::GetLastBlankRingArray() {
         if (reversed) ReverseFig(f);
         used[found] = 1;
         if (closing && !append(LineFigure(e, start(f)))) {
-            chain.clear();
+            chainClear();
             continue;
         }
-        if (!append(f)) chain.clear();
+        if (!append(f)) chainClear();
     }
 }

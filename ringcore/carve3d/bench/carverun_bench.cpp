@@ -152,8 +152,8 @@ void RunOnce(benchmark::State& state, const std::vector<std::vector<Poly>>& regi
     }
     state.counters["figures"] = double(figures);
     state.counters["pairs"] = double(pairs);
-    state.counters["per_figure_us"] = benchmark::Counter(
-        double(figures) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_figure"] = benchmark::Counter(
+        double(figures), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // A line of text: "Hamburgefo" repeated until about n figures, carved in one run.
@@ -174,7 +174,8 @@ void BM_GrowthText(benchmark::State& state) {
 }
 BENCHMARK(BM_GrowthText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// One wavy ring of n edges of 1 mm: a circle of circumference n with a small wave.
+// One wavy ring of n edges of 1 mm: a circle of circumference n with a small wave (a ring holds
+// at most 65,535 figures, so it stops at 60,000).
 void BM_GrowthWavyRing(benchmark::State& state) {
     int n = int(state.range(0));
     double r = n / (2 * M_PI);
@@ -185,7 +186,7 @@ void BM_GrowthWavyRing(benchmark::State& state) {
     }
     RunOnce(state, {{p}});
 }
-BENCHMARK(BM_GrowthWavyRing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrowthWavyRing)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 void BM_MaxDepthAndRingPath(benchmark::State& state) {
     CRingArray rings;

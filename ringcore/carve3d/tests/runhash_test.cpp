@@ -111,4 +111,24 @@ TEST(RunHash, GlyphLinesAndRandomPolygonsAreUnchanged) {
     EXPECT_EQ(layered.h, 10228783402286608287ull);
 }
 
+// Bottom figures in every order and orientation, on a coarse grid so that shared ends, loops
+// closing inside a chain, reversed figures and gaps to bridge are all common.
+TEST(RunHash, BlankRingsOfShuffledBottomFiguresAreUnchanged) {
+    std::mt19937 rng(71);
+    Hash blank;
+    for (int trial = 0; trial < 60; ++trial) {
+        std::uniform_int_distribution<int> cell(0, trial % 3 == 0 ? 3 : 8), coin(0, 3);
+        Engine e;
+        int n = 5 + trial * 3;
+        for (int i = 0; i < n; ++i) {
+            CDPoint a(cell(rng), cell(rng)), b(cell(rng), cell(rng));
+            if (coin(rng) == 0) b = a + CDPoint(0.00002 * coin(rng), 0.05 * coin(rng));
+            e.m_WorkFigureArray.Add(LineFigure(a, b));
+        }
+        e.GetLastBlankRingArray();
+        blank.Rings(e.m_BlankRingArray);
+    }
+    EXPECT_EQ(blank.h, 7268641986312504832ull);
+}
+
 } // namespace
