@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geombase/constants.h"
 #include "geombase/lines.h"
 #include "platform/ui/progress.h"
 #include "ringcore/carve3d/calc3dpath.h"
@@ -89,48 +90,58 @@ void CCalc3DPath::RecalcLastResult(CArray<tagSURFACEPARA, tagSURFACEPARA>& recor
 namespace {
 
 // Plan points bucketed in square cells larger than the point tolerance, so that the points equal
-// to a given one (CDPoint ==) lie in its cell or the eight around it. Points with a non-finite
-// coordinate equal nothing and are not kept.
+// to a given one (CDPoint ==) lie in the few cells its tolerance box touches. Points with a
+// non-finite coordinate equal nothing and are not kept.
 class PointCells {
 public:
     static constexpr double kCell = 1e-3;
 
     void Add(const CDPoint& p, uint32_t id) {
         uint64_t key;
-        if (KeyOf(p, 0, 0, key)) m_cells[key].push_back(id);
+        if (KeyOf(p, key)) m_cells[key].push_back(id);
     }
     // The list of the cell of p (non-finite points have none).
     std::vector<uint32_t>* Own(const CDPoint& p) {
         uint64_t key;
-        if (!KeyOf(p, 0, 0, key)) return nullptr;
+        if (!KeyOf(p, key)) return nullptr;
         auto it = m_cells.find(key);
         return it == m_cells.end() ? nullptr : &it->second;
     }
-    // Calls f on the lists of the nine cells about p.
+    // Calls f on the lists of the cells that points equal to p can lie in (one cell mostly).
     template <class F> void Near(const CDPoint& p, F f) {
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy) {
-                uint64_t key;
-                if (!KeyOf(p, dx, dy, key)) return;
-                auto it = m_cells.find(key);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        const double reach = 2.0 * GEOM_POINT_EPS;
+        int64_t x0 = Cell(p.x - reach), x1 = Cell(p.x + reach), y0 = Cell(p.y - reach),
+                y1 = Cell(p.y + reach);
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y) {
+                auto it = m_cells.find(Key(x, y));
                 if (it != m_cells.end()) f(it->second);
             }
     }
-    void Clear() { m_cells.clear(); }
 
 private:
-    static bool KeyOf(const CDPoint& p, int dx, int dy, uint64_t& key) {
+    struct Mix {
+        size_t operator()(uint64_t k) const noexcept {
+            k = (k ^ (k >> 30)) * 0xBF58476D1CE4E5B9ull;
+            k = (k ^ (k >> 27)) * 0x94D049BB133111EBull;
+            return size_t(k ^ (k >> 31));
+        }
+    };
+    // Far cells are clamped together: they only share a list.
+    static int64_t Cell(double v) {
+        double c = std::floor(v / kCell);
+        return c > 1e9 ? int64_t(1e9) : (c < -1e9 ? int64_t(-1e9) : int64_t(c));
+    }
+    static uint64_t Key(int64_t x, int64_t y) {
+        return (uint64_t(x) & 0xFFFFFFFFull) << 32 | (uint64_t(y) & 0xFFFFFFFFull);
+    }
+    static bool KeyOf(const CDPoint& p, uint64_t& key) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-        // Far cells are clamped together: they only share a list.
-        auto cell = [](double v) {
-            double c = std::floor(v / kCell);
-            return c > 1e9 ? int64_t(1e9) : (c < -1e9 ? int64_t(-1e9) : int64_t(c));
-        };
-        uint64_t x = uint64_t(cell(p.x) + dx) & 0xFFFFFFFFull, y = uint64_t(cell(p.y) + dy) & 0xFFFFFFFFull;
-        key = (x << 32) | y;
+        key = Key(Cell(p.x), Cell(p.y));
         return true;
     }
-    std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
+    std::unordered_map<uint64_t, std::vector<uint32_t>, Mix> m_cells;
 };
 
 } // namespace
@@ -185,10 +196,7 @@ void CCalc3DPath::GetLastBlankRingArray() {
             chain.pop_back();
         }
     };
-    auto chainClear = [&]() {
-        chain.clear();
-        chainCells.Clear();
-    };
+    auto chainClear = [&]() { chainCut(0); };
     bool turned = false;
     // Appends a figure; the last figure of the chain whose start meets the new end closes a loop,
     // which becomes a ring. Returns false when the chain is finished.
