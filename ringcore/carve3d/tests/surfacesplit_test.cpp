@@ -542,7 +542,9 @@ TEST(SurfaceSplit, PartsOfRealSurfacesAreSound) {
     carvetest::AddRegion(glyph, regions[0]);
     Patches p(glyph, 5);
     int checked = 0, parts = 0;
-    for (INT_PTR u = 0; u < p.e.m_arrSurface.GetSize(); u += 7) {
+    int cones = 0;
+    for (INT_PTR u = 0; u < p.e.m_arrSurface.GetSize(); ++u) {
+        cones += p.e.m_arrSurface[u].m_nType == 2;
         Soundness r = Check(p, u, nullptr, false);
         parts += r.parts;
         EXPECT_EQ(r.overlaps, 0) << "glyph surface " << u;
@@ -550,7 +552,8 @@ TEST(SurfaceSplit, PartsOfRealSurfacesAreSound) {
         EXPECT_EQ(r.thin, 0) << "glyph surface " << u;
         ++checked;
     }
-    EXPECT_GT(checked, 5);
+    EXPECT_GT(checked, 20);
+    EXPECT_GT(cones, 0);
     EXPECT_GT(parts, checked);
 }
 
