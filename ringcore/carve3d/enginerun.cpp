@@ -2,13 +2,13 @@
 // surface, and the blank rings closed from the bottom figures.
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "geombase/constants.h"
 #include "geombase/lines.h"
 #include "platform/ui/progress.h"
 #include "ringcore/carve3d/calc3dpath.h"
+#include "ringcore/carve3d/pointcells.h"
 #include "ringcore/carve3d/rectpairs.h"
 #include "ringcore/model/figure.h"
 
@@ -87,65 +87,6 @@ void CCalc3DPath::RecalcLastResult(CArray<tagSURFACEPARA, tagSURFACEPARA>& recor
     m_arrPathCount.Add(DWORD(m_arrPathPoint.GetSize() - pointMark));
 }
 
-namespace {
-
-// Plan points bucketed in square cells larger than the point tolerance, so that the points equal
-// to a given one (CDPoint ==) lie in the few cells its tolerance box touches. Points with a
-// non-finite coordinate equal nothing and are not kept.
-class PointCells {
-public:
-    static constexpr double kCell = 1e-3;
-
-    void Add(const CDPoint& p, uint32_t id) {
-        uint64_t key;
-        if (KeyOf(p, key)) m_cells[key].push_back(id);
-    }
-    // The list of the cell of p (non-finite points have none).
-    std::vector<uint32_t>* Own(const CDPoint& p) {
-        uint64_t key;
-        if (!KeyOf(p, key)) return nullptr;
-        auto it = m_cells.find(key);
-        return it == m_cells.end() ? nullptr : &it->second;
-    }
-    // Calls f on the lists of the cells that points equal to p can lie in (one cell mostly).
-    template <class F> void Near(const CDPoint& p, F f) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-        const double reach = 2.0 * GEOM_POINT_EPS;
-        int64_t x0 = Cell(p.x - reach), x1 = Cell(p.x + reach), y0 = Cell(p.y - reach),
-                y1 = Cell(p.y + reach);
-        for (int64_t x = x0; x <= x1; ++x)
-            for (int64_t y = y0; y <= y1; ++y) {
-                auto it = m_cells.find(Key(x, y));
-                if (it != m_cells.end()) f(it->second);
-            }
-    }
-
-private:
-    struct Mix {
-        size_t operator()(uint64_t k) const noexcept {
-            k = (k ^ (k >> 30)) * 0xBF58476D1CE4E5B9ull;
-            k = (k ^ (k >> 27)) * 0x94D049BB133111EBull;
-            return size_t(k ^ (k >> 31));
-        }
-    };
-    // Far cells are clamped together: they only share a list.
-    static int64_t Cell(double v) {
-        double c = std::floor(v / kCell);
-        return c > 1e9 ? int64_t(1e9) : (c < -1e9 ? int64_t(-1e9) : int64_t(c));
-    }
-    static uint64_t Key(int64_t x, int64_t y) {
-        return (uint64_t(x) & 0xFFFFFFFFull) << 32 | (uint64_t(y) & 0xFFFFFFFFull);
-    }
-    static bool KeyOf(const CDPoint& p, uint64_t& key) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-        key = Key(Cell(p.x), Cell(p.y));
-        return true;
-    }
-    std::unordered_map<uint64_t, std::vector<uint32_t>, Mix> m_cells;
-};
-
-} // namespace
-
 void CCalc3DPath::GetLastBlankRingArray() {
     int count = m_WorkFigureArray.GetSizes();
     if (count <= 0) return;
@@ -162,7 +103,7 @@ void CCalc3DPath::GetLastBlankRingArray() {
         m_BlankRingArray.AddNewPureRing(ring);
     };
     // The unused figures by start and by end point; used ones are dropped when met.
-    PointCells byStart, byEnd;
+    PointCells byStart(1e-3), byEnd(1e-3);
     for (size_t i = 0; i < figs.size(); ++i) {
         byStart.Add(start(figs[i]), uint32_t(i));
         byEnd.Add(end(figs[i]), uint32_t(i));
@@ -170,7 +111,7 @@ void CCalc3DPath::GetLastBlankRingArray() {
     // The first unused figure (in figure order) whose start (or end) equals e.
     auto firstUnused = [&](PointCells& cells, bool atStart, const CDPoint& e) {
         size_t found = figs.size();
-        cells.Near(e, [&](std::vector<uint32_t>& list) {
+        cells.Near(e, 2.0 * GEOM_POINT_EPS, [&](std::vector<uint32_t>& list) {
             size_t keep = 0;
             for (uint32_t i : list) {
                 if (used[i]) continue;
@@ -185,7 +126,7 @@ void CCalc3DPath::GetLastBlankRingArray() {
     // The chain with its positions by start point; a cell's positions ascend, so a chain cut
     // back drops them from the back.
     std::vector<tagFIGURE> chain;
-    PointCells chainCells;
+    PointCells chainCells(1e-3);
     auto chainPush = [&](const tagFIGURE& f) {
         chainCells.Add(start(f), uint32_t(chain.size()));
         chain.push_back(f);
@@ -205,7 +146,7 @@ void CCalc3DPath::GetLastBlankRingArray() {
         CDPoint e = end(f);
         size_t m = 0;
         bool closes = false;
-        chainCells.Near(e, [&](std::vector<uint32_t>& list) {
+        chainCells.Near(e, 2.0 * GEOM_POINT_EPS, [&](std::vector<uint32_t>& list) {
             for (size_t k = list.size(); k-- > 0;)
                 if (start(chain[list[k]]) == e) {
                     if (!closes || list[k] > m) m = list[k];

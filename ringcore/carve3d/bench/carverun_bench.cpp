@@ -188,6 +188,38 @@ void BM_GrowthWavyRing(benchmark::State& state) {
 }
 BENCHMARK(BM_GrowthWavyRing)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
+// The layer rings of one wavy ring's run at three depths: the chaining of the contour pieces.
+void BM_GrowthLayerRings(benchmark::State& state) {
+    int n = int(state.range(0));
+    double r = n / (2 * M_PI);
+    Poly p;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * i / n, w = r + 2 * std::sin(i * 0.3);
+        p.push_back(CDPoint(w * std::cos(a), w * std::sin(a)));
+    }
+    CRingArray input;
+    ringtest::AddPolygonRing(input, p);
+    CCalc3DPath e;
+    e.SetGraveParas(nullptr, 45, 5, 0, 0.1);
+    e.SetRingPathStatus();
+    e.AddNewRing(input);
+    CArray<tagSURFACEPARA, tagSURFACEPARA> records;
+    CArray<C3DDPoint, C3DDPoint> points;
+    e.PrepareData(records, points);
+    for (auto _ : state) {
+        CRingArray rings;
+        CArray<double, double> offsets;
+        CWordArray levels;
+        for (int u = 0; u < 3; ++u)
+            e.GetLayerRings(rings, offsets, records, points, 1.0 + u, levels, u);
+        benchmark::DoNotOptimize(rings.GetRingNumbers());
+    }
+    state.counters["figures"] = n;
+    state.counters["per_figure"] = benchmark::Counter(
+        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GrowthLayerRings)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
+
 void BM_MaxDepthAndRingPath(benchmark::State& state) {
     CRingArray rings;
     Text(rings, "Hamburgefo");

@@ -131,4 +131,42 @@ TEST(RunHash, BlankRingsOfShuffledBottomFiguresAreUnchanged) {
     EXPECT_EQ(blank.h, 7268641986312504832ull);
 }
 
+// Contour pieces in every order and orientation at one depth, on a coarse grid so that shared
+// ends, chains turned round, gaps bridged within 0.02 (ties among them) and gaps too wide are
+// all common.
+TEST(RunHash, LayerChainsOfShuffledPiecesAreUnchanged) {
+    std::mt19937 rng(4);
+    Hash layers;
+    for (int trial = 0; trial < 40; ++trial) {
+        std::uniform_int_distribution<int> cell(0, trial % 2 ? 3 : 6), gap(0, 4);
+        Engine e;
+        std::vector<C3DSurface> surfaces;
+        CArray<tagSURFACEPARA, tagSURFACEPARA> records;
+        CArray<C3DDPoint, C3DDPoint> points;
+        int n = 4 + trial;
+        for (int i = 0; i < n; ++i) {
+            // A plate per piece, its corners unique; the piece runs from p to q at depth 1.
+            C3DSurface s = carvetest::Plate(CDPoint(i, 100), CDPoint(i + 0.5, 100), 1.0, 4.0);
+            surfaces.push_back(s);
+            tagSURFACEPARA rec{};
+            rec.m_nType = 1;
+            rec.m_ptCorner[0] = s.m_ptBottomStart;
+            rec.m_ptCorner[1] = s.m_ptBottomEnd;
+            rec.m_nPointCount = 4;
+            records.Add(rec);
+            CDPoint p(cell(rng), cell(rng)), q(cell(rng), cell(rng));
+            p = p + CDPoint(0.005 * gap(rng), 0);
+            for (auto [pt, z] : {std::pair{p, 0.0}, {p, 2.0}, {q, 2.0}, {q, 0.0}})
+                points.Add(C3DDPoint(pt.x, pt.y, z));
+        }
+        e.SetSurfaces(surfaces);
+        CRingArray rings;
+        CArray<double, double> offsets;
+        CWordArray levels;
+        e.GetLayerRings(rings, offsets, records, points, 1.0, levels, 0);
+        layers.Rings(rings);
+    }
+    EXPECT_EQ(layers.h, 7944922573847638646ull);
+}
+
 } // namespace
