@@ -275,6 +275,58 @@ protected:
                                        C3DSurface& surface, int line,
                                        CArray<tagC3DIntersectPt, tagC3DIntersectPt>& ridges);
 
+    // Surface splitting (no caller in the run). Lines of one cut start at one depth, their
+    // shallower end first; position codes go in the first mark, closure status in the curve flag.
+    // Orders lines by the depth of their first point (exchange sort, not stable).
+    void SortInterPtByHeight(CArray<tagC3DIntersectPt, tagC3DIntersectPt>& lines);
+    // Position codes, statuses and the order of the lines of one cut along the cross-section.
+    void SortInterPt(C3DSurface& surface, CArray<tagC3DIntersectPt, tagC3DIntersectPt>& lines);
+    // 0 for a level line between two plates whose two ends are both joined, else 1.
+    int GetInterPtStatus(int index, CArray<tagC3DIntersectPt, tagC3DIntersectPt>& lines, C3DDPoint& start,
+                         C3DDPoint& end);
+    // 1 on the start side, 2 between, 3 on the end side; may turn a closed level line round.
+    int GetInterPtPosition(tagC3DIntersectPt& line, C3DSurface& surface);
+    // Orders the lines first..last that start at one point by where they leave it.
+    void SortSamePoint(CArray<tagC3DIntersectPt, tagC3DIntersectPt>& lines, C3DSurface& surface, int first,
+                       int last);
+    // Drops the lines of a cut that bound no part, leaving pairs.
+    void RemoveNoUseInterPt(C3DSurface& surface, CArray<tagC3DIntersectPt, tagC3DIntersectPt>& lines);
+    // Appends the parts of the surface cut along the lines, band by band from the outline down.
+    void GetSplitSurface(CArray<C3DSurface, C3DSurface>& parts, C3DSurface& surface,
+                         CArray<tagC3DIntersectPt, tagC3DIntersectPt>& lines);
+    // One cut at the depth where the lines start.
+    void SplitOneSurface(CArray<C3DSurface, C3DSurface>& parts, C3DSurface& surface,
+                         CArray<tagC3DIntersectPt, tagC3DIntersectPt>& lines,
+                         CArray<tagC3DIntersectPt, tagC3DIntersectPt>& remaining, int& group, double bottom);
+    // The parts between the paired lines a and b.
+    void GetSplitSurface(CArray<C3DSurface, C3DSurface>& parts, C3DSurface& surface, tagC3DIntersectPt& a,
+                         tagC3DIntersectPt& b, CArray<tagC3DIntersectPt, tagC3DIntersectPt>& remaining,
+                         int group, double bottom);
+    // Cuts off and returns the band from depth z1 to z2; the lines down its new sides.
+    C3DSurface GetPartSurface(C3DSurface& surface, double z1, double z2, tagC3DIntersectPt& startLine,
+                              tagC3DIntersectPt& endLine);
+    // The shallowest meeting point of two lines on the surface; 0 when they do not meet.
+    int GetTwoLineMinIntersect(C3DDPoint& result, tagC3DIntersectPt& a, tagC3DIntersectPt& b,
+                               C3DSurface& surface);
+
+    // Surface stacking path (no caller in the run): walks the surfaces by depth and appends the
+    // points to the path.
+    void GetLast3DPath(CArray<C3DSurface, C3DSurface>& surfaces, C3DSurface& reference);
+    void AddNewSurface(CArray<C3DSurface, C3DSurface>& to, CArray<C3DSurface, C3DSurface>& from);
+    void SortSurfaceAtHeight(CArray<C3DSurface, C3DSurface>& surfaces, C3DSurface& reference, int first,
+                             int last);
+    // The start (end) side from the edge down to the far corner, sampled within the tolerance.
+    void GetLeftEdgePoint(C3DSurface& surface, CArray<C3DDPoint, C3DDPoint>& points);
+    void GetRightEdgePoint(C3DSurface& surface, CArray<C3DDPoint, C3DDPoint>& points);
+    int GetDownSurface(int& index, CArray<C3DSurface, C3DSurface>& surfaces, C3DSurface& upper,
+                       C3DDPoint& point, int first, int last);
+    int GetUpSurface(int& index, CArray<C3DSurface, C3DSurface>& surfaces, C3DSurface& unused,
+                     C3DDPoint& point);
+    int GetRightSurface(int& index, CArray<C3DSurface, C3DSurface>& surfaces, C3DSurface& upper,
+                        C3DDPoint& point, C3DDPoint& unused, int first, int last);
+    // Distance of the point along the far edge from its start; 1 when within the edge's length.
+    int GetDistPtToSurfaceBottomStart(double& distance, C3DSurface& surface, C3DDPoint& point);
+
     // 1. Blank ring set, filled by the blank-ring stage.
     CRingArray m_BlankRingArray;
     // 2. The surfaces, one per figure plus one per corner cone, in ring order; id = index.

@@ -1,11 +1,15 @@
 // One run of the carving engine: surfaces, the pairwise intersections and ridge walks of every
 // surface, and the blank rings closed from the bottom figures.
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "geombase/constants.h"
 #include "geombase/lines.h"
 #include "platform/ui/progress.h"
 #include "ringcore/carve3d/calc3dpath.h"
+#include "ringcore/carve3d/pointcells.h"
+#include "ringcore/carve3d/rectpairs.h"
 #include "ringcore/model/figure.h"
 
 void CCalc3DPath::SetRingPathStatus() {
@@ -26,9 +30,8 @@ void CCalc3DPath::RecalcLastResult(CArray<tagSURFACEPARA, tagSURFACEPARA>& recor
     using Records = CArray<tagC3DIntersectPt, tagC3DIntersectPt>;
     INT_PTR n = m_arrSurface.GetSize();
     INT_PTR grow = n > 0 ? n : 1;
-    Records current, carried, ridges;
+    Records current, ridges;
     current.SetSize(0, grow);
-    carried.SetSize(0, grow);
     ridges.SetSize(0, grow);
     m_arrPathPoint.SetSize(m_arrPathPoint.GetSize(), 6 * grow);
     m_arrSecondSurface.SetSize(m_arrSecondSurface.GetSize(), grow);
@@ -38,6 +41,10 @@ void CCalc3DPath::RecalcLastResult(CArray<tagSURFACEPARA, tagSURFACEPARA>& recor
         rects[size_t(v)] = m_arrSurface[v].GetOutRect();
         rects[size_t(v)].NormalizeRect();
     }
+    std::vector<std::vector<int32_t>> pairs = TouchingPairs(rects);
+    // The records of a pair made while its first surface was processed, kept for each later
+    // surface of the pair in the order they were made; a surface takes them after its own.
+    std::vector<std::vector<tagC3DIntersectPt>> carried(static_cast<size_t>(n));
     int lastRing = 0;
     INT_PTR secondMark = m_arrSecondSurface.GetSize(), pointMark = m_arrPathPoint.GetSize();
     CProgressReporter progress(m_pWnd, 1, 0);
@@ -47,29 +54,22 @@ void CCalc3DPath::RecalcLastResult(CArray<tagSURFACEPARA, tagSURFACEPARA>& recor
         ridges.SetSize(0, 1024);
         current.RemoveAll();
         current.SetSize(0, 1024);
-        const CDRect& ru = rects[size_t(u)];
 
-        // Drop the carried records of pairs that are both done.
-        INT_PTR keep = 0;
-        for (INT_PTR i = 0; i < carried.GetSize(); ++i) {
-            const tagC3DIntersectPt& r = carried[i];
-            if (r.m_nSurfaceID < u && r.m_nOtherID < u) continue;
-            if (keep != i) carried[keep] = r;
-            ++keep;
+        for (int32_t v : pairs[size_t(u)]) {
+            C3DSurface sv = m_arrSurface[v];
+            AddIntersectPt(current, su, sv);
         }
-        carried.SetSize(keep, grow);
-
-        for (INT_PTR v = u + 1; v < n; ++v) {
-            const CDRect& rv = rects[size_t(v)];
-            if (rv.left <= ru.right && ru.left <= rv.right && ru.top <= rv.bottom && ru.bottom >= rv.top) {
-                C3DSurface sv = m_arrSurface[v];
-                AddIntersectPt(current, su, sv);
-            }
-        }
+        std::vector<int32_t>().swap(pairs[size_t(u)]);
         INT_PTR k = current.GetSize();
-        AddOldIntersectPt(current, carried, int(u));
-        for (INT_PTR i = 0; i < k; ++i)
-            carried.Add(current[i]);
+        for (const tagC3DIntersectPt& r : carried[size_t(u)])
+            current.Add(r);
+        std::vector<tagC3DIntersectPt>().swap(carried[size_t(u)]);
+        for (INT_PTR i = 0; i < k; ++i) {
+            const tagC3DIntersectPt& r = current[i];
+            if (r.m_nSurfaceID > u && r.m_nSurfaceID < n) carried[size_t(r.m_nSurfaceID)].push_back(r);
+            if (r.m_nOtherID > u && r.m_nOtherID < n && r.m_nOtherID != r.m_nSurfaceID)
+                carried[size_t(r.m_nOtherID)].push_back(r);
+        }
 
         if (su.m_nRing != lastRing) {
             m_arrRingCount.Add(DWORD(m_arrSecondSurface.GetSize() - secondMark));
@@ -102,30 +102,73 @@ void CCalc3DPath::GetLastBlankRingArray() {
             ring.Add(chain[i]);
         m_BlankRingArray.AddNewPureRing(ring);
     };
-
-    std::vector<tagFIGURE> chain;
-    bool turned = false;
-    // Appends a figure; a figure whose start meets the new end closes a loop, which becomes a
-    // ring. Returns false when the chain is finished.
-    auto append = [&](const tagFIGURE& f) {
-        chain.push_back(f);
-        CDPoint e = end(f);
-        for (size_t m = chain.size(); m-- > 0;) {
-            if (start(chain[m]) == e) {
-                addRing(chain, m);
-                chain.resize(m);
-                return m > 0;
+    // The unused figures by start and by end point; used ones are dropped when met.
+    PointCells byStart(1e-3), byEnd(1e-3);
+    for (size_t i = 0; i < figs.size(); ++i) {
+        byStart.Add(start(figs[i]), uint32_t(i));
+        byEnd.Add(end(figs[i]), uint32_t(i));
+    }
+    // The first unused figure (in figure order) whose start (or end) equals e.
+    auto firstUnused = [&](PointCells& cells, bool atStart, const CDPoint& e) {
+        size_t found = figs.size();
+        cells.Near(e, 2.0 * GEOM_POINT_EPS, [&](std::vector<uint32_t>& list) {
+            size_t keep = 0;
+            for (uint32_t i : list) {
+                if (used[i]) continue;
+                list[keep++] = i;
+                if (i < found && (atStart ? start(figs[i]) : end(figs[i])) == e) found = i;
             }
+            list.resize(keep);
+        });
+        return found;
+    };
+
+    // The chain with its positions by start point; a cell's positions ascend, so a chain cut
+    // back drops them from the back.
+    std::vector<tagFIGURE> chain;
+    PointCells chainCells(1e-3);
+    auto chainPush = [&](const tagFIGURE& f) {
+        chainCells.Add(start(f), uint32_t(chain.size()));
+        chain.push_back(f);
+    };
+    auto chainCut = [&](size_t m) {
+        while (chain.size() > m) {
+            if (std::vector<uint32_t>* list = chainCells.Own(start(chain.back()))) list->pop_back();
+            chain.pop_back();
+        }
+    };
+    auto chainClear = [&]() { chainCut(0); };
+    bool turned = false;
+    // Appends a figure; the last figure of the chain whose start meets the new end closes a loop,
+    // which becomes a ring. Returns false when the chain is finished.
+    auto append = [&](const tagFIGURE& f) {
+        chainPush(f);
+        CDPoint e = end(f);
+        size_t m = 0;
+        bool closes = false;
+        chainCells.Near(e, 2.0 * GEOM_POINT_EPS, [&](std::vector<uint32_t>& list) {
+            for (size_t k = list.size(); k-- > 0;)
+                if (start(chain[list[k]]) == e) {
+                    if (!closes || list[k] > m) m = list[k];
+                    closes = true;
+                    break;
+                }
+        });
+        if (closes) {
+            addRing(chain, m);
+            chainCut(m);
+            return m > 0;
         }
         return true;
     };
+    size_t firstFree = 0;
     auto newChain = [&]() {
-        chain.clear();
+        chainClear();
         turned = false;
-        for (size_t i = 0; i < figs.size(); ++i)
-            if (!used[i]) {
-                used[i] = 1;
-                if (!append(figs[i])) chain.clear();
+        for (; firstFree < figs.size(); ++firstFree)
+            if (!used[firstFree]) {
+                used[firstFree] = 1;
+                if (!append(figs[firstFree])) chainClear();
                 return true;
             }
         return false;
@@ -139,23 +182,21 @@ void CCalc3DPath::GetLastBlankRingArray() {
             continue;
         }
         CDPoint e = end(chain.back());
-        size_t found = figs.size();
         bool reversed = false;
-        for (size_t i = 0; i < figs.size() && found == figs.size(); ++i)
-            if (!used[i] && start(figs[i]) == e) found = i;
-        for (size_t i = 0; i < figs.size() && found == figs.size(); ++i)
-            if (!used[i] && end(figs[i]) == e) {
-                found = i;
-                reversed = true;
-            }
+        size_t found = firstUnused(byStart, true, e);
+        if (found == figs.size()) {
+            found = firstUnused(byEnd, false, e);
+            reversed = found != figs.size();
+        }
         if (found == figs.size() && !turned) {
             turned = true;
             CFigureArray whole;
             for (const tagFIGURE& f : chain)
                 whole.Add(f);
             ReverseFigureArray(whole);
-            for (size_t i = 0; i < chain.size(); ++i)
-                chain[i] = whole.GetAt(int(i));
+            chainClear();
+            for (int i = 0; i < whole.GetSizes(); ++i)
+                chainPush(whole.GetAt(i));
             continue;
         }
         bool closing = false;
@@ -178,9 +219,9 @@ void CCalc3DPath::GetLastBlankRingArray() {
             if (found == figs.size()) return; // the open chain is dropped
             CDPoint first = start(chain.front());
             if (GetDistPtToPt(e, first) <= 0.0001) {
-                chain.push_back(LineFigure(e, first));
+                chainPush(LineFigure(e, first));
                 addRing(chain, 0);
-                chain.clear();
+                chainClear();
                 continue;
             }
             closing = true;
@@ -189,9 +230,9 @@ void CCalc3DPath::GetLastBlankRingArray() {
         if (reversed) ReverseFig(f);
         used[found] = 1;
         if (closing && !append(LineFigure(e, start(f)))) {
-            chain.clear();
+            chainClear();
             continue;
         }
-        if (!append(f)) chain.clear();
+        if (!append(f)) chainClear();
     }
 }

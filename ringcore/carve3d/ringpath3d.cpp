@@ -2,6 +2,7 @@
 // where a carved point's depth is its distance from the outline.
 #include "ringcore/carve3d/ringpath3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "geombase/measure.h"
 #include "platform/ui/progress.h"
 #include "ringcore/carve3d/calc3dpath.h"
+#include "ringcore/carve3d/pointcells.h"
 #include "ringcore/model/figure.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/flatten.h"
@@ -228,12 +230,44 @@ void CCalc3DPath::GetLayerRings(CRingArray& rings, CArray<double, double>& offse
         }
     }
 
-    // Chains: each pass attaches one figure or completes a chain, so the work ends by count.
+    // Chains: each pass attaches one figure or completes a chain, so the work ends by count. A
+    // chain end takes the first unused figure after the last one attached (in figure order, round
+    // to the start) that touches either end, else the nearest one within 0.02; the figures are
+    // found through cells of their ends instead of a scan of every figure.
     size_t nf = figs.size();
     std::vector<char> used(nf, 0);
+    // nextFree[i]: a step towards the first unused figure from i on (nf: none), halved as it is walked.
+    std::vector<size_t> nextFree(nf + 1);
+    size_t left = nf;
+    PointCells ends(0.05);
+    for (size_t i = 0; i <= nf; ++i)
+        nextFree[i] = i;
+    for (size_t i = 0; i < nf; ++i) {
+        ends.Add(figs[i].P0, uint32_t(i));
+        ends.Add(figs[i].P3, uint32_t(i));
+    }
+    auto firstFree = [&](size_t i) {
+        while (nextFree[i] != i) {
+            nextFree[i] = nextFree[nextFree[i]];
+            i = nextFree[i];
+        }
+        return i;
+    };
+    auto take = [&](size_t i) {
+        used[i] = 1;
+        nextFree[i] = i + 1;
+        --left;
+    };
+    auto distance = [](const tagFIGURE& f, const CDPoint& cs, const CDPoint& ce) {
+        CDPoint fs = f.P0, fe = f.P3;
+        double d = GetDistPtToPt(ce, fs);
+        d = std::fmin(d, GetDistPtToPt(ce, fe));
+        d = std::fmin(d, GetDistPtToPt(cs, fs));
+        return std::fmin(d, GetDistPtToPt(cs, fe));
+    };
     for (size_t first = 0; first < nf; ++first) {
         if (used[first]) continue;
-        used[first] = 1;
+        take(first);
         std::vector<tagFIGURE> chain{figs[first]};
         size_t last = first;
         bool exact = false;
@@ -243,42 +277,56 @@ void CCalc3DPath::GetLayerRings(CRingArray& rings, CArray<double, double>& offse
                 exact = true;
                 break;
             }
-            bool attached = false;
-            size_t best = nf;
-            double bestDist = 0.0;
-            for (size_t step = 1; step <= nf && !attached; ++step) {
-                size_t i = (last + step) % nf;
-                if (used[i]) continue;
-                const tagFIGURE& f = figs[i];
+            if (left == 0) break;
+            auto rank = [&](size_t i) { return (i + nf - last - 1) % nf; };
+            // Unused figures with an end near either chain end, each once.
+            std::vector<size_t> near;
+            for (const CDPoint& q : {cs, ce})
+                ends.Near(q, 0.02, [&](std::vector<uint32_t>& list) {
+                    size_t keep = 0;
+                    for (uint32_t i : list) {
+                        if (used[i]) continue;
+                        list[keep++] = i;
+                        near.push_back(i);
+                    }
+                    list.resize(keep);
+                });
+            std::sort(near.begin(), near.end(), [&](size_t a, size_t b) { return rank(a) < rank(b); });
+            near.erase(std::unique(near.begin(), near.end()), near.end());
+            size_t found = nf;
+            for (size_t i : near) {
+                CDPoint fs = figs[i].P0, fe = figs[i].P3;
+                if (fs == cs || fe == cs || fs == ce || fe == ce) {
+                    found = i;
+                    break;
+                }
+            }
+            if (found < nf) {
+                const tagFIGURE& f = figs[found];
                 CDPoint fs = f.P0, fe = f.P3;
                 if (fs == cs || fe == cs) {
                     ReverseChain(chain);
-                    cs = chain.front().P0;
                     ce = chain.back().P3;
                 }
-                if (fs == ce) {
-                    chain.push_back(f);
-                    attached = true;
-                } else if (fe == ce) {
-                    chain.push_back(ReversedCopy(f));
-                    attached = true;
-                }
-                if (attached) {
-                    used[i] = 1;
-                    last = i;
-                    break;
-                }
-                double d = GetDistPtToPt(ce, fs);
-                d = std::fmin(d, GetDistPtToPt(ce, fe));
-                d = std::fmin(d, GetDistPtToPt(cs, fs));
-                d = std::fmin(d, GetDistPtToPt(cs, fe));
-                if (best == nf || d < bestDist) {
+                chain.push_back(fs == ce ? f : ReversedCopy(f));
+                take(found);
+                last = found;
+                continue;
+            }
+            // The nearest figure: the first one after the last attached sets the distance to
+            // beat (when it has none, nothing is attached), a later one must be strictly nearer.
+            size_t lead = firstFree(last + 1);
+            if (lead == nf) lead = firstFree(0);
+            size_t best = lead;
+            double bestDist = distance(figs[lead], cs, ce);
+            for (size_t i : near) {
+                double d = distance(figs[i], cs, ce);
+                if (d < bestDist) {
                     best = i;
                     bestDist = d;
                 }
             }
-            if (attached) continue;
-            if (best == nf || !(bestDist < 0.02)) break;
+            if (!(bestDist < 0.02)) break;
             const tagFIGURE& f = figs[best];
             CDPoint fs = f.P0, fe = f.P3;
             double toEnd = std::fmin(GetDistPtToPt(ce, fs), GetDistPtToPt(ce, fe));
@@ -289,7 +337,7 @@ void CCalc3DPath::GetLayerRings(CRingArray& rings, CArray<double, double>& offse
                 ce = chain.back().P3;
             }
             chain.push_back(GetDistPtToPt(ce, fs) <= GetDistPtToPt(ce, fe) ? f : ReversedCopy(f));
-            used[best] = 1;
+            take(best);
             last = best;
             if (GetDistPtToPt(chain.front().P0, chain.back().P3) < 0.02) break;
         }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -107,28 +108,74 @@ void BM_GlyphGeosInscribedCircle(benchmark::State& state) {
 }
 BENCHMARK(BM_GlyphGeosInscribedCircle)->Unit(benchmark::kMillisecond);
 
-// Lines of text: the glyphs of "Hamburgefo" repeated until about n figures, as one region set.
+// Access to the surfaces of a run, to count the pairs whose plan rectangles overlap.
+class PairEngine : public CCalc3DPath {
+public:
+    // Pairs u < v of touching plan rectangles, by a sweep along x.
+    long long OverlappingPairs() {
+        std::vector<CDRect> r;
+        for (INT_PTR i = 0; i < m_arrSurface.GetSize(); ++i) {
+            CDRect b = m_arrSurface[i].GetOutRect();
+            b.NormalizeRect();
+            r.push_back(b);
+        }
+        std::sort(r.begin(), r.end(), [](const CDRect& a, const CDRect& b) { return a.left < b.left; });
+        long long pairs = 0;
+        for (size_t i = 0; i < r.size(); ++i)
+            for (size_t j = i + 1; j < r.size() && r[j].left <= r[i].right; ++j)
+                if (r[j].top <= r[i].bottom && r[i].top <= r[j].bottom) ++pairs;
+        return pairs;
+    }
+};
+
+// One run over all the rings; the figure count and the overlapping pairs as counters.
+void RunOnce(benchmark::State& state, const std::vector<std::vector<Poly>>& regions) {
+    CRingArray input;
+    size_t figures = 0;
+    for (const auto& region : regions)
+        for (const Poly& p : region) {
+            ringtest::AddPolygonRing(input, p);
+            figures += p.size();
+        }
+    long long pairs = 0;
+    for (auto _ : state) {
+        PairEngine e;
+        e.SetGraveParas(nullptr, 45, 5, 0, 0.1);
+        e.AddNewRing(input);
+        CArray<tagSURFACEPARA, tagSURFACEPARA> records;
+        CArray<C3DDPoint, C3DDPoint> points;
+        e.PrepareData(records, points);
+        benchmark::DoNotOptimize(points.GetSize());
+        state.PauseTiming();
+        pairs = e.OverlappingPairs();
+        state.ResumeTiming();
+    }
+    state.counters["figures"] = double(figures);
+    state.counters["pairs"] = double(pairs);
+    state.counters["per_figure"] = benchmark::Counter(
+        double(figures), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A line of text: "Hamburgefo" repeated until about n figures, carved in one run.
 void BM_GrowthText(benchmark::State& state) {
     CRingArray one;
     Text(one, "Hamburgefo");
-    auto base = Regions(one);
     size_t figures = 0;
-    for (const auto& r : base)
+    for (const auto& r : Regions(one))
         for (const Poly& p : r)
             figures += p.size();
     size_t copies = std::max<size_t>(1, size_t(state.range(0)) / std::max<size_t>(figures, 1));
-    for (auto _ : state)
-        for (size_t c = 0; c < copies; ++c)
-            for (const auto& r : base)
-                benchmark::DoNotOptimize(Carve(r, 5));
-    state.counters["figures"] = double(copies * figures);
-    state.counters["per_figure_us"] =
-        benchmark::Counter(double(copies * figures),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    std::string text;
+    for (size_t c = 0; c < copies; ++c)
+        text += "Hamburgefo";
+    CRingArray rings;
+    Text(rings, text);
+    RunOnce(state, Regions(rings));
 }
 BENCHMARK(BM_GrowthText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// One wavy ring of n edges of 1 mm: a circle of circumference n with a small wave.
+// One wavy ring of n edges of 1 mm: a circle of circumference n with a small wave (a ring holds
+// at most 65,535 figures, so it stops at 60,000).
 void BM_GrowthWavyRing(benchmark::State& state) {
     int n = int(state.range(0));
     double r = n / (2 * M_PI);
@@ -137,11 +184,41 @@ void BM_GrowthWavyRing(benchmark::State& state) {
         double a = 2 * M_PI * i / n, w = r + 2 * std::sin(i * 0.3);
         p.push_back(CDPoint(w * std::cos(a), w * std::sin(a)));
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Carve({p}, 5));
-    state.counters["figures"] = n;
+    RunOnce(state, {{p}});
 }
-BENCHMARK(BM_GrowthWavyRing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrowthWavyRing)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
+
+// The layer rings of one wavy ring's run at three depths: the chaining of the contour pieces.
+void BM_GrowthLayerRings(benchmark::State& state) {
+    int n = int(state.range(0));
+    double r = n / (2 * M_PI);
+    Poly p;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * i / n, w = r + 2 * std::sin(i * 0.3);
+        p.push_back(CDPoint(w * std::cos(a), w * std::sin(a)));
+    }
+    CRingArray input;
+    ringtest::AddPolygonRing(input, p);
+    CCalc3DPath e;
+    e.SetGraveParas(nullptr, 45, 5, 0, 0.1);
+    e.SetRingPathStatus();
+    e.AddNewRing(input);
+    CArray<tagSURFACEPARA, tagSURFACEPARA> records;
+    CArray<C3DDPoint, C3DDPoint> points;
+    e.PrepareData(records, points);
+    for (auto _ : state) {
+        CRingArray rings;
+        CArray<double, double> offsets;
+        CWordArray levels;
+        for (int u = 0; u < 3; ++u)
+            e.GetLayerRings(rings, offsets, records, points, 1.0 + u, levels, u);
+        benchmark::DoNotOptimize(rings.GetRingNumbers());
+    }
+    state.counters["figures"] = n;
+    state.counters["per_figure"] = benchmark::Counter(
+        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GrowthLayerRings)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 void BM_MaxDepthAndRingPath(benchmark::State& state) {
     CRingArray rings;
