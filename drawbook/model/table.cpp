@@ -269,8 +269,26 @@ int CTable::DeleteRowsAfter(int index, int count, CDPoint& origin) {
     return r < 0 ? 0 : r;
 }
 
+// Before lines after+1 .. after+count go, line after+count+1 becomes the boundary between the
+// units above and below the removed ones. Where it is invisible but one of the removed lines was
+// visible, those units lay in different cells: the boundary takes the lowest such line's style,
+// so a cell below the removed ones does not run into the cell above them.
+static void KeepBoundary(CTableLine& lines, int after, int count, int units) {
+    const int boundary = after + count + 1;
+    for (int u = 0; u < units; ++u) {
+        if (lines.GetLinePartStyle(boundary, u).m_nType != 0) continue;
+        for (int k = after + count; k > after && k >= 0; --k) {
+            const CLineStyle s = lines.GetLinePartStyle(k, u);
+            if (s.m_nType == 0) continue;
+            lines.ChangePartsStyle(boundary, u, u, s, 2);
+            break;
+        }
+    }
+}
+
 int CTable::DeleteRowsImpl(int index, int count, CDPoint& origin) {
     m_Cells.DeleteRowsAfter(index, count);
+    KeepBoundary(m_HZLine, index, count, GetTableCols());
     m_HZLine.DeleteLinesAfter(index, count);
     m_VTLine.DeletePartsAfter(index, count);
     m_arrRowHeight.RemoveAt(index + 1, count);
@@ -289,6 +307,7 @@ int CTable::DeleteColsAfter(int index, int count, CDPoint& origin) {
 
 int CTable::DeleteColsImpl(int index, int count, CDPoint& origin) {
     m_Cells.DeleteColsAfter(index, count);
+    KeepBoundary(m_VTLine, index, count, GetTableRows());
     m_VTLine.DeleteLinesAfter(index, count);
     m_HZLine.DeletePartsAfter(index, count);
     m_arrColWidth.RemoveAt(index + 1, count);
@@ -335,8 +354,10 @@ int CTable::CombineRegion(tagRECT region, CDPoint& origin) {
 }
 
 int CTable::CombineImpl(tagRECT region, CDPoint& origin) {
-    region = CombineLines(region);
+    // The other cells' contents go before the null lines do: removing those lines renumbers the
+    // records inside the region onto the top-left unit, where nothing would find them.
     m_Cells.CombineRegion(region);
+    CombineLines(region);
     ResetAllGrid(origin);
     return 1;
 }
