@@ -59,16 +59,16 @@ TEST(Table, PointClassification) {
         int result;
         tagRECT region;
     } cases[] = {
-        {{20.3, 5}, 21, R(1, 0, 1, 0)},   // 0.3 from an interior vertical line
+        {{20.3, 5}, 21, R(1, 0, 1, 0)}, // 0.3 from an interior vertical line
         {{19.7, 15}, 21, R(1, 1, 1, 1)},
         {{30, 10.2}, 20, R(1, 1, 1, 1)},  // on the horizontal line 1
         {{20.2, 9.9}, 20, R(1, 1, 1, 1)}, // near a crossing: the horizontal line wins
         {{30, 5}, 22, R(1, 0, 1, 0)},
-        {{20.0, 15}, 21, R(1, 1, 1, 1)},  // exactly on a boundary belongs to the right column
-        {{-3, 5}, 22, R(0, 0, 0, 0)},     // left of the table: column 0
-        {{30, -3}, 22, R(1, 0, 1, 0)},    // above: row 0
-        {{61, 5}, 0, R(0, 0, 0, 0)},      // right of it
-        {{30, 21}, 0, R(0, 0, 0, 0)},     // below it
+        {{20.0, 15}, 21, R(1, 1, 1, 1)}, // exactly on a boundary belongs to the right column
+        {{-3, 5}, 22, R(0, 0, 0, 0)},    // left of the table: column 0
+        {{30, -3}, 22, R(1, 0, 1, 0)},   // above: row 0
+        {{61, 5}, 0, R(0, 0, 0, 0)},     // right of it
+        {{30, 21}, 0, R(0, 0, 0, 0)},    // below it
     };
     for (const Case& c : cases) {
         CRect r(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 // written to bytes and read back, and cell contents as text blocks.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/tableset.h"
 #include "drawbook/text/textset.h"
+#include "drawbook/text/wordinfo.h"
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 
@@ -46,6 +48,12 @@ struct TableDrawing {
         CTextSet* texts = book.GetTextSet();
         CDRect r = table()->GetInnerGridSize(tagRECT{col, row, col, row});
         r.OffsetRect(origin().x, origin().y);
+        // An empty chain of its own, as a block made by typing into the cell has.
+        EDITINFO& cur = texts->GetCurrEditInfo();
+        cur = EDITINFO{};
+        const int chunk = texts->GetWordInfoCollect()->AddNewTextBlock(&cur);
+        cur.chunk = chunk;
+        cur.record = 1;
         const int block = texts->AddNewBlock(0, r, 1, 0, 0);
         const int element = book.AddAnSingleEle(book.GetTextSetIndex(), block);
         set->AddAnRelTableObj(index, row, col, element);
@@ -57,6 +65,20 @@ struct TableDrawing {
 inline CDRect TextFrame(CDrawBook& book, int element) {
     CTextSet* texts = book.GetTextSet();
     return texts->GetRect(texts->GetBlock(book.GetEleTypeID(element)).rect);
+}
+
+// Sets the drawing's body version, which the nested element records follow, by reading a body
+// of the version chunk alone.
+inline void SetBodyVersion(CDrawBook& book, int version = CDrawBook::kBodyVersion) {
+    std::string b(12 + 256, '\0');
+    const int32_t head[3] = {1, 12, 256};
+    std::memcpy(b.data(), head, 12);
+    std::memcpy(b.data() + 12, &version, 4);
+    CMemFile file;
+    file.Write(b.data(), UINT(b.size()));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    book.LoadFromFile(ar);
 }
 
 template <class Write> std::string ToBytes(Write write) {

@@ -41,7 +41,7 @@ TEST(TableLine, InsertingAtTheFrontPutsTheUnitsFirst) {
 TEST(TableLine, DeletingAcrossPartsReleasesAndMerges) {
     CTableLine t(1, 1, 9);
     t.ChangePartsStyle(0, 3, 5, 0, 2); // 3 1, 3 0, 3 1
-    t.DeletePartsAfter(0, 2, 3);        // the invisible run goes; the visible ones merge
+    t.DeletePartsAfter(0, 2, 3);       // the invisible run goes; the visible ones merge
     EXPECT_EQ(Parts(t, 0), (P{{6, 1}}));
     EXPECT_EQ(t.GetFreeNumbers(), 2);
 }
