@@ -290,7 +290,16 @@ void CTableSet::GetGridSize(CDPoint& point, int index, CDRect& rect, int& row, i
     if (!e) return;
     CTable* t = e->pTable;
     CRect region(0, 0, 0, 0);
-    t->GetPointPosition(point - e->origin, region, 0.01);
+    const CDPoint p = point - e->origin;
+    if (t->GetPointPosition(p, region, 0.01) == kTableOutside) {
+        // On the right or bottom border (or beyond): the unit in the last column or row there.
+        int c = 0, r = 0;
+        for (double x = 0; c + 1 < t->GetTableCols() && p.x >= x + t->GetColWidth(c); ++c)
+            x += t->GetColWidth(c);
+        for (double y = 0; r + 1 < t->GetTableRows() && p.y >= y + t->GetRowHeight(r); ++r)
+            y += t->GetRowHeight(r);
+        region.SetRect(c, r, c, r);
+    }
     col = std::clamp(int(region.left), 0, std::max(t->GetTableCols() - 1, 0));
     row = std::clamp(int(region.top), 0, std::max(t->GetTableRows() - 1, 0));
     rect = t->GetInnerGridSize(tagRECT{col, row, col, row});
