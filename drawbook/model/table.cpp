@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "drawbook/model/drawbook.h"
@@ -377,9 +378,11 @@ int CTable::SplitImpl(tagRECT region, int rows, int cols, CDPoint& origin) {
     const double colStep = std::max(size.Width() / cols, kMinLineGap);
     const double rowStep = std::max(size.Height() / rows, kMinLineGap);
     int right = cell.right, bottom = cell.bottom;
-    for (int i = 1; i < cols; ++i)
+    // A step that the 2.0 minimum pushes past the cell's far side is skipped: a line there would
+    // cut into the neighbouring cell.
+    for (int i = 1; i < cols && size.left + i * colStep < size.right; ++i)
         if (MoveVTImpl(right + 1, size.left + i * colStep, cell.top, bottom, 2) == 1) ++right;
-    for (int i = 1; i < rows; ++i)
+    for (int i = 1; i < rows && size.top + i * rowStep < size.bottom; ++i)
         if (MoveHZImpl(bottom + 1, size.top + i * rowStep, cell.left, right, 2) == 1) ++bottom;
     ResetAllGrid(origin);
     return 1;
@@ -558,7 +561,7 @@ void CTable::GetRowPartMoveBound(tagRECT& part, double& lower, double& upper, in
         for (int c = part.left;;) {
             const int a = GetMinGrid(c, line - 1).left, b = GetMinGrid(c, line).left;
             if (a == b) {
-                part.left = c;
+                part.left = a;
                 break;
             }
             c = std::min(a, b);
@@ -566,7 +569,7 @@ void CTable::GetRowPartMoveBound(tagRECT& part, double& lower, double& upper, in
         for (int c = part.right;;) {
             const int a = GetMinGrid(c, line - 1).right, b = GetMinGrid(c, line).right;
             if (a == b) {
-                part.right = c;
+                part.right = a;
                 break;
             }
             c = std::max(a, b);
@@ -594,7 +597,7 @@ void CTable::GetColPartMoveBound(tagRECT& part, double& lower, double& upper, in
         for (int r = part.top;;) {
             const int a = GetMinGrid(line - 1, r).top, b = GetMinGrid(line, r).top;
             if (a == b) {
-                part.top = r;
+                part.top = a;
                 break;
             }
             r = std::min(a, b);
@@ -602,7 +605,7 @@ void CTable::GetColPartMoveBound(tagRECT& part, double& lower, double& upper, in
         for (int r = part.bottom;;) {
             const int a = GetMinGrid(line - 1, r).bottom, b = GetMinGrid(line, r).bottom;
             if (a == b) {
-                part.bottom = r;
+                part.bottom = a;
                 break;
             }
             r = std::max(a, b);
@@ -764,11 +767,20 @@ int CTable::RemoveSonEle(int setIndex, int indexInSet, CDPoint& origin) {
 }
 
 void CTable::ResetAllGrid(CDPoint& origin) {
+    // Records whose units now lie in one cell (cells merged by an edit) become one record: the
+    // first of them keeps the cell.
+    std::unordered_map<uint64_t, int> anchors;
     int col, row;
     for (int k = m_Cells.GetFirstGrid(col, row); k; k = m_Cells.GetNextGrid(k, col, row)) {
         const int c = std::clamp(col, 0, std::max(GetTableCols() - 1, 0));
         const int r = std::clamp(row, 0, std::max(GetTableRows() - 1, 0));
         const tagRECT cell = GetMinGrid(c, r);
+        const uint64_t key = uint64_t(uint32_t(cell.left)) << 32 | uint32_t(cell.top);
+        if (const auto found = anchors.find(key); found != anchors.end()) {
+            m_Cells.MoveContents(k, found->second);
+            continue;
+        }
+        anchors.emplace(key, k);
         m_Cells.SetGridPos(k, cell.left, cell.top, origin);
     }
 }
@@ -788,30 +800,16 @@ void CTable::Stretch(double sx, double sy, CDPoint& origin) {
 void CTable::CopyTo(CTable* dst, int dstIndex) {
     const int rows = GetTableRows(), cols = GetTableCols();
     if (!dst || rows == 0 || cols == 0) return;
-    dst->SetNewSize(rows, cols, m_arrColWidth[0], m_arrRowHeight[0], HWidth(0, 0));
-    for (int r = 0; r < rows; ++r)
-        dst->m_arrRowHeight[r] = m_arrRowHeight[r];
-    for (int c = 0; c < cols; ++c)
-        dst->m_arrColWidth[c] = m_arrColWidth[c];
-    // Run by run rather than unit by unit: the same styles on every unit.
-    for (int line = 0; line <= rows; ++line)
-        for (int u = 0; u < cols;) {
-            const int len = std::max(m_HZLine.GetLinePartLength(line, u), 1);
-            dst->m_HZLine.ChangePartsStyle(line, u, std::min(u + len, cols) - 1,
-                                           m_HZLine.GetLinePartStyle(line, u), 2);
-            int o;
-            m_HZLine.GetLinePartIndex(line, u, o);
-            u += len - o;
-        }
-    for (int line = 0; line <= cols; ++line)
-        for (int u = 0; u < rows;) {
-            const int len = std::max(m_VTLine.GetLinePartLength(line, u), 1);
-            dst->m_VTLine.ChangePartsStyle(line, u, std::min(u + len, rows) - 1,
-                                           m_VTLine.GetLinePartStyle(line, u), 2);
-            int o;
-            m_VTLine.GetLinePartIndex(line, u, o);
-            u += len - o;
-        }
+    // The sizes and every unit's style; the line sets are taken whole, pools included, so that a
+    // copy (the undo journal's, say) writes the same bytes as the table it was made from.
+    dst->m_arrColWidth.Copy(m_arrColWidth);
+    dst->m_arrRowHeight.Copy(m_arrRowHeight);
+    dst->m_HZLine = m_HZLine;
+    dst->m_VTLine = m_VTLine;
+    dst->m_HZLine.SetRelativeClass(dst->m_pDrawBook);
+    dst->m_VTLine.SetRelativeClass(dst->m_pDrawBook);
+    dst->m_HZLine.ClearRefused();
+    dst->m_VTLine.ClearRefused();
     CDrawBook* target = dst->m_pDrawBook;
     if (!m_pDrawBook || !target) return;
     CTableSet* set = target->GetTableSet();

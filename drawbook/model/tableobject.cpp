@@ -132,6 +132,20 @@ void CTableObject::SetGridPos(int record, int col, int row, CDPoint& origin) {
     Refit(record, col, row, origin, 0);
 }
 
+void CTableObject::MoveContents(int from, int to) {
+    CWordArray ids;
+    GetSonEle(ids, from, 0, 0);
+    CDRect old = m_arrGrid[size_t(from)].rcInner, now = m_arrGrid[size_t(to)].rcInner;
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+        if (m_pDrawBook) m_pDrawBook->StretchEle(ids[k], old, now, 0);
+        m_Objects.AddAnKey(to, ids[k]);
+    }
+    m_Objects.RemoveAnKey(from);
+    tagGridInfo& g = m_arrGrid[size_t(from)];
+    g.nCol = g.nRow = -1;
+    g.bHasBk = 0;
+}
+
 void CTableObject::StretchObj(int record, int col, int row, CDPoint& origin) {
     Refit(record, col, row, origin, 1);
 }

@@ -63,6 +63,9 @@ public:
     int ForgetObject(int id);
 
     void SetGridPos(int record, int col, int row, CDPoint& origin);
+    // Hands the contents of record `from` to record `to` (refitted to its inner rectangle) and
+    // frees `from`: two records that came to name one cell become one.
+    void MoveContents(int from, int to);
     void StretchObj(int record, int col, int row, CDPoint& origin);
     void GetRingArray(int record, CRingArray& rings, int col, int row, CDPoint& origin);
 
