@@ -18,6 +18,8 @@ class CDrawBook;
 class CDrawOutput;
 class CMatric;
 
+// Packed to 4 bytes so that it sits in the 24-byte part record at offset 4, as stored.
+#pragma pack(push, 4)
 class CLineStyle {
 public:
     CLineStyle() = default;
@@ -30,6 +32,8 @@ public:
     int32_t m_nColor = 0;
     double m_dWidth = 0.0;
 };
+#pragma pack(pop)
+static_assert(sizeof(CLineStyle) == 16);
 
 #pragma pack(push, 4)
 struct tagLinePart {
