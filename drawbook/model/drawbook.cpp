@@ -84,10 +84,11 @@ CBaseSet* CDrawBook::GetSetOfType(int type, int& position) {
         position = GetTextSetIndex();
         return GetBaseSet(position);
     }
-    if (type != kSetGraph) {
-        // Table sets come with their own kind; a body that holds one cannot be read past it yet.
-        return nullptr;
+    if (type == kSetTable) {
+        position = GetTableSetIndex();
+        return GetBaseSet(position);
     }
+    if (type != kSetGraph) return nullptr;
     position = GetGraphSetIndex();
     return GetBaseSet(position);
 }

@@ -22,6 +22,7 @@ class CArchive;
 class CFile;
 class CGraphSet;
 class CImageSet;
+class CTableSet;
 class CTextSet;
 class CUndoRedo;
 class CView;
@@ -94,6 +95,16 @@ public:
     int GetTextSetIndex();
     CTextSet* GetRelTextSet(int id) const;
     CImageSet* GetRelImageSet(int id) const;
+    // The table set, made on first use, and its position.
+    CTableSet* AddTableSet();
+    CTableSet* GetTableSet();
+    int GetTableSetIndex();
+    CTableSet* GetRelTableSet(int id) const;
+    // In page order, the first table element whose rectangle holds the point: its index in the
+    // table set, -1 when none.
+    int IsPtInTable(CDPoint& point, int page);
+    // Fits an element of a table cell to the cell's rectangle; nothing to do for any element.
+    void RecalcObjects(int, CRect&) {}
     // Texts and their elements.
     // The element of a text: its own, else the graph it is laid along; -1 when none.
     int GetTextRelEleID(int text);

@@ -2,6 +2,7 @@
 // the outline rings of elements and the multi-page flag.
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/tableset.h"
 #include "drawbook/text/textset.h"
 #include "platform/base/debug.h"
 #include "ringcore/model/ringarray.h"
@@ -122,6 +123,8 @@ void CDrawBook::ChangeSlctStatus(CDPoint point, int page, double t, int keep) {
         break;
     }
     GetTextSet()->SetSelected(0);
+    // A click elsewhere ends the editing of a table.
+    GetTableSet()->SetActive(0);
 }
 
 void CDrawBook::ChangeSlctStatus(CDRect rect, int page, int keep, int whole) {
@@ -139,6 +142,7 @@ void CDrawBook::ChangeSlctStatus(CDRect rect, int page, int keep, int whole) {
         AppendNewSelEleID(id);
     }
     GetTextSet()->SetSelected(0);
+    GetTableSet()->SetActive(0);
 }
 
 int CDrawBook::ClearSelElements() {
