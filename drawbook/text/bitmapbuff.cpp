@@ -1,6 +1,7 @@
 #include "drawbook/text/bitmapbuff.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiconst.h"
@@ -12,7 +13,7 @@ namespace {
 constexpr int kMaxPixels = 1 << 15;
 
 int CellsFor(int pixels) {
-    return (pixels + CBitmapBuff::kCell - 1) / CBitmapBuff::kCell;
+    return int((int64_t(pixels) + CBitmapBuff::kCell - 1) / CBitmapBuff::kCell);
 }
 
 } // namespace

@@ -132,7 +132,7 @@ CSize CWordInfoCollect::RenderedSize(int width, int height) const {
     // cache is as wide as the screen.
     const int k = CBitmapBuff::kCell;
     const int maxWidth = m_RowTextBmp.GetCellColumns() * k, maxHeight = m_RowTextBmp.GetCellRows() * k;
-    return CSize(width + 1 <= maxWidth ? width + 1 : width, height + 1 <= maxHeight ? height + 1 : height);
+    return CSize(width < maxWidth ? width + 1 : width, height < maxHeight ? height + 1 : height);
 }
 
 void CWordInfoCollect::ReleaseRowBmp(tagROWINFO& row) {

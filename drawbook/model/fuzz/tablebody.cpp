@@ -84,12 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     output.SetDeviceRes(1, 1);
     output.SetShowScale(1);
     CDRect clip(0, 0, 64, 64);
-    // Cell texts are drawn by the text set, whose own target reads them; here only their table.
-    CWordArray contents;
-    if (t->GetAllSonEle(contents) == 0)
-        set->DrawSingleEle(&dc, &output, clip, index);
-    else
-        t->DrawRealLines(&dc, &output, clip, set->GetTableRecord(index)->origin, nullptr);
+    set->DrawSingleEle(&dc, &output, clip, index);
     CRingArray rings;
     set->GetRealPureGraphRing(rings, index);
     tagTableEle* e = set->GetTableRecord(index);
