@@ -98,13 +98,16 @@ int CUndoRedo::SaveCopy(int id, int page) {
     return copy;
 }
 
-int CUndoRedo::RestoreCopy(int copy, int page) {
+int CUndoRedo::RestoreCopy(int copy, int page, const Saved* replaced) {
     const int id = m_pJournal->CopyEleToDest(m_pBook, copy, page, 1);
     const auto saved = m_Saved.find(copy);
     if (id >= 0 && saved != m_Saved.end()) {
         CDrawBook& b = *m_pBook;
         tagCombineEle& e = b.m_arrCombineEle.ElementAt(id);
         const Saved& s = saved->second;
+        // A swap puts the copy into the group of the element it replaces: the group the copy
+        // was saved in may have been re-created under another id since.
+        const Saved& g = replaced ? *replaced : s;
         e.nFlags = s.record.nFlags;
         // Its removal closed the gap of its layer: open it again.
         if (s.alone)
@@ -117,8 +120,8 @@ int CUndoRedo::RestoreCopy(int copy, int page) {
         e.forbid = s.record.forbid;
         if (s.record.nFlags & kEleBorder) b.m_nBorderID = id;
         m_Placed.push_back(Placed{e.nPage, id, s.ordinal});
-        if (s.record.nGroupID >= 0)
-            m_Restored.push_back(Restored{id, s.record.nGroupID, s.liveID, s.groupOrdinal});
+        if (g.record.nGroupID >= 0)
+            m_Restored.push_back(Restored{id, g.record.nGroupID, g.liveID, g.groupOrdinal});
     }
     m_Saved.erase(copy);
     m_pJournal->RemoveEle(copy);
@@ -331,8 +334,9 @@ void CUndoRedo::Apply(int index) {
         FinishPlaces();
         const int copy = SaveCopy(r.liveID, r.page);
         if (copy >= 0) {
+            const Saved replaced = m_Saved.at(copy);
             m_pBook->RemoveSingleEle(r.liveID);
-            const int id = RestoreCopy(r.copyID, r.page);
+            const int id = RestoreCopy(r.copyID, r.page, &replaced);
             if (id >= 0) {
                 Renumber(r.liveID, id);
                 RenumberOtherSide(r.liveID, id);

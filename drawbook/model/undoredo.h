@@ -106,8 +106,10 @@ private:
     int StepBefore(int step) const;
     // Copies a live element into the journal drawing with what its record holds; the copy id.
     int SaveCopy(int id, int page);
-    // Copies a saved copy back into the live drawing and frees it; the new live id.
-    int RestoreCopy(int copy, int page);
+    struct Saved;
+    // Copies a saved copy back into the live drawing and frees it; the new live id. A swap
+    // passes what the live element it replaces held, whose group the copy joins.
+    int RestoreCopy(int copy, int page, const Saved* replaced = nullptr);
     // Records naming the element by its old id follow it to its new id.
     void Renumber(int oldID, int newID);
     void RenumberOtherSide(int oldID, int newID);

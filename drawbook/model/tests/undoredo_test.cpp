@@ -144,11 +144,9 @@ TEST(UndoRedo, AnEmptyCommandKeepsTheStepAndEndsTheRedoHistory) {
     fresh.u.DoRedo();
 }
 
-// The rectangles of elements a and b.
-std::vector<CDRect> Rects(CDrawBook& d, int a, int b) {
-    return {d.GetEleRectOut(a), d.GetEleRectOut(b)};
-}
-
+// A transform, a move of the group and a stretch, undone and redone twice: every state's body
+// comes back byte for byte (the offsets, factors and matrix are exact in binary). The shapes are
+// rings first: a transformed shape stays rings when the transform is undone.
 TEST(UndoRedo, TransformsMovesOfAGroupAndStretchesGoBackAndForth) {
     Journal j;
     const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
@@ -156,7 +154,7 @@ TEST(UndoRedo, TransformsMovesOfAGroupAndStretchesGoBackAndForth) {
     j.d.GetSelEleArray().Add(WORD(b));
     j.d.CombineSelEle();
     BecomeRings(j.d, {a, b});
-    const std::vector<CDRect> start = Rects(j.d, a, b);
+    std::vector<std::string> states{WriteBody(j.d)};
     CMatric m;
     m.SetData(0, 0, 0.5);
     m.SetData(1, 1, 2);
@@ -165,37 +163,28 @@ TEST(UndoRedo, TransformsMovesOfAGroupAndStretchesGoBackAndForth) {
     j.u.StartANewUndo(j.view, 1);
     j.d.Trans2DimEle(&m, b);
     j.u.EndANewUndo();
-    const std::vector<CDRect> transformed = Rects(j.d, a, b);
-    const std::string afterTransform = WriteBody(j.d);
-    ASSERT_NE(transformed, start);
+    states.push_back(WriteBody(j.d));
     j.Move(b, 5); // the group moves
-    const std::string moved = WriteBody(j.d);
-    const std::vector<CDRect> movedRects = Rects(j.d, a, b);
+    states.push_back(WriteBody(j.d));
     j.u.StartANewUndo(j.view, 1);
     j.u.AddStretchUndo(a, CDPoint(0, 0), 2, 0.5);
     j.d.StretchEle(a, CDPoint(0, 0), 2, 0.5);
     j.u.EndANewUndo();
-    const std::vector<CDRect> stretchedRects = Rects(j.d, a, b);
-    j.u.DoUndo();
-    EXPECT_TRUE(WriteBody(j.d) == moved);
-    j.u.DoUndo();
-    EXPECT_TRUE(WriteBody(j.d) == afterTransform);
-    j.u.DoUndo();
-    EXPECT_EQ(Rects(j.d, a, b), start);
-    EXPECT_EQ(j.u.CanBeUndo(), 0);
-    j.u.DoRedo();
-    EXPECT_EQ(Rects(j.d, a, b), transformed);
-    j.u.DoRedo();
-    EXPECT_EQ(Rects(j.d, a, b), movedRects);
-    j.u.DoRedo();
-    EXPECT_EQ(Rects(j.d, a, b), stretchedRects);
-    EXPECT_EQ(j.u.CanBeRedo(), 0);
-    // The move's offset has its first sign again: a second round ends where the first did.
-    j.u.DoUndo();
-    j.u.DoUndo();
-    EXPECT_EQ(Rects(j.d, a, b), transformed);
-    j.u.DoRedo();
-    EXPECT_EQ(Rects(j.d, a, b), movedRects);
+    states.push_back(WriteBody(j.d));
+    for (size_t k = 1; k < states.size(); ++k)
+        ASSERT_NE(states[k], states[k - 1]) << k;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 2; k >= 0; --k) {
+            j.u.DoUndo();
+            EXPECT_TRUE(WriteBody(j.d) == states[size_t(k)]) << round << " undo " << k;
+        }
+        EXPECT_EQ(j.u.CanBeUndo(), 0);
+        for (int k = 1; k <= 3; ++k) {
+            j.u.DoRedo();
+            EXPECT_TRUE(WriteBody(j.d) == states[size_t(k)]) << round << " redo " << k;
+        }
+        EXPECT_EQ(j.u.CanBeRedo(), 0);
+    }
 }
 
 TEST(UndoRedo, StretchFactorsThatCannotBeUndoneAreNotRecorded) {
@@ -251,7 +240,9 @@ TEST(UndoRedo, AnUndoneDeletionIsMovedByTheUndoOfAnEarlierMove) {
     const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10), c = Rect(j.d, 40, 0, 50, 10);
     j.d.SetEleLayer(c, 1);
     j.d.SetEleLockStatus(b, 1);
+    const std::string start = WriteBody(j.d);
     j.Move(a, 5);
+    const std::string moved = WriteBody(j.d);
     j.u.StartANewUndo(j.view, 1);
     j.d.ClearSelElements();
     j.d.GetSelEleArray().Add(WORD(a));
@@ -268,11 +259,13 @@ TEST(UndoRedo, AnUndoneDeletionIsMovedByTheUndoOfAnEarlierMove) {
     EXPECT_EQ(page[1], b);
     EXPECT_EQ(j.d.GetEleRecord(c2).nLayer, 1);
     EXPECT_EQ(j.d.GetEleLockStatus(b), 1);
-    EXPECT_NEAR(j.d.GetEleRectOut(a2).left, 5, 1e-4); // rings carry the slack
-    j.u.DoUndo();                                     // the move of the restored element
-    EXPECT_NEAR(j.d.GetEleRectOut(a2).left, 0, 1e-4);
+    EXPECT_EQ(j.d.GetEleRectOut(a2).left, 5);
+    EXPECT_TRUE(WriteBody(j.d) == moved);
+    j.u.DoUndo(); // the move of the restored element
+    EXPECT_EQ(j.d.GetEleRectOut(a2).left, 0);
+    EXPECT_TRUE(WriteBody(j.d) == start);
     j.u.DoRedo();
-    EXPECT_NEAR(j.d.GetEleRectOut(a2).left, 5, 1e-4);
+    EXPECT_TRUE(WriteBody(j.d) == moved);
     j.u.DoRedo();
     CWordArray left;
     EXPECT_EQ(PageIds(j.d, left), 1);
@@ -287,7 +280,6 @@ TEST(UndoRedo, RemovingAGroupIsUndoneWithTheGroup) {
     j.d.GetSelEleArray().Add(WORD(c));
     j.d.GetSelEleArray().Add(WORD(a));
     j.d.CombineSelEle(); // group b: b, c, a
-    BecomeRings(j.d, {a, b, c});
     const std::string before = WriteBody(j.d);
     j.u.StartANewUndo(j.view, 1);
     j.d.ClearSelElements();
@@ -316,7 +308,6 @@ TEST(UndoRedo, RemovingAGroupIsUndoneWithTheGroup) {
 TEST(UndoRedo, TransformedCopiesAreTakenBackWhole) {
     Journal j;
     const int a = Rect(j.d, 0, 0, 10, 10);
-    BecomeRings(j.d, {a});
     const std::string before = WriteBody(j.d);
     CMatric m;
     m.SetData(2, 0, 16);
@@ -324,14 +315,14 @@ TEST(UndoRedo, TransformedCopiesAreTakenBackWhole) {
     j.u.StartANewUndo(j.view, 1);
     j.d.Trans2DimSelected(&m, 1, 0);
     j.u.EndANewUndo();
+    const std::string after = WriteBody(j.d);
     CWordArray page;
     ASSERT_EQ(PageIds(j.d, page), 2);
-    EXPECT_NEAR(j.d.GetEleRectOut(page[1]).left, 16, 1e-4);
+    EXPECT_NEAR(j.d.GetEleRectOut(page[1]).left, 16, 1e-4); // rings carry some slack
     j.u.DoUndo();
     EXPECT_TRUE(WriteBody(j.d) == before);
     j.u.DoRedo();
-    ASSERT_EQ(PageIds(j.d, page), 2);
-    EXPECT_NEAR(j.d.GetEleRectOut(page[1]).left, 16, 1e-4);
+    EXPECT_TRUE(WriteBody(j.d) == after);
     j.u.DoUndo();
     EXPECT_TRUE(WriteBody(j.d) == before);
 }
@@ -364,7 +355,6 @@ TEST(UndoRedo, ArrangementChangesSwapTheCopyAndTheLiveElement) {
     Journal j;
     const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
     j.d.SetEleLayer(a, 1);
-    BecomeRings(j.d, {a, b});
     const std::string before = WriteBody(j.d);
     j.u.StartANewUndo(j.view, 1);
     j.u.AddTextArrangeChangeUndo(a, 0);
@@ -390,6 +380,41 @@ TEST(UndoRedo, ArrangementChangesSwapTheCopyAndTheLiveElement) {
     j.u.ClearMySelf();
     held.RemoveAll();
     EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 0);
+}
+
+// The head of a group swapped twice: undoing the second swap re-creates the head under a new
+// id; the first swap's copy, saved under the old one, must join the group as it is now.
+TEST(UndoRedo, SwapsOfAGroupHeadKeepTheGroup) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
+    j.d.GetSelEleArray().Add(WORD(a));
+    j.d.GetSelEleArray().Add(WORD(b));
+    j.d.CombineSelEle(); // group a: a, b
+    j.d.ClearSelElements();
+    std::vector<std::string> states{WriteBody(j.d)};
+    int head = a;
+    for (int k = 0; k < 2; ++k) {
+        j.u.StartANewUndo(j.view, 1);
+        j.u.AddTextArrangeChangeUndo(head, 0);
+        j.d.GetRelBaseSet(head)->MoveEle(j.d.GetEleTypeID(head), CDPoint(2, 0));
+        j.u.EndANewUndo();
+        states.push_back(WriteBody(j.d));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 1; k >= 0; --k) {
+            j.u.DoUndo();
+            EXPECT_TRUE(WriteBody(j.d) == states[k]) << round << " undo " << k;
+        }
+        for (int k = 1; k <= 2; ++k) {
+            j.u.DoRedo();
+            EXPECT_TRUE(WriteBody(j.d) == states[k]) << round << " redo " << k;
+        }
+    }
+    CWordArray page;
+    ASSERT_EQ(PageIds(j.d, page), 2);
+    EXPECT_EQ(j.d.GetEleGroupID(page[1]), page[0]);
+    CWordArray members;
+    EXPECT_EQ(j.d.GetSonEleArray(page[0], members), 2);
 }
 
 TEST(UndoRedo, AnUndoneDeletionOfAHalftonedImageKeepsBothBitmaps) {
@@ -425,7 +450,7 @@ TEST(UndoRedo, AnUndoneDeletionOfAHalftonedImageKeepsBothBitmaps) {
 // exact in binary, so going back gives the same numbers. (A transform rebuilds the graph's rings
 // and is checked by its rectangles above.)
 TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
-    for (unsigned seed = 1; seed <= 200; ++seed) {
+    auto run = [](unsigned seed) {
         Journal j;
         std::mt19937 rng(seed);
         auto pick = [&](int n) { return int(rng() % unsigned(n)); };
@@ -438,7 +463,7 @@ TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
         j.d.GetSelEleArray().Add(WORD(ids[5]));
         j.d.CombineSelEle();
         j.d.ClearSelElements();
-        BecomeRings(j.d, {ids.begin(), ids.end()});
+        BecomeRings(j.d, {ids[0], ids[3]}); // the others stay rectangles
         // The body of each state along the current history; states[n] after n steps.
         std::vector<std::string> states{WriteBody(j.d)};
         size_t at = 0;
@@ -461,7 +486,11 @@ TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
             if (id < 0) break;
             const int before = j.u.GetCurrStep();
             j.u.StartANewUndo(j.view, 1);
-            switch (pick(4)) {
+            switch (pick(5)) {
+            case 4: // an arrangement change: the element saved whole, then changed
+                j.u.AddTextArrangeChangeUndo(id, j.d.GetEleRecord(id).nPage);
+                j.d.GetRelBaseSet(id)->MoveEle(j.d.GetEleTypeID(id), CDPoint(pick(9) - 4, pick(3)));
+                break;
             case 2: { // an added element
                 j.d.SetUndoRedo(nullptr);
                 const int made = Rect(j.d, pick(50), pick(50), 60, 60, pick(2));
@@ -505,7 +534,9 @@ TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
             states.push_back(WriteBody(j.d));
             ++at;
         }
-    }
+    };
+    for (unsigned seed = 1; seed <= 200; ++seed)
+        run(seed);
 }
 
 } // namespace
