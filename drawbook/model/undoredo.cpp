@@ -94,8 +94,57 @@ int CUndoRedo::SaveCopy(int id, int page) {
         for (int node = m_pBook->m_GroupIndex.GetFirstKeyPos(e.nGroupID); node;
              node = m_pBook->m_GroupIndex.GetNextKeyPos(node), ++groupOrdinal)
             if (m_pBook->m_GroupIndex.GetNextKey(node) == id) break;
-    m_Saved[copy] = Saved{e, id, ordinal < 0 ? at : ordinal, alone, groupOrdinal};
+    m_Saved[copy] = Saved{e, id, ordinal < 0 ? at : ordinal, alone, groupOrdinal, GetGravePlaces(id)};
     return copy;
+}
+
+CUndoRedo::GravePlaces CUndoRedo::GetGravePlaces(int id) const {
+    GravePlaces out;
+    CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
+    m_pBook->m_GraveManager.GetGraveData(id, records);
+    for (INT_PTR k = 0; k < records.GetSize(); ++k)
+        out.emplace_back(records[k]->nGraveID, records[k]->nKnifeIndex);
+    return out;
+}
+
+void CUndoRedo::PutGravePlaces(int id, const GravePlaces& places) {
+    // The records came back with the first free ids, and a knife that their removal dropped
+    // came back last in the table; both go back where they were, so the body is as it was.
+    CGraveManager& m = m_pBook->m_GraveManager;
+    CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
+    m.GetGraveData(id, records);
+    for (INT_PTR k = 0; k < records.GetSize() && size_t(k) < places.size(); ++k) {
+        tagGRAVEDATA* r = records[k];
+        m.ReuseGraveID(id, r, places[size_t(k)].first);
+        const int want = places[size_t(k)].second;
+        tagGRAVEKNIFEPARA knife;
+        m.GetKnifePara(knife, r->nKnifeIndex);
+        if (r->nKnifeIndex != want && knife.nRefCount == 1 && want < m.GetKnifeNumber())
+            m.MoveKnife(r->nKnifeIndex, want);
+    }
+}
+
+void CUndoRedo::KeepGraveData(int id) {
+    if (m_nCurr < 0 || m_bApplying || !m_pBook) return;
+    CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
+    if (!m_pBook->m_GraveManager.GetGraveData(id, records)) return;
+    CDWordArray ids;
+    GetStepRecords(m_nCurr, ids);
+    for (INT_PTR k = ids.GetSize() - 1; k >= 0; --k) {
+        const int index = int(ids[k]);
+        const tagUNDORECORD r = m_arrRecord.GetAt(index);
+        if (r.liveID != id) continue;
+        if ((r.kind != kUndoStretch && r.kind != kUndoTrans2d) || m_KeptGrave.count(index)) return;
+        KeptGrave& kept = m_KeptGrave[index];
+        for (INT_PTR n = 0; n < records.GetSize(); ++n) {
+            kept.records.emplace_back(CDrawBook::CopyGraveRecord(*records[n]));
+            tagGRAVEKNIFEPARA knife;
+            m_pBook->m_GraveManager.GetKnifePara(knife, records[n]->nKnifeIndex);
+            kept.knives.push_back(knife);
+        }
+        kept.places = GetGravePlaces(id);
+        return;
+    }
 }
 
 int CUndoRedo::RestoreCopy(int copy, int page, const Saved* replaced) {
@@ -119,6 +168,7 @@ int CUndoRedo::RestoreCopy(int copy, int page, const Saved* replaced) {
         e.nLayer = s.record.nLayer;
         e.forbid = s.record.forbid;
         if (s.record.nFlags & kEleBorder) b.m_nBorderID = id;
+        PutGravePlaces(id, s.grave);
         m_Placed.push_back(Placed{e.nPage, id, s.ordinal});
         if (g.record.nGroupID >= 0)
             m_Restored.push_back(Restored{id, g.record.nGroupID, g.liveID, g.groupOrdinal});
@@ -378,6 +428,22 @@ void CUndoRedo::Apply(int index) {
         default:
             break; // colour: nothing
         }
+        if (const auto kept = m_KeptGrave.find(index); kept != m_KeptGrave.end()) {
+            CGraveManager& m = m_pBook->m_GraveManager;
+            if (m_nDirection == 2) {
+                m.RemoveGraveData(r.liveID); // as the stretch or transform did
+            } else if (!m.IsGraveHasData(r.liveID)) {
+                for (size_t k = 0; k < kept->second.records.size(); ++k) {
+                    tagGRAVEDATA* copy = CDrawBook::CopyGraveRecord(*kept->second.records[k]);
+                    copy->nKnifeIndex = m.AddKnife(kept->second.knives[k]);
+                    if (m.AddAnGraveData(r.liveID, copy) < 0) {
+                        m.RemoveKnife(copy->nKnifeIndex);
+                        delete copy;
+                    }
+                }
+                PutGravePlaces(r.liveID, kept->second.places);
+            }
+        }
     }
     // An element removed behind the journal's back leaves its record as it was.
     r.processed = 1;
@@ -433,6 +499,10 @@ void CUndoRedo::ClearUndoInfo(int step) {
         const int index = int(ids[k]);
         const tagUNDORECORD r = m_arrRecord.GetAt(index);
         switch (r.kind) {
+        case kUndoRemoved:
+        case kUndoArrange:
+            if (r.copyID >= 0 && m_Saved.erase(r.copyID)) m_pJournal->RemoveEle(r.copyID);
+            break;
         case kUndoMove:
             m_arrMove.RemoveAt(r.aux);
             break;
@@ -445,6 +515,7 @@ void CUndoRedo::ClearUndoInfo(int step) {
         default:
             break;
         }
+        m_KeptGrave.erase(index);
         m_arrRecord.RemoveAt(index);
     }
     m_StepIndex.RemoveAnKey(step);
@@ -464,6 +535,7 @@ void CUndoRedo::ClearMySelf() {
     m_StepIndex.Reset(128);
     m_pJournal->ClearMyself();
     m_Saved.clear();
+    m_KeptGrave.clear();
     m_nCurr = m_nOldest = m_nRedoLimit = -1;
     m_nDirection = 0;
 }

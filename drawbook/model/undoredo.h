@@ -11,12 +11,15 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "geombase/dpoint.h"
 #include "geombase/matric.h"
 #include "ringcore/model/corresponding.h"
 #include "drawbook/model/elerecords.h"
+#include "drawbook/output/gravedata.h"
+#include "drawbook/output/knifepara.h"
 #include "ringcore/model/structcollect.h"
 
 class CDrawBook;
@@ -82,6 +85,10 @@ public:
     // Before a text arrangement changes: the element is copied at once; undo and redo swap the
     // copy and the live element.
     void AddTextArrangeChangeUndo(int id, int page);
+    // Called by a stretch or transform just before it discards the element's engraving data:
+    // the step's last stretch or transform record of the element keeps a copy, which its undo
+    // puts back (and its redo discards again).
+    void KeepGraveData(int id);
     void DoUndo();
     void DoRedo();
     int CanBeUndo() const;
@@ -116,13 +123,26 @@ private:
     // Groups of the elements restored by one step, set once the whole step is back.
     void FinishGroups();
 
+    // The ids and knife places of an element's engraving records, in order.
+    using GravePlaces = std::vector<std::pair<int, int>>;
+    GravePlaces GetGravePlaces(int id) const;
+    // The restored element's engraving records go back to their ids and knife places.
+    void PutGravePlaces(int id, const GravePlaces& places);
     struct Saved {
         tagCombineEle record;
         int liveID;       // the id it had
         int ordinal;      // its place in its page's list
         bool alone;       // alone on its layer, whose gap its removal closes
         int groupOrdinal; // its place among its group's members
+        GravePlaces grave;
     };
+    // Engraving records a stretch or transform discarded, by the index of its undo record.
+    struct KeptGrave {
+        std::vector<std::unique_ptr<tagGRAVEDATA>> records;
+        std::vector<tagGRAVEKNIFEPARA> knives;
+        GravePlaces places;
+    };
+    std::unordered_map<int, KeptGrave> m_KeptGrave;
     std::unique_ptr<CDrawBook> m_pJournal;
     std::unordered_map<int, Saved> m_Saved; // copy id -> what the live record held
     struct Restored {

@@ -1,5 +1,6 @@
 // The undo journal: the ring of eight steps, undo and redo of moves, stretches and transforms,
 // and the body after every undo and redo equal to the one kept for the state it returns to.
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -95,6 +96,28 @@ TEST(UndoRedo, NineStepsLeaveSevenUndos) {
     }
     EXPECT_EQ(undos, 7);
     EXPECT_EQ(j.Left(a), 12);
+}
+
+// A step leaving the ring, or replaced after undos, frees the copies it saved.
+TEST(UndoRedo, ReleasedStepsFreeTheirSavedCopies) {
+    Journal j;
+    for (int k = 0; k < 10; ++k) {
+        const int id = Rect(j.d, k, 0, k + 1, 1);
+        j.u.StartANewUndo(j.view, 1);
+        j.d.ClearSelElements();
+        j.d.AppendNewSelEleID(id);
+        j.d.RemoveAllSlct();
+        j.u.EndANewUndo();
+    }
+    CWordArray held;
+    EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 8);
+    j.u.DoUndo(); // the element comes back: its copy is freed
+    j.u.DoUndo();
+    held.RemoveAll();
+    EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 6);
+    j.Move(Live(j.d, 0), 1); // replaces both undone steps' slots
+    held.RemoveAll();
+    EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 6);
 }
 
 TEST(UndoRedo, ANewStepAfterUndosEndsTheRedoHistory) {
@@ -385,36 +408,41 @@ TEST(UndoRedo, ArrangementChangesSwapTheCopyAndTheLiveElement) {
 // The head of a group swapped twice: undoing the second swap re-creates the head under a new
 // id; the first swap's copy, saved under the old one, must join the group as it is now.
 TEST(UndoRedo, SwapsOfAGroupHeadKeepTheGroup) {
-    Journal j;
-    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
-    j.d.GetSelEleArray().Add(WORD(a));
-    j.d.GetSelEleArray().Add(WORD(b));
-    j.d.CombineSelEle(); // group a: a, b
-    j.d.ClearSelElements();
-    std::vector<std::string> states{WriteBody(j.d)};
-    int head = a;
-    for (int k = 0; k < 2; ++k) {
-        j.u.StartANewUndo(j.view, 1);
-        j.u.AddTextArrangeChangeUndo(head, 0);
-        j.d.GetRelBaseSet(head)->MoveEle(j.d.GetEleTypeID(head), CDPoint(2, 0));
-        j.u.EndANewUndo();
-        states.push_back(WriteBody(j.d));
-    }
-    for (int round = 0; round < 2; ++round) {
-        for (int k = 1; k >= 0; --k) {
-            j.u.DoUndo();
-            EXPECT_TRUE(WriteBody(j.d) == states[k]) << round << " undo " << k;
+    for (int swapped = 0; swapped < 2; ++swapped) { // the head, a member
+        SCOPED_TRACE(swapped);
+        Journal j;
+        const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
+        j.d.GetSelEleArray().Add(WORD(a));
+        j.d.GetSelEleArray().Add(WORD(b));
+        j.d.CombineSelEle(); // group a: a, b
+        j.d.ClearSelElements();
+        std::vector<std::string> states{WriteBody(j.d)};
+        for (int k = 0; k < 2; ++k) {
+            CWordArray ids;
+            PageIds(j.d, ids);
+            const int e = ids[swapped];
+            j.u.StartANewUndo(j.view, 1);
+            j.u.AddTextArrangeChangeUndo(e, 0);
+            j.d.GetRelBaseSet(e)->MoveEle(j.d.GetEleTypeID(e), CDPoint(2, 0));
+            j.u.EndANewUndo();
+            states.push_back(WriteBody(j.d));
         }
-        for (int k = 1; k <= 2; ++k) {
-            j.u.DoRedo();
-            EXPECT_TRUE(WriteBody(j.d) == states[k]) << round << " redo " << k;
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 1; k >= 0; --k) {
+                j.u.DoUndo();
+                EXPECT_TRUE(WriteBody(j.d) == states[k]) << round << " undo " << k;
+            }
+            for (int k = 1; k <= 2; ++k) {
+                j.u.DoRedo();
+                EXPECT_TRUE(WriteBody(j.d) == states[k]) << round << " redo " << k;
+            }
         }
+        CWordArray page;
+        ASSERT_EQ(PageIds(j.d, page), 2);
+        EXPECT_EQ(j.d.GetEleGroupID(page[1]), page[0]);
+        CWordArray members;
+        EXPECT_EQ(j.d.GetSonEleArray(page[0], members), 2);
     }
-    CWordArray page;
-    ASSERT_EQ(PageIds(j.d, page), 2);
-    EXPECT_EQ(j.d.GetEleGroupID(page[1]), page[0]);
-    CWordArray members;
-    EXPECT_EQ(j.d.GetSonEleArray(page[0], members), 2);
 }
 
 TEST(UndoRedo, AnUndoneDeletionOfAHalftonedImageKeepsBothBitmaps) {
@@ -444,11 +472,68 @@ TEST(UndoRedo, AnUndoneDeletionOfAHalftonedImageKeepsBothBitmaps) {
     }
 }
 
-// Random commands of adds, removals (groups wholly), moves and stretches of elements and groups
-// on several pages and layers, with undos and redos between them: after every undo and redo the
-// body equals, byte for byte, the one kept for the state it returns to. Offsets and factors are
-// exact in binary, so going back gives the same numbers. (A transform rebuilds the graph's rings
-// and is checked by its rectangles above.)
+// An engraving record of a path through (x, 0) and (x + 1, 2) cut with a knife of that angle.
+void AddGrave(CDrawBook& d, int id, double angle, double x) {
+    tagGRAVEKNIFEPARA knife{};
+    knife.dKnifeAngle = angle;
+    auto* rec = new tagGRAVEDATA;
+    rec->nKnifeIndex = d.GetGraveManager().AddKnife(knife);
+    rec->dDepth = 0.25;
+    rec->arrPoint.Add(C3DDPoint(x, 0, 0));
+    rec->arrPoint.Add(C3DDPoint(x + 1, 2, 0));
+    rec->arrPointCount.Add(2);
+    d.GetGraveManager().AddAnGraveData(id, rec);
+}
+
+// Engraving records come back as they were: under their ids, with their knives in their places
+// in the table (a removal drops a knife no other record uses), after a removal, a stretch and a
+// transform (both discard the element's records) are undone; redoing discards them again.
+TEST(UndoRedo, EngravingRecordsComeBackWithTheirIdsAndKnives) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10), c = Rect(j.d, 40, 0, 50, 10);
+    BecomeRings(j.d, {c});
+    AddGrave(j.d, a, 30, 0);
+    AddGrave(j.d, b, 45, 20); // knives 45 and 60 are b's alone
+    AddGrave(j.d, b, 60, 21);
+    AddGrave(j.d, c, 30, 40);
+    AddGrave(j.d, c, 75, 41);
+    std::vector<std::string> states{WriteBody(j.d)};
+    j.u.StartANewUndo(j.view, 1);
+    j.d.AppendNewSelEleID(b);
+    j.d.RemoveAllSlct();
+    j.u.EndANewUndo();
+    states.push_back(WriteBody(j.d));
+    j.u.StartANewUndo(j.view, 1);
+    j.u.AddStretchUndo(a, CDPoint(0, 0), 2, 0.5);
+    j.d.StretchEle(a, CDPoint(0, 0), 2, 0.5);
+    j.u.EndANewUndo();
+    states.push_back(WriteBody(j.d));
+    CMatric m;
+    m.SetData(2, 0, 3);
+    j.u.StartANewUndo(j.view, 1);
+    j.d.Trans2DimEle(&m, c);
+    j.u.EndANewUndo();
+    states.push_back(WriteBody(j.d));
+    EXPECT_EQ(j.d.GetGraveManager().IsGraveHasData(c), 0);
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 2; k >= 0; --k) {
+            j.u.DoUndo();
+            EXPECT_TRUE(WriteBody(j.d) == states[size_t(k)]) << round << " undo " << k;
+        }
+        for (int k = 1; k <= 3; ++k) {
+            j.u.DoRedo();
+            EXPECT_TRUE(WriteBody(j.d) == states[size_t(k)]) << round << " redo " << k;
+        }
+    }
+    EXPECT_EQ(j.d.GetGraveManager().GetKnifeNumber(), 0); // every record removed or discarded
+}
+
+// Random commands of adds, removals (groups wholly), replacements, moves, stretches, transforms
+// with and without a copy and arrangement swaps of graph and image elements on two pages, with
+// layers, a group, a lock, forbidden regions and engraving records, and undos and redos between
+// them: after every undo and redo the body equals, byte for byte, the one kept for the state it
+// returns to. Offsets, factors and matrices are exact in binary, so going back gives the same
+// numbers. Transforms take rings only: a transformed shape stays rings when undone.
 TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
     auto run = [](unsigned seed) {
         Journal j;
@@ -464,6 +549,19 @@ TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
         j.d.CombineSelEle();
         j.d.ClearSelElements();
         BecomeRings(j.d, {ids[0], ids[3]}); // the others stay rectangles
+        tagFORBIDPARA forbid{0, 1, 0, 1.5, 2.5, 0, 0};
+        j.d.SetForbidPara(ids[1], forbid);
+        j.d.SetForbidPara(ids[4], forbid);
+        AddGrave(j.d, ids[0], 30, 0);
+        AddGrave(j.d, ids[2], 30, 40); // shares the first knife
+        AddGrave(j.d, ids[4], 45, 80);
+        AddGrave(j.d, ids[4], 60, 81);
+        const HDIB dib =
+            MakeDIB(2, 2, 24, {}, [](int x, int row) { return DWORD(RGB(60 * x, 90 * row, 200)); });
+        CImageSet* images = j.d.GetImageSet();
+        const int image =
+            j.d.AddAnEle(j.d.GetImageSetIndex(), images->AddAnImage(dib, CDRect(0, 20, 16, 28), 0), 0);
+        AddGrave(j.d, image, 45, 0);
         // The body of each state along the current history; states[n] after n steps.
         std::vector<std::string> states{WriteBody(j.d)};
         size_t at = 0;
@@ -484,37 +582,74 @@ TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
             }
             const int id = Live(j.d, pick(64));
             if (id < 0) break;
+            const int page = j.d.GetEleRecord(id).nPage;
+            const bool rings =
+                j.d.GetRelGraphSet(id) && j.d.GetRelGraphSet(id)->GetGraphType(j.d.GetEleTypeID(id)) == 14;
             const int before = j.u.GetCurrStep();
             j.u.StartANewUndo(j.view, 1);
-            switch (pick(5)) {
-            case 4: // an arrangement change: the element saved whole, then changed
-                j.u.AddTextArrangeChangeUndo(id, j.d.GetEleRecord(id).nPage);
-                j.d.GetRelBaseSet(id)->MoveEle(j.d.GetEleTypeID(id), CDPoint(pick(9) - 4, pick(3)));
+            switch (pick(8)) {
+            case 0: // a locked element is not selected: the step stays empty
+                j.d.ClearSelElements();
+                j.d.AppendNewSelEleID(id);
+                j.d.MoveAllSlct(CDPoint(pick(9) - 4, pick(3)));
                 break;
-            case 2: { // an added element
+            case 1: { // an added element, sometimes with an engraving record
                 j.d.SetUndoRedo(nullptr);
                 const int made = Rect(j.d, pick(50), pick(50), 60, 60, pick(2));
-                BecomeRings(j.d, {made});
+                if (pick(2)) BecomeRings(j.d, {made});
+                if (pick(2)) AddGrave(j.d, made, pick(2) ? 30 : 75, pick(9));
                 // On a layer of its own above the others, or on layer 0: the page's layers stay
                 // without gaps.
                 CWordArray onPage;
-                const int page = j.d.GetEleRecord(made).nPage;
-                if (pick(2) && j.d.GetAllEleID(onPage, page) > 1)
-                    j.d.SetEleLayer(made, j.d.GetMaxLayer(page) + 1);
+                const int at = j.d.GetEleRecord(made).nPage;
+                if (pick(2) && j.d.GetAllEleID(onPage, at) > 1)
+                    j.d.SetEleLayer(made, j.d.GetMaxLayer(at) + 1);
                 j.d.SetUndoRedo(&j.u);
-                j.u.AddUndo(1, 0, made, j.d.GetEleRecord(made).nPage);
+                j.u.AddUndo(1, 0, made, at);
                 break;
             }
-            case 3: // removal of one or two selection entries (a group wholly)
+            case 2: // removal of one or two selection entries (a group wholly)
                 j.d.ClearSelElements();
                 j.d.AppendNewSelEleID(id);
                 j.d.AppendNewSelEleID(Live(j.d, pick(64)));
                 j.d.RemoveAllSlct();
                 break;
-            case 0: // a locked element is not selected: the step stays empty
-                j.d.ClearSelElements();
-                j.d.AppendNewSelEleID(id);
-                j.d.MoveAllSlct(CDPoint(pick(9) - 4, pick(3)));
+            case 3: { // a replacement of an element outside groups: saved before, the new one added after
+                if (j.d.GetEleRecord(id).nGroupID >= 0) break;
+                const CDRect r = j.d.GetEleRectOut(id);
+                j.u.AddUndo(2, 0, id, page);
+                j.d.SetUndoRedo(nullptr);
+                j.d.RemoveSingleEle(id);
+                const int made = Rect(j.d, std::floor(r.left), std::floor(r.top), std::floor(r.left) + 5,
+                                      std::floor(r.top) + 3, page);
+                j.d.SetUndoRedo(&j.u);
+                j.u.AddUndo(1, 0, made, page);
+                break;
+            }
+            case 4: { // a transform of rings, or of a copy of the element
+                CMatric m;
+                if (pick(2)) { // a quarter turn
+                    m.SetData(0, 0, 0);
+                    m.SetData(0, 1, 1);
+                    m.SetData(1, 0, -1);
+                    m.SetData(1, 1, 0);
+                } else {
+                    m.SetData(0, 0, factors[pick(4)]);
+                }
+                m.SetData(2, 0, pick(9) - 4);
+                m.SetData(2, 1, pick(5));
+                if (rings && pick(2)) {
+                    j.d.Trans2DimEle(&m, id);
+                } else if (j.d.GetRelGraphSet(id)) {
+                    j.d.ClearSelElements();
+                    j.d.AppendNewSelEleID(id);
+                    j.d.Trans2DimSelected(&m, 1, page);
+                }
+                break;
+            }
+            case 5: // an arrangement change: the element saved whole, then changed
+                j.u.AddTextArrangeChangeUndo(id, page);
+                j.d.GetRelBaseSet(id)->MoveEle(j.d.GetEleTypeID(id), CDPoint(pick(9) - 4, pick(3)));
                 break;
             default: {
                 const CDPoint base(pick(5) * 4, pick(5) * 2);
