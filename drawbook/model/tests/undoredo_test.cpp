@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "drawbook/model/drawbook.h"
@@ -13,7 +15,12 @@
 #include "drawbook/model/imageset.h"
 #include "drawbook/model/tests/bodybytes.h"
 #include "drawbook/model/tests/dibs.h"
+#include "drawbook/model/language.h"
+#include "drawbook/model/tests/progfolder.h"
 #include "drawbook/model/undoredo.h"
+#include "drawbook/text/fontmetric.h"
+#include "drawbook/text/tests/chain.h"
+#include "drawbook/text/textset.h"
 #include "ringcore/model/ringarray.h"
 
 namespace {
@@ -528,13 +535,35 @@ TEST(UndoRedo, EngravingRecordsComeBackWithTheirIdsAndKnives) {
     EXPECT_EQ(j.d.GetGraveManager().GetKnifeNumber(), 0); // every record removed or discarded
 }
 
+// A text element of one column in rect, its characters in the font at size 10.
+int Text(CDrawBook& d, const std::string& text, CDRect rect, int page, int font) {
+    CTextSet* set = d.GetTextSet();
+    EDITINFO& cur = set->GetCurrEditInfo();
+    ClearEditInfo(cur);
+    for (int32_t& f : cur.font)
+        f = font;
+    cur.height = cur.width = 10;
+    const int chunk = set->GetWordInfoCollect()->AddNewTextBlock(&cur);
+    int c = cur.chunk, r = cur.record;
+    const std::vector<tagWORDINFO> records = Chars(text);
+    set->GetWordInfoCollect()->InsertNewWordInfo(c, r, records.data(), int(records.size()));
+    cur.chunk = chunk;
+    cur.record = 1;
+    const int block = set->AddNewBlock(page, rect, 1, 0, 0);
+    set->RecalcBlock(block);
+    return d.AddAnEle(d.GetTextSetIndex(), block, page);
+}
+
+class UndoRedoRandom : public ProgramFolderTest {};
+
 // Random commands of adds, removals (groups wholly), replacements, moves, stretches, transforms
-// with and without a copy and arrangement swaps of graph and image elements on two pages, with
+// with and without a copy and arrangement swaps (a text's alignment or frame, a graph's
+// geometry) of graph, image and text elements on two pages, with
 // layers, a group, a lock, forbidden regions and engraving records, and undos and redos between
 // them: after every undo and redo the body equals, byte for byte, the one kept for the state it
 // returns to. Offsets, factors and matrices are exact in binary, so going back gives the same
 // numbers. Transforms take rings only: a transformed shape stays rings when undone.
-TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
+TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
     auto run = [](unsigned seed) {
         Journal j;
         std::mt19937 rng(seed);
@@ -562,6 +591,15 @@ TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
         const int image =
             j.d.AddAnEle(j.d.GetImageSetIndex(), images->AddAnImage(dib, CDRect(0, 20, 16, 28), 0), 0);
         AddGrave(j.d, image, 45, 0);
+        tagLANGUAGEINFO language;
+        std::memset(&language, 0, sizeof language);
+        language.charSet = 1;
+        const int font = j.d.GetFontTable()->GetFontIndex("DejaVu Sans", 0, language);
+        ASSERT_GT(font, 0);
+        const int text = Text(j.d, "Sign text to lay out", CDRect(0, 40, 60, 70), 0, font);
+        Text(j.d, "Second", CDRect(10, 40, 50, 60), 1, font);
+        AddGrave(j.d, text, 30, 5);
+        j.d.SetForbidPara(text, forbid);
         // The body of each state along the current history; states[n] after n steps.
         std::vector<std::string> states{WriteBody(j.d)};
         size_t at = 0;
@@ -649,9 +687,24 @@ TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
             }
             case 5: // an arrangement change: the element saved whole, then changed
                 j.u.AddTextArrangeChangeUndo(id, page);
-                j.d.GetRelBaseSet(id)->MoveEle(j.d.GetEleTypeID(id), CDPoint(pick(9) - 4, pick(3)));
+                if (CTextSet* texts = j.d.GetRelTextSet(id); texts && pick(3)) {
+                    const int block = j.d.GetEleTypeID(id);
+                    if (pick(2)) { // another alignment
+                        texts->GetTextBlock(block)->blockAlign = pick(3);
+                        texts->SetBlockDirty(block);
+                        texts->RecalcBlock(block);
+                    } else { // another frame, wide enough for the text to stay in one block
+                        CDRect r = texts->GetRect(texts->GetBlock(block).rect);
+                        r.right = r.left + 60 + 10 * pick(5);
+                        texts->SetBlockSize(block, r);
+                    }
+                } else {
+                    j.d.GetRelBaseSet(id)->MoveEle(j.d.GetEleTypeID(id), CDPoint(pick(9) - 4, pick(3)));
+                }
                 break;
             default: {
+                // A text stretched and stretched back is not laid out to the same bytes.
+                if (j.d.GetRelTextSet(id)) break;
                 const CDPoint base(pick(5) * 4, pick(5) * 2);
                 const double sx = factors[pick(5)], sy = factors[pick(5)];
                 j.u.AddStretchUndo(id, base, sx, sy);
