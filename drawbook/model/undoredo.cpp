@@ -397,6 +397,7 @@ void CUndoRedo::Apply(int index) {
             r.copyText = m_pJournal->GetRelTextID(copy);
         }
     } else if (m_pBook && m_pBook->IsEleRecord(r.liveID)) {
+        bool changed = true; // the element was moved, stretched or transformed
         switch (r.kind) {
         case kUndoMove: {
             tagUNDOMOVE& m = m_arrMove.ElementAt(r.aux);
@@ -416,7 +417,8 @@ void CUndoRedo::Apply(int index) {
             CMatric& m = m_arrMatric.ElementAt(r.aux);
             CMatric inverse = m;
             // A singular transform cannot be taken back; the element stays as it is.
-            if (inverse.Reverse()) {
+            changed = inverse.Reverse() != 0;
+            if (changed) {
                 m = inverse;
                 // The record keeps its layer, flags and engraving data.
                 if (CBaseSet* set = m_pBook->GetRelBaseSet(r.liveID))
@@ -428,7 +430,7 @@ void CUndoRedo::Apply(int index) {
         default:
             break; // colour: nothing
         }
-        if (const auto kept = m_KeptGrave.find(index); kept != m_KeptGrave.end()) {
+        if (const auto kept = m_KeptGrave.find(index); changed && kept != m_KeptGrave.end()) {
             CGraveManager& m = m_pBook->m_GraveManager;
             if (m_nDirection == 2) {
                 m.RemoveGraveData(r.liveID); // as the stretch or transform did
