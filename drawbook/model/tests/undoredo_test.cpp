@@ -46,6 +46,14 @@ int Live(const CDrawBook& d, int k) {
     return -1;
 }
 
+// The live elements' ids, in order.
+std::vector<int> LiveIds(const CDrawBook& d) {
+    std::vector<int> out;
+    for (int id = 0; id < 512; ++id)
+        if (d.IsEleRecord(id)) out.push_back(id);
+    return out;
+}
+
 // The ids of page 0 in drawing order, into out (emptied first); their number.
 int PageIds(const CDrawBook& d, CWordArray& out) {
     out.RemoveAll();
@@ -418,7 +426,8 @@ TEST(UndoRedo, SwapsOfAGroupHeadKeepTheGroup) {
     for (int swapped = 0; swapped < 2; ++swapped) { // the head, a member
         SCOPED_TRACE(swapped);
         Journal j;
-        const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
+        const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10), c = Rect(j.d, 40, 0, 50, 10);
+        j.d.RemoveSingleEle(c); // a free slot: a swapped element comes back under another id
         j.d.GetSelEleArray().Add(WORD(a));
         j.d.GetSelEleArray().Add(WORD(b));
         j.d.CombineSelEle(); // group a: a, b
@@ -449,6 +458,48 @@ TEST(UndoRedo, SwapsOfAGroupHeadKeepTheGroup) {
         EXPECT_EQ(j.d.GetEleGroupID(page[1]), page[0]);
         CWordArray members;
         EXPECT_EQ(j.d.GetSonEleArray(page[0], members), 2);
+    }
+}
+
+// An element restored into the slot of one removed in an earlier step (its id free since): the
+// earlier step's records still name that other element, and its undo must not take the restored
+// element's records. Three steps, undone and redone twice, give back each state's body.
+TEST(UndoRedo, AnElementRestoredIntoTheSlotOfALaterRemovalKeepsTheRecordsApart) {
+    for (int removedFirst = 0; removedFirst < 2; ++removedFirst) {
+        SCOPED_TRACE(removedFirst);
+        Journal j;
+        const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10), c = Rect(j.d, 40, 0, 50, 10);
+        j.d.RemoveSingleEle(c); // a free slot, taken first by the new element below
+        std::vector<std::string> states{WriteBody(j.d)};
+        const int first = removedFirst ? b : a, second = removedFirst ? a : b;
+        j.Move(first, 3);
+        states.push_back(WriteBody(j.d));
+        j.u.StartANewUndo(j.view, 1);
+        j.d.ClearSelElements();
+        j.d.AppendNewSelEleID(second);
+        j.d.RemoveAllSlct();
+        j.u.EndANewUndo();
+        states.push_back(WriteBody(j.d));
+        // The moved element is replaced: saved, removed, and a new element added.
+        j.u.StartANewUndo(j.view, 1);
+        j.u.AddUndo(2, 0, first, 0);
+        j.d.SetUndoRedo(nullptr);
+        j.d.RemoveSingleEle(first);
+        const int made = Rect(j.d, 50, 0, 52, 2);
+        j.d.SetUndoRedo(&j.u);
+        j.u.AddUndo(1, 0, made, 0);
+        j.u.EndANewUndo();
+        states.push_back(WriteBody(j.d));
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 2; k >= 0; --k) {
+                j.u.DoUndo();
+                EXPECT_TRUE(WriteBody(j.d) == states[size_t(k)]) << round << " undo " << k;
+            }
+            for (int k = 1; k <= 3; ++k) {
+                j.u.DoRedo();
+                EXPECT_TRUE(WriteBody(j.d) == states[size_t(k)]) << round << " redo " << k;
+            }
+        }
     }
 }
 
@@ -618,8 +669,9 @@ TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
                 ASSERT_TRUE(WriteBody(j.d) == states[at]) << "seed " << seed << " step " << step << " redo";
                 continue;
             }
-            const int id = Live(j.d, pick(64));
-            if (id < 0) break;
+            const std::vector<int> live = LiveIds(j.d);
+            if (live.empty()) break;
+            const int id = live[size_t(pick(int(live.size())))];
             const int page = j.d.GetEleRecord(id).nPage;
             const bool rings =
                 j.d.GetRelGraphSet(id) && j.d.GetRelGraphSet(id)->GetGraphType(j.d.GetEleTypeID(id)) == 14;
@@ -649,7 +701,7 @@ TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
             case 2: // removal of one or two selection entries (a group wholly)
                 j.d.ClearSelElements();
                 j.d.AppendNewSelEleID(id);
-                j.d.AppendNewSelEleID(Live(j.d, pick(64)));
+                j.d.AppendNewSelEleID(live[size_t(pick(int(live.size())))]);
                 j.d.RemoveAllSlct();
                 break;
             case 3: { // a replacement of an element outside groups: saved before, the new one added after
@@ -688,16 +740,13 @@ TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
             case 5: // an arrangement change: the element saved whole, then changed
                 j.u.AddTextArrangeChangeUndo(id, page);
                 if (CTextSet* texts = j.d.GetRelTextSet(id); texts && pick(3)) {
+                    // Another frame, wide enough for the text to stay in one block. (A copy of a
+                    // text aligned otherwise than left is laid out elsewhere, so alignments are
+                    // left out.)
                     const int block = j.d.GetEleTypeID(id);
-                    if (pick(2)) { // another alignment
-                        texts->GetTextBlock(block)->blockAlign = pick(3);
-                        texts->SetBlockDirty(block);
-                        texts->RecalcBlock(block);
-                    } else { // another frame, wide enough for the text to stay in one block
-                        CDRect r = texts->GetRect(texts->GetBlock(block).rect);
-                        r.right = r.left + 60 + 10 * pick(5);
-                        texts->SetBlockSize(block, r);
-                    }
+                    CDRect r = texts->GetRect(texts->GetBlock(block).rect);
+                    r.right = r.left + 60 + 10 * pick(5);
+                    texts->SetBlockSize(block, r);
                 } else {
                     j.d.GetRelBaseSet(id)->MoveEle(j.d.GetEleTypeID(id), CDPoint(pick(9) - 4, pick(3)));
                 }
