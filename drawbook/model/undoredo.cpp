@@ -277,12 +277,12 @@ void CUndoRedo::Renumber(int oldID, int newID) {
     }
 }
 
-void CUndoRedo::Displace(int id) {
-    // An element re-created under an id that the records of the steps to come still give to
-    // another element (one removed since, whose slot was free): those records move to an id no
-    // element has, which its own restoring renumbers from.
+void CUndoRedo::Displace(int id, bool otherSide) {
+    // An element re-created under an id that the records of other steps still give to another
+    // element (one removed since, whose slot was free): those records move to an id no element
+    // has, which its own restoring renumbers from. The steps to come are searched, and for an
+    // element swapped while live also those on the other side of the current step.
     if (m_nCurr < 0) return;
-    const bool undoing = m_nDirection == 1;
     CDWordArray ids;
     // An element of this step still to be restored had the id: it takes its records along.
     GetStepRecords(m_nCurr, ids);
@@ -290,11 +290,12 @@ void CUndoRedo::Displace(int id) {
         const tagUNDORECORD& r = m_arrRecord.ElementAt(int(ids[n]));
         if (r.liveID == id && r.kind == kUndoRemoved && !r.processed) return;
     }
+    const bool older = (m_nDirection == 1) != otherSide;
     const int stand = m_nNextStandIn++;
     int step = m_nCurr;
     bool any = false;
     for (int visited = 0; visited < kCapacity; ++visited) {
-        if (undoing) {
+        if (older) {
             if (step == m_nOldest) break;
             step = StepBefore(step);
             if (step < 0) break;
@@ -305,7 +306,7 @@ void CUndoRedo::Displace(int id) {
         if (step == m_nCurr) break;
         GetStepRecords(step, ids);
         for (INT_PTR n = 0; n < ids.GetSize(); ++n) {
-            tagUNDORECORD& r = m_arrRecord.ElementAt(int(undoing ? ids[ids.GetSize() - 1 - n] : ids[n]));
+            tagUNDORECORD& r = m_arrRecord.ElementAt(int(older ? ids[ids.GetSize() - 1 - n] : ids[n]));
             const auto saved = r.copyID >= 0 ? m_Saved.find(r.copyID) : m_Saved.end();
             if (saved != m_Saved.end() && saved->second.record.nGroupID == id) {
                 saved->second.record.nGroupID = stand; // a member of the group it heads
@@ -315,7 +316,7 @@ void CUndoRedo::Displace(int id) {
             r.liveID = stand;
             any = true;
             if (saved != m_Saved.end()) saved->second.liveID = stand;
-            if (r.kind == kUndoAdded) return; // its creation or, redoing, its removal
+            if (r.kind == kUndoAdded) return; // where that element's life ends on this side
         }
     }
     if (!any) --m_nNextStandIn;
@@ -409,7 +410,7 @@ void CUndoRedo::Apply(int index) {
         r.copyText = -1;
         if (id >= 0) {
             r.kind = kUndoAdded;
-            if (id != r.liveID) Displace(id);
+            if (id != r.liveID) Displace(id, false);
             Renumber(r.liveID, id);
             r.liveID = id;
             r.liveText = m_pBook->GetRelTextID(id);
@@ -433,7 +434,10 @@ void CUndoRedo::Apply(int index) {
             m_pBook->RemoveSingleEle(r.liveID);
             const int id = RestoreCopy(r.copyID, r.page, &replaced);
             if (id >= 0) {
-                if (id != r.liveID) Displace(id);
+                if (id != r.liveID) {
+                    Displace(id, false);
+                    Displace(id, true);
+                }
                 Renumber(r.liveID, id);
                 RenumberOtherSide(r.liveID, id);
             }

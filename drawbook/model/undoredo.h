@@ -120,8 +120,9 @@ private:
     // Records naming the element by its old id follow it to its new id.
     void Renumber(int oldID, int newID);
     void RenumberOtherSide(int oldID, int newID);
-    // Records of the steps to come that name id for another element follow it to a stand-in id.
-    void Displace(int id);
+    // Records of the steps to come (or, with otherSide, of the steps on the other side of the
+    // current one) that name id for another element follow it to a stand-in id.
+    void Displace(int id, bool otherSide);
     int m_nNextStandIn = 0x10000; // ids no element has (element ids stay below 65536)
     // Groups of the elements restored by one step, set once the whole step is back.
     void FinishGroups();

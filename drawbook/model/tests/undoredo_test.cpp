@@ -747,8 +747,10 @@ TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
                     CDRect r = texts->GetRect(texts->GetBlock(block).rect);
                     r.right = r.left + 60 + 10 * pick(5);
                     texts->SetBlockSize(block, r);
-                } else {
+                } else if (pick(2)) {
                     j.d.GetRelBaseSet(id)->MoveEle(j.d.GetEleTypeID(id), CDPoint(pick(9) - 4, pick(3)));
+                } else { // one layer up, which closes the gap it may leave
+                    j.d.MoveEleNextLayer(id);
                 }
                 break;
             default: {
