@@ -283,13 +283,9 @@ void CUndoRedo::Displace(int id, bool otherSide) {
     // has, which its own restoring renumbers from. The steps to come are searched, and for an
     // element swapped while live also those on the other side of the current step.
     if (m_nCurr < 0) return;
-    CDWordArray ids;
     // An element of this step still to be restored had the id: it takes its records along.
-    GetStepRecords(m_nCurr, ids);
-    for (INT_PTR n = 0; n < ids.GetSize(); ++n) {
-        const tagUNDORECORD& r = m_arrRecord.ElementAt(int(ids[n]));
-        if (r.liveID == id && r.kind == kUndoRemoved && !r.processed) return;
-    }
+    if (m_Pending.count(id)) return;
+    CDWordArray ids;
     const bool older = (m_nDirection == 1) != otherSide;
     const int stand = m_nNextStandIn++;
     int step = m_nCurr;
@@ -405,6 +401,8 @@ void CUndoRedo::ClearProcessed() {
 void CUndoRedo::Apply(int index) {
     tagUNDORECORD r = m_arrRecord.GetAt(index);
     if (r.kind == kUndoRemoved && m_pBook && m_Saved.count(r.copyID)) {
+        if (const auto pending = m_Pending.find(r.liveID); pending != m_Pending.end())
+            m_Pending.erase(pending);
         const int id = RestoreCopy(r.copyID, r.page);
         r.copyID = -1;
         r.copyText = -1;
@@ -502,6 +500,15 @@ void CUndoRedo::Apply(int index) {
     m_arrRecord.SetAt(r, index);
 }
 
+void CUndoRedo::StartApplying(const CDWordArray& ids) {
+    m_Renumbered.clear();
+    m_Pending.clear();
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k)
+        if (const tagUNDORECORD& r = m_arrRecord.ElementAt(int(ids[k])); r.kind == kUndoRemoved)
+            m_Pending.insert(r.liveID);
+    m_bApplying = true;
+}
+
 void CUndoRedo::DoUndo() {
     if (!CanBeUndo()) return;
     if (m_nDirection != 1) {
@@ -510,8 +517,7 @@ void CUndoRedo::DoUndo() {
     }
     CDWordArray ids;
     GetStepRecords(m_nCurr, ids);
-    m_Renumbered.clear();
-    m_bApplying = true;
+    StartApplying(ids);
     for (INT_PTR k = ids.GetSize() - 1; k >= 0; --k)
         Apply(int(ids[k]));
     FinishGroups();
@@ -528,8 +534,7 @@ void CUndoRedo::DoRedo() {
     }
     CDWordArray ids;
     GetStepRecords(m_nCurr, ids);
-    m_Renumbered.clear();
-    m_bApplying = true;
+    StartApplying(ids);
     for (INT_PTR k = 0; k < ids.GetSize(); ++k)
         Apply(int(ids[k]));
     FinishGroups();

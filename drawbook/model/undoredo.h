@@ -124,6 +124,9 @@ private:
     // current one) that name id for another element follow it to a stand-in id.
     void Displace(int id, bool otherSide);
     int m_nNextStandIn = 0x10000; // ids no element has (element ids stay below 65536)
+    // The old ids of the elements the step being applied has still to restore.
+    std::unordered_multiset<int> m_Pending;
+    void StartApplying(const CDWordArray& ids);
     // Groups of the elements restored by one step, set once the whole step is back.
     void FinishGroups();
 
