@@ -280,6 +280,9 @@ private:
     // page listed it.
     bool UnlistAndFree(int id, bool removeData);
     static uint64_t PairKey(int a, int b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); }
+    // A copy of an engraving record for another element: everything but the id and the
+    // element, with a picture of its own.
+    static tagGRAVEDATA* CopyGraveRecord(const tagGRAVEDATA& src);
     // Reads and drops the engraving data that follows a set body that made no element.
     void SkipGraveData(CArchive& ar);
 

@@ -29,9 +29,12 @@ void CDrawBook::Trans2DimSelected(CMatric* matrix, int copy, int page) {
 void CDrawBook::Trans2DimEle(CMatric* matrix, int id) {
     CBaseSet* set = IsEleRecord(id) ? GetRelBaseSet(id) : nullptr;
     if (!set) return;
-    m_GraveManager.RemoveGraveData(id);
     const int index = set->Trans2DimSelected(GetEleTypeID(id), matrix);
-    if (m_pUndoRedo) m_pUndoRedo->AddTrans2dUndo(id, *matrix, m_arrCombineEle.ElementAt(id).nPage);
+    if (m_pUndoRedo) {
+        m_pUndoRedo->AddTrans2dUndo(id, *matrix, m_arrCombineEle.ElementAt(id).nPage);
+        m_pUndoRedo->KeepGraveData(id); // the undo gives the engraving data back
+    }
+    m_GraveManager.RemoveGraveData(id);
     PlaceRecord(id, GetDrawBookIndex(id), index);
 }
 
@@ -73,7 +76,7 @@ void CDrawBook::WriteDXF(CFile& file, int page) {
 
 // A copy of an engraving record for another element: everything but the id and the element; the
 // copy gets a picture of its own.
-static tagGRAVEDATA* CopyGraveRecord(const tagGRAVEDATA& src) {
+tagGRAVEDATA* CDrawBook::CopyGraveRecord(const tagGRAVEDATA& src) {
     auto* d = new tagGRAVEDATA;
     d->nKnifeIndex = src.nKnifeIndex;
     d->nPartFill = src.nPartFill;

@@ -29,6 +29,7 @@ void CDrawBook::MoveEle(int id, CDPoint offset) {
 
 void CDrawBook::StretchEle(int id, CDPoint base, double sx, double sy) {
     if (!IsEleRecord(id) || std::fabs(sx) < kMinFactor || std::fabs(sy) < kMinFactor) return;
+    if (m_pUndoRedo) m_pUndoRedo->KeepGraveData(id); // the undo gives the engraving data back
     m_GraveManager.RemoveGraveData(id);
     CWordArray members;
     if (const int g = m_arrCombineEle.ElementAt(id).nGroupID; g < 0 || GetSonEleArray(g, members) == 0) {
@@ -45,6 +46,7 @@ void CDrawBook::StretchEle(int id, CDRect& from, CDRect& to, int mode) {
     const double fw = from.Width(), fh = from.Height();
     if (std::fabs(fw) < kMinFactor || std::fabs(fh) < kMinFactor) return;
     if (std::fabs(to.Width() / fw) < kMinFactor || std::fabs(to.Height() / fh) < kMinFactor) return;
+    if (m_pUndoRedo) m_pUndoRedo->KeepGraveData(id);
     m_GraveManager.RemoveGraveData(id);
     CWordArray members;
     if (const int g = m_arrCombineEle.ElementAt(id).nGroupID; g < 0 || GetSonEleArray(g, members) == 0) {

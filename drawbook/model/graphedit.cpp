@@ -393,16 +393,33 @@ int CGraphSet::Trans2DimSelected(int id, CMatric* matrix) {
 
 // --- copies and outlines ---
 
+int CGraphSet::AddCopyOf(CGraphSet& source, int id, int page) {
+    const tagGRAPH g = source.m_arrGraph.GetAt(id);
+    const int outline = source.IsGraphExist(g.nOutline) ? AddCopyOf(source, g.nOutline, page) : -1;
+    tagELEATTRIBUTE attr = source.GetEleAttr(id);
+    tagGRAPH c{};
+    c.nID = m_arrGraph.GetNewPos();
+    c.nOutline = outline;
+    c.nType = g.nType;
+    c.nRectIndex = m_arrRect.Add(source.m_arrRect.GetAt(g.nRectIndex));
+    c.nPage = page;
+    c.nRingNumber = g.nRingNumber;
+    c.nAttrIndex = AddEleAttribute(&attr);
+    c.nStatus = g.nStatus;
+    c.pRings = new CRingArray;
+    if (g.pRings) c.pRings->Add(*g.pRings);
+    const int made = m_arrGraph.Add(c);
+    m_PageIndex.AddAnKey(page, made);
+    if (outline >= 0) m_OutlineOwner.AddAnKey(outline, made);
+    return made;
+}
+
 int CGraphSet::CopyEleToDest(CDrawBook* dest, int id, int page, int withPage) {
     if (!IsGraphExist(id) || !dest) return -1;
-    CRingArray rings;
-    GetGraphRing(rings, id);
-    CDRect rect = rings.GetOutRect();
-    tagELEATTRIBUTE attr = GetEleAttr(id);
-    const tagGRAPH g = m_arrGraph.GetAt(id);
-    const int status = g.nStatus == kGraphOwner && g.nOutline >= 0 ? kGraphPlain : g.nStatus;
+    // The copy keeps the shape: its kind, rectangle, rings and outline as they are, so a copy
+    // of the copy (the undo journal's) gives back the same element.
     CGraphSet* set = dest->GetGraphSet();
-    const int made = set->AddRingArray(page, rings, rect, &attr, status);
+    const int made = set->AddCopyOf(*this, id, page);
     // Each text along the graph follows the copy.
     ForEachText(id, [&](CBaseSet& texts, int text) {
         const int copy = static_cast<CTextSet&>(texts).CopyEleToDest(dest, text, page, made, 1);

@@ -155,6 +155,8 @@ private:
             for (INT_PTR k = 0; k < texts.GetSize(); ++k)
                 each(*textSet, int(texts[k]));
     }
+    // A copy of element id of source on page, with a copy of its outline.
+    int AddCopyOf(CGraphSet& source, int id, int page);
     // A new element of the rings, entered on the page of element id.
     int AddDerivedEle(int id, CRingArray& rings, tagELEATTRIBUTE& attr);
 

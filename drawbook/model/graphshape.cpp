@@ -183,8 +183,18 @@ void CGraphSet::GetPureRingFigure(CFigureArray& out, int id, int ring) {
     if (!IsGraphExist(id) || !m_arrGraph.ElementAt(id).pRings) return;
     const CRingArray& rings = *m_arrGraph.ElementAt(id).pRings;
     if (ring < 0 || ring >= rings.GetRingNumbers()) return;
-    for (int k = 0; k < rings.GetRingFigureNumber(ring); ++k)
-        GetPureEle(out, ElementOf(rings.GetFigure(ring, k)));
+    for (int k = 0; k < rings.GetRingFigureNumber(ring); ++k) {
+        const tagFIGURE f = rings.GetFigure(ring, k);
+        const int before = out.GetSizes();
+        GetPureEle(out, ElementOf(f));
+        // A line stays the figure it was, with the unused points a move carried along: a
+        // transform and its inverse then give back the stored bytes.
+        if (f.type == FIGURE_LINE && out.GetSizes() == before + 1) {
+            tagFIGURE& line = out.ElementAt(before);
+            line.P1 = f.P1;
+            line.P2 = f.P2;
+        }
+    }
 }
 
 void CGraphSet::GetPureGraphRing(CRingArray& out, int id) {

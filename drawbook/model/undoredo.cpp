@@ -94,17 +94,69 @@ int CUndoRedo::SaveCopy(int id, int page) {
         for (int node = m_pBook->m_GroupIndex.GetFirstKeyPos(e.nGroupID); node;
              node = m_pBook->m_GroupIndex.GetNextKeyPos(node), ++groupOrdinal)
             if (m_pBook->m_GroupIndex.GetNextKey(node) == id) break;
-    m_Saved[copy] = Saved{e, id, ordinal < 0 ? at : ordinal, alone, groupOrdinal};
+    m_Saved[copy] = Saved{e, id, ordinal < 0 ? at : ordinal, alone, groupOrdinal, GetGravePlaces(id)};
     return copy;
 }
 
-int CUndoRedo::RestoreCopy(int copy, int page) {
+CUndoRedo::GravePlaces CUndoRedo::GetGravePlaces(int id) const {
+    GravePlaces out;
+    CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
+    m_pBook->m_GraveManager.GetGraveData(id, records);
+    for (INT_PTR k = 0; k < records.GetSize(); ++k)
+        out.emplace_back(records[k]->nGraveID, records[k]->nKnifeIndex);
+    return out;
+}
+
+void CUndoRedo::PutGravePlaces(int id, const GravePlaces& places) {
+    // The records came back with the first free ids, and a knife that their removal dropped
+    // came back last in the table; both go back where they were, so the body is as it was.
+    CGraveManager& m = m_pBook->m_GraveManager;
+    CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
+    m.GetGraveData(id, records);
+    for (INT_PTR k = 0; k < records.GetSize() && size_t(k) < places.size(); ++k) {
+        tagGRAVEDATA* r = records[k];
+        m.ReuseGraveID(id, r, places[size_t(k)].first);
+        const int want = places[size_t(k)].second;
+        tagGRAVEKNIFEPARA knife;
+        m.GetKnifePara(knife, r->nKnifeIndex);
+        if (r->nKnifeIndex != want && knife.nRefCount == 1 && want < m.GetKnifeNumber())
+            m.MoveKnife(r->nKnifeIndex, want);
+    }
+}
+
+void CUndoRedo::KeepGraveData(int id) {
+    if (m_nCurr < 0 || m_bApplying || !m_pBook) return;
+    CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
+    if (!m_pBook->m_GraveManager.GetGraveData(id, records)) return;
+    CDWordArray ids;
+    GetStepRecords(m_nCurr, ids);
+    for (INT_PTR k = ids.GetSize() - 1; k >= 0; --k) {
+        const int index = int(ids[k]);
+        const tagUNDORECORD r = m_arrRecord.GetAt(index);
+        if (r.liveID != id) continue;
+        if ((r.kind != kUndoStretch && r.kind != kUndoTrans2d) || m_KeptGrave.count(index)) return;
+        KeptGrave& kept = m_KeptGrave[index];
+        for (INT_PTR n = 0; n < records.GetSize(); ++n) {
+            kept.records.emplace_back(CDrawBook::CopyGraveRecord(*records[n]));
+            tagGRAVEKNIFEPARA knife;
+            m_pBook->m_GraveManager.GetKnifePara(knife, records[n]->nKnifeIndex);
+            kept.knives.push_back(knife);
+        }
+        kept.places = GetGravePlaces(id);
+        return;
+    }
+}
+
+int CUndoRedo::RestoreCopy(int copy, int page, const Saved* replaced) {
     const int id = m_pJournal->CopyEleToDest(m_pBook, copy, page, 1);
     const auto saved = m_Saved.find(copy);
     if (id >= 0 && saved != m_Saved.end()) {
         CDrawBook& b = *m_pBook;
         tagCombineEle& e = b.m_arrCombineEle.ElementAt(id);
         const Saved& s = saved->second;
+        // A swap puts the copy into the group of the element it replaces: the group the copy
+        // was saved in may have been re-created under another id since.
+        const Saved& g = replaced ? *replaced : s;
         e.nFlags = s.record.nFlags;
         // Its removal closed the gap of its layer: open it again.
         if (s.alone)
@@ -116,9 +168,10 @@ int CUndoRedo::RestoreCopy(int copy, int page) {
         e.nLayer = s.record.nLayer;
         e.forbid = s.record.forbid;
         if (s.record.nFlags & kEleBorder) b.m_nBorderID = id;
+        PutGravePlaces(id, s.grave);
         m_Placed.push_back(Placed{e.nPage, id, s.ordinal});
-        if (s.record.nGroupID >= 0)
-            m_Restored.push_back(Restored{id, s.record.nGroupID, s.liveID, s.groupOrdinal});
+        if (g.record.nGroupID >= 0)
+            m_Restored.push_back(Restored{id, g.record.nGroupID, g.liveID, g.groupOrdinal});
     }
     m_Saved.erase(copy);
     m_pJournal->RemoveEle(copy);
@@ -224,6 +277,47 @@ void CUndoRedo::Renumber(int oldID, int newID) {
     }
 }
 
+void CUndoRedo::Displace(int id, bool otherSide) {
+    // An element re-created under an id that the records of other steps still give to another
+    // element (one removed since, whose slot was free): those records move to an id no element
+    // has, which its own restoring renumbers from. The steps to come are searched, and for an
+    // element swapped while live also those on the other side of the current step.
+    if (m_nCurr < 0) return;
+    // An element of this step still to be restored had the id: it takes its records along.
+    if (m_Pending.count(id)) return;
+    CDWordArray ids;
+    const bool older = (m_nDirection == 1) != otherSide;
+    const int stand = m_nNextStandIn++;
+    int step = m_nCurr;
+    bool any = false;
+    for (int visited = 0; visited < kCapacity; ++visited) {
+        if (older) {
+            if (step == m_nOldest) break;
+            step = StepBefore(step);
+            if (step < 0) break;
+        } else {
+            if (step == m_nRedoLimit) break;
+            step = (step + 1) % kCapacity;
+        }
+        if (step == m_nCurr) break;
+        GetStepRecords(step, ids);
+        for (INT_PTR n = 0; n < ids.GetSize(); ++n) {
+            tagUNDORECORD& r = m_arrRecord.ElementAt(int(older ? ids[ids.GetSize() - 1 - n] : ids[n]));
+            const auto saved = r.copyID >= 0 ? m_Saved.find(r.copyID) : m_Saved.end();
+            if (saved != m_Saved.end() && saved->second.record.nGroupID == id) {
+                saved->second.record.nGroupID = stand; // a member of the group it heads
+                any = true;
+            }
+            if (r.liveID != id) continue;
+            r.liveID = stand;
+            any = true;
+            if (saved != m_Saved.end()) saved->second.liveID = stand;
+            if (r.kind == kUndoAdded) return; // where that element's life ends on this side
+        }
+    }
+    if (!any) --m_nNextStandIn;
+}
+
 void CUndoRedo::RenumberOtherSide(int oldID, int newID) {
     // An element that stays live through its swap is also named by the steps on the other side
     // of the current one: later steps when undoing, earlier ones when redoing. Their records
@@ -307,11 +401,14 @@ void CUndoRedo::ClearProcessed() {
 void CUndoRedo::Apply(int index) {
     tagUNDORECORD r = m_arrRecord.GetAt(index);
     if (r.kind == kUndoRemoved && m_pBook && m_Saved.count(r.copyID)) {
+        if (const auto pending = m_Pending.find(r.liveID); pending != m_Pending.end())
+            m_Pending.erase(pending);
         const int id = RestoreCopy(r.copyID, r.page);
         r.copyID = -1;
         r.copyText = -1;
         if (id >= 0) {
             r.kind = kUndoAdded;
+            if (id != r.liveID) Displace(id, false);
             Renumber(r.liveID, id);
             r.liveID = id;
             r.liveText = m_pBook->GetRelTextID(id);
@@ -331,9 +428,14 @@ void CUndoRedo::Apply(int index) {
         FinishPlaces();
         const int copy = SaveCopy(r.liveID, r.page);
         if (copy >= 0) {
+            const Saved replaced = m_Saved.at(copy);
             m_pBook->RemoveSingleEle(r.liveID);
-            const int id = RestoreCopy(r.copyID, r.page);
+            const int id = RestoreCopy(r.copyID, r.page, &replaced);
             if (id >= 0) {
+                if (id != r.liveID) {
+                    Displace(id, false);
+                    Displace(id, true);
+                }
                 Renumber(r.liveID, id);
                 RenumberOtherSide(r.liveID, id);
             }
@@ -343,6 +445,7 @@ void CUndoRedo::Apply(int index) {
             r.copyText = m_pJournal->GetRelTextID(copy);
         }
     } else if (m_pBook && m_pBook->IsEleRecord(r.liveID)) {
+        bool changed = true; // the element was moved, stretched or transformed
         switch (r.kind) {
         case kUndoMove: {
             tagUNDOMOVE& m = m_arrMove.ElementAt(r.aux);
@@ -362,7 +465,8 @@ void CUndoRedo::Apply(int index) {
             CMatric& m = m_arrMatric.ElementAt(r.aux);
             CMatric inverse = m;
             // A singular transform cannot be taken back; the element stays as it is.
-            if (inverse.Reverse()) {
+            changed = inverse.Reverse() != 0;
+            if (changed) {
                 m = inverse;
                 // The record keeps its layer, flags and engraving data.
                 if (CBaseSet* set = m_pBook->GetRelBaseSet(r.liveID))
@@ -374,10 +478,35 @@ void CUndoRedo::Apply(int index) {
         default:
             break; // colour: nothing
         }
+        if (const auto kept = m_KeptGrave.find(index); changed && kept != m_KeptGrave.end()) {
+            CGraveManager& m = m_pBook->m_GraveManager;
+            if (m_nDirection == 2) {
+                m.RemoveGraveData(r.liveID); // as the stretch or transform did
+            } else if (!m.IsGraveHasData(r.liveID)) {
+                for (size_t k = 0; k < kept->second.records.size(); ++k) {
+                    tagGRAVEDATA* copy = CDrawBook::CopyGraveRecord(*kept->second.records[k]);
+                    copy->nKnifeIndex = m.AddKnife(kept->second.knives[k]);
+                    if (m.AddAnGraveData(r.liveID, copy) < 0) {
+                        m.RemoveKnife(copy->nKnifeIndex);
+                        delete copy;
+                    }
+                }
+                PutGravePlaces(r.liveID, kept->second.places);
+            }
+        }
     }
     // An element removed behind the journal's back leaves its record as it was.
     r.processed = 1;
     m_arrRecord.SetAt(r, index);
+}
+
+void CUndoRedo::StartApplying(const CDWordArray& ids) {
+    m_Renumbered.clear();
+    m_Pending.clear();
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k)
+        if (const tagUNDORECORD& r = m_arrRecord.ElementAt(int(ids[k])); r.kind == kUndoRemoved)
+            m_Pending.insert(r.liveID);
+    m_bApplying = true;
 }
 
 void CUndoRedo::DoUndo() {
@@ -388,8 +517,7 @@ void CUndoRedo::DoUndo() {
     }
     CDWordArray ids;
     GetStepRecords(m_nCurr, ids);
-    m_Renumbered.clear();
-    m_bApplying = true;
+    StartApplying(ids);
     for (INT_PTR k = ids.GetSize() - 1; k >= 0; --k)
         Apply(int(ids[k]));
     FinishGroups();
@@ -406,8 +534,7 @@ void CUndoRedo::DoRedo() {
     }
     CDWordArray ids;
     GetStepRecords(m_nCurr, ids);
-    m_Renumbered.clear();
-    m_bApplying = true;
+    StartApplying(ids);
     for (INT_PTR k = 0; k < ids.GetSize(); ++k)
         Apply(int(ids[k]));
     FinishGroups();
@@ -429,6 +556,10 @@ void CUndoRedo::ClearUndoInfo(int step) {
         const int index = int(ids[k]);
         const tagUNDORECORD r = m_arrRecord.GetAt(index);
         switch (r.kind) {
+        case kUndoRemoved:
+        case kUndoArrange:
+            if (r.copyID >= 0 && m_Saved.erase(r.copyID)) m_pJournal->RemoveEle(r.copyID);
+            break;
         case kUndoMove:
             m_arrMove.RemoveAt(r.aux);
             break;
@@ -441,6 +572,7 @@ void CUndoRedo::ClearUndoInfo(int step) {
         default:
             break;
         }
+        m_KeptGrave.erase(index);
         m_arrRecord.RemoveAt(index);
     }
     m_StepIndex.RemoveAnKey(step);
@@ -460,6 +592,7 @@ void CUndoRedo::ClearMySelf() {
     m_StepIndex.Reset(128);
     m_pJournal->ClearMyself();
     m_Saved.clear();
+    m_KeptGrave.clear();
     m_nCurr = m_nOldest = m_nRedoLimit = -1;
     m_nDirection = 0;
 }

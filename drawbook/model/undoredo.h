@@ -11,12 +11,15 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "geombase/dpoint.h"
 #include "geombase/matric.h"
 #include "ringcore/model/corresponding.h"
 #include "drawbook/model/elerecords.h"
+#include "drawbook/output/gravedata.h"
+#include "drawbook/output/knifepara.h"
 #include "ringcore/model/structcollect.h"
 
 class CDrawBook;
@@ -82,6 +85,10 @@ public:
     // Before a text arrangement changes: the element is copied at once; undo and redo swap the
     // copy and the live element.
     void AddTextArrangeChangeUndo(int id, int page);
+    // Called by a stretch or transform just before it discards the element's engraving data:
+    // the step's last stretch or transform record of the element keeps a copy, which its undo
+    // puts back (and its redo discards again).
+    void KeepGraveData(int id);
     void DoUndo();
     void DoRedo();
     int CanBeUndo() const;
@@ -106,21 +113,43 @@ private:
     int StepBefore(int step) const;
     // Copies a live element into the journal drawing with what its record holds; the copy id.
     int SaveCopy(int id, int page);
-    // Copies a saved copy back into the live drawing and frees it; the new live id.
-    int RestoreCopy(int copy, int page);
+    struct Saved;
+    // Copies a saved copy back into the live drawing and frees it; the new live id. A swap
+    // passes what the live element it replaces held, whose group the copy joins.
+    int RestoreCopy(int copy, int page, const Saved* replaced = nullptr);
     // Records naming the element by its old id follow it to its new id.
     void Renumber(int oldID, int newID);
     void RenumberOtherSide(int oldID, int newID);
+    // Records of the steps to come (or, with otherSide, of the steps on the other side of the
+    // current one) that name id for another element follow it to a stand-in id.
+    void Displace(int id, bool otherSide);
+    int m_nNextStandIn = 0x10000; // ids no element has (element ids stay below 65536)
+    // The old ids of the elements the step being applied has still to restore.
+    std::unordered_multiset<int> m_Pending;
+    void StartApplying(const CDWordArray& ids);
     // Groups of the elements restored by one step, set once the whole step is back.
     void FinishGroups();
 
+    // The ids and knife places of an element's engraving records, in order.
+    using GravePlaces = std::vector<std::pair<int, int>>;
+    GravePlaces GetGravePlaces(int id) const;
+    // The restored element's engraving records go back to their ids and knife places.
+    void PutGravePlaces(int id, const GravePlaces& places);
     struct Saved {
         tagCombineEle record;
         int liveID;       // the id it had
         int ordinal;      // its place in its page's list
         bool alone;       // alone on its layer, whose gap its removal closes
         int groupOrdinal; // its place among its group's members
+        GravePlaces grave;
     };
+    // Engraving records a stretch or transform discarded, by the index of its undo record.
+    struct KeptGrave {
+        std::vector<std::unique_ptr<tagGRAVEDATA>> records;
+        std::vector<tagGRAVEKNIFEPARA> knives;
+        GravePlaces places;
+    };
+    std::unordered_map<int, KeptGrave> m_KeptGrave;
     std::unique_ptr<CDrawBook> m_pJournal;
     std::unordered_map<int, Saved> m_Saved; // copy id -> what the live record held
     struct Restored {

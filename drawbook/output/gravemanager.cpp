@@ -118,6 +118,52 @@ void CGraveManager::RemoveKnife(int index) {
         if (m_arrGraveData[k]->nKnifeIndex > index) --m_arrGraveData[k]->nKnifeIndex;
 }
 
+int CGraveManager::ReuseGraveID(int eleID, tagGRAVEDATA* data, int wanted) {
+    if (!data || data->nGraveID == wanted) return data ? 1 : 0;
+    CDWordArray ids;
+    GetRelativeKeys(eleID, ids);
+    INT_PTR at = 0, other = 0;
+    while (at < ids.GetSize() && int(ids[at]) != data->nGraveID)
+        ++at;
+    while (other < ids.GetSize() && int(ids[other]) != wanted)
+        ++other;
+    if (at == ids.GetSize()) return 0;
+    if (other < ids.GetSize()) {
+        // Another record of the element holds it: the two change ids.
+        for (INT_PTR k = 0; k < m_arrGraveData.GetSize(); ++k)
+            if (m_arrGraveData[k]->nGraveID == wanted) m_arrGraveData[k]->nGraveID = data->nGraveID;
+        ids[other] = DWORD(data->nGraveID);
+    } else {
+        INT_PTR free = 0;
+        while (free < m_arrFreeID.GetSize() && m_arrFreeID[free] != wanted)
+            ++free;
+        if (free == m_arrFreeID.GetSize()) return 0;
+        m_arrFreeID[free] = WORD(data->nGraveID);
+    }
+    data->nGraveID = wanted;
+    ids[at] = DWORD(wanted);
+    RemoveAnKey(eleID);
+    AddKeys(eleID, ids);
+    return 1;
+}
+
+void CGraveManager::MoveKnife(int from, int to) {
+    const int n = int(m_arrKnife.GetSize());
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+    const tagGRAVEKNIFEPARA knife = m_arrKnife[from];
+    m_arrKnife.RemoveAt(from);
+    m_arrKnife.InsertAt(to, knife);
+    for (INT_PTR k = 0; k < m_arrGraveData.GetSize(); ++k) {
+        int& i = m_arrGraveData[k]->nKnifeIndex;
+        if (i == from)
+            i = to;
+        else if (from < to && i > from && i <= to)
+            --i;
+        else if (to < from && i >= to && i < from)
+            ++i;
+    }
+}
+
 void CGraveManager::GetKnifePara(tagGRAVEKNIFEPARA& out, int index) const {
     if (index < 0 || index >= m_arrKnife.GetSize())
         std::memset(&out, 0, sizeof out);

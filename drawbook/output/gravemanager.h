@@ -31,6 +31,12 @@ public:
     int RemoveGraveData(int eleID);
     int AddKnife(tagGRAVEKNIFEPARA& knife);
     void RemoveKnife(int index);
+    // For records put back by the undo journal: the record of element eleID takes the id wanted
+    // when that id is free (its own goes to the free ids), keeping its place among the element's
+    // records; 1 when it holds wanted.
+    int ReuseGraveID(int eleID, tagGRAVEDATA* data, int wanted);
+    // Moves the knife at index from to index to; the records' knife indexes follow.
+    void MoveKnife(int from, int to);
     void GetKnifePara(tagGRAVEKNIFEPARA& out, int index) const;
     void GetKnifeParas(tagGRAVEKNIFEPARA* out, CWordArray& indexes) const;
     int GetKnifeNumbers(CWordArray& knives, CWordArray& eleIDs);

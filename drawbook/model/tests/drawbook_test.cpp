@@ -330,6 +330,52 @@ TEST(DrawBook, CopyCarriesEngravingRecordsAndSharesEqualKnives) {
     EXPECT_DOUBLE_EQ(dest.GetGraveManager().GetEleMaxHeight(c2), 0.3);
 }
 
+// The bytes of rings as a body stores them.
+std::string RingBytes(const CRingArray& rings) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        const_cast<CRingArray&>(rings).WriteToFile(ar);
+        ar.Close();
+    }
+    std::string bytes(size_t(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(bytes.data(), UINT(bytes.size()));
+    return bytes;
+}
+
+// A copy keeps the shape: its kind, rectangle, rings and (for a thick line) its outline, so the
+// copy of the copy writes the body of the original.
+TEST(DrawBook, ACopyKeepsTheShapeWithItsRectangleAndOutline) {
+    CDrawBook src, dest, back;
+    CGraphSet* s = src.GetGraphSet();
+    tagELEATTRIBUTE thin{1, 0, 0.0}, thick{2, 0, 0.8};
+    CDPoint p(1, 2), q(7, 5);
+    const int shapes[] = {s->AddRectangle(0, p, q, 0.3, &thick), s->AddEllipse(0, p, 4, 2, 0.5, &thin),
+                          s->AddLine(0, p, q, &thick), s->AddStar(0, p, q, 5, &thin, 0.4)};
+    for (int g : shapes) {
+        const int id = src.AddAnEle(src.GetGraphSetIndex(), g, 0);
+        const int copy = src.CopyEleToDest(&dest, id, 0, 1);
+        ASSERT_GE(copy, 0);
+        CGraphSet* d = dest.GetGraphSet();
+        const int c = dest.GetEleTypeID(copy);
+        EXPECT_EQ(d->GetGraphType(c), s->GetGraphType(g));
+        EXPECT_EQ(d->GetGraphRect(c), s->GetGraphRect(g));
+        EXPECT_EQ(d->GetGraphStatus(c), s->GetGraphStatus(g));
+        ASSERT_EQ(d->GetGraphOutline(c) >= 0, s->GetGraphOutline(g) >= 0);
+        if (s->GetGraphOutline(g) >= 0) {
+            CRingArray mine, theirs;
+            s->GetGraphRing(mine, s->GetGraphOutline(g));
+            d->GetGraphRing(theirs, d->GetGraphOutline(c));
+            EXPECT_EQ(RingBytes(theirs), RingBytes(mine));
+        }
+        ASSERT_GE(dest.CopyEleToDest(&back, copy, 0, 1), 0);
+    }
+    EXPECT_EQ(s->GetGraphOutline(shapes[0]) >= 0, true);
+    EXPECT_TRUE(WriteBody(back) == WriteBody(src));
+    EXPECT_TRUE(WriteBody(dest) == WriteBody(src));
+}
+
 } // namespace
 
 namespace {

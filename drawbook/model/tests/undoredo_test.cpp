@@ -1,9 +1,12 @@
 // The undo journal: the ring of eight steps, undo and redo of moves, stretches and transforms,
 // and the body after every undo and redo equal to the one kept for the state it returns to.
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +15,12 @@
 #include "drawbook/model/imageset.h"
 #include "drawbook/model/tests/bodybytes.h"
 #include "drawbook/model/tests/dibs.h"
+#include "drawbook/model/language.h"
+#include "drawbook/model/tests/progfolder.h"
 #include "drawbook/model/undoredo.h"
+#include "drawbook/text/fontmetric.h"
+#include "drawbook/text/tests/chain.h"
+#include "drawbook/text/textset.h"
 #include "ringcore/model/ringarray.h"
 
 namespace {
@@ -36,6 +44,14 @@ int Live(const CDrawBook& d, int k) {
     for (int n = 0; n < 64; ++n)
         if (d.IsEleRecord((k + n) % 64)) return (k + n) % 64;
     return -1;
+}
+
+// The live elements' ids, in order.
+std::vector<int> LiveIds(const CDrawBook& d) {
+    std::vector<int> out;
+    for (int id = 0; id < 512; ++id)
+        if (d.IsEleRecord(id)) out.push_back(id);
+    return out;
 }
 
 // The ids of page 0 in drawing order, into out (emptied first); their number.
@@ -97,6 +113,28 @@ TEST(UndoRedo, NineStepsLeaveSevenUndos) {
     EXPECT_EQ(j.Left(a), 12);
 }
 
+// A step leaving the ring, or replaced after undos, frees the copies it saved.
+TEST(UndoRedo, ReleasedStepsFreeTheirSavedCopies) {
+    Journal j;
+    for (int k = 0; k < 10; ++k) {
+        const int id = Rect(j.d, k, 0, k + 1, 1);
+        j.u.StartANewUndo(j.view, 1);
+        j.d.ClearSelElements();
+        j.d.AppendNewSelEleID(id);
+        j.d.RemoveAllSlct();
+        j.u.EndANewUndo();
+    }
+    CWordArray held;
+    EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 8);
+    j.u.DoUndo(); // the element comes back: its copy is freed
+    j.u.DoUndo();
+    held.RemoveAll();
+    EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 6);
+    j.Move(Live(j.d, 0), 1); // replaces both undone steps' slots
+    held.RemoveAll();
+    EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 6);
+}
+
 TEST(UndoRedo, ANewStepAfterUndosEndsTheRedoHistory) {
     Journal j;
     const int a = Rect(j.d, 0, 0, 1, 1);
@@ -144,11 +182,9 @@ TEST(UndoRedo, AnEmptyCommandKeepsTheStepAndEndsTheRedoHistory) {
     fresh.u.DoRedo();
 }
 
-// The rectangles of elements a and b.
-std::vector<CDRect> Rects(CDrawBook& d, int a, int b) {
-    return {d.GetEleRectOut(a), d.GetEleRectOut(b)};
-}
-
+// A transform, a move of the group and a stretch, undone and redone twice: every state's body
+// comes back byte for byte (the offsets, factors and matrix are exact in binary). The shapes are
+// rings first: a transformed shape stays rings when the transform is undone.
 TEST(UndoRedo, TransformsMovesOfAGroupAndStretchesGoBackAndForth) {
     Journal j;
     const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
@@ -156,7 +192,7 @@ TEST(UndoRedo, TransformsMovesOfAGroupAndStretchesGoBackAndForth) {
     j.d.GetSelEleArray().Add(WORD(b));
     j.d.CombineSelEle();
     BecomeRings(j.d, {a, b});
-    const std::vector<CDRect> start = Rects(j.d, a, b);
+    std::vector<std::string> states{WriteBody(j.d)};
     CMatric m;
     m.SetData(0, 0, 0.5);
     m.SetData(1, 1, 2);
@@ -165,37 +201,28 @@ TEST(UndoRedo, TransformsMovesOfAGroupAndStretchesGoBackAndForth) {
     j.u.StartANewUndo(j.view, 1);
     j.d.Trans2DimEle(&m, b);
     j.u.EndANewUndo();
-    const std::vector<CDRect> transformed = Rects(j.d, a, b);
-    const std::string afterTransform = WriteBody(j.d);
-    ASSERT_NE(transformed, start);
+    states.push_back(WriteBody(j.d));
     j.Move(b, 5); // the group moves
-    const std::string moved = WriteBody(j.d);
-    const std::vector<CDRect> movedRects = Rects(j.d, a, b);
+    states.push_back(WriteBody(j.d));
     j.u.StartANewUndo(j.view, 1);
     j.u.AddStretchUndo(a, CDPoint(0, 0), 2, 0.5);
     j.d.StretchEle(a, CDPoint(0, 0), 2, 0.5);
     j.u.EndANewUndo();
-    const std::vector<CDRect> stretchedRects = Rects(j.d, a, b);
-    j.u.DoUndo();
-    EXPECT_TRUE(WriteBody(j.d) == moved);
-    j.u.DoUndo();
-    EXPECT_TRUE(WriteBody(j.d) == afterTransform);
-    j.u.DoUndo();
-    EXPECT_EQ(Rects(j.d, a, b), start);
-    EXPECT_EQ(j.u.CanBeUndo(), 0);
-    j.u.DoRedo();
-    EXPECT_EQ(Rects(j.d, a, b), transformed);
-    j.u.DoRedo();
-    EXPECT_EQ(Rects(j.d, a, b), movedRects);
-    j.u.DoRedo();
-    EXPECT_EQ(Rects(j.d, a, b), stretchedRects);
-    EXPECT_EQ(j.u.CanBeRedo(), 0);
-    // The move's offset has its first sign again: a second round ends where the first did.
-    j.u.DoUndo();
-    j.u.DoUndo();
-    EXPECT_EQ(Rects(j.d, a, b), transformed);
-    j.u.DoRedo();
-    EXPECT_EQ(Rects(j.d, a, b), movedRects);
+    states.push_back(WriteBody(j.d));
+    for (size_t k = 1; k < states.size(); ++k)
+        ASSERT_NE(states[k], states[k - 1]) << k;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 2; k >= 0; --k) {
+            j.u.DoUndo();
+            EXPECT_TRUE(WriteBody(j.d) == states[size_t(k)]) << round << " undo " << k;
+        }
+        EXPECT_EQ(j.u.CanBeUndo(), 0);
+        for (int k = 1; k <= 3; ++k) {
+            j.u.DoRedo();
+            EXPECT_TRUE(WriteBody(j.d) == states[size_t(k)]) << round << " redo " << k;
+        }
+        EXPECT_EQ(j.u.CanBeRedo(), 0);
+    }
 }
 
 TEST(UndoRedo, StretchFactorsThatCannotBeUndoneAreNotRecorded) {
@@ -251,7 +278,9 @@ TEST(UndoRedo, AnUndoneDeletionIsMovedByTheUndoOfAnEarlierMove) {
     const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10), c = Rect(j.d, 40, 0, 50, 10);
     j.d.SetEleLayer(c, 1);
     j.d.SetEleLockStatus(b, 1);
+    const std::string start = WriteBody(j.d);
     j.Move(a, 5);
+    const std::string moved = WriteBody(j.d);
     j.u.StartANewUndo(j.view, 1);
     j.d.ClearSelElements();
     j.d.GetSelEleArray().Add(WORD(a));
@@ -268,11 +297,13 @@ TEST(UndoRedo, AnUndoneDeletionIsMovedByTheUndoOfAnEarlierMove) {
     EXPECT_EQ(page[1], b);
     EXPECT_EQ(j.d.GetEleRecord(c2).nLayer, 1);
     EXPECT_EQ(j.d.GetEleLockStatus(b), 1);
-    EXPECT_NEAR(j.d.GetEleRectOut(a2).left, 5, 1e-4); // rings carry the slack
-    j.u.DoUndo();                                     // the move of the restored element
-    EXPECT_NEAR(j.d.GetEleRectOut(a2).left, 0, 1e-4);
+    EXPECT_EQ(j.d.GetEleRectOut(a2).left, 5);
+    EXPECT_TRUE(WriteBody(j.d) == moved);
+    j.u.DoUndo(); // the move of the restored element
+    EXPECT_EQ(j.d.GetEleRectOut(a2).left, 0);
+    EXPECT_TRUE(WriteBody(j.d) == start);
     j.u.DoRedo();
-    EXPECT_NEAR(j.d.GetEleRectOut(a2).left, 5, 1e-4);
+    EXPECT_TRUE(WriteBody(j.d) == moved);
     j.u.DoRedo();
     CWordArray left;
     EXPECT_EQ(PageIds(j.d, left), 1);
@@ -287,7 +318,6 @@ TEST(UndoRedo, RemovingAGroupIsUndoneWithTheGroup) {
     j.d.GetSelEleArray().Add(WORD(c));
     j.d.GetSelEleArray().Add(WORD(a));
     j.d.CombineSelEle(); // group b: b, c, a
-    BecomeRings(j.d, {a, b, c});
     const std::string before = WriteBody(j.d);
     j.u.StartANewUndo(j.view, 1);
     j.d.ClearSelElements();
@@ -316,7 +346,6 @@ TEST(UndoRedo, RemovingAGroupIsUndoneWithTheGroup) {
 TEST(UndoRedo, TransformedCopiesAreTakenBackWhole) {
     Journal j;
     const int a = Rect(j.d, 0, 0, 10, 10);
-    BecomeRings(j.d, {a});
     const std::string before = WriteBody(j.d);
     CMatric m;
     m.SetData(2, 0, 16);
@@ -324,14 +353,14 @@ TEST(UndoRedo, TransformedCopiesAreTakenBackWhole) {
     j.u.StartANewUndo(j.view, 1);
     j.d.Trans2DimSelected(&m, 1, 0);
     j.u.EndANewUndo();
+    const std::string after = WriteBody(j.d);
     CWordArray page;
     ASSERT_EQ(PageIds(j.d, page), 2);
-    EXPECT_NEAR(j.d.GetEleRectOut(page[1]).left, 16, 1e-4);
+    EXPECT_NEAR(j.d.GetEleRectOut(page[1]).left, 16, 1e-4); // rings carry some slack
     j.u.DoUndo();
     EXPECT_TRUE(WriteBody(j.d) == before);
     j.u.DoRedo();
-    ASSERT_EQ(PageIds(j.d, page), 2);
-    EXPECT_NEAR(j.d.GetEleRectOut(page[1]).left, 16, 1e-4);
+    EXPECT_TRUE(WriteBody(j.d) == after);
     j.u.DoUndo();
     EXPECT_TRUE(WriteBody(j.d) == before);
 }
@@ -364,7 +393,6 @@ TEST(UndoRedo, ArrangementChangesSwapTheCopyAndTheLiveElement) {
     Journal j;
     const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10);
     j.d.SetEleLayer(a, 1);
-    BecomeRings(j.d, {a, b});
     const std::string before = WriteBody(j.d);
     j.u.StartANewUndo(j.view, 1);
     j.u.AddTextArrangeChangeUndo(a, 0);
@@ -390,6 +418,89 @@ TEST(UndoRedo, ArrangementChangesSwapTheCopyAndTheLiveElement) {
     j.u.ClearMySelf();
     held.RemoveAll();
     EXPECT_EQ(j.u.GetJournalBook()->GetAllEleID(held, 0), 0);
+}
+
+// The head of a group swapped twice: undoing the second swap re-creates the head under a new
+// id; the first swap's copy, saved under the old one, must join the group as it is now.
+TEST(UndoRedo, SwapsOfAGroupHeadKeepTheGroup) {
+    for (int swapped = 0; swapped < 2; ++swapped) { // the head, a member
+        SCOPED_TRACE(swapped);
+        Journal j;
+        const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10), c = Rect(j.d, 40, 0, 50, 10);
+        j.d.RemoveSingleEle(c); // a free slot: a swapped element comes back under another id
+        j.d.GetSelEleArray().Add(WORD(a));
+        j.d.GetSelEleArray().Add(WORD(b));
+        j.d.CombineSelEle(); // group a: a, b
+        j.d.ClearSelElements();
+        std::vector<std::string> states{WriteBody(j.d)};
+        for (int k = 0; k < 2; ++k) {
+            CWordArray ids;
+            PageIds(j.d, ids);
+            const int e = ids[swapped];
+            j.u.StartANewUndo(j.view, 1);
+            j.u.AddTextArrangeChangeUndo(e, 0);
+            j.d.GetRelBaseSet(e)->MoveEle(j.d.GetEleTypeID(e), CDPoint(2, 0));
+            j.u.EndANewUndo();
+            states.push_back(WriteBody(j.d));
+        }
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 1; k >= 0; --k) {
+                j.u.DoUndo();
+                EXPECT_TRUE(WriteBody(j.d) == states[k]) << round << " undo " << k;
+            }
+            for (int k = 1; k <= 2; ++k) {
+                j.u.DoRedo();
+                EXPECT_TRUE(WriteBody(j.d) == states[k]) << round << " redo " << k;
+            }
+        }
+        CWordArray page;
+        ASSERT_EQ(PageIds(j.d, page), 2);
+        EXPECT_EQ(j.d.GetEleGroupID(page[1]), page[0]);
+        CWordArray members;
+        EXPECT_EQ(j.d.GetSonEleArray(page[0], members), 2);
+    }
+}
+
+// An element restored into the slot of one removed in an earlier step (its id free since): the
+// earlier step's records still name that other element, and its undo must not take the restored
+// element's records. Three steps, undone and redone twice, give back each state's body.
+TEST(UndoRedo, AnElementRestoredIntoTheSlotOfALaterRemovalKeepsTheRecordsApart) {
+    for (int removedFirst = 0; removedFirst < 2; ++removedFirst) {
+        SCOPED_TRACE(removedFirst);
+        Journal j;
+        const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10), c = Rect(j.d, 40, 0, 50, 10);
+        j.d.RemoveSingleEle(c); // a free slot, taken first by the new element below
+        std::vector<std::string> states{WriteBody(j.d)};
+        const int first = removedFirst ? b : a, second = removedFirst ? a : b;
+        j.Move(first, 3);
+        states.push_back(WriteBody(j.d));
+        j.u.StartANewUndo(j.view, 1);
+        j.d.ClearSelElements();
+        j.d.AppendNewSelEleID(second);
+        j.d.RemoveAllSlct();
+        j.u.EndANewUndo();
+        states.push_back(WriteBody(j.d));
+        // The moved element is replaced: saved, removed, and a new element added.
+        j.u.StartANewUndo(j.view, 1);
+        j.u.AddUndo(2, 0, first, 0);
+        j.d.SetUndoRedo(nullptr);
+        j.d.RemoveSingleEle(first);
+        const int made = Rect(j.d, 50, 0, 52, 2);
+        j.d.SetUndoRedo(&j.u);
+        j.u.AddUndo(1, 0, made, 0);
+        j.u.EndANewUndo();
+        states.push_back(WriteBody(j.d));
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 2; k >= 0; --k) {
+                j.u.DoUndo();
+                EXPECT_TRUE(WriteBody(j.d) == states[size_t(k)]) << round << " undo " << k;
+            }
+            for (int k = 1; k <= 3; ++k) {
+                j.u.DoRedo();
+                EXPECT_TRUE(WriteBody(j.d) == states[size_t(k)]) << round << " redo " << k;
+            }
+        }
+    }
 }
 
 TEST(UndoRedo, AnUndoneDeletionOfAHalftonedImageKeepsBothBitmaps) {
@@ -419,13 +530,92 @@ TEST(UndoRedo, AnUndoneDeletionOfAHalftonedImageKeepsBothBitmaps) {
     }
 }
 
-// Random commands of adds, removals (groups wholly), moves and stretches of elements and groups
-// on several pages and layers, with undos and redos between them: after every undo and redo the
-// body equals, byte for byte, the one kept for the state it returns to. Offsets and factors are
-// exact in binary, so going back gives the same numbers. (A transform rebuilds the graph's rings
-// and is checked by its rectangles above.)
-TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
-    for (unsigned seed = 1; seed <= 200; ++seed) {
+// An engraving record of a path through (x, 0) and (x + 1, 2) cut with a knife of that angle.
+void AddGrave(CDrawBook& d, int id, double angle, double x) {
+    tagGRAVEKNIFEPARA knife{};
+    knife.dKnifeAngle = angle;
+    auto* rec = new tagGRAVEDATA;
+    rec->nKnifeIndex = d.GetGraveManager().AddKnife(knife);
+    rec->dDepth = 0.25;
+    rec->arrPoint.Add(C3DDPoint(x, 0, 0));
+    rec->arrPoint.Add(C3DDPoint(x + 1, 2, 0));
+    rec->arrPointCount.Add(2);
+    d.GetGraveManager().AddAnGraveData(id, rec);
+}
+
+// Engraving records come back as they were: under their ids, with their knives in their places
+// in the table (a removal drops a knife no other record uses), after a removal, a stretch and a
+// transform (both discard the element's records) are undone; redoing discards them again.
+TEST(UndoRedo, EngravingRecordsComeBackWithTheirIdsAndKnives) {
+    Journal j;
+    const int a = Rect(j.d, 0, 0, 10, 10), b = Rect(j.d, 20, 0, 30, 10), c = Rect(j.d, 40, 0, 50, 10);
+    BecomeRings(j.d, {c});
+    AddGrave(j.d, a, 30, 0);
+    AddGrave(j.d, b, 45, 20); // knives 45 and 60 are b's alone
+    AddGrave(j.d, b, 60, 21);
+    AddGrave(j.d, c, 30, 40);
+    AddGrave(j.d, c, 75, 41);
+    std::vector<std::string> states{WriteBody(j.d)};
+    j.u.StartANewUndo(j.view, 1);
+    j.d.AppendNewSelEleID(b);
+    j.d.RemoveAllSlct();
+    j.u.EndANewUndo();
+    states.push_back(WriteBody(j.d));
+    j.u.StartANewUndo(j.view, 1);
+    j.u.AddStretchUndo(a, CDPoint(0, 0), 2, 0.5);
+    j.d.StretchEle(a, CDPoint(0, 0), 2, 0.5);
+    j.u.EndANewUndo();
+    states.push_back(WriteBody(j.d));
+    CMatric m;
+    m.SetData(2, 0, 3);
+    j.u.StartANewUndo(j.view, 1);
+    j.d.Trans2DimEle(&m, c);
+    j.u.EndANewUndo();
+    states.push_back(WriteBody(j.d));
+    EXPECT_EQ(j.d.GetGraveManager().IsGraveHasData(c), 0);
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 2; k >= 0; --k) {
+            j.u.DoUndo();
+            EXPECT_TRUE(WriteBody(j.d) == states[size_t(k)]) << round << " undo " << k;
+        }
+        for (int k = 1; k <= 3; ++k) {
+            j.u.DoRedo();
+            EXPECT_TRUE(WriteBody(j.d) == states[size_t(k)]) << round << " redo " << k;
+        }
+    }
+    EXPECT_EQ(j.d.GetGraveManager().GetKnifeNumber(), 0); // every record removed or discarded
+}
+
+// A text element of one column in rect, its characters in the font at size 10.
+int Text(CDrawBook& d, const std::string& text, CDRect rect, int page, int font) {
+    CTextSet* set = d.GetTextSet();
+    EDITINFO& cur = set->GetCurrEditInfo();
+    ClearEditInfo(cur);
+    for (int32_t& f : cur.font)
+        f = font;
+    cur.height = cur.width = 10;
+    const int chunk = set->GetWordInfoCollect()->AddNewTextBlock(&cur);
+    int c = cur.chunk, r = cur.record;
+    const std::vector<tagWORDINFO> records = Chars(text);
+    set->GetWordInfoCollect()->InsertNewWordInfo(c, r, records.data(), int(records.size()));
+    cur.chunk = chunk;
+    cur.record = 1;
+    const int block = set->AddNewBlock(page, rect, 1, 0, 0);
+    set->RecalcBlock(block);
+    return d.AddAnEle(d.GetTextSetIndex(), block, page);
+}
+
+class UndoRedoRandom : public ProgramFolderTest {};
+
+// Random commands of adds, removals (groups wholly), replacements, moves, stretches, transforms
+// with and without a copy and arrangement swaps (a text's alignment or frame, a graph's
+// geometry) of graph, image and text elements on two pages, with
+// layers, a group, a lock, forbidden regions and engraving records, and undos and redos between
+// them: after every undo and redo the body equals, byte for byte, the one kept for the state it
+// returns to. Offsets, factors and matrices are exact in binary, so going back gives the same
+// numbers. Transforms take rings only: a transformed shape stays rings when undone.
+TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
+    auto run = [](unsigned seed) {
         Journal j;
         std::mt19937 rng(seed);
         auto pick = [&](int n) { return int(rng() % unsigned(n)); };
@@ -438,7 +628,29 @@ TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
         j.d.GetSelEleArray().Add(WORD(ids[5]));
         j.d.CombineSelEle();
         j.d.ClearSelElements();
-        BecomeRings(j.d, {ids.begin(), ids.end()});
+        BecomeRings(j.d, {ids[0], ids[3]}); // the others stay rectangles
+        tagFORBIDPARA forbid{0, 1, 0, 1.5, 2.5, 0, 0};
+        j.d.SetForbidPara(ids[1], forbid);
+        j.d.SetForbidPara(ids[4], forbid);
+        AddGrave(j.d, ids[0], 30, 0);
+        AddGrave(j.d, ids[2], 30, 40); // shares the first knife
+        AddGrave(j.d, ids[4], 45, 80);
+        AddGrave(j.d, ids[4], 60, 81);
+        const HDIB dib =
+            MakeDIB(2, 2, 24, {}, [](int x, int row) { return DWORD(RGB(60 * x, 90 * row, 200)); });
+        CImageSet* images = j.d.GetImageSet();
+        const int image =
+            j.d.AddAnEle(j.d.GetImageSetIndex(), images->AddAnImage(dib, CDRect(0, 20, 16, 28), 0), 0);
+        AddGrave(j.d, image, 45, 0);
+        tagLANGUAGEINFO language;
+        std::memset(&language, 0, sizeof language);
+        language.charSet = 1;
+        const int font = j.d.GetFontTable()->GetFontIndex("DejaVu Sans", 0, language);
+        ASSERT_GT(font, 0);
+        const int text = Text(j.d, "Sign text to lay out", CDRect(0, 40, 60, 70), 0, font);
+        Text(j.d, "Second", CDRect(10, 40, 50, 60), 1, font);
+        AddGrave(j.d, text, 30, 5);
+        j.d.SetForbidPara(text, forbid);
         // The body of each state along the current history; states[n] after n steps.
         std::vector<std::string> states{WriteBody(j.d)};
         size_t at = 0;
@@ -457,37 +669,93 @@ TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
                 ASSERT_TRUE(WriteBody(j.d) == states[at]) << "seed " << seed << " step " << step << " redo";
                 continue;
             }
-            const int id = Live(j.d, pick(64));
-            if (id < 0) break;
+            const std::vector<int> live = LiveIds(j.d);
+            if (live.empty()) break;
+            const int id = live[size_t(pick(int(live.size())))];
+            const int page = j.d.GetEleRecord(id).nPage;
+            const bool rings =
+                j.d.GetRelGraphSet(id) && j.d.GetRelGraphSet(id)->GetGraphType(j.d.GetEleTypeID(id)) == 14;
             const int before = j.u.GetCurrStep();
             j.u.StartANewUndo(j.view, 1);
-            switch (pick(4)) {
-            case 2: { // an added element
-                j.d.SetUndoRedo(nullptr);
-                const int made = Rect(j.d, pick(50), pick(50), 60, 60, pick(2));
-                BecomeRings(j.d, {made});
-                // On a layer of its own above the others, or on layer 0: the page's layers stay
-                // without gaps.
-                CWordArray onPage;
-                const int page = j.d.GetEleRecord(made).nPage;
-                if (pick(2) && j.d.GetAllEleID(onPage, page) > 1)
-                    j.d.SetEleLayer(made, j.d.GetMaxLayer(page) + 1);
-                j.d.SetUndoRedo(&j.u);
-                j.u.AddUndo(1, 0, made, j.d.GetEleRecord(made).nPage);
-                break;
-            }
-            case 3: // removal of one or two selection entries (a group wholly)
-                j.d.ClearSelElements();
-                j.d.AppendNewSelEleID(id);
-                j.d.AppendNewSelEleID(Live(j.d, pick(64)));
-                j.d.RemoveAllSlct();
-                break;
+            switch (pick(8)) {
             case 0: // a locked element is not selected: the step stays empty
                 j.d.ClearSelElements();
                 j.d.AppendNewSelEleID(id);
                 j.d.MoveAllSlct(CDPoint(pick(9) - 4, pick(3)));
                 break;
+            case 1: { // an added element, sometimes with an engraving record
+                j.d.SetUndoRedo(nullptr);
+                const int made = Rect(j.d, pick(50), pick(50), 60, 60, pick(2));
+                if (pick(2)) BecomeRings(j.d, {made});
+                if (pick(2)) AddGrave(j.d, made, pick(2) ? 30 : 75, pick(9));
+                // On a layer of its own above the others, or on layer 0: the page's layers stay
+                // without gaps.
+                CWordArray onPage;
+                const int at = j.d.GetEleRecord(made).nPage;
+                if (pick(2) && j.d.GetAllEleID(onPage, at) > 1)
+                    j.d.SetEleLayer(made, j.d.GetMaxLayer(at) + 1);
+                j.d.SetUndoRedo(&j.u);
+                j.u.AddUndo(1, 0, made, at);
+                break;
+            }
+            case 2: // removal of one or two selection entries (a group wholly)
+                j.d.ClearSelElements();
+                j.d.AppendNewSelEleID(id);
+                j.d.AppendNewSelEleID(live[size_t(pick(int(live.size())))]);
+                j.d.RemoveAllSlct();
+                break;
+            case 3: { // a replacement of an element outside groups: saved before, the new one added after
+                if (j.d.GetEleRecord(id).nGroupID >= 0) break;
+                const CDRect r = j.d.GetEleRectOut(id);
+                j.u.AddUndo(2, 0, id, page);
+                j.d.SetUndoRedo(nullptr);
+                j.d.RemoveSingleEle(id);
+                const int made = Rect(j.d, std::floor(r.left), std::floor(r.top), std::floor(r.left) + 5,
+                                      std::floor(r.top) + 3, page);
+                j.d.SetUndoRedo(&j.u);
+                j.u.AddUndo(1, 0, made, page);
+                break;
+            }
+            case 4: { // a transform of rings, or of a copy of the element
+                CMatric m;
+                if (pick(2)) { // a quarter turn
+                    m.SetData(0, 0, 0);
+                    m.SetData(0, 1, 1);
+                    m.SetData(1, 0, -1);
+                    m.SetData(1, 1, 0);
+                } else {
+                    m.SetData(0, 0, factors[pick(4)]);
+                }
+                m.SetData(2, 0, pick(9) - 4);
+                m.SetData(2, 1, pick(5));
+                if (rings && pick(2)) {
+                    j.d.Trans2DimEle(&m, id);
+                } else if (j.d.GetRelGraphSet(id)) {
+                    j.d.ClearSelElements();
+                    j.d.AppendNewSelEleID(id);
+                    j.d.Trans2DimSelected(&m, 1, page);
+                }
+                break;
+            }
+            case 5: // an arrangement change: the element saved whole, then changed
+                j.u.AddTextArrangeChangeUndo(id, page);
+                if (CTextSet* texts = j.d.GetRelTextSet(id); texts && pick(3)) {
+                    // Another frame, wide enough for the text to stay in one block. (A copy of a
+                    // text aligned otherwise than left is laid out elsewhere, so alignments are
+                    // left out.)
+                    const int block = j.d.GetEleTypeID(id);
+                    CDRect r = texts->GetRect(texts->GetBlock(block).rect);
+                    r.right = r.left + 60 + 10 * pick(5);
+                    texts->SetBlockSize(block, r);
+                } else if (pick(2)) {
+                    j.d.GetRelBaseSet(id)->MoveEle(j.d.GetEleTypeID(id), CDPoint(pick(9) - 4, pick(3)));
+                } else { // one layer up, which closes the gap it may leave
+                    j.d.MoveEleNextLayer(id);
+                }
+                break;
             default: {
+                // A text stretched and stretched back is not laid out to the same bytes.
+                if (j.d.GetRelTextSet(id)) break;
                 const CDPoint base(pick(5) * 4, pick(5) * 2);
                 const double sx = factors[pick(5)], sy = factors[pick(5)];
                 j.u.AddStretchUndo(id, base, sx, sy);
@@ -505,7 +773,9 @@ TEST(UndoRedo, RandomStepsUndoAndRedoToTheKeptBodies) {
             states.push_back(WriteBody(j.d));
             ++at;
         }
-    }
+    };
+    for (unsigned seed = 1; seed <= 200; ++seed)
+        run(seed);
 }
 
 } // namespace
