@@ -342,6 +342,8 @@ void CUndoRedo::Apply(int index) {
             r.copyID = copy;
             r.copyText = m_pJournal->GetRelTextID(copy);
         }
+    } else if (r.kind == kUndoWordsInserted || r.kind == kUndoWordsRemoved) {
+        ApplyWordChange(r);
     } else if (m_pBook && m_pBook->IsEleRecord(r.liveID)) {
         switch (r.kind) {
         case kUndoMove: {
@@ -438,6 +440,10 @@ void CUndoRedo::ClearUndoInfo(int step) {
         case kUndoTrans2d:
             m_arrMatric.RemoveAt(r.aux);
             break;
+        case kUndoWordsInserted:
+        case kUndoWordsRemoved:
+            ReleaseWordChange(r);
+            break;
         default:
             break;
         }
@@ -457,6 +463,7 @@ void CUndoRedo::ClearMySelf() {
     m_arrMove.RemoveAll();
     m_arrStretch.RemoveAll();
     m_arrMatric.RemoveAll();
+    ClearWordChanges();
     m_StepIndex.Reset(128);
     m_pJournal->ClearMyself();
     m_Saved.clear();
