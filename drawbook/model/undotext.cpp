@@ -84,7 +84,13 @@ void CUndoRedo::AddWordChangeUndo(int kind, int text, CWordInfoCollect* words, i
 }
 
 void CUndoRedo::ApplyWordChange(tagUNDORECORD& r) {
-    if (!m_pBook || m_pBook->GetTextRelEleID(r.liveText) < 0 || r.aux < 0) return;
+    if (!m_pBook || r.aux < 0) return;
+    // A text restored under the same element id has a new index in its set: the element names it.
+    if (m_pBook->IsEleRecord(r.liveID) && m_pBook->GetTextRelEleID(r.liveText) != r.liveID) {
+        const int text = m_pBook->GetRelTextID(r.liveID);
+        if (text >= 0) r.liveText = text;
+    }
+    if (m_pBook->GetTextRelEleID(r.liveText) < 0) return;
     CTextSet* texts = m_pBook->GetTextSet();
     CWordInfoCollect& words = *texts->GetWordInfoCollect();
     const int first = texts->GetWordStartIndex(r.liveText);
