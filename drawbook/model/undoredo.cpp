@@ -343,7 +343,7 @@ void CUndoRedo::Apply(int index) {
             r.copyText = m_pJournal->GetRelTextID(copy);
         }
     } else if (r.kind == kUndoWordsInserted || r.kind == kUndoWordsRemoved) {
-        ApplyWordChange(r);
+        ApplyWordChange(r, index);
     } else if (m_pBook && m_pBook->IsEleRecord(r.liveID)) {
         switch (r.kind) {
         case kUndoMove: {
@@ -442,7 +442,7 @@ void CUndoRedo::ClearUndoInfo(int step) {
             break;
         case kUndoWordsInserted:
         case kUndoWordsRemoved:
-            ReleaseWordChange(r);
+            ReleaseWordChange(r, index);
             break;
         default:
             break;

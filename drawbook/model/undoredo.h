@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geombase/dpoint.h"
+#include "geombase/drect.h"
 #include "geombase/matric.h"
 #include "ringcore/model/corresponding.h"
 #include "drawbook/model/elerecords.h"
@@ -157,11 +158,17 @@ private:
 
     CDrawBook* m_pBook = nullptr;
     // Text records (undotext.cpp): apply kind 7 or 8, release what a record owns, empty all.
-    void ApplyWordChange(tagUNDORECORD& r);
-    void ReleaseWordChange(const tagUNDORECORD& r);
+    void ApplyWordChange(tagUNDORECORD& r, int index);
+    void ReleaseWordChange(const tagUNDORECORD& r, int index);
     void ClearWordChanges();
     CRecordCollect<tagUNDOWORDRANGE, 16> m_arrWordRange;
     CWordInfoCollect m_SavedWords; // one chain per saved range of characters
+    // Per character record, the text's frame to put back when the record is applied next: layout
+    // may widen a block for the characters a change brings, and undo takes that back too.
+    struct Frame {
+        CDRect rect, whole;
+    };
+    std::unordered_map<int, Frame> m_WordFrames;
 
     CRecordCollect<tagUNDORECORD, 68> m_arrRecord;
     CRecordCollect<tagUNDOMOVE, 16> m_arrMove;

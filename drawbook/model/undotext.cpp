@@ -80,10 +80,15 @@ void CUndoRedo::AddWordChangeUndo(int kind, int text, CWordInfoCollect* words, i
         r.aux2 = m_arrWordRange.Add(tagUNDOWORDRANGE{saved, 1, saved, n});
     }
     r.aux = m_arrWordRange.Add(tagUNDOWORDRANGE{firstBlock, start, firstBlock, end});
+    // AddRecord may refuse it (no step open); the frame then goes with the next release.
+    const int index = m_arrRecord.GetNewPos();
     AddRecord(r);
+    Frame f;
+    if (CTextSet* texts = m_pBook->GetTextSet(); texts && texts->GetBlockFrame(text, f.rect, f.whole))
+        m_WordFrames[index] = f;
 }
 
-void CUndoRedo::ApplyWordChange(tagUNDORECORD& r) {
+void CUndoRedo::ApplyWordChange(tagUNDORECORD& r, int index) {
     if (!m_pBook || r.aux < 0) return;
     // A text restored under the same element id has a new index in its set: the element names it.
     if (m_pBook->IsEleRecord(r.liveID) && m_pBook->GetTextRelEleID(r.liveText) != r.liveID) {
@@ -123,12 +128,20 @@ void CUndoRedo::ApplyWordChange(tagUNDORECORD& r) {
         r.aux2 = -1;
         r.kind = kUndoWordsInserted;
     }
+    // The frame the record holds comes back; the one it replaces waits for the other direction.
+    Frame now;
+    if (texts->GetBlockFrame(r.liveText, now.rect, now.whole)) {
+        const auto kept = m_WordFrames.find(index);
+        if (kept != m_WordFrames.end()) texts->SetBlockFrame(r.liveText, kept->second.rect, kept->second.whole);
+        m_WordFrames[index] = now;
+    }
     texts->SetSelected(0);
     texts->SetBlockDirty(r.liveText);
     texts->RecalcBlock(r.liveText);
 }
 
-void CUndoRedo::ReleaseWordChange(const tagUNDORECORD& r) {
+void CUndoRedo::ReleaseWordChange(const tagUNDORECORD& r, int index) {
+    m_WordFrames.erase(index);
     if (r.aux >= 0) m_arrWordRange.RemoveAt(r.aux);
     if (r.kind == kUndoWordsRemoved && r.aux2 >= 0) {
         m_SavedWords.RemoveTextBlock(m_arrWordRange.GetAt(r.aux2).startBlock);
@@ -137,6 +150,7 @@ void CUndoRedo::ReleaseWordChange(const tagUNDORECORD& r) {
 }
 
 void CUndoRedo::ClearWordChanges() {
+    m_WordFrames.clear();
     m_arrWordRange.RemoveAll();
     m_SavedWords.RemoveAll();
 }

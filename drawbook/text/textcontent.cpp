@@ -28,6 +28,18 @@ void ChainEnd(const CWordInfoCollect& words, int chunk, int& outChunk, int& outR
     outRecord = std::max(words.GetCurrBlockUsed(outChunk) - 1, 1);
 }
 
+// Where InsertString puts text given at (c, r): just after the character before it.
+void InsertionPoint(const CWordInfoCollect& words, int& c, int& r) {
+    EDITINFO scratch;
+    ClearEditInfo(scratch);
+    int pc = c, pr = r;
+    if (words.GetPrevRealWord(pc, pr, &scratch, 1)) {
+        c = pc;
+        r = pr;
+        words.MoveNext(c, r);
+    }
+}
+
 } // namespace
 
 // One journalled change of the records of a block's chain: Begin before (kind 8 for the
@@ -285,6 +297,7 @@ void CTextSet::ReplaceWord(CView*, EDITINFO* e, const char* text) {
     }
     e->chunk = c;
     e->record = r;
+    InsertionPoint(m_WordInfo, c, r);
     CTextChange change(*this, e->block);
     change.BeginInsert(c, r);
     m_WordInfo.InsertString(e->chunk, e->record, e, text, 0);

@@ -214,6 +214,25 @@ int CTextSet::ChangeSingleTextSize(int block, double width, double height, int i
 
 // --- block parameters ---
 
+bool CTextSet::GetBlockFrame(int block, CDRect& rect, CDRect& whole) const {
+    if (!IsBlock(block)) return false;
+    const tagTEXTBLOCK& b = m_arrTextBlock.ElementAt(block);
+    rect = m_arrRect.GetAt(b.rect);
+    whole = m_arrRect.GetAt(b.wholeRect);
+    return true;
+}
+
+void CTextSet::SetBlockFrame(int block, const CDRect& rect, const CDRect& whole) {
+    if (!IsBlock(block)) return;
+    tagTEXTBLOCK b = m_arrTextBlock.GetAt(block);
+    CDRect r = rect, w = whole;
+    if (b.rect == b.wholeRect && !(r == w)) b.rect = AddNewRect(r);
+    m_arrRect.SetAt(w, b.wholeRect);
+    if (b.rect != b.wholeRect) m_arrRect.SetAt(r, b.rect);
+    m_arrTextBlock.SetAt(b, block);
+    if (!(b.direction & kTextAlongCurve)) SetSonBlock(b);
+}
+
 int CTextSet::FinishBlockChange(int block) {
     if (!IsBlock(block)) return 0;
     SetBlockDirty(block);

@@ -327,6 +327,10 @@ public:
     EDITINFO& GetSelStart() { return m_SelStart; }
     EDITINFO& GetSelEnd() { return m_SelEnd; }
     int IsNewBlockPending() const { return m_bNewBlock; }
+    // The block's rectangle and whole rectangle, which layout may widen; setting them rebuilds
+    // the columns (the block is laid out by the caller).
+    bool GetBlockFrame(int block, CDRect& rect, CDRect& whole) const;
+    void SetBlockFrame(int block, const CDRect& rect, const CDRect& whole);
     CDPoint GetNewBlockPoint() const { return m_NewBlockPoint; }
 
     // Caret, selection and redraw members the commands call (their bodies come with the caret

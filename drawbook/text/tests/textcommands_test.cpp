@@ -175,8 +175,11 @@ TEST_F(TextCommands, ThreeParagraphsSplitIntoThreeBlocksWithTheirFormatting) {
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"ab\r\n", "cd\r\n", "ef"}));
     EXPECT_EQ(colours, (std::vector<int>{0, 5, 0}));
+    const std::string split = Body();
     undo->DoUndo();
     EXPECT_EQ(Body(), before);
+    undo->DoRedo();
+    EXPECT_EQ(Body(), split);
 }
 
 TEST_F(TextCommands, ACurveBlockAlwaysSplitsIntoRightHorizontalCharacters) {
