@@ -62,7 +62,7 @@ int CTextSet::ReadKZ5Txt(CFile& file) {
             int16_t v[4], number;
             uint8_t reverse, arc;
             if (!in.Get(v) || !in.Get(reverse) || !in.Get(arc) || !in.Get(number)) break;
-            graph = graphs ? graphs->GetIndexRelID(number) : -1;
+            graph = graphs ? graphs->FindIndexRelID(number) : -1;
             if (!graphs || !graphs->IsGraphExist(graph)) break;
             curve.kind = 1;
             curve.orientation = v[0];
