@@ -132,7 +132,8 @@ void CUndoRedo::ApplyWordChange(tagUNDORECORD& r, int index) {
     Frame now;
     if (texts->GetBlockFrame(r.liveText, now.rect, now.whole)) {
         const auto kept = m_WordFrames.find(index);
-        if (kept != m_WordFrames.end()) texts->SetBlockFrame(r.liveText, kept->second.rect, kept->second.whole);
+        if (kept != m_WordFrames.end())
+            texts->SetBlockFrame(r.liveText, kept->second.rect, kept->second.whole);
         m_WordFrames[index] = now;
     }
     texts->SetSelected(0);

@@ -14,7 +14,9 @@ void CTextSet::SetBlockAllSelect(int block) {
     m_SelStart.block = m_SelEnd.block = block;
     const tagTEXTBLOCK b = m_arrTextBlock.GetAt(block);
     std::vector<tagROWINFO> rows;
-    ForEachColumn(block, [&](int column) { ForEachStoredRow(column, [&](const tagROWINFO& r) { rows.push_back(r); }); });
+    ForEachColumn(block, [&](int column) {
+        ForEachStoredRow(column, [&](const tagROWINFO& r) { rows.push_back(r); });
+    });
     EDITINFO scratch;
     ClearEditInfo(scratch);
     if (!rows.empty()) {
@@ -42,8 +44,8 @@ void CTextSet::ReplaceOverSelection(int kind, const tagWORDINFO& record) {
     const int block = IsBlock(a.block) ? a.block : b.block;
     if (!IsBlock(block)) return;
     const int head = ChainHead(block);
-    m_WordInfo.ReplaceWordAttriute(a.chunk, a.record, b.chunk, b.record, (unsigned char)kind, record, Journal(),
-                                   head, GetWordStartIndex(head));
+    m_WordInfo.ReplaceWordAttriute(a.chunk, a.record, b.chunk, b.record, (unsigned char)kind, record,
+                                   Journal(), head, GetWordStartIndex(head));
     EDITINFO scratch;
     ClearEditInfo(scratch);
     m_WordInfo.GetNextRealWord(a.chunk, a.record, &scratch, 0);
@@ -179,8 +181,8 @@ int CTextSet::TextAbsChange(CView* view, int mode, double width, double height) 
     const int block = m_SelStart.block;
     if (!IsBlock(block)) return 0;
     const int head = ChainHead(block);
-    m_WordInfo.TextAbsChange(m_SelStart.chunk, m_SelStart.record, m_SelEnd.chunk, m_SelEnd.record, mode, width,
-                             height, Journal(), head, GetWordStartIndex(head));
+    m_WordInfo.TextAbsChange(m_SelStart.chunk, m_SelStart.record, m_SelEnd.chunk, m_SelEnd.record, mode,
+                             width, height, Journal(), head, GetWordStartIndex(head));
     FinishBlockChange(block);
     m_bSelected = 1;
     RecalcSel(view);
@@ -194,8 +196,9 @@ int CTextSet::TextAbsChange(CView* view, int block, int mode, double width, doub
 int CTextSet::TextGradualChange(CView* view, int mode, int block, int from, int to) {
     return OverWholeBlock(block, [&] {
         const int head = ChainHead(block);
-        m_WordInfo.TextGradualChange(m_SelStart.chunk, m_SelStart.record, m_SelEnd.chunk, m_SelEnd.record, mode,
-                                     double(from), double(to), Journal(), head, GetWordStartIndex(head));
+        m_WordInfo.TextGradualChange(m_SelStart.chunk, m_SelStart.record, m_SelEnd.chunk, m_SelEnd.record,
+                                     mode, double(from), double(to), Journal(), head,
+                                     GetWordStartIndex(head));
         FinishBlockChange(block);
         RecalcSel(view);
         return 1;

@@ -101,7 +101,8 @@ int CTextSet::AddNewTextBlock(CDRect& rect) {
 int CTextSet::PasteFrom(CView* view, CDrawOutput* output, CTextSet* clipboard, int page) {
     if (!clipboard || !clipboard->GetActiveStatus() || !m_bActive) return 0;
     AddNewTextBlock(view, output, page);
-    InsertNewFormatString(view, &m_CurrEditInfo, clipboard->GetWordInfoCollect(), 0, clipboard->GetFontmetric());
+    InsertNewFormatString(view, &m_CurrEditInfo, clipboard->GetWordInfoCollect(), 0,
+                          clipboard->GetFontmetric());
     SetCaretPos(&m_CurrEditInfo);
     return 1;
 }
@@ -141,7 +142,8 @@ int CTextSet::CopySelWordTo(CTextSet* dest, EDITINFO* a, EDITINFO* b) {
     const int chunk = to.AddNewTextBlock();
     if (chunk < 0) return -1;
     EDITINFO first = *a, last = *b;
-    if (m_WordInfo.ComparePosition(first.chunk, first.record, last.chunk, last.record) > 0) std::swap(first, last);
+    if (m_WordInfo.ComparePosition(first.chunk, first.record, last.chunk, last.record) > 0)
+        std::swap(first, last);
     int c = chunk, r = 1;
     tagWORDINFO run[15];
     // The formatting in force at the first character, then the records, then that at the last.

@@ -85,9 +85,9 @@ static CharRange RangeOf(const CWordInfoCollect& w, int sc, int sr, int ec, int 
     return range;
 }
 
-int CWordInfoCollect::TextAbsChange(int& startChunk, int& startRecord, int& endChunk, int& endRecord, int mode,
-                                    double width, double height, CWordChangeJournal* undo, int element,
-                                    int firstChunk) {
+int CWordInfoCollect::TextAbsChange(int& startChunk, int& startRecord, int& endChunk, int& endRecord,
+                                    int mode, double width, double height, CWordChangeJournal* undo,
+                                    int element, int firstChunk) {
     if (!Valid(startChunk)) return 0;
     const int first = ChainStart(startChunk);
     const int journalChunk = firstChunk >= 0 ? firstChunk : first;

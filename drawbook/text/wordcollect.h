@@ -135,8 +135,9 @@ public:
     // The printed size: mode 1 the largest outline fits width by height, 2 each character's
     // outline does, 3 by width, 4 by height, others the nominal sizes. Outlines without width or
     // height keep their size.
-    int TextAbsChange(int& startChunk, int& startRecord, int& endChunk, int& endRecord, int mode, double width,
-                      double height, CWordChangeJournal* undo, int element = -1, int firstChunk = -1);
+    int TextAbsChange(int& startChunk, int& startRecord, int& endChunk, int& endRecord, int mode,
+                      double width, double height, CWordChangeJournal* undo, int element = -1,
+                      int firstChunk = -1);
     // The index-th character from the range's start (not bounded by its end) gets width and
     // height; the positions become that character's and the one after it.
     int ChangeSingleTextSize(int& startChunk, int& startRecord, int& endChunk, int& endRecord, double width,
@@ -144,7 +145,8 @@ public:
                              int firstChunk = -1);
     // Heights (heightFlag non-zero) or widths graded from one value to the other.
     int TextGradualChange(int& startChunk, int& startRecord, int& endChunk, int& endRecord, int heightFlag,
-                          double from, double to, CWordChangeJournal* undo, int element = -1, int firstChunk = -1);
+                          double from, double to, CWordChangeJournal* undo, int element = -1,
+                          int firstChunk = -1);
 
     // Character positions of a chain (textsize.cpp): the first chunk of the chain holding
     // chunk; the count of characters before a position; the n-th character (0-based), false

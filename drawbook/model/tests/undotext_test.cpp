@@ -90,8 +90,8 @@ void TextJournal::RandomRuns(unsigned firstSeed, unsigned lastSeed, bool splits)
                 const int n = Characters(block);
                 const int a = pick(n + 1), b = pick(n + 1);
                 const int kind = pick(13);
-                log += " " + std::to_string(kind) + "@" + std::to_string(block) + ":" + std::to_string(a) + "," +
-                       std::to_string(b);
+                log += " " + std::to_string(kind) + "@" + std::to_string(block) + ":" + std::to_string(a) +
+                       "," + std::to_string(b);
                 switch (kind) {
                 case 0: {
                     EDITINFO e = At(block, a);

@@ -45,8 +45,9 @@ TEST_F(WholeText, CopiesGetTheirTextsInPlaceOrAnewAndLoseTheOldEngraving) {
     ids.Add(WORD(eb));
     textIds.Add(WORD(a));
     textIds.Add(WORD(b));
-    texts.Add(CString("\xC4\xE3\xBA\xC3" "cdef")); // five characters: not in place
-    texts.Add(CString("XYZ"));                    // three: in place
+    texts.Add(CString("\xC4\xE3\xBA\xC3"
+                      "cdef")); // five characters: not in place
+    texts.Add(CString("XYZ"));  // three: in place
     lengths.Add(6);
     lengths.Add(3);
     const std::string before = Body();
@@ -54,7 +55,8 @@ TEST_F(WholeText, CopiesGetTheirTextsInPlaceOrAnewAndLoseTheOldEngraving) {
     CWordArray page;
     ASSERT_EQ(book->GetAllEleID(page, 0), 4);
     const int ca = page[2], cb = page[3];
-    EXPECT_EQ(Text(book->GetRelTextID(ca)), "\xC4\xE3\xBA\xC3" "cdef");
+    EXPECT_EQ(Text(book->GetRelTextID(ca)), "\xC4\xE3\xBA\xC3"
+                                            "cdef");
     EXPECT_EQ(Text(book->GetRelTextID(cb)), "XYZ");
     EXPECT_EQ(Text(a), "abcdef");
     CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;

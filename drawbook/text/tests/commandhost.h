@@ -62,8 +62,8 @@ protected:
         FILE* f = fdopen(fd, "wb");
         fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
-        const std::string cmd = std::string("python3 -c \"import sys; sys.stdout.buffer.write(open('") + name +
-                                "','rb').read().decode('gbk').encode('utf-8'))\" 2>/dev/null";
+        const std::string cmd = std::string("python3 -c \"import sys; sys.stdout.buffer.write(open('") +
+                                name + "','rb').read().decode('gbk').encode('utf-8'))\" 2>/dev/null";
         std::string out;
         if (FILE* p = popen(cmd.c_str(), "r")) {
             char buf[4096];

@@ -136,11 +136,29 @@ TEST_F(OlderText, CountsBeyondTheBytesAndBadValuesEndTheSection) {
         Section bad;
     };
     std::vector<Case> cases;
-    cases.push_back({"character count", Section().plain("ok").put(uint16_t(0)).put(10.0).put(10.0).put(90.0)
-                                            .put(50.0).put(uint16_t(1)).put(2.0).put(int16_t(-1)).put(uint16_t(0))
+    cases.push_back({"character count", Section()
+                                            .plain("ok")
+                                            .put(uint16_t(0))
+                                            .put(10.0)
+                                            .put(10.0)
+                                            .put(90.0)
+                                            .put(50.0)
+                                            .put(uint16_t(1))
+                                            .put(2.0)
+                                            .put(int16_t(-1))
+                                            .put(uint16_t(0))
                                             .characters("ab", 30000)});
-    cases.push_back({"negative count", Section().plain("ok").put(uint16_t(0)).put(10.0).put(10.0).put(90.0)
-                                           .put(50.0).put(uint16_t(1)).put(2.0).put(int16_t(-1)).put(uint16_t(0))
+    cases.push_back({"negative count", Section()
+                                           .plain("ok")
+                                           .put(uint16_t(0))
+                                           .put(10.0)
+                                           .put(10.0)
+                                           .put(90.0)
+                                           .put(50.0)
+                                           .put(uint16_t(1))
+                                           .put(2.0)
+                                           .put(int16_t(-1))
+                                           .put(uint16_t(0))
                                            .characters("ab", -2)});
     cases.push_back({"columns", Section().plain("ok").plain("cols", 0, 65535)});
     cases.push_back({"unknown graph", Section().plain("ok").along("arc", 9)});

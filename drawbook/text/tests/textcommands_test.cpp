@@ -217,7 +217,7 @@ TEST_F(TextCommands, RowsSplitIntoOneBlockPerRow) {
 }
 
 TEST_F(TextCommands, ExportWritesEachChainOnceFollowedByCrLfAndDecodesAsGbk) {
-    NewBlock("\xC4\xE3\xBA\xC3 A");     // 你好 A
+    NewBlock("\xC4\xE3\xBA\xC3 A");    // 你好 A
     NewBlock("x\ry", CDPoint(10, 60)); // a paragraph end becomes CR LF
     const int cont = NewBlock("skip", CDPoint(10, 80));
     set->GetTextBlock(cont)->prev = 0; // continues the first: writes nothing of its own
@@ -389,7 +389,8 @@ TEST_F(TextCommands, ABlockAtAPointRunsToThePageEdgesOrIsPageSized) {
     EXPECT_EQ(set->GetSuitableTextRect(CDPoint(20, 30), CDRect(0, 0, 200, 100)), CDRect(20, 30, 200, 100));
     EXPECT_EQ(set->GetSuitableTextRect(CDPoint(300, 30), CDRect(0, 0, 200, 100)), CDRect(300, 30, 500, 130));
     // On the page's edge: inside.
-    EXPECT_EQ(set->GetSuitableTextRect(CDPoint(200, 100), CDRect(0, 0, 200, 100)), CDRect(200, 100, 200, 100));
+    EXPECT_EQ(set->GetSuitableTextRect(CDPoint(200, 100), CDRect(0, 0, 200, 100)),
+              CDRect(200, 100, 200, 100));
 }
 
 TEST_F(TextCommands, APendingBlockIsMadeOnlyWhenOneIsPending) {
