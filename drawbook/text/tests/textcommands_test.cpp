@@ -6,7 +6,9 @@
 
 #include "drawbook/text/tests/chain.h"
 #include "drawbook/text/tests/commandhost.h"
+#include "platform/gdi/dc.h"
 #include "platform/ui/clipboard.h"
+#include "ringcore/model/ringarray.h"
 
 namespace {
 
@@ -372,11 +374,26 @@ TEST_F(TextCommands, PrintedSizesFollowTheOutlines) {
     ASSERT_EQ(set->TextAbsChange(nullptr, block, 0, 10, 12), 1);
     EXPECT_EQ(sizes(block, 0), std::make_pair(10.0, 12.0));
     EXPECT_EQ(sizes(block, 1), std::make_pair(10.0, 12.0));
+    // The widest outline W of the range at 10 by 12, measured on the glyph itself.
+    EDITINFO e;
+    ClearEditInfo(e);
+    const auto q = CharPos(w, set->GetWordStartIndex(block), 0);
+    w.GetCurrentEditInfo(&e, q.first, q.second);
+    e.width = 10;
+    e.height = 12;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CRingArray ring;
+    CDPoint origin(0, 0);
+    book->GetFontTable()->GetEnglishRing(&dc, ring, &e, 'W', origin, 1, nullptr);
+    const double W = ring.GetOutRect().Width();
+    ASSERT_GT(W, 1.0);
     ASSERT_EQ(set->TextAbsChange(nullptr, block, 3, 10, 12), 1);
     const auto [w3, h3] = sizes(block, 0);
-    // Mode 3 scales by w / W: the width over the height keeps 10 : 12.
-    EXPECT_NEAR(w3 / h3, 10.0 / 12.0, 1e-12);
-    EXPECT_GT(w3, 10.0);
+    // Mode 3 by width: 10 x 10 / W by 10 x 12 / W (W = 8 gives 12.5 by 15).
+    EXPECT_NEAR(w3, 100 / W, 1e-9);
+    EXPECT_NEAR(h3, 120 / W, 1e-9);
+    EXPECT_EQ(sizes(block, 1), sizes(block, 0));
     // Spaces have no outline: modes 1 to 4 keep their size.
     const int spaces = NewBlock("  ", CDPoint(10, 60));
     for (int mode = 1; mode <= 4; ++mode) {
@@ -431,6 +448,27 @@ TEST_F(TextCommands, CopyingASelectionEndingInAParagraphPutsCrLfOnTheClipboard) 
     EXPECT_EQ(Characters(set, other), "q\xC4\xE3z\r\n");
     CTextSet idle(nullptr);
     EXPECT_EQ(set->PasteFrom(view, nullptr, &idle, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextCommands, AFrameWidenedForBiggerCharactersNarrowsAgainOnUndo) {
+    page = CDRect(0, 0, 22, 100); // a block 12 wide at x = 10
+    const int block = NewBlock("ab", CDPoint(10, 10), 5);
+    const CDRect narrow = set->GetRect(set->GetBlock(block).wholeRect);
+    const std::string before = Body();
+    tagWORDINFO wide = Attribute(WA_WIDTH, 40);
+    Step([&] { set->ChangeFontInfo(nullptr, block, &wide, 1); });
+    const CDRect widened = set->GetRect(set->GetBlock(block).wholeRect);
+    ASSERT_GT(widened.Width(), narrow.Width()); // layout widened the block
+    const std::string after = Body();
+    undo->DoUndo();
+    EXPECT_EQ(Body(), before);
+    EXPECT_EQ(set->GetRect(set->GetBlock(block).wholeRect), narrow);
+    undo->DoRedo();
+    EXPECT_EQ(Body(), after);
 }
 
 } // namespace
