@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "drawbook/model/graphset.h"
 #include "drawbook/text/tests/chain.h"
 #include "drawbook/text/tests/commandhost.h"
 #include "platform/gdi/dc.h"
@@ -469,6 +470,36 @@ TEST_F(TextCommands, AFrameWidenedForBiggerCharactersNarrowsAgainOnUndo) {
     EXPECT_EQ(set->GetRect(set->GetBlock(block).wholeRect), narrow);
     undo->DoRedo();
     EXPECT_EQ(Body(), after);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextCommands, AnArcTextReportsArrangementFiveAndLeavesItsArcBehindWhenStraightened) {
+    const int block = NewBlock("arc");
+    tagSTRINGINPUT para;
+    para.x = 0;
+    para.y = 0;
+    para.width = 100;
+    para.height = 50;
+    para.curve.kind = 1;
+    int element = -1;
+    ASSERT_EQ(set->SetBlockAdvToArc(block, &para, element), 1);
+    ASSERT_GE(element, 0);
+    const int arc = set->GetRelativeGraphID(block);
+    ASSERT_GE(arc, 0);
+    EXPECT_EQ(book->GetTextRelEleID(block), element);
+    tagSTRINGINPUT back;
+    set->GetTextPara(block, back);
+    EXPECT_EQ(back.arrangement, 5);
+    EXPECT_EQ(back.text, CString("arc"));
+    // Straightened: the arc goes and its element now names the text.
+    ASSERT_EQ(set->SetBlockAdvDrct(element, block, 0), 1);
+    EXPECT_EQ(set->GetRelativeGraphID(block), -1);
+    EXPECT_FALSE(book->GetGraphSet()->IsGraphExist(arc));
+    EXPECT_EQ(book->GetTextRelEleID(block), element);
+    EXPECT_EQ(set->GetBlockAdvDrct(block), 0);
 }
 
 } // namespace
