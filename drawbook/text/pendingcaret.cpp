@@ -1,26 +1,6 @@
 // Stand-ins for the caret, selection and redraw members that the content and formatting
-// commands call, and the link to the view, until the caret work and the view class land; the
-// real bodies replace this file.
-#include <utility>
-
+// commands call, until the caret and selection work lands; its bodies replace this file.
 #include "drawbook/text/textset.h"
-#include "drawbook/text/viewlink.h"
-
-namespace {
-std::function<LRESULT(CView*, UINT, WPARAM, LPARAM)>& Handler() {
-    static std::function<LRESULT(CView*, UINT, WPARAM, LPARAM)> handler;
-    return handler;
-}
-} // namespace
-
-LRESULT textview::Send(CView* view, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!view || !Handler()) return 0;
-    return Handler()(view, message, wParam, lParam);
-}
-
-void textview::SetHandler(std::function<LRESULT(CView*, UINT, WPARAM, LPARAM)> handler) {
-    Handler() = std::move(handler);
-}
 
 int CTextSet::SetCaretPos(EDITINFO* e) {
     return e && e->block >= 0 ? 1 : 0;
