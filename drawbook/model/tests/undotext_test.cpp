@@ -190,9 +190,10 @@ TEST_F(TextJournal, RandomCommandsUndoAndRedoToTheKeptBodies) {
     RandomRuns(1, 40, false);
 }
 
-// With splits in the mix, seeds 87, 113 and 119 fail: a redo that restores the split pieces of
-// two steps lists them in the reverse of their page order, so the body's element order differs
-// (the placing of restored elements, not the character records). Run by hand with
+// With splits in the mix, seeds 87, 113 and 119 fail: undoing a step that added several
+// elements and redoing it puts them back in the reverse of their page order (0 1 2 .. 15 comes
+// back as 0 1 15 14 .. 2), which the body's element order then shows. The placing of restored
+// elements is the journal's element side, not its character records. Run by hand with
 // --gtest_also_run_disabled_tests.
 TEST_F(TextJournal, DISABLED_RandomCommandsWithSplitsUndoAndRedoToTheKeptBodies) {
     RandomRuns(1, 120, true);
