@@ -503,3 +503,61 @@ TEST_F(TextCommands, AnArcTextReportsArrangementFiveAndLeavesItsArcBehindWhenStr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextCommands, EdgesOfDeletionReplacementAndSizing) {
+    const int block = NewBlock("abc");
+    const int element = book->GetTextRelEleID(block);
+    // Typing put the element into the drawing's selection.
+    EXPECT_EQ(book->GetSelEleNumbers(), 1);
+    EXPECT_EQ(book->GetSelEleID(0), element);
+    const std::string before = Body();
+    auto at = [&](int n) {
+        EDITINFO e = set->GetCurrEditInfo();
+        const auto p = CharPos(words(), set->GetWordStartIndex(block), n);
+        e.chunk = p.first;
+        e.record = p.second;
+        e.block = block;
+        return e;
+    };
+    // Backward with no character before: nothing, result 1.
+    EDITINFO e = at(0);
+    EXPECT_EQ(set->DeleteWord(view, &e, 1), 1);
+    EXPECT_EQ(Body(), before);
+    // Forward at the end: nothing, result 1.
+    EDITINFO end = set->GetCurrEditInfo();
+    const auto last = EndPos(words(), set->GetWordStartIndex(block));
+    end.chunk = last.first;
+    end.record = last.second;
+    end.block = block;
+    EXPECT_EQ(set->DeleteWord(view, &end, 0), 1);
+    EXPECT_EQ(Body(), before);
+    // A size for a character past the last changes nothing.
+    EXPECT_EQ(set->ChangeSingleTextSize(block, 30, 30, 3), 1);
+    EXPECT_EQ(Body(), before);
+    EXPECT_EQ(set->ChangeSingleTextSize(block, 30, 30, 2), 1);
+    EXPECT_NE(Body(), before);
+    // The replaced character is the one after the record at the position.
+    e = at(0);
+    set->ReplaceWord(view, &e, "X");
+    EXPECT_EQ(Characters(set, block), "aXc");
+}
+
+TEST_F(TextCommands, ANewCurveLayoutIsAddedOnceAndThenOverwritten) {
+    const int block = NewBlock("abc");
+    set->GetTextBlock(block)->next = -1;
+    tagCURVELAYOUTPARA layout{};
+    layout.kind = 2;
+    layout.pitch = 3;
+    ASSERT_EQ(set->ResetCurveBlockPara(block, layout), 1);
+    const int index = set->GetBlock(block).next;
+    ASSERT_GE(index, 0);
+    layout.pitch = 7;
+    set->ResetCurveBlockPara(block, layout);
+    EXPECT_EQ(set->GetBlock(block).next, index);
+    EXPECT_EQ(set->GetCurveAttr(index).pitch, 7);
+    EXPECT_EQ(set->GetBlock(block).matrix, -1);
+}
+
+} // namespace
