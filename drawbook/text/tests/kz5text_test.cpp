@@ -100,10 +100,10 @@ TEST_F(OlderText, BlocksArriveOnTheirPagesWithTheirTextsAndTransforms) {
     const int curve = int(along[0]);
     EXPECT_EQ(set->GetRelativeGraphID(curve), graph);
     const tagCURVELAYOUTPARA c = set->GetCurveAttr(set->GetBlock(curve).next);
-    EXPECT_EQ(c.kind, 1);
-    EXPECT_EQ(c.reverse, 1);
-    EXPECT_EQ(c.arcDirection, 0);
-    EXPECT_EQ(c.startAnchor, 4);
+    EXPECT_EQ(int(c.kind), 1);
+    EXPECT_EQ(int(c.reverse), 1);
+    EXPECT_EQ(int(c.arcDirection), 0);
+    EXPECT_EQ(int(c.startAnchor), 4);
 }
 
 TEST_F(OlderText, ASectionStartingWithTheEndMarkHoldsNoBlock) {

@@ -556,7 +556,8 @@ TEST_F(TextCommands, ANewCurveLayoutIsAddedOnceAndThenOverwritten) {
     layout.pitch = 7;
     set->ResetCurveBlockPara(block, layout);
     EXPECT_EQ(set->GetBlock(block).next, index);
-    EXPECT_EQ(set->GetCurveAttr(index).pitch, 7);
+    const double pitch = set->GetCurveAttr(index).pitch; // a copy: the record is packed
+    EXPECT_EQ(pitch, 7);
     EXPECT_EQ(set->GetBlock(block).matrix, -1);
 }
 
