@@ -115,6 +115,12 @@ public:
     int GetSelTextIDArray(int id, CWordArray& out);
     int IsWholeTextID(int id) const;
     int GetCurrPageWholeTextID(int page) const;
+    // The whole text of page 0 made in rect, or the one there moved and sized to it.
+    void SetNewWholeText(CDRect& rect);
+    // Copies of the elements ids moved by (dx, dy) on page, with the texts named in textIds
+    // given the contents texts (in place when the character count equals lengths).
+    void ReplaceCopy(CView* view, CWnd*, CWordArray& ids, CWordArray& textIds, CStringArray& texts,
+                     CWordArray& lengths, double dx, double dy, int page);
     // The first set of the type, null when there is none.
     CBaseSet* FindSet(int type) const;
     int GetDrawBookIndex(int id) const;

@@ -486,6 +486,11 @@ int CGraphSet::GetIndexRelID(int index) {
     return node ? m_IndexRelID.GetNextKey(node) : 0;
 }
 
+int CGraphSet::FindIndexRelID(int index) const {
+    const int node = m_IndexRelID.GetFirstKeyPos(index);
+    return node ? m_IndexRelID.GetNextKey(node) : -1;
+}
+
 int CGraphSet::GetIDRelIndex(int id) {
     const int node = m_IDRelIndex.GetFirstKeyPos(id);
     return node ? m_IDRelIndex.GetNextKey(node) : 0;

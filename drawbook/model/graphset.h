@@ -96,6 +96,8 @@ public:
     int ReadKZ5Graph(CFile& file);
     int SetIndexRelID(int index, int id);
     int GetIndexRelID(int index);
+    // The graph an older-format number stands for; -1 when none does.
+    int FindIndexRelID(int index) const;
     int GetIDRelIndex(int id);
 
     // Record access: the record of an existing id (not checked), whether id names a live record,

@@ -444,6 +444,8 @@ void CUndoRedo::Apply(int index) {
             r.copyID = copy;
             r.copyText = m_pJournal->GetRelTextID(copy);
         }
+    } else if (r.kind == kUndoWordsInserted || r.kind == kUndoWordsRemoved) {
+        ApplyWordChange(r, index);
     } else if (m_pBook && m_pBook->IsEleRecord(r.liveID)) {
         bool changed = true; // the element was moved, stretched or transformed
         switch (r.kind) {
@@ -569,6 +571,10 @@ void CUndoRedo::ClearUndoInfo(int step) {
         case kUndoTrans2d:
             m_arrMatric.RemoveAt(r.aux);
             break;
+        case kUndoWordsInserted:
+        case kUndoWordsRemoved:
+            ReleaseWordChange(r, index);
+            break;
         default:
             break;
         }
@@ -589,6 +595,7 @@ void CUndoRedo::ClearMySelf() {
     m_arrMove.RemoveAll();
     m_arrStretch.RemoveAll();
     m_arrMatric.RemoveAll();
+    ClearWordChanges();
     m_StepIndex.Reset(128);
     m_pJournal->ClearMyself();
     m_Saved.clear();

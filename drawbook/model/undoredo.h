@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "geombase/dpoint.h"
+#include "geombase/drect.h"
 #include "geombase/matric.h"
 #include "ringcore/model/corresponding.h"
 #include "drawbook/model/elerecords.h"
 #include "drawbook/output/gravedata.h"
 #include "drawbook/output/knifepara.h"
 #include "ringcore/model/structcollect.h"
+#include "drawbook/text/wordcollect.h"
+#include "drawbook/text/wordinfo.h"
 
 class CDrawBook;
 
@@ -50,6 +53,14 @@ struct tagUNDOSTRETCH {
 #pragma pack(pop)
 static_assert(sizeof(tagUNDORECORD) == 68 && offsetof(tagUNDORECORD, viewPos) == 36);
 static_assert(sizeof(tagUNDOSTRETCH) == 32);
+#pragma pack(push, 1)
+// A range of character records: block (first chunk) and 1-based record count of its first and
+// last record, counted along the chain; last = first - 1 for an empty range.
+struct tagUNDOWORDRANGE {
+    int32_t startBlock, startPos, endBlock, endPos;
+};
+#pragma pack(pop)
+static_assert(sizeof(tagUNDOWORDRANGE) == 16);
 
 // Record kinds.
 enum : int32_t {
@@ -58,16 +69,18 @@ enum : int32_t {
     kUndoMove = 4,
     kUndoStretch = 5,
     kUndoTrans2d = 6,
+    kUndoWordsInserted = 7,
+    kUndoWordsRemoved = 8,
     kUndoColor = 11,
     kUndoArrange = 12,
 };
 
-class CUndoRedo {
+class CUndoRedo : public CWordChangeJournal {
 public:
     static constexpr int kCapacity = 8;
 
     CUndoRedo();
-    ~CUndoRedo();
+    ~CUndoRedo() override;
     CUndoRedo(const CUndoRedo&) = delete;
     CUndoRedo& operator=(const CUndoRedo&) = delete;
 
@@ -89,6 +102,13 @@ public:
     // the step's last stretch or transform record of the element keeps a copy, which its undo
     // puts back (and its redo discards again).
     void KeepGraveData(int id);
+    // Characters of text (a block of the live drawing's text set) changed: kind 8 before the
+    // records start..end (1-based counts from firstBlock, the text's first chunk) are removed,
+    // saving them at once; kind 7 after they were inserted (undotext.cpp).
+    void AddWordChangeUndo(int kind, int text, CWordInfoCollect* words, int firstBlock, int start, int,
+                           int end, int flag);
+    void AddWordChangeUndo(int step, int element, CWordInfoCollect* collect, int firstChunk, int startOffset,
+                           int endOffset) override;
     void DoUndo();
     void DoRedo();
     int CanBeUndo() const;
@@ -166,6 +186,19 @@ private:
     std::unordered_set<int> m_Renumbered; // records renumbered while applying the current step
 
     CDrawBook* m_pBook = nullptr;
+    // Text records (undotext.cpp): apply kind 7 or 8, release what a record owns, empty all.
+    void ApplyWordChange(tagUNDORECORD& r, int index);
+    void ReleaseWordChange(const tagUNDORECORD& r, int index);
+    void ClearWordChanges();
+    CRecordCollect<tagUNDOWORDRANGE, 16> m_arrWordRange;
+    CWordInfoCollect m_SavedWords; // one chain per saved range of characters
+    // Per character record, the text's frame to put back when the record is applied next: layout
+    // may widen a block for the characters a change brings, and undo takes that back too.
+    struct Frame {
+        CDRect rect, whole;
+    };
+    std::unordered_map<int, Frame> m_WordFrames;
+
     CRecordCollect<tagUNDORECORD, 68> m_arrRecord;
     CRecordCollect<tagUNDOMOVE, 16> m_arrMove;
     CRecordCollect<tagUNDOSTRETCH, 32> m_arrStretch;

@@ -24,6 +24,7 @@
 #include "ringcore/model/corresponding.h"
 #include "ringcore/model/structcollect.h"
 
+class CFile;
 class CFontMetricCollect;
 class CGraphSet;
 class CFigureArray;
@@ -247,7 +248,129 @@ public:
     void MoveRow(int row, int flags, CDPoint offset);
     void StretchRow(int row, int flags, CDPoint& origin, CDPoint& offset, double sx, double sy);
 
+    // Content editing (textcontent.cpp). Character changes go to the drawing's undo journal as
+    // kind 8 before and kind 7 after. Results 0 from the deletions: the block became empty and
+    // was removed.
+    void InsertNewString(CView* view, EDITINFO* e, const char* text);
+    // The source's font indexes must already belong to this set's font table.
+    void InsertNewFormatString(CView* view, EDITINFO* e, CWordInfoCollect* source, int sourceChunk,
+                               CFontMetricCollect*);
+    int DeleteCurrSelected(CView* view, EDITINFO* e);
+    int DeleteWord(CView* view, EDITINFO* e, int backward);
+    void ReplaceWord(CView* view, EDITINFO* e, const char* text);
+    void ReplaceTextContent(CView* view, int block, CString& text, int inPlace);
+    // how: 0 by paragraph, 1 by row, 2 by character; the block broken apart stays.
+    int SpltTextBlock(CView* view, int block, int how);
+    int SpltTextBlockByParagraph(CView* view, int block);
+    int SpltTextBlockByRow(CView* view, int block);
+    int SpltTextBlockByWord(CView* view, int block);
+    // Every text of the drawing as GBK bytes, page by page, each chain ended by CR LF; 1.
+    int WriteToTxt(CFile& file);
+    // The text section of the older document format (kz5text.cpp): blocks read whole are kept,
+    // the reading stops at the end mark, at the file's end or at the first bad record; 1.
+    int ReadKZ5Txt(CFile& file);
+
+    // Formatting commands (textformat.cpp). 1 when something changed.
+    void SetBlockAllSelect(int block);
+    int ChangeSelFont(CView* view, EDITINFO* e);
+    int ChangeSelColor(CView* view, EDITINFO* e);
+    int ChangeFontType(CView* view, FONTSTRUCT fonts[4]);
+    int ChangeFontType(CView* view, FONTSTRUCT fonts[4], int block);
+    int ChangeColor(CView* view, int colour, COLORREF);
+    int ChangeColor(CView* view, int block, int colour, COLORREF);
+    int ChangeAlignStyle(CView* view, int block, int style);
+    int ChangeAlignStyle(CView* view, int style);
+    int ChangeFontInfo(CView* view, tagWORDINFO* records, int n);
+    int ChangeFontInfo(CView* view, int block, tagWORDINFO* records, int n);
+    int TextAbsChange(CView* view, int mode, double width, double height);
+    int TextAbsChange(CView* view, int block, int mode, double width, double height);
+    int TextGradualChange(CView* view, int mode, int block, int from, int to);
+    int ChangeSingleTextSize(int block, double width, double height, int index);
+    int GetBlockWholeAlign(int block);
+    int GetCurrWholeAlign();
+    int GetBlockAdvDrct(int block);
+    int GetCurrAdvDrct();
+    int SetBlockAdvDrct(int element, int block, int flags);
+    int SetCurrAdvDrct(int element, int flags);
+    int SetBlockNewCols(int, int block, int columns, double gap);
+    int SetBlockAlignStyle(int block, int style);
+    int SetCurrAlignStyle(int style);
+    int SetBlockForbidStyle(int block, int style);
+    int SetCurrForbidStyle(int style);
+    // Keeps the whole rectangle's left and top.
+    int SetBlockSize(int block, double width, double height);
+    int SetCurrSize(double width, double height);
+    int SetBlockAdvToArc(int block, tagSTRINGINPUT* para, int& element);
+    int SetCurrAdvToArc(tagSTRINGINPUT* para);
+    int SetBlockAdvToCurve(int block, int graph, tagSTRINGINPUT* para);
+    int SetBlockAdvToBorder(int element, int block, tagCURVELAYOUTPARA& para);
+    int ResetCurveBlockPara(int block, tagCURVELAYOUTPARA& para);
+    // The text parameters of a block for the dialogs; the text whole, sized to the text.
+    int GetTextPara(int block, tagSTRINGINPUT& out);
+    int GetTextPara(tagSTRINGINPUT& out);
+    int GetTextPara(int block, CString& out);
+
+    // New blocks, clipboard and attributes (textnewblock.cpp).
+    int AddNewTextBlock(CView* view, CDrawOutput* output, int page);
+    int AddNewTextBlock(CView* view, CDrawOutput* output, int page, CDPoint point);
+    int AddNewTextBlock(CView* view, CDrawOutput* output, int page, CDPoint point, char* text);
+    // The whole text of page 0 in rect; its element.
+    int AddNewTextBlock(CDRect& rect);
+    // The frame of a block made at a point: to the page's right and bottom, or page-sized.
+    CDRect GetSuitableTextRect(CDPoint point, CDRect page);
+    int PasteFrom(CView* view, CDrawOutput* output, CTextSet* clipboard, int page);
+    // The selection as CF_TEXT on the system clipboard and formatted into clipboard; the copy's
+    // first chunk there, 0 without a selection, -1 when this set is not active.
+    int CopySelWordTo(CTextSet* clipboard);
+    int CopySelWordTo(CTextSet* dest, EDITINFO* a, EDITINFO* b);
+    void GetTextAttribute(EDITINFO* out, int block);
+    EDITINFO& GetSelStart() { return m_SelStart; }
+    EDITINFO& GetSelEnd() { return m_SelEnd; }
+    int IsNewBlockPending() const { return m_bNewBlock; }
+    // The block's rectangle and whole rectangle, which layout may widen; setting them rebuilds
+    // the columns (the block is laid out by the caller).
+    bool GetBlockFrame(int block, CDRect& rect, CDRect& whole) const;
+    void SetBlockFrame(int block, const CDRect& rect, const CDRect& whole);
+    CDPoint GetNewBlockPoint() const { return m_NewBlockPoint; }
+
+    // Caret, selection and redraw members the commands call (their bodies come with the caret
+    // and selection work; pendingcaret.cpp holds stand-ins until then).
+    int SetCaretPos(EDITINFO* e);
+    int IsNullBlock(int block);
+    int MoveDown(EDITINFO* e);
+    int MoveRight(EDITINFO* e);
+    CDRect GetCurrRect(EDITINFO* a, EDITINFO* b);
+    void RecalcSel(CView* view);
+    void DrawAfter(CView* view, EDITINFO* a, EDITINFO* b, int fromPosition, int interruptible);
+
 private:
+    // Command helpers (textcontent.cpp, textformat.cpp, textnewblock.cpp).
+    // The selection ends in text order.
+    void OrderedSelection(EDITINFO& a, EDITINFO& b);
+    // Resolves the font slots of e that name a font to font-table indexes.
+    void ResolveFonts(EDITINFO* e);
+    // The drawing's journal as the character chain sees it (null without one).
+    CWordChangeJournal* Journal() const;
+    // 1-based counts along block's chain of the record at a position.
+    int RecordOffset(int block, int chunk, int record) const;
+    // Writes one attribute over the selection; both ends move to the next character.
+    void ReplaceOverSelection(int kind, const tagWORDINFO& record);
+    // The selection flag set, the whole block selected, fn() run, the flag cleared again.
+    template <class Fn> int OverWholeBlock(int block, Fn fn);
+    // The emptied block leaves: its element removed (or a new whole-page text), or a new block
+    // left pending at the caret point.
+    void RemoveEmptiedBlock(EDITINFO* e);
+    // A piece of a block broken apart, from template with rect, holding the records a..b; its
+    // element on the page.
+    int AddSplitPiece(CView* view, tagTEXTBLOCK templ, CDRect rect, int chunkA, int recordA, int chunkB,
+                      int recordB);
+    // The block made in a table cell under point, or -1 when point is in no table.
+    int AddTableCellBlock(CView* view, int page, CDPoint point, int flags);
+    // A table cell's text continued: the caret moved to its end.
+    void ContinueBlock(int block);
+    // The block's setters end: dirty, laid out, selection flag cleared.
+    int FinishBlockChange(int block);
+
     // The block's rectangle and whole rectangle become one new rectangle.
     void ReplaceRects(tagTEXTBLOCK& b, CDRect rect);
     // m becomes the block's transform (its columns' too), its rectangle the whole one through m.

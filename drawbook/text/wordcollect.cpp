@@ -935,6 +935,11 @@ int CWordInfoCollect::GetWordStartPos(int chunk, int n, int& outChunk, int& outR
     return 1;
 }
 
+int CWordInfoCollect::GetRecordOffset(int firstChunk, int chunk, int record) const {
+    const int used = GetCurrBlockUsed(chunk);
+    return GetBlockSize(firstChunk, 1, chunk, record) + (used >= 0 && record >= used - 1 ? 1 : 0);
+}
+
 int CWordInfoCollect::GetBlockSize(int chunkA, int recordA, int chunkB, int recordB) const {
     int total = 0, start = std::max(recordA, 1);
     for (int c = chunkA, guard = 0; Valid(c) && guard <= int(m_chunks.size()); ++guard) {
@@ -1096,10 +1101,8 @@ int CWordInfoCollect::ReplaceWordAttriute(int& startChunk, int& startRecord, int
         startChunk = pc;
         startRecord = pr;
     }
-    const int startOffset = GetBlockSize(firstChunk, 1, startChunk, startRecord);
-    if (undo)
-        undo->AddWordChangeUndo(8, element, this, firstChunk, startOffset,
-                                GetBlockSize(firstChunk, 1, endChunk, endRecord));
+    // The journal gets the 1-based counts of the first and last records removed and inserted.
+    const int startOffset = GetRecordOffset(firstChunk, startChunk, startRecord);
     std::vector<tagWORDINFO> inserted{a, record};
     int removed = 0;
     if (!After(startChunk, startRecord, endChunk, endRecord)) {
@@ -1109,16 +1112,17 @@ int CWordInfoCollect::ReplaceWordAttriute(int& startChunk, int& startRecord, int
     }
     inserted.push_back(record);
     inserted.push_back(z);
+    if (undo) undo->AddWordChangeUndo(8, element, this, firstChunk, startOffset, startOffset + removed - 1);
     // The new records go in before the old ones are removed: a refused insertion changes nothing.
     int c = startChunk, r = startRecord;
+    int now = removed;
     if (InsertNewWordInfo(c, r, inserted.data(), int(inserted.size()))) {
         RemoveWordInfo(c, r, removed);
         endChunk = c;
         endRecord = r;
+        now = int(inserted.size());
     }
-    if (undo)
-        undo->AddWordChangeUndo(7, element, this, firstChunk, startOffset,
-                                GetBlockSize(firstChunk, 1, endChunk, endRecord) - 1);
+    if (undo) undo->AddWordChangeUndo(7, element, this, firstChunk, startOffset, startOffset + now - 1);
     if (swapped) {
         std::swap(startChunk, endChunk);
         std::swap(startRecord, endRecord);

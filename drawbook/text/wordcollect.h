@@ -114,6 +114,9 @@ public:
     // passed over); record 1 of the last chunk when n runs past the end.
     int GetWordStartPos(int chunk, int n, int& outChunk, int& outRecord) const;
     int GetBlockSize(int chunkA, int recordA, int chunkB, int recordB) const;
+    // The 1-based count along the chain from firstChunk of the record at the position (a chunk's
+    // end counts as the record after it): what the undo journal's ranges hold.
+    int GetRecordOffset(int firstChunk, int chunk, int record) const;
     int CopyToNewBlock(int chunkA, int recordA, int chunkB, int recordB);
     int CopyTo(CWordInfoCollect* dest, int& destChunk, int& destRecord, int chunkA, int recordA, int chunkB,
                int recordB) const;
@@ -125,6 +128,32 @@ public:
     int ReplaceWordAttriute(int& startChunk, int& startRecord, int& endChunk, int& endRecord,
                             unsigned char kind, tagWORDINFO record, CWordChangeJournal* undo, int element,
                             int firstChunk);
+
+    // Character sizes (textsize.cpp), over the characters from the first position up to the first
+    // character at or after the second; every change is an attribute written with
+    // ReplaceWordAttriute, journalled for element (a text block) when undo is given.
+    // The printed size: mode 1 the largest outline fits width by height, 2 each character's
+    // outline does, 3 by width, 4 by height, others the nominal sizes. Outlines without width or
+    // height keep their size.
+    int TextAbsChange(int& startChunk, int& startRecord, int& endChunk, int& endRecord, int mode,
+                      double width, double height, CWordChangeJournal* undo, int element = -1,
+                      int firstChunk = -1);
+    // The index-th character from the range's start (not bounded by its end) gets width and
+    // height; the positions become that character's and the one after it.
+    int ChangeSingleTextSize(int& startChunk, int& startRecord, int& endChunk, int& endRecord, double width,
+                             double height, int index, CWordChangeJournal* undo, int element = -1,
+                             int firstChunk = -1);
+    // Heights (heightFlag non-zero) or widths graded from one value to the other.
+    int TextGradualChange(int& startChunk, int& startRecord, int& endChunk, int& endRecord, int heightFlag,
+                          double from, double to, CWordChangeJournal* undo, int element = -1,
+                          int firstChunk = -1);
+
+    // Character positions of a chain (textsize.cpp): the first chunk of the chain holding
+    // chunk; the count of characters before a position; the n-th character (0-based), false
+    // past the last (the position is then the chain's end).
+    int ChainStart(int chunk) const;
+    int CharactersBefore(int first, int chunk, int record) const;
+    bool NthCharacter(int first, int n, int& chunk, int& record) const;
 
     // The font table of the texts (made on first use).
     CFontMetricCollect& FontTable();
@@ -281,6 +310,9 @@ private:
     bool After(int chunkA, int recordA, int chunkB, int recordB) const;
 
     void LoadForbidLists();
+    // One attribute value (kind 10 or 11) over the characters first .. first + n - 1.
+    void WriteSize(int first, int from, int n, int kind, double value, CWordChangeJournal* undo, int element,
+                   int journalChunk);
 
     // One character of a text along a path as measuring sees it.
     struct CurveChar {

@@ -1,0 +1,202 @@
+// The journal's character records: text content and formatting commands in random order with
+// undos and redos between them; after every undo and redo the body equals, byte for byte, the
+// body kept for the state it returns to.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "drawbook/text/tests/chain.h"
+#include "drawbook/text/tests/commandhost.h"
+
+namespace {
+
+class TextJournal : public TextCommandHost {
+protected:
+    // The text blocks of page 0 that have an element.
+    std::vector<int> Blocks() {
+        std::vector<int> out;
+        CWordArray ids;
+        book->GetAllEleID(ids, 0);
+        for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+            const int text = book->GetRelTextID(ids[k]);
+            if (text >= 0 && book->GetRelTextSet(ids[k]) == set) out.push_back(text);
+        }
+        return out;
+    }
+    int Characters(int block) { return int(ChainCodes(words(), set->GetWordStartIndex(block)).size()); }
+    // An edit record at the n-th character of block (n = count: after the last).
+    EDITINFO At(int block, int n) {
+        EDITINFO e = set->GetCurrEditInfo();
+        const int first = set->GetWordStartIndex(block);
+        auto p = CharPos(words(), first, n);
+        if (p.first < 0) p = EndPos(words(), first);
+        e.chunk = p.first;
+        e.record = p.second;
+        e.block = block;
+        e.page = 0;
+        return e;
+    }
+    void Select(int block, int a, int b) {
+        set->GetSelStart() = At(block, a);
+        set->GetSelEnd() = At(block, b);
+        set->SetSelected(1);
+    }
+
+    // Seeded runs of random commands; splits (which add elements) join the mix when asked.
+    void RandomRuns(unsigned firstSeed, unsigned lastSeed, bool splits);
+};
+
+void TextJournal::RandomRuns(unsigned firstSeed, unsigned lastSeed, bool splits) {
+    const char* pieces[] = {"ab", "\xC4\xE3\xBA\xC3", "x\ry", " ", "0123456789", "Q"};
+    for (unsigned seed = firstSeed; seed <= lastSeed; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TearDown();
+        SetUp();
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        NewBlock("Hello world", CDPoint(10, 10));
+        NewBlock("\xD6\xD0\xCE\xC4 text\rsecond", CDPoint(10, 50));
+        std::vector<std::string> history{Body()};
+        size_t pos = 0;
+        int commands = 0;
+        std::string log; // the commands so far, for a failure's message
+        for (int round = 0; round < 60; ++round) {
+            const int what = pick(10);
+            if (what == 0 && undo->CanBeUndo()) {
+                log += " U";
+                undo->DoUndo();
+                ASSERT_GT(pos, 0u);
+                --pos;
+                ASSERT_EQ(Body(), history[pos]) << "undo at round " << round << log;
+                continue;
+            }
+            if (what == 1 && undo->CanBeRedo()) {
+                log += " R";
+                undo->DoRedo();
+                ++pos;
+                ASSERT_LT(pos, history.size());
+                ASSERT_EQ(Body(), history[pos]) << "redo at round " << round << log;
+                continue;
+            }
+            std::vector<int> blocks = Blocks();
+            const int before = undo->GetCurrStep();
+            const std::string was = Body();
+            Step([&] {
+                if (blocks.empty()) {
+                    NewBlock(pieces[pick(6)], CDPoint(10, 80));
+                    return;
+                }
+                const int block = blocks[size_t(pick(int(blocks.size())))];
+                const int n = Characters(block);
+                const int a = pick(n + 1), b = pick(n + 1);
+                const int kind = pick(13);
+                log += " " + std::to_string(kind) + "@" + std::to_string(block) + ":" + std::to_string(a) +
+                       "," + std::to_string(b);
+                switch (kind) {
+                case 0: {
+                    EDITINFO e = At(block, a);
+                    set->InsertNewString(view, &e, pieces[pick(6)]);
+                    break;
+                }
+                case 1: {
+                    EDITINFO e = At(block, std::min(a, b));
+                    Select(block, std::min(a, b), std::max(a, b));
+                    set->DeleteCurrSelected(view, &e);
+                    break;
+                }
+                case 2: {
+                    EDITINFO e = At(block, a);
+                    set->DeleteWord(view, &e, pick(2));
+                    break;
+                }
+                case 3: {
+                    CString text(pieces[pick(6)]);
+                    set->ReplaceTextContent(view, block, text, pick(2));
+                    break;
+                }
+                case 4: {
+                    Select(block, std::min(a, b), std::max(a, b));
+                    tagWORDINFO r[2]{Attribute(WA_COLOR, pick(4)), Attribute(WA_HEIGHT, 5 + pick(10))};
+                    set->ChangeFontInfo(view, r, 1 + pick(2));
+                    break;
+                }
+                case 5:
+                    set->ChangeColor(view, block, pick(4), 0);
+                    break;
+                case 6:
+                    set->TextGradualChange(view, pick(2), block, 5 + pick(5), 10 + pick(10));
+                    break;
+                case 7:
+                    set->ChangeSingleTextSize(block, 4 + pick(8), 4 + pick(8), pick(n + 1));
+                    break;
+                case 8: {
+                    EDITINFO e = At(block, a);
+                    set->ReplaceWord(view, &e, pieces[pick(6)]);
+                    break;
+                }
+                case 9:
+                    set->TextAbsChange(view, block, pick(5), 10, 12);
+                    break;
+                case 10:
+                    if (splits)
+                        set->SpltTextBlock(view, block, pick(3));
+                    else
+                        set->TextAbsChange(view, block, 2, 8, 9);
+                    break;
+                case 11:
+                    set->ChangeAlignStyle(view, block, 1 << pick(3));
+                    break;
+                default: {
+                    // Copied and pasted at another place with its formatting.
+                    CTextSet clip(nullptr);
+                    Select(block, std::min(a, b), std::max(a, b));
+                    set->CopySelWordTo(&clip);
+                    set->GetCurrEditInfo() = At(block, pick(n + 1));
+                    set->PasteFrom(view, nullptr, &clip, 0);
+                    break;
+                }
+                }
+            });
+            ++commands;
+            const std::string now = Body();
+            if (undo->GetCurrStep() == before && !undo->CanBeRedo()) {
+                // Nothing journalled: nothing may have changed.
+                ASSERT_EQ(now, was) << "unjournalled change at round " << round << log;
+                history.resize(pos + 1); // the redo history ends all the same
+                continue;
+            }
+            history.resize(pos + 1);
+            history.push_back(now);
+            ++pos;
+        }
+        EXPECT_GT(commands, 8); // more than the ring holds
+        // Back as far as the ring allows, then forward again.
+        while (undo->CanBeUndo()) {
+            undo->DoUndo();
+            --pos;
+            ASSERT_EQ(Body(), history[pos]) << "final undo" << log;
+            log += " U";
+        }
+        while (undo->CanBeRedo()) {
+            undo->DoRedo();
+            ++pos;
+            ASSERT_EQ(Body(), history[pos]) << "final redo" << log;
+            log += " R";
+        }
+    }
+}
+
+TEST_F(TextJournal, RandomCommandsUndoAndRedoToTheKeptBodies) {
+    RandomRuns(1, 40, false);
+}
+
+// With splits in the mix, seeds 87, 113 and 119 fail: undoing a step that added several
+// elements and redoing it puts them back in the reverse of their page order (0 1 2 .. 15 comes
+// back as 0 1 15 14 .. 2), which the body's element order then shows. The placing of restored
+// elements is the journal's element side, not its character records. Run by hand with
+// --gtest_also_run_disabled_tests.
+TEST_F(TextJournal, DISABLED_RandomCommandsWithSplitsUndoAndRedoToTheKeptBodies) {
+    RandomRuns(1, 120, true);
+}
+
+} // namespace

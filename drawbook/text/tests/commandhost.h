@@ -1,0 +1,85 @@
+// A drawing with its undo journal and a stand-in view for the text commands: the view answers
+// the page rectangle and the font query, and every command runs as one undo step.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "drawbook/model/tests/bodybytes.h"
+#include "drawbook/model/undoredo.h"
+#include "drawbook/text/tests/textfixture.h"
+#include "drawbook/text/viewlink.h"
+
+class TextCommandHost : public TextSetTest {
+protected:
+    void SetUp() override {
+        TextSetTest::SetUp();
+        undo = std::make_unique<CUndoRedo>();
+        undo->SetRelCollect(book.get());
+        book->SetUndoRedo(undo.get());
+        tagLANGUAGEINFO l = Language();
+        font = book->GetFontTable()->GetFontIndex("DejaVu Sans", 0, l);
+        textview::SetHandler([this](CView*, UINT message, WPARAM w, LPARAM) -> LRESULT {
+            if (message == textview::kGetPageInfo) *reinterpret_cast<CDRect*>(w) = page;
+            if (message == textview::kUpdateViews) ++updates;
+            return 0;
+        });
+        set->SetActive(1);
+    }
+    void TearDown() override {
+        textview::SetHandler(nullptr);
+        book->SetUndoRedo(nullptr);
+        TextSetTest::TearDown();
+    }
+
+    // A block at point holding text (GBK bytes), typed in one insertion.
+    int NewBlock(const char* text, CDPoint at = CDPoint(10, 10), double size = 10) {
+        EDITINFO& cur = set->GetCurrEditInfo();
+        cur = FontEdit(font, size, size);
+        const int block = set->AddNewTextBlock(view, nullptr, 0, at);
+        if (text && *text) set->InsertNewString(view, &cur, text);
+        return block;
+    }
+    // One undo step around fn.
+    template <class Fn> void Step(Fn fn) {
+        CDPoint origin;
+        undo->StartANewUndo(origin, 1);
+        fn();
+        undo->EndANewUndo();
+    }
+    std::string Body() { return WriteBody(*book); }
+    std::string Text(int block) {
+        CString s;
+        set->GetTextPara(block, s);
+        return std::string(s.GetString(), size_t(s.GetLength()));
+    }
+    // The GBK bytes decoded by python3's codec, as UTF-8; "<error>" when they do not decode.
+    static std::string DecodeGbk(const std::string& bytes) {
+        char name[] = "/tmp/gbkXXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0) return "<error>";
+        FILE* f = fdopen(fd, "wb");
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        const std::string cmd = std::string("python3 -c \"import sys; sys.stdout.buffer.write(open('") +
+                                name + "','rb').read().decode('gbk').encode('utf-8'))\" 2>/dev/null";
+        std::string out;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[4096];
+            size_t n;
+            while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+                out.append(buf, n);
+            if (pclose(p) != 0) out = "<error>";
+        }
+        std::remove(name);
+        return out;
+    }
+
+    std::unique_ptr<CUndoRedo> undo;
+    int font = 0;
+    CDRect page = CDRect(0, 0, 200, 100);
+    int updates = 0;
+    int viewStandIn = 0;
+    CView* view = reinterpret_cast<CView*>(&viewStandIn); // never dereferenced: messages go to the handler
+};
