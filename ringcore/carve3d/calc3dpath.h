@@ -298,6 +298,8 @@ protected:
                        CArray<C3DDPoint, C3DDPoint>& points);
     int GetFirstSuitableID(C3DDPoint& current, C3DDPoint& out, C3DSurface& a, CDWordArray& ids,
                            CArray<C3DDPoint, C3DDPoint>& points);
+    // The height where surface id meets a on the vertical section across a at position pos.
+    int SectionHeight(C3DSurface& a, int id, double pos, double& z);
     // The plan grid of the surfaces' edges (cell lists of m_arrRelTable).
     void SetInitGridPos();
     void AddRelID(int id, int row, int col);

@@ -2,6 +2,7 @@
 // above. Each surface's face is bounded by a chain of vertices (points where three surfaces
 // meet) from its edge's start to its edge's end; the walk goes ring by ring, each ring from its
 // lowest real bottom point, and the plan grid limits the surfaces tried at each step.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/progress.h"
@@ -14,6 +15,9 @@ constexpr double kEps = 0.00001;
 bool Has(const tagCVORVERTEX& v, int id) {
     return v.m_nID[0] == id || v.m_nID[1] == id || v.m_nID[2] == id;
 }
+
+// Two positions along a surface closer than this are one place.
+constexpr double kSamePos = 1e-7;
 
 } // namespace
 
@@ -189,6 +193,16 @@ int CCalc3DPath::SearchNearInterPt(CDWordArray& list, int a, int& neighbour, C3D
         m_nSeenMark = 1;
     }
     C3DSurface sn = m_arrSurface[neighbour];
+    // Surfaces of the vertices at from: a surface meeting there too is a further candidate only
+    // when it bounds a's face beyond from (more than three surfaces meet at from).
+    auto metHere = [&](int id) {
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+            const tagCVORVERTEX& v = m_arrVertex[INT_PTR(list[i])];
+            if (v.m_pt == from && Has(v, id)) return true;
+        }
+        return false;
+    };
+    CDWordArray atFrom;
     bool done = false;
     for (int r = 0; !done && r < m_nGridRows && r < m_nGridCols; ++r) {
         ids.RemoveAll();
@@ -216,6 +230,8 @@ int CCalc3DPath::SearchNearInterPt(CDWordArray& list, int a, int& neighbour, C3D
                     cand.Add(DWORD(id));
                     pts.Add(g);
                     done = true;
+                } else if (cls != 1 && !metHere(id)) {
+                    atFrom.Add(DWORD(id));
                 }
                 continue;
             }
@@ -239,6 +255,28 @@ int CCalc3DPath::SearchNearInterPt(CDWordArray& list, int a, int& neighbour, C3D
             }
         }
         if (!done && found && !IsNeedMoreResearch(from, point, r)) break;
+    }
+    if (!done && atFrom.GetSize() > 0) {
+        double next = -1.0;
+        for (INT_PTR i = 0; i < pts.GetSize(); ++i) {
+            double p = sa.GetPara(pts[i]);
+            if (next < 0.0 || p < next) next = p;
+        }
+        double at = fromPos + (next < 0.0 ? 0.01 : std::min(0.01, (next - fromPos) / 2.0));
+        double zn = 0.0, best = 0.0;
+        bool onward = SectionHeight(sa, neighbour, at, zn) != 0;
+        int pick = -1;
+        for (INT_PTR i = 0; i < atFrom.GetSize(); ++i) {
+            double z;
+            if (!SectionHeight(sa, int(atFrom[i]), at, z)) continue;
+            if ((!onward || z < zn) && (pick < 0 || z < best)) pick = int(atFrom[i]), best = z;
+        }
+        if (pick >= 0) {
+            cand.RemoveAll();
+            pts.RemoveAll();
+            cand.Add(DWORD(pick));
+            pts.Add(from);
+        }
     }
     if (cand.GetSize() == 0) return -1;
     C3DDPoint chosenPt;
@@ -285,6 +323,19 @@ int CCalc3DPath::SearchNearInterPt(CDWordArray& list, int a, int& neighbour, C3D
     return index;
 }
 
+int CCalc3DPath::SectionHeight(C3DSurface& a, int id, double pos, double& z) {
+    if (id < 0 || id >= m_arrSurface.GetSize()) return 0;
+    C3DDPoint top = a.m_ptTopStart;
+    C3DDPoint m = a.GetNextPoint(top, pos);
+    double plane[4];
+    a.GetVerticalSurface(plane, m);
+    C3DSurface other = m_arrSurface[id];
+    C3DDPoint x;
+    if (!GetLineSurfaceInter(x, a, other, plane)) return 0;
+    z = x.z;
+    return 1;
+}
+
 int CCalc3DPath::SlctSuitableID(C3DDPoint& current, C3DDPoint& out, C3DSurface& a, CDWordArray& ids,
                                 CArray<C3DDPoint, C3DDPoint>& points) {
     INT_PTR n = ids.GetSize();
@@ -298,6 +349,39 @@ int CCalc3DPath::SlctSuitableID(C3DDPoint& current, C3DDPoint& out, C3DSurface& 
     for (INT_PTR i = 0; i < points.GetSize(); ++i) {
         double p = a.GetPara(points[i]);
         if (i == 0 || p < p1) p1 = p;
+    }
+    // The candidate that cuts the boundary first along a comes next. Candidates cutting at the
+    // same place (more than three surfaces meet there) are told apart just beyond it: the one
+    // that meets a lowest there bounds the face.
+    {
+        int first = -1, tied = 0;
+        double beyond = -1.0;
+        for (INT_PTR i = 0; i < n && i < points.GetSize(); ++i) {
+            double p = a.GetPara(points[i]);
+            if (std::fabs(p - p1) <= kSamePos) {
+                ++tied;
+                if (first < 0) first = int(i);
+            } else if (beyond < 0.0 || p < beyond) {
+                beyond = p;
+            }
+        }
+        if (tied == 1) {
+            out = points[first];
+            return int(ids[first]);
+        }
+        double step = beyond < 0.0 ? 0.01 : std::min(0.01, (beyond - p1) / 2.0);
+        int best = -1;
+        double bestZ = 0.0;
+        for (INT_PTR i = 0; i < n && i < points.GetSize(); ++i) {
+            if (std::fabs(a.GetPara(points[i]) - p1) > kSamePos) continue;
+            double z;
+            if (!SectionHeight(a, int(ids[i]), p1 + step, z)) continue;
+            if (best < 0 || z < bestZ) best = int(i), bestZ = z;
+        }
+        if (best >= 0) {
+            out = points[best];
+            return int(ids[best]);
+        }
     }
     C3DDPoint top = a.m_ptTopStart;
     C3DDPoint m = a.GetNextPoint(top, (p0 + p1) / 2.0);
