@@ -90,6 +90,16 @@ void CCalc3DPath::SetInitGridPos() {
     double w = box.Width(), h = box.Height();
     INT_PTR n = m_arrSurface.GetSize();
     if (n <= 0 || !(w >= kEps) || !(h >= kEps) || !std::isfinite(w * h)) return;
+    // The box of a line figure is never thinner than 4e-5; the region's own extent is that of
+    // its edges' ends.
+    double lox = 0, hix = 0, loy = 0, hiy = 0;
+    for (INT_PTR i = 0; i < n; ++i)
+        for (const C3DDPoint& p : {m_arrSurface[i].m_ptBottomStart, m_arrSurface[i].m_ptBottomEnd}) {
+            if (i == 0 && &p == &m_arrSurface[i].m_ptBottomStart) lox = hix = p.x, loy = hiy = p.y;
+            lox = std::min(lox, p.x), hix = std::max(hix, p.x);
+            loy = std::min(loy, p.y), hiy = std::max(hiy, p.y);
+        }
+    if (!(hix - lox >= kEps) || !(hiy - loy >= kEps)) return;
     double cell = std::sqrt(h * w / double(n));
     // A box of extreme proportions would give far more cells than surfaces: the cells grow
     // until there are at most 16 per surface (plus a few rows of slack).
