@@ -44,8 +44,11 @@ std::vector<std::vector<C3DDPoint>> Chains3D(SingleEngine& e, int returnFlag = 0
 TEST(SingleChain, LinksOnlyPairsOfEnds) {
     // Two segments joined end to start, one joined end to end, and a junction of three at (9, 0).
     SingleEngine e;
-    SetSegments(e, {{{0, 0, 1}, {3, 0, 1}}, {{3, 0, 1}, {6, 0, 1}}, {{9, 0, 1}, {6, 0, 1}},
-                    {{9, 0, 1}, {9, 5, 1}}, {{12, 0, 1}, {9, 0, 1}}});
+    SetSegments(e, {{{0, 0, 1}, {3, 0, 1}},
+                    {{3, 0, 1}, {6, 0, 1}},
+                    {{9, 0, 1}, {6, 0, 1}},
+                    {{9, 0, 1}, {9, 5, 1}},
+                    {{12, 0, 1}, {9, 0, 1}}});
     e.SetCnntStatus();
     auto& l = e.m_arrPassLine;
     EXPECT_EQ(l[0].m_nStartLink, -1);
@@ -96,7 +99,8 @@ TEST(SingleChain, StartAtSmallestSumEarlierSegmentOnTies) {
 
 TEST(SingleChain, ClosedLoopStopsAtItsFirstSegment) {
     SingleEngine e;
-    SetSegments(e, {{{0, 0, 1}, {4, 0, 2}}, {{4, 0, 2}, {4, 4, 3}}, {{4, 4, 3}, {0, 4, 2}}, {{0, 4, 2}, {0, 0, 1}}});
+    SetSegments(
+        e, {{{0, 0, 1}, {4, 0, 2}}, {{4, 0, 2}, {4, 4, 3}}, {{4, 4, 3}, {0, 4, 2}}, {{0, 4, 2}, {0, 0, 1}}});
     auto chains = Chains3D(e);
     ASSERT_EQ(chains.size(), 1u);
     ASSERT_EQ(chains[0].size(), 5u);
@@ -177,7 +181,8 @@ TEST(SingleChain, SpursWithSteepEndsArePruned) {
             for (int k = 0; k < f.GetSizes(); ++k) {
                 CDPoint p = f.GetAt(k).P0, q = f.GetAt(k).P3;
                 if ((p == CDPoint(24, 0)) || (q == CDPoint(24, 0))) ++spur;
-                if ((p == CDPoint(10, 0) && q == CDPoint(0, 0)) || (q == CDPoint(10, 0) && p == CDPoint(0, 0)))
+                if ((p == CDPoint(10, 0) && q == CDPoint(0, 0)) ||
+                    (q == CDPoint(10, 0) && p == CDPoint(0, 0)))
                     ++middle;
             }
         }

@@ -138,7 +138,8 @@ TEST(SingleEntry, ResultServiceIsTheEngineRunLowered) {
     CRingArray blank;
     Rings(blank, {Rect(0, 0, 1, 1)});
     CArray<tagSURFACEPARA, tagSURFACEPARA> records;
-    double r = Get3DResult(nullptr, path, counts, rings, indices, blank, records, second, angle, base, depth, tol);
+    double r =
+        Get3DResult(nullptr, path, counts, rings, indices, blank, records, second, angle, base, depth, tol);
 
     SingleEngine e;
     e.SetGraveParas(nullptr, angle, base, depth, tol);
@@ -271,7 +272,7 @@ TEST(SingleEntry, ProgressAsTheStagesGiveIt) {
 TEST(SingleEntry, BadRingsGiveEmptyOrPartialCentreLines) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<std::vector<CDPoint>> cases[] = {
-        {{CDPoint(0, 0), CDPoint(10, 0), CDPoint(20, 0)}},                                  // no area
+        {{CDPoint(0, 0), CDPoint(10, 0), CDPoint(20, 0)}}, // no area
         {{CDPoint(0, 0), CDPoint(10, 0), CDPoint(10, 10), CDPoint(0, 0), CDPoint(-10, 0), CDPoint(-10, -10)}},
         {{CDPoint(0, 0), CDPoint(10, 0), CDPoint(10, 0), CDPoint(10, 10), CDPoint(0, 10), CDPoint(0, 10)}},
         {Rect(0, 0, 1e7, 1e7)},

@@ -9,8 +9,8 @@
 namespace {
 
 using carvetest::ConeValue;
-using carvetest::Plate;
 using carvetest::PlaneValue;
+using carvetest::Plate;
 using carvetest::SingleEngine;
 
 TEST(SinglePoints, ThreeSidesOfASquareMeetAtItsCentre) {
@@ -38,7 +38,8 @@ TEST(SinglePoints, PointOnTheOutlineIsRejected) {
     SingleEngine e;
     e.SetGraveParas(nullptr, 45, 10, 0, 0.1);
     double t = std::tan(e.m_dAngle);
-    std::vector<C3DSurface> s{Plate(CDPoint(-5, 0), CDPoint(5, 0), t, 10), Plate(CDPoint(0, 5), CDPoint(0, -5), t, 10),
+    std::vector<C3DSurface> s{Plate(CDPoint(-5, 0), CDPoint(5, 0), t, 10),
+                              Plate(CDPoint(0, 5), CDPoint(0, -5), t, 10),
                               Plate(CDPoint(5, 5), CDPoint(-5, -5), t, 10)};
     for (auto& x : s)
         x.m_nPrevID = x.m_nNextID = -1;
@@ -53,8 +54,8 @@ TEST(SinglePoints, ConeBetweenItsPlatesUsesTheSharedGenerator) {
     SingleEngine e;
     e.SetGraveParas(nullptr, 45, 10, 0.2, 0.1);
     CRingArray rings;
-    carvetest::Rings(rings, {{CDPoint(0, 0), CDPoint(20, 0), CDPoint(20, 10), CDPoint(10, 10), CDPoint(10, 20),
-                              CDPoint(0, 20)}});
+    carvetest::Rings(rings, {{CDPoint(0, 0), CDPoint(20, 0), CDPoint(20, 10), CDPoint(10, 10),
+                              CDPoint(10, 20), CDPoint(0, 20)}});
     e.Build(rings);
     ASSERT_EQ(e.m_arrSurface[3].m_nType, 2);
     C3DSurface bottom = e.m_arrSurface[0], before = e.m_arrSurface[2], cone = e.m_arrSurface[3];
