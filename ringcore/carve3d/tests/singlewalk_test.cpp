@@ -1,7 +1,9 @@
 // The vertex walk and its face results on shapes whose ridges are known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ringcore/carve3d/tests/single_util.h"
 
@@ -71,6 +73,55 @@ TEST(SingleWalk, RectangleFacesAndTheMiddleRidge) {
     EXPECT_PT3(a, 5, 5, 5, 1e-6);
     EXPECT_PT3(b, 15, 5, 5, 1e-6);
     EXPECT_EQ(e.GetFailure(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A quadrilateral whose ridge between the bottom side and the slanted top side rises along x;
+// its mirror image has the ridge falling along the walk. A depth limit between the ridge's end
+// heights cuts the ridge where it crosses.
+TEST(SingleWalk, RidgeCrossingTheDepthIsCutThere) {
+    for (int mirror = 0; mirror < 2; ++mirror) {
+        std::vector<CDPoint> quad{CDPoint(0, 0), CDPoint(40, 0), CDPoint(40, 12), CDPoint(0, 5)};
+        if (mirror) {
+            for (CDPoint& p : quad)
+                p.x = -p.x;
+            std::reverse(quad.begin(), quad.end());
+        }
+        SingleEngine all, cut;
+        CRingArray rings;
+        Rings(rings, {quad});
+        all.RunSingle(rings, 0.0);
+        ASSERT_GE(all.m_arrPassLine.GetSize(), 1);
+        // The ridge piece of the bottom side and the slanted side.
+        double lo = 1e9, hi = -1e9;
+        C3DDPoint a, b;
+        for (INT_PTR i = 0; i < all.m_arrPassLine.GetSize(); ++i) {
+            C3DDPoint p = all.m_arrPassLine[i].m_ptStart, q = all.m_arrPassLine[i].m_ptEnd;
+            if (std::fabs(p.y - q.y) > std::fabs(p.x - q.x)) continue;
+            a = p, b = q;
+            lo = std::min(p.z, q.z), hi = std::max(p.z, q.z);
+        }
+        ASSERT_LT(lo + 1, hi);
+        double d = (lo + hi) / 2;
+        cut.RunSingle(rings, d);
+        int found = 0;
+        for (INT_PTR i = 0; i < cut.m_arrPassLine.GetSize(); ++i) {
+            C3DDPoint p = cut.m_arrPassLine[i].m_ptStart, q = cut.m_arrPassLine[i].m_ptEnd;
+            EXPECT_GE(std::min(p.z, q.z), d - 1e-9);
+            if (std::fabs(p.y - q.y) > std::fabs(p.x - q.x)) continue;
+            ++found;
+            // The kept part runs from the crossing to the high end, on the ridge.
+            C3DDPoint high = a.z > b.z ? a : b, low = a.z > b.z ? b : a;
+            C3DDPoint x = low + (high - low) * ((d - low.z) / (high.z - low.z));
+            C3DDPoint p0 = p.z < q.z ? p : q, p1 = p.z < q.z ? q : p;
+            EXPECT_LT(carvetest::Dist3(p0, x), 1e-9) << mirror;
+            EXPECT_LT(carvetest::Dist3(p1, high), 1e-9) << mirror;
+        }
+        EXPECT_EQ(found, 1) << mirror;
+    }
 }
 
 } // namespace
