@@ -193,16 +193,6 @@ int CCalc3DPath::SearchNearInterPt(CDWordArray& list, int a, int& neighbour, C3D
         m_nSeenMark = 1;
     }
     C3DSurface sn = m_arrSurface[neighbour];
-    // Surfaces of the vertices at from: a surface meeting there too is a further candidate only
-    // when it bounds a's face beyond from (more than three surfaces meet at from).
-    auto metHere = [&](int id) {
-        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-            const tagCVORVERTEX& v = m_arrVertex[INT_PTR(list[i])];
-            if (v.m_pt == from && Has(v, id)) return true;
-        }
-        return false;
-    };
-    CDWordArray atFrom;
     bool done = false;
     for (int r = 0; !done && r < m_nGridRows && r < m_nGridCols; ++r) {
         ids.RemoveAll();
@@ -230,8 +220,6 @@ int CCalc3DPath::SearchNearInterPt(CDWordArray& list, int a, int& neighbour, C3D
                     cand.Add(DWORD(id));
                     pts.Add(g);
                     done = true;
-                } else if (cls != 1 && !metHere(id)) {
-                    atFrom.Add(DWORD(id));
                 }
                 continue;
             }
@@ -255,28 +243,6 @@ int CCalc3DPath::SearchNearInterPt(CDWordArray& list, int a, int& neighbour, C3D
             }
         }
         if (!done && found && !IsNeedMoreResearch(from, point, r)) break;
-    }
-    if (!done && atFrom.GetSize() > 0) {
-        double next = -1.0;
-        for (INT_PTR i = 0; i < pts.GetSize(); ++i) {
-            double p = sa.GetPara(pts[i]);
-            if (next < 0.0 || p < next) next = p;
-        }
-        double at = fromPos + (next < 0.0 ? 0.01 : std::min(0.01, (next - fromPos) / 2.0));
-        double zn = 0.0, best = 0.0;
-        bool onward = SectionHeight(sa, neighbour, at, zn) != 0;
-        int pick = -1;
-        for (INT_PTR i = 0; i < atFrom.GetSize(); ++i) {
-            double z;
-            if (!SectionHeight(sa, int(atFrom[i]), at, z)) continue;
-            if ((!onward || z < zn) && (pick < 0 || z < best)) pick = int(atFrom[i]), best = z;
-        }
-        if (pick >= 0) {
-            cand.RemoveAll();
-            pts.RemoveAll();
-            cand.Add(DWORD(pick));
-            pts.Add(from);
-        }
     }
     if (cand.GetSize() == 0) return -1;
     C3DDPoint chosenPt;

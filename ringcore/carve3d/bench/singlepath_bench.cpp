@@ -115,8 +115,8 @@ void Growth(benchmark::State& state, CRingArray& rings, bool twoD) {
     }
     double figures = double(Figures(carvepeer::Regions(rings)));
     state.counters["figures"] = figures;
-    state.counters["per_figure"] =
-        benchmark::Counter(figures, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_figure"] = benchmark::Counter(figures, benchmark::Counter::kIsIterationInvariantRate |
+                                                                   benchmark::Counter::kInvert);
 }
 
 void BM_Single3DGrowthText(benchmark::State& state) {

@@ -72,7 +72,7 @@ TEST(SingleChain, PointOnABucketBoundaryIsFoundFromEitherSide) {
     double boundary = -0.1 + 50 * 100.2 / 100;
     for (double off : {0.0, -4e-6, 4e-6}) {
         SingleEngine e;
-        SetSegments(e, {{{0, 0, 1}, {boundary, 0, 1}}, {{boundary + off, 0, 1}, {100, 0, 1}}});
+        SetSegments(e, {{{0, 0, 1}, {boundary - off, 0, 1}}, {{boundary + off, 0, 1}, {100, 0, 1}}});
         e.SetCnntStatus();
         EXPECT_EQ(e.m_arrPassLine[0].m_nEndLink, 1) << off;
         EXPECT_EQ(e.m_arrPassLine[1].m_nStartLink, 0) << off;

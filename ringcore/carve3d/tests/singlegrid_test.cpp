@@ -72,6 +72,11 @@ TEST(SingleGrid, ColumnWalkOfAnEdge) {
     C3DDPoint c(0.5, 0.2, 0), d(3.5, 1.4, 0);
     e.AddRelLineID(3, c, d);
     EXPECT_EQ(CellsOf(e, 3), (std::set<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 2}, {1, 3}}));
+    // A row change with a cross-axis change below 1e-5 files the entry row's cell as well.
+    UnitGrid(e);
+    C3DDPoint h0(0.5, 0.999997, 0), h1(3.5, 1.000003, 0);
+    e.AddRelLineID(5, h0, h1);
+    EXPECT_EQ(CellsOf(e, 5), (std::set<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 1}, {1, 2}, {1, 3}}));
     // Steep edges walk along y; a walk never leaves the grid.
     UnitGrid(e);
     C3DDPoint f(2.5, 0.5, 0), g(2.7, 20.0, 0);

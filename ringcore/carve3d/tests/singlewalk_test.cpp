@@ -79,17 +79,13 @@ TEST(SingleWalk, RectangleFacesAndTheMiddleRidge) {
 
 namespace {
 
-// A quadrilateral whose ridge between the bottom side and the slanted top side rises along x;
-// its mirror image has the ridge falling along the walk. A depth limit between the ridge's end
+// A quadrilateral whose ridge between the bottom side and the slanted top side rises along the
+// bottom side's walk, and one where it falls. A depth limit between the ridge's end
 // heights cuts the ridge where it crosses.
 TEST(SingleWalk, RidgeCrossingTheDepthIsCutThere) {
     for (int mirror = 0; mirror < 2; ++mirror) {
         std::vector<CDPoint> quad{CDPoint(0, 0), CDPoint(40, 0), CDPoint(40, 12), CDPoint(0, 5)};
-        if (mirror) {
-            for (CDPoint& p : quad)
-                p.x = -p.x;
-            std::reverse(quad.begin(), quad.end());
-        }
+        if (mirror) quad = {CDPoint(0, 0), CDPoint(40, 0), CDPoint(40, 5), CDPoint(0, 12)};
         SingleEngine all, cut;
         CRingArray rings;
         Rings(rings, {quad});
