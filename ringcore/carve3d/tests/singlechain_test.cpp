@@ -1,6 +1,9 @@
 // Centre-line chains: linking of segment ends, chain walks, 3D paths and packed 2D rings.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "ringcore/carve3d/tests/single_util.h"
@@ -64,6 +67,58 @@ TEST(SingleChain, LinksOnlyPairsOfEnds) {
     EXPECT_EQ(l[2].m_nStartLink, -1);
     EXPECT_EQ(l[3].m_nStartLink, -1);
     EXPECT_EQ(l[4].m_nEndLink, -1);
+}
+
+// Many segments on a small lattice (shared ends, junctions, ends a hair apart): the indexed
+// linking gives the links of a plain all-pairs search.
+TEST(SingleChain, LinksAgreeWithAllPairs) {
+    std::mt19937 rng(68);
+    std::uniform_int_distribution<int> cell(0, 12);
+    std::uniform_int_distribution<int> hair(0, 3);
+    for (int trial = 0; trial < 4; ++trial) {
+        std::vector<Seg> segs;
+        for (int i = 0; i < 400; ++i) {
+            auto pt = [&] {
+                double jx = hair(rng) == 0 ? 3e-6 : 0;
+                return C3DDPoint(cell(rng) * 7.31 + jx, cell(rng) * (trial + 1) * 0.9, 1);
+            };
+            C3DDPoint a = pt(), b = pt();
+            if (!(a == b)) segs.push_back({a, b});
+        }
+        SingleEngine e;
+        SetSegments(e, segs);
+        e.SetCnntStatus();
+        // The same rule over all pairs.
+        size_t n = segs.size();
+        std::vector<int> link(2 * n, -2), side(2 * n, -2);
+        auto at = [&](size_t i, int s) { return s ? segs[i].b : segs[i].a; };
+        auto meet = [](const C3DDPoint& p, const C3DDPoint& q) {
+            return std::fabs(p.x - q.x) + std::fabs(p.y - q.y) < 1e-5;
+        };
+        for (size_t i = 0; i < n; ++i)
+            for (int s = 0; s < 2; ++s) {
+                if (link[2 * i + s] != -2) continue;
+                std::vector<std::pair<size_t, int>> m;
+                for (size_t k = i + 1; k < n; ++k)
+                    for (int t = 0; t < 2; ++t)
+                        if (link[2 * k + t] == -2 && meet(at(k, t), at(i, s))) m.push_back({k, t});
+                if (m.size() == 1) {
+                    link[2 * i + s] = int(m[0].first), side[2 * i + s] = m[0].second;
+                    link[2 * m[0].first + m[0].second] = int(i), side[2 * m[0].first + m[0].second] = s;
+                } else {
+                    link[2 * i + s] = -1;
+                    for (auto& x : m)
+                        link[2 * x.first + x.second] = -1;
+                }
+            }
+        for (size_t i = 0; i < n; ++i) {
+            const tagSINGLELINE& l = e.m_arrPassLine[INT_PTR(i)];
+            ASSERT_EQ(l.m_nStartLink, link[2 * i]) << trial << " " << i;
+            ASSERT_EQ(l.m_nEndLink, link[2 * i + 1]) << trial << " " << i;
+            if (l.m_nStartLink >= 0) EXPECT_EQ(l.m_nStartLinkSide, side[2 * i]);
+            if (l.m_nEndLink >= 0) EXPECT_EQ(l.m_nEndLinkSide, side[2 * i + 1]);
+        }
+    }
 }
 
 TEST(SingleChain, PointOnABucketBoundaryIsFoundFromEitherSide) {
