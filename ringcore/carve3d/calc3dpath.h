@@ -395,6 +395,9 @@ private:
     std::vector<std::vector<int32_t>> m_surfaceVertices;
     std::vector<uint32_t> m_seen;
     uint32_t m_nSeenMark = 0;
+    // Per-cell marks of one ring query, so that a cell near several current cells is read once.
+    std::vector<uint32_t> m_cellSeen;
+    uint32_t m_nCellMark = 0;
     // Segment index of each chain figure (the figure's direction word keeps its low 16 bits).
     int32_t m_nChainSegment = -1;
     // Free segments by the smaller x + y of their ends (the earlier segment first on ties), and

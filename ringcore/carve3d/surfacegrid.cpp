@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "ringcore/carve3d/calc3dpath.h"
 
@@ -143,37 +144,29 @@ void CCalc3DPath::AddCurrIDPos(CDWordArray& cells, int id) {
 
 void CCalc3DPath::GetRelIDArray(CDWordArray& ids, int r) {
     if (r < 0 || m_nGridCols <= 0) return;
-    auto insert = [&](DWORD id) {
-        INT_PTR n = ids.GetSize();
-        if (n == 0 || id > ids[n - 1]) {
-            ids.Add(id);
-            return;
-        }
-        if (id < ids[0]) {
-            ids.InsertAt(0, id);
-            return;
-        }
-        INT_PTR lo = 0, hi = n - 1; // ids[lo] <= id <= ids[hi]
-        if (ids[lo] == id || ids[hi] == id) return;
-        while (hi - lo > 1) {
-            INT_PTR mid = (lo + hi) / 2;
-            if (ids[mid] == id) return;
-            if (ids[mid] < id)
-                lo = mid;
-            else
-                hi = mid;
-        }
-        ids.InsertAt(hi, id);
-    };
+    size_t cells = size_t(m_nGridRows) * size_t(m_nGridCols);
+    if (m_cellSeen.size() != cells) {
+        m_cellSeen.assign(cells, 0);
+        m_nCellMark = 0;
+    }
+    if (++m_nCellMark == 0) {
+        std::fill(m_cellSeen.begin(), m_cellSeen.end(), 0u);
+        m_nCellMark = 1;
+    }
+    // The ids of every visited cell, then sorted and made unique with those already listed: the
+    // same list as inserting each id in order.
+    std::vector<DWORD> found;
     auto visit = [&](int row, int col) {
         if (row < 0 || col < 0 || row >= m_nGridRows || col >= m_nGridCols) return;
         INT_PTR e = INT_PTR(col) + INT_PTR(row) * m_nGridCols;
+        if (m_cellSeen[size_t(e)] == m_nCellMark) return;
+        m_cellSeen[size_t(e)] = m_nCellMark;
         // A cell's list is a chain through entries appended later; the count bounds it.
         for (INT_PTR guard = m_arrRelTable.GetSize(); e >= 0 && e < m_arrRelTable.GetSize() && guard > 0;
              --guard) {
             const tagC3DRelTable& t = m_arrRelTable[e];
             if (t.m_nID == -1) break;
-            insert(DWORD(t.m_nID));
+            found.push_back(DWORD(t.m_nID));
             if (t.m_nNext == -1) break;
             e = t.m_nNext;
         }
@@ -194,6 +187,14 @@ void CCalc3DPath::GetRelIDArray(CDWordArray& ids, int r) {
             visit(rr, col + r);
         }
     }
+    if (found.empty()) return;
+    for (INT_PTR i = 0; i < ids.GetSize(); ++i)
+        found.push_back(ids[i]);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    ids.SetSize(INT_PTR(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        ids[INT_PTR(i)] = found[i];
 }
 
 int CCalc3DPath::IsNeedMoreResearch(C3DDPoint& p, C3DDPoint& q, int r) {
