@@ -78,13 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CDWordArray chains;
     CWordArray pens;
     const double threshold = (data[1] % 8) * 0.1;
-    if (Get3DSinglePath(nullptr, single, chains, pens, rings, threshold, data[2] & 2) != 0) std::abort();
+    // 1 only when a walk of the engine was ended by its cap.
+    const int singleResult = Get3DSinglePath(nullptr, single, chains, pens, rings, threshold, data[2] & 2);
+    if (singleResult != 0 && singleResult != 1) std::abort();
     if (chains.GetSize() != pens.GetSize()) std::abort();
     total = 0;
     for (INT_PTR i = 0; i < chains.GetSize(); ++i)
         total += chains[i];
     if (total != single.GetSize()) std::abort();
     CRingArray centre;
-    if (GetSinglePath(nullptr, centre, rings, threshold) != 0) std::abort();
+    const int centreResult = GetSinglePath(nullptr, centre, rings, threshold);
+    if (centreResult != 0 && centreResult != 1) std::abort();
     return 0;
 }
