@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geombase/constants.h"
+#include "geombase/lines.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/flatten.h"
 #include "ringcore/model/ringdepth.h"
@@ -103,7 +104,33 @@ int GetSinglePath(CWnd* window, CRingArray& out, CRingArray& rings, double depth
     CRingArray copy;
     copy.Add(out);
     out.RemoveAll();
-    Get3DCurveFromLine(window, out, copy, 0.01);
+    // The fitting resamples every 0.02 mm: a centre line longer than 40 m (coordinates far
+    // beyond any sign) would need billions of samples, so such a ring is handed out unfitted.
+    const double kLongest = 40000.0;
+    std::vector<char> tooLong(static_cast<size_t>(copy.GetRingNumbers()), 0);
+    bool any = false;
+    CFigureArray figs;
+    for (int r = 0; r < copy.GetRingNumbers(); ++r) {
+        copy.GetRing(figs, r);
+        double length = 0.0;
+        for (int k = 0; k < figs.GetSizes(); ++k)
+            length += GetDistPtToPt(CDPoint(figs.GetAt(k).P0), CDPoint(figs.GetAt(k).P3));
+        if (!(length <= kLongest)) tooLong[size_t(r)] = 1, any = true;
+    }
+    if (!any) {
+        Get3DCurveFromLine(window, out, copy, 0.01);
+        return result;
+    }
+    for (int r = 0; r < copy.GetRingNumbers(); ++r) {
+        copy.GetRing(figs, r);
+        if (tooLong[size_t(r)]) {
+            out.AddNewRing(figs);
+            continue;
+        }
+        CRingArray one;
+        one.AddNewRing(figs);
+        Get3DCurveFromLine(window, out, one, 0.01);
+    }
     return result;
 }
 

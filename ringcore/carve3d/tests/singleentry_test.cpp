@@ -296,4 +296,20 @@ TEST(SingleEntry, BadRingsGiveEmptyOrPartialCentreLines) {
     }
 }
 
+// A centre line far longer than any sign (10,000 km) is handed out as straight lines instead of
+// being resampled every 0.02 mm for the fit.
+TEST(SingleEntry, CentreLineTooLongToFitStaysStraight) {
+    CRingArray rings;
+    Rings(rings, {Rect(0, 0, 1e7, 10)});
+    CRingArray out;
+    EXPECT_EQ(GetSinglePath(nullptr, out, rings, 0.2), 0);
+    ASSERT_EQ(out.GetRingNumbers(), 1);
+    CFigureArray f;
+    out.GetRing(f, 0);
+    ASSERT_EQ(f.GetSizes(), 1);
+    EXPECT_EQ(f.GetAt(0).type, FIGURE_LINE);
+    EXPECT_NEAR(f.GetAt(0).P0.x, 5, 1e-6);
+    EXPECT_NEAR(f.GetAt(0).P3.x, 1e7 - 5, 1e-3);
+}
+
 } // namespace
