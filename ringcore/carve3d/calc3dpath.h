@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "geombase/dpoint.h"
 #include "geombase/drect.h"
@@ -165,6 +166,14 @@ public:
                        CArray<tagSURFACEPARA, tagSURFACEPARA>& records, CArray<C3DDPoint, C3DDPoint>& points,
                        double t, CWordArray& levels, int u);
     int GetFailure() const { return m_nFailure; }
+
+    // Single-line course: status, then the centre-line segments of a finished run linked into
+    // chains, as 3D paths with one pen word per chain (region counter's low 16 bits), or as
+    // pruned and joined 2D rings.
+    void SetGetSingleStatus();
+    void GetSingle3DPath(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts, CWordArray& words,
+                         int& region, int returnFlag);
+    void GetSinglePath(CRingArray& out);
 
     // Keeps the window; half angle in degrees; H = maximum depth + tip offset / tan(half angle).
     // A half angle outside [0.01, 89.99] degrees, a negative tolerance or any non-finite argument
@@ -327,6 +336,62 @@ protected:
     // Distance of the point along the far edge from its start; 1 when within the edge's length.
     int GetDistPtToSurfaceBottomStart(double& distance, C3DSurface& surface, C3DDPoint& point);
 
+    // Single-line course. Vertex walk of the lower envelope: every surface's face is bounded by
+    // a chain of vertices where three surfaces meet, from the edge's start to its end.
+    void GetAllRegionSplit();
+    void SetRealBottomPosition(C3DSurface& surface);
+    int SearchNearTopSurface();
+    int CalcCurrSurface(CArray<tagC3DRelTable, tagC3DRelTable>& table, int a);
+    int SearchNearInterPt(CDWordArray& list, int a, int& neighbour, C3DDPoint& from, C3DDPoint& point,
+                          int realBottom);
+    int SearchVertex(CDWordArray& list, int& out, int i1, int i2, int i3);
+    int SetCnntStatus(int id, int vertex, int next);
+    int SlctSuitableID(C3DDPoint& current, C3DDPoint& out, C3DSurface& a, CDWordArray& ids,
+                       CArray<C3DDPoint, C3DDPoint>& points);
+    int GetFirstSuitableID(C3DDPoint& current, C3DDPoint& out, C3DSurface& a, CDWordArray& ids,
+                           CArray<C3DDPoint, C3DDPoint>& points);
+    // The height where surface id meets a on the vertical section across a at position pos.
+    int SectionHeight(C3DSurface& a, int id, double pos, double& z);
+    // The plan grid of the surfaces' edges (cell lists of m_arrRelTable).
+    void SetInitGridPos();
+    void AddRelID(int id, int row, int col);
+    void AddRelLineID(int id, C3DDPoint& start, C3DDPoint& end);
+    void AddCurrIDPos(CDWordArray& cells, int id);
+    void GetRelIDArray(CDWordArray& ids, int r);
+    int IsNeedMoreResearch(C3DDPoint& p, C3DDPoint& q, int r);
+    // Points common to three surfaces, or to two surfaces and a plane.
+    int GetThreeSurfaceInterPt(C3DDPoint& out, C3DSurface& s1, C3DSurface& s2, C3DSurface& s3);
+    int GetLineSurfaceInter(C3DDPoint& out, C3DSurface& s1, C3DSurface& s2, double* plane);
+    void GetInterPtPlatePlateCone(CArray<C3DDPoint, C3DDPoint>& points, double* plane1, double* plane2,
+                                  C3DSurface& cone);
+    int GetQuickPlateIntersect(C3DDPoint& out, C3DSurface& s1, C3DSurface& s2, C3DSurface& s3);
+    int GetRelPlateIntersect(C3DDPoint& out, C3DSurface& s1, C3DSurface& s2, C3DSurface& s3);
+    int GetQuickConePlatePlateInterPt(CArray<C3DDPoint, C3DDPoint>& points, C3DSurface& cone, C3DSurface& s2,
+                                      C3DSurface& s3);
+    int GetQuickConePlatePlateInterPt(CArray<C3DDPoint, C3DDPoint>& points, C3DSurface& cone, C3DSurface& s2,
+                                      double* plane);
+    int GetLinePlateInter(C3DDPoint& out, C3DDPoint& p, C3DDPoint& q, double* plane);
+    int GetQuickConeConePlateInterPt(CArray<C3DDPoint, C3DDPoint>& points, C3DSurface& s1, C3DSurface& s2,
+                                     C3DSurface& s3);
+    void GetQuickLineConeInterPt(CArray<C3DDPoint, C3DDPoint>& points, C3DDPoint& p, C3DDPoint& q,
+                                 C3DSurface& cone);
+    // Results of the vertex walk: face paths, records and the centre-line segments.
+    void SetLastResult(CArray<tagSURFACEPARA, tagSURFACEPARA>& records, CArray<C3DDPoint, C3DDPoint>& points);
+    void AddLasthPath(C3DSurface surface, CArray<tagSURFACEPARA, tagSURFACEPARA>& records,
+                      CArray<C3DDPoint, C3DDPoint>& points);
+    int GetNextIndex(tagCVORVERTEX& vertex, int id);
+    int GetPassLine(CArray<C3DDPoint, C3DDPoint>& path, tagCVORVERTEX& from, tagCVORVERTEX& to, int id);
+    void AddPassLine(CArray<C3DDPoint, C3DDPoint>& path, C3DDPoint& from, C3DDPoint& to, C3DSurface& self,
+                     C3DSurface& other);
+    // Chains of centre-line segments.
+    void SetCnntStatus();
+    int GetStartFig(tagFIGURE& fig, int& dir, tagRINGATTRIBUTE& attr);
+    int GetNextFig(tagFIGURE& next, tagFIGURE& current, int& dir, tagRINGATTRIBUTE& attr);
+    void PackRing(CRingArray& out, CRingArray& chains, CArray<tagRINGATTRIBUTE, tagRINGATTRIBUTE>& attrs);
+    int RingNeedRemove(CArray<tagRINGATTRIBUTE, tagRINGATTRIBUTE>& attrs, int index);
+    int GetNextRing(CArray<tagRINGATTRIBUTE, tagRINGATTRIBUTE>& attrs, int& index, int& dir);
+    int GetPrevRing(CArray<tagRINGATTRIBUTE, tagRINGATTRIBUTE>& attrs, int& index, int& dir);
+
     // 1. Blank ring set, filled by the blank-ring stage.
     CRingArray m_BlankRingArray;
     // 2. The surfaces, one per figure plus one per corner cone, in ring order; id = index.
@@ -354,7 +419,7 @@ protected:
     CArray<tagCVORVERTEX, tagCVORVERTEX> m_arrVertex;
     CArray<tagC3DRelTable, tagC3DRelTable> m_arrRelTable;
     double m_dGridSize;
-    CWordArray m_arrCurrCell;
+    CDWordArray m_arrCurrCell;
     CDPoint m_ptGridOrigin;
     int32_t m_nGridRows;
     int32_t m_nGridCols;
@@ -375,6 +440,22 @@ protected:
     int32_t m_nFailure;
     // Set when SetGraveParas refused its arguments: no surface is built.
     int32_t m_bParasRefused;
+
+private:
+    // Vertex walk scratch: the vertices of each surface, and per-surface marks of one search
+    // (a mark equal to m_nSeenMark is set), so that no search costs the whole surface count.
+    std::vector<std::vector<int32_t>> m_surfaceVertices;
+    std::vector<uint32_t> m_seen;
+    uint32_t m_nSeenMark = 0;
+    // Per-cell marks of one ring query, so that a cell near several current cells is read once.
+    std::vector<uint32_t> m_cellSeen;
+    uint32_t m_nCellMark = 0;
+    // Segment index of each chain figure (the figure's direction word keeps its low 16 bits).
+    int32_t m_nChainSegment = -1;
+    // Free segments by the smaller x + y of their ends (the earlier segment first on ties), and
+    // the first entry that may still be free.
+    std::vector<int32_t> m_chainOrder;
+    size_t m_nChainCursor = 0;
 };
 
 // An engine whose run builds the surfaces and goes straight to the blank rings.

@@ -21,6 +21,11 @@ void CCalc3DPath::PrepareData(CArray<tagSURFACEPARA, tagSURFACEPARA>& records,
                               CArray<C3DDPoint, C3DDPoint>& points) {
     m_nFailure = 0;
     PrepareSurfaces(records, points);
+    if (m_nSingleStatus) {
+        GetAllRegionSplit();
+        SetLastResult(records, points);
+        return;
+    }
     RecalcLastResult(records, points);
     GetLastBlankRingArray();
 }

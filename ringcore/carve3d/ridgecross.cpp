@@ -135,57 +135,18 @@ void CCalc3DPath::GetRealLineIntersect(CArray<C3DDPoint, C3DDPoint>& points, tag
 
 void CCalc3DPath::GetInterPtPlatePlateCone(CArray<C3DDPoint, C3DDPoint>& points, double* plane1,
                                            double* plane2, C3DSurface& cone, C3DDPoint q0, C3DDPoint q1) {
+    CArray<C3DDPoint, C3DDPoint> all;
+    all.SetSize(0, 4);
+    GetInterPtPlatePlateCone(all, plane1, plane2, cone);
+    if (all.GetSize() == 0) return;
     double k = std::tan(m_dAngle);
     C3DDPoint apex = cone.m_ptApex;
-    double p1[4] = {plane1[0], plane1[1], plane1[2], PlaneValue(plane1, apex)};
-    double p2[4] = {plane2[0], plane2[1], plane2[2], PlaneValue(plane2, apex)};
-    double m1 = std::sqrt(p1[0] * p1[0] + p1[1] * p1[1]), m2 = std::sqrt(p2[0] * p2[0] + p2[1] * p2[1]);
-    const double* r = m1 > m2 ? p1 : p2;
-    const double* o = m1 > m2 ? p2 : p1;
-    double n = m1 > m2 ? m1 : m2;
-    // Two level planes meet in no line.
-    if (!(n >= GEOM_EPS)) return;
-    double cs = r[0] / n, sn = r[1] / n;
-    double c = r[2], d = r[3];
-    double a2 = (o[0] * r[0] + o[1] * r[1]) / n, b2 = (o[1] * r[0] - o[0] * r[1]) / n, c2 = o[2], d2 = o[3];
-    double local[2][3];
-    int count = 0;
-    if (std::fabs(b2) >= GEOM_EPS) {
-        double e = n * c2 - a2 * c, f = n * d2 - a2 * d;
-        double qa = b2 * b2 * c * c + e * e - n * n * k * k * b2 * b2;
-        double qb = 2.0 * (f * e + c * d * b2 * b2);
-        double qc = f * f + d * d * b2 * b2;
-        double roots[2];
-        int nr = GetRealAnswerOfTwoTimeEquation(qa, qb, qc, roots);
-        for (int i = 0; i < nr; ++i) {
-            double z = roots[i];
-            double x = -(c * z + d) / n;
-            local[count][0] = x;
-            local[count][1] = -(c2 * z + a2 * x + d2) / b2;
-            local[count][2] = z;
-            ++count;
-        }
-    } else {
-        double den = c2 * n - a2 * c;
-        if (std::fabs(den) < GEOM_EPS) return;
-        double z = (a2 * d - d2 * n) / den;
-        double x = -(c * z + d) / n;
-        double s2 = k * k * z * z - x * x;
-        if (s2 < -GEOM_EPS) return;
-        double s = std::sqrt(std::fabs(s2));
-        if (s >= GEOM_EPS) {
-            local[count][0] = x, local[count][1] = -s, local[count][2] = z, ++count;
-            local[count][0] = x, local[count][1] = s, local[count][2] = z, ++count;
-        } else {
-            local[count][0] = x, local[count][1] = s, local[count][2] = z, ++count;
-        }
-    }
     CArray<C3DDPoint, C3DDPoint> scratch;
     tagC2DCurvePara section{};
-    GetPlateConeCurvePara(scratch, section, p1[0], p1[1], p1[2], p1[3], k, apex);
-    for (int i = 0; i < count; ++i) {
-        double x = local[i][0], y = local[i][1];
-        C3DDPoint w(apex.x + cs * x - sn * y, apex.y + sn * x + cs * y, apex.z + local[i][2]);
+    GetPlateConeCurvePara(scratch, section, plane1[0], plane1[1], plane1[2], PlaneValue(plane1, apex), k,
+                          apex);
+    for (INT_PTR i = 0; i < all.GetSize(); ++i) {
+        C3DDPoint w = all[i];
         if (IsPtInIt(w, section, q0, q1)) points.Add(w);
     }
 }

@@ -1,7 +1,8 @@
 // Fuzz target of the carving engine: the input gives the half angle, the depth, a layer step and
 // up to four rings of up to 16 points each (coordinates as 16-bit hundredths, with a few bytes
 // reserved for NaN, infinity and 1e7); the engine runs on them, then the maximum depth and the
-// layered ring path. Every result must be finite where the input was.
+// layered ring path, and the single-line course. Every result must be finite where the input
+// was.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "geombase/dpoint.h"
 #include "ringcore/carve3d/calc3dpath.h"
 #include "ringcore/carve3d/ringpath3d.h"
+#include "ringcore/carve3d/singlepath.h"
 #include "ringcore/model/ringarray.h"
 
 namespace {
@@ -70,5 +72,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (INT_PTR i = 0; i < runs.GetSize(); ++i)
         total += runs[i];
     if (total != path.GetSize()) std::abort();
+
+    // The single-line course: 3D centre lines with pen words, and 2D centre-line rings.
+    CArray<C3DDPoint, C3DDPoint> single;
+    CDWordArray chains;
+    CWordArray pens;
+    const double threshold = (data[1] % 8) * 0.1;
+    // 1 only when a walk of the engine was ended by its cap.
+    const int singleResult = Get3DSinglePath(nullptr, single, chains, pens, rings, threshold, data[2] & 2);
+    if (singleResult != 0 && singleResult != 1) std::abort();
+    if (chains.GetSize() != pens.GetSize()) std::abort();
+    total = 0;
+    for (INT_PTR i = 0; i < chains.GetSize(); ++i)
+        total += chains[i];
+    if (total != single.GetSize()) std::abort();
+    CRingArray centre;
+    const int centreResult = GetSinglePath(nullptr, centre, rings, threshold);
+    if (centreResult != 0 && centreResult != 1) std::abort();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ringcore/carve3d/ringpath3d.h"
+#include "ringcore/carve3d/tests/carve_peers.h"
 #include "ringcore/carve3d/tests/carve_util.h"
 #include "ringcore/model/flatten.h"
 #include "ringcore/model/glyphoutline.h"
@@ -20,94 +21,11 @@
 
 namespace {
 
+using carvepeer::Peer;
+using carvepeer::Poly;
+using carvepeer::RandomRegion;
+using carvepeer::Regions;
 using carvetest::Engine;
-using Poly = std::vector<CDPoint>;
-
-// One region as the engine's callers feed it: outer ring counter-clockwise, holes clockwise,
-// flattened at 0.01.
-std::vector<Poly> Flatten(const CRingArray& region) {
-    std::vector<Poly> out;
-    for (int i = 0; i < region.GetRingNumbers(); ++i) {
-        CFigureArray figs;
-        region.GetRing(figs, i);
-        if (figs.GetSizes() == 0) continue;
-        if (figs.GetAdvDirection() != (i == 0 ? 1 : 0)) ReverseFigureArray(figs);
-        CArray<CDPoint, CDPoint> pts;
-        GetLinePointArray(pts, figs, 0.01, 1);
-        Poly p;
-        for (INT_PTR k = 0; k < pts.GetSize(); ++k)
-            p.push_back(pts[k]);
-        if (p.size() > 1 && p.front() == p.back()) p.pop_back();
-        if (p.size() >= 3) out.push_back(p);
-    }
-    return out;
-}
-
-// The regions of a ring set: each outer ring with the holes it holds.
-std::vector<std::vector<Poly>> Regions(const CRingArray& rings) {
-    int n = rings.GetRingNumbers();
-    CWordArray depth;
-    std::vector<int> parent(static_cast<size_t>(n), -1);
-    GetPropInOut(rings, depth, parent.data());
-    std::vector<std::vector<Poly>> out;
-    for (int i = 0; i < n; ++i) {
-        if (depth[i] & 1) continue;
-        CRingArray region;
-        CFigureArray figs;
-        rings.GetRing(figs, i);
-        region.AddNewRing(figs);
-        for (int j = 0; j < n; ++j)
-            if (parent[size_t(j)] == i) {
-                rings.GetRing(figs, j);
-                region.AddNewRing(figs);
-            }
-        std::vector<Poly> f = Flatten(region);
-        if (!f.empty()) out.push_back(f);
-    }
-    return out;
-}
-
-class Peer {
-public:
-    explicit Peer(const std::vector<Poly>& region) : m_ctx(GEOS_init_r()) {
-        std::vector<GEOSGeometry*> rings;
-        for (const Poly& p : region) {
-            GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_ctx, unsigned(p.size() + 1), 2);
-            for (size_t k = 0; k <= p.size(); ++k)
-                GEOSCoordSeq_setXY_r(m_ctx, seq, unsigned(k), p[k % p.size()].x, p[k % p.size()].y);
-            rings.push_back(GEOSGeom_createLinearRing_r(m_ctx, seq));
-        }
-        m_poly = GEOSGeom_createPolygon_r(m_ctx, rings[0], rings.data() + 1, unsigned(rings.size() - 1));
-        m_boundary = GEOSBoundary_r(m_ctx, m_poly);
-        m_prepared = GEOSPrepare_r(m_ctx, m_boundary);
-    }
-    ~Peer() {
-        GEOSPreparedGeom_destroy_r(m_ctx, m_prepared);
-        GEOSGeom_destroy_r(m_ctx, m_boundary);
-        GEOSGeom_destroy_r(m_ctx, m_poly);
-        GEOS_finish_r(m_ctx);
-    }
-    double Dist(double x, double y) const {
-        GEOSGeometry* p = GEOSGeom_createPointFromXY_r(m_ctx, x, y);
-        double d = 0;
-        GEOSPreparedDistance_r(m_ctx, m_prepared, p, &d);
-        GEOSGeom_destroy_r(m_ctx, p);
-        return d;
-    }
-    double InscribedRadius(double tol) const {
-        GEOSGeometry* line = GEOSMaximumInscribedCircle_r(m_ctx, m_poly, tol);
-        double len = 0;
-        GEOSLength_r(m_ctx, line, &len);
-        GEOSGeom_destroy_r(m_ctx, line);
-        return len;
-    }
-
-private:
-    GEOSContextHandle_t m_ctx;
-    GEOSGeometry* m_poly = nullptr;
-    GEOSGeometry* m_boundary = nullptr;
-    const GEOSPreparedGeometry* m_prepared = nullptr;
-};
 
 // Runs the engine on one region and checks every path point against GEOS.
 void CheckRegion(const std::vector<Poly>& region, double angle, double depth, const char* what) {
@@ -132,22 +50,6 @@ void CheckRegion(const std::vector<Poly>& region, double angle, double depth, co
     }
     EXPECT_EQ(off, 0) << what << " " << angle;
     EXPECT_EQ(e.m_nFailure, 0) << what << " " << angle;
-}
-
-std::vector<Poly> RandomRegion(std::mt19937& rng, int n, bool hole) {
-    std::uniform_real_distribution<double> rad(6, 20), jitter(-0.2, 0.2);
-    Poly outer;
-    for (int i = 0; i < n; ++i) {
-        double a = (i + jitter(rng)) * 6.28318530718 / n, r = rad(rng);
-        outer.push_back(CDPoint(r * std::cos(a), r * std::sin(a)));
-    }
-    std::vector<Poly> region = {outer};
-    if (hole) {
-        double s = 1 + std::fabs(jitter(rng)) * 10, x = jitter(rng) * 5, y = jitter(rng) * 5;
-        region.push_back(
-            {CDPoint(x - s, y - s), CDPoint(x - s, y + s), CDPoint(x + s, y + s), CDPoint(x + s, y - s)});
-    }
-    return region;
 }
 
 TEST(CarvePeer, RandomPolygonsAgainstGeos) {

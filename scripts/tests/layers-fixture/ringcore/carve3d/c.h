@@ -1,0 +1,3 @@
+#pragma once
+#include "ringcore/trace/t.h"
+#include "ringcore/engrave/e.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "ringcore/boolean/b.h"

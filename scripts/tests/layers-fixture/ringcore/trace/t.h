@@ -1,0 +1,2 @@
+#pragma once
+#include "ringcore/carve3d/c.h"
