@@ -56,10 +56,9 @@ TEST_F(CutText, ElementsPerCharacterRowAndBlock) {
         int group, charBox, blockBox;
         size_t elements;
     } cases[] = {
-        {2, 1, 0, 6}, // glyph, then box, per visible character
-        {2, 0, 0, 3},
-        {1, 1, 0, 1}, // the row's glyphs and boxes together
-        {0, 0, 1, 2}, // the block's box, then its glyphs
+        {2, 1, 0, 6},               // glyph, then box, per visible character
+        {2, 0, 0, 3}, {1, 1, 0, 1}, // the row's glyphs and boxes together
+        {0, 0, 1, 2},               // the block's box, then its glyphs
         {0, 0, 0, 1},
     };
     for (const Case& c : cases) {
