@@ -99,6 +99,7 @@ void BM_CutOutFourTiles(benchmark::State& state) {
     const CDRect all = set.GetAllEleRect(0);
     const int a = int(all.Height() / 2) + 1, b = int(all.Width() / 2) + 1; // 2 x 2 tiles
     double cutSeconds = 0, writeSeconds = 0;
+    uint32_t hash = 0; // of the tile files' bytes, to show a change of speed keeps the output
     int runs = 0;
     for (auto _ : state) {
         CStringArray files;
@@ -123,6 +124,10 @@ void BM_CutOutFourTiles(benchmark::State& state) {
             std::remove(path.c_str());
             contents.push_back(std::move(bytes));
         }
+        hash = 2166136261u;
+        for (const auto& bytes : contents)
+            for (char c : bytes)
+                hash = (hash ^ uint8_t(c)) * 16777619u;
         const auto t2 = std::chrono::steady_clock::now();
         for (const auto& bytes : contents) {
             char name[MAX_PATH];
@@ -140,6 +145,9 @@ void BM_CutOutFourTiles(benchmark::State& state) {
     }
     state.counters["cutout_ms"] = cutSeconds / runs * 1000;
     state.counters["write_ms"] = writeSeconds / runs * 1000;
+    char label[32];
+    std::snprintf(label, sizeof label, "hash %08x", unsigned(hash));
+    state.SetLabel(label);
     state.counters["ratio"] = writeSeconds > 0 ? cutSeconds / writeSeconds : 0;
 }
 BENCHMARK(BM_CutOutFourTiles)->Unit(benchmark::kMillisecond);

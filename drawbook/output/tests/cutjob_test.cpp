@@ -15,6 +15,7 @@
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
 #include "drawbook/output/cutgraphset.h"
+#include "drawbook/output/tests/progresswindow.h"
 #include "drawbook/output/tests/tilefile.h"
 #include "platform/base/file.h"
 #include "platform/base/paths.h"
@@ -577,4 +578,44 @@ TEST(CutBadInput, FailingWritesReachTheCallerAndLeaveNoHalfTile) {
     const tilefile::Tile t = ReadAll(files)[0];
     EXPECT_EQ(t.error, "");
     EXPECT_EQ(t.starts.size(), 100u);
+}
+
+// Progress: bar 2 while hatch rings are indexed (replies not examined), bar 1 after each region
+// of a contour fill, where a reply of 0 stops and keeps what was made.
+TEST(CutGroups, ProgressOfFillsAndAStoppedContourFill) {
+    CRingArray squares;
+    for (int k = 0; k < 4; ++k)
+        AddBox(squares, k * 20.0, 0, k * 20.0 + 10, 10);
+    ProgressWindow wnd;
+    CRingArray all, stopped;
+    GetContourFillRings(&wnd, all, squares, 0, 2, 0);
+    std::vector<int> bar1;
+    for (const auto& m : wnd.messages)
+        if (m.bar == 1 && m.percent % 25 == 0 && m.percent > 0) bar1.push_back(m.percent);
+    EXPECT_EQ(bar1.back(), 100);
+    // Stopped after the first region: only its contours are kept.
+    wnd.messages.clear();
+    wnd.answer = [](const ProgressWindow::Message& m, size_t) { return !(m.bar == 1 && m.percent == 25); };
+    GetContourFillRings(&wnd, stopped, squares, 0, 2, 0);
+    EXPECT_EQ(stopped.GetRingNumbers() * 4, all.GetRingNumbers());
+
+    CDrawBook book;
+    Hatch(book, 2, 1, 0);
+    CCutGraphSet set(&book);
+    tagCUTOUTPARA para = Para();
+    para.nHatchFill = 1;
+    para.nColor = 0;
+    CRingArray rings;
+    for (int k = 0; k < 4; ++k)
+        AddBox(rings, k * 20.0, 0, k * 20.0 + 10, 10);
+    wnd.messages.clear();
+    wnd.answer = [](const ProgressWindow::Message&, size_t) { return false; };
+    ASSERT_EQ(set.AddRingArray(&wnd, 0, rings, para, 1), 0);
+    std::vector<ProgressWindow::Message> bar2;
+    for (const auto& m : wnd.messages)
+        if (m.bar == 2) bar2.push_back(m);
+    const std::vector<ProgressWindow::Message> want = {{2, 25}, {2, 50}, {2, 75}, {2, 0}};
+    ASSERT_GE(bar2.size(), want.size());
+    EXPECT_EQ(std::vector<ProgressWindow::Message>(bar2.begin(), bar2.begin() + 4), want);
+    EXPECT_GT(rings.GetRingNumbers(), 4 + 30); // the fill went on whatever the replies
 }
