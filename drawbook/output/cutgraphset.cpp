@@ -177,6 +177,13 @@ int PreviewTileCount(double extent, int size) {
     return CountFor(WholeMillimetres(extent + 1 - 0.00001), size);
 }
 
+struct CCutGraphSet::JobRings {
+    int page = 0;
+    std::vector<WORD> ids; // page-table order
+    std::vector<std::unique_ptr<CRingArray>> rings;
+    std::vector<CDRect> boxes;
+};
+
 CCutGraphSet::CCutGraphSet(CDrawBook* drawing) : CGraphSet(drawing), m_pDrawing(drawing) {}
 
 CCutGraphSet::~CCutGraphSet() = default;
@@ -262,6 +269,24 @@ void CCutGraphSet::CutOut(CWnd* sender, CStringArray& files, int a, int b, tagCU
     if (!need || GetTempPath(need, folder.data()) == 0) CFileException::ThrowErrno(ENOENT);
     folder.resize(std::strlen(folder.c_str()));
 
+    // Every tile walks every element again: their rings are taken once for the whole job.
+    struct Release {
+        std::unique_ptr<JobRings>& job;
+        ~Release() { job.reset(); }
+    } release{m_pJob};
+    m_pJob = std::make_unique<JobRings>();
+    {
+        CWordArray ids;
+        GetAllEleIDArray(ids, 0);
+        for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+            auto rings = std::make_unique<CRingArray>();
+            GetRealPureGraphRing(*rings, int(ids[k]));
+            m_pJob->boxes.push_back(rings->GetOutRect());
+            m_pJob->rings.push_back(std::move(rings));
+            m_pJob->ids.push_back(ids[k]);
+        }
+    }
+
     for (int i = 0; i < grid.rows; ++i)
         for (int j = 0; j < grid.cols; ++j) {
             CDRect tile = grid.Tile(i, j);
@@ -306,29 +331,43 @@ void CCutGraphSet::CutOut(CWnd* sender, CStringArray& files, int a, int b, tagCU
 
 void CCutGraphSet::CutPage(CWnd* sender, CFile& file, CDrawOutput* output, CDRect& tile, int page,
                            int keepAxes, int precision) {
-    CWordArray ids;
-    GetAllEleIDArray(ids, page);
-    const int n = int(ids.GetSize());
-    if (n == 0 || !output) return;
+    if (!output) return;
+    // The rings of the job's elements: those CutOut took, else the set's own.
+    std::unique_ptr<JobRings> own;
+    const JobRings* job = m_pJob && m_pJob->page == page ? m_pJob.get() : nullptr;
+    if (!job) {
+        own = std::make_unique<JobRings>();
+        CWordArray ids;
+        GetAllEleIDArray(ids, page);
+        for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+            auto rings = std::make_unique<CRingArray>();
+            GetRealPureGraphRing(*rings, int(ids[k]));
+            own->boxes.push_back(rings->GetOutRect());
+            own->rings.push_back(std::move(rings));
+            own->ids.push_back(ids[k]);
+        }
+        job = own.get();
+    }
+    const int n = int(job->ids.size());
+    if (n == 0) return;
+    CWordArray order; // positions in the job, ordered by their boxes
     std::vector<CDRect> boxes(static_cast<size_t>(n));
-    CRingArray rings;
+    order.SetSize(n);
     for (int k = 0; k < n; ++k) {
-        rings.RemoveAll();
-        GetRealPureGraphRing(rings, int(ids[k]));
-        CDRect box = rings.GetOutRect();
+        CDRect box = job->boxes[size_t(k)];
         if (keepAxes == 0) {
             const CDPoint p = TurnForFile(CDPoint(box.left, box.top), tile);
             const CDPoint q = TurnForFile(CDPoint(box.right, box.bottom), tile);
             box = CDRect(p.x, p.y, q.x, q.y);
         }
         boxes[size_t(k)] = box;
+        order[k] = WORD(k);
     }
-    SortRegion(ids, boxes.data());
+    SortRegion(order, boxes.data());
 
     CRingArray clipped;
     for (int k = 0; k < n; ++k) {
-        rings.RemoveAll();
-        GetRealPureGraphRing(rings, int(ids[k]));
+        const CRingArray& rings = *job->rings[size_t(order[k])];
         Send(sender, WM_CUTPAGEPROGRESS, int((long long)(k + 1) * 100 / n));
         clipped.RemoveAll();
         GetCutRing(clipped, tile, rings, 1);

@@ -7,6 +7,8 @@
 // then one 28-byte start-point record per path to the end of the file.
 #pragma once
 
+#include <memory>
+
 #include "drawbook/model/graphset.h"
 #include "drawbook/output/cutoutpara.h"
 #include "geombase/drect.h"
@@ -63,7 +65,10 @@ public:
     CWordArray m_arrPenID; // pen number per colour index of the drawing
 
 private:
+    // The elements' rings and boxes, taken once per CutOut for all its tiles.
+    struct JobRings;
     CDrawBook* m_pDrawing;
+    std::unique_ptr<JobRings> m_pJob;
 };
 
 // Concentric contour rings of one region (its outer ring and the holes it holds): the first
