@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,23 @@
 #include "ringcore/model/ringarray.h"
 
 namespace {
+
+// The tests count the tile files of the temporary folder: each test program gets a folder of its
+// own, so that programs running at the same time do not see each other's files.
+class PrivateTemp : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (mkdtemp(m_dir)) setenv("TMPDIR", m_dir, 1);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+private:
+    char m_dir[32] = "/tmp/cutjobtest-XXXXXX";
+};
+::testing::Environment* const g_privateTemp = ::testing::AddGlobalTestEnvironment(new PrivateTemp);
 
 constexpr int kDpi = 1016; // 40 steps per millimetre
 
