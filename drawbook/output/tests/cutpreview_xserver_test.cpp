@@ -18,6 +18,12 @@
 #include "platform/ui/tests/testwnd.h"
 #include "ringcore/model/drawoutput.h"
 
+// fontconfig and D-Bus (loaded by Qt's xcb platform) keep memory reachable only from places
+// LeakSanitizer does not scan; those reports are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
 namespace {
 
 const char* const kChildFlag = "DRAWBOOK_CUT_X_CHILD";
