@@ -181,7 +181,18 @@ struct CCutGraphSet::JobRings {
     int page = 0;
     std::vector<WORD> ids; // page-table order
     std::vector<std::unique_ptr<CRingArray>> rings;
-    std::vector<CDRect> boxes;
+    std::vector<CDRect> boxes; // exact, for the order
+    std::vector<CDRect> quick; // quick boxes, for the clip
+    void Take(CCutGraphSet& set, const CWordArray& all) {
+        for (INT_PTR k = 0; k < all.GetSize(); ++k) {
+            auto r = std::make_unique<CRingArray>();
+            set.GetRealPureGraphRing(*r, int(all[k]));
+            boxes.push_back(r->GetOutRect());
+            quick.push_back(r->GetQuickOutRect());
+            rings.push_back(std::move(r));
+            ids.push_back(all[k]);
+        }
+    }
 };
 
 CCutGraphSet::CCutGraphSet(CDrawBook* drawing) : CGraphSet(drawing), m_pDrawing(drawing) {}
@@ -278,13 +289,7 @@ void CCutGraphSet::CutOut(CWnd* sender, CStringArray& files, int a, int b, tagCU
     {
         CWordArray ids;
         GetAllEleIDArray(ids, 0);
-        for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
-            auto rings = std::make_unique<CRingArray>();
-            GetRealPureGraphRing(*rings, int(ids[k]));
-            m_pJob->boxes.push_back(rings->GetOutRect());
-            m_pJob->rings.push_back(std::move(rings));
-            m_pJob->ids.push_back(ids[k]);
-        }
+        m_pJob->Take(*this, ids);
     }
 
     for (int i = 0; i < grid.rows; ++i)
@@ -337,15 +342,10 @@ void CCutGraphSet::CutPage(CWnd* sender, CFile& file, CDrawOutput* output, CDRec
     const JobRings* job = m_pJob && m_pJob->page == page ? m_pJob.get() : nullptr;
     if (!job) {
         own = std::make_unique<JobRings>();
+        own->page = page;
         CWordArray ids;
         GetAllEleIDArray(ids, page);
-        for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
-            auto rings = std::make_unique<CRingArray>();
-            GetRealPureGraphRing(*rings, int(ids[k]));
-            own->boxes.push_back(rings->GetOutRect());
-            own->rings.push_back(std::move(rings));
-            own->ids.push_back(ids[k]);
-        }
+        own->Take(*this, ids);
         job = own.get();
     }
     const int n = int(job->ids.size());
@@ -367,10 +367,17 @@ void CCutGraphSet::CutPage(CWnd* sender, CFile& file, CDrawOutput* output, CDRec
 
     CRingArray clipped;
     for (int k = 0; k < n; ++k) {
-        const CRingArray& rings = *job->rings[size_t(order[k])];
+        const size_t at = order[k];
+        const CRingArray& rings = *job->rings[at];
         Send(sender, WM_CUTPAGEPROGRESS, int((long long)(k + 1) * 100 / n));
         clipped.RemoveAll();
-        GetCutRing(clipped, tile, rings, 1);
+        // GetCutRing's own first steps, with the quick box taken once per job.
+        CDRect common;
+        if (rings.GetRingNumbers() == 0 || !common.IntersectRect(job->quick[at], tile)) continue;
+        if (common == job->quick[at])
+            clipped.Add(rings);
+        else
+            GetCutRing(clipped, tile, rings, 1);
         if (clipped.GetRingNumbers() == 0) continue;
         if (keepAxes == 0) TurnRings(clipped, tile, TurnForFile);
         output->CutRing(file, clipped, precision);
