@@ -22,6 +22,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/tempfile.h"
 #include "platform/ui/tests/testwnd.h"
+#include "geombase/matric.h"
 #include "ringcore/model/figure.h"
 #include "ringcore/model/ringarray.h"
 
@@ -636,4 +637,30 @@ TEST(CutGroups, ProgressOfFillsAndAStoppedContourFill) {
     ASSERT_GE(bar2.size(), want.size());
     EXPECT_EQ(std::vector<ProgressWindow::Message>(bar2.begin(), bar2.begin() + 4), want);
     EXPECT_GT(rings.GetRingNumbers(), 4 + 30); // the fill went on whatever the replies
+}
+
+// Engraving rings of a region: clipped, moved by the matrix, closed sets apart from open ones;
+// with a selection only the selected elements count.
+TEST(CutCollect, EngravingRingsOfARegion) {
+    CDrawBook book;
+    CGraphSet* graphs = book.GetGraphSet();
+    const int position = book.GetGraphSetIndex();
+    tagELEATTRIBUTE attr{0, 0, 0};
+    CDPoint a(0, 0), b(10, 10), c(20, 5), d(60, 5), e(100, 100), f(110, 110);
+    book.AddAnEle(position, graphs->AddRectangle(0, a, b, 0, &attr), 0);
+    const int line = book.AddAnEle(position, graphs->AddLine(0, c, d, &attr), 0);
+    book.AddAnEle(position, graphs->AddRectangle(0, e, f, 0, &attr), 0); // outside the region
+    CDRect region(-1, -1, 40, 40);
+    CMatric move = GetOffsetMatric(5, 0);
+    CRingArray closed, open;
+    book.PrepareGraveData(&closed, &open, region, 0, &move);
+    ASSERT_EQ(closed.GetRingNumbers(), 1);
+    ASSERT_GE(open.GetRingNumbers(), 1);
+    EXPECT_NEAR(closed.GetOutRect().left, 5, 1e-4);
+    EXPECT_NEAR(open.GetOutRect().right, 45, 1e-4); // clipped at 40, then moved
+    book.AppendNewSelEleID(line);
+    CRingArray closed2, open2;
+    book.PrepareGraveData(&closed2, &open2, region, 0, nullptr);
+    EXPECT_EQ(closed2.GetRingNumbers(), 0);
+    EXPECT_GE(open2.GetRingNumbers(), 1);
 }
