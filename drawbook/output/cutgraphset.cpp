@@ -441,8 +441,10 @@ void GetOneRegionRingResult(CWnd* wnd, CRingArray& out, CRingArray& region, doub
                             int mode) {
     if (!(firstStep >= 0.1)) firstStep = 0.1;
     if (!(step >= 0.1)) step = 0.1;
+    // GetBorderData moves each ring by half the distance it is given, so the distances are
+    // doubled: the first contour lies firstStep inside the outline and the next ones step apart.
     CRingArray border;
-    GetBorderData(wnd, border, region, firstStep, 0, mode);
+    GetBorderData(wnd, border, region, 2 * firstStep, 0, mode);
     out.Add(border);
     CRingArray source, next;
     auto keepMultiFigure = [](CRingArray& to, const CRingArray& from) {
@@ -455,9 +457,9 @@ void GetOneRegionRingResult(CWnd* wnd, CRingArray& out, CRingArray& region, doub
             }
     };
     keepMultiFigure(source, border);
-    // Each pass moves at least 0.05 mm inward; the cap is never reached by a real region.
+    // Each pass moves at least 0.1 mm inward; the cap is never reached by a real region.
     for (int pass = 0; source.GetRingNumbers() > 0 && pass < 1000000; ++pass) {
-        GetBorderData(wnd, next, source, step, 0, mode);
+        GetBorderData(wnd, next, source, 2 * step, 0, mode);
         out.Add(next);
         keepMultiFigure(source, next);
     }

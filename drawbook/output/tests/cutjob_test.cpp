@@ -438,24 +438,24 @@ TEST(CutGroups, ContourFillIsItsOwnElementBeforeTheSquare) {
     EXPECT_EQ(set.AddRingArray(nullptr, 0, r, para, 1), 1);
     CRingArray contour;
     set.GetGraphRing(contour, 0);
-    ASSERT_GE(contour.GetRingNumbers(), 2);
-    // Nested squares, each inset a constant step more than the last.
+    // A first step of 0 becomes 0.1, then one contour every 2 mm while the square has room (the
+    // border offset keeps 1e-5 of its own).
     std::vector<double> insets;
     for (int k = 0; k < contour.GetRingNumbers(); ++k) {
         CRingArray one;
         CFigureArray ring;
         contour.GetRing(ring, k);
         one.AddNewRing(ring);
-        insets.push_back(one.GetOutRect().left);
+        const CDRect box = one.GetOutRect();
+        insets.push_back(box.left);
+        EXPECT_NEAR(box.top, box.left, 1e-6);
+        EXPECT_NEAR(10 - box.right, box.left, 1e-6);
+        EXPECT_NEAR(10 - box.bottom, box.left, 1e-6);
     }
-    for (size_t k = 1; k < insets.size(); ++k)
-        EXPECT_NEAR(insets[k] - insets[k - 1], insets[1] - insets[0], 1e-6);
-    EXPECT_GT(insets[0], 0.0);
-    EXPECT_LT(insets.back(), 5.0);
-    std::printf("contour insets:");
-    for (double d : insets)
-        std::printf(" %.4f", d);
-    std::printf("\n");
+    ASSERT_EQ(insets.size(), 3u);
+    EXPECT_NEAR(insets[0], 0.1, 1e-4);
+    EXPECT_NEAR(insets[1], 2.1, 1e-4);
+    EXPECT_NEAR(insets[2], 4.1, 1e-4);
     CRingArray square;
     set.GetGraphRing(square, 1);
     EXPECT_EQ(square.GetRingNumbers(), 1);
