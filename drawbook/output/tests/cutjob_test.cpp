@@ -439,7 +439,7 @@ TEST(CutGroups, ContourFillIsItsOwnElementBeforeTheSquare) {
     CRingArray contour;
     set.GetGraphRing(contour, 0);
     // A first step of 0 becomes 0.1, then one contour every 2 mm while the square has room (the
-    // border offset keeps 1e-5 of its own).
+    // border offset lands 2e-5 short of the distance).
     std::vector<double> insets;
     for (int k = 0; k < contour.GetRingNumbers(); ++k) {
         CRingArray one;
