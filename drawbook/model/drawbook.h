@@ -19,7 +19,9 @@
 #include "ringcore/model/structcollect.h"
 
 class CArchive;
+class CCutGraphSet;
 class CFile;
+class CWnd;
 class CGraphSet;
 class CImageSet;
 class CTableSet;
@@ -266,6 +268,19 @@ public:
     void ReadGraphText(CArchive& ar, int graph);
 
     CGraveManager& GetGraveManager() { return m_GraveManager; }
+
+    // Output preparation (bodies in drawbook/output).
+    // The cut rings of page para.nPage (of the selection on it, when there is one) into set.
+    void PrepareCutData(CWnd* wnd, CCutGraphSet* set, tagCUTOUTPARA& para);
+    // The clipped outline rings of the page's elements (or the selection's) meeting region,
+    // transformed by matrix when given, into closedRings or openRings.
+    void PrepareGraveData(CRingArray* closedRings, CRingArray* openRings, CDRect& region, int page,
+                          CMatric* matrix);
+    // The page drawn in one colour: what each element of that colour leaves visible.
+    void DrawPageSlctColor(CDC* dc, CDrawOutput* output, CDRect clip, int colour, int page, int black);
+    // The shapes of colour that element id leaves visible under the elements above it; their
+    // number.
+    int DrawSingleEleSlctColor(CDC* dc, CDrawOutput* output, CDRect& clip, int id, int colour, int page);
 
 private:
     friend class CUndoRedo;

@@ -532,6 +532,3 @@ int CGraphSet::GetSplitPos(int page, int horizontal, double* out) {
     }
     return count;
 }
-
-// Cut data of graphs comes with the cut output preparation.
-void CGraphSet::PrepareCutData(CWnd*, int, CCutGraphSet*, tagCUTOUTPARA&) {}

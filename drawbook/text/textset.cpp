@@ -360,10 +360,3 @@ int CTextSet::RemoveOnlyText(int block) {
     }
     return curve ? block : -1;
 }
-
-void CTextSet::PrepareCutData(CWnd*, int, CCutGraphSet*, tagCUTOUTPARA&) {}
-
-void CTextSet::PrepareRowData(CWnd*, CDC*, CCutGraphSet*, tagROWINFO*, int, CMatric*, tagCUTOUTPARA&) {}
-
-void CTextSet::PrepareRowData(CWnd*, CDC*, CRingArray&, tagROWINFO*, int, CMatric*, tagCUTOUTPARA&) {}
-void CTextSet::PrepareSubBlockData(CWnd*, CDC*, CCutGraphSet*, int, int, tagCUTOUTPARA) {}

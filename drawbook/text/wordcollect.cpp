@@ -1145,8 +1145,3 @@ int CWordInfoCollect::GetWeiWordStatus(const EDITINFO* e) {
     if (m_weiWord.IsThisInit(BYTE(before.code))) return 1;
     return joinsAfter ? 2 : 3;
 }
-
-void CWordInfoCollect::PrepareRowData(CWnd*, CDC*, CCutGraphSet*, tagROWINFO*, int, CMatric*,
-                                      tagCUTOUTPARA&) {}
-
-void CWordInfoCollect::PrepareRowData(CWnd*, CDC*, CRingArray&, tagROWINFO*, int, CMatric*, tagCUTOUTPARA&) {}
