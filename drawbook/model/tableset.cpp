@@ -279,10 +279,6 @@ int CTableSet::AddSelTextIDArray(int index, CWordArray& out) {
     return int(out.GetSize());
 }
 
-void CTableSet::PrepareCutData(CWnd*, int, CCutGraphSet*, tagCUTOUTPARA&) {
-    // The cut preparation of tables comes with the output preparation.
-}
-
 // --- cells for the text set ---
 
 void CTableSet::GetGridSize(CDPoint& point, int index, CDRect& rect, int& row, int& col) {

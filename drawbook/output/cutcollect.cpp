@@ -5,6 +5,8 @@
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/table.h"
+#include "drawbook/model/tableset.h"
 #include "drawbook/output/cutgraphset.h"
 #include "drawbook/text/textset.h"
 #include "drawbook/text/wordcollect.h"
@@ -205,6 +207,34 @@ void CGraphSet::PrepareCutData(CWnd* window, int id, CCutGraphSet* cut, tagCUTOU
         cut->AddRingArray(window, 0, clipped, para, 1);
     }
     ForEachText(id, [&](CBaseSet& texts, int text) { texts.PrepareCutData(window, text, cut, para); });
+}
+
+void CTableSet::PrepareCutData(CWnd* window, int index, CCutGraphSet* cut, tagCUTOUTPARA& para) {
+    tagTableEle* e = GetTableRecord(index);
+    if (!cut || !e) return;
+    const CDRect region = para.GetOutputRect();
+    if (para.nColor < 0 || para.nColor == e->pTable->GetTableLineColor()) {
+        CRingArray lines;
+        if (e->nMatrix < 0) {
+            e->pTable->GetRealLinePureGraphRing(lines, e->origin, nullptr);
+        } else {
+            CMatric m = m_arrMatric.GetAt(e->nMatrix);
+            e->pTable->GetRealLinePureGraphRing(lines, e->origin, &m);
+        }
+        CRingArray clipped;
+        GetCutRing(clipped, region, lines, 1);
+        if (clipped.GetRingNumbers() > 0) cut->AddRingArray(window, 0, clipped, para, 1);
+    }
+    // The cells' contents are cut by their own sets.
+    CWordArray contents;
+    e->pTable->GetAllSonEle(contents);
+    for (INT_PTR k = 0; k < contents.GetSize(); ++k) {
+        const int id = int(contents[k]);
+        if (!m_pDrawBook->IsEleRecord(id)) continue;
+        CBaseSet* owner = m_pDrawBook->GetRelBaseSet(id);
+        if (!owner || !Meets(m_pDrawBook->GetEleRectOut(id), region)) continue;
+        owner->PrepareCutData(window, m_pDrawBook->GetEleRecord(id).nIndexInSet, cut, para);
+    }
 }
 
 void CTextSet::PrepareCutData(CWnd* window, int block, CCutGraphSet* cut, tagCUTOUTPARA& para) {
