@@ -83,6 +83,7 @@ void CCalcPolyRelation::ClearCaches() {
         m_ringArea[s].clear();
     }
     m_pointRep.clear();
+    m_placeMembers.clear();
 }
 
 CFigureArray& CCalcPolyRelation::RingFigures(int set, int ring) {

@@ -453,6 +453,12 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
 
 bool CCalcPolyRelation::RegionOnLeft(const tagEDGEINFO& e, bool forward) {
     const int s = e.setIndex ? 1 : 0;
+    const bool regionInside = (m_keptCode & (s ? 2 : 1)) != 0;
+    return (InsideOnLeft(s, e.ringIndex) == regionInside) == forward;
+}
+
+bool CCalcPolyRelation::InsideOnLeft(int set, int r) {
+    const int s = set ? 1 : 0;
     auto& areas = m_ringArea[s];
     if (areas.empty()) {
         // Signed areas of the rings' chords: their signs give the rings' senses.
@@ -469,13 +475,10 @@ bool CCalcPolyRelation::RegionOnLeft(const tagEDGEINFO& e, bool forward) {
         }
     }
     const std::vector<int>& depth = Depths(s);
-    const int r = e.ringIndex;
     if (r < 0 || size_t(r) >= areas.size() || size_t(r) >= depth.size()) return true;
     // The inside of a ring lies to the left of a ring running anticlockwise; it belongs to the
     // set when the ring lies inside an even number of others.
-    const bool insideLeft = (areas[size_t(r)] > 0) == ((depth[size_t(r)] & 1) == 0);
-    const bool regionInside = (m_keptCode & (s ? 2 : 1)) != 0;
-    return (insideLeft == regionInside) == forward;
+    return (areas[size_t(r)] > 0) == ((depth[size_t(r)] & 1) == 0);
 }
 
 CDPoint CCalcPolyRelation::LeaveDirection(const tagEDGEINFO& e, bool forward) {
@@ -525,6 +528,7 @@ const std::vector<int>& CCalcPolyRelation::PointReps() {
     // Each crossing names the first crossing at its point (1e-4 in x and y); cells of twice that
     // size, so that equal points lie in the same or neighbouring cells.
     m_pointRep.assign(static_cast<size_t>(count), 0);
+    m_placeMembers.clear();
     std::unordered_map<uint64_t, std::vector<int>> cells;
     auto cellOf = [](double v) { return int64_t(std::floor(v * 5000.0)); };
     auto key = [](int64_t x, int64_t y) { return (uint64_t(x) << 32) ^ uint64_t(uint32_t(y)); };
