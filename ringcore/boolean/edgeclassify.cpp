@@ -543,13 +543,34 @@ int CCalcPolyRelation::SetEdgeAttr() {
                     tagFIGURE fs = NextFirstFigure(kr, s), fo = PrevFirstFigure(kr, o);
                     coincide = opposite = IsSameFigure(fs, fo) != 0;
                 }
+                int partnerRing = kr.ringIndex[o];
+                if (!coincide && PlaceMembers(k).size() > 1) {
+                    // The ring of the other set along this piece may pass the place of k
+                    // through another crossing there, where rings of that set touch.
+                    const std::vector<int> members = PlaceMembers(k);
+                    tagFIGURE fs = NextFirstFigure(kr, s);
+                    for (const int h : members) {
+                        if (h == k || coincide) continue;
+                        const tagRINGINSECT hr = m_crossings.GetAt(h);
+                        if (hr.ringIndex[s] != r) continue;
+                        for (const bool forward : {true, false}) {
+                            if (coincide || !reaches(forward ? hr.nextCross[o] : hr.prevCross[o])) continue;
+                            tagFIGURE fo = forward ? NextFirstFigure(hr, o) : PrevFirstFigure(hr, o);
+                            if ((s == 0 || !forward ? IsSameFigure(fs, fo) : IsSameFigure(fo, fs)) != 0) {
+                                coincide = true;
+                                opposite = !forward;
+                                partnerRing = hr.ringIndex[o];
+                            }
+                        }
+                    }
+                }
                 if (coincide) {
                     // Along the other set: a piece of A waits for its neighbours, a piece of B
                     // is the same as one of A already in the table.
                     if (s == 0) {
                         SetCodes(e, 0);
                         AppendPiece(e);
-                        along[int(m_edges.GetSize()) - 1] = {kr.ringIndex[o], opposite};
+                        along[int(m_edges.GetSize()) - 1] = {partnerRing, opposite};
                     }
                 } else {
                     const int answer = ContainOf(o, GetNextMaxFigure(kr, s));
@@ -816,6 +837,21 @@ int CCalcPolyRelation::FindAround(tagEDGEINFO& found, tagEDGEINFO& e, int set, b
     return i;
 }
 
+const std::vector<int>& CCalcPolyRelation::PlaceMembers(int c) {
+    const std::vector<int>& rep = PointReps();
+    if (m_placeMembers.empty()) {
+        for (int k = 1; k < int(rep.size()); ++k)
+            if (rep[size_t(k)] != k) m_placeMembers[rep[size_t(k)]].push_back(k);
+        for (auto& [first, members] : m_placeMembers)
+            members.insert(members.begin(), first);
+        m_placeMembers[-1]; // built, also when no place is shared
+    }
+    const auto group = m_placeMembers.find(c >= 0 && size_t(c) < rep.size() ? rep[size_t(c)] : c);
+    if (group != m_placeMembers.end() && c >= 0) return group->second;
+    m_alone.assign(1, c);
+    return m_alone;
+}
+
 int CCalcPolyRelation::FindAroundPlace(int s, int here, int there, const tagEDGEINFO& e) {
     // Where rings of one set touch, several crossings lie at one place: the piece beyond may
     // leave from another of them, on the ring of set s that comes from e's other end, and past
@@ -823,16 +859,7 @@ int CCalcPolyRelation::FindAroundPlace(int s, int here, int there, const tagEDGE
     const std::vector<int>& rep = PointReps();
     auto place = [&](int c) { return c >= 0 && size_t(c) < rep.size() ? rep[size_t(c)] : c; };
     const int at = place(here), from = place(there);
-    if (m_placeMembers.empty()) {
-        for (int c = 1; c < int(rep.size()); ++c)
-            if (rep[size_t(c)] != c) m_placeMembers[rep[size_t(c)]].push_back(c);
-        for (auto& [first, members] : m_placeMembers)
-            members.insert(members.begin(), first);
-        m_placeMembers[-1]; // built, also when no place is shared
-    }
-    const auto group = m_placeMembers.find(at);
-    const std::vector<int> alone{here};
-    const std::vector<int>& members = group != m_placeMembers.end() ? group->second : alone;
+    const std::vector<int>& members = PlaceMembers(here);
     for (const int h0 : members) {
         const tagRINGINSECT r = m_crossings.GetAt(h0);
         if (s == e.setIndex && r.ringIndex[s] != e.ringIndex) continue;

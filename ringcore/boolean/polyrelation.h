@@ -201,6 +201,8 @@ private:
     int FindAround(tagEDGEINFO& found, tagEDGEINFO& piece, int set, bool atStart);
     // FindAround through the other crossings at the place of crossing here; -1 none.
     int FindAroundPlace(int set, int here, int there, const tagEDGEINFO& e);
+    // The crossings at the place of crossing c (c alone when it shares its place with none).
+    const std::vector<int>& PlaceMembers(int c);
     int SelectAndAssemble(CRingArray& result, int code, bool uncrossedToo);
     // One scan line at `at` (a height when horizontal, else an x).
     void ScanLine(int* done, double at, bool horizontal);
@@ -240,6 +242,7 @@ private:
     std::vector<int> m_pointRep;
     // The crossings at each place shared by several, by the first of them; filled when needed.
     std::unordered_map<int, std::vector<int>> m_placeMembers;
+    std::vector<int> m_alone;
     // Signed chord areas per ring, for the rings' senses; filled when first needed.
     std::vector<double> m_ringArea[2];
     // The region code a result call keeps, -1 outside one.
