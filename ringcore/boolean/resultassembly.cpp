@@ -82,6 +82,40 @@ void AddLoops(CRingArray& found, const CFigureArray& chain) {
     if (!stack.empty()) emit(0);
 }
 
+// Makes the closed ring pass through point p, which lies on figure f at parameter t: the
+// figure is cut there, or the vertex at its end is moved onto p (lines and Beziers).
+void PassThrough(CFigureArray& ring, int f, double t, const CDPoint& p) {
+    const int n = ring.GetSizes();
+    if (f < 0 || f >= n) return;
+    auto movable = [](const tagFIGURE& g) { return g.type == FIGURE_LINE || g.type == FIGURE_BEZIER; };
+    if (t <= 0 || t >= 1) {
+        const int before = t <= 0 ? (f + n - 1) % n : f, after = (before + 1) % n;
+        tagFIGURE& a = ring.ElementAt(before);
+        tagFIGURE& b = ring.ElementAt(after);
+        if (movable(a) && movable(b)) {
+            a.P3 = p;
+            b.P0 = p;
+        }
+        return;
+    }
+    tagFIGURE a = ring.GetAt(f), b = a;
+    if (!GetPartFig(a, 0, t) || !GetPartFig(b, t, 1)) return;
+    a.P3 = p;
+    b.P0 = p;
+    CFigureArray cut;
+    for (int i = 0; i < n; ++i) {
+        if (i != f) {
+            cut.Add(ring.ElementAt(i));
+            continue;
+        }
+        cut.Add(a);
+        cut.Add(b);
+    }
+    ring.RemoveAll();
+    for (int i = 0; i < cut.GetSizes(); ++i)
+        ring.Add(cut.ElementAt(i));
+}
+
 // The way a figure leaves its start.
 CDPoint StartDirection(const tagFIGURE& f) {
     const CDPoint p0 = f.P0;
@@ -312,7 +346,19 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
         used[size_t(p)] = 1;
         const tagEDGEINFO& e = at[size_t(p)];
         CFigureArray& ring = RingFigures(e.setIndex, e.ringIndex);
-        if (ring.GetSizes() > 1) AddLoops(found, ring);
+        if (ring.GetSizes() > 1 && m_crossings.IsValidIndex(e.startCross) && e.startCross > 0) {
+            // A ring that meets the other set at one place passes through the crossing point
+            // itself, as the pieces that meet it there do, so that the rings touch exactly.
+            const tagRINGINSECT r = m_crossings.GetAt(e.startCross);
+            const int s = e.setIndex ? 1 : 0;
+            CFigureArray cut;
+            for (int i = 0; i < ring.GetSizes(); ++i)
+                cut.Add(ring.ElementAt(i));
+            PassThrough(cut, r.figureIndex[s], r.param[s], r.point);
+            AddLoops(found, cut);
+        } else if (ring.GetSizes() > 1) {
+            AddLoops(found, ring);
+        }
         noteSide(m_keptCode >= 0 && RegionOnLeft(e, true));
     };
     // Outputs the unused whole rings before kept position limit, in order.
