@@ -199,6 +199,22 @@ void RelinkTouchingRings(CRingArray& found, const std::vector<char>& regionLeft)
         const auto [cx, cy] = cellKey(CDPoint(figs[size_t(i)].P0));
         starts[key(cx, cy)].push_back(i);
     }
+    // The figures that meet at a touch point end and start at one point exactly, so that the
+    // rings touch there rather than crossing by a rounding.
+    for (int i = 0; i < n; ++i) {
+        if (!touched[size_t(ringOf[size_t(i)])]) continue;
+        startingAt(CDPoint(figs[size_t(i)].P3), at);
+        if (at.size() < 2) continue;
+        const int first = *std::min_element(at.begin(), at.end());
+        const CDPoint p = figs[size_t(first)].P0;
+        auto movable = [](const tagFIGURE& g) { return g.type == FIGURE_LINE || g.type == FIGURE_BEZIER; };
+        if (!movable(figs[size_t(i)]) ||
+            !std::all_of(at.begin(), at.end(), [&](int j) { return movable(figs[size_t(j)]); }))
+            continue;
+        figs[size_t(i)].P3 = p;
+        for (const int j : at)
+            figs[size_t(j)].P0 = p;
+    }
     std::vector<int> next(static_cast<size_t>(n));
     for (int r = 0; r < rings; ++r)
         for (int i = ringFirst[size_t(r)]; i < ringFirst[size_t(r) + 1]; ++i)
