@@ -91,6 +91,41 @@ TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
         {"a vertex of the other set where two rings of a set touch, collinear",
          {{{6, 16.2}, {6, 15}, {5, 17}}, {{6, 15}, {6.625, 13.75}, {7.30435, 6.95652}, {6, 5}}},
          {{{8.64, 16.32}, {5, 18}, {2, 14}, {5.86667, 14}, {6, 15}}}},
+        // Rings of B touch at a point of A's edge, one of them running along the edge inside A
+        // and one outside: A's pieces along B meet other crossings of B at the touch point.
+        {"rings of the other set touching on an edge, along it on both sides",
+         {{{11, 20}, {3, 16}, {7, 8}}},
+         {{{4.2222222222222223, 13.555555555555555}, {6, 10}, {4, 16}},
+          {{4.2222222222222223, 13.555555555555555}, {5, 5}, {3, 16}}}},
+        {"rings of the other set touching at two points of an edge, along it between them",
+         {{{11, 20}, {3, 16}, {7, 8}}},
+         {{{4.2222222222222223, 13.555555555555555}, {6, 10}, {4, 16}},
+          {{6, 10}, {7, 7}, {8, 6}},
+          {{4.2222222222222223, 13.555555555555555}, {5, 5}, {3, 16}}}},
+        {"rings of the other set touching on an edge, along it on one side",
+         {{{8.3316582914572859, 2.6231155778894468}, {14, 9}, {12.941176470588236, 9.5294117647058822}}},
+         {{{2, 15}, {13.333333333333332, 9.3333333333333339}, {10, 12}},
+          {{13.333333333333332, 9.3333333333333339}, {20, 4}, {13.666666666666666, 17.5}}}},
+        {"two rings of a set touching at a vertex on the other set's edge",
+         {{{12.941176470588236, 9.5294117647058822},
+           {11.73469387755102, 11.510204081632654},
+           {10.689655172413794, 10.655172413793103}},
+          {{8.3316582914572859, 2.6231155778894468}, {14, 9}, {12.941176470588236, 9.5294117647058822}}},
+         {{{2, 15}, {13.333333333333332, 9.3333333333333339}, {10, 12}}}},
+        // Vertices of two rings of A 1e-15 apart: one touch point, crossed by B.
+        {"two rings of a set touching at vertices a rounding apart, crossed",
+         {{{3, 16}, {4, 4}, {8, 2.2222222222222214}}, {{8, 2.2222222222222223}, {8, 1}, {13, 0}}},
+         {{{6, 6}, {10, 0}, {9, 11}}}},
+        // A's vertex lies on the middle of an edge of a ring of B that B's other ring touches:
+        // A - B holds two shells touching at two points, not a shell with a hole touching it twice.
+        {"a vertex of a set on an edge of the other set's touching rings",
+         {{{11, 8.1111111111111107},
+           {9.2448979591836746, 10.061224489795919},
+           {6.7777777777777777, 9.4444444444444446},
+           {7, 9},
+           {0, 0}}},
+         {{{8.1525423728813564, 6.8644067796610173}, {7, 9.4000000000000004}, {7, 6}},
+          {{7, 9.4000000000000004}, {7, 13.923076923076923}, {5.1963190184049077, 13.368098159509202}}}},
         // The tip of A pokes 0.003 into B and is 1.2e-4 wide where it crosses: B's piece across
         // it lies within the point tolerance of A, and the two are one piece along B's edge.
         {"a piece along the other set within the point tolerance",
