@@ -2,9 +2,53 @@
 
 #include "ringcore/boolean/polyrelation.h"
 
+#include <cmath>
+#include <vector>
+
 #include "ringcore/boolean/zeroarea.h"
 
 namespace {
+
+// True when line b turns back along line a: its end lies on a's line (1e-7) behind a's end.
+bool TurnsBack(const tagFIGURE& a, const tagFIGURE& b) {
+    if (a.type != FIGURE_LINE || b.type != FIGURE_LINE) return false;
+    const double ax = a.P3.x - a.P0.x, ay = a.P3.y - a.P0.y, bx = b.P3.x - b.P0.x, by = b.P3.y - b.P0.y;
+    const double len = std::sqrt(ax * ax + ay * ay);
+    if (!(len > 0) || ax * bx + ay * by >= 0) return false;
+    return std::fabs(ax * (b.P3.y - a.P0.y) - ay * (b.P3.x - a.P0.x)) / len <= 1e-7;
+}
+
+// Cuts the spikes off a closed ring of lines: where the ring runs out along a line and comes
+// back along it (as the self-crossing splitter leaves where a polygon folds over itself), the
+// stretch out and back bounds nothing and the two lines become one (or none).
+void CutSpikes(CFigureArray& ring) {
+    const int n = ring.GetSizes();
+    bool any = false;
+    for (int i = 0; i < n && !any; ++i)
+        any = TurnsBack(ring.ElementAt(i), ring.ElementAt((i + 1) % n));
+    if (!any) return;
+    std::vector<tagFIGURE> kept;
+    auto push = [&](tagFIGURE f) {
+        while (!kept.empty() && TurnsBack(kept.back(), f)) {
+            const tagFIGURE a = kept.back();
+            kept.pop_back();
+            if (CDPoint(a.P0).x == CDPoint(f.P3).x && CDPoint(a.P0).y == CDPoint(f.P3).y) return;
+            f.P0 = a.P0;
+        }
+        kept.push_back(f);
+    };
+    for (int i = 0; i < n; ++i)
+        push(ring.GetAt(i));
+    // Spikes across the ring's start.
+    while (kept.size() > 2 && TurnsBack(kept.back(), kept.front())) {
+        tagFIGURE f = kept.front();
+        kept.erase(kept.begin());
+        push(f);
+    }
+    ring.RemoveAll();
+    for (const tagFIGURE& f : kept)
+        ring.Add(f);
+}
 
 // The rings of source as NoPointAdd copies them (zero-length figures dropped, each ring closed
 // exactly, rings of fewer than two figures left out), without the rings that enclose nothing.
@@ -14,6 +58,9 @@ void AddClosedRings(CRingArray& to, const CRingArray& source) {
         const int kept = source.GetNoPointRing(ring, i);
         if (kept < 2) continue;
         ring.ElementAt(0).P0 = ring.ElementAt(kept - 1).P3;
+        CutSpikes(ring);
+        if (ring.GetSizes() < 2) continue;
+        ring.ElementAt(0).P0 = ring.ElementAt(ring.GetSizes() - 1).P3;
         if (!IsZeroAreaRing(ring)) to.AddNewRing(ring);
     }
 }
