@@ -2,10 +2,14 @@
 
 #include "ringcore/boolean/polyrelation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
+#include "ringcore/boolean/ringnesting.h"
 #include "ringcore/boolean/zeroarea.h"
+#include "ringcore/model/figureparts.h"
 
 namespace {
 
@@ -48,6 +52,140 @@ void CutSpikes(CFigureArray& ring) {
     ring.RemoveAll();
     for (const tagFIGURE& f : kept)
         ring.Add(f);
+}
+
+// The way a figure leaves its start.
+CDPoint LeaveWay(const tagFIGURE& f) {
+    const CDPoint p0 = f.P0;
+    if (f.type == FIGURE_BEZIER)
+        for (const CDPoint q : {CDPoint(f.P1), CDPoint(f.P2), CDPoint(f.P3)})
+            if (!(q.x == p0.x && q.y == p0.y)) return q - p0;
+    return CDPoint(f.P3) - p0;
+}
+
+struct EndsKey {
+    double x0, y0, x3, y3;
+    bool operator==(const EndsKey& o) const = default;
+};
+struct EndsHash {
+    size_t operator()(const EndsKey& k) const noexcept {
+        const std::hash<double> h;
+        return h(k.x0) ^ (h(k.y0) * 3) ^ (h(k.x3) * 7) ^ (h(k.y3) * 13);
+    }
+};
+
+// Rings of one set that share a stretch of edge (as the two differences of a symmetric
+// difference do where the sets' borders coincide) bound one region across it: the lines run
+// both ways between the same two points are dropped and the rest linked anew into rings, each
+// with the set's inside on its left, turning at a point where several go on into the same wedge.
+// Sets without such lines are left as they are.
+void DissolveSharedEdges(CRingArray& set) {
+    const int rings = set.GetRingNumbers();
+    if (rings < 2) return;
+    std::vector<tagFIGURE> figs;
+    std::vector<int> ringOf, ringFirst;
+    CFigureArray ring;
+    for (int r = 0; r < rings; ++r) {
+        set.GetRing(ring, r);
+        ringFirst.push_back(int(figs.size()));
+        for (int k = 0; k < ring.GetSizes(); ++k) {
+            figs.push_back(ring.GetAt(k));
+            ringOf.push_back(r);
+        }
+    }
+    ringFirst.push_back(int(figs.size()));
+    const int n = int(figs.size());
+    auto key = [&](int i, bool reversed) {
+        const tagFIGURE& f = figs[size_t(i)];
+        return reversed ? EndsKey{f.P3.x, f.P3.y, f.P0.x, f.P0.y} : EndsKey{f.P0.x, f.P0.y, f.P3.x, f.P3.y};
+    };
+    // Lines between the same two points in two rings, either way.
+    std::unordered_map<EndsKey, int, EndsHash> seen;
+    bool any = false;
+    for (int i = 0; i < n && !any; ++i) {
+        if (figs[size_t(i)].type != FIGURE_LINE) continue;
+        for (const bool reversed : {false, true}) {
+            const auto it = seen.find(key(i, reversed));
+            if (it != seen.end() && ringOf[size_t(it->second)] != ringOf[size_t(i)]) any = true;
+        }
+        seen.emplace(key(i, false), i);
+    }
+    if (!any) return;
+    // Every ring with the set's inside on its left.
+    CWordArray depth;
+    std::vector<int> parent(static_cast<size_t>(rings));
+    GetPropInOut(set, depth, parent.data());
+    if (depth.GetSize() != rings) return;
+    for (int r = 0; r < rings; ++r) {
+        double a = 0;
+        for (int i = ringFirst[size_t(r)]; i < ringFirst[size_t(r) + 1]; ++i)
+            a += figs[size_t(i)].P0.x * figs[size_t(i)].P3.y - figs[size_t(i)].P3.x * figs[size_t(i)].P0.y;
+        if ((a > 0) == ((depth[r] & 1) == 0)) continue;
+        std::reverse(figs.begin() + ringFirst[size_t(r)], figs.begin() + ringFirst[size_t(r) + 1]);
+        for (int i = ringFirst[size_t(r)]; i < ringFirst[size_t(r) + 1]; ++i)
+            ReverseFig(figs[size_t(i)]);
+    }
+    // Lines run both ways are dropped in pairs.
+    std::unordered_map<EndsKey, std::vector<int>, EndsHash> forward;
+    for (int i = 0; i < n; ++i)
+        if (figs[size_t(i)].type == FIGURE_LINE) forward[key(i, false)].push_back(i);
+    std::vector<char> dropped(static_cast<size_t>(n), 0);
+    bool anyDropped = false;
+    for (int i = 0; i < n; ++i) {
+        if (dropped[size_t(i)] || figs[size_t(i)].type != FIGURE_LINE) continue;
+        const auto it = forward.find(key(i, true));
+        if (it == forward.end()) continue;
+        for (const int j : it->second)
+            if (j != i && !dropped[size_t(j)]) {
+                dropped[size_t(i)] = dropped[size_t(j)] = 1;
+                anyDropped = true;
+                break;
+            }
+    }
+    if (!anyDropped) return;
+    // The rest linked: each figure goes on with one starting at its end, where several do with
+    // the one that turns least clockwise from the way back.
+    std::unordered_map<EndsKey, std::vector<int>, EndsHash> starts;
+    for (int i = 0; i < n; ++i)
+        if (!dropped[size_t(i)])
+            starts[EndsKey{figs[size_t(i)].P0.x, figs[size_t(i)].P0.y, 0, 0}].push_back(i);
+    std::vector<int> next(static_cast<size_t>(n), -1);
+    std::vector<int> follows(static_cast<size_t>(n), 0);
+    const double kTwoPi = 6.283185307179586;
+    for (int i = 0; i < n; ++i) {
+        if (dropped[size_t(i)]) continue;
+        const auto it = starts.find(EndsKey{figs[size_t(i)].P3.x, figs[size_t(i)].P3.y, 0, 0});
+        if (it == starts.end()) return; // an open end: leave the set as it was
+        tagFIGURE back = figs[size_t(i)];
+        ReverseFig(back);
+        const CDPoint bd = LeaveWay(back);
+        const double b = std::atan2(bd.y, bd.x);
+        double bestTurn = 1e300;
+        for (const int j : it->second) {
+            const CDPoint d = LeaveWay(figs[size_t(j)]);
+            double turn = std::fmod(b - std::atan2(d.y, d.x), kTwoPi);
+            if (turn <= 0) turn += kTwoPi;
+            if (turn < bestTurn) {
+                bestTurn = turn;
+                next[size_t(i)] = j;
+            }
+        }
+        if (++follows[size_t(next[size_t(i)])] > 1) return;
+    }
+    CRingArray linked;
+    std::vector<char> used(static_cast<size_t>(n), 0);
+    CFigureArray loop;
+    for (int i = 0; i < n; ++i) {
+        if (dropped[size_t(i)] || used[size_t(i)]) continue;
+        loop.RemoveAll();
+        for (int j = i; j >= 0 && !used[size_t(j)]; j = next[size_t(j)]) {
+            used[size_t(j)] = 1;
+            loop.Add(figs[size_t(j)]);
+        }
+        if (loop.GetSizes() >= 2 && !IsZeroAreaRing(loop)) linked.AddNewRing(loop);
+    }
+    set.RemoveAll();
+    set.Add(linked);
 }
 
 // The rings of source as NoPointAdd copies them (zero-length figures dropped, each ring closed
@@ -104,6 +242,8 @@ void CCalcPolyRelation::SetInitPolygon(CRingArray& a, CRingArray& b) {
     if (m_closeStatus != 0) {
         AddClosedRings(m_setA, a);
         AddClosedRings(m_setB, b);
+        DissolveSharedEdges(m_setA);
+        DissolveSharedEdges(m_setB);
     } else {
         m_setA.Add(a);
         CFigureArray ring;
