@@ -528,12 +528,11 @@ int CCalcPolyRelation::SetEdgeAttr() {
                 bool coincide = false, opposite = false;
                 // The other ring reaches m's place next (or before) directly, or through another
                 // crossing at that place where rings of one set touch.
+                const std::vector<int>& rep = PointReps();
                 auto reaches = [&](int c) {
                     if (c == m) return true;
-                    if (m_crossings.GetAt(c).point == kr.point) return false;
-                    const std::vector<int>& rep = PointReps();
                     return c >= 0 && size_t(c) < rep.size() && size_t(m) < rep.size() &&
-                           rep[size_t(c)] == rep[size_t(m)];
+                           rep[size_t(c)] == rep[size_t(m)] && !(m_crossings.GetAt(c).point == kr.point);
                 };
                 if (reaches(kr.nextCross[o])) {
                     tagFIGURE fs = NextFirstFigure(kr, s), fo = NextFirstFigure(kr, o);
@@ -544,7 +543,7 @@ int CCalcPolyRelation::SetEdgeAttr() {
                     coincide = opposite = IsSameFigure(fs, fo) != 0;
                 }
                 int partnerRing = kr.ringIndex[o];
-                if (!coincide && PlaceMembers(k).size() > 1) {
+                if (!coincide && SharesPlace(k)) {
                     // The ring of the other set along this piece may pass the place of k
                     // through another crossing there, where rings of that set touch.
                     const std::vector<int> members = PlaceMembers(k);
@@ -837,11 +836,23 @@ int CCalcPolyRelation::FindAround(tagEDGEINFO& found, tagEDGEINFO& e, int set, b
     return i;
 }
 
+bool CCalcPolyRelation::SharesPlace(int c) {
+    const std::vector<int>& rep = PointReps();
+    if (c < 0 || size_t(c) >= rep.size()) return false;
+    if (rep[size_t(c)] != c) return true;
+    PlaceMembers(c);
+    return size_t(c) < m_placeHead.size() && m_placeHead[size_t(c)] != 0;
+}
+
 const std::vector<int>& CCalcPolyRelation::PlaceMembers(int c) {
     const std::vector<int>& rep = PointReps();
     if (m_placeMembers.empty()) {
+        m_placeHead.assign(rep.size(), 0);
         for (int k = 1; k < int(rep.size()); ++k)
-            if (rep[size_t(k)] != k) m_placeMembers[rep[size_t(k)]].push_back(k);
+            if (rep[size_t(k)] != k) {
+                m_placeMembers[rep[size_t(k)]].push_back(k);
+                m_placeHead[size_t(rep[size_t(k)])] = 1;
+            }
         for (auto& [first, members] : m_placeMembers)
             members.insert(members.begin(), first);
         m_placeMembers[-1]; // built, also when no place is shared

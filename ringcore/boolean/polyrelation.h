@@ -203,6 +203,8 @@ private:
     int FindAroundPlace(int set, int here, int there, const tagEDGEINFO& e);
     // The crossings at the place of crossing c (c alone when it shares its place with none).
     const std::vector<int>& PlaceMembers(int c);
+    // True when another crossing lies at the place of crossing c.
+    bool SharesPlace(int c);
     int SelectAndAssemble(CRingArray& result, int code, bool uncrossedToo);
     // One scan line at `at` (a height when horizontal, else an x).
     void ScanLine(int* done, double at, bool horizontal);
@@ -243,6 +245,7 @@ private:
     // The crossings at each place shared by several, by the first of them; filled when needed.
     std::unordered_map<int, std::vector<int>> m_placeMembers;
     std::vector<int> m_alone;
+    std::vector<char> m_placeHead; // per crossing, 1 when it heads a shared place
     // Signed chord areas per ring, for the rings' senses; filled when first needed.
     std::vector<double> m_ringArea[2];
     // The region code a result call keeps, -1 outside one.

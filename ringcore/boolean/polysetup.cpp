@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -17,9 +19,9 @@ namespace {
 bool TurnsBack(const tagFIGURE& a, const tagFIGURE& b) {
     if (a.type != FIGURE_LINE || b.type != FIGURE_LINE) return false;
     const double ax = a.P3.x - a.P0.x, ay = a.P3.y - a.P0.y, bx = b.P3.x - b.P0.x, by = b.P3.y - b.P0.y;
-    const double len = std::sqrt(ax * ax + ay * ay);
-    if (!(len > 0) || ax * bx + ay * by >= 0) return false;
-    return std::fabs(ax * (b.P3.y - a.P0.y) - ay * (b.P3.x - a.P0.x)) / len <= 1e-7;
+    if (!(ax * bx + ay * by < 0)) return false;
+    const double cross = ax * (b.P3.y - a.P0.y) - ay * (b.P3.x - a.P0.x);
+    return cross * cross <= 1e-14 * (ax * ax + ay * ay);
 }
 
 // Cuts the spikes off a closed ring of lines: where the ring runs out along a line and comes
@@ -74,6 +76,44 @@ struct EndsHash {
     }
 };
 
+// True when two rings of the set may hold a line between the same two points (either way): an
+// open-addressed table of the lines' end points, by their bits; a match of the bits alone is
+// enough, the caller checks the points.
+bool LinesInTwoRings(const CRingArray& set) {
+    const int total = set.m_figures.GetSizes();
+    size_t size = 16;
+    while (size < size_t(total) * 2)
+        size *= 2;
+    std::vector<uint64_t> keys(size, 0);
+    std::vector<int> ringAt(size, -1);
+    auto bits = [](double v) {
+        uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    for (int r = 0; r < set.GetRingNumbers(); ++r) {
+        const int first = int(set.m_ringStart[r]);
+        for (int k = 0; k < set.GetRingFigureNumber(r); ++k) {
+            const tagFIGURE& f = set.m_figures.ElementAt(first + k);
+            if (f.type != FIGURE_LINE) continue;
+            uint64_t a = bits(f.P0.x) * 0x9E3779B97F4A7C15ull ^ bits(f.P0.y) * 0xC2B2AE3D27D4EB4Full;
+            uint64_t b = bits(f.P3.x) * 0x9E3779B97F4A7C15ull ^ bits(f.P3.y) * 0xC2B2AE3D27D4EB4Full;
+            if (a > b) std::swap(a, b);
+            const uint64_t key = (a ^ (b * 0x165667B19E3779F9ull + (a << 7))) | 1;
+            for (size_t slot = size_t(key >> 7) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+                if (keys[slot] == 0) {
+                    keys[slot] = key;
+                    ringAt[slot] = r;
+                    break;
+                }
+                if (keys[slot] == key && ringAt[slot] != r) return true;
+                if (keys[slot] == key) break;
+            }
+        }
+    }
+    return false;
+}
+
 // Rings of one set that share a stretch of edge (as the two differences of a symmetric
 // difference do where the sets' borders coincide) bound one region across it: the lines run
 // both ways between the same two points are dropped and the rest linked anew into rings, each
@@ -99,18 +139,7 @@ void DissolveSharedEdges(CRingArray& set) {
         const tagFIGURE& f = figs[size_t(i)];
         return reversed ? EndsKey{f.P3.x, f.P3.y, f.P0.x, f.P0.y} : EndsKey{f.P0.x, f.P0.y, f.P3.x, f.P3.y};
     };
-    // Lines between the same two points in two rings, either way.
-    std::unordered_map<EndsKey, int, EndsHash> seen;
-    bool any = false;
-    for (int i = 0; i < n && !any; ++i) {
-        if (figs[size_t(i)].type != FIGURE_LINE) continue;
-        for (const bool reversed : {false, true}) {
-            const auto it = seen.find(key(i, reversed));
-            if (it != seen.end() && ringOf[size_t(it->second)] != ringOf[size_t(i)]) any = true;
-        }
-        seen.emplace(key(i, false), i);
-    }
-    if (!any) return;
+    if (!LinesInTwoRings(set)) return;
     // Every ring with the set's inside on its left.
     CWordArray depth;
     std::vector<int> parent(static_cast<size_t>(rings));
