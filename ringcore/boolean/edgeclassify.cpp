@@ -830,8 +830,7 @@ int CCalcPolyRelation::FindAround(tagEDGEINFO& found, tagEDGEINFO& e, int set, b
         o = r.nextCross[s];
     else if (there == r.nextCross[s])
         o = r.prevCross[s];
-    int i = o >= 0 ? FindJoining(s, o, here, e) : -1;
-    if (i < 0) i = FindAroundPlace(s, here, there, e);
+    const int i = o >= 0 ? FindJoining(s, o, here, e) : -1;
     if (i >= 0) found = m_edges[i];
     return i;
 }
@@ -861,34 +860,6 @@ const std::vector<int>& CCalcPolyRelation::PlaceMembers(int c) {
     if (group != m_placeMembers.end() && c >= 0) return group->second;
     m_alone.assign(1, c);
     return m_alone;
-}
-
-int CCalcPolyRelation::FindAroundPlace(int s, int here, int there, const tagEDGEINFO& e) {
-    // Where rings of one set touch, several crossings lie at one place: the piece beyond may
-    // leave from another of them, on the ring of set s that comes from e's other end, and past
-    // stretches of no length between crossings at that place.
-    const std::vector<int>& rep = PointReps();
-    auto place = [&](int c) { return c >= 0 && size_t(c) < rep.size() ? rep[size_t(c)] : c; };
-    const int at = place(here), from = place(there);
-    const std::vector<int>& members = PlaceMembers(here);
-    for (const int h0 : members) {
-        const tagRINGINSECT r = m_crossings.GetAt(h0);
-        if (s == e.setIndex && r.ringIndex[s] != e.ringIndex) continue;
-        for (const bool forward : {true, false}) {
-            if (place(forward ? r.prevCross[s] : r.nextCross[s]) != from) continue;
-            int h = h0;
-            int o = forward ? r.nextCross[s] : r.prevCross[s];
-            for (size_t step = 0; step < members.size() && o != h0 && place(o) == at; ++step) {
-                const tagRINGINSECT rh = m_crossings.GetAt(h), ro = m_crossings.GetAt(o);
-                if (!(forward ? EmptyStretch(rh, ro, s) : EmptyStretch(ro, rh, s))) break;
-                h = o;
-                o = forward ? ro.nextCross[s] : ro.prevCross[s];
-            }
-            const int i = FindJoining(s, o, h, e);
-            if (i >= 0) return i;
-        }
-    }
-    return -1;
 }
 
 int CCalcPolyRelation::GetPrevEdgeInfo(tagEDGEINFO& found, tagEDGEINFO& piece, int set) {

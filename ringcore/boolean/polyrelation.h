@@ -199,8 +199,6 @@ private:
     // True when two pieces joining the same crossings run along one path.
     bool SamePath(tagEDGEINFO& p, tagEDGEINFO& q);
     int FindAround(tagEDGEINFO& found, tagEDGEINFO& piece, int set, bool atStart);
-    // FindAround through the other crossings at the place of crossing here; -1 none.
-    int FindAroundPlace(int set, int here, int there, const tagEDGEINFO& e);
     // The crossings at the place of crossing c (c alone when it shares its place with none).
     const std::vector<int>& PlaceMembers(int c);
     // True when another crossing lies at the place of crossing c.

@@ -126,6 +126,33 @@ TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
            {0, 0}}},
          {{{8.1525423728813564, 6.8644067796610173}, {7, 9.4000000000000004}, {7, 6}},
           {{7, 9.4000000000000004}, {7, 13.923076923076923}, {5.1963190184049077, 13.368098159509202}}}},
+        // B runs out to (6, 19) and back along the same line: the spike bounds nothing.
+        {"a ring with a spike out and back along one line",
+         {{{7.8181818181818183, 9.3636363636363633},
+           {9.7777777777777786, 5.4444444444444429},
+           {9.9393939393939394, 5.3030303030303028},
+           {9.3684210526315788, 8.1578947368421062}},
+          {{9.3684210526315788, 8.1578947368421062},
+           {14.327433628318584, 4.3008849557522124},
+           {12.911764705882353, 7.9411764705882355},
+           {12.012658227848101, 9.3797468354430382},
+           {6.8095238095238102, 11.380952380952381},
+           {7.5, 10},
+           {9, 10}},
+          {{7.5, 10}, {7, 10}, {7.8181818181818183, 9.3636363636363633}}},
+         {{{11, 11},
+           {12.181818181818182, 9.8181818181818183},
+           {9, 18},
+           {7.8367346938775508, 16.061224489795919},
+           {6, 19}}}},
+        // A's two triangles share an edge, as the two differences of a symmetric difference do:
+        // one region across it.
+        {"two rings of a set sharing an edge, crossed there",
+         {{{0, 0}, {10, 0}, {5, 5}}, {{0, 0}, {5, 5}, {0, 10}}},
+         {Rect(2, 1, 4, 8)}},
+        {"two rings of a set sharing an edge, one turned the other way",
+         {{{0, 0}, {10, 0}, {5, 5}}, {{0, 0}, {0, 10}, {5, 5}}},
+         {Rect(2, 1, 4, 8)}},
         // The tip of A pokes 0.003 into B and is 1.2e-4 wide where it crosses: B's piece across
         // it lies within the point tolerance of A, and the two are one piece along B's edge.
         {"a piece along the other set within the point tolerance",
@@ -165,6 +192,53 @@ TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
         g.Free(ga);
         g.Free(gb);
     }
+}
+
+// A's edge runs through B's narrow spike twice, each time across both sides of it within the
+// point tolerance (crossings 1e-4 and 2e-4 apart): the four crossings a long double count of
+// the edges finds are all kept, and the spike's part inside A is kept.
+TEST(RelationTouch, CrossingsOfANarrowSpikeAreAllKept) {
+    const Points pa = {{13.594041782389311, 12.801564788833188},
+                       {0.75971167546145146, 1.6452871891193279},
+                       {15.712916846679475, 3.4112154518228222}};
+    const Points pb = {{4.0400677704725911, 10.812852762466532},
+                       {0.66292980389532197, 1.0441012499100033},
+                       {2.4227442355681319, 6.1323812833158691}};
+    int brute = 0;
+    for (size_t i = 0; i < pa.size(); ++i)
+        for (size_t j = 0; j < pb.size(); ++j) {
+            using LD = long double;
+            const CDPoint a0 = pa[i], a1 = pa[(i + 1) % pa.size()], b0 = pb[j], b1 = pb[(j + 1) % pb.size()];
+            const LD d = LD(a1.x - a0.x) * (b1.y - b0.y) - LD(a1.y - a0.y) * (b1.x - b0.x);
+            const LD t = (LD(b0.x - a0.x) * (b1.y - b0.y) - LD(b0.y - a0.y) * (b1.x - b0.x)) / d;
+            const LD v = (LD(b0.x - a0.x) * (a1.y - a0.y) - LD(b0.y - a0.y) * (a1.x - a0.x)) / d;
+            brute += d != 0 && t >= 0 && t <= 1 && v >= 0 && v <= 1;
+        }
+    ASSERT_EQ(brute, 4);
+    CRingArray a, b;
+    Rings(a, {pa});
+    Rings(b, {pb});
+    CCalcPolyRelation rel;
+    rel.SetInitPolygon(a, b);
+    rel.PrepareData();
+    EXPECT_EQ(rel.Crossings().GetSizes() - 1, brute);
+    Geos g;
+    GEOSGeometry* ga = Valid(g, a);
+    GEOSGeometry* gb = Valid(g, b);
+    // B - A keeps the spike's tip beyond A only as GEOS does when it is wider than the point
+    // tolerance; here it is 1e-4 across and left out, so B - A is not compared.
+    for (Op op : {kIntersect, kDiffAB, kUnion}) {
+        CRingArray out;
+        RunOp(rel, op, out);
+        GEOSGeometry* mine = ToGeos(g, out);
+        GEOSGeometry* ref = GeosOp(g, op, ga, gb);
+        EXPECT_NEAR(g.Area(mine), g.Area(ref), 1e-6 * g.Area(ref)) << kOpNames[op];
+        if (op != kUnion) EXPECT_TRUE(g.Valid(mine)) << kOpNames[op];
+        g.Free(mine);
+        g.Free(ref);
+    }
+    g.Free(ga);
+    g.Free(gb);
 }
 
 // A ring of no area takes no part: the relation of A with B is the relation of A without it.
