@@ -62,9 +62,32 @@ int NeighbourCells(double v, int64_t* cells) {
     return 3;
 }
 
-// R repeats N: the same pair of rings and the same point.
+// The vertex of the ring at a crossing that lies at a figure's end, -1 inside a figure.
+int VertexAt(const tagRINGINSECT& r, int s) {
+    if (r.param[s] <= 0) return r.figureIndex[s];
+    if (r.param[s] >= 1) return r.figureCount[s] > 0 ? (r.figureIndex[s] + 1) % r.figureCount[s] : -1;
+    return -1;
+}
+
+// True when r and n lie at one place of their ring of set s: on the same figure, at the same
+// vertex, or one at a vertex that ends the other's figure.
+bool SamePlaceOnRing(const tagRINGINSECT& r, const tagRINGINSECT& n, int s) {
+    if (r.figureIndex[s] == n.figureIndex[s]) return true;
+    const int vr = VertexAt(r, s), vn = VertexAt(n, s);
+    if (vr >= 0 && vr == vn) return true;
+    auto ends = [&](int v, const tagRINGINSECT& o) {
+        return v >= 0 && (v == o.figureIndex[s] ||
+                          (o.figureCount[s] > 0 && v == (o.figureIndex[s] + 1) % o.figureCount[s]));
+    };
+    return ends(vr, n) || ends(vn, r);
+}
+
+// R repeats N: the same pair of rings, the same point, and the same place along both rings
+// (crossings a point tolerance apart at different places of a ring, as where one ring passes
+// through a narrow spike of the other, are two).
 bool Repeats(const tagRINGINSECT& r, const tagRINGINSECT& n) {
-    return r.ringIndex[0] == n.ringIndex[0] && r.ringIndex[1] == n.ringIndex[1] && r.point == n.point;
+    return r.ringIndex[0] == n.ringIndex[0] && r.ringIndex[1] == n.ringIndex[1] && r.point == n.point &&
+           SamePlaceOnRing(r, n, 0) && SamePlaceOnRing(r, n, 1);
 }
 
 } // namespace

@@ -492,6 +492,8 @@ int CCalcPolyRelation::SetEdgeAttr() {
     // Pieces of A whose containment test could not decide; crossed pieces of B likewise.
     std::unordered_set<int> undecided;
     std::vector<tagEDGEINFO> pending;
+    // Pieces of A along B: the ring of B and whether it runs the other way.
+    std::unordered_map<int, std::pair<int, bool>> along;
     for (int s = 0; s < 2; ++s) {
         if (s == 1 && m_closeStatus == 0) return 1;
         const int o = 1 - s;
@@ -523,14 +525,43 @@ int CCalcPolyRelation::SetEdgeAttr() {
                     continue;
                 }
                 anyPiece = true;
-                bool coincide = false;
-                if (m == kr.nextCross[o]) {
+                bool coincide = false, opposite = false;
+                // The other ring reaches m's place next (or before) directly, or through another
+                // crossing at that place where rings of one set touch.
+                const std::vector<int>& rep = PointReps();
+                auto reaches = [&](int c) {
+                    if (c == m) return true;
+                    return c >= 0 && size_t(c) < rep.size() && size_t(m) < rep.size() &&
+                           rep[size_t(c)] == rep[size_t(m)] && !(m_crossings.GetAt(c).point == kr.point);
+                };
+                if (reaches(kr.nextCross[o])) {
                     tagFIGURE fs = NextFirstFigure(kr, s), fo = NextFirstFigure(kr, o);
                     coincide = s == 0 ? IsSameFigure(fs, fo) != 0 : IsSameFigure(fo, fs) != 0;
                 }
-                if (!coincide && m == kr.prevCross[o]) {
+                if (!coincide && reaches(kr.prevCross[o])) {
                     tagFIGURE fs = NextFirstFigure(kr, s), fo = PrevFirstFigure(kr, o);
-                    coincide = IsSameFigure(fs, fo) != 0;
+                    coincide = opposite = IsSameFigure(fs, fo) != 0;
+                }
+                int partnerRing = kr.ringIndex[o];
+                if (!coincide && SharesPlace(k)) {
+                    // The ring of the other set along this piece may pass the place of k
+                    // through another crossing there, where rings of that set touch.
+                    const std::vector<int> members = PlaceMembers(k);
+                    tagFIGURE fs = NextFirstFigure(kr, s);
+                    for (const int h : members) {
+                        if (h == k || coincide) continue;
+                        const tagRINGINSECT hr = m_crossings.GetAt(h);
+                        if (hr.ringIndex[s] != r) continue;
+                        for (const bool forward : {true, false}) {
+                            if (coincide || !reaches(forward ? hr.nextCross[o] : hr.prevCross[o])) continue;
+                            tagFIGURE fo = forward ? NextFirstFigure(hr, o) : PrevFirstFigure(hr, o);
+                            if ((s == 0 || !forward ? IsSameFigure(fs, fo) : IsSameFigure(fo, fs)) != 0) {
+                                coincide = true;
+                                opposite = !forward;
+                                partnerRing = hr.ringIndex[o];
+                            }
+                        }
+                    }
                 }
                 if (coincide) {
                     // Along the other set: a piece of A waits for its neighbours, a piece of B
@@ -538,6 +569,7 @@ int CCalcPolyRelation::SetEdgeAttr() {
                     if (s == 0) {
                         SetCodes(e, 0);
                         AppendPiece(e);
+                        along[int(m_edges.GetSize()) - 1] = {partnerRing, opposite};
                     }
                 } else {
                     const int answer = ContainOf(o, GetNextMaxFigure(kr, s));
@@ -550,11 +582,12 @@ int CCalcPolyRelation::SetEdgeAttr() {
                         // tolerance: it and the one piece of A between the same crossings are
                         // one coincident piece, settled from its neighbours like any other.
                         // So B's piece is dropped rather than kept twice, and A's piece waits
-                        // for its neighbours; an undecided piece of A drops its twin of B.
+                        // for its neighbours; an undecided piece of A drops its twin of B on the
+                        // same path.
                         const int twin = SoleJoining(0, k, m);
                         if (answer == 0) {
                             pending.push_back(e);
-                        } else if (twin < 0 || !undecided.count(twin)) {
+                        } else if (twin < 0 || !undecided.count(twin) || !SamePath(e, m_edges[twin])) {
                             SetCodes(e, answer);
                             AppendPiece(e);
                         }
@@ -584,6 +617,17 @@ int CCalcPolyRelation::SetEdgeAttr() {
     // tolerance: it and the one piece of A between the same crossings are one coincident
     // piece, settled from its neighbours like any other; B's piece is dropped rather than kept
     // twice, and A's piece waits for its neighbours.
+    // Pieces of A left undecided by being shorter than the point tolerance across a narrow
+    // part of B: where B passes through A at one end, the piece lies on the other side of B
+    // from A's piece beyond that end.
+    std::vector<int> shortPieces(undecided.begin(), undecided.end());
+    std::sort(shortPieces.begin(), shortPieces.end());
+    for (const int i : shortPieces) {
+        tagEDGEINFO& e = m_edges[i];
+        if (e.undetermined != 1) continue;
+        const int side = SideAcrossCrossing(e);
+        if (side != 0) SetCodes(e, side);
+    }
     for (tagEDGEINFO& e : pending) {
         const int side = SideAcrossCrossing(e);
         if (side != 0) {
@@ -595,7 +639,25 @@ int CCalcPolyRelation::SetEdgeAttr() {
         if (twin >= 0 && m_edges[twin].undetermined == 0) SetCodes(m_edges[twin], 0);
     }
 
-    // Coincident pieces from their neighbours, until a pass changes nothing.
+    // The codes of a piece of A along a ring of B from the senses of the two rings: the same
+    // side inside both, or each inside on its own side. False for a piece not known to run along
+    // one ring of B.
+    auto alongCodes = [&](INT_PTR i, int32_t& c1, int32_t& c2) {
+        const auto partner = along.find(int(i));
+        if (partner == along.end()) return false;
+        const bool aLeft = InsideOnLeft(0, m_edges[i].ringIndex);
+        const bool bLeft = InsideOnLeft(1, partner->second.first) != partner->second.second;
+        const int p1 = aLeft == bLeft ? 3 : 1, p2 = aLeft == bLeft ? 0 : 2;
+        if (!((c1 == p1 && c2 == p2) || (c1 == p2 && c2 == p1))) {
+            c1 = p1;
+            c2 = p2;
+        }
+        return true;
+    };
+
+    // Coincident pieces from their neighbours, until a pass changes nothing. Where more rings
+    // meet at the neighbours' crossing (rings of B touching there), the neighbours can mislead:
+    // a piece known to run along one ring of B takes the codes of the two rings' senses.
     for (bool changed = true; changed;) {
         changed = false;
         for (INT_PTR i = 0; i < m_edges.GetSize(); ++i) {
@@ -620,6 +682,7 @@ int CCalcPolyRelation::SetEdgeAttr() {
                 c2 = b.sideCode1;
             }
             if (c1 >= 0 && c2 >= 0) {
+                alongCodes(i, c1, c2);
                 m_edges[i].sideCode1 = c1;
                 m_edges[i].sideCode2 = c2;
                 changed = true;
@@ -628,11 +691,13 @@ int CCalcPolyRelation::SetEdgeAttr() {
     }
 
     // Chains of coincident pieces: a piece takes the codes of the nearest settled-by-neighbour
-    // piece behind it; a ring of A that coincides all the way round gets the whole-ring codes.
+    // piece behind it, or of the senses when it runs along a known ring of B; a ring of A that
+    // coincides all the way round gets the whole-ring codes.
     const INT_PTR count = m_edges.GetSize();
     for (INT_PTR i = 0; i < count; ++i) {
         tagEDGEINFO e = m_edges[i];
         if (e.undetermined != 1 || e.sideCode1 != -1) continue;
+        bool settled = false;
         tagEDGEINFO current = e;
         for (INT_PTR step = 0; step <= count; ++step) {
             const int found = FindAround(current, current, 0, true);
@@ -647,18 +712,30 @@ int CCalcPolyRelation::SetEdgeAttr() {
                         g.sideCode2 = e.sideCode2;
                     }
                 }
+                settled = true;
                 break;
             }
             if (f.undetermined != 1) break;
             if (f.sideCode1 != -1) {
-                m_edges[i].sideCode1 = f.sideCode1;
-                m_edges[i].sideCode2 = f.sideCode2;
+                if (!alongCodes(i, m_edges[i].sideCode1, m_edges[i].sideCode2)) {
+                    m_edges[i].sideCode1 = f.sideCode1;
+                    m_edges[i].sideCode2 = f.sideCode2;
+                }
+                settled = true;
                 break;
             }
             current = f;
         }
+        if (!settled) alongCodes(i, m_edges[i].sideCode1, m_edges[i].sideCode2);
     }
     return 1;
+}
+
+bool CCalcPolyRelation::SamePath(tagEDGEINFO& p, tagEDGEINFO& q) {
+    // Two pieces between the same crossings follow one path when their test figures reach
+    // equally far from the crossings (within twice the point tolerance).
+    CDPoint a, b;
+    return std::fabs(GetFarPoint(p, a) - GetFarPoint(q, b)) <= 2e-4;
 }
 
 int CCalcPolyRelation::SoleJoining(int set, int c1, int c2) const {
@@ -697,19 +774,20 @@ int CCalcPolyRelation::PieceFromTo(int set, int from, int to) const {
 }
 
 int CCalcPolyRelation::SideAcrossCrossing(const tagEDGEINFO& e) {
+    const int s = e.setIndex ? 1 : 0, o = 1 - s;
     for (const bool atStart : {true, false}) {
         const int c = atStart ? e.startCross : e.endCross;
         const tagRINGINSECT r = m_crossings.GetAt(c);
-        // A's pieces on either side of the crossing: one inside B and one outside when A
-        // passes through B there.
-        const int before = PieceFromTo(0, r.prevCross[0], c), after = PieceFromTo(0, c, r.nextCross[0]);
+        // The other set's pieces on either side of the crossing: one inside this set and one
+        // outside when the other set passes through this one there.
+        const int before = PieceFromTo(o, r.prevCross[o], c), after = PieceFromTo(o, c, r.nextCross[o]);
         if (before < 0 || after < 0 || before == after) continue;
         const tagEDGEINFO &p = m_edges[before], &q = m_edges[after];
         if (p.undetermined || q.undetermined) continue;
         const bool pIn = p.sideCode1 == 3 || p.sideCode2 == 3, qIn = q.sideCode1 == 3 || q.sideCode2 == 3;
         if (pIn == qIn) continue;
-        // B's piece beyond the crossing, settled by its own test.
-        const int beyond = atStart ? PieceFromTo(1, r.prevCross[1], c) : PieceFromTo(1, c, r.nextCross[1]);
+        // This set's piece beyond the crossing, settled by its own test.
+        const int beyond = atStart ? PieceFromTo(s, r.prevCross[s], c) : PieceFromTo(s, c, r.nextCross[s]);
         if (beyond < 0 || m_edges[beyond].undetermined) continue;
         const tagEDGEINFO& b = m_edges[beyond];
         const bool bIn = b.sideCode1 == 3 || b.sideCode2 == 3;
@@ -747,16 +825,41 @@ int CCalcPolyRelation::FindAround(tagEDGEINFO& found, tagEDGEINFO& e, int set, b
     const int there = atStart ? e.endCross : e.startCross;
     if (!m_crossings.IsValidIndex(here)) return -1;
     const tagRINGINSECT r = m_crossings.GetAt(here);
-    int o;
+    int o = -1;
     if (there == r.prevCross[s])
         o = r.nextCross[s];
     else if (there == r.nextCross[s])
         o = r.prevCross[s];
-    else
-        return -1;
-    const int i = FindJoining(s, o, here, e);
+    const int i = o >= 0 ? FindJoining(s, o, here, e) : -1;
     if (i >= 0) found = m_edges[i];
     return i;
+}
+
+bool CCalcPolyRelation::SharesPlace(int c) {
+    const std::vector<int>& rep = PointReps();
+    if (c < 0 || size_t(c) >= rep.size()) return false;
+    if (rep[size_t(c)] != c) return true;
+    PlaceMembers(c);
+    return size_t(c) < m_placeHead.size() && m_placeHead[size_t(c)] != 0;
+}
+
+const std::vector<int>& CCalcPolyRelation::PlaceMembers(int c) {
+    const std::vector<int>& rep = PointReps();
+    if (m_placeMembers.empty()) {
+        m_placeHead.assign(rep.size(), 0);
+        for (int k = 1; k < int(rep.size()); ++k)
+            if (rep[size_t(k)] != k) {
+                m_placeMembers[rep[size_t(k)]].push_back(k);
+                m_placeHead[size_t(rep[size_t(k)])] = 1;
+            }
+        for (auto& [first, members] : m_placeMembers)
+            members.insert(members.begin(), first);
+        m_placeMembers[-1]; // built, also when no place is shared
+    }
+    const auto group = m_placeMembers.find(c >= 0 && size_t(c) < rep.size() ? rep[size_t(c)] : c);
+    if (group != m_placeMembers.end() && c >= 0) return group->second;
+    m_alone.assign(1, c);
+    return m_alone;
 }
 
 int CCalcPolyRelation::GetPrevEdgeInfo(tagEDGEINFO& found, tagEDGEINFO& piece, int set) {

@@ -196,7 +196,13 @@ private:
     int SideAcrossCrossing(const tagEDGEINFO& piece);
     // The only piece of set s that joins crossings c1 and c2 either way; -1 for none or several.
     int SoleJoining(int set, int c1, int c2) const;
+    // True when two pieces joining the same crossings run along one path.
+    bool SamePath(tagEDGEINFO& p, tagEDGEINFO& q);
     int FindAround(tagEDGEINFO& found, tagEDGEINFO& piece, int set, bool atStart);
+    // The crossings at the place of crossing c (c alone when it shares its place with none).
+    const std::vector<int>& PlaceMembers(int c);
+    // True when another crossing lies at the place of crossing c.
+    bool SharesPlace(int c);
     int SelectAndAssemble(CRingArray& result, int code, bool uncrossedToo);
     // One scan line at `at` (a height when horizontal, else an x).
     void ScanLine(int* done, double at, bool horizontal);
@@ -205,6 +211,8 @@ private:
     const std::vector<int>& Depths(int set);
     // True when the kept region lies left of the piece walked forward (or backward).
     bool RegionOnLeft(const tagEDGEINFO& piece, bool forward);
+    // True when the set's inside lies left of the ring walked forward.
+    bool InsideOnLeft(int set, int ring);
     // The direction in which the piece leaves its start (forward) or end crossing.
     CDPoint LeaveDirection(const tagEDGEINFO& piece, bool forward);
     // Of the kept pieces (positions into at) that go on from place here, the one that bounds
@@ -232,6 +240,10 @@ private:
     std::vector<int> m_depth[2]; // nesting depth per ring, filled when first needed
     // Per crossing, the first crossing at the same point; filled when first needed.
     std::vector<int> m_pointRep;
+    // The crossings at each place shared by several, by the first of them; filled when needed.
+    std::unordered_map<int, std::vector<int>> m_placeMembers;
+    std::vector<int> m_alone;
+    std::vector<char> m_placeHead; // per crossing, 1 when it heads a shared place
     // Signed chord areas per ring, for the rings' senses; filled when first needed.
     std::vector<double> m_ringArea[2];
     // The region code a result call keeps, -1 outside one.

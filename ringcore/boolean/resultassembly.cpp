@@ -82,6 +82,40 @@ void AddLoops(CRingArray& found, const CFigureArray& chain) {
     if (!stack.empty()) emit(0);
 }
 
+// Makes the closed ring pass through point p, which lies on figure f at parameter t: the
+// figure is cut there, or the vertex at its end is moved onto p (lines and Beziers).
+void PassThrough(CFigureArray& ring, int f, double t, const CDPoint& p) {
+    const int n = ring.GetSizes();
+    if (f < 0 || f >= n) return;
+    auto movable = [](const tagFIGURE& g) { return g.type == FIGURE_LINE || g.type == FIGURE_BEZIER; };
+    if (t <= 0 || t >= 1) {
+        const int before = t <= 0 ? (f + n - 1) % n : f, after = (before + 1) % n;
+        tagFIGURE& a = ring.ElementAt(before);
+        tagFIGURE& b = ring.ElementAt(after);
+        if (movable(a) && movable(b)) {
+            a.P3 = p;
+            b.P0 = p;
+        }
+        return;
+    }
+    tagFIGURE a = ring.GetAt(f), b = a;
+    if (!GetPartFig(a, 0, t) || !GetPartFig(b, t, 1)) return;
+    a.P3 = p;
+    b.P0 = p;
+    CFigureArray cut;
+    for (int i = 0; i < n; ++i) {
+        if (i != f) {
+            cut.Add(ring.ElementAt(i));
+            continue;
+        }
+        cut.Add(a);
+        cut.Add(b);
+    }
+    ring.RemoveAll();
+    for (int i = 0; i < cut.GetSizes(); ++i)
+        ring.Add(cut.ElementAt(i));
+}
+
 // The way a figure leaves its start.
 CDPoint StartDirection(const tagFIGURE& f) {
     const CDPoint p0 = f.P0;
@@ -164,6 +198,22 @@ void RelinkTouchingRings(CRingArray& found, const std::vector<char>& regionLeft)
     for (int i = 0; i < n; ++i) {
         const auto [cx, cy] = cellKey(CDPoint(figs[size_t(i)].P0));
         starts[key(cx, cy)].push_back(i);
+    }
+    // The figures that meet at a touch point end and start at one point exactly, so that the
+    // rings touch there rather than crossing by a rounding.
+    for (int i = 0; i < n; ++i) {
+        if (!touched[size_t(ringOf[size_t(i)])]) continue;
+        startingAt(CDPoint(figs[size_t(i)].P3), at);
+        if (at.size() < 2) continue;
+        const int first = *std::min_element(at.begin(), at.end());
+        const CDPoint p = figs[size_t(first)].P0;
+        auto movable = [](const tagFIGURE& g) { return g.type == FIGURE_LINE || g.type == FIGURE_BEZIER; };
+        if (!movable(figs[size_t(i)]) ||
+            !std::all_of(at.begin(), at.end(), [&](int j) { return movable(figs[size_t(j)]); }))
+            continue;
+        figs[size_t(i)].P3 = p;
+        for (const int j : at)
+            figs[size_t(j)].P0 = p;
     }
     std::vector<int> next(static_cast<size_t>(n));
     for (int r = 0; r < rings; ++r)
@@ -312,7 +362,19 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
         used[size_t(p)] = 1;
         const tagEDGEINFO& e = at[size_t(p)];
         CFigureArray& ring = RingFigures(e.setIndex, e.ringIndex);
-        if (ring.GetSizes() > 1) AddLoops(found, ring);
+        if (ring.GetSizes() > 1 && m_crossings.IsValidIndex(e.startCross) && e.startCross > 0) {
+            // A ring that meets the other set at one place passes through the crossing point
+            // itself, as the pieces that meet it there do, so that the rings touch exactly.
+            const tagRINGINSECT r = m_crossings.GetAt(e.startCross);
+            const int s = e.setIndex ? 1 : 0;
+            CFigureArray cut;
+            for (int i = 0; i < ring.GetSizes(); ++i)
+                cut.Add(ring.ElementAt(i));
+            PassThrough(cut, r.figureIndex[s], r.param[s], r.point);
+            AddLoops(found, cut);
+        } else if (ring.GetSizes() > 1) {
+            AddLoops(found, ring);
+        }
         noteSide(m_keptCode >= 0 && RegionOnLeft(e, true));
     };
     // Outputs the unused whole rings before kept position limit, in order.
@@ -453,6 +515,12 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
 
 bool CCalcPolyRelation::RegionOnLeft(const tagEDGEINFO& e, bool forward) {
     const int s = e.setIndex ? 1 : 0;
+    const bool regionInside = (m_keptCode & (s ? 2 : 1)) != 0;
+    return (InsideOnLeft(s, e.ringIndex) == regionInside) == forward;
+}
+
+bool CCalcPolyRelation::InsideOnLeft(int set, int r) {
+    const int s = set ? 1 : 0;
     auto& areas = m_ringArea[s];
     if (areas.empty()) {
         // Signed areas of the rings' chords: their signs give the rings' senses.
@@ -469,13 +537,10 @@ bool CCalcPolyRelation::RegionOnLeft(const tagEDGEINFO& e, bool forward) {
         }
     }
     const std::vector<int>& depth = Depths(s);
-    const int r = e.ringIndex;
     if (r < 0 || size_t(r) >= areas.size() || size_t(r) >= depth.size()) return true;
     // The inside of a ring lies to the left of a ring running anticlockwise; it belongs to the
     // set when the ring lies inside an even number of others.
-    const bool insideLeft = (areas[size_t(r)] > 0) == ((depth[size_t(r)] & 1) == 0);
-    const bool regionInside = (m_keptCode & (s ? 2 : 1)) != 0;
-    return (insideLeft == regionInside) == forward;
+    return (areas[size_t(r)] > 0) == ((depth[size_t(r)] & 1) == 0);
 }
 
 CDPoint CCalcPolyRelation::LeaveDirection(const tagEDGEINFO& e, bool forward) {
@@ -525,6 +590,7 @@ const std::vector<int>& CCalcPolyRelation::PointReps() {
     // Each crossing names the first crossing at its point (1e-4 in x and y); cells of twice that
     // size, so that equal points lie in the same or neighbouring cells.
     m_pointRep.assign(static_cast<size_t>(count), 0);
+    m_placeMembers.clear();
     std::unordered_map<uint64_t, std::vector<int>> cells;
     auto cellOf = [](double v) { return int64_t(std::floor(v * 5000.0)); };
     auto key = [](int64_t x, int64_t y) { return (uint64_t(x) << 32) ^ uint64_t(uint32_t(y)); };

@@ -74,9 +74,18 @@ TEST(CrossingStore, RepeatRules) {
     };
     const std::vector<Case> cases = {
         {"points closer than 1e-4", Crossing(0, 0, 0.2, 0, 0, 0.2, CDPoint(1, 1)),
-         Crossing(0, 2, 0.7, 0, 3, 0.7, CDPoint(1.00009, 0.99991)), 0},
+         Crossing(0, 0, 0.20001, 0, 0, 0.20001, CDPoint(1.00009, 0.99991)), 0},
         {"points 1e-4 apart in x", Crossing(0, 0, 0.2, 0, 0, 0.2, CDPoint(1, 1)),
-         Crossing(0, 2, 0.7, 0, 3, 0.7, CDPoint(1.00011, 1)), 1},
+         Crossing(0, 0, 0.20001, 0, 0, 0.20001, CDPoint(1.00011, 1)), 1},
+        // One point at two places of a ring: a ring of A through both sides of a narrow spike
+        // of B, or passing the point twice.
+        {"one point on two figures of B, neither at their vertex",
+         Crossing(0, 1, 0.5, 0, 0, 0.937, CDPoint(1, 1)),
+         Crossing(0, 1, 0.50001, 0, 1, 0.121, CDPoint(1.00009, 1.00001)), 1},
+        {"one point on two figures of A apart along it", Crossing(0, 0, 0.3, 0, 1, 1.0, CDPoint(1, 1)),
+         Crossing(0, 2, 0.6, 0, 2, 0.0, CDPoint(0.99995, 1)), 1},
+        {"a vertex of B and the end of a figure of A at it", Crossing(0, 1, 0.4, 0, 1, 1.0, CDPoint(1, 1)),
+         Crossing(0, 2, 0.0, 0, 2, 0.0, CDPoint(1.00002, 1)), 0},
         // Places on a figure count only through their points: parameters 1e-5 apart on a long
         // figure are points far apart, and two crossings.
         {"parameters 9e-6 apart on A, points apart", Crossing(0, 1, 0.5, 0, 0, 0.2, CDPoint(1, 1)),
@@ -86,10 +95,10 @@ TEST(CrossingStore, RepeatRules) {
         {"end of the last figure of A and start of figure 0, points apart",
          Crossing(0, 3, 1.0, 0, 1, 0.3, CDPoint(1, 1)), Crossing(0, 0, 0.0, 0, 2, 0.6, CDPoint(5, 5)), 1},
         {"end of the last figure of A, then start of figure 0 at the same point",
-         Crossing(0, 3, 1.0, 0, 1, 0.3, CDPoint(1, 1)), Crossing(0, 0, 0.0, 0, 2, 0.6, CDPoint(1, 1.00005)),
+         Crossing(0, 3, 1.0, 0, 1, 0.3, CDPoint(1, 1)), Crossing(0, 0, 0.0, 0, 1, 0.3, CDPoint(1, 1.00005)),
          0},
         {"end of a figure of B, then start of the next at the same point",
-         Crossing(0, 0, 0.3, 0, 1, 1.0, CDPoint(1, 1)), Crossing(0, 2, 0.6, 0, 2, 0.0, CDPoint(0.99995, 1)),
+         Crossing(0, 0, 0.3, 0, 1, 1.0, CDPoint(1, 1)), Crossing(0, 0, 0.3, 0, 2, 0.0, CDPoint(0.99995, 1)),
          0},
         {"another pair of rings", Crossing(0, 0, 0.2, 0, 0, 0.2, CDPoint(1, 1)),
          Crossing(0, 0, 0.2, 1, 0, 0.2, CDPoint(1, 1)), 1},
@@ -110,8 +119,8 @@ TEST(CrossingStore, RepeatRules) {
 // The indexes give the store the plain walks give: same records, same links, same tables.
 TEST(CrossingStore, IndexesMatchThePlainWalks) {
     std::mt19937 rng(5);
-    std::uniform_int_distribution<int> ring(0, 2), fig(0, 5);
-    std::uniform_real_distribution<double> t(0, 1), xy(0, 0.01);
+    std::uniform_int_distribution<int> ring(0, 2), fig(0, 1);
+    std::uniform_real_distribution<double> t(0, 1), xy(0, 0.005);
     CRingInsectCollect fast, plain;
     plain.UseIndexes(false);
     fast.SetRingNumbers(3, 3);

@@ -197,4 +197,21 @@ inline GEOSGeometry* ToGeos(const Geos& g, CRingArray& set) {
     return ToGeos(g, Nest(set));
 }
 
+// True when two polygonal geometries are the same region with the same boundary (symmetric
+// difference of no area, boundaries within 1e-9 of each other both ways), so that they differ at
+// most in how the boundary is cut into rings where it touches itself: GEOS keeps a ring that
+// passes a point twice (or a vertex lying a rounding off its own edge) as one ring, where the
+// relation hands back two rings touching there, or a shell and a hole touching it.
+inline bool SameRegionAndBoundary(const Geos& g, const GEOSGeometry* a, const GEOSGeometry* b) {
+    GEOSGeometry* d = GEOSSymDifference_r(g.ctx(), a, b);
+    GEOSGeometry* ba = GEOSBoundary_r(g.ctx(), a);
+    GEOSGeometry* bb = GEOSBoundary_r(g.ctx(), b);
+    double h = 1;
+    const bool same =
+        d && ba && bb && g.Area(d) <= 1e-9 && GEOSHausdorffDistance_r(g.ctx(), ba, bb, &h) == 1 && h <= 1e-9;
+    for (GEOSGeometry* x : {d, ba, bb})
+        if (x) g.Free(x);
+    return same;
+}
+
 } // namespace booltest

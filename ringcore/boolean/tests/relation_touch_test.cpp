@@ -91,6 +91,68 @@ TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
         {"a vertex of the other set where two rings of a set touch, collinear",
          {{{6, 16.2}, {6, 15}, {5, 17}}, {{6, 15}, {6.625, 13.75}, {7.30435, 6.95652}, {6, 5}}},
          {{{8.64, 16.32}, {5, 18}, {2, 14}, {5.86667, 14}, {6, 15}}}},
+        // Rings of B touch at a point of A's edge, one of them running along the edge inside A
+        // and one outside: A's pieces along B meet other crossings of B at the touch point.
+        {"rings of the other set touching on an edge, along it on both sides",
+         {{{11, 20}, {3, 16}, {7, 8}}},
+         {{{4.2222222222222223, 13.555555555555555}, {6, 10}, {4, 16}},
+          {{4.2222222222222223, 13.555555555555555}, {5, 5}, {3, 16}}}},
+        {"rings of the other set touching at two points of an edge, along it between them",
+         {{{11, 20}, {3, 16}, {7, 8}}},
+         {{{4.2222222222222223, 13.555555555555555}, {6, 10}, {4, 16}},
+          {{6, 10}, {7, 7}, {8, 6}},
+          {{4.2222222222222223, 13.555555555555555}, {5, 5}, {3, 16}}}},
+        {"rings of the other set touching on an edge, along it on one side",
+         {{{8.3316582914572859, 2.6231155778894468}, {14, 9}, {12.941176470588236, 9.5294117647058822}}},
+         {{{2, 15}, {13.333333333333332, 9.3333333333333339}, {10, 12}},
+          {{13.333333333333332, 9.3333333333333339}, {20, 4}, {13.666666666666666, 17.5}}}},
+        {"two rings of a set touching at a vertex on the other set's edge",
+         {{{12.941176470588236, 9.5294117647058822},
+           {11.73469387755102, 11.510204081632654},
+           {10.689655172413794, 10.655172413793103}},
+          {{8.3316582914572859, 2.6231155778894468}, {14, 9}, {12.941176470588236, 9.5294117647058822}}},
+         {{{2, 15}, {13.333333333333332, 9.3333333333333339}, {10, 12}}}},
+        // Vertices of two rings of A 1e-15 apart: one touch point, crossed by B.
+        {"two rings of a set touching at vertices a rounding apart, crossed",
+         {{{3, 16}, {4, 4}, {8, 2.2222222222222214}}, {{8, 2.2222222222222223}, {8, 1}, {13, 0}}},
+         {{{6, 6}, {10, 0}, {9, 11}}}},
+        // A's vertex lies on the middle of an edge of a ring of B that B's other ring touches:
+        // A - B holds two shells touching at two points, not a shell with a hole touching it twice.
+        {"a vertex of a set on an edge of the other set's touching rings",
+         {{{11, 8.1111111111111107},
+           {9.2448979591836746, 10.061224489795919},
+           {6.7777777777777777, 9.4444444444444446},
+           {7, 9},
+           {0, 0}}},
+         {{{8.1525423728813564, 6.8644067796610173}, {7, 9.4000000000000004}, {7, 6}},
+          {{7, 9.4000000000000004}, {7, 13.923076923076923}, {5.1963190184049077, 13.368098159509202}}}},
+        // B runs out to (6, 19) and back along the same line: the spike bounds nothing.
+        {"a ring with a spike out and back along one line",
+         {{{7.8181818181818183, 9.3636363636363633},
+           {9.7777777777777786, 5.4444444444444429},
+           {9.9393939393939394, 5.3030303030303028},
+           {9.3684210526315788, 8.1578947368421062}},
+          {{9.3684210526315788, 8.1578947368421062},
+           {14.327433628318584, 4.3008849557522124},
+           {12.911764705882353, 7.9411764705882355},
+           {12.012658227848101, 9.3797468354430382},
+           {6.8095238095238102, 11.380952380952381},
+           {7.5, 10},
+           {9, 10}},
+          {{7.5, 10}, {7, 10}, {7.8181818181818183, 9.3636363636363633}}},
+         {{{11, 11},
+           {12.181818181818182, 9.8181818181818183},
+           {9, 18},
+           {7.8367346938775508, 16.061224489795919},
+           {6, 19}}}},
+        // A's two triangles share an edge, as the two differences of a symmetric difference do:
+        // one region across it.
+        {"two rings of a set sharing an edge, crossed there",
+         {{{0, 0}, {10, 0}, {5, 5}}, {{0, 0}, {5, 5}, {0, 10}}},
+         {Rect(2, 1, 4, 8)}},
+        {"two rings of a set sharing an edge, one turned the other way",
+         {{{0, 0}, {10, 0}, {5, 5}}, {{0, 0}, {0, 10}, {5, 5}}},
+         {Rect(2, 1, 4, 8)}},
         // The tip of A pokes 0.003 into B and is 1.2e-4 wide where it crosses: B's piece across
         // it lies within the point tolerance of A, and the two are one piece along B's edge.
         {"a piece along the other set within the point tolerance",
@@ -130,6 +192,53 @@ TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
         g.Free(ga);
         g.Free(gb);
     }
+}
+
+// A's edge runs through B's narrow spike twice, each time across both sides of it within the
+// point tolerance (crossings 1e-4 and 2e-4 apart): the four crossings a long double count of
+// the edges finds are all kept, and the spike's part inside A is kept.
+TEST(RelationTouch, CrossingsOfANarrowSpikeAreAllKept) {
+    const Points pa = {{13.594041782389311, 12.801564788833188},
+                       {0.75971167546145146, 1.6452871891193279},
+                       {15.712916846679475, 3.4112154518228222}};
+    const Points pb = {{4.0400677704725911, 10.812852762466532},
+                       {0.66292980389532197, 1.0441012499100033},
+                       {2.4227442355681319, 6.1323812833158691}};
+    int brute = 0;
+    for (size_t i = 0; i < pa.size(); ++i)
+        for (size_t j = 0; j < pb.size(); ++j) {
+            using LD = long double;
+            const CDPoint a0 = pa[i], a1 = pa[(i + 1) % pa.size()], b0 = pb[j], b1 = pb[(j + 1) % pb.size()];
+            const LD d = LD(a1.x - a0.x) * (b1.y - b0.y) - LD(a1.y - a0.y) * (b1.x - b0.x);
+            const LD t = (LD(b0.x - a0.x) * (b1.y - b0.y) - LD(b0.y - a0.y) * (b1.x - b0.x)) / d;
+            const LD v = (LD(b0.x - a0.x) * (a1.y - a0.y) - LD(b0.y - a0.y) * (a1.x - a0.x)) / d;
+            brute += d != 0 && t >= 0 && t <= 1 && v >= 0 && v <= 1;
+        }
+    ASSERT_EQ(brute, 4);
+    CRingArray a, b;
+    Rings(a, {pa});
+    Rings(b, {pb});
+    CCalcPolyRelation rel;
+    rel.SetInitPolygon(a, b);
+    rel.PrepareData();
+    EXPECT_EQ(rel.Crossings().GetSizes() - 1, brute);
+    Geos g;
+    GEOSGeometry* ga = Valid(g, a);
+    GEOSGeometry* gb = Valid(g, b);
+    // B - A keeps the spike's tip beyond A only as GEOS does when it is wider than the point
+    // tolerance; here it is 1e-4 across and left out, so B - A is not compared.
+    for (Op op : {kIntersect, kDiffAB, kUnion}) {
+        CRingArray out;
+        RunOp(rel, op, out);
+        GEOSGeometry* mine = ToGeos(g, out);
+        GEOSGeometry* ref = GeosOp(g, op, ga, gb);
+        EXPECT_NEAR(g.Area(mine), g.Area(ref), 1e-6 * g.Area(ref)) << kOpNames[op];
+        if (op != kUnion) EXPECT_TRUE(g.Valid(mine)) << kOpNames[op];
+        g.Free(mine);
+        g.Free(ref);
+    }
+    g.Free(ga);
+    g.Free(gb);
 }
 
 // A ring of no area takes no part: the relation of A with B is the relation of A without it.
