@@ -25,7 +25,7 @@ bool HasFigures(const CRingArray& rings) {
 
 void CDrawBook::ChangeTextBold(int text, double width, int colour, int side, int join, int mode) {
     CTextSet* texts = GetTextSet();
-    CGraphSet* graphs = AddGraphSet();
+    CGraphSet* graphs = GetGraphSet();
     if (!texts || !graphs || !(std::fabs(width) > kNoWidth)) return;
     CWordArray temporary;
     texts->ChangeTextToGraph(graphs, text, temporary);

@@ -72,7 +72,7 @@ void CDrawBook::SetNewBorder(tagBORDERPARA& para) {
     CRingArray rings;
     GetBorderRing(rings, para);
     rings.MoveGraph((para.dMaterialWidth - para.dWidth) / 2, (para.dMaterialHeight - para.dHeight) / 2, 0);
-    CGraphSet* graphs = AddGraphSet();
+    CGraphSet* graphs = GetGraphSet();
     if (!graphs || rings.GetRingNumbers() == 0) return;
     tagELEATTRIBUTE attr{1, 0, 0.0};
     CDRect box = rings.GetOutRect();

@@ -33,9 +33,7 @@ bool HasRings(const CRingArray& rings) {
 
 // A closed ring set that bounds some area.
 bool IsRegion(const CRingArray& rings) {
-    if (!HasRings(rings) || !rings.IsClose()) return false;
-    const CDRect box = rings.GetOutRect();
-    return box.right - box.left > kNoExtent && box.bottom - box.top > kNoExtent;
+    return HasRings(rings) && rings.IsClose() && rings.CalcArea() > kNoExtent * kNoExtent;
 }
 
 // A turn of the rings about the origin; quarter turns exactly.
@@ -63,7 +61,7 @@ CDPoint TurnPoint(const CDPoint& p, double angle) {
 
 int CDrawBook::AddRingEle(int page, CRingArray& rings, int colour) {
     if (!HasRings(rings)) return -1;
-    CGraphSet* graphs = AddGraphSet();
+    CGraphSet* graphs = GetGraphSet();
     if (!graphs) return -1;
     tagELEATTRIBUTE attr{colour, 0, 0.0};
     CDRect box = rings.GetOutRect();
