@@ -6,7 +6,6 @@
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
 #include "drawbook/text/textset.h"
-#include "geombase/measure.h"
 #include "ringcore/model/border.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/ringarray.h"
@@ -46,6 +45,47 @@ tagFIGURE InsetLine(CDPoint a, CDPoint b, const CDPoint& inside, double dist, do
     a = CDPoint(a.x + n.x * dist, a.y + n.y * dist);
     auto at = [&](double y) { return CDPoint(a.x + (y - a.y) * dx / dy, y); };
     return LineFig(at(y0), at(y1));
+}
+
+// Arc length of the axis-aligned ellipse (semi-axes ax along x, ay along y) between the
+// parameters t0 < t1: composite Gauss-Legendre (64 panels of 8 points); the integrand is
+// analytic, so the result is good to rounding.
+double EllipseArcLength(double ax, double ay, double t0, double t1) {
+    static constexpr double kX[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                     0.9602898564975363};
+    static constexpr double kW[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                     0.1012285362903763};
+    constexpr int panels = 64;
+    const double h = (t1 - t0) / panels;
+    double sum = 0;
+    for (int k = 0; k < panels; ++k) {
+        const double mid = t0 + (k + 0.5) * h;
+        for (int i = 0; i < 4; ++i)
+            for (double sign : {-1.0, 1.0}) {
+                const double t = mid + sign * kX[i] * h / 2;
+                sum += kW[i] * std::hypot(ax * std::sin(t), ay * std::cos(t));
+            }
+    }
+    return sum * h / 2;
+}
+
+// The parameter reached by walking s (0 <= s <= the whole length) from t0 with growing
+// parameter (sign 1) or falling parameter (sign -1): Newton's method on the arc length.
+double EllipseWalk(double ax, double ay, double t0, double s, double sign) {
+    const double mean = (ax + ay) / 2;
+    double t = t0 + sign * s / mean;
+    for (int it = 0; it < 50; ++it) {
+        const double walked = sign > 0 ? EllipseArcLength(ax, ay, t0, t) : EllipseArcLength(ax, ay, t, t0);
+        const double speed = std::hypot(ax * std::sin(t), ay * std::cos(t));
+        const double step = (walked - s) / speed;
+        t -= sign * step;
+        if (std::fabs(step) < 1e-15) break;
+    }
+    return t;
+}
+
+double ParameterOf(const CDPoint& c, double ax, double ay, const CDPoint& q) {
+    return std::atan2((q.y - c.y) / ay, (q.x - c.x) / ax);
 }
 
 // The point of the axis-aligned ellipse (semi-axes ax, ay about c) on the ray from c along (dx, dy).
@@ -121,28 +161,13 @@ double CDrawBook::GetCurveBorder(CFigureArray& curve, tagCURVELAYOUTPARA& layout
             end = CDPoint(c.x + half, y);
             direction = kind == 2 ? 1 : 0;
         } else {
-            // Both ends found from the arc's middle point M: length / 2 onwards from M, and the
-            // rest of the half from the opposite point.
-            CDPoint m, opposite;
-            switch (kind) {
-            case 2:
-                m = CDPoint(c.x, c.y - ay), opposite = CDPoint(c.x, c.y + ay);
-                break;
-            case 3:
-                m = CDPoint(c.x, c.y + ay), opposite = CDPoint(c.x, c.y - ay);
-                break;
-            case 4:
-                m = CDPoint(c.x - ax, c.y), opposite = CDPoint(c.x + ax, c.y);
-                break;
-            default:
-                m = CDPoint(c.x + ax, c.y), opposite = CDPoint(c.x - ax, c.y);
-                break;
-            }
-            const double whole = GetLengthEllipse(c, major, minor);
+            // Both ends found from the arc's middle point M by walking length / 2 each way.
+            const double tm = kind == 2 ? -kPi / 2 : kind == 3 ? kPi / 2 : kind == 4 ? kPi : 0.0;
+            const double whole = EllipseArcLength(ax, ay, 0, 2 * kPi);
             const double len = std::clamp(std::isfinite(length) ? length : 0.0, 0.0, whole);
-            CDPoint e1, e2;
-            GetEArcPointByDistance(e1, c, major, minor, m, opposite, theta, len / 2);
-            GetEArcPointByDistance(e2, c, major, minor, opposite, m, theta, (whole - len) / 2);
+            const double t1 = EllipseWalk(ax, ay, tm, len / 2, 1), t2 = EllipseWalk(ax, ay, tm, len / 2, -1);
+            const CDPoint e1(c.x + ax * std::cos(t1), c.y + ay * std::sin(t1));
+            const CDPoint e2(c.x + ax * std::cos(t2), c.y + ay * std::sin(t2));
             // e1 -> M -> e2 runs clockwise.
             const bool swap = (kind == 2 || kind == 3) ? e2.x < e1.x : e2.y < e1.y;
             start = swap ? e2 : e1;
@@ -150,8 +175,12 @@ double CDrawBook::GetCurveBorder(CFigureArray& curve, tagCURVELAYOUTPARA& layout
             direction = swap ? 1 : 0;
         }
         built.Add(ArcFigure(start, end, c, focus, direction));
-        result = direction ? GetLengthEllipseArc(c, major, minor, start, end, theta)
-                           : GetLengthEllipseArc(c, major, minor, end, start, theta);
+        // The length along the figure's direction: counter-clockwise from the first end (1),
+        // else from the second.
+        double from = ParameterOf(c, ax, ay, direction ? start : end);
+        double to = ParameterOf(c, ax, ay, direction ? end : start);
+        if (to <= from) to += 2 * kPi;
+        result = EllipseArcLength(ax, ay, from, to);
         break;
     }
     case 5:

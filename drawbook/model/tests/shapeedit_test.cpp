@@ -108,7 +108,7 @@ TEST(ShapeEdit, LineThroughAnOpenPathAndAClosedShapeMakesFourAndRemovesTwo) {
     EXPECT_NEAR(Box(d, ids[1]).top, 4, 1e-9);
     EXPECT_NEAR(Area(d, ids[2]), 60, 1e-6); // larger y
     EXPECT_NEAR(Area(d, ids[3]), 40, 1e-6);
-    EXPECT_NEAR(Box(d, ids[2]).top, 4, 1e-4); // within the booleans' tolerance
+    EXPECT_NEAR(Box(d, ids[2]).top, 4, 1e-4); // figure boxes carry a margin of 2e-5
 }
 
 TEST(ShapeEdit, SlantedLineCutsOpenPathsOnItsTwoSidesKeepingTheirLength) {
