@@ -329,8 +329,8 @@ private:
     void SkipGraveData(CArchive& ar);
     // Shared steps of the shape replacements (drawbookcut.cpp).
     int AddRingEle(int page, CRingArray& rings, int colour);
-    void JournalAndRemove(int id, int page);
-    void JournalAdded(int id, int page);
+    void JournalAndRemove(int id);
+    void JournalAdded(int id);
     void CutEleByRing(int id, CRingArray& cutter);
     // The elements of the page that the operations of the output choose, in drawing order.
     void ChooseOutputEles(CWordArray& out, int page, const CDRect* area, int selectedOnly);

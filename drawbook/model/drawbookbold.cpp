@@ -60,7 +60,7 @@ void CDrawBook::ChangeEleBold(int id, double width, int colour, int side, int jo
     GetRealPureGraphRing(rings, id);
     ChangeGraphBold(bold, rings, width, side, join, mode);
     const int page = m_arrCombineEle.ElementAt(id).nPage;
-    JournalAdded(AddRingEle(page, bold, colour), page);
+    JournalAdded(AddRingEle(page, bold, colour));
 }
 
 void CDrawBook::ChangeGraphBolder(CWnd* wnd, int id, double distance, int colour, int frame, int keep,
@@ -71,7 +71,7 @@ void CDrawBook::ChangeGraphBolder(CWnd* wnd, int id, double distance, int colour
     GetRealPureGraphRing(rings, id);
     if (!HasFigures(rings)) return;
     const int page = m_arrCombineEle.ElementAt(id).nPage;
-    if (!keep) JournalAndRemove(id, page);
+    if (!keep) JournalAndRemove(id);
     for (int pass = 0; pass < count; ++pass) {
         if (frame) {
             CDRect box = rings.GetOutRect();
@@ -80,7 +80,7 @@ void CDrawBook::ChangeGraphBolder(CWnd* wnd, int id, double distance, int colour
         }
         CRingArray contour;
         const int finished = GetBorderDataUntilStopped(wnd, contour, rings, distance, frame ? 1 : 0, option);
-        JournalAdded(AddRingEle(page, contour, colour), page);
+        JournalAdded(AddRingEle(page, contour, colour));
         if (!finished || !HasFigures(contour)) break;
         rings.RemoveAll();
         rings.Add(contour);
@@ -95,7 +95,7 @@ void CDrawBook::DelTextIntersect() {
         CBaseSet* set = IsEleRecord(id) ? GetRelBaseSet(id) : nullptr;
         if (!set) continue;
         set->DelTextIntersect(GetEleTypeID(id));
-        JournalAndRemove(id, m_arrCombineEle.ElementAt(id).nPage);
+        JournalAndRemove(id);
     }
     ClearSelElements();
 }

@@ -37,7 +37,7 @@ void Combine(CRingArray& out, CRingArray& a, CRingArray& b, int operation) {
 
 } // namespace
 
-void CDrawBook::CombineAutoCloseSelEles(int page) {
+void CDrawBook::CombineAutoCloseSelEles(int /*page*/) {
     CWordArray ids;
     GetRealSelEleArray(ids);
     CRingArray collected;
@@ -50,17 +50,17 @@ void CDrawBook::CombineAutoCloseSelEles(int page) {
         if (!HasFigures(rings)) continue;
         collected.Add(rings);
         lastPage = m_arrCombineEle.ElementAt(id).nPage;
-        JournalAndRemove(id, page);
+        JournalAndRemove(id);
     }
     if (lastPage >= 0) {
         CRingArray joined;
         JoinRingsAtEndPoints(joined, collected);
-        JournalAdded(AddRingEle(lastPage, joined, 0), page);
+        JournalAdded(AddRingEle(lastPage, joined, 0));
     }
     ClearSelElements();
 }
 
-void CDrawBook::CombineSelEles(int page) {
+void CDrawBook::CombineSelEles(int /*page*/) {
     CWordArray ids;
     GetRealSelEleArray(ids);
     CRingArray result;
@@ -80,13 +80,13 @@ void CDrawBook::CombineSelEles(int page) {
             result.RemoveAll();
             result.Add(united);
         }
-        JournalAndRemove(id, page);
+        JournalAndRemove(id);
     }
-    if (used > 0) JournalAdded(AddRingEle(lastPage, result, 0), page);
+    if (used > 0) JournalAdded(AddRingEle(lastPage, result, 0));
     ClearSelElements();
 }
 
-void CDrawBook::CombEles(int page, int operation) {
+void CDrawBook::CombEles(int /*page*/, int operation) {
     if (operation < 0 || operation > 2) return;
     CWordArray ids;
     GetRealSelEleArray(ids);
@@ -101,7 +101,7 @@ void CDrawBook::CombEles(int page, int operation) {
         return;
     }
     int lastPage = m_arrCombineEle.ElementAt(ids[0]).nPage;
-    JournalAndRemove(ids[0], page);
+    JournalAndRemove(ids[0]);
     for (INT_PTR k = 1; k < ids.GetSize(); ++k) {
         const int id = ids[k];
         if (!IsEleRecord(id)) continue;
@@ -113,9 +113,9 @@ void CDrawBook::CombEles(int page, int operation) {
         result.RemoveAll();
         result.Add(combined);
         lastPage = m_arrCombineEle.ElementAt(id).nPage;
-        JournalAndRemove(id, page);
+        JournalAndRemove(id);
         if (k == 1) break;
     }
-    JournalAdded(AddRingEle(lastPage, result, 0), page);
+    JournalAdded(AddRingEle(lastPage, result, 0));
     ClearSelElements();
 }

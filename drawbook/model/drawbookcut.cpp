@@ -72,13 +72,15 @@ int CDrawBook::AddRingEle(int page, CRingArray& rings, int colour) {
     return id;
 }
 
-void CDrawBook::JournalAndRemove(int id, int page) {
-    if (m_pUndoRedo) m_pUndoRedo->AddUndo(2, 0, id, page);
+// Entries carry the element's own page: a copy journalled under another page would come back
+// on that page.
+void CDrawBook::JournalAndRemove(int id) {
+    if (m_pUndoRedo) m_pUndoRedo->AddUndo(2, 0, id, m_arrCombineEle.ElementAt(id).nPage);
     RemoveSingleEle(id);
 }
 
-void CDrawBook::JournalAdded(int id, int page) {
-    if (id >= 0 && m_pUndoRedo) m_pUndoRedo->AddUndo(1, 0, id, page);
+void CDrawBook::JournalAdded(int id) {
+    if (id >= 0 && m_pUndoRedo) m_pUndoRedo->AddUndo(1, 0, id, m_arrCombineEle.ElementAt(id).nPage);
 }
 
 void CDrawBook::SplitSlctEle(int page, CRingArray& cutter) {
@@ -98,8 +100,8 @@ void CDrawBook::SplitSlctEle(int page, CRingArray& cutter) {
         calc.SetInitPolygon(a, b);
         calc.PrepareData();
         calc.GetIntersectRing(piece);
-        JournalAndRemove(id, page);
-        JournalAdded(AddRingEle(elePage, piece, 0), page);
+        JournalAndRemove(id);
+        JournalAdded(AddRingEle(elePage, piece, 0));
     }
     ClearSelElements();
 }
@@ -124,9 +126,9 @@ void CDrawBook::CutEleByRing(int id, CRingArray& cutter) {
         calc.GetUncloseClipRing(first, 1);
         calc.GetUncloseClipRing(second, 0);
     }
-    JournalAdded(AddRingEle(page, first, 0), page);
-    JournalAdded(AddRingEle(page, second, 0), page);
-    JournalAndRemove(id, page);
+    JournalAdded(AddRingEle(page, first, 0));
+    JournalAdded(AddRingEle(page, second, 0));
+    JournalAndRemove(id);
 }
 
 int CDrawBook::CutSelByRing(int /*page*/, CRingArray& cutter) {
@@ -211,9 +213,9 @@ int CDrawBook::CutSelByLine(int /*page*/, CDPoint& p1, CDPoint& p2) {
             Turn(first, angle);
             Turn(second, angle);
         }
-        JournalAdded(AddRingEle(page, first, 0), page);
-        JournalAdded(AddRingEle(page, second, 0), page);
-        JournalAndRemove(id, page);
+        JournalAdded(AddRingEle(page, first, 0));
+        JournalAdded(AddRingEle(page, second, 0));
+        JournalAndRemove(id);
     }
     ClearSelElements();
     return 1;

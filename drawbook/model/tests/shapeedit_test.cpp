@@ -2,6 +2,7 @@
 // elements made and removed, their areas and lengths, the journal, and inputs that change nothing.
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -393,6 +394,121 @@ TEST(ShapeEdit, RadiusCentreOfACircleAndNoneForARectangle) {
     EXPECT_NEAR(centre.y, 8, 1e-12);
     EXPECT_EQ(d.GetRadiusCenter(r, centre), 0);
     EXPECT_EQ(d.GetRadiusCenter(-1, centre), 0);
+}
+
+} // namespace
+
+namespace {
+
+// One replacing command on id (and other) with random cutters, distances and widths.
+void RandomReplacingStep(CDrawBook& d, std::mt19937& rng, int id, int other) {
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    d.ClearSelElements();
+    d.AppendNewSelEleID(id);
+    if (other >= 0) d.AppendNewSelEleID(other);
+    const CDRect box = d.GetEleRectOut(id);
+    const CDPoint mid((box.left + box.right) / 2 + pick(5) - 2, (box.top + box.bottom) / 2 + pick(3) - 1);
+    const double angle = 0.7 * pick(10);
+    switch (pick(10)) {
+    case 0: {
+        CRingArray cutter;
+        cutter.AddEllipse(mid, 7, 4, angle);
+        d.SplitSlctEle(0, cutter);
+        break;
+    }
+    case 1: {
+        CDPoint p1 = mid, p2(mid.x + std::cos(angle), mid.y + std::sin(angle));
+        d.CutSelByLine(0, p1, p2);
+        break;
+    }
+    case 2: {
+        CDPoint c1 = mid, c2(mid.x + 8, mid.y + 6);
+        d.CutSelByRect(0, c1, c2, angle);
+        break;
+    }
+    case 3: {
+        CDPoint c = mid;
+        d.CutSelByEllipse(0, c, 6, 3, angle);
+        break;
+    }
+    case 4:
+        d.CombineSelEles(0);
+        break;
+    case 5:
+        d.CombEles(0, pick(3));
+        break;
+    case 6:
+        d.CombineAutoCloseSelEles(0);
+        break;
+    case 7:
+        d.ChangeGraphBolder(nullptr, id, 1 + pick(3), 1, pick(2), pick(2), 1 + pick(2), 0);
+        break;
+    case 8:
+        d.ChangeEleBold(id, 1 + pick(2), 2, 0, 0, 0);
+        break;
+    default: {
+        CRingArray cutter;
+        cutter.Add(CDRect(mid.x - 3, mid.y - 20, mid.x + 30, mid.y + 2), nullptr);
+        d.CutSelByRing(0, cutter);
+        break;
+    }
+    }
+}
+
+TEST(ShapeEdit, RandomReplacingStepsUndoAndRedoToTheKeptBodies) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        Journalled j;
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        for (int k = 0; k < 5; ++k)
+            Rect(j.d, k * 12, k % 2 * 5, k * 12 + 10, k % 2 * 5 + 10, k % 2);
+        Polyline(j.d, {{0, 30}, {20, 25}, {40, 35}});
+        Polyline(j.d, {{40, 35}, {45, 20}});
+        // Shapes become rings first (a transform, outside any step), so that a restored copy
+        // has the bytes of the element it stands for.
+        CMatric identity;
+        for (int page = 0; page < 2; ++page) {
+            CWordArray all;
+            j.d.GetAllEleID(all, page);
+            for (INT_PTR k = 0; k < all.GetSize(); ++k)
+                j.d.Trans2DimEle(&identity, all[k]);
+        }
+        // The attribute records of new elements: the table only grows, so they go in first.
+        for (int colour : {0, 1, 2}) {
+            tagELEATTRIBUTE attr{colour, 0, 0.0};
+            j.d.GetGraphSet()->AddEleAttribute(&attr);
+        }
+        std::vector<std::string> states{WriteBody(j.d)};
+        size_t at = 0;
+        for (int step = 0; step < 30; ++step) {
+            const int op = pick(6);
+            if (op == 0 && j.u.CanBeUndo()) {
+                j.u.DoUndo();
+                ASSERT_TRUE(WriteBody(j.d) == states[--at]) << "seed " << seed << " step " << step << " undo";
+                continue;
+            }
+            if (op == 1 && j.u.CanBeRedo()) {
+                j.u.DoRedo();
+                ASSERT_TRUE(WriteBody(j.d) == states[++at]) << "seed " << seed << " step " << step << " redo";
+                continue;
+            }
+            CWordArray live;
+            for (int page = 0; page < 2; ++page)
+                j.d.GetAllEleID(live, page);
+            if (live.GetSize() == 0) break;
+            const int id = live[pick(int(live.GetSize()))];
+            const int other = pick(2) ? live[pick(int(live.GetSize()))] : -1;
+            const int before = j.u.GetCurrStep();
+            j.Step([&] { RandomReplacingStep(j.d, rng, id, other); });
+            states.resize(at + 1);
+            if (j.u.GetCurrStep() == before) {
+                ASSERT_TRUE(WriteBody(j.d) == states[at]) << "seed " << seed << " step " << step;
+                continue;
+            }
+            states.push_back(WriteBody(j.d));
+            ++at;
+        }
+    }
 }
 
 } // namespace
