@@ -20,8 +20,13 @@
 
 class CArchive;
 class CCutGraphSet;
+class CFigureArray;
 class CFile;
+class CMatric;
 class CWnd;
+struct tagCURVELAYOUTPARA;
+struct tagCUTTERPARA;
+struct tagGRAVEFILEPARA;
 class CGraphSet;
 class CImageSet;
 class CTableSet;
@@ -234,6 +239,56 @@ public:
     // 1 when no element of the page has the layer any more and those above moved down.
     int DelNullLayer(int page, int layer);
 
+    // Shape replacement on the selection with groups expanded: each element used is journalled
+    // (kind 2) and removed, each new ring-array element journalled as added; the selection ends
+    // empty. A cutter without extent, an empty ring set or a selection without a usable element
+    // changes nothing and records nothing. Results without rings make no element.
+    void SplitSlctEle(int page, CRingArray& cutter);
+    void CombineAutoCloseSelEles(int page);
+    void CombineSelEles(int page);
+    // operation 0 intersection, 1 exclusive or, 2 difference of the first closed element with
+    // the following closed ones.
+    void CombEles(int page, int operation);
+    int CutSelByLine(int page, CDPoint& p1, CDPoint& p2);
+    int CutSelByRect(int page, CDPoint& corner1, CDPoint& corner2, double angle);
+    int CutSelByEllipse(int page, CDPoint& centre, double a, double b, double angle);
+    int CutSelByRing(int page, CRingArray& cutter);
+    // Bold outlines of a text block's characters as new graph elements; the text stays.
+    void ChangeTextBold(int text, double width, int colour, int side, int join, int mode);
+    // Overlaps of every selected element's outline removed into new elements; the selection ends
+    // empty.
+    void DelTextIntersect();
+    // Bold outline of an element as one new element (journalled as added); the element stays.
+    void ChangeEleBold(int id, double width, int colour, int side, int join, int mode);
+    // count concentric contours at distance, each a new element; progress through message 1424
+    // to wnd (none for a null window), a reply of 0 stops and keeps what was made.
+    void ChangeGraphBolder(CWnd* wnd, int id, double distance, int colour, int frame, int keep, int count,
+                           int option);
+    // The first graph element of the page that takes the part fill at the point, selected; -1.
+    int ChangeElePartFill(CDPoint& point, int fill, int page);
+    int GetRadiusCenter(int id, CDPoint& centre);
+
+    // Material border: replaces the border element (normalising para: the material never
+    // smaller than the shape); a type below 1 removes it.
+    void SetNewBorder(tagBORDERPARA& para);
+    // The curve that text along the border follows for the layout's kind (2 to 5); the arc
+    // length for circle and ellipse borders, else length.
+    double GetCurveBorder(CFigureArray& curve, tagCURVELAYOUTPARA& layout, CFigureArray& spare, double a,
+                          double b, double length);
+
+    // Output order and engraving output of a page's elements.
+    // Appends ids to out: mode 0 as given; else in runs of equal engraving height, inner
+    // rectangles before those holding them, siblings by SortRegion. Mode 2 also sorts ids by
+    // height.
+    void SortEleRect(CWordArray& out, CWordArray& ids, int mode);
+    void WriteGraveFile(CFile& file, CMatric* matrix, CDRect& area, tagCUTTERPARA& device, int page, int pass,
+                        int laser, int selectedOnly, int mode);
+    void WriteGraveTXTFile(CFile& file, CDRect& area, tagGRAVEFILEPARA& para, CMatric& matrix, int pass,
+                           int selectedOnly);
+    int GetKnifeNumbers(CWordArray& out, CDRect& area);
+    void DrawGravePage(CDC* dc, CDrawOutput* output, CDRect& clip, int page, CMatric* matrix,
+                       int selectedOnly);
+
     // Multi-page flag, centre rectangle.
     // The flag is forced on while a page above 0 holds an element.
     int IsSupportMorePage();
@@ -306,6 +361,13 @@ private:
     static tagGRAVEDATA* CopyGraveRecord(const tagGRAVEDATA& src);
     // Reads and drops the engraving data that follows a set body that made no element.
     void SkipGraveData(CArchive& ar);
+    // Shared steps of the shape replacements (drawbookcut.cpp).
+    int AddRingEle(int page, CRingArray& rings, int colour);
+    void JournalAndRemove(int id);
+    void JournalAdded(int id);
+    void CutEleByRing(int id, CRingArray& cutter);
+    // The elements of the page that the operations of the output choose, in drawing order.
+    void ChooseOutputEles(CWordArray& out, int page, const CDRect* area, int selectedOnly);
 
     // DXF block table.
     CStringArray m_arrBlockName;

@@ -20,6 +20,7 @@ void CDrawBook::DrawSingleEle(CDC* dc, CDrawOutput* output, CDRect& clip, int id
     if (engraved && fill) output->SetFillOut(0);
     set->DrawSingleEle(dc, output, clip, GetEleTypeID(id));
     if (engraved && fill) output->SetFillOut(fill);
+    if (engraved) m_GraveManager.DrawSingleEle(dc, output, clip, id, nullptr);
 }
 
 void CDrawBook::DrawSlct(CDC* dc, CDrawOutput* output, CDRect& clip, int page) {

@@ -9,8 +9,14 @@
 #include "ringcore/model/corresponding.h"
 
 class CArchive;
+class CDC;
 class CDrawBook;
+class CDrawOutput;
+class CFile;
+class CMatric;
 class CWnd;
+struct tagCUTTERPARA;
+struct tagGRAVEFILEPARA;
 struct tagCHATCHSTYLE;
 
 class CGraveManager : public CCorrespondingCollect {
@@ -58,6 +64,16 @@ public:
     void InitSetGraveData(tagGRAVEDATA* data, tagGRAVEKNIFESTYLE& style, double extraDepth);
     // The union of the rectangles of the records of that output kind; (0, 0, 0, 0) when none.
     CDRect GetGraveOutRect(int outputKind) const;
+    // Engraving output of elements given in output order: the device job of a machine or a
+    // laser, the text job (knife negative for all knives), and the view of an element's
+    // engraving result. The job writers fill these in; until then they write and draw nothing.
+    void WriteGraveToMachineFile(CFile& file, CMatric* matrix, tagCUTTERPARA& device, CWordArray& eleIDs,
+                                 int pass);
+    void WriteGraveToLaserFile(CFile& file, CMatric* matrix, tagCUTTERPARA& device, CWordArray& eleIDs,
+                               int pass);
+    void WriteGraveTXTFile(CFile& file, CWordArray& eleIDs, tagGRAVEFILEPARA& para, CMatric& matrix,
+                           int knife);
+    void DrawSingleEle(CDC* dc, CDrawOutput* output, CDRect& visible, int eleID, CMatric* matrix);
     // Orders the elements by their rectangles turned upside down within the page (SortRegion).
     void SortOutEle(CWordArray& eleIDs, CDRect& page);
     // Knife widths: the narrowest width the knife cuts, and the offset width of tool paths cut

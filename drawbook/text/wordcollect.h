@@ -224,6 +224,9 @@ public:
     // Changes the value of an attribute record in place (slot: which double), keeping the
     // look-ups of the attributes in force valid.
     void SetAttributeValue(int chunk, int record, double value, int slot = 0);
+    // Multiplies every width-ratio record of the chain from block by ratio (text fitted to a
+    // border arc); a ratio that is not a positive number changes nothing.
+    void ChangeTextWidthRatio(int& block, double ratio);
     // Scales the chain's positions about origin (then moves them by offset) and its size-like
     // attributes: widths by sx, heights by sy, spacings along and across the writing direction.
     void Stretch(int chunk, int flags, CDPoint& origin, CDPoint& offset, double sx, double sy, int);

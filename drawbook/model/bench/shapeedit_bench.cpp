@@ -1,0 +1,179 @@
+// Editing speed: a cut by a line through, and the union of, 1,000 letter-like outlines (a row
+// of 24-point outlines with a hole, each overlapping its neighbours) in elements per second,
+// beside GEOS doing the same on the same polygons; and the output order of 10,000 nested
+// rectangles (modes 1 and 2) in rectangles per second.
+#include <geos_c.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "drawbook/model/drawbook.h"
+#include "drawbook/model/graphset.h"
+#include "ringcore/model/ringarray.h"
+
+namespace {
+
+constexpr int kOutlines = 1000;
+
+using Ring = std::vector<CDPoint>;
+
+// Outline k: 24 points around (8 k, 0) of radius 5 to 6, and a hole of radius 2.
+void Outline(int k, Ring& outer, Ring& hole) {
+    outer.clear();
+    hole.clear();
+    const double pi = 3.14159265358979;
+    for (int i = 0; i < 24; ++i) {
+        const double t = 2 * pi * i / 24, r = 5 + (i % 3) * 0.5;
+        outer.push_back(CDPoint(8 * k + r * std::cos(t), r * std::sin(t)));
+    }
+    for (int i = 0; i < 12; ++i) {
+        const double t = -2 * pi * i / 12;
+        hole.push_back(CDPoint(8 * k + 2 * std::cos(t), 2 * std::sin(t)));
+    }
+}
+
+void AddRing(CRingArray& rings, const Ring& r) {
+    CArray<CDPoint, CDPoint> p;
+    for (const CDPoint& q : r)
+        p.Add(q);
+    p.Add(r[0]);
+    rings.AddNewRing(p);
+}
+
+void Fill(CDrawBook& d) {
+    tagELEATTRIBUTE attr{1, 0, 0.0};
+    const int set = d.GetGraphSetIndex();
+    for (int k = 0; k < kOutlines; ++k) {
+        Ring outer, hole;
+        Outline(k, outer, hole);
+        CRingArray rings;
+        AddRing(rings, outer);
+        AddRing(rings, hole);
+        CDRect box = rings.GetOutRect();
+        const int id = d.AddAnEle(set, d.GetGraphSet()->AddRingArray(0, rings, box, &attr, 1), 0);
+        d.GetSelEleArray().Add(WORD(id));
+    }
+}
+
+std::string Wkt(int k) {
+    Ring outer, hole;
+    Outline(k, outer, hole);
+    std::ostringstream s;
+    s.precision(17);
+    s << "POLYGON (";
+    for (const Ring* r : {&outer, &hole}) {
+        s << (r == &outer ? "(" : ", (");
+        for (size_t i = 0; i <= r->size(); ++i)
+            s << (i ? ", " : "") << (*r)[i % r->size()].x << " " << (*r)[i % r->size()].y;
+        s << ")";
+    }
+    s << ")";
+    return s.str();
+}
+
+struct GeosShapes {
+    GEOSContextHandle_t ctx = GEOS_init_r();
+    std::vector<GEOSGeometry*> shapes;
+    GeosShapes() {
+        GEOSWKTReader* r = GEOSWKTReader_create_r(ctx);
+        for (int k = 0; k < kOutlines; ++k)
+            shapes.push_back(GEOSWKTReader_read_r(ctx, r, Wkt(k).c_str()));
+        GEOSWKTReader_destroy_r(ctx, r);
+    }
+    ~GeosShapes() {
+        for (GEOSGeometry* g : shapes)
+            GEOSGeom_destroy_r(ctx, g);
+        GEOS_finish_r(ctx);
+    }
+};
+
+void BM_CutByLine(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        CDrawBook d;
+        Fill(d);
+        CDPoint p1(-10, 0.3), p2(8 * kOutlines + 10, 0.9);
+        state.ResumeTiming();
+        d.CutSelByLine(0, p1, p2);
+    }
+    state.SetItemsProcessed(state.iterations() * kOutlines);
+}
+
+void BM_GeosCutByLine(benchmark::State& state) {
+    GeosShapes g;
+    GEOSWKTReader* r = GEOSWKTReader_create_r(g.ctx);
+    std::ostringstream s;
+    s << "POLYGON ((-10 0.3, " << 8 * kOutlines + 10 << " 0.9, " << 8 * kOutlines + 10
+      << " -20, -10 -20, -10 0.3))";
+    GEOSGeometry* half = GEOSWKTReader_read_r(g.ctx, r, s.str().c_str());
+    GEOSWKTReader_destroy_r(g.ctx, r);
+    for (auto _ : state)
+        for (GEOSGeometry* shape : g.shapes) {
+            GEOSGeometry* a = GEOSIntersection_r(g.ctx, shape, half);
+            GEOSGeometry* b = GEOSDifference_r(g.ctx, shape, half);
+            GEOSGeom_destroy_r(g.ctx, a);
+            GEOSGeom_destroy_r(g.ctx, b);
+        }
+    GEOSGeom_destroy_r(g.ctx, half);
+    state.SetItemsProcessed(state.iterations() * kOutlines);
+}
+
+void BM_Union(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        CDrawBook d;
+        Fill(d);
+        state.ResumeTiming();
+        d.CombineSelEles(0);
+    }
+    state.SetItemsProcessed(state.iterations() * kOutlines);
+}
+
+void BM_GeosUnion(benchmark::State& state) {
+    GeosShapes g;
+    for (auto _ : state) {
+        // One after the other, as the drawing unites them.
+        GEOSGeometry* u = GEOSGeom_clone_r(g.ctx, g.shapes[0]);
+        for (size_t k = 1; k < g.shapes.size(); ++k) {
+            GEOSGeometry* next = GEOSUnion_r(g.ctx, u, g.shapes[k]);
+            GEOSGeom_destroy_r(g.ctx, u);
+            u = next;
+        }
+        GEOSGeom_destroy_r(g.ctx, u);
+    }
+    state.SetItemsProcessed(state.iterations() * kOutlines);
+}
+
+// 1,000 nests of ten rectangles each on a 40 x 25 grid.
+void BM_SortEleRect(benchmark::State& state) {
+    CDrawBook d;
+    tagELEATTRIBUTE attr{1, 0, 0.0};
+    CWordArray ids;
+    for (int n = 0; n < 1000; ++n)
+        for (int depth = 0; depth < 10; ++depth) {
+            const double x = n % 40 * 50, y = n / 40 * 50;
+            CDPoint a(x + depth * 2, y + depth * 2), b(x + 40 - depth * 2, y + 40 - depth * 2);
+            ids.Add(
+                WORD(d.AddAnEle(d.GetGraphSetIndex(), d.GetGraphSet()->AddRectangle(0, a, b, 0, &attr), 0)));
+        }
+    const int mode = int(state.range(0));
+    for (auto _ : state) {
+        CWordArray in, out;
+        in.Copy(ids);
+        d.SortEleRect(out, in, mode);
+        benchmark::DoNotOptimize(out.GetSize());
+    }
+    state.SetItemsProcessed(state.iterations() * ids.GetSize());
+}
+
+} // namespace
+
+BENCHMARK(BM_CutByLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeosCutByLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Union)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeosUnion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortEleRect)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
