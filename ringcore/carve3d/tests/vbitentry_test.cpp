@@ -265,6 +265,48 @@ TEST(VbitEntry, AngularPathLeavesEverythingAsItWas) {
     }
 }
 
+// A scan-line step below 0.00001 is 0.1; the contour fill takes its step as given, and at 0
+// (an overlap of 100 %) the carving comes without a bottom fill.
+TEST(VbitEntry, FillSteps) {
+    // A 2.5 mm square, so that a step of 0.00001 stays quick.
+    CRingArray rings;
+    ringtest::AddPolygonRing(rings, {CDPoint(0, 0), CDPoint(2.5, 0), CDPoint(2.5, 2.5), CDPoint(0, 2.5)});
+    auto fillOf = [&](int style, double step) {
+        Knife k;
+        k.style = style;
+        k.step = step;
+        Out o, s;
+        Entry(o, rings, Indices(1), k);
+        Service(s, rings, Indices(1), k);
+        std::vector<C3DDPoint> fill;
+        for (INT_PTR i = 0; i < o.path.GetSize() - s.path.GetSize(); ++i)
+            fill.push_back(o.path[i]);
+        ExpectSameCarving(o, INT_PTR(fill.size()), o.pens.GetSize() - s.pens.GetSize(), s);
+        return fill;
+    };
+    const auto tenth = fillOf(0, 0.1);
+    ASSERT_GT(tenth.size(), 0u);
+    struct Row {
+        int style;
+        double step;
+        bool likeTenth, empty;
+    } rows[] = {
+        {0, 0, true, false},    {0, 0.0000099, true, false}, {0, -3, true, false}, {0, 0.00001, false, false},
+        {0, 0.2, false, false}, {5, 0, false, true},         {5, -1, false, true}, {5, 0.1, false, false},
+    };
+    for (const Row& r : rows) {
+        const auto fill = fillOf(r.style, r.step);
+        EXPECT_EQ(fill.empty(), r.empty) << r.style << " " << r.step;
+        if (r.likeTenth) {
+            ASSERT_EQ(fill.size(), tenth.size()) << r.step;
+            for (size_t i = 0; i < fill.size(); ++i)
+                EXPECT_EQ(fill[i], tenth[i]);
+        } else if (r.style == 0) {
+            EXPECT_NE(fill.size(), tenth.size()) << r.step;
+        }
+    }
+}
+
 // Messages of one call, in order, and the answer given to each.
 struct Recorder {
     std::vector<std::pair<WPARAM, LPARAM>> seen;
