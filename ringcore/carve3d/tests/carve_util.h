@@ -98,6 +98,12 @@ public:
     double Tan() const { return std::tan(m_dAngle); }
 };
 
+// Appends one polygon ring per polygon, as given.
+inline void Rings(CRingArray& r, const std::vector<std::vector<CDPoint>>& polys) {
+    for (const auto& p : polys)
+        ringtest::AddPolygonRing(r, p);
+}
+
 // A plate over the edge a-b rising to height h at slope t, as the engine builds it.
 inline C3DSurface Plate(CDPoint a, CDPoint b, double t, double h) {
     CDPoint d = b - a;

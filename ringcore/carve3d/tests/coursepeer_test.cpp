@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ringcore/carve3d/tests/carve_peers.h"
 #include "ringcore/carve3d/tests/single_util.h"
-#include "ringcore/model/glyphoutline.h"
-#include "ringcore/testutil/dejavu.h"
 
 namespace {
 
@@ -34,8 +31,7 @@ protected:
 template <class E> void RunDefault(E& e, const std::vector<Poly>& region, double angle, double depth) {
     e.SetGraveParas(nullptr, angle, depth, 0, 0.1);
     CRingArray input;
-    for (const Poly& p : region)
-        ringtest::AddPolygonRing(input, p);
+    carvetest::Rings(input, region);
     e.AddNewRing(input);
     CArray<tagSURFACEPARA, tagSURFACEPARA> records;
     CArray<C3DDPoint, C3DDPoint> points;
@@ -90,11 +86,7 @@ struct Region {
 
 std::vector<Region> PeerRegions() {
     std::vector<Region> out;
-    ringtest::DejaVuDC dc(20);
-    CRingArray rings;
-    const char* text = "Hamburgefo";
-    GetEnglishTTFTextBorder(rings, &dc, tagPOINT{0, 0}, text, int(std::strlen(text)));
-    auto glyphs = carvepeer::Regions(rings);
+    auto glyphs = carvepeer::GlyphRegions("Hamburgefo");
     for (size_t r = 0; r < glyphs.size(); ++r)
         out.push_back({"glyph region " + std::to_string(r), glyphs[r]});
     std::mt19937 rng(20260);
@@ -149,8 +141,7 @@ TEST(CoursePeer, CoursesAgreeOnTheRidgeVertices) {
         const Region& r = regions[k];
         SingleEngine s;
         CRingArray rings;
-        for (const Poly& p : r.polys)
-            ringtest::AddPolygonRing(rings, p);
+        carvetest::Rings(rings, r.polys);
         s.RunSingle(rings, 0.2);
         Engine d;
         RunDefault(d, r.polys, 45, 10 + 0.2 / std::tan(45 * 3.14159265 / 180));
