@@ -32,14 +32,7 @@ std::vector<std::vector<Poly>> Regions(const CRingArray& rings) {
 
 long long Carve(const std::vector<Poly>& region, double depth) {
     CCalc3DPath e;
-    e.SetGraveParas(nullptr, 45, depth, 0, 0.1);
-    CRingArray input;
-    carvetest::Rings(input, region);
-    e.AddNewRing(input);
-    CArray<tagSURFACEPARA, tagSURFACEPARA> records;
-    CArray<C3DDPoint, C3DDPoint> points;
-    e.PrepareData(records, points);
-    return points.GetSize();
+    return carvetest::RunPolygons(e, region, 45, depth);
 }
 
 void BM_GlyphCarve(benchmark::State& state) {

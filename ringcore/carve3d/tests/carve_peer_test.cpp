@@ -26,13 +26,7 @@ using carvetest::Engine;
 // Runs the engine on one region and checks every path point against GEOS.
 void CheckRegion(const std::vector<Poly>& region, double angle, double depth, const char* what) {
     Engine e;
-    e.SetGraveParas(nullptr, angle, depth, 0, 0.1);
-    CRingArray input;
-    carvetest::Rings(input, region);
-    e.AddNewRing(input);
-    CArray<tagSURFACEPARA, tagSURFACEPARA> records;
-    CArray<C3DDPoint, C3DDPoint> points;
-    e.PrepareData(records, points);
+    carvetest::RunPolygons(e, region, angle, depth);
     Peer peer(region);
     double cot = 1.0 / std::tan(e.m_dAngle), h = e.m_dBottomZ;
     ASSERT_GT(e.m_arrPathPoint.GetSize(), 0) << what;

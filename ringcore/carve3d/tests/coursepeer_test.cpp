@@ -28,19 +28,9 @@ protected:
     }
 };
 
-template <class E> void RunDefault(E& e, const std::vector<Poly>& region, double angle, double depth) {
-    e.SetGraveParas(nullptr, angle, depth, 0, 0.1);
-    CRingArray input;
-    carvetest::Rings(input, region);
-    e.AddNewRing(input);
-    CArray<tagSURFACEPARA, tagSURFACEPARA> records;
-    CArray<C3DDPoint, C3DDPoint> points;
-    e.PrepareData(records, points);
-}
-
 TEST(CoursePeer, RidgeWalkRecordsEachStraightRidgeOnce) {
     SingleStatusWalk e;
-    RunDefault(e, {carvetest::Rect(0, 0, 20, 10)}, 45, 8);
+    carvetest::RunPolygons(e, {carvetest::Rect(0, 0, 20, 10)}, 45, 8);
     ASSERT_EQ(e.m_arrPassLine.GetSize(), 1);
     const tagSINGLELINE& l = e.m_arrPassLine[0];
     double z = 5 / e.Tan();
@@ -53,7 +43,7 @@ TEST(CoursePeer, RidgeWalkRecordsEachStraightRidgeOnce) {
     EXPECT_EQ(l.m_nStatus, 0);
     // The default course itself writes none.
     Engine plain;
-    RunDefault(plain, {carvetest::Rect(0, 0, 20, 10)}, 45, 8);
+    carvetest::RunPolygons(plain, {carvetest::Rect(0, 0, 20, 10)}, 45, 8);
     EXPECT_EQ(plain.m_arrPassLine.GetSize(), 0);
 }
 
@@ -63,7 +53,7 @@ TEST(CoursePeer, RidgeWalkRecordsCurvedRidgesPieceByPiece) {
     std::vector<Poly> region{
         {CDPoint(0, 0), CDPoint(20, 0), CDPoint(20, 10), CDPoint(10, 10), CDPoint(10, 20), CDPoint(0, 20)}};
     SingleStatusWalk e;
-    RunDefault(e, region, 45, 8);
+    carvetest::RunPolygons(e, region, 45, 8);
     carvepeer::VoronoiReference vor(region);
     ASSERT_GT(e.m_arrPassLine.GetSize(), 6);
     int curved = 0;
@@ -108,7 +98,7 @@ TEST(CoursePeer, DefaultCourseAgainstVoronoi) {
         auto diagram = vor.InteriorVertices(0.001);
         for (double angle : {30.0, 45.0, 60.0}) {
             Engine e;
-            RunDefault(e, r.polys, angle, 3);
+            carvetest::RunPolygons(e, r.polys, angle, 3);
             double cot = 1 / e.Tan(), h = e.m_dBottomZ;
             for (const auto& d : diagram) {
                 if (d.clearance * cot >= h - 0.001) continue;
@@ -144,7 +134,7 @@ TEST(CoursePeer, CoursesAgreeOnTheRidgeVertices) {
         carvetest::Rings(rings, r.polys);
         s.RunSingle(rings, 0.2);
         Engine d;
-        RunDefault(d, r.polys, 45, 10 + 0.2 / std::tan(45 * 3.14159265 / 180));
+        carvetest::RunPolygons(d, r.polys, 45, 10 + 0.2 / std::tan(45 * 3.14159265 / 180));
         ASSERT_NEAR(d.m_dBottomZ, s.m_dBottomZ, 1e-9);
         for (INT_PTR i = 0; i < s.m_arrVertex.GetSize(); ++i) {
             C3DDPoint v = s.m_arrVertex[i].m_pt;
