@@ -13,6 +13,9 @@
 
 namespace jobwriters {
 
+// The message a writer sends the main window with the percentage of the job done.
+constexpr UINT kProgressMessage = 0x793C;
+
 struct JobHeader {
     uint8_t bytes[jobfile::kHeaderBytes] = {};
 

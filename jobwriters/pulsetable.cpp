@@ -159,7 +159,7 @@ void LimitRampBandCounts(CDWordArray& seps, CWordArray& counts, tagSPEEDPARA& sp
     int s = 0;
     double prevBudget = 0.0;
     for (int k = 0; k < 5; ++k) {
-        const double limit = 16000000.0 / (double(sp.nBandValue[k]) / m) - 0.00001;
+        const double limit = jobwriters::kPulseClock / (double(sp.nBandValue[k]) / m) - 0.00001;
         int e = n - 1;
         for (int i = 0; i < n; ++i)
             if (double(seps[i]) < limit) {

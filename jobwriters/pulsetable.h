@@ -25,6 +25,9 @@ void LimitRampBandCounts(CDWordArray& separations, CWordArray& counts, tagSPEEDP
 
 namespace jobwriters {
 
+// The controller's pulse clock, ticks per second.
+constexpr double kPulseClock = 16000000.0;
+
 // A double to uint32, saturating at the limits, NaN giving 0.
 inline uint32_t SaturateUInt32(double v) {
     if (!(v > 0.0)) return 0;
@@ -36,7 +39,7 @@ inline uint32_t SaturateUInt32(double v) {
 // than any entry) for a rate that is not positive.
 inline uint32_t SeparationOfRate(double rate) {
     if (!(rate > 0.0)) return 0xFFFFFFFFu;
-    return SaturateUInt32(16000000.0 / rate);
+    return SaturateUInt32(kPulseClock / rate);
 }
 
 // A table read back from a job file (zero entries dropped), as the controller uses it.

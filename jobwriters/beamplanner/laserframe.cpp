@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr double kClock = 16000000.0;
-constexpr UINT kProgressMessage = 0x793C;
-
 // One laser job at a time per process.
 int g_cornerFactor = 0;
 int g_cruiseReserve = 0;
@@ -79,8 +76,8 @@ unsigned LaserWriteStartOutFile(CFile& file, tagDEVICEPARA& device, tagSPEEDPARA
     g_cornerFactor = first.nCornerFactor;
     g_cruiseReserve = first.nCruiseReserve;
     const double m = GetLaserMMPerPulse(device, 0);
-    LaserCreatePulseSepTable(workSeps, workCounts, first, int(kClock), m);
-    LaserCreatePulseSepTable(moveSeps, moveCounts, second, int(kClock), m);
+    LaserCreatePulseSepTable(workSeps, workCounts, first, int(jobwriters::kPulseClock), m);
+    LaserCreatePulseSepTable(moveSeps, moveCounts, second, int(jobwriters::kPulseClock), m);
     LimitRampBandCounts(moveSeps, moveCounts, second, m);
 
     jobwriters::JobHeader h;
@@ -162,7 +159,7 @@ unsigned LaserStimulateOut(CFile& file) {
         const int percent = int(records * 100 / std::max<uint64_t>(total, 1));
         if (percent != lastPercent && main) {
             lastPercent = percent;
-            SendMessage(main, kProgressMessage, WPARAM(percent), 0);
+            SendMessage(main, jobwriters::kProgressMessage, WPARAM(percent), 0);
         }
         uint16_t w[8];
         for (int k = 0; k < 8; ++k)

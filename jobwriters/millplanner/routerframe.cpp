@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr double kClock = 16000000.0;
-constexpr UINT kProgressMessage = 0x793C;
-
 int g_cornerFactor = 0;
 int g_cruiseReserve = 0;
 bool g_accepted = false;
@@ -49,14 +46,15 @@ bool& JobAccepted() {
 }
 
 void SendProgress(int percent) {
-    if (HWND main = MainWindow()) SendMessage(main, kProgressMessage, WPARAM(percent), 0);
+    if (HWND main = MainWindow()) SendMessage(main, jobwriters::kProgressMessage, WPARAM(percent), 0);
 }
 
 void PumpOneMessage() {
     MSG msg;
     // Paints and timers of every window, and progress posted to any of them; nothing else.
-    static constexpr UINT kKinds[][2] = {
-        {WM_PAINT, WM_PAINT}, {WM_TIMER, WM_TIMER}, {kProgressMessage, kProgressMessage}};
+    static constexpr UINT kKinds[][2] = {{WM_PAINT, WM_PAINT},
+                                         {WM_TIMER, WM_TIMER},
+                                         {jobwriters::kProgressMessage, jobwriters::kProgressMessage}};
     for (const auto& k : kKinds)
         if (PeekMessage(&msg, nullptr, k[0], k[1], PM_REMOVE)) {
             TranslateMessage(&msg);
@@ -95,11 +93,11 @@ int GetRouterMainAxis(tagDEVICEPARA& device, double* ratios) {
 }
 
 void BuildRouterPulseTable(CDWordArray& seps, CWordArray& counts, tagSPEEDPARA& speed, double m) {
-    LaserCreatePulseSepTable(seps, counts, speed, int(kClock), m);
+    LaserCreatePulseSepTable(seps, counts, speed, int(jobwriters::kPulseClock), m);
     if (speed.nRampKind != 0 || seps.GetSize() == 0) return;
     const double s = std::min(double(speed.dLowSpeed), double(speed.dWorkSpeed));
     if (!(s > 0.0)) return;
-    uint32_t T = jobwriters::SaturateUInt32(std::trunc(kClock * m / s));
+    uint32_t T = jobwriters::SaturateUInt32(std::trunc(jobwriters::kPulseClock * m / s));
     if ((T & ~15u) > 960000u) T = 960000u;
     if (T > seps[0]) seps[0] = T;
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kClock = 16000000.0;
 constexpr double kEps = 0.00001;
 constexpr int kMaxSegmentPulses = 30000;
 
@@ -36,7 +35,7 @@ unsigned SepAt(CDWordArray& seps, int i) {
 // below the threshold.
 unsigned SepOfRate(CDWordArray& seps, double rate, double threshold) {
     if (!(rate > threshold)) return SepAt(seps, 0);
-    return jobwriters::SaturateUInt32(std::trunc(kClock / rate + 0.5));
+    return jobwriters::SaturateUInt32(std::trunc(jobwriters::kPulseClock / rate + 0.5));
 }
 
 // Largest absolute pulse count of a vector's components and its axis (ties to the lower axis).
@@ -77,7 +76,7 @@ int IsAxisJumpAllowed(double a, double b, double c, double mm, unsigned t0) {
     if (a < -kEps && b < -kEps) a = -a, b = -b;
     double lo = std::min(a, b);
     const double hi = std::max(a, b);
-    if (std::fabs(lo) < kEps && t0 > 0) lo = mm * kClock / double(t0);
+    if (std::fabs(lo) < kEps && t0 > 0) lo = mm * jobwriters::kPulseClock / double(t0);
     if (lo > -kEps) {
         if (std::fabs(lo) > c) return lo + c * c / std::fabs(lo) > hi;
         if (std::fabs(hi) <= c) return 1;
@@ -138,7 +137,7 @@ int LimitRouterSegment(const tagDEVICEPARA& d, const C3DDPoint& u, int N, int k,
     unsigned sep = seps[idx];
     if (idx < last) sep = unsigned((uint64_t(seps[idx]) + seps[idx + 1]) / 2);
     if (sep == 0 || uk == 0.0) return 0;
-    const double reach = kClock / double(sep) * jobwriters::TravelPerPulse(d.axisX) / uk;
+    const double reach = jobwriters::kPulseClock / double(sep) * jobwriters::TravelPerPulse(d.axisX) / uk;
     if (*higher - reach >= kEps) {
         *higher = reach;
         return 1;
@@ -386,7 +385,8 @@ int PlanRouterMoves(tagDEVICEPARA& d, tagSPEEDPARA& sp, tagSPEEDRULER& ruler, do
     std::vector<double> J(size_t(n), 0.0);
     const double m = jobwriters::TravelPerPulse(d.axisX);
     const double vmax =
-        std::min(kClock / double(std::max<DWORD>(1, seps[seps.GetSize() - 1])) * m, double(sp.dMoveSpeed));
+        std::min(jobwriters::kPulseClock / double(std::max<DWORD>(1, seps[seps.GetSize() - 1])) * m,
+                 double(sp.dMoveSpeed));
     for (INT_PTR i = 1; i + 1 < n; ++i) {
         const C3DDPoint a = p[i] - p[i - 1], b = p[i + 1] - p[i];
         double c;

@@ -3,76 +3,28 @@
 // must read back to the same bytes; small tables are then drawn, outlined and edited.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "drawbook/model/bodyio.h"
-#include "drawbook/model/drawbook.h"
 #include "drawbook/model/tableset.h"
-#include "platform/base/archive.h"
-#include "platform/base/file.h"
+#include "drawbook/model/tests/tablefixture.h"
 #include "platform/gdi/gdi.h"
 #include "ringcore/model/drawoutput.h"
 #include "ringcore/model/ringarray.h"
 
-namespace {
-
-void SetVersion(CDrawBook& book) {
-    std::string b(12 + 256, '\0');
-    const int32_t head[3] = {1, 12, 256};
-    const int32_t version = CDrawBook::kBodyVersion;
-    std::memcpy(b.data(), head, 12);
-    std::memcpy(b.data() + 12, &version, 4);
-    CMemFile file;
-    file.Write(b.data(), UINT(b.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    book.LoadFromFile(ar);
-}
-
-int Read(CTableSet* set, const void* data, size_t size) {
-    CMemFile file;
-    file.Write(data, UINT(size));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    int index = -1;
-    try {
-        set->ReadEle(ar, index);
-    } catch (CBodyEnd&) {
-        return -1;
-    }
-    return index;
-}
-
-std::string Write(CTableSet* set, int index) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        set->WriteEle(ar, index);
-        ar.Close();
-    }
-    std::string bytes(size_t(file.GetLength()), '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), UINT(bytes.size()));
-    return bytes;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CDrawBook drawing;
-    SetVersion(drawing);
+    SetBodyVersion(drawing);
     CTableSet* set = drawing.GetTableSet();
-    const int index = Read(set, data, size);
+    const int index = ReadTableBody(set, std::string(reinterpret_cast<const char*>(data), size));
     if (index < 0) {
         if (set->GetTable(0)) std::abort(); // a refused table leaves nothing behind
         return 0;
     }
-    const std::string once = Write(set, index);
+    const std::string once = TableBody(set, index);
     CDrawBook other;
-    SetVersion(other);
-    const int again = Read(other.GetTableSet(), once.data(), once.size());
-    if (again < 0 || Write(other.GetTableSet(), again) != once) std::abort();
+    SetBodyVersion(other);
+    const int again = ReadTableBody(other.GetTableSet(), once);
+    if (again < 0 || TableBody(other.GetTableSet(), again) != once) std::abort();
     CTable* t = set->GetTable(index);
     if (t->GetTableRows() > 40 || t->GetTableCols() > 40) return 0;
     CDC dc;

@@ -7,13 +7,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
-#include <unistd.h>
 #include <vector>
 
 #include "jobwriters/millplanner/millplanner.h"
+#include "jobwriters/tests/jobfixtures.h"
 
 // The sanitizers bring allocators of their own; there the heap is not counted (peak 0).
 #ifndef __SANITIZE_ADDRESS__
@@ -69,32 +68,6 @@ void free(void* p) {
 
 namespace {
 
-tagDEVICEPARA Device() {
-    tagDEVICEPARA d{};
-    tagAXISPARA a{};
-    a.nStepsPerRev = 200;
-    a.nMicroSteps = 8;
-    a.dTravelPerRev = 5.0;
-    d.axisX = d.axisY = d.axisZ = a;
-    d.nZLiftSpeed = 50;
-    return d;
-}
-
-tagSPEEDPARA Speed() {
-    tagSPEEDPARA s{};
-    s.dMoveSpeed = 200.0;
-    s.dWorkSpeed = 1000.0;
-    s.curve[0] = {1, 0, 0, 100.0, 800.0};
-    s.nStartFreq = 400;
-    s.fSoftSpeed = 20.0f;
-    s.fRampCoef = 2000.0f;
-    s.nCornerFactor = 500;
-    s.nCruiseReserve = 4;
-    s.dLowSpeed = 10.0;
-    s.fZCornerLimit = 30.0f;
-    return s;
-}
-
 void RasterJob(benchmark::State& state) {
     const int64_t segments = state.range(0);
     CRouterPoints path;
@@ -108,14 +81,14 @@ void RasterJob(benchmark::State& state) {
     }
     CDWordArray counts;
     counts.Add(DWORD(path.GetSize()));
-    tagDEVICEPARA device = Device();
-    tagSPEEDPARA speed = Speed();
+    tagDEVICEPARA device = jobtest::Device320();
+    tagSPEEDPARA speed = jobtest::CurveSpeed();
     tagSPEEDRULER ruler{};
     double ratios[3];
     tagDEVICEPARA original = device;
     GetRouterMainAxis(device, ratios);
-    char name[] = "/tmp/routerbenchXXXXXX";
-    close(mkstemp(name));
+    jobtest::TempPath job;
+    const char* name = job.path.c_str();
     uint64_t bytes = 0;
     int64_t peakBeyond = 0;
     double writeSeconds = 0;
@@ -152,7 +125,6 @@ void RasterJob(benchmark::State& state) {
         f.Close();
         writeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    std::remove(name);
     state.SetItemsProcessed(int64_t(state.iterations()) * segments);
     state.counters["segments/s"] =
         benchmark::Counter(double(segments) * double(state.iterations()), benchmark::Counter::kIsRate);

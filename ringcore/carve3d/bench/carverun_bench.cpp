@@ -14,69 +14,30 @@
 
 #include "ringcore/carve3d/calc3dpath.h"
 #include "ringcore/carve3d/ringpath3d.h"
-#include "ringcore/model/figurearray.h"
-#include "ringcore/model/flatten.h"
-#include "ringcore/model/glyphoutline.h"
-#include "ringcore/model/ringdepth.h"
-#include "ringcore/testutil/dejavu.h"
+#include "ringcore/carve3d/tests/carve_peers.h"
+#include "ringcore/carve3d/tests/carve_util.h"
 #include "ringcore/testutil/figures.h"
 
 namespace {
 
-using Poly = std::vector<CDPoint>;
+using carvepeer::Poly;
 
-void Text(CRingArray& out, const std::string& text) {
-    ringtest::DejaVuDC dc(20, "DejaVu Serif");
-    GetEnglishTTFTextBorder(out, &dc, tagPOINT{0, 0}, text.c_str(), int(text.size()));
-}
+constexpr const char* kFace = "DejaVu Serif";
 
 // Regions as the 3D result service feeds them: outer ring counter-clockwise, holes clockwise,
-// flattened at 0.01.
+// flattened at 0.01, each polyline ending on its first point.
 std::vector<std::vector<Poly>> Regions(const CRingArray& rings) {
-    int n = rings.GetRingNumbers();
-    CWordArray depth;
-    std::vector<int> parent(static_cast<size_t>(n), -1);
-    GetPropInOut(rings, depth, parent.data());
-    std::vector<std::vector<Poly>> out;
-    for (int i = 0; i < n; ++i) {
-        if (depth[i] & 1) continue;
-        std::vector<Poly> region;
-        for (int j = 0; j < n; ++j) {
-            if (j != i && parent[size_t(j)] != i) continue;
-            CFigureArray figs;
-            rings.GetRing(figs, j);
-            if (figs.GetAdvDirection() != (j == i ? 1 : 0)) ReverseFigureArray(figs);
-            CArray<CDPoint, CDPoint> pts;
-            GetLinePointArray(pts, figs, 0.01, 1);
-            Poly p;
-            for (INT_PTR k = 0; k < pts.GetSize(); ++k)
-                p.push_back(pts[k]);
-            if (j == i)
-                region.insert(region.begin(), p);
-            else
-                region.push_back(p);
-        }
-        out.push_back(region);
-    }
-    return out;
+    return carvepeer::Regions(rings, 0.01, true);
 }
 
 long long Carve(const std::vector<Poly>& region, double depth) {
     CCalc3DPath e;
-    e.SetGraveParas(nullptr, 45, depth, 0, 0.1);
-    CRingArray input;
-    for (const Poly& p : region)
-        ringtest::AddPolygonRing(input, p);
-    e.AddNewRing(input);
-    CArray<tagSURFACEPARA, tagSURFACEPARA> records;
-    CArray<C3DDPoint, C3DDPoint> points;
-    e.PrepareData(records, points);
-    return points.GetSize();
+    return carvetest::RunPolygons(e, region, 45, depth);
 }
 
 void BM_GlyphCarve(benchmark::State& state) {
     CRingArray rings;
-    Text(rings, "Hamburgefo");
+    carvepeer::GlyphRings(rings, "Hamburgefo", kFace);
     auto regions = Regions(rings);
     for (auto _ : state)
         for (const auto& r : regions)
@@ -87,19 +48,12 @@ BENCHMARK(BM_GlyphCarve)->Unit(benchmark::kMillisecond);
 
 void BM_GlyphGeosInscribedCircle(benchmark::State& state) {
     CRingArray rings;
-    Text(rings, "Hamburgefo");
+    carvepeer::GlyphRings(rings, "Hamburgefo", kFace);
     auto regions = Regions(rings);
     GEOSContextHandle_t ctx = GEOS_init_r();
     for (auto _ : state)
         for (const auto& region : regions) {
-            std::vector<GEOSGeometry*> lr;
-            for (const Poly& p : region) {
-                GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, unsigned(p.size() + 1), 2);
-                for (size_t k = 0; k <= p.size(); ++k)
-                    GEOSCoordSeq_setXY_r(ctx, seq, unsigned(k), p[k % p.size()].x, p[k % p.size()].y);
-                lr.push_back(GEOSGeom_createLinearRing_r(ctx, seq));
-            }
-            GEOSGeometry* poly = GEOSGeom_createPolygon_r(ctx, lr[0], lr.data() + 1, unsigned(lr.size() - 1));
+            GEOSGeometry* poly = carvepeer::GeosPolygon(ctx, region);
             GEOSGeometry* c = GEOSMaximumInscribedCircle_r(ctx, poly, 0.001);
             GEOSGeom_destroy_r(ctx, c);
             GEOSGeom_destroy_r(ctx, poly);
@@ -159,7 +113,7 @@ void RunOnce(benchmark::State& state, const std::vector<std::vector<Poly>>& regi
 // A line of text: "Hamburgefo" repeated until about n figures, carved in one run.
 void BM_GrowthText(benchmark::State& state) {
     CRingArray one;
-    Text(one, "Hamburgefo");
+    carvepeer::GlyphRings(one, "Hamburgefo", kFace);
     size_t figures = 0;
     for (const auto& r : Regions(one))
         for (const Poly& p : r)
@@ -169,36 +123,22 @@ void BM_GrowthText(benchmark::State& state) {
     for (size_t c = 0; c < copies; ++c)
         text += "Hamburgefo";
     CRingArray rings;
-    Text(rings, text);
+    carvepeer::GlyphRings(rings, text, kFace);
     RunOnce(state, Regions(rings));
 }
 BENCHMARK(BM_GrowthText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// One wavy ring of n edges of 1 mm: a circle of circumference n with a small wave (a ring holds
-// at most 65,535 figures, so it stops at 60,000).
+// One wavy ring of n edges of 1 mm (a ring holds at most 65,535 figures, so it stops at 60,000).
 void BM_GrowthWavyRing(benchmark::State& state) {
-    int n = int(state.range(0));
-    double r = n / (2 * M_PI);
-    Poly p;
-    for (int i = 0; i < n; ++i) {
-        double a = 2 * M_PI * i / n, w = r + 2 * std::sin(i * 0.3);
-        p.push_back(CDPoint(w * std::cos(a), w * std::sin(a)));
-    }
-    RunOnce(state, {{p}});
+    RunOnce(state, {{carvepeer::WavyRing(int(state.range(0)))}});
 }
 BENCHMARK(BM_GrowthWavyRing)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 // The layer rings of one wavy ring's run at three depths: the chaining of the contour pieces.
 void BM_GrowthLayerRings(benchmark::State& state) {
     int n = int(state.range(0));
-    double r = n / (2 * M_PI);
-    Poly p;
-    for (int i = 0; i < n; ++i) {
-        double a = 2 * M_PI * i / n, w = r + 2 * std::sin(i * 0.3);
-        p.push_back(CDPoint(w * std::cos(a), w * std::sin(a)));
-    }
     CRingArray input;
-    ringtest::AddPolygonRing(input, p);
+    ringtest::AddPolygonRing(input, carvepeer::WavyRing(n));
     CCalc3DPath e;
     e.SetGraveParas(nullptr, 45, 5, 0, 0.1);
     e.SetRingPathStatus();
@@ -222,7 +162,7 @@ BENCHMARK(BM_GrowthLayerRings)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmar
 
 void BM_MaxDepthAndRingPath(benchmark::State& state) {
     CRingArray rings;
-    Text(rings, "Hamburgefo");
+    carvepeer::GlyphRings(rings, "Hamburgefo", kFace);
     for (auto _ : state) {
         CRingArray copy;
         copy.Add(rings);

@@ -12,18 +12,13 @@
 
 #include "ringcore/carve3d/singlepath.h"
 #include "ringcore/carve3d/tests/carve_peers.h"
-#include "ringcore/model/glyphoutline.h"
-#include "ringcore/testutil/dejavu.h"
 #include "ringcore/testutil/figures.h"
 
 namespace {
 
 using carvepeer::Poly;
 
-void Text(CRingArray& out, const std::string& text) {
-    ringtest::DejaVuDC dc(20, "DejaVu Serif");
-    GetEnglishTTFTextBorder(out, &dc, tagPOINT{0, 0}, text.c_str(), int(text.size()));
-}
+constexpr const char* kFace = "DejaVu Serif";
 
 // Seconds per build of the Voronoi diagrams of every region.
 double VoronoiSeconds(const std::vector<std::vector<Poly>>& regions) {
@@ -52,7 +47,7 @@ size_t Figures(const std::vector<std::vector<Poly>>& regions) {
 
 template <class Run> void GlyphLine(benchmark::State& state, Run run) {
     CRingArray rings;
-    Text(rings, "Hamburgefo");
+    carvepeer::GlyphRings(rings, "Hamburgefo", kFace);
     auto regions = carvepeer::Regions(rings);
     double vor = VoronoiSeconds(regions);
     auto t0 = std::chrono::steady_clock::now();
@@ -90,13 +85,13 @@ BENCHMARK(BM_Single2DGlyphs)->Unit(benchmark::kMillisecond);
 // A line of text of about n flattened figures.
 void TextLine(CRingArray& rings, int64_t n) {
     CRingArray one;
-    Text(one, "Hamburgefo");
+    carvepeer::GlyphRings(one, "Hamburgefo", kFace);
     size_t per = Figures(carvepeer::Regions(one));
     size_t copies = std::max<size_t>(1, size_t(n) / per);
     std::string text;
     for (size_t c = 0; c < copies; ++c)
         text += "Hamburgefo";
-    Text(rings, text);
+    carvepeer::GlyphRings(rings, text, kFace);
 }
 
 void Growth(benchmark::State& state, CRingArray& rings, bool twoD) {
@@ -133,15 +128,9 @@ void BM_Single2DGrowthText(benchmark::State& state) {
 }
 BENCHMARK(BM_Single2DGrowthText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// One wavy ring of n edges of 1 mm: a circle of circumference n with a small wave.
+// One wavy ring of n edges of 1 mm.
 void WavyRing(CRingArray& rings, int n) {
-    double r = n / (2 * M_PI);
-    Poly p;
-    for (int i = 0; i < n; ++i) {
-        double a = 2 * M_PI * i / n, w = r + 2 * std::sin(i * 0.3);
-        p.push_back(CDPoint(w * std::cos(a), w * std::sin(a)));
-    }
-    ringtest::AddPolygonRing(rings, p);
+    ringtest::AddPolygonRing(rings, carvepeer::WavyRing(n));
 }
 
 void BM_Single3DGrowthWavyRing(benchmark::State& state) {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -15,9 +14,6 @@
 #include "ringcore/carve3d/tests/carve_peers.h"
 #include "ringcore/carve3d/tests/carve_util.h"
 #include "ringcore/model/flatten.h"
-#include "ringcore/model/glyphoutline.h"
-#include "ringcore/model/ringdepth.h"
-#include "ringcore/testutil/dejavu.h"
 
 namespace {
 
@@ -30,14 +26,7 @@ using carvetest::Engine;
 // Runs the engine on one region and checks every path point against GEOS.
 void CheckRegion(const std::vector<Poly>& region, double angle, double depth, const char* what) {
     Engine e;
-    e.SetGraveParas(nullptr, angle, depth, 0, 0.1);
-    CRingArray input;
-    for (const Poly& p : region)
-        ringtest::AddPolygonRing(input, p);
-    e.AddNewRing(input);
-    CArray<tagSURFACEPARA, tagSURFACEPARA> records;
-    CArray<C3DDPoint, C3DDPoint> points;
-    e.PrepareData(records, points);
+    carvetest::RunPolygons(e, region, angle, depth);
     Peer peer(region);
     double cot = 1.0 / std::tan(e.m_dAngle), h = e.m_dBottomZ;
     ASSERT_GT(e.m_arrPathPoint.GetSize(), 0) << what;
@@ -62,10 +51,8 @@ TEST(CarvePeer, RandomPolygonsAgainstGeos) {
 }
 
 TEST(CarvePeer, GlyphsAgainstGeos) {
-    ringtest::DejaVuDC dc(20);
     CRingArray rings;
-    const char* text = "Hamburgefo";
-    ASSERT_EQ(GetEnglishTTFTextBorder(rings, &dc, tagPOINT{0, 0}, text, int(std::strlen(text))), 1);
+    ASSERT_EQ(carvepeer::GlyphRings(rings, "Hamburgefo"), 1);
     std::vector<std::vector<Poly>> regions = Regions(rings);
     ASSERT_GE(regions.size(), 10u);
     for (size_t r = 0; r < regions.size(); ++r)
@@ -78,8 +65,7 @@ TEST(CarvePeer, MaximumDepthIsTheInscribedRadius) {
     for (int trial = 0; trial < 8; ++trial) {
         std::vector<Poly> region = RandomRegion(rng, 6 + trial, trial % 2 == 1);
         CRingArray rings;
-        for (const Poly& p : region)
-            ringtest::AddPolygonRing(rings, p);
+        carvetest::Rings(rings, region);
         CDRect box = rings.GetOutRect();
         double side = std::min(box.Width(), box.Height());
         Peer peer(region);
@@ -119,14 +105,7 @@ GEOSGeometry* RegionOf(GEOSContextHandle_t ctx, const CRingArray& rings) {
 // distance of the boundaries within 0.03 and area within 1 %.
 void CompareWithBuffer(const std::vector<Poly>& region, const CRingArray& rings, double d, const char* what) {
     GEOSContextHandle_t ctx = GEOS_init_r();
-    std::vector<GEOSGeometry*> lr;
-    for (const Poly& p : region) {
-        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, unsigned(p.size() + 1), 2);
-        for (size_t k = 0; k <= p.size(); ++k)
-            GEOSCoordSeq_setXY_r(ctx, seq, unsigned(k), p[k % p.size()].x, p[k % p.size()].y);
-        lr.push_back(GEOSGeom_createLinearRing_r(ctx, seq));
-    }
-    GEOSGeometry* poly = GEOSGeom_createPolygon_r(ctx, lr[0], lr.data() + 1, unsigned(lr.size() - 1));
+    GEOSGeometry* poly = carvepeer::GeosPolygon(ctx, region);
     GEOSGeometry* buf = GEOSBuffer_r(ctx, poly, -d, 64);
     GEOSGeometry* got = RegionOf(ctx, rings);
     double want = 0, have = 0;
@@ -149,8 +128,7 @@ TEST(CarvePeer, LayerAndBlankRingsAreNegativeBuffers) {
     for (int trial = 0; trial < 6; ++trial) {
         std::vector<Poly> region = RandomRegion(rng, 6 + trial, trial % 2 == 1);
         CRingArray input;
-        for (const Poly& p : region)
-            ringtest::AddPolygonRing(input, p);
+        carvetest::Rings(input, region);
         // Layers of a 45-degree carving deep enough to reach the ridge.
         Engine e;
         e.SetGraveParas(nullptr, 45, 30, 0, 0);

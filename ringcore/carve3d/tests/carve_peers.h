@@ -1,5 +1,6 @@
-// Peers of the carving engine's tests and benchmarks: regions flattened as the engine's callers
-// flatten them, seeded random polygons, GEOS distances and inscribed circles, and the Voronoi
+// Peers and inputs of the carving engine's tests and benchmarks: DejaVu text outlines, regions
+// flattened as the engine's callers flatten them, seeded random polygons, a wavy ring, GEOS
+// polygons, distances and inscribed circles, and the Voronoi
 // diagram of the outline segments (Boost.Polygon, integer input) with a brute-force medial-axis
 // test. Never linked into the library.
 #pragma once
@@ -12,20 +13,31 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/flatten.h"
+#include "ringcore/model/glyphoutline.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/model/ringdepth.h"
+#include "ringcore/testutil/dejavu.h"
 
 namespace carvepeer {
 
 using Poly = std::vector<CDPoint>;
 
+// Appends the outline rings of text set in a DejaVu face at 20 pixels to the em; returns what
+// GetEnglishTTFTextBorder returns.
+inline int GlyphRings(CRingArray& out, const std::string& text, const char* face = "DejaVu Sans") {
+    ringtest::DejaVuDC dc(20, face);
+    return GetEnglishTTFTextBorder(out, &dc, tagPOINT{0, 0}, text.c_str(), int(text.size()));
+}
+
 // One region as the engine's callers feed it: outer ring counter-clockwise, holes clockwise,
-// flattened at tol.
-inline std::vector<Poly> Flatten(const CRingArray& region, double tol = 0.01) {
+// flattened at tol. With keepEnd a polyline keeps its closing point, a repeat of its first, as
+// the benchmarks' inputs always have.
+inline std::vector<Poly> Flatten(const CRingArray& region, double tol = 0.01, bool keepEnd = false) {
     std::vector<Poly> out;
     for (int i = 0; i < region.GetRingNumbers(); ++i) {
         CFigureArray figs;
@@ -37,14 +49,15 @@ inline std::vector<Poly> Flatten(const CRingArray& region, double tol = 0.01) {
         Poly p;
         for (INT_PTR k = 0; k < pts.GetSize(); ++k)
             p.push_back(pts[k]);
-        if (p.size() > 1 && p.front() == p.back()) p.pop_back();
+        if (!keepEnd && p.size() > 1 && p.front() == p.back()) p.pop_back();
         if (p.size() >= 3) out.push_back(p);
     }
     return out;
 }
 
 // The regions of a ring set (each outer ring with the holes it holds), flattened.
-inline std::vector<std::vector<Poly>> Regions(const CRingArray& rings, double tol = 0.01) {
+inline std::vector<std::vector<Poly>> Regions(const CRingArray& rings, double tol = 0.01,
+                                              bool keepEnd = false) {
     int n = rings.GetRingNumbers();
     CWordArray depth;
     std::vector<int> parent(static_cast<size_t>(n), -1);
@@ -61,10 +74,18 @@ inline std::vector<std::vector<Poly>> Regions(const CRingArray& rings, double to
                 rings.GetRing(figs, j);
                 region.AddNewRing(figs);
             }
-        std::vector<Poly> f = Flatten(region, tol);
+        std::vector<Poly> f = Flatten(region, tol, keepEnd);
         if (!f.empty()) out.push_back(f);
     }
     return out;
+}
+
+// The regions of text's outlines, flattened.
+inline std::vector<std::vector<Poly>> GlyphRegions(const std::string& text,
+                                                   const char* face = "DejaVu Sans") {
+    CRingArray rings;
+    GlyphRings(rings, text, face);
+    return Regions(rings);
 }
 
 // A star-shaped random polygon of n vertices, with a square hole when asked.
@@ -84,18 +105,34 @@ inline std::vector<Poly> RandomRegion(std::mt19937& rng, int n, bool hole) {
     return region;
 }
 
+// One wavy ring of n edges of about 1 mm: a circle of circumference n with a small wave.
+inline Poly WavyRing(int n) {
+    double r = n / (2 * M_PI);
+    Poly p;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * i / n, w = r + 2 * std::sin(i * 0.3);
+        p.push_back(CDPoint(w * std::cos(a), w * std::sin(a)));
+    }
+    return p;
+}
+
+// The region as a GEOS polygon: the first ring the shell, the others its holes; the caller owns it.
+inline GEOSGeometry* GeosPolygon(GEOSContextHandle_t ctx, const std::vector<Poly>& region) {
+    std::vector<GEOSGeometry*> rings;
+    for (const Poly& p : region) {
+        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, unsigned(p.size() + 1), 2);
+        for (size_t k = 0; k <= p.size(); ++k)
+            GEOSCoordSeq_setXY_r(ctx, seq, unsigned(k), p[k % p.size()].x, p[k % p.size()].y);
+        rings.push_back(GEOSGeom_createLinearRing_r(ctx, seq));
+    }
+    return GEOSGeom_createPolygon_r(ctx, rings[0], rings.data() + 1, unsigned(rings.size() - 1));
+}
+
 // GEOS distances to the region's outline and its largest inscribed circle.
 class Peer {
 public:
     explicit Peer(const std::vector<Poly>& region) : m_ctx(GEOS_init_r()) {
-        std::vector<GEOSGeometry*> rings;
-        for (const Poly& p : region) {
-            GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_ctx, unsigned(p.size() + 1), 2);
-            for (size_t k = 0; k <= p.size(); ++k)
-                GEOSCoordSeq_setXY_r(m_ctx, seq, unsigned(k), p[k % p.size()].x, p[k % p.size()].y);
-            rings.push_back(GEOSGeom_createLinearRing_r(m_ctx, seq));
-        }
-        m_poly = GEOSGeom_createPolygon_r(m_ctx, rings[0], rings.data() + 1, unsigned(rings.size() - 1));
+        m_poly = GeosPolygon(m_ctx, region);
         m_boundary = GEOSBoundary_r(m_ctx, m_poly);
         m_prepared = GEOSPrepare_r(m_ctx, m_boundary);
     }

@@ -98,6 +98,26 @@ public:
     double Tan() const { return std::tan(m_dAngle); }
 };
 
+// Appends one polygon ring per polygon, as given.
+inline void Rings(CRingArray& r, const std::vector<std::vector<CDPoint>>& polys) {
+    for (const auto& p : polys)
+        ringtest::AddPolygonRing(r, p);
+}
+
+// Runs the default course of e on polygon rings as given, at tolerance 0.1; returns the number
+// of surface points.
+template <class E>
+INT_PTR RunPolygons(E& e, const std::vector<std::vector<CDPoint>>& polys, double angle, double depth) {
+    e.SetGraveParas(nullptr, angle, depth, 0, 0.1);
+    CRingArray input;
+    Rings(input, polys);
+    e.AddNewRing(input);
+    CArray<tagSURFACEPARA, tagSURFACEPARA> records;
+    CArray<C3DDPoint, C3DDPoint> points;
+    e.PrepareData(records, points);
+    return points.GetSize();
+}
+
 // A plate over the edge a-b rising to height h at slope t, as the engine builds it.
 inline C3DSurface Plate(CDPoint a, CDPoint b, double t, double h) {
     CDPoint d = b - a;

@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ringcore/carve3d/tests/carve_peers.h"
 #include "ringcore/carve3d/tests/single_util.h"
-#include "ringcore/model/glyphoutline.h"
-#include "ringcore/testutil/dejavu.h"
 
 namespace {
 
@@ -31,20 +28,9 @@ protected:
     }
 };
 
-template <class E> void RunDefault(E& e, const std::vector<Poly>& region, double angle, double depth) {
-    e.SetGraveParas(nullptr, angle, depth, 0, 0.1);
-    CRingArray input;
-    for (const Poly& p : region)
-        ringtest::AddPolygonRing(input, p);
-    e.AddNewRing(input);
-    CArray<tagSURFACEPARA, tagSURFACEPARA> records;
-    CArray<C3DDPoint, C3DDPoint> points;
-    e.PrepareData(records, points);
-}
-
 TEST(CoursePeer, RidgeWalkRecordsEachStraightRidgeOnce) {
     SingleStatusWalk e;
-    RunDefault(e, {carvetest::Rect(0, 0, 20, 10)}, 45, 8);
+    carvetest::RunPolygons(e, {carvetest::Rect(0, 0, 20, 10)}, 45, 8);
     ASSERT_EQ(e.m_arrPassLine.GetSize(), 1);
     const tagSINGLELINE& l = e.m_arrPassLine[0];
     double z = 5 / e.Tan();
@@ -57,7 +43,7 @@ TEST(CoursePeer, RidgeWalkRecordsEachStraightRidgeOnce) {
     EXPECT_EQ(l.m_nStatus, 0);
     // The default course itself writes none.
     Engine plain;
-    RunDefault(plain, {carvetest::Rect(0, 0, 20, 10)}, 45, 8);
+    carvetest::RunPolygons(plain, {carvetest::Rect(0, 0, 20, 10)}, 45, 8);
     EXPECT_EQ(plain.m_arrPassLine.GetSize(), 0);
 }
 
@@ -67,7 +53,7 @@ TEST(CoursePeer, RidgeWalkRecordsCurvedRidgesPieceByPiece) {
     std::vector<Poly> region{
         {CDPoint(0, 0), CDPoint(20, 0), CDPoint(20, 10), CDPoint(10, 10), CDPoint(10, 20), CDPoint(0, 20)}};
     SingleStatusWalk e;
-    RunDefault(e, region, 45, 8);
+    carvetest::RunPolygons(e, region, 45, 8);
     carvepeer::VoronoiReference vor(region);
     ASSERT_GT(e.m_arrPassLine.GetSize(), 6);
     int curved = 0;
@@ -90,11 +76,7 @@ struct Region {
 
 std::vector<Region> PeerRegions() {
     std::vector<Region> out;
-    ringtest::DejaVuDC dc(20);
-    CRingArray rings;
-    const char* text = "Hamburgefo";
-    GetEnglishTTFTextBorder(rings, &dc, tagPOINT{0, 0}, text, int(std::strlen(text)));
-    auto glyphs = carvepeer::Regions(rings);
+    auto glyphs = carvepeer::GlyphRegions("Hamburgefo");
     for (size_t r = 0; r < glyphs.size(); ++r)
         out.push_back({"glyph region " + std::to_string(r), glyphs[r]});
     std::mt19937 rng(20260);
@@ -116,7 +98,7 @@ TEST(CoursePeer, DefaultCourseAgainstVoronoi) {
         auto diagram = vor.InteriorVertices(0.001);
         for (double angle : {30.0, 45.0, 60.0}) {
             Engine e;
-            RunDefault(e, r.polys, angle, 3);
+            carvetest::RunPolygons(e, r.polys, angle, 3);
             double cot = 1 / e.Tan(), h = e.m_dBottomZ;
             for (const auto& d : diagram) {
                 if (d.clearance * cot >= h - 0.001) continue;
@@ -149,11 +131,10 @@ TEST(CoursePeer, CoursesAgreeOnTheRidgeVertices) {
         const Region& r = regions[k];
         SingleEngine s;
         CRingArray rings;
-        for (const Poly& p : r.polys)
-            ringtest::AddPolygonRing(rings, p);
+        carvetest::Rings(rings, r.polys);
         s.RunSingle(rings, 0.2);
         Engine d;
-        RunDefault(d, r.polys, 45, 10 + 0.2 / std::tan(45 * 3.14159265 / 180));
+        carvetest::RunPolygons(d, r.polys, 45, 10 + 0.2 / std::tan(45 * 3.14159265 / 180));
         ASSERT_NEAR(d.m_dBottomZ, s.m_dBottomZ, 1e-9);
         for (INT_PTR i = 0; i < s.m_arrVertex.GetSize(); ++i) {
             C3DDPoint v = s.m_arrVertex[i].m_pt;

@@ -8,13 +8,13 @@
 #include <random>
 
 #include "ringcore/carve3d/ringpath3d.h"
-#include "ringcore/carve3d/tests/carve_inputs.h"
+#include "ringcore/carve3d/tests/carve_peers.h"
 #include "ringcore/carve3d/tests/carve_util.h"
 
 namespace {
 
+using carvepeer::Poly;
 using carvetest::Engine;
-using carvetest::Poly;
 
 struct Hash {
     uint64_t h = 1469598103934665603ull;
@@ -67,13 +67,13 @@ void HashRun(Hash& h, const CRingArray& input, double angle, double depth) {
 TEST(RunHash, GlyphLinesAndRandomPolygonsAreUnchanged) {
     Hash glyphs;
     for (const char* face : {"DejaVu Sans", "DejaVu Serif"}) {
-        auto regions = carvetest::GlyphRegions("Hamburgefo", face);
+        auto regions = carvepeer::GlyphRegions("Hamburgefo", face);
         ASSERT_GE(regions.size(), 10u);
         CRingArray line;
         for (const auto& r : regions) {
             CRingArray one;
-            carvetest::AddRegion(one, r);
-            carvetest::AddRegion(line, r);
+            carvetest::Rings(one, r);
+            carvetest::Rings(line, r);
             HashRun(glyphs, one, 45, 5);
         }
         // The whole line in one run: pairs across glyphs and records carried far.
@@ -84,9 +84,9 @@ TEST(RunHash, GlyphLinesAndRandomPolygonsAreUnchanged) {
     Hash polygons;
     std::mt19937 rng(20260);
     for (int trial = 0; trial < 10; ++trial) {
-        std::vector<Poly> region = carvetest::RandomRegion(rng, 6 + trial, trial % 2 == 1);
+        std::vector<Poly> region = carvepeer::RandomRegion(rng, 6 + trial, trial % 2 == 1);
         CRingArray rings;
-        carvetest::AddRegion(rings, region);
+        carvetest::Rings(rings, region);
         for (double angle : {30.0, 45.0, 60.0})
             HashRun(polygons, rings, angle, 3);
     }
@@ -94,9 +94,8 @@ TEST(RunHash, GlyphLinesAndRandomPolygonsAreUnchanged) {
     // A layered path of a glyph line through the free functions.
     Hash layered;
     {
-        ringtest::DejaVuDC dc(20);
         CRingArray rings;
-        GetEnglishTTFTextBorder(rings, &dc, tagPOINT{0, 0}, "Hambu", 5);
+        carvepeer::GlyphRings(rings, "Hambu");
         CArray<C3DDPoint, C3DDPoint> path;
         CDWordArray counts;
         CWordArray words;

@@ -68,9 +68,4 @@ inline std::vector<CDPoint> Rect(double x0, double y0, double x1, double y1) {
     return {CDPoint(x0, y0), CDPoint(x1, y0), CDPoint(x1, y1), CDPoint(x0, y1)};
 }
 
-inline void Rings(CRingArray& r, const std::vector<std::vector<CDPoint>>& polys) {
-    for (const auto& p : polys)
-        ringtest::AddPolygonRing(r, p);
-}
-
 } // namespace carvetest

@@ -5,15 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ringcore/carve3d/tests/carve_peers.h"
 #include "ringcore/carve3d/tests/single_util.h"
-#include "ringcore/model/glyphoutline.h"
-#include "ringcore/testutil/dejavu.h"
 
 namespace {
 
@@ -27,8 +24,7 @@ struct Counts {
 void CheckRegion(const std::vector<Poly>& region, double depth, const std::string& what, Counts& counts) {
     SingleEngine e;
     CRingArray rings;
-    for (const Poly& p : region)
-        ringtest::AddPolygonRing(rings, p);
+    carvetest::Rings(rings, region);
     e.RunSingle(rings, depth);
     EXPECT_EQ(e.GetFailure(), 0) << what;
     carvepeer::VoronoiReference vor(region);
@@ -83,10 +79,8 @@ void CheckRegion(const std::vector<Poly>& region, double depth, const std::strin
 }
 
 TEST(SinglePeer, GlyphsAgainstVoronoi) {
-    ringtest::DejaVuDC dc(20);
     CRingArray rings;
-    const char* text = "Hamburgefo";
-    ASSERT_EQ(GetEnglishTTFTextBorder(rings, &dc, tagPOINT{0, 0}, text, int(std::strlen(text))), 1);
+    ASSERT_EQ(carvepeer::GlyphRings(rings, "Hamburgefo"), 1);
     auto regions = carvepeer::Regions(rings);
     ASSERT_GE(regions.size(), 10u);
     Counts counts;

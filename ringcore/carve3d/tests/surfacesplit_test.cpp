@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "ringcore/carve3d/tests/carve_inputs.h"
+#include "ringcore/carve3d/tests/carve_peers.h"
 #include "ringcore/carve3d/tests/carve_util.h"
 
 namespace {
@@ -536,10 +536,10 @@ TEST(SurfaceSplit, PartsOfRealSurfacesAreSound) {
         EXPECT_EQ(singles, depth < 5 ? 4 : 2);
     }
     // The surfaces of a DejaVu Sans glyph with a bowl and corners.
-    auto regions = carvetest::GlyphRegions("b");
+    auto regions = carvepeer::GlyphRegions("b");
     ASSERT_FALSE(regions.empty());
     CRingArray glyph;
-    carvetest::AddRegion(glyph, regions[0]);
+    carvetest::Rings(glyph, regions[0]);
     Patches p(glyph, 5);
     int checked = 0, parts = 0;
     int cones = 0;

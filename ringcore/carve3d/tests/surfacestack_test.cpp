@@ -134,14 +134,20 @@ TEST(SurfaceStack, SortAlongTheReferenceAndAppend) {
     EXPECT_EQ(to[4].m_ptBottomStart.x, 5);
 }
 
+// Two plates meeting at a corner at the origin, the second along x after the first; returns the
+// second as stored, its previous surface the first.
+C3DSurface CornerPlates(Stacker& e) {
+    Prepare(e);
+    e.SetSurfaces(
+        {Plate(CDPoint(0, 10), CDPoint(0, 0), 1.0, 4.0), Plate(CDPoint(0, 0), CDPoint(10, 0), 1.0, 4.0)});
+    C3DSurface s = e.m_arrSurface[1];
+    s.m_nPrevID = 0;
+    return s;
+}
+
 TEST(SurfaceStack, SidesStraightBetweenPlatesAndSampledOtherwise) {
     Stacker e;
-    Prepare(e);
-    C3DSurface a = Plate(CDPoint(0, 10), CDPoint(0, 0), 1.0, 4.0),
-               s = Plate(CDPoint(0, 0), CDPoint(10, 0), 1.0, 4.0);
-    e.SetSurfaces({a, s});
-    s = e.m_arrSurface[1];
-    s.m_nPrevID = 0;
+    C3DSurface s = CornerPlates(e);
     Points pts;
     e.GetLeftEdgePoint(s, pts);
     ASSERT_EQ(pts.GetSize(), 2);
@@ -172,12 +178,7 @@ std::vector<C3DDPoint> Distinct(const Points& p) {
 TEST(SurfaceStack, OneSurfaceWalk) {
     for (bool connect : {false, true}) {
         Stacker e;
-        Prepare(e);
-        C3DSurface a = Plate(CDPoint(0, 10), CDPoint(0, 0), 1.0, 4.0),
-                   s = Plate(CDPoint(0, 0), CDPoint(10, 0), 1.0, 4.0);
-        e.SetSurfaces({a, s});
-        s = e.m_arrSurface[1];
-        s.m_nPrevID = 0;
+        C3DSurface s = CornerPlates(e);
         C3DSurface ref = s;
         // A reference whose edge starts far from the surface's far start needs the connection.
         if (connect) ref.m_ptBottomStart = C3DDPoint(-20, -20, 0);
