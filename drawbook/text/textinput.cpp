@@ -346,7 +346,9 @@ int CTextSet::InsertString(CString& text, CDRect& rect, int page, EDITINFO* e, i
     RecalcBlock(block);
     *e = m_CurrEditInfo;
     m_CurrEditInfo = kept;
-    return e->block;
+    // The new block itself: with the set active the layout moves e's block on to the
+    // continuation that holds its caret.
+    return block;
 }
 
 int CTextSet::InsertCurveString(CString& text, CDRect& rect, int page, EDITINFO* e, int graph,
@@ -367,7 +369,7 @@ int CTextSet::InsertCurveString(CString& text, CDRect& rect, int page, EDITINFO*
     if (CGraphSet* graphs = GraphSet()) graphs->AddAnGraphWordRel(graph, block);
     *e = m_CurrEditInfo;
     m_CurrEditInfo = kept;
-    return e->block;
+    return block;
 }
 
 int CTextSet::SetCurveLayout(int block, CDRect& rect, int graph, tagCURVELAYOUTPARA& layout) {

@@ -119,6 +119,8 @@ public:
         output.SetDeviceRes(1, 1);
         output.SetShowScale(scale);
         output.SetClientOrg(CDPoint(0, 0));
+        // The partial redraw draws characters only: no baselines in either drawing.
+        output.SetDrawBaseLine(0);
     }
     ~HostView() override {
         if (m_hWnd) DestroyWindow();
@@ -143,8 +145,16 @@ public:
         if (mode == 1) Text()->ProcessIdle(this, &output, page);
         if (!memoryComplete) FullRedraw();
     }
-    void PostKey(UINT vk) { PostMessage(WM_KEYDOWN, vk, 1); }
-    void PostChar(BYTE ch) { PostMessage(WM_CHAR, ch, 1); }
+    // Keys and characters as input from the keyboard (the key state follows them).
+    void PostKey(UINT vk) { platform::ui::PostInputMessage(m_hWnd, WM_KEYDOWN, vk, 1); }
+    void PostKeyUp(UINT vk) { platform::ui::PostInputMessage(m_hWnd, WM_KEYUP, vk, 1 | (3u << 30)); }
+    void PostChar(BYTE ch) { platform::ui::PostInputMessage(m_hWnd, WM_CHAR, ch, 1); }
+    // A key pressed with Shift held.
+    void PostShifted(UINT vk) {
+        PostKey(VK_SHIFT);
+        PostKey(vk);
+        PostKeyUp(VK_SHIFT);
+    }
     // Each byte of a GBK or ASCII text as its own WM_CHAR (a double-byte character lead byte first).
     void PostText(const std::string& gbk) {
         for (unsigned char c : gbk)
@@ -306,7 +316,9 @@ protected:
             return 0;
         }
         case WM_INVERTRGN: {
-            Record(message);
+            CRect box;
+            reinterpret_cast<CRgn*>(lParam)->GetRgnBox(&box);
+            Record(message, {double(box.left), double(box.top), double(box.right), double(box.bottom)});
             CClientDC dc(this);
             dc.InvertRgn(reinterpret_cast<CRgn*>(lParam));
             return 0;
@@ -330,12 +342,12 @@ protected:
                 AfxMessageBox("Create memDC Fails");
                 return 0;
             }
+            // The bitmap is the new DC's for now.
+            memory.dc.SelectObject(memory.old);
             auto* dc = new CDC;
             dc->CreateCompatibleDC(nullptr);
             *reinterpret_cast<CGdiObject**>(lParam) = dc->SelectObject(&memory.bmp);
             *reinterpret_cast<CDC**>(wParam) = dc;
-            // The bitmap is the DC's for now.
-            memory.dc.SelectObject(memory.old);
             return 0;
         }
         case WM_ERASEMEMDC: {
