@@ -2,6 +2,7 @@
 // rows an edit changed into the view's memory bitmap, and the caret with the messages that keep
 // the view and the main window's font toolbar in step.
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -274,15 +275,30 @@ void CTextSet::DrawAfter(CView* view, EDITINFO* a, EDITINFO* b, int fromPosition
         tagROWINFO row = m_arrRowInfo.GetAt(walk.row);
         const tagTEXTBLOCK& block = m_arrTextBlock.ElementAt(walk.block);
         const CDRect outer = GetEleRectOut(walk.block);
-        visible.right = outer.right;
-        visible.bottom = outer.bottom;
         const CDRect frame = m_arrRect.GetAt(block.rect >= 0 ? block.rect : block.wholeRect);
+        // The clip reaches the frame too: the rest of a row that became shorter is cleared.
+        visible.right = std::max(outer.right, frame.right);
+        visible.bottom = std::max(outer.bottom, frame.bottom);
         const bool vertical = block.direction & kTextVertical;
+        const bool curve = block.direction & kTextAlongCurve;
         CDRect piece = RowBox(row);
         if (vertical)
             piece.bottom = frame.bottom;
         else
             piece.right = frame.right;
+        // An edit moves every character along a curve: the whole path with a character's size
+        // around it is cleared and the row drawn again.
+        if (curve) {
+            piece.UnionRect(piece, frame);
+            CGraphSet* graphs = GraphSet();
+            const CDRect path = graphs && block.prev >= 0 ? graphs->GetEleRectOut(block.prev) : CDRect();
+            if (!path.IsRectNull()) {
+                CDRect around = path;
+                const double m = 1.5 * m_WordInfo.GetMaxFontWidth(block.firstChunk);
+                around.InflateRect(m, m);
+                piece.UnionRect(piece, around);
+            }
+        }
         EDITINFO next = walk;
         const bool lastRow = !MoveNextRow(&next);
         if (lastRow && outer.Width() > kTolerance && outer.Height() > kTolerance) {
@@ -300,7 +316,7 @@ void CTextSet::DrawAfter(CView* view, EDITINFO* a, EDITINFO* b, int fromPosition
         else
             redrawn.UnionRect(&redrawn, &px);
         if (output) {
-            if (fromPosition == 0 || (!vertical && (block.direction & kTextReversed))) {
+            if (fromPosition == 0 || curve || (!vertical && (block.direction & kTextReversed))) {
                 mem->BitBlt(px.left, px.top, px.Width(), px.Height(), nullptr, 0, 0, WHITENESS);
                 m_WordInfo.DrawOneRow(mem, output, visible, &row, nullptr, vertical ? 0 : 1);
             } else {

@@ -97,8 +97,8 @@ public:
 
     CDrawBook* book = nullptr;
     CDrawOutput output;
-    Bitmap memory{kWidth, kHeight};     // the text drawing
-    Bitmap background{kWidth, kHeight}; // the rest of the page: white
+    Bitmap memory{kWidth, kHeight};     // the text elements
+    Bitmap background{kWidth, kHeight}; // the other elements of the page
     CDRect pageRect{0, 0, 200, 150};
     int page = 0;
     int mode = 1;               // the editing mode passed with every event
@@ -173,18 +173,31 @@ public:
     }
     CPoint ToClient(CDPoint p) { return output.PPtoCP(p); }
 
-    // The whole page drawn again into a fresh bitmap, as the partial redraws should leave it.
+    // The text of the page drawn again into a fresh bitmap, as the partial redraws should leave
+    // the memory bitmap.
     void FullRedrawInto(Bitmap& into) {
         into.Clear();
+        DrawElements(into, true);
+    }
+    // The text elements of the page (the memory bitmap's), or the others (the background's).
+    void DrawElements(Bitmap& into, bool text) {
         CRect client(0, 0, kWidth, kHeight);
         CDRect clip = output.CPtoPP(client);
         clip.NormalizeRect();
-        book->DrawPage(&into.dc, &output, clip, page, 0);
+        CWordArray ids;
+        book->GetAllEleID(ids, page);
+        for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+            CBaseSet* set = book->GetRelBaseSet(ids[k]);
+            if (set && (set->GetSetType() == kSetText) == text)
+                book->DrawSingleEle(&into.dc, &output, clip, ids[k]);
+        }
     }
     // The memory bitmap made complete and shown.
     void FullRedraw() {
         ++fullRedraws;
         FullRedrawInto(memory);
+        background.Clear();
+        DrawElements(background, false);
         memoryComplete = true;
         ShowPart(CRect(0, 0, kWidth, kHeight));
         if (CTextSet* t = Text()) {
