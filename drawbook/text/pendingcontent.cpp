@@ -22,9 +22,23 @@ void CTextSet::InsertNewString(CView* view, EDITINFO* e, const char* text) {
     const int head = ChainHead(e->block);
     SetBlockDirty(head);
     RecalcBlock(head);
-    ResetEditInfo(e, head);
+    // The layout of an active set has placed the current caret already.
+    if (e != &m_CurrEditInfo || !m_bActive) ResetEditInfo(e, head);
     SetCaretPos(e);
-    ResetEditInfo(&from, head);
+    // The character before the text lies in the caret's row or the one before it.
+    from.page = e->page;
+    from.block = e->block;
+    from.column = e->column;
+    from.row = e->row;
+    if (e->row >= 0 && e->row < m_arrRowInfo.GetSizes()) {
+        tagROWINFO row = m_arrRowInfo.GetAt(e->row);
+        if (!m_WordInfo.WordInThisRow(&row, from.chunk, from.record)) {
+            EDITINFO prev = from;
+            if (MovePrevRow(&prev)) from = prev;
+        }
+    } else {
+        ResetEditInfo(&from, head);
+    }
     DrawAfter(view, &from, e, 1, 1);
 }
 

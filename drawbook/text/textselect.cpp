@@ -261,24 +261,57 @@ void CTextSet::DrawAfter(CView* view, EDITINFO* a, EDITINFO* b, int fromPosition
     if (!mem) return;
     CDRect visible;
     Send(view, WM_CPTOPPRECT, WPtr(&client), Ptr(&visible));
+    const CDRect clientArea = visible;
     const int page = int(Send(view, WM_GETCURRPAGE, 0, 0));
+
+    // MoveNextRow with the column's rows kept between steps, and each block's outer rectangle
+    // taken once: the walk is linear in the rows it passes.
+    CDWordArray rows;
+    int rowsOf = -1;
+    INT_PTR rowAt = -1;
+    const auto nextRow = [&](EDITINFO& e) {
+        if (!IsBlock(e.block) || (m_arrTextBlock.ElementAt(e.block).direction & kTextAlongCurve))
+            return false;
+        if (rowsOf != e.column) {
+            GetRows(e.column, rows);
+            rowsOf = e.column;
+            rowAt = -1;
+        }
+        if (rowAt < 0 || rowAt >= rows.GetSize() || int(rows[rowAt]) != e.row) {
+            rowAt = -1;
+            for (INT_PTR k = 0; k < rows.GetSize() && rowAt < 0; ++k)
+                if (int(rows[k]) == e.row) rowAt = k;
+        }
+        if (rowAt < 0) return false;
+        if (rowAt + 1 < rows.GetSize()) {
+            e.row = int(rows[++rowAt]);
+            return true;
+        }
+        return MoveNextRow(&e) != 0;
+    };
+    int outerOf = -1;
+    CDRect outer;
 
     CRect redrawn(0, 0, 0, 0);
     bool clean = false;
     for (int guard = 0; guard <= m_arrRowInfo.GetSizes() + 1; ++guard) {
         if (walk.row < 0 || walk.row >= m_arrRowInfo.GetSizes() || !IsBlock(walk.block)) break;
         if (walk.page < page) {
-            if (!MoveNextRow(&walk)) break;
+            if (!nextRow(walk)) break;
             continue;
         }
         if (walk.page > page) break;
         tagROWINFO row = m_arrRowInfo.GetAt(walk.row);
         const tagTEXTBLOCK& block = m_arrTextBlock.ElementAt(walk.block);
-        const CDRect outer = GetEleRectOut(walk.block);
+        if (outerOf != walk.block) {
+            outer = GetEleRectOut(walk.block);
+            outerOf = walk.block;
+        }
         const CDRect frame = m_arrRect.GetAt(block.rect >= 0 ? block.rect : block.wholeRect);
-        // The clip reaches the frame too: the rest of a row that became shorter is cleared.
-        visible.right = std::max(outer.right, frame.right);
-        visible.bottom = std::max(outer.bottom, frame.bottom);
+        // The clip reaches the frame too, so the rest of a row that became shorter is cleared,
+        // and stays within the window: rows beyond it are passed without drawing.
+        visible.right = std::min(clientArea.right, std::max(outer.right, frame.right));
+        visible.bottom = std::min(clientArea.bottom, std::max(outer.bottom, frame.bottom));
         const bool vertical = block.direction & kTextVertical;
         const bool curve = block.direction & kTextAlongCurve;
         CDRect piece = RowBox(row);
@@ -300,7 +333,7 @@ void CTextSet::DrawAfter(CView* view, EDITINFO* a, EDITINFO* b, int fromPosition
             }
         }
         EDITINFO next = walk;
-        const bool lastRow = !MoveNextRow(&next);
+        const bool lastRow = !nextRow(next);
         if (lastRow && outer.Width() > kTolerance && outer.Height() > kTolerance) {
             // The area of a row or column the edit removed is cleared too.
             if (!vertical)
