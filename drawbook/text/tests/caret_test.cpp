@@ -79,8 +79,8 @@ TEST_F(Caret, RightAtTheRowEndGoesToTheNextRowAndStaysAtTheEndOfTheText) {
     ASSERT_GE(perRow, 1);
     e = Before(block, perRow);
     // Before the last character of the first row: Right goes past it to the row end.
-    ASSERT_EQ(e.chunk, row.lastChunk);
-    ASSERT_EQ(e.record, row.lastRecord);
+    ASSERT_EQ(e.chunk, int(row.lastChunk));
+    ASSERT_EQ(e.record, int(row.lastRecord));
     EXPECT_EQ(set->MoveRight(&e), 1);
     EXPECT_EQ(e.row, firstRow);
     EXPECT_EQ(set->IsThisInRowEnd(&e), 1);
@@ -114,7 +114,7 @@ TEST_F(Caret, DownFromTheLastRowContinuesInTheContinuationBlockOnTheNextPage) {
     const int block = Make("AAAAAAAAAAAAAAAAAAAAAAAA", CDRect(0, 0, 30, 25));
     const int next = set->GetBlock(block).next;
     ASSERT_GE(next, 0);
-    ASSERT_EQ(set->GetBlock(next).page, 1);
+    ASSERT_EQ(int(set->GetBlock(next).page), 1);
     EDITINFO e = Before(block, 0);
     int moves = 0;
     while (e.block == block && moves < 10) {
@@ -123,7 +123,7 @@ TEST_F(Caret, DownFromTheLastRowContinuesInTheContinuationBlockOnTheNextPage) {
     }
     EXPECT_EQ(e.block, next);
     EXPECT_EQ(e.page, 1);
-    EXPECT_EQ(set->GetBlock(e.column).page, 1);
+    EXPECT_EQ(int(set->GetBlock(e.column).page), 1);
     // Up returns onto page 0.
     set->MoveUp(&e);
     EXPECT_EQ(e.block, block);
@@ -140,7 +140,7 @@ TEST_F(Caret, VerticalRightToLeftColumnsLeftMovesToTheNextColumnKeepingY) {
     ASSERT_EQ(set->MoveLeft(&e), 1);
     EXPECT_NE(e.row, column);
     const tagROWINFO next = set->GetRow(e.row);
-    EXPECT_LT(next.left, set->GetRow(column).left); // columns follow each other to the left
+    EXPECT_LT(double(next.left), double(set->GetRow(column).left)); // columns follow each other to the left
     EXPECT_NEAR(e.pos.y, y, 1e-9);
     ASSERT_EQ(set->MoveRight(&e), 1);
     EXPECT_EQ(e.row, column);
@@ -160,7 +160,7 @@ TEST_F(Caret, AlongACurveDownIsRefusedWhileLeftAndRightWalkTheCharacters) {
     layout.kind = 1;
     CDRect rect(20, 20, 100, 100);
     ASSERT_EQ(set->SetCurveLayout(block, rect, graph, layout), block);
-    EXPECT_EQ(set->GetBlock(block).direction, kTextAlongCurve);
+    EXPECT_EQ(int(set->GetBlock(block).direction), int(kTextAlongCurve));
     EDITINFO e = Before(block, 1);
     const EDITINFO start = e;
     EXPECT_EQ(set->MoveDown(&e), 0);
@@ -180,7 +180,7 @@ TEST_F(Caret, AlongACurveDownIsRefusedWhileLeftAndRightWalkTheCharacters) {
     // A chained block is refused.
     book->ChangeSupportMorePage(1);
     const int chained = Make("AAAAAAAAAAAAAAAAAAAAAAAA", CDRect(0, 0, 30, 25));
-    ASSERT_GE(set->GetBlock(chained).next, 0);
+    ASSERT_GE(int(set->GetBlock(chained).next), 0);
     EXPECT_EQ(set->SetCurveLayout(chained, rect, graph, layout), 0);
 }
 
@@ -210,8 +210,10 @@ TEST_F(Caret, EmptyBlocksAreNullAndRefuseMoves) {
     EDITINFO e = Before(full, 0);
     e.row = 100000;
     const EDITINFO kept = e;
-    for (auto move : {&CTextSet::MoveUp, &CTextSet::MoveDown, &CTextSet::MoveLeft, &CTextSet::MoveRight})
-        EXPECT_EQ((set->*move)(&e), 0);
+    EXPECT_EQ(set->MoveUp(&e), 0);
+    EXPECT_EQ(set->MoveDown(&e), 0);
+    EXPECT_EQ(set->MoveLeft(&e), 0);
+    EXPECT_EQ(set->MoveRight(&e), 0);
     EXPECT_EQ(set->MoveHome(&e, 1), 0);
     EXPECT_EQ(set->MoveEnd(&e, 1), 0);
     EXPECT_EQ(set->IsThisInRowEnd(&e), 0);

@@ -346,13 +346,13 @@ TEST_F(Input, AStringAlongAGraphIsACurveBlockRelatedToIt) {
     layout.kind = 1;
     const int block = set->InsertCurveString(text, rect, 0, &e, graph, layout);
     const tagTEXTBLOCK b = set->GetBlock(block);
-    EXPECT_EQ(b.direction, kTextAlongCurve);
-    EXPECT_EQ(b.prev, graph);
-    EXPECT_EQ(set->GetCurveAttr(b.next).kind, 1);
+    EXPECT_EQ(int(b.direction), int(kTextAlongCurve));
+    EXPECT_EQ(int(b.prev), graph);
+    EXPECT_EQ(int(set->GetCurveAttr(b.next).kind), 1);
     const CDRect r = set->GetRect(b.rect);
     EXPECT_DOUBLE_EQ(r.left, 42);
     EXPECT_DOUBLE_EQ(r.bottom, 118);
-    EXPECT_EQ(b.dirty, 1);
+    EXPECT_EQ(int(b.dirty), 1);
     EXPECT_EQ(set->GetRelativeGraphID(block), graph);
     EXPECT_EQ(ChainText(words(), b.firstChunk), "ARC");
     EXPECT_EQ(e.block, block);

@@ -296,8 +296,8 @@ TEST_F(Select, RangeRectangleCoversTheRowsOfTheRange) {
     ASSERT_GE(rows.size(), 3u);
     EDITINFO a = Before(block, 1), b = Before(block, 5);
     const CDRect r = set->GetCurrRect(&b, &a);
-    EXPECT_NEAR(r.top, rows[0].top, 1e-9);
-    EXPECT_NEAR(r.bottom, rows[1].bottom, 1e-9);
+    EXPECT_NEAR(r.top, double(rows[0].top), 1e-9);
+    EXPECT_NEAR(r.bottom, double(rows[1].bottom), 1e-9);
 }
 
 } // namespace
