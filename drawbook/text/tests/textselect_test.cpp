@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "drawbook/model/graphset.h"
 #include "drawbook/text/tests/caretfixture.h"
 #include "drawbook/text/tests/hostview.h"
+#include "ringcore/model/figure.h"
+#include "ringcore/model/figurearray.h"
 
 namespace {
 
@@ -298,6 +301,51 @@ TEST_F(Select, RangeRectangleCoversTheRowsOfTheRange) {
     const CDRect r = set->GetCurrRect(&b, &a);
     EXPECT_NEAR(r.top, double(rows[0].top), 1e-9);
     EXPECT_NEAR(r.bottom, double(rows[1].bottom), 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Select, RecalcSelPutsTheEndsOnCharactersAndTheCaretOnTheEnd) {
+    const int block = Make("ABCD", CDRect(10, 10, 150, 50));
+    EDITINFO start = Before(block, 0), end = Before(block, 3);
+    const tagTEXTBLOCK b = set->GetBlock(block);
+    start.chunk = b.firstChunk; // before the attribute run that precedes the first character
+    start.record = b.firstRecord;
+    const auto after = EndPos(words(), b.firstChunk);
+    end.chunk = after.first; // past the last record of the chain
+    end.record = after.second;
+    Selection(end, start);
+    set->RecalcSel(view);
+    const auto first = Pos(block, 0), last = Pos(block, 3);
+    EXPECT_EQ(set->GetSelEnd().chunk, first.first);
+    EXPECT_EQ(set->GetSelEnd().record, first.second);
+    EXPECT_EQ(set->GetSelStart().record, last.second + 1);
+    EXPECT_EQ(set->IsThisInRowEnd(&set->GetSelStart()), 1);
+    EXPECT_EQ(set->GetCurrEditInfo().record, set->GetSelEnd().record);
+    EXPECT_NEAR(set->GetCurrEditInfo().pos.x, Point(block, 0).x, 1e-9);
+    // Without a selection nothing moves.
+    set->SetSelected(0);
+    const EDITINFO kept = set->GetSelStart();
+    set->RecalcSel(view);
+    EXPECT_EQ(set->GetSelStart().record, kept.record);
+}
+
+TEST_F(Select, GraphFigureOfTheCurveComesReversedOnRequest) {
+    CDPoint centre(60, 60);
+    tagELEATTRIBUTE attr{0, 0, 0};
+    const int graph = book->GetGraphSet()->AddEllipse(0, centre, 20, 10, 0, &attr);
+    CFigureArray forward, backward;
+    set->GetGraphFigure(forward, graph, 0, 0);
+    set->GetGraphFigure(backward, graph, 0, 1);
+    ASSERT_GT(forward.GetSizes(), 0);
+    ASSERT_EQ(backward.GetSizes(), forward.GetSizes());
+    CFigureArray again;
+    book->GetGraphSet()->GetGraphFigure(again, graph, 0);
+    ReverseFigureArray(again);
+    for (int k = 0; k < again.GetSizes(); ++k)
+        EXPECT_EQ(std::memcmp(&again.ElementAt(k), &backward.ElementAt(k), sizeof(tagFIGURE)), 0) << k;
 }
 
 } // namespace
