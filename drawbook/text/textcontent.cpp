@@ -141,9 +141,14 @@ void CTextSet::InsertNewString(CView* view, EDITINFO* e, const char* text) {
     RecalcBlock(e->block);
     ResetEditInfo(e, e->block);
     SetCaretPos(e);
+    // The redraw starts at the row of the character before the text: a paragraph end typed
+    // after it, or a word carried over to the next row, shortens that row too, and the text
+    // itself may start a row of its own.
+    EDITINFO P = L;
+    if (hadPrev) ResetEditInfo(&P, e->block);
     m_WordInfo.GetNextRealWord(L.chunk, L.record, &L, hadPrev ? 1 : 0);
     ResetEditInfo(&L, e->block);
-    DrawAfter(view, &L, e, 0, 1);
+    DrawAfter(view, hadPrev ? &P : &L, e, 0, 1);
 }
 
 void CTextSet::InsertNewFormatString(CView*, EDITINFO* e, CWordInfoCollect* source, int sourceChunk,
