@@ -145,7 +145,16 @@ void CTextSet::InsertNewString(CView* view, EDITINFO* e, const char* text) {
     // after it, or a word carried over to the next row, shortens that row too, and the text
     // itself may start a row of its own.
     EDITINFO P = L;
-    if (hadPrev) ResetEditInfo(&P, e->block);
+    if (hadPrev) {
+        ResetEditInfo(&P, e->block);
+        // That character now opening its row: its word may have left the row before.
+        EDITINFO Q = P, scratch;
+        ClearEditInfo(scratch);
+        if (m_WordInfo.GetPrevRealWord(Q.chunk, Q.record, &scratch, 1)) {
+            ResetEditInfo(&Q, ChainHead(e->block));
+            if (Q.row != P.row) P = Q;
+        }
+    }
     m_WordInfo.GetNextRealWord(L.chunk, L.record, &L, hadPrev ? 1 : 0);
     ResetEditInfo(&L, e->block);
     DrawAfter(view, hadPrev ? &P : &L, e, 0, 1);

@@ -128,6 +128,10 @@ void CTextSet::OnMouseMove(CView* view, CDrawOutput*, UINT, CDPoint& point, int 
 void CTextSet::OnKeyDown(CView* view, CDrawOutput* output, UINT key, UINT, UINT, int page) {
     EDITINFO& cur = m_CurrEditInfo;
     if (!m_bActive || IsNullBlock(cur.block) || key == kKeyShift || key == kKeyControl) return;
+    // Characters typed before the key and still waiting go in first, where the caret was when
+    // they were typed; the key then acts after them.
+    const bool acts = key == kKeyBack || key == kKeyDelete || (key >= 33 && key <= 40);
+    if (acts && m_nTypeCount > 0) FlushTyped(view, output, page);
     const EDITINFO before = cur;
     int recreate = 1;
     CUndoRedo* undo = m_pDrawBook ? m_pDrawBook->GetUndoRedo() : nullptr;

@@ -215,10 +215,33 @@ TEST_F(Session, Curve) {
     Run("curve", block, Script(VK_RIGHT, VK_LEFT, VK_DOWN, VK_UP));
 }
 
+// A word typed on at a row's end is carried to the next row: the row it left is cleared in the
+// memory bitmap, as a full redraw shows it, after every keystroke.
+TEST_F(Session, AWordCarriedToTheNextRowLeavesItsRowCleared) {
+    const int block = Make("ab cd", CDRect(20, 20, 70, 140), 0, 0, 8);
+    view->FullRedraw();
+    EDITINFO first = Before(block, 0);
+    const CDRect box = words().GetWordOutRect(first.chunk, first.record, &first, nullptr);
+    view->Click(CDPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    view->PostKey(VK_END);
+    view->Pump();
+    int rowsBefore = -1, carried = 0;
+    for (int k = 0; k < 24; ++k) {
+        view->PostChar('e');
+        view->Pump();
+        texthost::Bitmap fresh(HostView::kWidth, HostView::kHeight);
+        view->FullRedrawInto(fresh);
+        EXPECT_TRUE(view->memory.Pixels() == fresh.Pixels()) << "after " << k + 1 << " letters";
+        CDWordArray columns, rows;
+        set->GetColumns(block, columns);
+        set->GetRows(int(columns[0]), rows);
+        if (rowsBefore >= 0 && int(rows.GetSize()) > rowsBefore) ++carried;
+        rowsBefore = int(rows.GetSize());
+    }
+    EXPECT_GE(carried, 1); // the word did wrap
+}
+
 TEST_F(Session, DeletionUndoFontsAndClipboard) {
-    GTEST_SKIP()
-        << "needs DeleteWord, DeleteCurrSelected, the undo kinds of text, the formatting commands and "
-           "CopySelWordTo";
     const int block = Make("Sign", CDRect(20, 20, 200, 120), 0, 0, 8);
     Run("content", block,
         {

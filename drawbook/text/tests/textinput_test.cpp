@@ -359,7 +359,6 @@ TEST_F(Input, AStringAlongAGraphIsACurveBlockRelatedToIt) {
 }
 
 TEST_F(Input, BackspaceAtARowStartDeletesThePreviousRowsLastCharacter) {
-    GTEST_SKIP() << "needs DeleteWord";
     const int block = Typed("AAAAAAAAB", CDRect(10, 10, 40, 100));
     EDITINFO e = Before(block, 4);
     set->GetCurrEditInfo() = e;
@@ -370,7 +369,6 @@ TEST_F(Input, BackspaceAtARowStartDeletesThePreviousRowsLastCharacter) {
 }
 
 TEST_F(Input, DeleteWithASelectionRemovesItAndLeavesNone) {
-    GTEST_SKIP() << "needs DeleteCurrSelected";
     const int block = Typed("ABCDE");
     view->PostKey(VK_HOME);
     view->PostShifted(VK_RIGHT);
