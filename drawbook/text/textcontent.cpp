@@ -295,11 +295,14 @@ int CTextSet::DeleteWord(CView*, EDITINFO* e, int backward) {
     return 1;
 }
 
+// The character replaced is the one the caret stands before, the one Delete removes: e's record
+// is that character or an attribute record ahead of it, so it is searched from the position
+// itself (skipping it would replace the character after it).
 void CTextSet::ReplaceWord(CView*, EDITINFO* e, const char* text) {
     if (!e || !text || !IsBlock(e->block)) return;
     EDITINFO scratch = *e;
     int c = e->chunk, r = e->record;
-    if (m_WordInfo.GetNextRealWord(c, r, &scratch, 1)) {
+    if (m_WordInfo.GetNextRealWord(c, r, &scratch, 0)) {
         CTextChange change(*this, e->block);
         change.Begin(c, r, c, r);
         int ec = c, er = r;

@@ -100,6 +100,7 @@ public:
     Bitmap memory{kWidth, kHeight};     // the text elements
     Bitmap background{kWidth, kHeight}; // the other elements of the page
     CDRect pageRect{0, 0, 200, 150};
+    const CDRect* pageFrom = nullptr; // when set, WM_GETPAGEINFO answers this instead
     int page = 0;
     int mode = 1;               // the editing mode passed with every event
     bool failMemDC = false;     // WM_GETMEMDC makes no device context
@@ -223,6 +224,17 @@ public:
         return p;
     }
 
+    // The document's refreshes: the hint and, with hint 2, the box in client pixels.
+    struct Update {
+        LPARAM hint;
+        CRect box;
+    };
+    std::vector<Update> updates;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* extra) override {
+        updates.push_back({hint, hint == 2 && extra ? *reinterpret_cast<CRect*>(extra) : CRect(0, 0, 0, 0)});
+        CView::OnUpdate(sender, hint, extra);
+    }
+
     void OnDraw(CDC* dc) override {
         dc->BitBlt(0, 0, kWidth, kHeight, &background.dc, 0, 0, SRCCOPY);
         dc->BitBlt(0, 0, kWidth, kHeight, &memory.dc, 0, 0, SRCAND);
@@ -277,7 +289,7 @@ protected:
             return ::SendMessage(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr, message, wParam,
                                  lParam);
         case WM_GETPAGEINFO:
-            *reinterpret_cast<CDRect*>(lParam) = pageRect;
+            *reinterpret_cast<CDRect*>(lParam) = pageFrom ? *pageFrom : pageRect;
             return 0;
         case WM_CREATEHORZCARET:
         case WM_CREATEVERTCARET: {
@@ -384,12 +396,14 @@ protected:
 struct Host {
     CWinApp app{"texthost"};
     HostMainWnd main;
+    CDocument document;
     std::unique_ptr<HostView> view;
     explicit Host(CDrawBook* book, double scale = 2.0) {
         main.CreateTop();
         app.m_pMainWnd = &main;
         view = std::make_unique<HostView>(book, scale);
         view->CreateView();
+        document.AddView(view.get());
     }
     ~Host() {
         view.reset();

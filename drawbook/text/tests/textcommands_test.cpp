@@ -538,10 +538,19 @@ TEST_F(TextCommands, EdgesOfDeletionReplacementAndSizing) {
     EXPECT_EQ(Body(), before);
     EXPECT_EQ(set->ChangeSingleTextSize(block, 30, 30, 2), 1);
     EXPECT_NE(Body(), before);
-    // The replaced character is the one after the record at the position.
+    // The replaced character is the one the caret stands before, as Delete would remove it: at
+    // the start, in the middle, and at the end, where nothing is replaced and the text is added.
     e = at(0);
     set->ReplaceWord(view, &e, "X");
-    EXPECT_EQ(Characters(set, block), "aXc");
+    EXPECT_EQ(Characters(set, block), "Xbc");
+    e = at(2);
+    set->ReplaceWord(view, &e, "YZ");
+    EXPECT_EQ(Characters(set, block), "XbYZ");
+    const auto tail = EndPos(words(), set->GetWordStartIndex(block));
+    e.chunk = tail.first;
+    e.record = tail.second;
+    set->ReplaceWord(view, &e, "!");
+    EXPECT_EQ(Characters(set, block), "XbYZ!");
 }
 
 TEST_F(TextCommands, ANewCurveLayoutIsAddedOnceAndThenOverwritten) {
