@@ -553,6 +553,24 @@ TEST_F(TextCommands, EdgesOfDeletionReplacementAndSizing) {
     EXPECT_EQ(Characters(set, block), "XbYZ!");
 }
 
+TEST_F(TextCommands, AColourChangeRefreshesTheViewsWithHintTwoAndTheSelectionsBox) {
+    const int block = NewBlock("abc");
+    set->SetSelected(0);
+    EXPECT_EQ(set->ChangeColor(view, 3, 0), 0);
+    EXPECT_TRUE(view->updates.empty());
+    set->SetSelected(1);
+    set->SetBlockAllSelect(block);
+    EXPECT_EQ(set->ChangeColor(view, 3, 0), 1);
+    ASSERT_EQ(view->updates.size(), 1u);
+    EXPECT_EQ(view->updates[0].hint, 2);
+    CRgn region;
+    ASSERT_TRUE(set->GetCurrRgn(region, view, &set->GetSelStart(), &set->GetSelEnd(), 0));
+    CRect box;
+    region.GetRgnBox(&box);
+    EXPECT_FALSE(box.IsRectEmpty());
+    EXPECT_EQ(view->updates[0].box, box);
+}
+
 TEST_F(TextCommands, ANewCurveLayoutIsAddedOnceAndThenOverwritten) {
     const int block = NewBlock("abc");
     set->GetTextBlock(block)->next = -1;
