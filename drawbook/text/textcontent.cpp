@@ -199,13 +199,19 @@ void CTextSet::InsertNewFormatString(CView*, EDITINFO* e, CWordInfoCollect* sour
 void CTextSet::RemoveEmptiedBlock(EDITINFO* e) {
     const int block = e->block;
     ClearAllRowInfo(block);
+    // The text of a table cell (an element on no page) leaves its cell through the table set;
+    // typing goes on there.
+    if (RemoveFromTableCell(block)) {
+        m_bNewBlock = 1;
+        m_NewBlockPoint = e->pos;
+        return;
+    }
     const int element = m_pDrawBook ? m_pDrawBook->GetTextRelEleID(block) : -1;
     if (element < 0) {
         m_bNewBlock = 1;
         m_NewBlockPoint = e->pos;
         return;
     }
-    // A text of a table cell goes through the table set: with the tables.
     const int whole = m_pDrawBook->IsWholeTextID(element);
     if (CUndoRedo* undo = m_pDrawBook->GetUndoRedo()) undo->AddUndo(2, 0, element, e->page);
     m_pDrawBook->RemoveEle(element);

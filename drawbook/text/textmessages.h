@@ -20,8 +20,8 @@ enum : UINT {
     WM_GETCURRPAGE = 0x42C,     // view: the current page
     WM_CLEANREDRAW = 0x42E,     // view: wParam int32[4] redrawn pixels, memory bitmap complete
     WM_DIRTYREDRAW = 0x42F,     // view: as above, a full redraw still owed
-    WM_ALLREDRAW = 0x430,       // view: redraw everything
-    WM_GETMEMDC = 0x431,        // view: wParam CDC** out, lParam CGdiObject** out
-    WM_ERASEMEMDC = 0x432,      // view: wParam the CDC*, lParam the CGdiObject*
-    WM_GETDRAWOUTPUT = 0x433,   // view: lParam CDrawOutput** out
+    // 0x430 WM_ALLREDRAW (view: redraw everything) is the table set's (drawbook/model/tableset.h)
+    WM_GETMEMDC = 0x431,      // view: wParam CDC** out, lParam CGdiObject** out
+    WM_ERASEMEMDC = 0x432,    // view: wParam the CDC*, lParam the CGdiObject*
+    WM_GETDRAWOUTPUT = 0x433, // view: lParam CDrawOutput** out
 };

@@ -427,6 +427,8 @@ private:
                       int recordB);
     // The block made in a table cell under point, or -1 when point is in no table.
     int AddTableCellBlock(CView* view, int page, CDPoint point, int flags);
+    // 1 when block was the text of a table cell and left it.
+    int RemoveFromTableCell(int block);
     // A table cell's text continued: the caret moved to its end.
     void ContinueBlock(int block);
     // The block's setters end: dirty, laid out, selection flag cleared.

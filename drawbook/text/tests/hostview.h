@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "drawbook/model/drawbook.h"
+#include "drawbook/model/tableset.h"
 #include "drawbook/text/textmessages.h"
 #include "drawbook/text/textset.h"
 #include "platform/gdi/dc.h"
