@@ -14,9 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/undoredo.h"
 #include "drawbook/model/tests/bodybytes.h"
 #include "drawbook/text/tests/caretfixture.h"
 #include "drawbook/text/tests/hostview.h"
+#include "platform/base/file.h"
+#include "platform/ui/clipboard.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ using texthost::Host;
 using texthost::HostView;
 
 struct Step {
-    enum Kind { Type, Key, Shifted, Check } kind;
+    enum Kind { Type, Key, Shifted, Check, Export } kind;
     std::string text; // typed bytes, or the checkpoint's name
     UINT key = 0;
     std::string expect; // the block's text at a checkpoint
@@ -43,6 +46,33 @@ Step S(UINT vk) {
 }
 Step C(std::string name, std::string expect) {
     return {Step::Check, std::move(name), 0, std::move(expect)};
+}
+// The plain-text export and the block copied to the clipboard, decoded by python3's gbk codec,
+// give utf8 (each followed by CR LF in the export, paragraph ends as CR LF in both).
+Step X(std::string utf8) {
+    return {Step::Export, "", 0, std::move(utf8)};
+}
+
+// GBK bytes decoded by python3's codec, as UTF-8; "<error>" when they do not decode.
+std::string DecodeGbk(const std::string& bytes) {
+    char name[] = "/tmp/gbkXXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return "<error>";
+    FILE* f = fdopen(fd, "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    const std::string cmd = std::string("python3 -c \"import sys; sys.stdout.buffer.write(open('") + name +
+                            "','rb').read().decode('gbk').encode('utf-8'))\" 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        if (pclose(p) != 0) out = "<error>";
+    }
+    std::remove(name);
+    return out;
 }
 
 uint64_t Fnv(const std::string& bytes) {
@@ -120,6 +150,28 @@ protected:
             case Step::Shifted:
                 view->PostShifted(s.key);
                 break;
+            case Step::Export: {
+                view->Pump();
+                CMemFile file;
+                ASSERT_EQ(set->WriteToTxt(file), 1);
+                std::string bytes(size_t(file.GetLength()), '\0');
+                file.SeekToBegin();
+                file.Read(bytes.data(), UINT(bytes.size()));
+                EXPECT_EQ(DecodeGbk(bytes), s.expect + "\r\n") << name << " export";
+                // The whole block copied, its selection put back as it was.
+                const EDITINFO a = set->GetSelStart(), b = set->GetSelEnd();
+                const int selected = set->IsSelected();
+                set->SetSelected(1);
+                set->SetBlockAllSelect(block);
+                CTextSet clip(nullptr);
+                set->CopySelWordTo(&clip);
+                EXPECT_EQ(DecodeGbk(platform::ui::ClipboardBytes(CF_TEXT).c_str()), s.expect)
+                    << name << " clipboard";
+                set->GetSelStart() = a;
+                set->GetSelEnd() = b;
+                set->SetSelected(selected);
+                break;
+            }
             case Step::Check: {
                 view->Pump();
                 const std::string key = name + "." + s.text;
@@ -184,6 +236,7 @@ std::vector<Step> Script(UINT forward, UINT back, UINT cross1, UINT cross2) {
         T("\x0d"),
         T("ok"),
         C("return", "Hi! \x0dokSign\xD6\xD0\xCE\xC4"),
+        X("Hi! \r\nokSign\u4E2D\u6587"),
     };
 }
 
@@ -242,6 +295,9 @@ TEST_F(Session, AWordCarriedToTheNextRowLeavesItsRowCleared) {
 }
 
 TEST_F(Session, DeletionUndoFontsAndClipboard) {
+    CUndoRedo undo;
+    undo.SetRelCollect(book.get());
+    book->SetUndoRedo(&undo);
     const int block = Make("Sign", CDRect(20, 20, 200, 120), 0, 0, 8);
     Run("content", block,
         {
@@ -254,7 +310,37 @@ TEST_F(Session, DeletionUndoFontsAndClipboard) {
             S(VK_RIGHT),
             T("x"),
             C("overtyped", "Axn"),
+            X("Axn"),
         });
+    // Each deletion key is one step of the journal: undone in turn, then redone.
+    const auto text = [&] { return Gbk(words(), set->GetWordStartIndex(block)); };
+    std::vector<std::string> seen{text()};
+    for (int k = 0; k < 2; ++k) {
+        undo.DoUndo();
+        seen.push_back(text());
+    }
+    for (int k = 0; k < 2; ++k) {
+        undo.DoRedo();
+        seen.push_back(text());
+    }
+    // The typing after Delete joins its step (typing opens none of its own).
+    EXPECT_EQ(seen, (std::vector<std::string>{"Axn", "ASign", "ABSign", "ASign", "Axn"}));
+    // A colour over the whole block as one step: the body changes and undo gives it back byte
+    // for byte.
+    const std::string before = WriteBody(*book);
+    CDPoint origin(0, 0);
+    undo.StartANewUndo(origin, 1);
+    set->SetSelected(1);
+    set->SetBlockAllSelect(block);
+    EXPECT_EQ(set->ChangeColor(view, 5, 0), 1);
+    undo.EndANewUndo();
+    EXPECT_NE(WriteBody(*book), before);
+    ASSERT_FALSE(view->updates.empty());
+    EXPECT_EQ(view->updates.back().hint, 2);
+    EXPECT_FALSE(view->updates.back().box.IsRectEmpty());
+    undo.DoUndo();
+    EXPECT_EQ(WriteBody(*book), before);
+    book->SetUndoRedo(nullptr);
 }
 
 } // namespace
