@@ -2,7 +2,7 @@
 // program on it with the xcb platform. xdotool types Latin and Chinese text, Return, arrows and
 // Shift+arrows into the view, a committed input-method string arrives as its GBK text, the caret
 // stands where WM_SETCARETPOS put it, and a screenshot (ImageMagick's import) shows the view's
-// bitmaps.
+// bitmaps, and xclip reads a copied selection as the same text.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -26,9 +26,10 @@ namespace {
 const char* const kChildFlag = "DRAWBOOK_TEXT_X_CHILD";
 
 TEST(XScreen, TypingIntoTheHostViewOnARealXServer) {
-    if (const QString m = qttest::MissingTool({"Xvfb", "import", "xdotool"}); !m.isEmpty())
-        GTEST_SKIP() << m.toStdString() << " is not installed (apt-get install xvfb imagemagick xdotool)";
-    qttest::RunOnXvfb({kChildFlag, "XTyping.*", 2});
+    if (const QString m = qttest::MissingTool({"Xvfb", "import", "xdotool", "xclip"}); !m.isEmpty())
+        GTEST_SKIP() << m.toStdString()
+                     << " is not installed (apt-get install xvfb imagemagick xdotool xclip)";
+    qttest::RunOnXvfb({kChildFlag, "XTyping.*", 3});
 }
 
 QApplication& App() {
@@ -163,6 +164,18 @@ TEST_F(XTyping, TheScreenShowsTheViewsBitmaps) {
             differing += RGB(qRed(p), qGreen(p), qBlue(p)) != e;
         }
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(XTyping, XclipReadsTheCopiedSelectionAsTheSameText) {
+    const int block = Make("Sign \xD6\xD0\xCE\xC4\x0dok", CDRect(20, 20, 200, 120), 0, 0, 8);
+    view->FullRedraw();
+    set->SetActive(1);
+    set->SetSelected(1);
+    set->SetBlockAllSelect(block);
+    CTextSet clip(nullptr);
+    set->CopySelWordTo(&clip);
+    Pump(100);
+    EXPECT_EQ(Run("xclip", {"-o", "-selection", "clipboard"}), QByteArray("Sign 中文\r\nok"));
 }
 
 } // namespace
