@@ -104,6 +104,7 @@ public:
     const CDRect* pageFrom = nullptr; // when set, WM_GETPAGEINFO answers this instead
     int page = 0;
     int mode = 1;               // the editing mode passed with every event
+    bool tableMode = false;     // mouse events go to the drawing's table set instead
     bool failMemDC = false;     // WM_GETMEMDC makes no device context
     bool memoryComplete = true; // false after WM_DIRTYREDRAW until a full redraw
     bool redrawPending = false; // WM_SELECTCHANGED waited for queued keys
@@ -259,6 +260,16 @@ protected:
         case WM_MOUSEMOVE: {
             CPoint px(short(LOWORD(lParam)), short(HIWORD(lParam)));
             CDPoint p = output.CPtoPP(px);
+            if (tableMode) {
+                CTableSet* tables = book->GetTableSet();
+                if (message == WM_LBUTTONDOWN)
+                    tables->OnLButtonDown(this, &output, UINT(wParam), p, page);
+                else if (message == WM_LBUTTONUP)
+                    tables->OnLButtonUp(this, &output, UINT(wParam), p, page);
+                else
+                    tables->OnMouseMove(this, &output, UINT(wParam), p, page);
+                return 0;
+            }
             if (message == WM_LBUTTONDOWN)
                 book->OnLButtonDown(this, &output, UINT(wParam), p, page, mode);
             else if (message == WM_LBUTTONUP)
@@ -360,6 +371,7 @@ protected:
             return 0;
         }
         case WM_ALLREDRAW:
+            Record(message);
             FullRedraw();
             return 0;
         case WM_GETMEMDC: {
