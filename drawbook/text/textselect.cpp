@@ -348,7 +348,9 @@ void CTextSet::DrawAfter(CView* view, EDITINFO* a, EDITINFO* b, int fromPosition
             redrawn = px;
         else
             redrawn.UnionRect(&redrawn, &px);
-        if (output) {
+        // A row outside the window is passed without drawing: nothing of it would show.
+        CRect shown;
+        if (output && shown.IntersectRect(&px, &client)) {
             if (fromPosition == 0 || curve || (!vertical && (block.direction & kTextReversed))) {
                 mem->BitBlt(px.left, px.top, px.Width(), px.Height(), nullptr, 0, 0, WHITENESS);
                 m_WordInfo.DrawOneRow(mem, output, visible, &row, nullptr, vertical ? 0 : 1);
