@@ -8,6 +8,7 @@
 #include "drawbook/model/tableset.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/region.h"
+#include "platform/ui/docview.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/wnd.h"
@@ -17,10 +18,9 @@ namespace {
 
 constexpr double kMinLineGap = 2.0;
 
-// The view's window. A view is a window of its own kind and nothing more (CView derives from
-// CWnd alone), so the pointer is the window's.
+// The view's window (CView derives from CWnd).
 CWnd* ViewWindow(CView* view) {
-    return reinterpret_cast<CWnd*>(view);
+    return static_cast<CWnd*>(view);
 }
 
 } // namespace

@@ -48,6 +48,31 @@ void CTextSet::ClearAllRowInfo(int block) {
 }
 
 void CTextSet::ResetEditInfo(EDITINFO* e, int block) {
+    // The row holding the character at or before e's position, as WordInThisRow tests it. That
+    // character is found once, and each row is tested along its own chunks only, so the walk
+    // over every row of a long text stays linear in its rows.
+    EDITINFO scratch;
+    ClearEditInfo(scratch);
+    int wc = e->chunk, wr = e->record;
+    if (!m_WordInfo.GetPrevRealWord(wc, wr, &scratch, 0)) return;
+    const auto holds = [&](const tagROWINFO& row) {
+        for (int k = row.firstChunk, guard = 0; k >= 0 && guard <= m_WordInfo.ChunkCount(); ++guard) {
+            if (k == wc) {
+                if (k == row.firstChunk && wr < row.firstRecord) return false;
+                if (k == row.lastChunk && wr > row.lastRecord) return false;
+                // The row's end must follow: a row whose first record lies after its last holds
+                // nothing.
+                for (int m = k, g = 0; m >= 0 && g <= m_WordInfo.ChunkCount(); ++g) {
+                    if (m == row.lastChunk) return true;
+                    m = m_WordInfo.GetNextBlock(m);
+                }
+                return false;
+            }
+            if (k == row.lastChunk) return false;
+            k = m_WordInfo.GetNextBlock(k);
+        }
+        return false;
+    };
     for (int k = block, guard = 0; IsBlock(k) && guard <= m_arrTextBlock.GetSizes(); ++guard) {
         const tagTEXTBLOCK& b = m_arrTextBlock.ElementAt(k);
         CDWordArray columns, rows;
@@ -56,7 +81,7 @@ void CTextSet::ResetEditInfo(EDITINFO* e, int block) {
             GetRows(int(columns[c]), rows);
             for (INT_PTR r = 0; r < rows.GetSize(); ++r) {
                 tagROWINFO& row = m_arrRowInfo.ElementAt(int(rows[r]));
-                if (!m_WordInfo.WordInThisRow(&row, e->chunk, e->record)) continue;
+                if (!holds(row)) continue;
                 e->page = b.page;
                 e->block = k;
                 e->column = int(columns[c]);

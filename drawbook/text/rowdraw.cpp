@@ -345,8 +345,10 @@ int CWordInfoCollect::DrawOneRowAfter(CDC* dc, CDrawOutput* output, CDRect& clip
             CDRect rest = horizontal ? CDRect(origin.x, origin.y, clip.right, row->bottom)
                                      : CDRect(origin.x, origin.y, row->right, clip.bottom);
             rest.NormalizeRect();
+            // With the extra column and row that outlines on the right and bottom edges cover,
+            // as a row rendering holds them: no pixel of the old text stays there.
             const CRect px = output->PPtoCP(rest);
-            dc->PatBlt(px.left, px.top, px.Width(), px.Height(), WHITENESS);
+            dc->PatBlt(px.left, px.top, px.Width() + 1, px.Height() + 1, WHITENESS);
         }
         const CDRect charBox = GetWordOutRect(c, r, &e, matrix);
         if (Meets(charBox, box)) DrawCharacter(dc, output, box, &e, c, r, w, horizontal, matrix, false);

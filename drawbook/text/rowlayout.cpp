@@ -26,16 +26,16 @@ struct Pos {
 
 int CWordInfoCollect::ComparePosition(int chunkA, int recordA, int chunkB, int recordB) const {
     if (chunkA == chunkB) return recordA < recordB ? -1 : recordA > recordB ? 1 : 0;
-    // B before A is found by the head links, one record per chunk; only then is the chain walked
-    // forward, which reads each chunk's used part.
-    for (int c = Valid(chunkA) ? GetPrevBlock(chunkA) : -1, guard = 0;
-         c >= 0 && guard <= int(m_chunks.size()); ++guard) {
-        if (c == chunkB) return 1;
-        c = GetPrevBlock(c);
-    }
-    for (int c = GetNextBlock(chunkA), guard = 0; c >= 0 && guard <= int(m_chunks.size()); ++guard) {
-        if (c == chunkB) return -1;
-        c = GetNextBlock(c);
+    // The chain is walked from A both ways at once, one chunk per step each way, so the cost is
+    // the distance between the two chunks, not the length of the chain. B found neither way
+    // counts as before A.
+    int back = Valid(chunkA) ? GetPrevBlock(chunkA) : -1;
+    int ahead = GetNextBlock(chunkA);
+    for (int guard = 0; (back >= 0 || ahead >= 0) && guard <= int(m_chunks.size()); ++guard) {
+        if (back == chunkB) return 1;
+        if (ahead == chunkB) return -1;
+        if (back >= 0) back = GetPrevBlock(back);
+        if (ahead >= 0) ahead = GetNextBlock(ahead);
     }
     return 1;
 }

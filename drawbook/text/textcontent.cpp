@@ -141,9 +141,23 @@ void CTextSet::InsertNewString(CView* view, EDITINFO* e, const char* text) {
     RecalcBlock(e->block);
     ResetEditInfo(e, e->block);
     SetCaretPos(e);
+    // The redraw starts at the row of the character before the text: a paragraph end typed
+    // after it, or a word carried over to the next row, shortens that row too, and the text
+    // itself may start a row of its own.
+    EDITINFO P = L;
+    if (hadPrev) {
+        ResetEditInfo(&P, e->block);
+        // That character now opening its row: its word may have left the row before.
+        EDITINFO Q = P, scratch;
+        ClearEditInfo(scratch);
+        if (m_WordInfo.GetPrevRealWord(Q.chunk, Q.record, &scratch, 1)) {
+            ResetEditInfo(&Q, ChainHead(e->block));
+            if (Q.row != P.row) P = Q;
+        }
+    }
     m_WordInfo.GetNextRealWord(L.chunk, L.record, &L, hadPrev ? 1 : 0);
     ResetEditInfo(&L, e->block);
-    DrawAfter(view, &L, e, 0, 1);
+    DrawAfter(view, hadPrev ? &P : &L, e, 0, 1);
 }
 
 void CTextSet::InsertNewFormatString(CView*, EDITINFO* e, CWordInfoCollect* source, int sourceChunk,
@@ -185,13 +199,19 @@ void CTextSet::InsertNewFormatString(CView*, EDITINFO* e, CWordInfoCollect* sour
 void CTextSet::RemoveEmptiedBlock(EDITINFO* e) {
     const int block = e->block;
     ClearAllRowInfo(block);
+    // The text of a table cell (an element on no page) leaves its cell through the table set;
+    // typing goes on there.
+    if (RemoveFromTableCell(block)) {
+        m_bNewBlock = 1;
+        m_NewBlockPoint = e->pos;
+        return;
+    }
     const int element = m_pDrawBook ? m_pDrawBook->GetTextRelEleID(block) : -1;
     if (element < 0) {
         m_bNewBlock = 1;
         m_NewBlockPoint = e->pos;
         return;
     }
-    // A text of a table cell goes through the table set: with the tables.
     const int whole = m_pDrawBook->IsWholeTextID(element);
     if (CUndoRedo* undo = m_pDrawBook->GetUndoRedo()) undo->AddUndo(2, 0, element, e->page);
     m_pDrawBook->RemoveEle(element);
@@ -281,11 +301,14 @@ int CTextSet::DeleteWord(CView*, EDITINFO* e, int backward) {
     return 1;
 }
 
+// The character replaced is the one the caret stands before, the one Delete removes: e's record
+// is that character or an attribute record ahead of it, so it is searched from the position
+// itself (skipping it would replace the character after it).
 void CTextSet::ReplaceWord(CView*, EDITINFO* e, const char* text) {
     if (!e || !text || !IsBlock(e->block)) return;
     EDITINFO scratch = *e;
     int c = e->chunk, r = e->record;
-    if (m_WordInfo.GetNextRealWord(c, r, &scratch, 1)) {
+    if (m_WordInfo.GetNextRealWord(c, r, &scratch, 0)) {
         CTextChange change(*this, e->block);
         change.Begin(c, r, c, r);
         int ec = c, er = r;

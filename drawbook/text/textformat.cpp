@@ -7,7 +7,9 @@
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
 #include "drawbook/text/textset.h"
-#include "drawbook/text/viewlink.h"
+#include "drawbook/text/textmessages.h"
+#include "platform/gdi/region.h"
+#include "platform/ui/docview.h"
 
 void CTextSet::SetBlockAllSelect(int block) {
     if (block < 0 || !IsBlock(block)) return;
@@ -108,7 +110,14 @@ int CTextSet::ChangeColor(CView* view, int colour, COLORREF) {
     if (!m_bSelected) return 0;
     m_CurrEditInfo.color = colour;
     ChangeSelColor(view, &m_CurrEditInfo);
-    textview::Send(view, textview::kUpdateViews, 2, 0);
+    // The document's views redraw the selection's box (client pixels) with hint 2.
+    if (CDocument* doc = view ? view->GetDocument() : nullptr) {
+        CRect box(0, 0, 0, 0);
+        CRgn region;
+        const int page = int(view->SendMessage(WM_GETCURRPAGE, 0, 0));
+        if (GetCurrRgn(region, view, &m_SelStart, &m_SelEnd, page)) region.GetRgnBox(&box);
+        doc->UpdateAllViews(nullptr, 2, reinterpret_cast<CObject*>(&box));
+    }
     return 1;
 }
 

@@ -7,7 +7,8 @@
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/undoredo.h"
 #include "drawbook/text/textset.h"
-#include "drawbook/text/viewlink.h"
+#include "drawbook/text/textmessages.h"
+#include "platform/ui/docview.h"
 #include "platform/base/globalmem.h"
 #include "platform/ui/clipboard.h"
 
@@ -40,7 +41,8 @@ void CTextSet::ContinueBlock(int block) {
 
 int CTextSet::AddNewTextBlock(CView* view, CDrawOutput*, int page, CDPoint point) {
     m_bNewBlock = 0;
-    textview::Send(view, textview::kGetFontInfo, WPARAM(&m_CurrEditInfo), 0);
+    // The view passes the question on to the main window's font toolbar.
+    if (view) view->SendMessage(WM_GETFONTINFO, 0, reinterpret_cast<LPARAM>(&m_CurrEditInfo));
     for (int s = 0; s < 4; ++s)
         if (m_CurrEditInfo.fonts[s].kind >= 0) m_CurrEditInfo.font[s] = -1;
     ResolveFonts(&m_CurrEditInfo);
@@ -64,7 +66,7 @@ int CTextSet::AddNewTextBlock(CView* view, CDrawOutput*, int page, CDPoint point
         }
     }
     CDRect pageRect;
-    textview::Send(view, textview::kGetPageInfo, WPARAM(&pageRect), 0);
+    if (view) view->SendMessage(WM_GETPAGEINFO, 0, reinterpret_cast<LPARAM>(&pageRect));
     CDRect rect = GetSuitableTextRect(point, pageRect);
     m_CurrEditInfo.pos = point;
     if (m_WordInfo.AddNewTextBlock(&m_CurrEditInfo) < 0) return -1;

@@ -28,6 +28,9 @@ class CFile;
 class CFontMetricCollect;
 class CGraphSet;
 class CFigureArray;
+class CRgn;
+class CDC;
+class CRect;
 
 // p multiplied by m, for the points of the packed curve record (taken and given by value: a
 // member of the packed record is never bound to a reference).
@@ -172,12 +175,84 @@ public:
     // dest's font table; its first chunk.
     int CopySelWordTo(CTextSet* dest, int firstChunk, int firstRecord, int lastChunk, int lastRecord);
 
+    // Caret positioning and moves (caretmove.cpp). The moves read the direction flags of e's
+    // column record and refuse (0) a row field that is not a row.
+    // The caret goes into the block of the page that holds the point; 1 when placed (always 1
+    // for a transformed block, which is hit but gets no caret).
+    int SetCurrCaretPos(EDITINFO* e, int page, CDPoint point);
+    int SetCurrCaretBlockPos(EDITINFO* e, int block, CDPoint point);
+    int SetCurrCaretRowPos(EDITINFO* e, int column, CDPoint point);
+    int SetCurrCaretRowPos(EDITINFO* e, tagROWINFO* row, CDPoint point, int flags);
+    // The caret point of e's position; 0 without a block.
+    int SetCaretPos(EDITINFO* e);
+    int SetCaretPos(EDITINFO* e, int flags, int atRowEnd);
+    int IsNullBlock(int block);
+    int IsThisInRowEnd(EDITINFO* e);
+    int IsThisInRowHome(EDITINFO* e);
+    int MoveUp(EDITINFO* e);
+    int MoveDown(EDITINFO* e);
+    int MoveLeft(EDITINFO* e);
+    int MoveRight(EDITINFO* e);
+    int MoveHome(EDITINFO* e, int);
+    int MoveEnd(EDITINFO* e, int);
+    int MovePrevRow(EDITINFO* e);
+    int MoveNextRow(EDITINFO* e);
+    int MovePrevSubBlock(EDITINFO* e);
+
+    // Selection highlight, partial redraw and caret (textselect.cpp). Regions are client pixels.
+    CDRect GetCurrRect(EDITINFO* a, EDITINFO* b);
+    // 1 with the region of the range on the page made in out; 0 with out untouched.
+    int GetCurrRgn(CRgn& out, CView* view, EDITINFO* a, EDITINFO* b, int page);
+    void UnCurrSel(CView* view, int page);
+    void SetSelEnd(CView* view, EDITINFO* newEnd, int page);
+    void RecalcSel(CView* view);
+    // Redraws the rows from the earlier of a and b on into the view's memory bitmap; the caret
+    // is left hidden.
+    void DrawAfter(CView* view, EDITINFO* a, EDITINFO* b, int fromPosition, int interruptible);
+    void DrawMemRow(CView* view, CDRect rect, tagROWINFO* row, CMatric* matrix, int);
+    void CreateCaret(CView* view);
+    void DestroyCaret(CView* view);
+    void DrawSlctRegion(CDC* dc, CView* view, CRect& clip, int page);
+    double GetBaseLineOffset(double, double offset, tagCURVELAYOUTPARA& layout);
+    void GetGraphFigure(CFigureArray& out, int graph, double precision, int reverse);
+
+    // Text input (textinput.cpp).
+    void OnLButtonDown(CView* view, CDrawOutput* output, UINT flags, CDPoint& point, int page) override;
+    void OnLButtonUp(CView* view, CDrawOutput* output, UINT flags, CDPoint& point, int page) override;
+    void OnMouseMove(CView* view, CDrawOutput* output, UINT flags, CDPoint& point, int page) override;
+    void OnKeyDown(CView* view, CDrawOutput* output, UINT key, UINT repeat, UINT flags, int page) override;
+    void OnChar(CView* view, CDrawOutput* output, UINT character, UINT repeat, UINT flags, int page) override;
+    // A string composed by the input method.
+    void OnChar(CView* view, CDrawOutput* output, char* text, int length, int page) override;
+    // Inserts the typed characters still waiting.
+    virtual void ProcessIdle(CView* view, CDrawOutput* output, int page);
+    // 1 when typing is single-byte; stores the character-input status.
+    int GetCurrCharInputStatus();
+    // The text as a new block in rect; e: the attributes in, the block's caret out. No element
+    // record or undo record is made.
+    int InsertString(CString& text, CDRect& rect, int page, EDITINFO* e, int, int flags);
+    int InsertCurveString(CString& text, CDRect& rect, int page, EDITINFO* e, int graph,
+                          tagCURVELAYOUTPARA& layout);
+    // The block is laid along graph from now on; 0 for a chained block.
+    int SetCurveLayout(int block, CDRect& rect, int graph, tagCURVELAYOUTPARA& layout);
+
     // Accessors.
     int IsSelected() const { return m_bSelected; }
     void SetSelected(int on) { m_bSelected = on; }
     int GetActiveStatus() const { return m_bActive; }
     void SetActive(int on) { m_bActive = on; }
     EDITINFO& GetCurrEditInfo() { return m_CurrEditInfo; }
+    EDITINFO& GetSelStart() { return m_SelStart; }
+    EDITINFO& GetSelEnd() { return m_SelEnd; }
+    int IsNewBlockPending() const { return m_bNewBlock; }
+    CDPoint GetNewBlockPoint() const { return m_NewBlockPoint; }
+    int IsMouseTracking() const { return m_bMouseDown; }
+    int HasCaret() const { return m_bCaret; }
+    int GetCharInputStatus() const { return m_nCharInputStatus; }
+    // The typed bytes waiting and whether a lead byte waits for its second byte.
+    int GetTypedCount() const { return m_nTypeCount; }
+    const char* GetTypedBytes() const { return m_pTypeBuffer; }
+    int IsLeadBytePending() const { return m_bLeadByte; }
     void ChangeCurrCharInputStatus(int status) { m_nCharInputStatus = status; }
     CWordInfoCollect* GetWordInfoCollect() { return &m_WordInfo; }
     CFontMetricCollect* GetFontmetric();
@@ -324,24 +399,10 @@ public:
     int CopySelWordTo(CTextSet* clipboard);
     int CopySelWordTo(CTextSet* dest, EDITINFO* a, EDITINFO* b);
     void GetTextAttribute(EDITINFO* out, int block);
-    EDITINFO& GetSelStart() { return m_SelStart; }
-    EDITINFO& GetSelEnd() { return m_SelEnd; }
-    int IsNewBlockPending() const { return m_bNewBlock; }
     // The block's rectangle and whole rectangle, which layout may widen; setting them rebuilds
     // the columns (the block is laid out by the caller).
     bool GetBlockFrame(int block, CDRect& rect, CDRect& whole) const;
     void SetBlockFrame(int block, const CDRect& rect, const CDRect& whole);
-    CDPoint GetNewBlockPoint() const { return m_NewBlockPoint; }
-
-    // Caret, selection and redraw members the commands call (their bodies come with the caret
-    // and selection work; pendingcaret.cpp holds stand-ins until then).
-    int SetCaretPos(EDITINFO* e);
-    int IsNullBlock(int block);
-    int MoveDown(EDITINFO* e);
-    int MoveRight(EDITINFO* e);
-    CDRect GetCurrRect(EDITINFO* a, EDITINFO* b);
-    void RecalcSel(CView* view);
-    void DrawAfter(CView* view, EDITINFO* a, EDITINFO* b, int fromPosition, int interruptible);
 
 private:
     // Command helpers (textcontent.cpp, textformat.cpp, textnewblock.cpp).
@@ -366,11 +427,26 @@ private:
                       int recordB);
     // The block made in a table cell under point, or -1 when point is in no table.
     int AddTableCellBlock(CView* view, int page, CDPoint point, int flags);
+    // 1 when block was the text of a table cell and left it.
+    int RemoveFromTableCell(int block);
     // A table cell's text continued: the caret moved to its end.
     void ContinueBlock(int block);
     // The block's setters end: dirty, laid out, selection flag cleared.
     int FinishBlockChange(int block);
 
+    // Row and column records of a caret (caretmove.cpp): the column record's flags and the row;
+    // false when the row field is not a row.
+    bool CaretRow(const EDITINFO* e, int& flags, tagROWINFO& row) const;
+    int WalkForward(EDITINFO* e, tagROWINFO& row, int flags);
+    int WalkBackward(EDITINFO* e, tagROWINFO& row, int flags);
+    // Input helpers (textinput.cpp).
+    void InheritFormatBeforeCaret();
+    void RefreshFontStructs(EDITINFO* e);
+    void FlushTyped(CView* view, CDrawOutput* output, int page);
+    void InsertTyped(CView* view, CDrawOutput* output, int page, const char* text);
+    // A piece of a selection region (textselect.cpp), client pixels, added to out.
+    void AddRgnPiece(CRgn& out, bool& made, CView* view, CDRect piece);
+    int AddNewBlockFor(EDITINFO* e, CDRect& rect, int page, int flags);
     // The block's rectangle and whole rectangle become one new rectangle.
     void ReplaceRects(tagTEXTBLOCK& b, CDRect rect);
     // m becomes the block's transform (its columns' too), its rectangle the whole one through m.
@@ -463,6 +539,8 @@ private:
     int m_nTypeCount = 0;
     int m_nTypeCapacity = 1024;
     int m_nCharInputStatus = 0;
+    int32_t m_bLeadByte = 0; // 1 while a lead byte waits for its second byte
+    BYTE m_LeadByte = 0;
     int m_bMouseDown = 0;
     int m_bNewBlock = 0;
     CDPoint m_NewBlockPoint;
@@ -476,3 +554,7 @@ private:
     std::vector<CDRect>* m_areaTrace = nullptr;    // the areas rows are laid out in, while recorded
     std::vector<std::pair<int, int>> m_reachTrace; // and the last character each read
 };
+
+// The input attributes of from copied into to (fonts, colour, alignment, sizes, spacings,
+// rotation, offsets and the font choices but their active flags), so typing goes on in them.
+void CopyEditAttribute(EDITINFO* to, EDITINFO* from);

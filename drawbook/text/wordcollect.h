@@ -14,6 +14,7 @@
 #include "drawbook/text/bitmapbuff.h"
 #include "drawbook/text/weiword.h"
 #include "drawbook/text/wordinfo.h"
+#include "geombase/dpoint.h"
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
 
@@ -269,6 +270,24 @@ public:
     // Points and placement in one pass (no fixed gap; the centre of the path's box).
     void ResetWordPosAndDrct(tagROWINFO& row, int chunk, double space, CFigureArray& path,
                              tagCURVELAYOUTPARA& layout, int units, int characters);
+
+    // Caret positions in a row (caretmove.cpp). flags are the row's direction flags.
+    // The caret point of e's position: 1, or 0 when the chain has no character.
+    int SetCaretPos(EDITINFO* e, int flags, int atRowEnd);
+    // The character of the row nearest the point between the two positions; 0 when the row has
+    // no character.
+    int SetCurrCaretPos(EDITINFO* e, tagROWINFO* row, CDPoint point, int firstChunk, int firstRecord,
+                        int lastChunk, int lastRecord, int flags);
+    int MovePrevWord(EDITINFO* e, tagROWINFO* row);
+    int MoveNextWord(EDITINFO* e, tagROWINFO* row, int flags);
+    int MoveRowHome(EDITINFO* e, tagROWINFO* row);
+    int MoveRowEnd(EDITINFO* e, tagROWINFO* row, int flags);
+    // The character of the row under e's x (y in SetRowVertPos) before a row change.
+    int SetRowHorzPos(EDITINFO* e, tagROWINFO* row, int flags);
+    int SetRowVertPos(EDITINFO* e, tagROWINFO* row);
+    // The advance of the character at the position with e's attributes (its code and shown
+    // code in e); a contextual letter in its form.
+    double CaretAdvance(EDITINFO* e, int chunk, int record);
 
     int GetWeiWordStatus(const EDITINFO* e);
     CWeiWordChange& WeiWordChange() { return m_weiWord; }

@@ -305,7 +305,7 @@ TEST(Select, InputOutsideTextModeAndFinishDoNothing) {
     d.AppendNewSelEleID(a);
     CDPoint p(10, 5);
     char text[] = "ab";
-    for (int mode : {0, 1, 2}) {
+    for (int mode : {0, 2, 3}) {
         d.OnLButtonDown(nullptr, nullptr, 0, p, 0, mode);
         d.OnMouseMove(nullptr, nullptr, 0, p, 0, mode);
         d.OnLButtonUp(nullptr, nullptr, 0, p, 0, mode);

@@ -1,5 +1,6 @@
-// A drawing with its undo journal and a stand-in view for the text commands: the view answers
-// the page rectangle and the font query, and every command runs as one undo step.
+// A drawing with its undo journal and the test host view for the text commands: the view answers
+// the page rectangle (page) and passes the font query to the main window, and every command runs
+// as one undo step.
 #pragma once
 
 #include <cstdio>
@@ -9,7 +10,7 @@
 #include "drawbook/model/tests/bodybytes.h"
 #include "drawbook/model/undoredo.h"
 #include "drawbook/text/tests/textfixture.h"
-#include "drawbook/text/viewlink.h"
+#include "drawbook/text/tests/hostview.h"
 
 class TextCommandHost : public TextSetTest {
 protected:
@@ -20,15 +21,13 @@ protected:
         book->SetUndoRedo(undo.get());
         tagLANGUAGEINFO l = Language();
         font = book->GetFontTable()->GetFontIndex("DejaVu Sans", 0, l);
-        textview::SetHandler([this](CView*, UINT message, WPARAM w, LPARAM) -> LRESULT {
-            if (message == textview::kGetPageInfo) *reinterpret_cast<CDRect*>(w) = page;
-            if (message == textview::kUpdateViews) ++updates;
-            return 0;
-        });
+        host = std::make_unique<texthost::Host>(book.get());
+        view = host->view.get();
+        view->pageFrom = &page;
         set->SetActive(1);
     }
     void TearDown() override {
-        textview::SetHandler(nullptr);
+        host.reset();
         book->SetUndoRedo(nullptr);
         TextSetTest::TearDown();
     }
@@ -37,6 +36,7 @@ protected:
     int NewBlock(const char* text, CDPoint at = CDPoint(10, 10), double size = 10) {
         EDITINFO& cur = set->GetCurrEditInfo();
         cur = FontEdit(font, size, size);
+        host->main.choice = cur;
         const int block = set->AddNewTextBlock(view, nullptr, 0, at);
         if (text && *text) set->InsertNewString(view, &cur, text);
         return block;
@@ -79,7 +79,6 @@ protected:
     std::unique_ptr<CUndoRedo> undo;
     int font = 0;
     CDRect page = CDRect(0, 0, 200, 100);
-    int updates = 0;
-    int viewStandIn = 0;
-    CView* view = reinterpret_cast<CView*>(&viewStandIn); // never dereferenced: messages go to the handler
+    std::unique_ptr<texthost::Host> host;
+    texthost::HostView* view = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/table.h"
+#include "drawbook/model/tableset.h"
 #include "drawbook/text/tests/chain.h"
 #include "drawbook/text/tests/commandhost.h"
 #include "platform/gdi/dc.h"
@@ -538,10 +540,100 @@ TEST_F(TextCommands, EdgesOfDeletionReplacementAndSizing) {
     EXPECT_EQ(Body(), before);
     EXPECT_EQ(set->ChangeSingleTextSize(block, 30, 30, 2), 1);
     EXPECT_NE(Body(), before);
-    // The replaced character is the one after the record at the position.
+    // The replaced character is the one the caret stands before, as Delete would remove it: at
+    // the start, in the middle, and at the end, where nothing is replaced and the text is added.
     e = at(0);
     set->ReplaceWord(view, &e, "X");
-    EXPECT_EQ(Characters(set, block), "aXc");
+    EXPECT_EQ(Characters(set, block), "Xbc");
+    e = at(2);
+    set->ReplaceWord(view, &e, "YZ");
+    EXPECT_EQ(Characters(set, block), "XbYZ");
+    const auto tail = EndPos(words(), set->GetWordStartIndex(block));
+    e.chunk = tail.first;
+    e.record = tail.second;
+    set->ReplaceWord(view, &e, "!");
+    EXPECT_EQ(Characters(set, block), "XbYZ!");
+}
+
+TEST_F(TextCommands, AColourChangeRefreshesTheViewsWithHintTwoAndTheSelectionsBox) {
+    const int block = NewBlock("abc");
+    set->SetSelected(0);
+    EXPECT_EQ(set->ChangeColor(view, 3, 0), 0);
+    EXPECT_TRUE(view->updates.empty());
+    set->SetSelected(1);
+    set->SetBlockAllSelect(block);
+    EXPECT_EQ(set->ChangeColor(view, 3, 0), 1);
+    ASSERT_EQ(view->updates.size(), 1u);
+    EXPECT_EQ(view->updates[0].hint, 2);
+    CRgn region;
+    ASSERT_TRUE(set->GetCurrRgn(region, view, &set->GetSelStart(), &set->GetSelEnd(), 0));
+    CRect box;
+    region.GetRgnBox(&box);
+    EXPECT_FALSE(box.IsRectEmpty());
+    EXPECT_EQ(view->updates[0].box, box);
+}
+
+// A table of 3 rows and 4 columns of 20 x 10 at (100, 50) on page 0: a click in a cell makes
+// the cell's text there, a second click continues it, and emptying it takes it out of its cell.
+TEST_F(TextCommands, TextInATableCellIsMadeContinuedAndLeavesItsCellWhenEmptied) {
+    page = CDRect(0, 0, 300, 200);
+    CTableSet* tables = book->GetTableSet();
+    CDPoint origin(100, 50);
+    CDSize cellSize(20, 10);
+    const int table = tables->AddAnTable(origin, cellSize, 3, 4, 0.0, 0);
+    book->AddAnEle(book->GetTableSetIndex(), table, 0);
+    EDITINFO& cur = set->GetCurrEditInfo();
+    const auto click = [&](CDPoint p) {
+        cur = FontEdit(font, 4, 4);
+        host->main.choice = cur;
+        return set->AddNewTextBlock(view, nullptr, 0, p);
+    };
+    // Column 1, row 2; the frame is the cell's inner rectangle less 0.1 a side.
+    const int block = click(CDPoint(125, 75));
+    ASSERT_TRUE(set->IsBlock(block));
+    EXPECT_EQ(tables->GetRelTextID(table, 2, 1), block);
+    EXPECT_EQ(tables->GetRelTextID(table, 1, 1), -1);
+    CDRect inner = tables->GetTable(table)->GetInnerGridSize(tagRECT{1, 2, 1, 2});
+    inner.OffsetRect(origin.x, origin.y);
+    const CDRect frame = set->GetRect(set->GetBlock(block).rect);
+    EXPECT_NEAR(frame.left, inner.left + 0.1, 1e-9);
+    EXPECT_NEAR(frame.top, inner.top + 0.1, 1e-9);
+    EXPECT_NEAR(frame.right, inner.right - 0.1, 1e-9);
+    EXPECT_NEAR(frame.bottom, inner.bottom - 0.1, 1e-9);
+    CWordArray onPage;
+    book->GetAllEleID(onPage, 0);
+    EXPECT_EQ(onPage.GetSize(), 1); // the table alone: the cell holds the text's element
+    set->InsertNewString(view, &cur, "ab");
+    // On the cell's line: still that cell, continued at its end.
+    EXPECT_EQ(click(CDPoint(120, 71)), block);
+    set->InsertNewString(view, &cur, "c");
+    EXPECT_EQ(Text(block), "abc");
+    // Another cell gets a text of its own; a point outside the table a free block.
+    const int other = click(CDPoint(101, 51));
+    EXPECT_NE(other, block);
+    EXPECT_EQ(tables->GetRelTextID(table, 0, 0), other);
+    click(CDPoint(10, 10));
+    EXPECT_FALSE(set->IsBlock(tables->GetRelTextID(table, 0, 1)));
+    EXPECT_EQ(tables->GetRelTextID(table, 2, 1), block);
+    // Emptied by deleting the selection: out of its cell, typing goes on at the caret point.
+    set->SetSelected(1);
+    set->SetBlockAllSelect(block);
+    cur = set->GetSelStart();
+    EXPECT_EQ(set->DeleteCurrSelected(view, &cur), 0);
+    EXPECT_EQ(tables->GetRelTextID(table, 2, 1), -1);
+    EXPECT_EQ(tables->GetRelTextID(table, 0, 0), other);
+    EXPECT_EQ(set->IsNewBlockPending(), 1);
+    // Emptied by deleting its one character: the same.
+    set->SetSelected(0);
+    EXPECT_EQ(click(CDPoint(101, 51)), other);
+    set->InsertNewString(view, &cur, "z");
+    EDITINFO e = cur;
+    const auto z = CharPos(words(), set->GetWordStartIndex(other), 0);
+    e.chunk = z.first;
+    e.record = z.second;
+    EXPECT_EQ(Text(other), "z");
+    EXPECT_EQ(set->DeleteWord(view, &e, 0), 0);
+    EXPECT_EQ(tables->GetRelTextID(table, 0, 0), -1);
 }
 
 TEST_F(TextCommands, ANewCurveLayoutIsAddedOnceAndThenOverwritten) {
