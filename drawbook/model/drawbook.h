@@ -298,6 +298,9 @@ private:
     CWordArray m_arrBlockCount;
     CWordArray m_arrSelEle;
     CCombineEleCollect m_arrCombineEle;
+    // The slot the next new record takes when it is free (the journal restoring an element
+    // under its old id); -1 for the first free slot.
+    int m_nWantedID = -1;
     CCorrespondingCollect m_PageIndex;  // page -> ids in order of addition
     CCorrespondingCollect m_GroupIndex; // group id -> members
     // Indexes that spare FindOnPage a walk of the page: the ids of the records holding each

@@ -147,8 +147,13 @@ void CUndoRedo::KeepGraveData(int id) {
     }
 }
 
-int CUndoRedo::RestoreCopy(int copy, int page, const Saved* replaced) {
+int CUndoRedo::RestoreCopy(int copy, int page, int wantedID, const Saved* replaced) {
+    // Back under its old id when that slot is free: free slots are reused first-freed, so the
+    // elements of a step, removed in one order and restored in the other, would swap ids (a
+    // page listed 0 1 2 .. 15 came back as 0 1 15 14 .. 2).
+    m_pBook->m_nWantedID = wantedID;
     const int id = m_pJournal->CopyEleToDest(m_pBook, copy, page, 1);
+    m_pBook->m_nWantedID = -1;
     const auto saved = m_Saved.find(copy);
     if (id >= 0 && saved != m_Saved.end()) {
         CDrawBook& b = *m_pBook;
@@ -403,7 +408,7 @@ void CUndoRedo::Apply(int index) {
     if (r.kind == kUndoRemoved && m_pBook && m_Saved.count(r.copyID)) {
         if (const auto pending = m_Pending.find(r.liveID); pending != m_Pending.end())
             m_Pending.erase(pending);
-        const int id = RestoreCopy(r.copyID, r.page);
+        const int id = RestoreCopy(r.copyID, r.page, r.liveID);
         r.copyID = -1;
         r.copyText = -1;
         if (id >= 0) {
@@ -430,7 +435,7 @@ void CUndoRedo::Apply(int index) {
         if (copy >= 0) {
             const Saved replaced = m_Saved.at(copy);
             m_pBook->RemoveSingleEle(r.liveID);
-            const int id = RestoreCopy(r.copyID, r.page, &replaced);
+            const int id = RestoreCopy(r.copyID, r.page, r.liveID, &replaced);
             if (id >= 0) {
                 if (id != r.liveID) {
                     Displace(id, false);

@@ -134,9 +134,10 @@ private:
     // Copies a live element into the journal drawing with what its record holds; the copy id.
     int SaveCopy(int id, int page);
     struct Saved;
-    // Copies a saved copy back into the live drawing and frees it; the new live id. A swap
-    // passes what the live element it replaces held, whose group the copy joins.
-    int RestoreCopy(int copy, int page, const Saved* replaced = nullptr);
+    // Copies a saved copy back into the live drawing and frees it; the new live id, wantedID
+    // when that slot is free. A swap passes what the live element it replaces held, whose
+    // group the copy joins.
+    int RestoreCopy(int copy, int page, int wantedID, const Saved* replaced = nullptr);
     // Records naming the element by its old id follow it to its new id.
     void Renumber(int oldID, int newID);
     void RenumberOtherSide(int oldID, int newID);

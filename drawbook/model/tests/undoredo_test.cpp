@@ -778,4 +778,51 @@ TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
         run(seed);
 }
 
+// A step of several additions or removals, undone and redone: the elements come back under
+// their ids in their page order (the free slots are reused first-freed, and the undo runs the
+// step backwards).
+TEST(UndoRedo, ElementsOfAStepComeBackUnderTheirIdsInPageOrder) {
+    auto ids = [](const CDrawBook& d) {
+        CWordArray page;
+        PageIds(d, page);
+        return std::vector<WORD>(page.GetData(), page.GetData() + page.GetSize());
+    };
+    for (const bool removeFirst : {false, true}) {
+        SCOPED_TRACE(removeFirst ? "removal, then additions" : "additions");
+        Journal j;
+        Rect(j.d, 0, 0, 1, 1);
+        const int b = Rect(j.d, 2, 0, 3, 1);
+        j.u.StartANewUndo(j.view, 1);
+        if (removeFirst) {
+            j.u.AddUndo(2, 0, b, 0);
+            j.d.RemoveSingleEle(b); // its slot is the first one the additions take
+        }
+        for (int k = 0; k < 14; ++k)
+            j.u.AddUndo(1, 0, Rect(j.d, 4 + k, 0, 5 + k, 1), 0);
+        j.u.EndANewUndo();
+        const std::vector<WORD> added = ids(j.d);
+        const std::string body = WriteBody(j.d);
+        // A second step removes them all again in page order.
+        j.u.StartANewUndo(j.view, 1);
+        j.d.ClearSelElements();
+        for (size_t k = 1; k < added.size(); ++k)
+            j.d.AppendNewSelEleID(added[k]);
+        j.d.RemoveAllSlct();
+        j.u.EndANewUndo();
+        const std::vector<WORD> left = ids(j.d);
+        ASSERT_EQ(left.size(), 1u);
+        for (int round = 0; round < 2; ++round) {
+            j.u.DoUndo();
+            EXPECT_EQ(ids(j.d), added) << round;
+            j.u.DoUndo();
+            EXPECT_EQ(ids(j.d)[0], added[0]) << round;
+            j.u.DoRedo();
+            EXPECT_EQ(ids(j.d), added) << round;
+            EXPECT_TRUE(WriteBody(j.d) == body) << round;
+            j.u.DoRedo();
+            EXPECT_EQ(ids(j.d), left) << round;
+        }
+    }
+}
+
 } // namespace
