@@ -122,7 +122,11 @@ int CDrawBook::IsEleRecord(int id) const {
 }
 
 int CDrawBook::NewRecord(int set, int index, int page, bool onPage) {
-    const int slot = m_arrCombineEle.GetNewPos();
+    // A wanted slot below the count that holds no record is on the free list.
+    const int wanted = m_nWantedID;
+    m_nWantedID = -1;
+    const bool reuse = wanted >= 0 && wanted < m_arrCombineEle.GetSizes() && !IsEleRecord(wanted);
+    const int slot = reuse ? wanted : m_arrCombineEle.GetNewPos();
     if (slot > kMaxElementID) return -1;
     // A reused slot leaves the index under what it held last.
     if (slot < m_arrCombineEle.GetSizes()) PlaceRecord(slot, -1, m_arrCombineEle.ElementAt(slot).nIndexInSet);
@@ -132,7 +136,7 @@ int CDrawBook::NewRecord(int set, int index, int page, bool onPage) {
     e.nGroupID = -1;
     e.nPage = onPage ? page : 0;
     e.forbid = NewForbidPara();
-    const int id = m_arrCombineEle.Add(e);
+    const int id = reuse ? m_arrCombineEle.SetAt(e, slot) : m_arrCombineEle.Add(e);
     if (id < 0) return -1;
     if (set >= 0) m_RecordsAt.emplace(PairKey(set, index), WORD(id));
     if (onPage) {

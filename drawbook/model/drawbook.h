@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "drawbook/model/baseset.h"
 #include "drawbook/model/elerecords.h"
@@ -346,6 +347,15 @@ private:
     // The set of a body's set type, created when missing; null for a kind not built here.
     CBaseSet* GetSetOfType(int type, int& position);
     int NewRecord(int set, int index, int page, bool onPage);
+    // Move or stretch id, or every member of its group, texts only when asked (the journal
+    // keeps the texts of a move or stretch whole and applies it to the rest).
+    void MoveMembers(int id, CDPoint offset, bool texts);
+    void StretchMembers(int id, CDPoint base, double sx, double sy, bool texts);
+    // The elements of the continuation blocks of the text id heads, in chain order.
+    std::vector<int> GetContinuedEles(int id);
+    // The element of the first block of the text whose chain id's block continues; id itself
+    // for any other element.
+    int GetTextHeadEle(int id);
     // Gives the record of id another set and index, keeping m_RecordsAt in step; the set and
     // index of a record change only here and in NewRecord.
     void PlaceRecord(int id, int set, int index);
@@ -375,6 +385,9 @@ private:
     CWordArray m_arrBlockCount;
     CWordArray m_arrSelEle;
     CCombineEleCollect m_arrCombineEle;
+    // The slot the next new record takes when it is free (the journal restoring an element
+    // under its old id); -1 for the first free slot.
+    int m_nWantedID = -1;
     CCorrespondingCollect m_PageIndex;  // page -> ids in order of addition
     CCorrespondingCollect m_GroupIndex; // group id -> members
     // Indexes that spare FindOnPage a walk of the page: the ids of the records holding each

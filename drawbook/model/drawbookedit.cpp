@@ -20,8 +20,12 @@ void CDrawBook::Trans2DimSelected(CMatric* matrix, int copy, int page) {
         }
         CBaseSet* set = GetRelBaseSet(id);
         if (!set) continue;
+        // A text is not laid out as it was by the inverse transform: the journal keeps it
+        // whole before (a copy's addition keeps it whole after).
+        const bool text = GetRelTextSet(id) != nullptr;
+        if (m_pUndoRedo && text && !copy) m_pUndoRedo->AddTextArrangeChangeUndo(id, page);
         const int index = set->Trans2DimSelected(GetEleTypeID(id), matrix);
-        if (m_pUndoRedo) m_pUndoRedo->AddTrans2dUndo(id, *matrix, page);
+        if (m_pUndoRedo && !text) m_pUndoRedo->AddTrans2dUndo(id, *matrix, page);
         PlaceRecord(id, GetDrawBookIndex(id), index);
     }
 }
@@ -29,9 +33,13 @@ void CDrawBook::Trans2DimSelected(CMatric* matrix, int copy, int page) {
 void CDrawBook::Trans2DimEle(CMatric* matrix, int id) {
     CBaseSet* set = IsEleRecord(id) ? GetRelBaseSet(id) : nullptr;
     if (!set) return;
+    const int page = m_arrCombineEle.ElementAt(id).nPage;
+    // A text is kept whole by the journal (see Trans2DimSelected), engraving data included.
+    const bool text = GetRelTextSet(id) != nullptr;
+    if (m_pUndoRedo && text) m_pUndoRedo->AddTextArrangeChangeUndo(id, page);
     const int index = set->Trans2DimSelected(GetEleTypeID(id), matrix);
-    if (m_pUndoRedo) {
-        m_pUndoRedo->AddTrans2dUndo(id, *matrix, m_arrCombineEle.ElementAt(id).nPage);
+    if (m_pUndoRedo && !text) {
+        m_pUndoRedo->AddTrans2dUndo(id, *matrix, page);
         m_pUndoRedo->KeepGraveData(id); // the undo gives the engraving data back
     }
     m_GraveManager.RemoveGraveData(id);

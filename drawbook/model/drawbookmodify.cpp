@@ -4,6 +4,7 @@
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/undoredo.h"
+#include "drawbook/text/textset.h"
 
 namespace {
 constexpr double kMinFactor = 1e-5;
@@ -13,6 +14,10 @@ constexpr double kMinFactor = 1e-5;
 
 void CDrawBook::MoveEle(int id, CDPoint offset) {
     if (!IsEleRecord(id)) return;
+    MoveMembers(id, offset, true);
+}
+
+void CDrawBook::MoveMembers(int id, CDPoint offset, bool texts) {
     CWordArray members;
     if (const int g = m_arrCombineEle.ElementAt(id).nGroupID; g < 0 || GetSonEleArray(g, members) == 0) {
         members.RemoveAll();
@@ -21,7 +26,7 @@ void CDrawBook::MoveEle(int id, CDPoint offset) {
     for (INT_PTR k = 0; k < members.GetSize(); ++k) {
         const int m = members[k];
         CBaseSet* set = IsEleRecord(m) ? GetRelBaseSet(m) : nullptr;
-        if (!set) continue;
+        if (!set || (!texts && GetRelTextSet(m))) continue;
         set->MoveEle(GetEleTypeID(m), offset);
         m_GraveManager.MoveEle(m, offset);
     }
@@ -31,6 +36,10 @@ void CDrawBook::StretchEle(int id, CDPoint base, double sx, double sy) {
     if (!IsEleRecord(id) || std::fabs(sx) < kMinFactor || std::fabs(sy) < kMinFactor) return;
     if (m_pUndoRedo) m_pUndoRedo->KeepGraveData(id); // the undo gives the engraving data back
     m_GraveManager.RemoveGraveData(id);
+    StretchMembers(id, base, sx, sy, true);
+}
+
+void CDrawBook::StretchMembers(int id, CDPoint base, double sx, double sy, bool texts) {
     CWordArray members;
     if (const int g = m_arrCombineEle.ElementAt(id).nGroupID; g < 0 || GetSonEleArray(g, members) == 0) {
         members.RemoveAll();
@@ -38,7 +47,7 @@ void CDrawBook::StretchEle(int id, CDPoint base, double sx, double sy) {
     }
     for (INT_PTR k = 0; k < members.GetSize(); ++k)
         if (CBaseSet* set = IsEleRecord(members[k]) ? GetRelBaseSet(members[k]) : nullptr)
-            set->StretchEle(GetEleTypeID(members[k]), base, sx, sy);
+            if (texts || !GetRelTextSet(members[k])) set->StretchEle(GetEleTypeID(members[k]), base, sx, sy);
 }
 
 void CDrawBook::StretchEle(int id, CDRect& from, CDRect& to, int mode) {
@@ -93,10 +102,44 @@ bool CDrawBook::UnlistAndFree(int id, bool removeData) {
     return listed;
 }
 
+std::vector<int> CDrawBook::GetContinuedEles(int id) {
+    std::vector<int> out;
+    CTextSet* texts = GetRelTextSet(id);
+    if (!texts) return out;
+    int block = GetEleTypeID(id);
+    if (!texts->IsBlock(block) || texts->GetBlock(block).prev >= 0) return out;
+    for (int guard = 0; guard < 65536; ++guard) {
+        const tagTEXTBLOCK b = texts->GetBlock(block);
+        if (b.direction & kTextAlongCurve || !texts->IsBlock(b.next)) break;
+        block = b.next;
+        const int element = GetTextRelEleID(block);
+        if (element >= 0 && element != id) out.push_back(element);
+    }
+    return out;
+}
+
+int CDrawBook::GetTextHeadEle(int id) {
+    CTextSet* texts = IsEleRecord(id) ? GetRelTextSet(id) : nullptr;
+    if (!texts) return id;
+    int block = GetEleTypeID(id);
+    for (int guard = 0; guard < 65536 && texts->IsBlock(block); ++guard) {
+        const tagTEXTBLOCK b = texts->GetBlock(block);
+        if (b.direction & kTextAlongCurve || !texts->IsBlock(b.prev)) break;
+        block = b.prev;
+    }
+    const int head = GetTextRelEleID(block);
+    return head >= 0 ? head : id;
+}
+
 void CDrawBook::RemoveSingleEle(int id) {
+    // A continuation block holds part of its text's chain: the text goes whole.
+    id = GetTextHeadEle(id);
     if (!IsEleRecord(id)) return;
     const tagCombineEle e = m_arrCombineEle.ElementAt(id);
     if (!IsEleExist(id, e.nPage)) return;
+    // A text's continuation blocks go with it: their elements go too, or they would name
+    // released blocks.
+    const std::vector<int> continued = GetContinuedEles(id);
     UnlistAndFree(id, true);
     DelNullLayer(e.nPage, e.nLayer);
     m_GraveManager.RemoveGraveData(id);
@@ -105,6 +148,18 @@ void CDrawBook::RemoveSingleEle(int id) {
             m_arrSelEle.RemoveAt(k);
             break;
         }
+    for (const int c : continued) {
+        if (!IsEleRecord(c)) continue;
+        const tagCombineEle ce = m_arrCombineEle.ElementAt(c);
+        UnlistAndFree(c, false);
+        DelNullLayer(ce.nPage, ce.nLayer);
+        m_GraveManager.RemoveGraveData(c);
+        for (INT_PTR k = 0; k < m_arrSelEle.GetSize(); ++k)
+            if (m_arrSelEle[k] == c) {
+                m_arrSelEle.RemoveAt(k);
+                break;
+            }
+    }
 }
 
 void CDrawBook::RemoveEle(int id) {

@@ -7,6 +7,7 @@
 
 #include "drawbook/model/baseset.h"
 #include "drawbook/model/drawbook.h"
+#include "drawbook/text/textset.h"
 
 CUndoRedo::CUndoRedo() : m_pJournal(std::make_unique<CDrawBook>()) {
     m_StepIndex.Initialize(128);
@@ -65,6 +66,11 @@ tagUNDORECORD NewRecord(int kind, int id, int page) {
 void CUndoRedo::AddUndo(int kind, int, int id, int page) {
     if (m_nCurr < 0 || m_bApplying || !m_pBook || (kind != kUndoAdded && kind != kUndoRemoved)) return;
     if (!m_pBook->IsEleRecord(id)) return;
+    // A continuation block is removed with its whole text, which the record keeps.
+    if (kind == kUndoRemoved && m_pBook->GetTextHeadEle(id) != id) {
+        id = m_pBook->GetTextHeadEle(id);
+        page = m_pBook->GetEleRecord(id).nPage;
+    }
     tagUNDORECORD r = NewRecord(kind, id, page);
     r.liveText = m_pBook->GetRelTextID(id);
     if (kind == kUndoRemoved) {
@@ -94,7 +100,22 @@ int CUndoRedo::SaveCopy(int id, int page) {
         for (int node = m_pBook->m_GroupIndex.GetFirstKeyPos(e.nGroupID); node;
              node = m_pBook->m_GroupIndex.GetNextKeyPos(node), ++groupOrdinal)
             if (m_pBook->m_GroupIndex.GetNextKey(node) == id) break;
-    m_Saved[copy] = Saved{e, id, ordinal < 0 ? at : ordinal, alone, groupOrdinal, GetGravePlaces(id)};
+    Saved& s = m_Saved[copy] = Saved{}; // a slot of the journal may be reused
+    s.record = e;
+    s.liveID = id;
+    s.ordinal = ordinal < 0 ? at : ordinal;
+    s.alone = alone;
+    s.groupOrdinal = groupOrdinal;
+    s.grave = GetGravePlaces(id);
+    if (CTextSet* texts = m_pBook->GetRelTextSet(id)) s.matrix = texts->GetBlock(e.nIndexInSet).matrix;
+    for (const int c : m_pBook->GetContinuedEles(id)) {
+        const int page = m_pBook->GetEleRecord(c).nPage;
+        int place = 0;
+        for (int node = m_pBook->m_PageIndex.GetFirstKeyPos(page); node;
+             node = m_pBook->m_PageIndex.GetNextKeyPos(node), ++place)
+            if (m_pBook->m_PageIndex.GetNextKey(node) == c) break;
+        s.continued.emplace_back(page, place);
+    }
     return copy;
 }
 
@@ -147,8 +168,13 @@ void CUndoRedo::KeepGraveData(int id) {
     }
 }
 
-int CUndoRedo::RestoreCopy(int copy, int page, const Saved* replaced) {
+int CUndoRedo::RestoreCopy(int copy, int page, int wantedID, const Saved* replaced) {
+    // Back under its old id when that slot is free: free slots are reused first-freed, so the
+    // elements of a step, removed in one order and restored in the other, would swap ids (a
+    // page listed 0 1 2 .. 15 came back as 0 1 15 14 .. 2).
+    m_pBook->m_nWantedID = wantedID;
     const int id = m_pJournal->CopyEleToDest(m_pBook, copy, page, 1);
+    m_pBook->m_nWantedID = -1;
     const auto saved = m_Saved.find(copy);
     if (id >= 0 && saved != m_Saved.end()) {
         CDrawBook& b = *m_pBook;
@@ -169,7 +195,14 @@ int CUndoRedo::RestoreCopy(int copy, int page, const Saved* replaced) {
         e.forbid = s.record.forbid;
         if (s.record.nFlags & kEleBorder) b.m_nBorderID = id;
         PutGravePlaces(id, s.grave);
+        if (CTextSet* texts = b.GetRelTextSet(id); texts && s.matrix >= 0)
+            texts->MoveMatrixTo(e.nIndexInSet, s.matrix);
         m_Placed.push_back(Placed{e.nPage, id, s.ordinal});
+        // The layout made its continuations again, last on their pages: back to their places.
+        const std::vector<int> continued = b.GetContinuedEles(id);
+        for (size_t k = 0; k < continued.size() && k < s.continued.size(); ++k)
+            if (b.IsEleRecord(continued[k]) && b.GetEleRecord(continued[k]).nPage == s.continued[k].first)
+                m_Placed.push_back(Placed{s.continued[k].first, continued[k], s.continued[k].second});
         if (g.record.nGroupID >= 0)
             m_Restored.push_back(Restored{id, g.record.nGroupID, g.liveID, g.groupOrdinal});
     }
@@ -342,8 +375,32 @@ void CUndoRedo::RenumberOtherSide(int oldID, int newID) {
     }
 }
 
+int CUndoRedo::KeepTextsWhole(int id) {
+    // A text moved or stretched back is not laid out to the same numbers (its positions round,
+    // its frame follows its outer rectangle): each text of the element's group is kept whole by
+    // a swap, and the element named for the others is returned (-1 when all are texts).
+    if (!m_pBook || !m_pBook->IsEleRecord(id)) return -1;
+    CWordArray members;
+    if (const int g = m_pBook->GetEleRecord(id).nGroupID; g < 0 || m_pBook->GetSonEleArray(g, members) == 0) {
+        members.RemoveAll();
+        members.Add(WORD(id));
+    }
+    int named = -1;
+    for (INT_PTR k = 0; k < members.GetSize(); ++k) {
+        const int m = members[k];
+        if (!m_pBook->IsEleRecord(m)) continue;
+        if (m_pBook->GetRelTextSet(m))
+            AddTextArrangeChangeUndo(m, m_pBook->GetEleRecord(m).nPage);
+        else if (named < 0 || m == id)
+            named = m;
+    }
+    return named;
+}
+
 void CUndoRedo::AddMoveUndo(int id, double dx, double dy) {
     if (m_nCurr < 0) return;
+    if (!m_bApplying) id = KeepTextsWhole(id);
+    if (id < 0) return;
     tagUNDORECORD r = NewRecord(kUndoMove, id, 0);
     r.aux = m_arrMove.Add(tagUNDOMOVE{dx, dy});
     AddRecord(r);
@@ -353,7 +410,10 @@ void CUndoRedo::AddStretchUndo(int id, CDPoint base, double sx, double sy) {
     if (m_nCurr < 0) return;
     for (double f : {sx, sy})
         if (!(std::fabs(f) >= 1e-5 && std::fabs(f) <= 1e5)) return;
-    tagUNDORECORD r = NewRecord(kUndoStretch, id, 0);
+    if (m_bApplying) return;
+    const int named = KeepTextsWhole(id);
+    if (named < 0) return;
+    tagUNDORECORD r = NewRecord(kUndoStretch, named, 0);
     r.aux = m_arrStretch.Add(tagUNDOSTRETCH{{base.x, base.y}, sx, sy});
     AddRecord(r);
 }
@@ -367,6 +427,11 @@ void CUndoRedo::AddTrans2dUndo(int id, CMatric& matrix, int page) {
 
 void CUndoRedo::AddTextArrangeChangeUndo(int id, int page) {
     if (m_nCurr < 0 || m_bApplying || !m_pBook || !m_pBook->IsEleRecord(id)) return;
+    // A continuation block's text is kept whole from its first block.
+    if (m_pBook->GetTextHeadEle(id) != id) {
+        id = m_pBook->GetTextHeadEle(id);
+        page = m_pBook->GetEleRecord(id).nPage;
+    }
     tagUNDORECORD r = NewRecord(kUndoArrange, id, page);
     r.liveText = m_pBook->GetRelTextID(id);
     r.copyID = SaveCopy(id, page);
@@ -403,7 +468,7 @@ void CUndoRedo::Apply(int index) {
     if (r.kind == kUndoRemoved && m_pBook && m_Saved.count(r.copyID)) {
         if (const auto pending = m_Pending.find(r.liveID); pending != m_Pending.end())
             m_Pending.erase(pending);
-        const int id = RestoreCopy(r.copyID, r.page);
+        const int id = RestoreCopy(r.copyID, r.page, r.liveID);
         r.copyID = -1;
         r.copyText = -1;
         if (id >= 0) {
@@ -430,7 +495,7 @@ void CUndoRedo::Apply(int index) {
         if (copy >= 0) {
             const Saved replaced = m_Saved.at(copy);
             m_pBook->RemoveSingleEle(r.liveID);
-            const int id = RestoreCopy(r.copyID, r.page, &replaced);
+            const int id = RestoreCopy(r.copyID, r.page, r.liveID, &replaced);
             if (id >= 0) {
                 if (id != r.liveID) {
                     Displace(id, false);
@@ -453,14 +518,14 @@ void CUndoRedo::Apply(int index) {
             tagUNDOMOVE& m = m_arrMove.ElementAt(r.aux);
             m.dx = -m.dx;
             m.dy = -m.dy;
-            m_pBook->MoveEle(r.liveID, CDPoint(m.dx, m.dy));
+            m_pBook->MoveMembers(r.liveID, CDPoint(m.dx, m.dy), false);
             break;
         }
         case kUndoStretch: {
             tagUNDOSTRETCH& s = m_arrStretch.ElementAt(r.aux);
             s.sx = 1 / s.sx;
             s.sy = 1 / s.sy;
-            m_pBook->StretchEle(r.liveID, CDPoint(s.base.x, s.base.y), s.sx, s.sy);
+            m_pBook->StretchMembers(r.liveID, CDPoint(s.base.x, s.base.y), s.sx, s.sy, false);
             break;
         }
         case kUndoTrans2d: {

@@ -134,9 +134,13 @@ private:
     // Copies a live element into the journal drawing with what its record holds; the copy id.
     int SaveCopy(int id, int page);
     struct Saved;
-    // Copies a saved copy back into the live drawing and frees it; the new live id. A swap
-    // passes what the live element it replaces held, whose group the copy joins.
-    int RestoreCopy(int copy, int page, const Saved* replaced = nullptr);
+    // Copies a saved copy back into the live drawing and frees it; the new live id, wantedID
+    // when that slot is free. A swap passes what the live element it replaces held, whose
+    // group the copy joins.
+    int RestoreCopy(int copy, int page, int wantedID, const Saved* replaced = nullptr);
+    // Swaps for the texts of id's group before a move or stretch; the member the move or
+    // stretch record names, -1 when there is none.
+    int KeepTextsWhole(int id);
     // Records naming the element by its old id follow it to its new id.
     void Renumber(int oldID, int newID);
     void RenumberOtherSide(int oldID, int newID);
@@ -162,6 +166,8 @@ private:
         bool alone;       // alone on its layer, whose gap its removal closes
         int groupOrdinal; // its place among its group's members
         GravePlaces grave;
+        int matrix = -1;                            // a text's transform slot, which its body names
+        std::vector<std::pair<int, int>> continued; // page and place of each continuation
     };
     // Engraving records a stretch or transform discarded, by the index of its undo record.
     struct KeptGrave {

@@ -282,6 +282,10 @@ public:
     void SetBlockSize(int block, CDRect& rect);
     // The block follows graph from now on.
     void ChangeRelTextGraph(int block, int graph);
+    // The block and its columns take their transform from matrix slot index instead, when no
+    // other block uses that slot (a text given back by the undo journal keeps the index its
+    // body stores); 1 when the block's matrix is at index.
+    int MoveMatrixTo(int block, int index);
 
     double GetRowBasePos(int block, int n);
 

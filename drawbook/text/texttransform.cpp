@@ -33,6 +33,34 @@ CDRect Normalised(CDRect r) {
     return r;
 }
 
+// The characters of one chain take the places of the other's, record by record: a copy is laid
+// out afresh, and a block whose rows were moved or stretched is not where a fresh layout puts
+// it. Stops at the shorter chain's end.
+void CopyPlaces(const CWordInfoCollect& from, int fromChunk, const CWordInfoCollect& to, int toChunk) {
+    int fc = fromChunk, fi = 1, tc = toChunk, ti = 1;
+    // The next counted record of a chain from (c, i), null at its end.
+    auto next = [](const CWordInfoCollect& w, int& c, int& i) -> tagWORDINFO* {
+        for (int guard = 0; c >= 0 && guard <= w.ChunkCount(); ++guard) {
+            const int used = w.GetCurrBlockUsed(c);
+            tagWORDINFO* records = w.GetTextBlockInfo(c);
+            if (used < 2 || !records) return nullptr;
+            if (i < used - 1) return &records[i++];
+            c = w.GetNextBlock(c);
+            i = 1;
+        }
+        return nullptr;
+    };
+    for (;;) {
+        const tagWORDINFO* a = next(from, fc, fi);
+        tagWORDINFO* b = next(to, tc, ti);
+        if (!a || !b) return;
+        if (IsCharacterRecord(*a) && IsCharacterRecord(*b) && a->code == b->code) {
+            b->SetDouble(a->GetDouble(0), 0);
+            b->SetDouble(a->GetDouble(1), 1);
+        }
+    }
+}
+
 } // namespace
 
 // --- the chain ---
@@ -231,6 +259,29 @@ void CTextSet::StretchEle(int block, CDRect& from, CDRect& to, int scaleCharacte
     UseMatrix(block, m);
 }
 
+int CTextSet::MoveMatrixTo(int block, int index) {
+    if (!IsBlock(block) || index < 0 || index >= m_arrMatric.GetSizes()) return 0;
+    const int current = m_arrTextBlock.ElementAt(block).matrix;
+    if (current < 0 || current == index) return current == index ? 1 : 0;
+    // Columns share their block's slot: the blocks of the pages are all that can hold one.
+    CDWordArray blocks;
+    for (int page = 0; page <= m_PageIndex.GetMaxKeyID(); ++page) {
+        m_PageIndex.GetRelativeKeys(page, blocks);
+        for (INT_PTR k = 0; k < blocks.GetSize(); ++k) {
+            const int other = int(blocks[k]);
+            if (other != block && IsBlock(other) && m_arrTextBlock.ElementAt(other).matrix == index) return 0;
+        }
+    }
+    m_arrMatric.SetAt(m_arrMatric.GetAt(current), index);
+    m_arrMatric.RemoveAt(current);
+    m_arrTextBlock.ElementAt(block).matrix = index;
+    ForEachColumn(block, [&](int column) {
+        if (m_arrTextBlock.ElementAt(column).matrix == current)
+            m_arrTextBlock.ElementAt(column).matrix = index;
+    });
+    return 1;
+}
+
 int CTextSet::CopySelWordTo(CTextSet* dest, int firstChunk, int firstRecord, int lastChunk, int lastRecord) {
     if (!dest) return -1;
     CWordInfoCollect& to = *dest->GetWordInfoCollect();
@@ -334,7 +385,22 @@ int CTextSet::CopyEleToDest(CDrawBook* dest, int block, int page, int onPage) {
     to->m_PageIndex.AddAnKey(page, id);
     tagTEXTBLOCK copy = to->m_arrTextBlock.GetAt(id);
     to->SetSonBlock(copy);
+    // Continuation blocks stay once made, with their own frames, though the text may no longer
+    // reach them: the copy's chain has the same blocks before it is laid out.
+    for (int from = block, end = id, guard = 0;
+         guard <= m_arrTextBlock.GetSizes() && IsBlock(m_arrTextBlock.GetAt(from).next); ++guard) {
+        from = m_arrTextBlock.GetAt(from).next;
+        const tagTEXTBLOCK source = m_arrTextBlock.GetAt(from);
+        end = to->AddContinuation(end, chunk, 1);
+        tagTEXTBLOCK& made = to->m_arrTextBlock.ElementAt(end);
+        to->ReplaceRects(made, m_arrRect.GetAt(source.rect));
+        made.columns = source.columns;
+        made.columnGap = source.columnGap;
+        tagTEXTBLOCK columns = made;
+        to->SetSonBlock(columns);
+    }
     to->RecalcBlock(id);
+    CopyPlaces(m_WordInfo, m_arrTextBlock.ElementAt(ChainHead(block)).firstChunk, to->m_WordInfo, chunk);
     const int set = dest->GetTextSetIndex();
     return onPage ? dest->AddAnEle(set, id, page) : dest->AddAnSingleEle(set, id);
 }

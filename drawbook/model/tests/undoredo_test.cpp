@@ -1,6 +1,7 @@
 // The undo journal: the ring of eight steps, undo and redo of moves, stretches and transforms,
 // and the body after every undo and redo equal to the one kept for the state it returns to.
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -654,19 +655,24 @@ TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
         // The body of each state along the current history; states[n] after n steps.
         std::vector<std::string> states{WriteBody(j.d)};
         size_t at = 0;
+        std::string log; // the steps so far, for a failure's message
         const double factors[] = {0.5, 2, 4, 0.25, 1};
         for (int step = 0; step < 60; ++step) {
             const int op = pick(10);
             if (op < 2 && j.u.CanBeUndo()) {
                 j.u.DoUndo();
                 --at;
-                ASSERT_TRUE(WriteBody(j.d) == states[at]) << "seed " << seed << " step " << step << " undo";
+                log += " U";
+                ASSERT_TRUE(WriteBody(j.d) == states[at])
+                    << "seed " << seed << " step " << step << " undo:" << log;
                 continue;
             }
             if (op < 4 && j.u.CanBeRedo()) {
                 j.u.DoRedo();
                 ++at;
-                ASSERT_TRUE(WriteBody(j.d) == states[at]) << "seed " << seed << " step " << step << " redo";
+                log += " R";
+                ASSERT_TRUE(WriteBody(j.d) == states[at])
+                    << "seed " << seed << " step " << step << " redo:" << log;
                 continue;
             }
             const std::vector<int> live = LiveIds(j.d);
@@ -677,7 +683,9 @@ TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
                 j.d.GetRelGraphSet(id) && j.d.GetRelGraphSet(id)->GetGraphType(j.d.GetEleTypeID(id)) == 14;
             const int before = j.u.GetCurrStep();
             j.u.StartANewUndo(j.view, 1);
-            switch (pick(8)) {
+            const int kind = pick(8);
+            log += " " + std::to_string(kind) + "@" + std::to_string(id);
+            switch (kind) {
             case 0: // a locked element is not selected: the step stays empty
                 j.d.ClearSelElements();
                 j.d.AppendNewSelEleID(id);
@@ -728,9 +736,9 @@ TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
                 }
                 m.SetData(2, 0, pick(9) - 4);
                 m.SetData(2, 1, pick(5));
-                if (rings && pick(2)) {
+                if ((rings || j.d.GetRelTextSet(id)) && pick(2)) {
                     j.d.Trans2DimEle(&m, id);
-                } else if (j.d.GetRelGraphSet(id)) {
+                } else if (j.d.GetRelGraphSet(id) || j.d.GetRelTextSet(id)) {
                     j.d.ClearSelElements();
                     j.d.AppendNewSelEleID(id);
                     j.d.Trans2DimSelected(&m, 1, page);
@@ -740,13 +748,15 @@ TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
             case 5: // an arrangement change: the element saved whole, then changed
                 j.u.AddTextArrangeChangeUndo(id, page);
                 if (CTextSet* texts = j.d.GetRelTextSet(id); texts && pick(3)) {
-                    // Another frame, wide enough for the text to stay in one block. (A copy of a
-                    // text aligned otherwise than left is laid out elsewhere, so alignments are
-                    // left out.)
+                    // Another frame, some too narrow for the text, or another alignment.
                     const int block = j.d.GetEleTypeID(id);
-                    CDRect r = texts->GetRect(texts->GetBlock(block).rect);
-                    r.right = r.left + 60 + 10 * pick(5);
-                    texts->SetBlockSize(block, r);
+                    if (pick(2)) {
+                        CDRect r = texts->GetRect(texts->GetBlock(block).rect);
+                        r.right = r.left + 20 + 15 * pick(5);
+                        texts->SetBlockSize(block, r);
+                    } else {
+                        texts->SetBlockAlignStyle(block, pick(5));
+                    }
                 } else if (pick(2)) {
                     j.d.GetRelBaseSet(id)->MoveEle(j.d.GetEleTypeID(id), CDPoint(pick(9) - 4, pick(3)));
                 } else { // one layer up, which closes the gap it may leave
@@ -754,8 +764,10 @@ TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
                 }
                 break;
             default: {
-                // A text stretched and stretched back is not laid out to the same bytes.
-                if (j.d.GetRelTextSet(id)) break;
+                // A continuation block stretched alone is left out: its text, kept whole, is not
+                // always laid out again into the same blocks.
+                if (CTextSet* t = j.d.GetRelTextSet(id); t && t->GetBlock(j.d.GetEleTypeID(id)).prev >= 0)
+                    break;
                 const CDPoint base(pick(5) * 4, pick(5) * 2);
                 const double sx = factors[pick(5)], sy = factors[pick(5)];
                 j.u.AddStretchUndo(id, base, sx, sy);
@@ -776,6 +788,214 @@ TEST_F(UndoRedoRandom, RandomStepsUndoAndRedoToTheKeptBodies) {
     };
     for (unsigned seed = 1; seed <= 200; ++seed)
         run(seed);
+}
+
+// A step of several additions or removals, undone and redone: the elements come back under
+// their ids in their page order (the free slots are reused first-freed, and the undo runs the
+// step backwards).
+TEST(UndoRedo, ElementsOfAStepComeBackUnderTheirIdsInPageOrder) {
+    auto ids = [](const CDrawBook& d) {
+        CWordArray page;
+        PageIds(d, page);
+        return std::vector<WORD>(page.GetData(), page.GetData() + page.GetSize());
+    };
+    for (const bool removeFirst : {false, true}) {
+        SCOPED_TRACE(removeFirst ? "removal, then additions" : "additions");
+        Journal j;
+        Rect(j.d, 0, 0, 1, 1);
+        const int b = Rect(j.d, 2, 0, 3, 1);
+        j.u.StartANewUndo(j.view, 1);
+        if (removeFirst) {
+            j.u.AddUndo(2, 0, b, 0);
+            j.d.RemoveSingleEle(b); // its slot is the first one the additions take
+        }
+        for (int k = 0; k < 14; ++k)
+            j.u.AddUndo(1, 0, Rect(j.d, 4 + k, 0, 5 + k, 1), 0);
+        j.u.EndANewUndo();
+        const std::vector<WORD> added = ids(j.d);
+        const std::string body = WriteBody(j.d);
+        // A second step removes them all again in page order.
+        j.u.StartANewUndo(j.view, 1);
+        j.d.ClearSelElements();
+        for (size_t k = 1; k < added.size(); ++k)
+            j.d.AppendNewSelEleID(added[k]);
+        j.d.RemoveAllSlct();
+        j.u.EndANewUndo();
+        const std::vector<WORD> left = ids(j.d);
+        ASSERT_EQ(left.size(), 1u);
+        for (int round = 0; round < 2; ++round) {
+            j.u.DoUndo();
+            EXPECT_EQ(ids(j.d), added) << round;
+            j.u.DoUndo();
+            EXPECT_EQ(ids(j.d)[0], added[0]) << round;
+            j.u.DoRedo();
+            EXPECT_EQ(ids(j.d), added) << round;
+            EXPECT_TRUE(WriteBody(j.d) == body) << round;
+            j.u.DoRedo();
+            EXPECT_EQ(ids(j.d), left) << round;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A journal over a drawing of one text in DejaVu Sans at size 10 and a rectangle on the next
+// page, so that a text that does not fit goes on there.
+struct TextJournalFixture : Journal {
+    int font = 0, text = -1;
+    TextJournalFixture(CDRect frame) {
+        tagLANGUAGEINFO language;
+        std::memset(&language, 0, sizeof language);
+        language.charSet = 1;
+        font = d.GetFontTable()->GetFontIndex("DejaVu Sans", 0, language);
+        Rect(d, 100, 0, 110, 10, 1);
+        text = Text(d, "Sign text to lay out", frame, 0, font);
+    }
+    CTextSet& Texts() { return *d.GetTextSet(); }
+    int Block() { return d.GetEleTypeID(text); }
+    // Elements on page 1, where the text's continuation block goes, the rectangle included.
+    int OnPage1() {
+        CWordArray ids;
+        return d.GetAllEleID(ids, 1);
+    }
+    void Step(const std::function<void()>& command) {
+        u.StartANewUndo(view, 1);
+        command();
+        u.EndANewUndo();
+    }
+};
+
+// Steps on a text whose inverse does not lay the text out to the same numbers (a stretch
+// reflows into the stretched outer rectangle, positions round under moves and transforms, a
+// too narrow frame makes a continuation block that stays): undo and redo give back every
+// state's body byte for byte.
+TEST_F(UndoRedoRandom, TextStepsAreUndoneAndRedoneToTheKeptBodies) {
+    CMatric turn;
+    turn.SetData(0, 0, 0);
+    turn.SetData(0, 1, 1);
+    turn.SetData(1, 0, -1);
+    turn.SetData(1, 1, 0);
+    turn.SetData(2, 0, 3);
+    struct Case {
+        const char* name;
+        std::function<void(TextJournalFixture&)> prepare; // untracked
+        std::vector<std::function<void(TextJournalFixture&)>> steps;
+    };
+    auto stretch = [](double sx, double sy) {
+        return [sx, sy](TextJournalFixture& f) {
+            f.u.AddStretchUndo(f.text, CDPoint(4, 2), sx, sy);
+            f.d.StretchEle(f.text, CDPoint(4, 2), sx, sy);
+        };
+    };
+    auto move = [](TextJournalFixture& f) {
+        f.d.ClearSelElements();
+        f.d.AppendNewSelEleID(f.text);
+        f.d.MoveAllSlct(CDPoint(3, 1));
+    };
+    auto frame = [](double width) {
+        return [width](TextJournalFixture& f) {
+            f.u.AddTextArrangeChangeUndo(f.text, 0);
+            CDRect r = f.Texts().GetRect(f.Texts().GetBlock(f.Block()).rect);
+            r.right = r.left + width;
+            f.Texts().SetBlockSize(f.Block(), r);
+        };
+    };
+    auto remove = [](TextJournalFixture& f) {
+        f.d.ClearSelElements();
+        f.d.AppendNewSelEleID(f.text);
+        f.d.RemoveAllSlct();
+    };
+    auto none = [](TextJournalFixture&) {};
+    const std::vector<Case> cases = {
+        {"stretched across and back", none, {stretch(2, 1), stretch(0.5, 1)}},
+        {"stretched both ways, then moved", none, {stretch(0.5, 0.25), move}},
+        {"turned, then stretched",
+         none,
+         {[&](TextJournalFixture& f) { f.d.Trans2DimEle(&turn, f.text); }, stretch(2, 4)}},
+        {"copied turned", none, {[&](TextJournalFixture& f) {
+             f.d.ClearSelElements();
+             f.d.AppendNewSelEleID(f.text);
+             f.d.Trans2DimSelected(&turn, 1, 0);
+         }}},
+        {"centred and removed",
+         [](TextJournalFixture& f) { f.Texts().SetBlockAlignStyle(f.Block(), 1); },
+         {remove}},
+        {"aligned low and stretched",
+         [](TextJournalFixture& f) { f.Texts().SetBlockAlignStyle(f.Block(), 2); },
+         {stretch(2, 2)}},
+        {"narrowed, widened, removed", none, {frame(20), frame(60), remove}},
+        {"made lower, then higher",
+         none,
+         {[](TextJournalFixture& f) {
+              f.u.AddTextArrangeChangeUndo(f.text, 0);
+              CDRect r(0, 40, 60, 50);
+              f.Texts().SetBlockSize(f.Block(), r);
+          },
+          stretch(1, 4)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextJournalFixture f(CDRect(0, 40, 60, 70));
+        c.prepare(f);
+        std::vector<std::string> states{WriteBody(f.d)};
+        for (const auto& step : c.steps) {
+            f.Step([&] { step(f); });
+            states.push_back(WriteBody(f.d));
+            ASSERT_NE(states.back(), states[states.size() - 2]);
+        }
+        for (int round = 0; round < 2; ++round) {
+            for (size_t k = states.size() - 1; k-- > 0;) {
+                f.u.DoUndo();
+                EXPECT_TRUE(WriteBody(f.d) == states[k]) << round << " undo to " << k;
+            }
+            for (size_t k = 1; k < states.size(); ++k) {
+                f.u.DoRedo();
+                EXPECT_TRUE(WriteBody(f.d) == states[k]) << round << " redo to " << k;
+            }
+        }
+    }
+}
+
+// A frame too narrow makes a continuation block on the next page, an element of its own; it
+// stays when the frame is widened, goes with its text, and a copy of the text has it too.
+TEST_F(UndoRedoRandom, ContinuationBlocksGoAndComeBackWithTheirText) {
+    TextJournalFixture f(CDRect(0, 40, 60, 70));
+    ASSERT_EQ(f.OnPage1(), 1);
+    CDRect narrow(0, 40, 20, 55), wide(0, 40, 60, 70);
+    f.Texts().SetBlockSize(f.Block(), narrow);
+    ASSERT_EQ(f.OnPage1(), 2);
+    f.Texts().SetBlockSize(f.Block(), wide);
+    EXPECT_EQ(f.OnPage1(), 2); // it stays
+    const std::string before = WriteBody(f.d);
+    // Removing the continuation's element removes the whole text, whose blocks it shares.
+    CWordArray page1;
+    f.d.GetAllEleID(page1, 1);
+    f.Step([&] {
+        f.d.ClearSelElements();
+        f.d.AppendNewSelEleID(page1[1]);
+        f.d.RemoveAllSlct();
+    });
+    EXPECT_EQ(f.OnPage1(), 1);
+    EXPECT_EQ(f.d.IsEleRecord(f.text), 0);
+    f.u.DoUndo();
+    EXPECT_EQ(f.OnPage1(), 2);
+    EXPECT_TRUE(WriteBody(f.d) == before);
+    // A copy into another drawing has the block too.
+    CDrawBook other;
+    CWordArray page0;
+    f.d.GetAllEleID(page0, 0);
+    int head = -1;
+    for (INT_PTR k = 0; k < page0.GetSize(); ++k)
+        if (f.d.GetRelTextSet(page0[k])) head = page0[k];
+    ASSERT_GE(head, 0);
+    ASSERT_GE(f.d.CopyEleToDest(&other, head, 0, 1), 0);
+    CWordArray copied;
+    EXPECT_EQ(other.GetAllEleID(copied, 1), 1);
+    CTextSet* copy = other.GetRelTextSet(copied[0]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_GE(copy->GetBlock(other.GetEleTypeID(copied[0])).prev, 0);
 }
 
 } // namespace

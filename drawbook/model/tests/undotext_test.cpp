@@ -23,6 +23,16 @@ protected:
         }
         return out;
     }
+    // The state kept and compared: the body, then the ids of page 0 in order, which the
+    // elements restored in a step take back.
+    std::string Body() {
+        std::string out = TextCommandHost::Body();
+        CWordArray ids;
+        book->GetAllEleID(ids, 0);
+        for (INT_PTR k = 0; k < ids.GetSize(); ++k)
+            out += " " + std::to_string(ids[k]);
+        return out;
+    }
     int Characters(int block) { return int(ChainCodes(words(), set->GetWordStartIndex(block)).size()); }
     // An edit record at the n-th character of block (n = count: after the last).
     EDITINFO At(int block, int n) {
@@ -190,12 +200,8 @@ TEST_F(TextJournal, RandomCommandsUndoAndRedoToTheKeptBodies) {
     RandomRuns(1, 40, false);
 }
 
-// With splits in the mix, seeds 87, 113 and 119 fail: undoing a step that added several
-// elements and redoing it puts them back in the reverse of their page order (0 1 2 .. 15 comes
-// back as 0 1 15 14 .. 2), which the body's element order then shows. The placing of restored
-// elements is the journal's element side, not its character records. Run by hand with
-// --gtest_also_run_disabled_tests.
-TEST_F(TextJournal, DISABLED_RandomCommandsWithSplitsUndoAndRedoToTheKeptBodies) {
+// Splits add several elements in one step, which undo and redo must put back in page order.
+TEST_F(TextJournal, RandomCommandsWithSplitsUndoAndRedoToTheKeptBodies) {
     RandomRuns(1, 120, true);
 }
 
