@@ -123,8 +123,8 @@ public:
     void ChangeAttrType(const CWordArray& newValues, const CWordArray& oldValues);
 
     // Area, lengths and distances.
-    // The even-odd area of the rings flattened within 0.01, holes subtracted; 0 for a set that
-    // is not closed.
+    // The even-odd area of the rings, curves flattened within 0.01 and lines exact, holes
+    // subtracted; 0 for a set that is not closed.
     double CalcArea() const;
     // Appends, per figure in store order, the length of its ring from the ring's start to the
     // figure's end (restarting at 0 for each ring).

@@ -27,7 +27,10 @@ double CRingArray::CalcArea() const {
     for (int i = 0; i < n; ++i) {
         pts.SetSize(0, 1024);
         GetRing(figs, i);
-        GetLinePointArray(pts, figs, 0.01, 1);
+        // Curves flatten within 0.01; the polyline is not thinned, since thinning drops corners
+        // that lie within 0.01 of the chord past them and with them the area they bound: a
+        // corner beside a near crossing, a sliver, a whole thin ring.
+        GetLinePointArray(pts, figs, 0.01, 0);
         // The flattened chain of a closed ring ends at its start: no closing term.
         double a = 0.0;
         for (INT_PTR k = 0; k + 1 < pts.GetSize(); ++k)

@@ -128,9 +128,9 @@ void ExpectPieces(CDrawBook& d, Geos& g, std::vector<GEOSGeometry*> expected, co
     }
     ASSERT_EQ(mine.size(), theirs.size()) << what << " seed " << seed;
     for (size_t k = 0; k < mine.size(); ++k) {
-        // 1e-6 holds for most sets; the ring booleans lose up to about 1.2e-4 of the area on a
-        // few (seeds 6, 14, 16, 29, 34), which is theirs to mend.
-        EXPECT_NEAR(mine[k].area, theirs[k].area, 2e-4 * theirs[k].area)
+        // Straight edges only: the areas agree to rounding, also where a corner of the result
+        // lies within the flattening tolerance of the chord past it (seeds 6, 14, 16, 29, 34).
+        EXPECT_NEAR(mine[k].area, theirs[k].area, 1e-6 * theirs[k].area)
             << what << " seed " << seed << " piece " << k;
         EXPECT_EQ(mine[k].counts, theirs[k].counts) << what << " seed " << seed << " piece " << k;
     }

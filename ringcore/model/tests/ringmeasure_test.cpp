@@ -56,7 +56,7 @@ double GeosEvenOddArea(CRingArray& set) {
     for (int i = 0; i < set.GetRingNumbers(); ++i) {
         set.GetRing(figs, i);
         CArray<CDPoint, CDPoint> p;
-        GetLinePointArray(p, figs, 0.01, 1);
+        GetLinePointArray(p, figs, 0.01, 0);
         const INT_PTR n = p.GetSize();
         GEOSCoordSequence* s = GEOSCoordSeq_create_r(ctx, unsigned(n), 2);
         for (INT_PTR k = 0; k < n; ++k) {
@@ -132,6 +132,69 @@ TEST(RingMeasure, AreaAgreesWithGeosOnNestedStarsCurvesAndGlyphs) {
         const double ours = sets[i]->CalcArea(), theirs = GeosEvenOddArea(*sets[i]);
         ASSERT_GT(theirs, 1.0);
         EXPECT_NEAR(ours, theirs, 1e-6 * theirs) << i;
+    }
+}
+
+// The area of polygons given by their vertices, each ring a polygon, by GEOS: the symmetric
+// difference of them all.
+double GeosPolygonsArea(const std::vector<std::vector<CDPoint>>& rings) {
+    GEOSContextHandle_t ctx = GEOS_init_r();
+    GEOSGeometry* acc = nullptr;
+    for (const auto& r : rings) {
+        GEOSCoordSequence* s = GEOSCoordSeq_create_r(ctx, unsigned(r.size() + 1), 2);
+        for (size_t k = 0; k <= r.size(); ++k) {
+            GEOSCoordSeq_setX_r(ctx, s, unsigned(k), r[k % r.size()].x);
+            GEOSCoordSeq_setY_r(ctx, s, unsigned(k), r[k % r.size()].y);
+        }
+        GEOSGeometry* poly = GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, s), nullptr, 0);
+        GEOSGeometry* next = acc ? GEOSSymDifference_r(ctx, acc, poly) : poly;
+        if (acc) {
+            GEOSGeom_destroy_r(ctx, acc);
+            GEOSGeom_destroy_r(ctx, poly);
+        }
+        acc = next;
+    }
+    double a = 0;
+    GEOSArea_r(ctx, acc, &a);
+    GEOSGeom_destroy_r(ctx, acc);
+    GEOS_finish_r(ctx);
+    return a;
+}
+
+// Straight rings measure their exact area, also where a corner lies within the flattening
+// tolerance (0.01) of the chord past it.
+TEST(RingMeasure, AreaOfStraightRingsKeepsCornersNearAChord) {
+    const struct {
+        const char* name;
+        std::vector<std::vector<CDPoint>> rings;
+    } cases[] = {
+        // A corner 0.0048 off the chord to a crossing 0.016 past it, as the intersection of two
+        // star polygons leaves it.
+        {"corner beside a crossing",
+         {{{18.649622159661064, 3.4355418004980915},
+           {10.217983684979837, 10.25680429122016},
+           {10.203222667899922, 10.262614208807843},
+           {2.7423577065816058, 7.7042739722534632}}}},
+        {"sliver of height 0.009", {{{0, 0}, {100, 0}, {50, 0.009}}}},
+        {"corner 0.005 out of an edge", {{{0, 0}, {5, -0.005}, {10, 0}, {10, 10}, {0, 10}}}},
+        // The start lies within the tolerance of the chord from its neighbours.
+        {"start 0.005 out of an edge", {{{5, -0.005}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}}},
+        {"hole corner 0.005 into the hole",
+         {Rect(0, 0, 10, 10), {{3, 3}, {5, 3.005}, {7, 3}, {7, 7}, {3, 7}}}},
+        // Exactly on the tolerance and just under it.
+        {"corner 0.01 off the chord", {{{0, 0}, {5, -0.01}, {10, 0}, {10, 1}, {0, 1}}}},
+        {"corner 0.0099 off the chord", {{{0, 0}, {5, -0.0099}, {10, 0}, {10, 1}, {0, 1}}}},
+    };
+    for (const auto& c : cases) {
+        const auto& rings = c.rings;
+        for (int turn = 0; turn < 2; ++turn) {
+            CRingArray set;
+            for (const auto& r : rings)
+                AddPolygonRing(set, turn ? Reversed(r) : r);
+            const double theirs = GeosPolygonsArea(rings);
+            ASSERT_GT(theirs, 0.1) << c.name;
+            EXPECT_NEAR(set.CalcArea(), theirs, 1e-12 * theirs) << c.name << " turn " << turn;
+        }
     }
 }
 
