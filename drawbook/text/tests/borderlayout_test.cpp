@@ -385,13 +385,19 @@ TEST_F(BorderLayout, DrawnBorderTextMatchesItsGraphElements) {
 }
 
 // Copied into another drawing, a border text follows a new graph there that holds the border
-// curve, in the same places.
+// curve, in the same places; a text run backwards along the border too (the graph holds the
+// curve as the text runs it).
 TEST_F(BorderLayout, CopiedBorderTextFollowsANewGraphHoldingTheCurve) {
     tagBORDERPARA border = Border(2, 120, 80);
     book->SetNewBorder(border);
-    for (int kind : {2, 3, 5}) {
-        SCOPED_TRACE(kind);
-        const int block = Along(Chars("Copied"), Layout(kind), latin);
+    struct Case {
+        int kind, reverse;
+    };
+    for (const Case c : {Case{2, 0}, Case{3, 0}, Case{5, 0}, Case{2, 1}, Case{4, 1}}) {
+        SCOPED_TRACE(c.kind * 10 + c.reverse);
+        tagCURVELAYOUTPARA layout = Layout(c.kind);
+        layout.reverse = c.reverse;
+        const int block = Along(Chars("Copied"), layout, latin);
         CFigureArray curve;
         double a, d;
         set->GetCurveBorder(block, curve, a, d);
