@@ -30,11 +30,9 @@ int CDrawBook::ChangeSelTextToCurve(tagSTRINGINPUT& layout) {
     CTextSet* texts = text >= 0 ? GetTextSet() : nullptr;
     if (graph < 0 || !texts) return 0;
     const int graphIndex = GetEleTypeID(graph);
-    // A text relaid along its own graph changes only its arrangement: the graph is swapped with
-    // its copy on undo and redo.
     const bool relay = owner == graph;
     if (m_pUndoRedo && relay)
-        m_pUndoRedo->AddTextArrangeChangeUndo(graph, m_arrCombineEle.ElementAt(graph).nPage);
+        m_pUndoRedo->AddUndo(kUndoRemoved, 0, graph, m_arrCombineEle.ElementAt(graph).nPage);
     if (m_pUndoRedo && !relay) {
         // Undo puts the copies back in the reverse order of these records, each at its place in
         // its page's list: the later of the two on a page is recorded first, so that both land
@@ -54,8 +52,7 @@ int CDrawBook::ChangeSelTextToCurve(tagSTRINGINPUT& layout) {
             m_pUndoRedo->AddUndo(kUndoRemoved, 0, order[k], m_arrCombineEle.ElementAt(order[k]).nPage);
     }
     texts->SetBlockAdvToCurve(text, graphIndex, &layout);
-    if (m_pUndoRedo && !relay)
-        m_pUndoRedo->AddUndo(kUndoAdded, 0, graph, m_arrCombineEle.ElementAt(graph).nPage);
+    if (m_pUndoRedo) m_pUndoRedo->AddUndo(kUndoAdded, 0, graph, m_arrCombineEle.ElementAt(graph).nPage);
     ClearSelElements();
     AppendNewSelEleID(graph);
     return 1;
