@@ -28,6 +28,7 @@ class CWnd;
 struct tagCURVELAYOUTPARA;
 struct tagCUTTERPARA;
 struct tagGRAVEFILEPARA;
+struct tagSTRINGINPUT;
 class CGraphSet;
 class CImageSet;
 class CTableSet;
@@ -254,6 +255,10 @@ public:
     int CutSelByRect(int page, CDPoint& corner1, CDPoint& corner2, double angle);
     int CutSelByEllipse(int page, CDPoint& centre, double a, double b, double angle);
     int CutSelByRing(int page, CRingArray& cutter);
+    // The first text of the selection (or the one already along the first graph) laid along the
+    // first graph of the selection, which ends selected alone; 0 and nothing changed without a
+    // graph or a text.
+    int ChangeSelTextToCurve(tagSTRINGINPUT& layout);
     // Bold outlines of a text block's characters as new graph elements; the text stays.
     void ChangeTextBold(int text, double width, int colour, int side, int join, int mode);
     // Overlaps of every selected element's outline removed into new elements; the selection ends

@@ -383,15 +383,6 @@ bool CTextSet::CurveLayout(int block, tagCURVELAYOUTPARA& out) const {
     return true;
 }
 
-void CTextSet::GetCurveBorder(int block, CFigureArray& path, double& ascent, double& descent) {
-    path.RemoveAll();
-    ascent = descent = 0;
-    tagCURVELAYOUTPARA layout;
-    if (!CurveLayout(block, layout) || layout.kind == 1) return;
-    // The border path of the material border comes with the drawing's border curve; until then
-    // a block along the border has no path.
-}
-
 int CTextSet::SpaceAndPoints(int block, CFigureArray& path, tagCURVELAYOUTPARA& layout,
                              CArray<CDPoint, CDPoint>& points, CArray<CDPoint, CDPoint>& directions) {
     if (path.GetSizes() <= 0 || !IsBlock(block)) return 0;

@@ -308,7 +308,9 @@ public:
     int RecalcCurveBlock(int block);
     // Along a path given by the caller (reversed in place when the layout says so).
     int RecalcCurveBlock(int block, CFigureArray& path);
-    // The path along the material border; empty for a block along a graph.
+    // The path along the material border at the layout's distance, asked for the text's length
+    // (fitting the character widths to an arc given by angle or chord when the layout says so);
+    // empty for a block along a graph. ascent and descent: the largest of the text.
     void GetCurveBorder(int block, CFigureArray& path, double& ascent, double& descent);
     double GetSpaceLength(double pathLength, double textLength, tagCURVELAYOUTPARA& layout, double firstWidth,
                           double lastWidth);

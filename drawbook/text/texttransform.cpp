@@ -336,7 +336,7 @@ int CTextSet::CopyEleToDest(CDrawBook* dest, int block, int page, int onPage) {
     if (record.direction & kTextAlongCurve) {
         tagCURVELAYOUTPARA layout;
         if (!CurveLayout(block, layout)) return -1;
-        // The path the text follows, run forward, becomes a graph of its own in dest.
+        // The path the text follows becomes a graph of its own in dest.
         CFigureArray figures;
         if (layout.kind == 1) {
             CGraphSet* graphs = GraphSet();
@@ -348,6 +348,9 @@ int CTextSet::CopyEleToDest(CDrawBook* dest, int block, int page, int onPage) {
             GetCurveBorder(block, figures, ascent, descent);
         }
         if (figures.GetSizes() <= 0) return -1; // no path: nothing is copied
+        // The new graph holds the path as the text runs along it, so that the copy, which
+        // follows it forward, keeps the characters where they were.
+        if (layout.reverse) ReverseFigureArray(figures);
         layout.reverse = 0;
         CRingArray curve;
         curve.AddNewRing(figures);
