@@ -151,10 +151,7 @@ TEST(ShapeEditGlyphGeos, CutsSplitsAndCombinesOfGlyphOutlinesHaveGeosAreasAndCou
             std::function<void(CDrawBook&, int, int)> run;
             std::vector<std::pair<Geos::Op, const GEOSGeometry*>> expected; // applied to a
             bool two;
-            // Relative area tolerance: the ring booleans' 2e-4 of the random sets; the common part
-            // of the DejaVu outlines with their shifted copy comes out 5.1e-4 (0.21 of 402) below
-            // GEOS's, also with four times finer flattening: the same matter, being looked into.
-            double tolerance = 2e-4;
+            double tolerance = 1e-6; // relative, beside what the flattening moves
         };
         const Case cases[] = {
             {"line",
@@ -181,8 +178,7 @@ TEST(ShapeEditGlyphGeos, CutsSplitsAndCombinesOfGlyphOutlinesHaveGeosAreasAndCou
                  d.CutSelByRing(0, cutter);
              },
              {{GEOSDifference_r, fb}, {GEOSIntersection_r, fb}},
-             false,
-             6e-4},
+             false},
             {"split",
              [&](CDrawBook& d, int s, int) {
                  d.GetSelEleArray().Add(WORD(s));
@@ -191,8 +187,7 @@ TEST(ShapeEditGlyphGeos, CutsSplitsAndCombinesOfGlyphOutlinesHaveGeosAreasAndCou
                  d.SplitSlctEle(0, cutter);
              },
              {{GEOSIntersection_r, fb}},
-             false,
-             6e-4},
+             false},
             {"union",
              [](CDrawBook& d, int s, int o) {
                  d.GetSelEleArray().Add(WORD(s)), d.GetSelEleArray().Add(WORD(o)), d.CombineSelEles(0);
@@ -204,8 +199,7 @@ TEST(ShapeEditGlyphGeos, CutsSplitsAndCombinesOfGlyphOutlinesHaveGeosAreasAndCou
                  d.GetSelEleArray().Add(WORD(s)), d.GetSelEleArray().Add(WORD(o)), d.CombEles(0, 0);
              },
              {{GEOSIntersection_r, fb}},
-             true,
-             6e-4},
+             true},
             {"exclusive or",
              [](CDrawBook& d, int s, int o) {
                  d.GetSelEleArray().Add(WORD(s)), d.GetSelEleArray().Add(WORD(o)), d.CombEles(0, 1);
