@@ -132,7 +132,7 @@ TEST(ShapeEditGlyphGeos, CutsSplitsAndCombinesOfGlyphOutlinesHaveGeosAreasAndCou
         GEOSGeometry *fa = Flat(g, a), *fb = Flat(g, b);
         // What the flattening moves: the outlines' areas against their flattened copies'.
         const double flat = std::fabs(a.CalcArea() - g.Area(fa)) + std::fabs(b.CalcArea() - g.Area(fb));
-        ASSERT_LT(flat, 1e-3 * g.Area(fa));
+        ASSERT_LT(flat, 5e-4 * g.Area(fa));
         const CDRect box = a.GetOutRect();
         const double midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;
         // The cutting region of the line: its side of smaller x, through the middle, slanted.
