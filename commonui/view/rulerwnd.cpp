@@ -51,6 +51,12 @@ double CRulerWnd::AdaptStep(double step, double scale) {
     return step;
 }
 
+CString CRulerWnd::TickLabel(long q) {
+    char label[24];
+    std::snprintf(label, sizeof label, "%ld", q < 0 ? -q : q);
+    return CString(label);
+}
+
 void CRulerWnd::SetOrgInfo(double scale, double origin, int direction) {
     m_dOrigin = origin;
     m_nDirection = direction;
@@ -132,12 +138,10 @@ void CRulerWnd::DrawRuler(CDC* dc) {
             int from = 2 * side / 3;
             if (q % 10 == 0) {
                 from = 0;
-                char label[24];
-                std::snprintf(label, sizeof label, "%ld", std::labs(q));
                 if (m_nStyle == 1)
-                    dc->TextOut(p + 1, -2, CString(label));
+                    dc->TextOut(p + 1, -2, TickLabel(q));
                 else
-                    dc->TextOut(0, p - 1, CString(label));
+                    dc->TextOut(0, p - 1, TickLabel(q));
             } else if (q % 5 == 0) {
                 from = side / 3;
             }

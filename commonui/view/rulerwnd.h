@@ -4,6 +4,7 @@
 // Style 1: horizontal ruler (scale along x, horizontal guide lines); 2: vertical.
 #pragma once
 
+#include "platform/base/cstring.h"
 #include "platform/ui/wnd.h"
 
 class CDC;
@@ -40,6 +41,8 @@ public:
     // The step adapted to the scale: divided by 10 while wider than 4 pixels, then multiplied
     // by 10 while narrower than 2; unchanged when step x scale is not a positive number.
     static double AdaptStep(double step, double scale);
+    // The label of a tick: the decimal text of its index without the sign.
+    static CString TickLabel(long q);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
