@@ -151,13 +151,14 @@ TEST_F(PrintTest, ThePreviewShowsThePrintedPagesOrTellsItCannotStart) {
     CDC printer;
     printer.AttachSurface(&attrib);
     printer.SetDevice(Printer(), TRUE);
-    view->SetPrinterDC(&printer);
     {
-        // Without the resource library there is no preview toolbar.
+        // Without a printer the preview cannot start.
         platform::ui::MessageBoxRecorder boxes;
         EXPECT_FALSE(view->DoPrintPreview());
         EXPECT_EQ(boxes.Count(), 1u);
+        EXPECT_TRUE(view->GetPreviewPages().empty());
     }
+    view->SetPrinterDC(&printer);
     const std::filesystem::path script =
         std::filesystem::path(COMMONUI_SOURCE_DIR) / "suite" / "English" / "commonuirc.dll";
     HINSTANCE bundle = AfxLoadResourceBundle(script.string().c_str());
