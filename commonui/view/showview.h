@@ -13,6 +13,7 @@
 #include "commonui/view/undoviewsize.h"
 #include "commonui/view/viewmessages.h"
 #include <QImage>
+#include <string>
 #include <vector>
 
 #include "geombase/dpoint.h"
@@ -142,6 +143,9 @@ public:
     // Runs the preview: the print job's pages drawn into page images shown with the preview
     // toolbar; message 61705 when it cannot start. FALSE when it did not start.
     BOOL DoPrintPreview();
+    // Prints onto the queue (the scheduler's default for ""): the job's sheets, 0 when nothing
+    // was printed.
+    int PrintToQueue(const std::string& queue);
     // The printer whose paper the preview shows (the program's default printer); not owned.
     void SetPrinterDC(CDC* dc) { m_pPrinterDC = dc; }
     CDC* PreviewPrinterDC() const { return m_pPrinterDC; }
@@ -186,6 +190,7 @@ protected:
     void OnViewAllObjects();
     void OnViewZoom(UINT id);
     void OnFilePrintPreview();
+    void OnFilePrint();
 
     DECLARE_MESSAGE_MAP()
 

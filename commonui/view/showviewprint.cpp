@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "commonui/view/showview.h"
+#include "platform/devices/printdc.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
@@ -145,4 +146,19 @@ BOOL CShowView::DoPrintPreview() {
 
 void CShowView::OnFilePrintPreview() {
     DoPrintPreview();
+}
+
+int CShowView::PrintToQueue(const std::string& queue) {
+    platform::devices::PrinterJob job;
+    if (!job.Open(queue.empty() ? platform::devices::PrinterJob::DefaultQueue() : queue)) return 0;
+    CPrintInfo info;
+    info.m_pPrinterDC = job.AttribDC();
+    const int sheets = platform::ui::RunPrintJob(
+        this, info, [&]() { return job.StartPage(); }, [&]() { job.EndPage(); });
+    if (sheets == 0) return 0;
+    return job.EndDoc("drawing") > 0 ? sheets : 0;
+}
+
+void CShowView::OnFilePrint() {
+    PrintToQueue("");
 }

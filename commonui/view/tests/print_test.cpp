@@ -177,3 +177,93 @@ TEST_F(PrintTest, ThePreviewShowsThePrintedPagesOrTellsItCannotStart) {
 }
 
 } // namespace
+
+#include "platform/devices/printdc.h"
+#include "platform/devices/tests/cupsharness.h"
+
+namespace {
+
+// Renders a PDF file into gray page images with ghostscript at dpi.
+std::vector<QImage> Ghostscript(const std::string& pdf, int dpi, const std::string& folder) {
+    const std::string pattern = folder + "/gs-%d.png";
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -dTextAlphaBits=1 "
+                                "-dGraphicsAlphaBits=1 -r" +
+                                std::to_string(dpi) + " -o '" + pattern + "' '" + pdf + "' >/dev/null 2>&1";
+    std::vector<QImage> pages;
+    if (std::system(command.c_str()) != 0) return pages;
+    for (int i = 1;; ++i) {
+        QImage page(QString::fromStdString(folder + "/gs-" + std::to_string(i) + ".png"));
+        if (page.isNull()) break;
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+TEST_F(PrintTest, TilesSentToAQueueAsOnePdfJobShowTheirHalvesAtTheCentringOffset) {
+    CUPSTEST_SCHEDULER_OR_SKIP(cups);
+    const std::string out = cups->Folder() + "/commonui_tiles.out";
+    ASSERT_TRUE(cups->AddFileQueue("commonui_tiles", out)) << cups->LastError();
+    platform::devices::PrinterJob job;
+    ASSERT_TRUE(job.Open("commonui_tiles"));
+    const gdi::DeviceCaps caps = job.Caps();
+    const double paperW = double(caps.physicalWidth) * caps.horzSizeMm / caps.horzRes;
+    const double paperH = double(caps.physicalHeight) * caps.vertSizeMm / caps.vertRes;
+    ASSERT_GT(int(paperW), 20);
+    // A page twice the paper's width less 20 mm, and 16 mm less high, with its frame.
+    const int pageW = 2 * int(paperW) - 20, pageH = int(paperH) - 16;
+    doc->m_drawBook.ClearMyself();
+    SetPage(pageW, pageH);
+    AddRect(0, 0, pageW, pageH);
+    view->SetPrintOptions(Tiled(2));
+    CPrintInfo info;
+    info.m_pPrinterDC = job.AttribDC();
+    const int sheets = platform::ui::RunPrintJob(
+        view.get(), info, [&]() { return job.StartPage(); }, [&]() { job.EndPage(); });
+    ASSERT_EQ(sheets, 2);
+    ASSERT_GT(job.EndDoc("tiles"), 0);
+    ASSERT_TRUE(cups->WaitUntilIdle("commonui_tiles"));
+    const std::string pdf = cupstest::Scheduler::ReadFile(out);
+    ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
+    const auto pages = Ghostscript(out, caps.logPixelsX, cups->Folder());
+    ASSERT_EQ(pages.size(), 2u);
+    // The centring offsets: (2 x paper - page) / 2 across, (paper - page) / 2 down (whole mm).
+    const double pxPerMm = double(caps.horzRes) / caps.horzSizeMm;
+    const int offX = (2 * int(paperW) - pageW) / 2, offY = (int(paperH) - pageH) / 2;
+    const int midY = pages[0].height() / 2, midX = pages[0].width() / 2;
+    const auto left = DarkColumns(pages[0], midY), right = DarkColumns(pages[1], midY);
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+    EXPECT_NEAR(left.front(), offX * pxPerMm, 1.5);
+    EXPECT_NEAR(right.back(), (pageW - (int(paperW) - offX)) * pxPerMm, 1.5);
+    for (const QImage& page : pages) {
+        const auto rows = DarkRows(page, midX);
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_NEAR(rows.front(), offY * pxPerMm, 1.5);
+        EXPECT_NEAR(rows.back(), (offY + pageH) * pxPerMm, 1.5);
+    }
+    // The pages as drawn are the pages printed.
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const QImage drawn = job.Pages()[i].convertToFormat(QImage::Format_Grayscale8);
+        // Ghostscript may round the sheet a pixel smaller.
+        ASSERT_NEAR(drawn.width(), pages[i].width(), 1);
+        ASSERT_NEAR(drawn.height(), pages[i].height(), 1);
+        const int w = std::min(drawn.width(), pages[i].width()),
+                  h = std::min(drawn.height(), pages[i].height());
+        int differ = 0;
+        for (int y = 0; y < h; y += 3)
+            for (int x = 0; x < w; ++x)
+                differ += (qGray(drawn.pixel(x, y)) < 128) != (qGray(pages[i].pixel(x, y)) < 128);
+        EXPECT_LT(differ, drawn.height() / 3 * 4) << i; // an edge may fall a pixel over
+    }
+    // Through the view's own job: nothing at all for a ratio of 0.
+    view->SetPrintOptions(Tiled(2, 0.0));
+    EXPECT_EQ(view->PrintToQueue("commonui_tiles"), 0);
+    EXPECT_EQ(view->PrintToQueue("no_such_queue"), 0);
+    view->SetPrintOptions(Tiled(2));
+    EXPECT_EQ(view->PrintToQueue("commonui_tiles"), 2);
+    ASSERT_TRUE(cups->WaitUntilIdle("commonui_tiles"));
+    EXPECT_EQ(cups->Jobs("commonui_tiles").size(), 2u);
+    EXPECT_TRUE(cups->DeleteQueue("commonui_tiles"));
+}
+
+} // namespace
