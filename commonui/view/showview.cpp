@@ -421,7 +421,11 @@ void CShowView::PrepareUnSlctBmp(CDRect* area) {
     }
     SelectedBitmap keep(memDC, m_pUnSlctBmp);
     CRect pixels = rc;
-    CDRect pageArea = ClientPageRect();
+    // Drawn 2 pixels beyond the window, as a strip uncovered by a scroll is: a line just outside
+    // the window that rounds onto its border pixels is drawn either way.
+    CRect beyond = rc;
+    beyond.InflateRect(2, 2);
+    CDRect pageArea = Normalized(m_DrawOutput.CPtoPP(beyond));
     if (area) {
         pixels = m_DrawOutput.PPtoCP(Normalized(*area));
         pixels.InflateRect(1, 1);
@@ -459,8 +463,11 @@ void CShowView::PrepareSlctBmp() {
         return;
     }
     SelectedBitmap keep(memDC, m_pSlctBmp);
+    memDC.IntersectClipRect(&rc);
     memDC.FillSolidRect(&rc, RGB(255, 255, 255));
-    RenderSelection(&memDC, ClientPageRect());
+    CRect beyond = rc;
+    beyond.InflateRect(2, 2);
+    RenderSelection(&memDC, Normalized(m_DrawOutput.CPtoPP(beyond)));
 }
 
 void CShowView::MoveBitmap(CBitmap* bitmap, CPoint shift, int selected) {
@@ -720,7 +727,11 @@ void CShowView::ScrollTo(int position, int range, bool horizontal) {
     SetNewClientOrg(o);
     const CPoint shift = horizontal ? CPoint(k, 0) : CPoint(0, k);
     MoveBitmap(m_pUnSlctBmp, shift, 0);
-    MoveBitmap(m_pSlctBmp, shift, 1);
+    // The selection is drawn in dotted pens whose dots run from each line's first pixel, and a
+    // line starting left of or above the window starts a pixel apart once shifted (the mapping
+    // rounds toward zero): it is drawn again whole, as a full repaint draws it. It holds few
+    // elements.
+    PrepareSlctBmp();
     CClientDC dc(this);
     Redraw(&dc);
     ResetRulerBar();

@@ -39,7 +39,7 @@ int CSingleEleDoc::AddImage(HDIB dib, CDRect& place, int page) {
 }
 
 int CSingleEleDoc::AddResultRing(CRingArray& rings, tagELEATTRIBUTE& attr, int page) {
-    CGraphSet* graphs = m_drawBook.AddGraphSet();
+    CGraphSet* graphs = m_drawBook.GetGraphSet(); // made on first use
     if (!graphs) return -1;
     CDRect outer = rings.GetOutRect();
     const int index = graphs->AddRingArray(page, rings, outer, &attr, 1);
@@ -52,7 +52,7 @@ int CSingleEleDoc::AddResultRing(CRingArray& rings, tagELEATTRIBUTE& attr, int p
 
 int CSingleEleDoc::AddNewTable(CDPoint& position, CDSize& size, int rows, int columns, double lineWidth,
                                CDPoint origin, double scale, int page) {
-    CTableSet* tables = m_drawBook.AddTableSet();
+    CTableSet* tables = m_drawBook.GetTableSet();
     if (!tables) return -1;
     const int index = tables->AddAnTable(position, size, rows, columns, lineWidth, page);
     if (index < 0) return -1;

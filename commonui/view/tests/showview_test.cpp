@@ -386,8 +386,8 @@ protected:
         doc->m_HintLineSet.AddNewHintLine(47.7, 0);
         for (int i = 0; i < 8; ++i)
             AddRect(2 + 9 * i, 4 + 6 * i, 10 + 9 * i, 9 + 6 * i);
-        doc->m_drawBook.AppendNewSelEleID(2);
-        doc->m_drawBook.AppendNewSelEleID(5);
+        ASSERT_EQ(doc->m_drawBook.AppendNewSelEleID(2), 1);
+        ASSERT_EQ(doc->m_drawBook.AppendNewSelEleID(5), 1);
         view->ResetbyPointFix(CDPoint(40, 30), 2.5);
     }
     // The scroll message for a new origin x, given as position and range.
@@ -440,6 +440,18 @@ TEST_F(ScrollTest, AShortScrollShiftsTheBitmapsAndEqualsAFullRepaint) {
                               << shifted[i] << " vs " << full[i];
         EXPECT_EQ(differ, 0);
     }
+}
+
+TEST_F(ScrollTest, SelectedElementsAreInTheSelectionBitmap) {
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap* old = mem.SelectObject(view->m_pSlctBmp);
+    int marked = 0;
+    for (int y = 0; y < kViewH; ++y)
+        for (int x = 0; x < kViewW; ++x)
+            marked += mem.GetPixel(x, y) != kWhite;
+    mem.SelectObject(old);
+    EXPECT_GT(marked, 100) << doc->m_drawBook.GetSelEleNumbers();
 }
 
 TEST_F(ScrollTest, AScrollBeyondTheWindowRepaintsEverything) {

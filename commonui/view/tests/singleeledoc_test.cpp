@@ -77,6 +77,19 @@ TEST_F(SingleEleDocTest, APictureAndARingSetAreAddedWithoutUndo) {
     EXPECT_NEAR(all.left, 5, 1e-4);
     EXPECT_NEAR(all.right, 50, 1e-4);
     EXPECT_NEAR(all.bottom, 40, 1e-4);
+    // A second of each kind is an element of its own in the same set.
+    CRingArray more;
+    more.AddRectangle(CDPoint(60, 60), CDPoint(70, 70), 0);
+    const int ring2 = doc.AddResultRing(more, attr, 0);
+    CDPoint at(80, 80);
+    CDSize cell(5, 5);
+    const int table1 = doc.AddNewTable(at, cell, 1, 1, 0.1, CDPoint(), 1.0, 0);
+    const int table2 = doc.AddNewTable(at, cell, 2, 2, 0.1, CDPoint(), 1.0, 0);
+    for (int id : {image, ring, ring2, table1, table2})
+        EXPECT_TRUE(doc.m_drawBook.IsEleExist(id, 0)) << id;
+    EXPECT_NE(ring2, ring);
+    EXPECT_NE(table2, table1);
+    EXPECT_EQ(doc.m_drawBook.GetRelGraphSet(ring), doc.m_drawBook.GetRelGraphSet(ring2));
     doc.ResetFirstSel(ring);
 }
 

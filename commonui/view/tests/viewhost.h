@@ -212,7 +212,9 @@ protected:
         CDrawBook& d = doc->m_drawBook;
         CDPoint a(l, t), c(r, b);
         tagELEATTRIBUTE attr = Attr();
-        return d.AddAnEle(d.GetGraphSetIndex(), d.AddGraphSet()->AddRectangle(page, a, c, 0, &attr), page);
+        CGraphSet* graphs = d.GetGraphSet(); // made on first use
+        const int index = graphs->AddRectangle(page, a, c, 0, &attr);
+        return d.AddAnEle(d.GetGraphSetIndex(), index, page);
     }
     void SetPage(double w, double h) {
         CDRect r(0, 0, w, h);
