@@ -486,22 +486,14 @@ void CShowView::MoveBitmap(CBitmap* bitmap, CPoint shift, int selected) {
         return;
     }
     CClientDC clientDC(this);
-    CDC memDC, copyDC;
-    if (!CreateMemDC(&memDC, &clientDC) || !CreateMemDC(&copyDC, &clientDC)) {
-        AfxMessageBox(kMemDCFails);
-        return;
-    }
-    CBitmap copy;
-    if (!CreateViewBitmap(&copy, &clientDC, w, h)) {
+    CDC memDC;
+    if (!CreateMemDC(&memDC, &clientDC)) {
         AfxMessageBox(kMemDCFails);
         return;
     }
     SelectedBitmap keep(memDC, bitmap);
-    {
-        SelectedBitmap keepCopy(copyDC, &copy);
-        copyDC.BitBlt(0, 0, w, h, &memDC, 0, 0, SRCCOPY);
-        memDC.BitBlt(dx, dy, w, h, &copyDC, 0, 0, SRCCOPY);
-    }
+    // In place: an overlapping copy reads from a snapshot of the source.
+    memDC.BitBlt(dx, dy, w, h, &memDC, 0, 0, SRCCOPY);
     memDC.IntersectClipRect(&strip);
     memDC.FillSolidRect(&strip, RGB(255, 255, 255));
     CRect inflated = strip;
