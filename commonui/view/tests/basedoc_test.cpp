@@ -37,10 +37,13 @@ TEST_F(BaseDocTest, WithoutAnIniThePageIsA0PortraitAndTheOriginHidden) {
     EXPECT_EQ(doc.m_UserOrg.y, 0);
     EXPECT_EQ(doc.m_nAxisType, 1);
     EXPECT_EQ(doc.m_bShowOrg, 0);
-    EXPECT_EQ(doc.m_BackGrid.colorIndex, 15);
-    EXPECT_EQ(doc.m_BackGrid.rgb, 16777215u);
-    EXPECT_EQ(doc.m_BackGrid.originX, 1050);
-    EXPECT_EQ(doc.m_BackGrid.originY, 1485);
+    const tagBACKGRID grid = doc.m_BackGrid; // packed: fields compared as copies
+    EXPECT_EQ(uint16_t(grid.colorIndex), 15);
+    EXPECT_EQ(uint32_t(grid.rgb), 16777215u);
+    EXPECT_EQ(double(grid.originX), 1050);
+    EXPECT_EQ(double(grid.originY), 1485);
+    EXPECT_EQ(double(grid.vSpacing), 50.0);
+    EXPECT_EQ(uint16_t(grid.style), 1);
     EXPECT_EQ(doc.m_SnapPara.distance, 5.0);
     EXPECT_EQ(doc.m_SnapPara.color, 65535u);
     EXPECT_EQ(doc.m_MaybeCenter.GetSize(), 0);
@@ -94,7 +97,7 @@ TEST_F(BaseDocTest, IniValuesThatAreNotUsableKeepTheDefaults) {
         EXPECT_EQ(doc->m_PageRect.right, c.wantWidth);
         EXPECT_DOUBLE_EQ(doc->m_UserOrg.x, c.wantX);
         EXPECT_EQ(doc->m_nAxisType, c.wantType);
-        doc.release(); // not closed: the next case reads its own values
+        // Closing writes its values back; the next case sets its own first.
     }
 }
 

@@ -491,6 +491,26 @@ TEST_F(ScrollTest, BitmapsThatCannotBeMadeShowTheMessageAndChangeNothing) {
     (void)pixels;
 }
 
+TEST_F(ShowViewTest, TheMainWindowIsAskedForColourAndAttributesAndToldTheSelection) {
+    EXPECT_EQ(view->GetCurColor(), main.colour);
+    const tagELEATTRIBUTE attr = view->GetCurEleAttribute();
+    EXPECT_EQ(attr.colorIndex, main.colourIndex);
+    EXPECT_EQ(attr.reserved, 0);
+    EXPECT_EQ(attr.lineWidth, main.lineWidth);
+    EXPECT_NEAR(view->GetHandleSize(), 7 / (view->GetScale() * kPxPerMm), 1e-12);
+    // Nothing selected: the bar is cleared; a graph element: its record is sent.
+    view->ResetParas(doc.get());
+    ASSERT_EQ(main.sent.size(), 1u);
+    EXPECT_EQ(main.sent[0].message, UINT(WM_SETGRAPHPARABAR));
+    EXPECT_EQ(main.sent[0].values[0], 0);
+    const int id = AddRect(10, 10, 20, 20);
+    ASSERT_EQ(doc->m_drawBook.AppendNewSelEleID(id), 1);
+    view->ResetParas(doc.get());
+    ASSERT_EQ(main.sent.size(), 2u);
+    EXPECT_EQ(main.sent[1].message, UINT(WM_SETGRAPHPARABAR));
+    EXPECT_EQ(main.sent[1].values[0], 1);
+}
+
 TEST_F(ShowViewTest, TheOutputViewDrawsNoContentButKeepsTheMapping) {
     COutputShowView out;
     doc->AddView(&out);
