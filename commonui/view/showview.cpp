@@ -715,6 +715,15 @@ void CShowView::ScrollTo(int position, int range, bool horizontal) {
     }
     const int k = m_DrawOutput.PPtoCP(old - target);
     if (k == 0) return;
+    {
+        // The shift needs a memory DC; without one the view stays as it is.
+        CClientDC dc(this);
+        CDC probe;
+        if (!m_pUnSlctBmp || !m_pSlctBmp || !CreateMemDC(&probe, &dc)) {
+            AfxMessageBox(kMemDCFails);
+            return;
+        }
+    }
     (horizontal ? o.x : o.y) = old - m_DrawOutput.CPtoPP(k);
     SetNewClientOrg(o);
     const CPoint shift = horizontal ? CPoint(k, 0) : CPoint(0, k);

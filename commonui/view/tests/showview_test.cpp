@@ -473,8 +473,11 @@ TEST_F(ScrollTest, BitmapsThatCannotBeMadeShowTheMessageAndChangeNothing) {
     CBitmap* selection = view->m_pSlctBmp;
     view->failMemDC = true;
     view->OnUpdate(nullptr, 0, nullptr);
-    ScrollX(PositionOf(view->GetClientOrg().x + 2, 80, view->m_nHMargin));
+    const CDPoint origin = view->GetClientOrg();
+    ScrollX(PositionOf(origin.x + 2, 80, view->m_nHMargin));
     EXPECT_GE(boxes.Count(), 2u);
+    EXPECT_EQ(view->GetClientOrg().x, origin.x);
+    EXPECT_EQ(view->Pixels(), pixels);
     for (const auto& r : boxes.Records())
         EXPECT_STREQ(r.text, "Create memDC Fails");
     EXPECT_EQ(view->m_pUnSlctBmp, background);
@@ -488,7 +491,6 @@ TEST_F(ScrollTest, BitmapsThatCannotBeMadeShowTheMessageAndChangeNothing) {
     EXPECT_EQ(boxes.Count(), before + 2);
     EXPECT_EQ(view->m_pUnSlctBmp, nullptr);
     EXPECT_EQ(view->m_pSlctBmp, nullptr);
-    (void)pixels;
 }
 
 TEST_F(ShowViewTest, TheMainWindowIsAskedForColourAndAttributesAndToldTheSelection) {
