@@ -208,7 +208,9 @@ TEST_F(BaseDocTest, AnOriginWithinTheToleranceOfZeroGivesTheIdentity) {
             int flag = -1;
             const CMatric m = doc.GetCorChangeToUser(flag);
             EXPECT_EQ(flag, c.flag) << c.origin.x << " " << type;
-            if (c.flag == 0) EXPECT_TRUE(m.IsNormal());
+            if (c.flag == 0) {
+                EXPECT_TRUE(m.IsNormal());
+            }
         }
 }
 
