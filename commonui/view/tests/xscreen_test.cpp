@@ -29,7 +29,7 @@ const char* const kChildFlag = "COMMONUI_X_CHILD";
 TEST(XScreen, TheViewHostOnARealXServer) {
     if (const QString m = qttest::MissingTool({"Xvfb", "import", "xdotool"}); !m.isEmpty())
         GTEST_SKIP() << m.toStdString() << " is not installed (apt-get install xvfb imagemagick xdotool)";
-    qttest::RunOnXvfb({kChildFlag, "XView.*", 3});
+    qttest::RunOnXvfb({kChildFlag, "XView.*", 4});
 }
 
 QApplication& App() {
@@ -109,9 +109,15 @@ protected:
             }
         return p;
     }
+    // The mapping formula: (page - client origin) x scale x HORZRES / HORZSIZE + 0.5, truncated,
+    // with the screen resolution the view took when it was made.
     CPoint Px(double x, double y) {
+        int mm = 0, px = 0;
+        view->m_DrawOutput.GetDeviceRes(mm, px);
+        const double perMm = double(px) / mm;
         const CDPoint o = view->GetClientOrg();
-        return CPoint(int((x - o.x) * 4 + 0.5), int((y - o.y) * 4 + 0.5)); // scale 1, 4 px a mm
+        const double s = view->GetScale();
+        return CPoint(int((x - o.x) * s * perMm + 0.5), int((y - o.y) * s * perMm + 0.5));
     }
     static COLORREF At(const std::vector<COLORREF>& p, CPoint q) {
         return p[size_t(q.y) * kViewW + size_t(q.x)];
@@ -157,6 +163,78 @@ TEST_F(XView, TheScreenShowsThePageAsTheMappingPutsIt) {
     const CPoint o = Px(40, 30);
     EXPECT_EQ(At(shot, CPoint(o.x + 5, o.y)), RGB(0, 0, 255));
     EXPECT_EQ(At(shot, CPoint(o.x, o.y - 5)), RGB(0, 0, 255));
+}
+
+TEST_F(XView, TheScreenEqualsThePictureDrawnByHand) {
+    doc->m_bShowOrg = 0;
+    doc->m_HintLineSet.ClearAllHintLine(0);
+    doc->m_HintLineSet.ClearAllHintLine(1);
+    view->Repaint();
+    const auto shot = Screenshot();
+    ASSERT_EQ(shot.size(), size_t(kViewW) * kViewH);
+    // The background drawn with plain calls at the pixels of the mapping formula.
+    CDC pic;
+    pic.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateBitmap(kViewW, kViewH, 1, 32, nullptr);
+    CBitmap* old = pic.SelectObject(&bmp);
+    pic.FillSolidRect(0, 0, kViewW, kViewH, kWhite);
+    const auto outline = [&](CPoint a, CPoint b) { // every boundary pixel of [a, b]
+        pic.FillSolidRect(a.x, a.y, b.x - a.x + 1, 1, kBlack);
+        pic.FillSolidRect(a.x, b.y, b.x - a.x + 1, 1, kBlack);
+        pic.FillSolidRect(a.x, a.y, 1, b.y - a.y + 1, kBlack);
+        pic.FillSolidRect(b.x, a.y, 1, b.y - a.y + 1, kBlack);
+    };
+    const CPoint tl = Px(0, 0), br = Px(80, 60);
+    outline(tl, br);
+    pic.FillSolidRect(br.x + 1, tl.y + 5, 4, br.y - tl.y, kGrey);
+    pic.FillSolidRect(tl.x + 5, br.y + 2, br.x - tl.x, 3, kGrey);
+    // Dotted lines: 3 pixels on, 3 off (white), from the page's edge; horizontal ones first.
+    const COLORREF green = RGB(0, 128, 0);
+    for (double y = 3; y <= 60; y += 10)
+        for (int x = tl.x; x < br.x; ++x)
+            pic.SetPixel(x, Px(0, y).y, (x - tl.x) % 6 < 3 ? green : kWhite);
+    for (double x = 3; x <= 80; x += 10)
+        for (int y = tl.y; y < br.y; ++y)
+            pic.SetPixel(Px(x, 0).x, y, (y - tl.y) % 6 < 3 ? green : kWhite);
+    outline(Px(5, 5), Px(25, 15)); // the unselected rectangle
+    // The selection layer ANDed over it.
+    {
+        CDC sel;
+        sel.CreateCompatibleDC(nullptr);
+        CBitmap* was = sel.SelectObject(view->m_pSlctBmp);
+        pic.BitBlt(0, 0, kViewW, kViewH, &sel, 0, 0, SRCAND);
+        sel.SelectObject(was);
+    }
+    int differ = 0;
+    for (int y = 0; y < kViewH; ++y)
+        for (int x = 0; x < kViewW; ++x)
+            if (pic.GetPixel(x, y) != shot[size_t(y) * kViewW + size_t(x)] && differ++ < 6)
+                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " drawn " << pic.GetPixel(x, y)
+                              << " shown " << shot[size_t(y) * kViewW + size_t(x)];
+    {
+        int x0 = 9999, y0 = 9999, x1 = -1, y1 = -1;
+        for (int y = 0; y < kViewH; ++y)
+            for (int x = 0; x < kViewW; ++x)
+                if (pic.GetPixel(x, y) != shot[size_t(y) * kViewW + size_t(x)])
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        if (differ && std::getenv("COMMONUI_DUMP")) {
+            QImage a(kViewW, kViewH, QImage::Format_RGB32), b(kViewW, kViewH, QImage::Format_RGB32);
+            for (int y = 0; y < kViewH; ++y)
+                for (int x = 0; x < kViewW; ++x) {
+                    const COLORREF p = pic.GetPixel(x, y), q = shot[size_t(y) * kViewW + size_t(x)];
+                    a.setPixel(x, y, qRgb(GetRValue(p), GetGValue(p), GetBValue(p)));
+                    b.setPixel(x, y, qRgb(GetRValue(q), GetGValue(q), GetBValue(q)));
+                }
+            a.save("/tmp/cu_drawn.png");
+            b.save("/tmp/cu_shown.png");
+        }
+        if (differ)
+            ADD_FAILURE() << "scale " << view->GetScale() << " box " << std::dec << x0 << " " << y0 << " "
+                          << x1 << " " << y1;
+    }
+    EXPECT_EQ(differ, 0);
+    pic.SelectObject(old);
 }
 
 TEST_F(XView, AfterAWheelNotchAndAScrollTheScreenEqualsARepaint) {
