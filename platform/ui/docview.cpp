@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/ui/cmdroute.h"
 #include "platform/ui/msgmap.h"
 #include "platform/ui/paint.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
 ON_WM_PAINT()
@@ -24,6 +26,34 @@ void CView::OnUpdate(CView*, LPARAM, CObject*) {
 
 void CView::OnInitialUpdate() {
     OnUpdate(nullptr, 0, nullptr);
+}
+
+BOOL CView::OnPreparePrinting(CPrintInfo*) {
+    return TRUE;
+}
+
+void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+
+void CView::OnPrint(CDC* pDC, CPrintInfo*) {
+    OnDraw(pDC);
+}
+
+void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo) {
+    OnEndPrinting(pDC, pInfo);
+}
+
+CFrameWnd* CView::GetParentFrame() const {
+    for (CWnd* w = GetParent(); w; w = w->GetParent())
+        if (auto* frame = dynamic_cast<CFrameWnd*>(w)) return frame;
+    return nullptr;
+}
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    return platform::ui::RouteViewCommand(this, m_pDocument, nID, nCode, pExtra, pHandlerInfo);
 }
 
 void CView::OnPaint() {
@@ -52,6 +82,13 @@ void CDocument::RemoveView(CView* pView) {
     pView->m_pDocument = nullptr;
 }
 
+void CDocument::MoveViewsTo(CDocument* pOther) {
+    if (!pOther || pOther == this) return;
+    const std::vector<CView*> views = m_views;
+    for (CView* v : views)
+        pOther->AddView(v);
+}
+
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
     // A copy: an OnUpdate may add or remove views.
     const std::vector<CView*> views = m_views;
@@ -68,4 +105,51 @@ BOOL CDocument::OnNewDocument() {
     DeleteContents();
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd() = default;
+
+void CFrameWnd::SetActiveView(CView* pView, BOOL bNotify) {
+    m_pActiveView = pView;
+    if (pView && bNotify && pView->m_hWnd) pView->SetFocus();
+}
+
+void CFrameWnd::SetMessageText(LPCSTR lpszText) {
+    m_messageText = lpszText ? lpszText : "";
+}
+
+void CFrameWnd::SetMessageText(UINT nID) {
+    CString text;
+    text.LoadString(nID);
+    m_messageText = text;
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    return platform::ui::RouteFrameCommand(this, m_pActiveView, nID, nCode, pExtra, pHandlerInfo);
+}
+
+int platform::ui::RunPrintJob(CView* view, CPrintInfo& info, const std::function<CDC*()>& newPage,
+                              const std::function<void()>& endPage) {
+    if (!view || !view->OnPreparePrinting(&info) || info.GetMaxPage() == 0) return 0;
+    view->OnBeginPrinting(info.m_pPrinterDC, &info);
+    const UINT from = std::max(info.GetFromPage(), info.GetMinPage());
+    const UINT to = std::min(info.GetToPage(), info.GetMaxPage());
+    int sheets = 0;
+    for (UINT copy = 0; copy < std::max(1u, info.m_nCopies) && info.m_bContinuePrinting; ++copy)
+        for (UINT page = from; page <= to && info.m_bContinuePrinting; ++page) {
+            CDC* dc = newPage ? newPage() : nullptr;
+            if (!dc) {
+                info.m_bContinuePrinting = FALSE;
+                break;
+            }
+            info.m_nCurPage = page;
+            view->OnPrepareDC(dc, &info);
+            if (info.m_bContinuePrinting) view->OnPrint(dc, &info);
+            if (endPage) endPage();
+            ++sheets;
+        }
+    view->OnEndPrinting(info.m_pPrinterDC, &info);
+    return sheets;
 }

@@ -3,6 +3,7 @@
 // views were added.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/base/cobject.h"
@@ -12,6 +13,28 @@
 class CArchive;
 class CDC;
 class CDocument;
+class CFrameWnd;
+
+// The state of one print job or preview, handed to the view's printing calls. Pages count from
+// 1; the job prints m_nCurPage from GetFromPage() to GetToPage() while m_bContinuePrinting holds.
+struct CPrintInfo {
+    BOOL m_bPreview = FALSE;
+    BOOL m_bContinuePrinting = TRUE;
+    UINT m_nCurPage = 1;
+    UINT m_nNumPreviewPages = 1;
+    CRect m_rectDraw; // the printable area of the sheet, in device pixels
+    UINT m_nMinPage = 1, m_nMaxPage = 0xFFFF;
+    UINT m_nFromPage = 1, m_nToPage = 0xFFFF;
+    UINT m_nCopies = 1;
+    CDC* m_pPrinterDC = nullptr; // the printer's DC (its caps), for OnPreparePrinting
+
+    void SetMinPage(UINT n) { m_nMinPage = n; }
+    void SetMaxPage(UINT n) { m_nMaxPage = n; }
+    UINT GetMinPage() const { return m_nMinPage; }
+    UINT GetMaxPage() const { return m_nMaxPage; }
+    UINT GetFromPage() const { return m_nFromPage; }
+    UINT GetToPage() const { return m_nToPage; }
+};
 
 class CView : public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -30,6 +53,21 @@ public:
     // Called once the view shows its document: OnUpdate(NULL, 0, NULL).
     virtual void OnInitialUpdate();
 
+    // Printing: OnPreparePrinting once (FALSE cancels the job), OnBeginPrinting, then per page
+    // OnPrepareDC and OnPrint (which calls OnDraw), then OnEndPrinting. pInfo is null outside
+    // printing.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = NULL);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo);
+    // The frame the view sits in (the nearest CFrameWnd among its parents), or NULL.
+    CFrameWnd* GetParentFrame() const;
+
+    // Commands: the view's map, then its document's.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
 protected:
     void OnPaint();
     CDocument* m_pDocument = nullptr;
@@ -47,6 +85,9 @@ public:
     // The view shows this document from now on (leaving its former one); a view is listed once.
     void AddView(CView* pView);
     void RemoveView(CView* pView);
+    // Every view of this document moves to the other one, in order (the frame showing another
+    // view of the same data); the views keep their windows.
+    void MoveViewsTo(CDocument* pOther);
     // Each view's OnUpdate, except the sender's, at once, with the hint and extra given.
     void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = NULL);
     // The views in the order they were added.
@@ -64,3 +105,38 @@ private:
     std::vector<CView*> m_views;
     BOOL m_bModified = FALSE;
 };
+
+// A frame holding one view and its bars: the active view, and the text of the message line.
+class CFrameWnd : public CWnd {
+    DECLARE_DYNAMIC(CFrameWnd)
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    CView* GetActiveView() const { return m_pActiveView; }
+    // The view that commands go to; it must be a child of the frame or NULL.
+    void SetActiveView(CView* pView, BOOL bNotify = TRUE);
+    // The text shown in the status line (kept for the display and tests).
+    void SetMessageText(LPCSTR lpszText);
+    void SetMessageText(UINT nID);
+    const CString& GetMessageText() const { return m_messageText; }
+
+    // Commands go to the active view first, then to the frame.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+private:
+    CView* m_pActiveView = nullptr;
+    CString m_messageText;
+};
+
+namespace platform::ui {
+
+// Runs the printing calls of a view: OnPreparePrinting (FALSE, or a last page of 0, prints
+// nothing), OnBeginPrinting, then for each copy each page from GetFromPage() to GetToPage()
+// (bounded by the minimum and maximum page): newPage() gives the DC of a fresh sheet (NULL ends
+// the job), OnPrepareDC, OnPrint, endPage(); a view clearing m_bContinuePrinting stops it.
+// OnEndPrinting ends it. Returns the sheets printed.
+int RunPrintJob(CView* view, CPrintInfo& info, const std::function<CDC*()>& newPage,
+                const std::function<void()>& endPage);
+
+} // namespace platform::ui

@@ -1,4 +1,5 @@
 #include "platform/ui/msgbox.h"
+#include <atomic>
 
 #include <deque>
 #include <mutex>
@@ -122,4 +123,17 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT) {
 
 int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     return platform::ui::ShowMessageBox(hWnd, lpText, lpCaption ? lpCaption : "Error", uType);
+}
+
+namespace {
+std::atomic<int> g_beeps{0};
+}
+
+BOOL MessageBeep(UINT) {
+    ++g_beeps;
+    return TRUE;
+}
+
+int platform::ui::BeepCount() {
+    return g_beeps.load();
 }

@@ -45,8 +45,13 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 // A NULL caption is "Error".
 int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+// The system sound of the kind; silent here, counted for tests (platform::ui::BeepCount).
+BOOL MessageBeep(UINT uType);
 
 namespace platform::ui {
+
+// How many times MessageBeep was called in the process.
+int BeepCount();
 
 struct MessageBoxRecord {
     HWND owner = nullptr;

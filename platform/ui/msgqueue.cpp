@@ -683,6 +683,13 @@ LONG GetMessagePos() {
     return MAKELONG(t_lastPos.x, t_lastPos.y);
 }
 
+BOOL GetCursorPos(LPPOINT lpPoint) {
+    if (!lpPoint) return FALSE;
+    lpPoint->x = t_lastPos.x;
+    lpPoint->y = t_lastPos.y;
+    return TRUE;
+}
+
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
     std::shared_ptr<ThreadQueue> q;
     if (hWnd) {

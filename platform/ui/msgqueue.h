@@ -40,6 +40,8 @@ BOOL GetInputState();
 BOOL InSendMessage();
 DWORD GetMessageTime();
 LONG GetMessagePos();
+// The pointer in screen coordinates: where the last mouse input taken by this thread was.
+BOOL GetCursorPos(LPPOINT lpPoint);
 
 // Timers: WM_TIMER to the window (or to lpTimerFunc) every nElapse ms, made only when the queue
 // is otherwise empty, at most one waiting per timer. A NULL window gets a new id.

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/docview.h"
+#include "platform/ui/msgmap.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/paint.h"
 
@@ -99,6 +101,109 @@ TEST(DocView, PaintCallsOnDrawAndNewDocumentClearsTheModifiedFlag) {
     EXPECT_TRUE(doc.OnNewDocument());
     EXPECT_FALSE(doc.IsModified());
     v.DestroyWindow();
+}
+
+// A view that logs its printing calls and can stop the job.
+class PrintLogView : public CView {
+public:
+    std::vector<std::string> calls;
+    BOOL prepare = TRUE;
+    UINT maxPage = 3;
+    UINT stopAt = 0;
+    void OnDraw(CDC*) override { calls.push_back("draw"); }
+    BOOL OnPreparePrinting(CPrintInfo* info) override {
+        calls.push_back("prepare");
+        info->SetMaxPage(maxPage);
+        return prepare;
+    }
+    void OnBeginPrinting(CDC*, CPrintInfo*) override { calls.push_back("begin"); }
+    void OnPrepareDC(CDC*, CPrintInfo* info) override {
+        calls.push_back("dc" + std::to_string(info->m_nCurPage));
+        if (info->m_nCurPage == stopAt) info->m_bContinuePrinting = FALSE;
+    }
+    void OnEndPrinting(CDC*, CPrintInfo*) override { calls.push_back("end"); }
+};
+
+TEST(DocView, APrintJobRunsEachPageOfEachCopyAndStopsWhenTold) {
+    QImage surface(4, 4, QImage::Format_RGB32);
+    CDC dc;
+    dc.AttachSurface(&surface);
+    struct Case {
+        BOOL prepare;
+        UINT maxPage, copies, stopAt;
+        int sheets;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {TRUE, 2, 1, 0, 2, {"prepare", "begin", "dc1", "draw", "dc2", "draw", "end"}},
+        {TRUE, 1, 2, 0, 2, {"prepare", "begin", "dc1", "draw", "dc1", "draw", "end"}},
+        {FALSE, 2, 1, 0, 0, {"prepare"}},
+        {TRUE, 0, 1, 0, 0, {"prepare"}}, // a last page of 0: nothing to print
+        {TRUE, 3, 1, 2, 2, {"prepare", "begin", "dc1", "draw", "dc2", "end"}},
+    };
+    for (const Case& c : cases) {
+        PrintLogView v;
+        v.prepare = c.prepare;
+        v.maxPage = c.maxPage;
+        v.stopAt = c.stopAt;
+        CPrintInfo info;
+        info.m_nCopies = c.copies;
+        int ended = 0;
+        const int sheets = platform::ui::RunPrintJob(
+            &v, info, [&]() -> CDC* { return &dc; }, [&]() { ++ended; });
+        EXPECT_EQ(sheets, c.sheets);
+        EXPECT_EQ(ended, c.sheets);
+        EXPECT_EQ(v.calls, c.calls);
+    }
+    // A sheet that cannot be had ends the job.
+    PrintLogView v;
+    CPrintInfo info;
+    EXPECT_EQ(platform::ui::RunPrintJob(
+                  &v, info, []() -> CDC* { return nullptr; }, nullptr),
+              0);
+    EXPECT_EQ(v.calls.back(), "end");
+}
+
+class CmdView : public CView {
+public:
+    int hits = 0;
+    void OnDraw(CDC*) override {}
+    void OnHit() { ++hits; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CmdView, CView)
+ON_COMMAND(4242, &CmdView::OnHit)
+END_MESSAGE_MAP()
+
+TEST(DocView, TheFrameRoutesToItsActiveViewAndViewsMoveToAnotherDocument) {
+    CFrameWnd frame;
+    frame.CreateEx(0, nullptr, "frame", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr);
+    CmdView view;
+    view.CreateEx(0, nullptr, "view", WS_CHILD, 0, 0, 50, 50, frame.m_hWnd, nullptr);
+    EXPECT_EQ(view.GetParentFrame(), &frame);
+    EXPECT_FALSE(frame.OnCmdMsg(4242, CN_COMMAND, nullptr, nullptr));
+    frame.SetActiveView(&view, FALSE);
+    EXPECT_EQ(frame.GetActiveView(), &view);
+    EXPECT_TRUE(frame.OnCmdMsg(4242, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(view.hits, 1);
+    frame.SetMessageText("Pick the first corner");
+    EXPECT_STREQ(frame.GetMessageText(), "Pick the first corner");
+
+    CDocument a, b;
+    std::vector<Call> log;
+    LogView other(2, &log);
+    a.AddView(&view);
+    a.AddView(&other);
+    a.MoveViewsTo(&b);
+    EXPECT_EQ(a.GetViewCount(), 0);
+    ASSERT_EQ(b.GetViewCount(), 2);
+    EXPECT_EQ(b.GetView(0), &view);
+    EXPECT_EQ(other.GetDocument(), &b);
+    b.RemoveView(&view);
+    b.RemoveView(&other);
+    frame.SetActiveView(nullptr, FALSE);
+    view.DestroyWindow();
+    frame.DestroyWindow();
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "commonui/view/outputshowview.h"
+
+IMPLEMENT_DYNCREATE(COutputShowView, CShowView)

@@ -1,0 +1,40 @@
+// CSingleEleDoc: the document of the editor programs that hold one drawing. It adds the drawing
+// and its undo journal (tied to each other at construction) to the document base, answers the
+// document-level questions of the view and the output code, and offers the editing steps that
+// add a picture, a ring set or a table.
+#pragma once
+
+#include "commonui/view/basedoc.h"
+#include "drawbook/model/drawbook.h"
+#include "drawbook/model/undoredo.h"
+#include "platform/base/globalmem.h"
+
+class CRingArray;
+struct tagELEATTRIBUTE;
+
+class CSingleEleDoc : public CBaseDoc {
+    DECLARE_DYNCREATE(CSingleEleDoc)
+public:
+    CSingleEleDoc();
+    // The journal goes first, then the drawing, then the base.
+    ~CSingleEleDoc() override;
+
+    void Serialize(CArchive&) override {}
+    BOOL OnNewDocument() override;
+
+    // The rectangle around the elements of the page.
+    CDRect GetAllOutRect(int page) override;
+    int GetMaxPageNumber() override { return 1; }
+    void ResetFirstSel(int id) override;
+
+    // Each marks the document modified and repaints every view (hint 2); the element id, or -1
+    // when nothing was added.
+    int AddImage(HDIB dib, CDRect& place, int page);
+    int AddResultRing(CRingArray& rings, tagELEATTRIBUTE& attr, int page);
+    // One undo step (an element added); the element id, or -1.
+    int AddNewTable(CDPoint& position, CDSize& size, int rows, int columns, double lineWidth, CDPoint origin,
+                    double scale, int page);
+
+    CDrawBook m_drawBook;
+    CUndoRedo m_undoRedo;
+};
