@@ -7,6 +7,7 @@
 #include "commonui/view/singleeledoc.h"
 #include "drawbook/model/graphpara.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/tableset.h"
 #include "drawbook/text/textset.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"

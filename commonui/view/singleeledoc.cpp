@@ -3,6 +3,7 @@
 #include "drawbook/model/graphset.h"
 #include "drawbook/model/imageset.h"
 #include "drawbook/model/tableset.h"
+#include "platform/ui/input.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/model/strokeoutline.h"
 
@@ -63,4 +64,22 @@ int CSingleEleDoc::AddNewTable(CDPoint& position, CDSize& size, int rows, int co
     m_undoRedo.EndANewUndo();
     UpdateAllViews(nullptr, 2, nullptr);
     return id;
+}
+
+void CSingleEleDoc::WriteGraveFile(CFile& file, CMatric* matrix, tagCUTTERPARA& device, int page, int pass,
+                                   int laser, int selectedOnly, int mode) {
+    CDRect area;
+    GetPageRect(&area);
+    m_drawBook.WriteGraveFile(file, matrix, area, device, page, pass, laser, selectedOnly, mode);
+}
+
+int CSingleEleDoc::SplitSlctEle(CRingArray& rings, CDPoint& origin, double scale, int page) {
+    if (m_drawBook.GetSelEleNumbers() == 0) return 0;
+    CWaitCursor wait;
+    m_undoRedo.StartANewUndo(origin, scale);
+    m_drawBook.SplitSlctEle(page, rings);
+    m_undoRedo.EndANewUndo();
+    SetModifiedFlag(TRUE);
+    UpdateAllViews(nullptr, 2, nullptr);
+    return 1;
 }

@@ -26,6 +26,9 @@ public:
     CDRect GetAllOutRect(int page) override;
     int GetMaxPageNumber() override { return 1; }
     void ResetFirstSel(int id) override;
+    // The drawing's engraving output with the page rectangle.
+    void WriteGraveFile(CFile& file, CMatric* matrix, tagCUTTERPARA& device, int page, int pass, int laser,
+                        int selectedOnly, int mode) override;
 
     // Each marks the document modified and repaints every view (hint 2); the element id, or -1
     // when nothing was added.
@@ -34,6 +37,10 @@ public:
     // One undo step (an element added); the element id, or -1.
     int AddNewTable(CDPoint& position, CDSize& size, int rows, int columns, double lineWidth, CDPoint origin,
                     double scale, int page);
+
+    // One undo step around the drawing's split of the selection by the rings; 0 (nothing changed)
+    // when nothing is selected, else 1.
+    int SplitSlctEle(CRingArray& rings, CDPoint& origin, double scale, int page);
 
     CDrawBook m_drawBook;
     CUndoRedo m_undoRedo;

@@ -6,6 +6,7 @@
 
 #include "commonui/view/outputshowview.h"
 #include "commonui/view/tests/viewhost.h"
+#include "drawbook/model/tableset.h"
 #include "platform/gdi/region.h"
 #include "platform/ui/cmdtarget.h"
 

@@ -93,4 +93,39 @@ TEST_F(SingleEleDocTest, APictureAndARingSetAreAddedWithoutUndo) {
     doc.ResetFirstSel(ring);
 }
 
+TEST_F(SingleEleDocTest, ASplitIsOneUndoStepAndNothingWithoutASelection) {
+    CRingArray square;
+    square.AddRectangle(CDPoint(0, 0), CDPoint(20, 20), 0);
+    tagELEATTRIBUTE attr = Attr();
+    const int id = doc.AddResultRing(square, attr, 0);
+    ASSERT_GE(id, 0);
+    doc.SetModifiedFlag(FALSE);
+    log.hints.clear();
+    const int steps = doc.m_undoRedo.GetCurrStep();
+    CRingArray cutter;
+    cutter.AddRectangle(CDPoint(10, -5), CDPoint(30, 25), 0);
+    CDPoint origin(0, 0);
+    // Nothing selected: nothing changes, the document stays unmodified.
+    EXPECT_EQ(doc.SplitSlctEle(cutter, origin, 1.0, 0), 0);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(log.hints.empty());
+    EXPECT_EQ(doc.m_undoRedo.GetCurrStep(), steps);
+    doc.m_drawBook.GetSelEleArray().Add(WORD(id));
+    EXPECT_EQ(doc.SplitSlctEle(cutter, origin, 1.0, 0), 1);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(log.hints, std::vector<LPARAM>({2}));
+    EXPECT_EQ(doc.m_undoRedo.GetCurrStep(), steps + 1);
+    // The square is replaced by its right half.
+    CWordArray ids;
+    doc.m_drawBook.GetAllEleID(ids, 0);
+    EXPECT_EQ(ids.GetSize(), 1);
+    const CDRect half = doc.GetAllOutRect(0);
+    EXPECT_NEAR(half.left, 10, 1e-3);
+    EXPECT_NEAR(half.right, 20, 1e-3);
+    doc.m_undoRedo.DoUndo();
+    const CDRect whole = doc.GetAllOutRect(0);
+    EXPECT_NEAR(whole.left, 0, 1e-3);
+    EXPECT_NEAR(whole.right, 20, 1e-3);
+}
+
 } // namespace
