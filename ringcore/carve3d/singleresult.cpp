@@ -153,7 +153,17 @@ void CCalc3DPath::AddPassLine(CArray<C3DDPoint, C3DDPoint>& path, C3DDPoint& fro
     // Each refinement halves a stretch at least 0.0254 long; a ridge needing more points than
     // this is not a sound one.
     const size_t kMostPoints = 1u << 20;
+    // The ridge point of a stretch lies halfway along its longest axis, so a sound ridge is
+    // refined within a few dozen nested stretches whatever its size. Deeper nesting means the
+    // surfaces meet only far from the stretch: it is left straight and the run is marked failed.
+    const size_t kDeepest = 64;
     while (!stack.empty()) {
+        if (stack.size() > kDeepest) {
+            m_nFailure = 1;
+            path.Add(from);
+            path.Add(to);
+            return;
+        }
         C3DDPoint r0 = stack.back();
         C3DDPoint m = (left + r0) * 0.5;
         C3DDPoint d = r0 - left;
