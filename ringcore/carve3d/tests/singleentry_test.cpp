@@ -298,8 +298,9 @@ TEST(SingleEntry, BadRingsGiveEmptyOrPartialCentreLines) {
 }
 
 // Rings folding back over themselves with spikes 1e7 long. The first gives a ridge vertex some
-// 3.5e11 away, the second ridges whose refinement never converges; before, each fed millions of
-// segments into the linking, which ran for minutes. Now such a vertex is refused and such a
+// 3.5e11 away, the second a ridge whose refinement nests ever deeper, the third one whose
+// refinement goes round the same points; before, each fed a million or more segments into the
+// linking, which ran for minutes. Now such a vertex is refused and such a
 // stretch left straight, the run ends at once with the failure flag, and every point stays
 // within the region's box widened by its larger side.
 TEST(SingleEntry, FoldedRingsEndAsFailedRunsNearTheRegion) {
@@ -313,6 +314,10 @@ TEST(SingleEntry, FoldedRingsEndAsFailedRunsNearTheRegion) {
         {{CDPoint(254.64, 308.17), CDPoint(251.93, 57.46), CDPoint(2.42, 1e7), CDPoint(-1e7, 20.48),
           CDPoint(25.6, 0.02), CDPoint(0.16, 0), CDPoint(0, 0), CDPoint(0, 0.53), CDPoint(1e7, -1e7)},
          0.1},
+        {{CDPoint(-198.77, -124.56), CDPoint(-304.78, 0.91), CDPoint(-61.41, -61.44), CDPoint(0, 240.63),
+          CDPoint(-0.01, 0.91), CDPoint(1e7, 10.23), CDPoint(-0.01, 7.71), CDPoint(7.71, 7.71),
+          CDPoint(7.71, 7.71)},
+         0.0},
     };
     for (size_t c = 0; c < std::size(cases); ++c) {
         CRingArray rings;
