@@ -7,6 +7,7 @@
 // outline, growing inward. Tolerances are 1e-5 unless a member names another.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -383,6 +384,9 @@ protected:
     int GetPassLine(CArray<C3DDPoint, C3DDPoint>& path, tagCVORVERTEX& from, tagCVORVERTEX& to, int id);
     void AddPassLine(CArray<C3DDPoint, C3DDPoint>& path, C3DDPoint& from, C3DDPoint& to, C3DSurface& self,
                      C3DSurface& other);
+    // 1 when a ridge point is not finite or lies farther from the region's plan box than the
+    // box's larger side (bounds set by GetAllRegionSplit): no sound ridge goes there.
+    int IsFarOutsideRegion(const C3DDPoint& point) const;
     // Chains of centre-line segments.
     void SetCnntStatus();
     int GetStartFig(tagFIGURE& fig, int& dir, tagRINGATTRIBUTE& attr);
@@ -450,6 +454,9 @@ private:
     // Per-cell marks of one ring query, so that a cell near several current cells is read once.
     std::vector<uint32_t> m_cellSeen;
     uint32_t m_nCellMark = 0;
+    // Plan bounds of sound ridge points: the region's box widened by its larger side on every
+    // side (set by GetAllRegionSplit).
+    double m_dRidgeLoX = -HUGE_VAL, m_dRidgeHiX = HUGE_VAL, m_dRidgeLoY = -HUGE_VAL, m_dRidgeHiY = HUGE_VAL;
     // Segment index of each chain figure (the figure's direction word keeps its low 16 bits).
     int32_t m_nChainSegment = -1;
     // Free segments by the smaller x + y of their ends (the earlier segment first on ties), and

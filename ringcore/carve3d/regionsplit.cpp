@@ -34,12 +34,25 @@ void CCalc3DPath::GetAllRegionSplit() {
         SetRealBottomPosition(m_arrSurface[i]);
     m_arrVertex.RemoveAll();
     m_arrVertex.SetSize(0, 512);
+    m_dRidgeLoX = m_dRidgeLoY = -HUGE_VAL;
+    m_dRidgeHiX = m_dRidgeHiY = HUGE_VAL;
     m_surfaceVertices.assign(size_t(n), {});
     m_seen.assign(size_t(n), 0);
     m_nSeenMark = 0;
     SetInitGridPos();
     // A region without area has no grid and no walk.
     if (!(m_dGridSize > 0.0)) return;
+    // Ridge vertices lie inside the region; one computed far beyond its box comes from surfaces
+    // that only meet outside it (a ring folding back over itself) and is refused.
+    double lox = HUGE_VAL, hix = -HUGE_VAL, loy = HUGE_VAL, hiy = -HUGE_VAL;
+    for (INT_PTR i = 0; i < n; ++i)
+        for (const C3DDPoint& p : {m_arrSurface[i].m_ptBottomStart, m_arrSurface[i].m_ptBottomEnd}) {
+            lox = std::min(lox, p.x), hix = std::max(hix, p.x);
+            loy = std::min(loy, p.y), hiy = std::max(hiy, p.y);
+        }
+    double margin = std::max(hix - lox, hiy - loy);
+    m_dRidgeLoX = lox - margin, m_dRidgeHiX = hix + margin;
+    m_dRidgeLoY = loy - margin, m_dRidgeHiY = hiy + margin;
 
     // Each ring is walked once and every walk passes its surfaces, so n walks of surfaces
     // suffice; more means the ring links are broken.
@@ -151,6 +164,10 @@ int CCalc3DPath::CalcCurrSurface(CArray<tagC3DRelTable, tagC3DRelTable>&, int a)
     }
     m_arrSurface[a].m_bPassed = 1;
     return 0;
+}
+
+int CCalc3DPath::IsFarOutsideRegion(const C3DDPoint& p) const {
+    return !(p.x >= m_dRidgeLoX && p.x <= m_dRidgeHiX && p.y >= m_dRidgeLoY && p.y <= m_dRidgeHiY);
 }
 
 int CCalc3DPath::SearchVertex(CDWordArray& list, int& out, int i1, int i2, int i3) {
@@ -266,6 +283,10 @@ int CCalc3DPath::SearchNearInterPt(CDWordArray& list, int a, int& neighbour, C3D
         if (int(cand[i]) == chosen) at = i;
     if (at < 0) return -1;
     C3DDPoint vp = pts[at];
+    if (IsFarOutsideRegion(vp)) {
+        m_nFailure = 1;
+        return -1;
+    }
     if (chosen == sn.m_nNextID && m_arrSurface[chosen].m_nType == 1) {
         m_arrSurface[chosen].m_ptRealBottomStart = vp;
         m_arrSurface[chosen].m_bRealBottomStart = 1;

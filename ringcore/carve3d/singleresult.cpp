@@ -1,7 +1,11 @@
 // Results of the vertex walk: each surface's face boundary from its edge's start over the ridge
 // vertices to its edge's end, as knife path, caller points with per-segment words and one
 // record per surface, and the ridge pieces above the depth limit as centre-line segments.
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <set>
 #include <vector>
 
 #include "platform/ui/progress.h"
@@ -153,7 +157,28 @@ void CCalc3DPath::AddPassLine(CArray<C3DDPoint, C3DDPoint>& path, C3DDPoint& fro
     // Each refinement halves a stretch at least 0.0254 long; a ridge needing more points than
     // this is not a sound one.
     const size_t kMostPoints = 1u << 20;
+    // The ridge point of a stretch lies halfway along its longest axis, so a sound ridge is
+    // refined within a few dozen nested stretches whatever its size. Deeper nesting means the
+    // surfaces meet only far from the stretch: it is left straight and the run is marked failed.
+    const size_t kDeepest = 64;
+    // Nor does a sound refinement come back to a point it has placed: a repeated ridge point
+    // means the stretches go round, and the stretch is left straight in the same way.
+    std::set<std::array<uint64_t, 3>> placed;
+    auto place = [&](const C3DDPoint& p) {
+        return placed
+            .insert(
+                {std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y), std::bit_cast<uint64_t>(p.z)})
+            .second;
+    };
+    place(from);
+    place(to);
     while (!stack.empty()) {
+        if (stack.size() > kDeepest) {
+            m_nFailure = 1;
+            path.Add(from);
+            path.Add(to);
+            return;
+        }
         C3DDPoint r0 = stack.back();
         C3DDPoint m = (left + r0) * 0.5;
         C3DDPoint d = r0 - left;
@@ -174,10 +199,17 @@ void CCalc3DPath::AddPassLine(CArray<C3DDPoint, C3DDPoint>& path, C3DDPoint& fro
         double plan = std::hypot(r.x - m.x, r.y - m.y);
         if (found && !endsMet && (plan >= prec || std::fabs(r.z - m.z) >= prec) &&
             out.size() + stack.size() < kMostPoints) {
+            if (!place(r)) {
+                m_nFailure = 1;
+                path.Add(from);
+                path.Add(to);
+                return;
+            }
             stack.push_back(r);
             continue;
         }
         if (found && out.size() + stack.size() >= kMostPoints) m_nFailure = 1;
+        if (found && !endsMet) place(r);
         if (found) out.push_back(r);
         out.push_back(r0);
         stack.pop_back();

@@ -2,6 +2,7 @@
 // fitted centre lines, the result service against a direct engine run, progress and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -293,6 +294,59 @@ TEST(SingleEntry, BadRingsGiveEmptyOrPartialCentreLines) {
         EXPECT_EQ(total, a.points.GetSize()) << c;
         CRingArray out;
         EXPECT_EQ(GetSinglePath(nullptr, out, rings, 0.2), 0) << c;
+    }
+}
+
+// Rings folding back over themselves with spikes 1e7 long. The first gives a ridge vertex some
+// 3.5e11 away, the second a ridge whose refinement nests ever deeper, the third one whose
+// refinement goes round the same points; before, each fed a million or more segments into the
+// linking, which ran for minutes. Now such a vertex is refused and such a
+// stretch left straight, the run ends at once with the failure flag, and every point stays
+// within the region's box widened by its larger side.
+TEST(SingleEntry, FoldedRingsEndAsFailedRunsNearTheRegion) {
+    const struct {
+        std::vector<CDPoint> ring;
+        double depth;
+    } cases[] = {
+        {{CDPoint(7.71, 7.71), CDPoint(7.71, 7.71), CDPoint(-135.65, 7.71), CDPoint(7.71, 7.71),
+          CDPoint(7.71, 161.28), CDPoint(0, 7.71), CDPoint(7.71, 1e7)},
+         0.3},
+        {{CDPoint(254.64, 308.17), CDPoint(251.93, 57.46), CDPoint(2.42, 1e7), CDPoint(-1e7, 20.48),
+          CDPoint(25.6, 0.02), CDPoint(0.16, 0), CDPoint(0, 0), CDPoint(0, 0.53), CDPoint(1e7, -1e7)},
+         0.1},
+        {{CDPoint(-198.77, -124.56), CDPoint(-304.78, 0.91), CDPoint(-61.41, -61.44), CDPoint(0, 240.63),
+          CDPoint(-0.01, 0.91), CDPoint(1e7, 10.23), CDPoint(-0.01, 7.71), CDPoint(7.71, 7.71),
+          CDPoint(7.71, 7.71)},
+         0.0},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        CRingArray rings;
+        Rings(rings, {cases[c].ring});
+        CDRect box = rings.GetOutRect();
+        box.NormalizeRect();
+        double margin = std::max(box.Width(), box.Height());
+        auto near = [&](double x, double y) {
+            return x >= box.left - margin && x <= box.right + margin && y >= box.top - margin &&
+                   y <= box.bottom + margin;
+        };
+        Single3D a = Run3D(rings, cases[c].depth, 1);
+        EXPECT_EQ(a.result, 1) << c;
+        EXPECT_LT(a.points.GetSize(), 1000) << c;
+        INT_PTR total = 0;
+        for (INT_PTR i = 0; i < a.counts.GetSize(); ++i)
+            total += a.counts[i];
+        EXPECT_EQ(total, a.points.GetSize()) << c;
+        for (INT_PTR i = 0; i < a.points.GetSize(); ++i)
+            EXPECT_TRUE(near(a.points[i].x, a.points[i].y)) << c << " " << i;
+        CRingArray out;
+        EXPECT_EQ(GetSinglePath(nullptr, out, rings, cases[c].depth), 1) << c;
+        CFigureArray f;
+        for (int r = 0; r < out.GetRingNumbers(); ++r) {
+            out.GetRing(f, r);
+            EXPECT_LT(f.GetSizes(), 1000) << c;
+            for (int k = 0; k < f.GetSizes(); ++k)
+                EXPECT_TRUE(near(f.GetAt(k).P3.x, f.GetAt(k).P3.y)) << c << " " << r << " " << k;
+        }
     }
 }
 
