@@ -20,10 +20,17 @@ namespace {
 constexpr DWORD kForward = 1;
 constexpr DWORD kBackward = 0;
 
+// Two starts of figures of a chain at one point: within a rounding (1e-9). Starts that lie
+// apart but within the point tolerance are the two sides of something narrower than the
+// tolerance; a ring cut there would share the stretch between them with the rest.
+bool SamePassPoint(const CDPoint& a, const CDPoint& b) {
+    return std::fabs(a.x - b.x) <= 1e-9 && std::fabs(a.y - b.y) <= 1e-9;
+}
+
 // Appends the closed chain to found as its loops: where the chain comes back to a point it
-// has passed (1e-4), as where rings of one set touch at a vertex, the loop since then is a
-// ring of its own. Loops of fewer than two figures and loops that enclose nothing are left out.
-// True when two figures of the chain start at the same point (1e-4).
+// has passed, as where rings of one set touch at a vertex, the loop since then is a ring of
+// its own. Loops of fewer than two figures and loops that enclose nothing are left out.
+// True when two figures of the chain start at the same point.
 bool RepeatsAPoint(const CFigureArray& chain) {
     const int n = chain.GetSizes();
     std::vector<CDPoint> starts(static_cast<size_t>(n));
@@ -32,7 +39,7 @@ bool RepeatsAPoint(const CFigureArray& chain) {
     std::sort(starts.begin(), starts.end(), [](const CDPoint& a, const CDPoint& b) { return a.x < b.x; });
     for (size_t i = 0; i < starts.size(); ++i)
         for (size_t j = i + 1; j < starts.size() && starts[j].x - starts[i].x < 1e-4; ++j)
-            if (std::fabs(starts[j].y - starts[i].y) < 1e-4) return true;
+            if (SamePassPoint(starts[j], starts[i])) return true;
     return false;
 }
 
@@ -72,7 +79,7 @@ void AddLoops(CRingArray& found, const CFigureArray& chain) {
                 const auto it = starts.find(key(cx + dx, cy + dy));
                 if (it == starts.end()) continue;
                 for (const int pos : it->second)
-                    if (pos > back && CDPoint(chain.ElementAt(stack[size_t(pos)]).P0) == p) back = pos;
+                    if (pos > back && SamePassPoint(chain.ElementAt(stack[size_t(pos)]).P0, p)) back = pos;
             }
         if (back >= 0) emit(back);
         stack.push_back(i);
@@ -171,7 +178,7 @@ void RelinkTouchingRings(CRingArray& found, const std::vector<char>& regionLeft)
                 const auto it = starts.find(key(cx + dx, cy + dy));
                 if (it == starts.end()) continue;
                 for (const int j : it->second)
-                    if (CDPoint(figs[size_t(j)].P0) == p) out.push_back(j);
+                    if (SamePassPoint(figs[size_t(j)].P0, p)) out.push_back(j);
             }
     };
     std::vector<char> touched(static_cast<size_t>(rings), 0);
@@ -458,6 +465,16 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
                 outputWholesBefore(match < 0 ? n : match);
                 if (match < 0) abandoned = true;
             }
+            // Nothing goes on, but the chain is back at a place it entered a piece at (a narrow
+            // spike through the other set, its two crossings within the point tolerance): the
+            // loop closes there.
+            if (abandoned && m_indexed) {
+                const auto it = entered.find(here);
+                if (it != entered.end() && !it->second.empty()) abandoned = false;
+            } else if (abandoned) {
+                for (INT_PTR i = starts.GetSize() - 1; i >= 0 && abandoned; --i)
+                    if (place(int(starts[i])) == here) abandoned = false;
+            }
             if (abandoned) {
                 truncate(0);
                 break;
@@ -489,14 +506,37 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
                 push(match, direction == kForward ? f.startCross : f.endCross, direction);
                 current = direction == kForward ? f.endCross : f.startCross;
             }
-            // Close the loop that ends where an entry of the chain began.
+            // Close the loop that ends where an entry of the chain began. Crossings of one place
+            // may lie apart (both sides of a spike narrower than the point tolerance): a loop
+            // back at the place but not at the point waits while a kept piece goes on from
+            // there, so that the loop through the spike is not cut off along its width.
             int k = -1;
+            const CDPoint reached = m_crossings.GetAt(current).point;
+            auto atPoint = [&](int entry) {
+                return SamePassPoint(m_crossings.GetAt(int(starts[entry])).point, reached);
+            };
             if (m_indexed) {
                 const auto it = entered.find(place(current));
                 if (it != entered.end() && !it->second.empty()) k = it->second.back();
             } else {
                 for (INT_PTR i = starts.GetSize() - 1; i >= 0 && k < 0; --i)
                     if (place(int(starts[i])) == place(current)) k = int(i);
+            }
+            if (k >= 0 && !atPoint(k)) {
+                const int there = place(current);
+                bool goesOn = false;
+                if (m_indexed) {
+                    const auto it = byPlace.find(there);
+                    if (it != byPlace.end())
+                        for (const int p : it->second)
+                            goesOn = goesOn || !used[size_t(p)];
+                } else {
+                    for (int p = 0; p < n && !goesOn; ++p)
+                        goesOn = !used[size_t(p)] && !whole[size_t(p)] &&
+                                 (place(at[size_t(p)].startCross) == there ||
+                                  place(at[size_t(p)].endCross) == there);
+                }
+                if (goesOn) k = -1;
             }
             if (k >= 0) {
                 figures.RemoveAll();

@@ -33,9 +33,38 @@ std::vector<CDPoint> RandomStar(std::mt19937& rng, int n, double r, double cx) {
     return p;
 }
 
+// True when two valid polygonal results differ only by features below the point tolerance of
+// the relation (1e-4): the region where they differ has an area of at most 1e-8 and no
+// inscribed circle of radius 1e-4 (by GEOS, within 4e-5). Where a vertex lies within the
+// tolerance of an edge the relation takes the two as touching, and GEOS may keep a sliver
+// polygon there (a triangle 1e-4 across, a polygon of area 1e-30); the two results are then the
+// same at the relation's resolution though they count their rings differently.
+bool SameAtPointTolerance(const Geos& g, const GEOSGeometry* mine, const GEOSGeometry* ref) {
+    if (!g.Valid(mine) || !g.Valid(ref)) return false;
+    GEOSGeometry* d = GEOSSymDifference_r(g.ctx(), mine, ref);
+    if (!d) return false;
+    double radius = 1;
+    if (g.Area(d) <= 1e-8) {
+        // Each polygon of the region by itself: the slivers lie far apart.
+        radius = 0;
+        for (int i = 0; i < GEOSGetNumGeometries_r(g.ctx(), d); ++i) {
+            const GEOSGeometry* part = GEOSGetGeometryN_r(g.ctx(), d, i);
+            if (GEOSisEmpty_r(g.ctx(), part) || GEOSGeomTypeId_r(g.ctx(), part) != GEOS_POLYGON) continue;
+            GEOSGeometry* circle = GEOSMaximumInscribedCircle_r(g.ctx(), part, 4e-5);
+            double r = 1;
+            if (!circle || GEOSLength_r(g.ctx(), circle, &r) != 1) r = 1;
+            if (circle) g.Free(circle);
+            radius = std::max(radius, r);
+        }
+    }
+    g.Free(d);
+    return radius + 4e-5 < 1e-4;
+}
+
 // The four operations of a and b against GEOS on ga and gb.
 void CheckOps(const Geos& g, CRingArray& a, CRingArray& b, const GEOSGeometry* ga, const GEOSGeometry* gb,
-              const std::string& what, bool countsToo = true, bool validToo = true) {
+              const std::string& what, bool countsToo = true, bool validToo = true,
+              bool toleranceCuts = false) {
     CCalcPolyRelation rel;
     rel.SetInitPolygon(a, b);
     rel.PrepareData();
@@ -57,7 +86,9 @@ void CheckOps(const Geos& g, CRingArray& a, CRingArray& b, const GEOSGeometry* g
             g.Count(ref, outer, holes);
             // Rings cut differently where the boundary touches itself are the same result.
             const bool sameCut = nest.outer == outer && nest.holes == holes;
-            if (sameCut || !g.Valid(mine) || !g.Valid(ref) || !SameRegionAndBoundary(g, mine, ref)) {
+            if (!sameCut && toleranceCuts && SameAtPointTolerance(g, mine, ref)) {
+                // The same answer at the point tolerance.
+            } else if (sameCut || !g.Valid(mine) || !g.Valid(ref) || !SameRegionAndBoundary(g, mine, ref)) {
                 EXPECT_EQ(nest.outer, outer) << what << " " << kOpNames[op];
                 EXPECT_EQ(nest.holes, holes) << what << " " << kOpNames[op];
             }
@@ -231,13 +262,12 @@ TEST(RelationProperty, SplitterLoopsEncloseArea) {
     }
 }
 
-// The folds of such loops and their relations against GEOS. Not yet met in 4 of the 240
-// trials (21, 94, 166, 174): GEOS keeps a polygon of area 1e-30 where a vertex lies 1e-15 off
-// an edge (21), and triangles 1e-4 across where a vertex lies 8e-5 past an edge (166, 174),
-// which the point tolerance makes a touch; where a ring passes through a spike of the other
-// 1e-4 wide, the spike's tip is lost and the union crosses itself by 1e-4 (94); and one
-// result differs from GEOS's by 7.5e-5 in area around such a tip (174). Run with
-// --gtest_also_run_disabled_tests.
+// The folds of such loops and their relations against GEOS. Ring counts that differ only by
+// slivers below the point tolerance (SameAtPointTolerance) are the same answer. Not yet met in
+// 1 of the 240 trials (174): where a vertex of A lies 3e-5 outside an edge of B, A's two edges
+// there cross B's edge 5e-5 apart and are stored as one crossing at the vertex; A's piece that
+// leaves along the second edge starts at the first edge's crossing, which turns that edge by
+// 5e-5 over its 3.4 length (7.5e-5 in area). Run with --gtest_also_run_disabled_tests.
 TEST(RelationProperty, DISABLED_FoldedSelfCrossingPolygonsAgreeWithGeos) {
     Geos g;
     std::mt19937 rng(4242);
@@ -258,7 +288,7 @@ TEST(RelationProperty, DISABLED_FoldedSelfCrossingPolygonsAgreeWithGeos) {
             EXPECT_NEAR(g.Area(mine), g.Area(ref), 1e-6 * g.Area(ref) + 1e-9) << what;
             g.Free(mine);
         }
-        CheckOps(g, a, b, ga, gb, what);
+        CheckOps(g, a, b, ga, gb, what, true, true, true);
         g.Free(ga);
         g.Free(gb);
     }

@@ -155,6 +155,16 @@ TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
          {Rect(2, 1, 4, 8)}},
         // The tip of A pokes 0.003 into B and is 1.2e-4 wide where it crosses: B's piece across
         // it lies within the point tolerance of A, and the two are one piece along B's edge.
+        // B's spike is 1e-4 wide where it passes through A's lower edge: the two crossings
+        // there lie within the point tolerance, and the spike's tip beyond A is a ring of B - A
+        // and part of the one ring of the union.
+        {"a ring through a spike narrower than the point tolerance",
+         {{{13.594041782389311, 12.801564788833188},
+           {0.75971167546145146, 1.6452871891193279},
+           {15.712916846679475, 3.4112154518228222}}},
+         {{{4.0400677704725911, 10.812852762466532},
+           {0.66292980389532197, 1.0441012499100033},
+           {2.4227442355681319, 6.1323812833158691}}}},
         {"a piece along the other set within the point tolerance",
          {{{4.9, -5}, {5.1, -5}, {5, 0.003}}},
          {Rect(0, 0, 10, 10)},
@@ -196,7 +206,7 @@ TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
 
 // A's edge runs through B's narrow spike twice, each time across both sides of it within the
 // point tolerance (crossings 1e-4 and 2e-4 apart): the four crossings a long double count of
-// the edges finds are all kept, and the spike's part inside A is kept.
+// the edges finds are all kept, and the spike's parts inside and beyond A are kept.
 TEST(RelationTouch, CrossingsOfANarrowSpikeAreAllKept) {
     const Points pa = {{13.594041782389311, 12.801564788833188},
                        {0.75971167546145146, 1.6452871891193279},
@@ -225,15 +235,17 @@ TEST(RelationTouch, CrossingsOfANarrowSpikeAreAllKept) {
     Geos g;
     GEOSGeometry* ga = Valid(g, a);
     GEOSGeometry* gb = Valid(g, b);
-    // B - A keeps the spike's tip beyond A only as GEOS does when it is wider than the point
-    // tolerance; here it is 1e-4 across and left out, so B - A is not compared.
-    for (Op op : {kIntersect, kDiffAB, kUnion}) {
+    for (Op op : {kIntersect, kUnion, kDiffAB, kDiffBA}) {
         CRingArray out;
         RunOp(rel, op, out);
         GEOSGeometry* mine = ToGeos(g, out);
         GEOSGeometry* ref = GeosOp(g, op, ga, gb);
         EXPECT_NEAR(g.Area(mine), g.Area(ref), 1e-6 * g.Area(ref)) << kOpNames[op];
-        if (op != kUnion) EXPECT_TRUE(g.Valid(mine)) << kOpNames[op];
+        EXPECT_TRUE(g.Valid(mine)) << kOpNames[op];
+        // Nothing moves by the spike's width: the two results cover the same region.
+        GEOSGeometry* d = GEOSSymDifference_r(g.ctx(), mine, ref);
+        EXPECT_LT(g.Area(d), 1e-9) << kOpNames[op];
+        g.Free(d);
         g.Free(mine);
         g.Free(ref);
     }
