@@ -205,11 +205,15 @@ void CTextSet::RecalcSel(CView*) {
         m_WordInfo.ComparePosition(m_SelStart.chunk, m_SelStart.record, m_SelEnd.chunk, m_SelEnd.record) <= 0;
     EDITINFO& first = startFirst ? m_SelStart : m_SelEnd;
     EDITINFO& second = startFirst ? m_SelEnd : m_SelStart;
+    // Each end also takes the attributes in force at its character: the current edit record
+    // becomes a copy of the second end, and the ends of a whole-block selection hold no
+    // attributes of their own.
     {
         int c = first.chunk, r = first.record;
         if (m_WordInfo.GetNextRealWord(c, r, &first, 0)) {
             first.chunk = c;
             first.record = r;
+            m_WordInfo.GetCurrentEditInfo(&first, c, r);
         }
     }
     {
@@ -221,11 +225,13 @@ void CTextSet::RecalcSel(CView*) {
             if (m_WordInfo.GetPrevRealWord(c, r, &second, 0)) {
                 second.chunk = c;
                 second.record = r;
+                m_WordInfo.GetCurrentEditInfo(&second, c, r);
             }
         } else {
             c = second.chunk;
             r = second.record;
             if (m_WordInfo.GetPrevRealWord(c, r, &second, 0)) {
+                m_WordInfo.GetCurrentEditInfo(&second, c, r);
                 m_WordInfo.MoveNext(c, r);
                 second.chunk = c;
                 second.record = r;

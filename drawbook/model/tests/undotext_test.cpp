@@ -205,4 +205,34 @@ TEST_F(TextJournal, RandomCommandsWithSplitsUndoAndRedoToTheKeptBodies) {
     RandomRuns(1, 120, true);
 }
 
+// A colour change over a whole block leaves the current edit record with that block's
+// attributes (its selection ends held none), so a space inserted with it into the other block
+// writes no font record of index -1 and adds no nameless font to the table; both undo exactly.
+TEST_F(TextJournal, WholeBlockColourThenInsertUndoesToTheKeptBodies) {
+    const int first = NewBlock("Hello world", CDPoint(10, 10));
+    const int second = NewBlock("\xD6\xD0\xCE\xC4 text\rsecond", CDPoint(10, 50));
+    const std::string kept = Body();
+    const int fonts = book->GetFontTable()->GetSize();
+    Step([&] { set->ChangeColor(view, first, 0, 0); });
+    const EDITINFO& cur = set->GetCurrEditInfo();
+    EXPECT_EQ(cur.font[0], font);
+    EXPECT_EQ(cur.font[1], font);
+    EXPECT_DOUBLE_EQ(cur.height, 10);
+    EXPECT_DOUBLE_EQ(cur.width, 10);
+    EXPECT_EQ(cur.color, 0);
+    const std::string coloured = Body();
+    Step([&] {
+        EDITINFO e = At(second, 11);
+        set->InsertNewString(view, &e, " ");
+    });
+    EXPECT_EQ(Text(second), "\xD6\xD0\xCE\xC4 text\r\nsec ond");
+    EXPECT_EQ(book->GetFontTable()->GetSize(), fonts);
+    for (const EDITINFO& e : ForwardAttributes(words(), set->GetWordStartIndex(second)))
+        EXPECT_GE(e.font[0], 0);
+    undo->DoUndo();
+    EXPECT_TRUE(Body() == coloured) << "the insertion undone";
+    undo->DoUndo();
+    EXPECT_TRUE(Body() == kept) << "the colour change undone";
+}
+
 } // namespace
