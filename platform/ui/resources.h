@@ -10,7 +10,9 @@
 // the order they were loaded. A missing id gives an empty string.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/base/cstring.h"
@@ -38,6 +40,34 @@ BOOL AfxFreeResourceBundle(HINSTANCE hBundle);
 
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE hInstResource);
+
+namespace platform::ui {
+
+// A library's resource bundle, loaded from the path the function gives when the holder is made
+// (the library's load) and freed with it (its unload); Load looks again when it was missing.
+class ResourceBundleHolder {
+public:
+    explicit ResourceBundleHolder(std::function<CString()> path) : m_path(std::move(path)) { Load(); }
+    ~ResourceBundleHolder() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_handle) AfxFreeResourceBundle(m_handle);
+        m_handle = nullptr;
+    }
+    ResourceBundleHolder(const ResourceBundleHolder&) = delete;
+    ResourceBundleHolder& operator=(const ResourceBundleHolder&) = delete;
+
+    void Load() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_handle) m_handle = AfxLoadResourceBundle(m_path());
+    }
+
+private:
+    std::function<CString()> m_path;
+    std::mutex m_mutex;
+    HINSTANCE m_handle = nullptr;
+};
+
+} // namespace platform::ui
 // The first bundle of the search that holds the resource (RT_STRING: the block id / 16 + 1).
 HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType);
 
