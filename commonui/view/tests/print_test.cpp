@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "commonui/view/tests/viewhost.h"
+#include "platform/ui/printpreview.h"
 #include "platform/ui/resources.h"
 
 using namespace viewhost;
@@ -155,8 +156,9 @@ TEST_F(PrintTest, ThePreviewShowsThePrintedPagesOrTellsItCannotStart) {
         // Without a printer the preview cannot start.
         platform::ui::MessageBoxRecorder boxes;
         EXPECT_FALSE(view->DoPrintPreview());
-        EXPECT_EQ(boxes.Count(), 1u);
-        EXPECT_TRUE(view->GetPreviewPages().empty());
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_GT(boxes.Records()[0].text.GetLength(), 0);
+        EXPECT_EQ(platform::ui::PrintPreviewOf(view.get()), nullptr);
     }
     view->SetPrinterDC(&printer);
     const std::filesystem::path script =
@@ -164,10 +166,12 @@ TEST_F(PrintTest, ThePreviewShowsThePrintedPagesOrTellsItCannotStart) {
     HINSTANCE bundle = AfxLoadResourceBundle(script.string().c_str());
     ASSERT_NE(bundle, nullptr);
     EXPECT_TRUE(view->DoPrintPreview());
+    CPrintPreviewWnd* preview = platform::ui::PrintPreviewOf(view.get());
+    ASSERT_NE(preview, nullptr);
     const auto printed = Print(Printer());
-    ASSERT_EQ(view->GetPreviewPages().size(), printed.size());
+    ASSERT_EQ(size_t(preview->GetPageCount()), printed.size());
     for (size_t i = 0; i < printed.size(); ++i)
-        EXPECT_EQ(view->GetPreviewPages()[i], printed[i]) << i;
+        EXPECT_EQ(preview->GetPage(int(i)), printed[i]) << i;
     // The signature of the older document format is there too.
     CString signature;
     EXPECT_TRUE(signature.LoadString(44046));
