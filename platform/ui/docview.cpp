@@ -178,6 +178,6 @@ int platform::ui::RunPrintJob(CView* view, CPrintInfo& info, const std::function
                               const std::function<void()>& endPage) {
     if (!BeginPrintJob(view, info)) return 0;
     const int sheets = PrintJobPages(view, info, newPage, endPage);
-    if (!info.m_bPreview) view->OnEndPrinting(info.m_pPrinterDC, &info);
+    view->OnEndPrinting(info.m_pPrinterDC, &info);
     return sheets;
 }

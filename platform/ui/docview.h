@@ -150,8 +150,7 @@ namespace platform::ui {
 // nothing), OnBeginPrinting, then for each copy each page from GetFromPage() to GetToPage()
 // (bounded by the minimum and maximum page): newPage() gives the DC of a fresh sheet (NULL ends
 // the job), OnPrepareDC, OnPrint, endPage(); a view clearing m_bContinuePrinting stops it.
-// OnEndPrinting ends it (for a preview, m_bPreview, the preview's OnEndPrintPreview does).
-// Returns the sheets printed.
+// OnEndPrinting ends it. Returns the sheets printed.
 int RunPrintJob(CView* view, CPrintInfo& info, const std::function<CDC*()>& newPage,
                 const std::function<void()>& endPage);
 // The steps of RunPrintJob: the start (false when nothing began: OnPreparePrinting refused or

@@ -445,7 +445,11 @@ CPrintPreviewWnd* StartPrintPreview(CView* view, UINT toolbarId, const gdi::Devi
             dc->SetDevice(*printer, TRUE);
             return dc.get();
         },
-        [&]() { dc.reset(); });
+        [&]() {
+            dc.reset();
+            // A page the view stopped the job at was not drawn: it is no page of the preview.
+            if (!info.m_bContinuePrinting && !pages.empty()) pages.pop_back();
+        });
     auto preview = std::make_unique<CPrintPreviewWnd>(view, *printer, std::move(pages));
     CWnd* owner = view->GetParentFrame();
     if (!owner && view->m_hWnd) owner = view->GetTopLevelParent();
