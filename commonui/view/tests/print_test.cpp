@@ -494,3 +494,34 @@ TEST_F(PrintTest, TilesSentToAQueueAsOnePdfJobShowTheirHalvesAtTheCentringOffset
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PreviewTest, WithoutAPrinterSetItShowsThePaperOfTheDefaultQueue) {
+    CUPSTEST_SCHEDULER_OR_SKIP(cups);
+    LoadResources();
+    view->SetPrinterDC(nullptr);
+    ::unsetenv("LPDEST");
+    ::unsetenv("PRINTER");
+    {
+        // The scheduler names no default queue.
+        platform::ui::MessageBoxRecorder boxes;
+        EXPECT_FALSE(view->DoPrintPreview());
+        EXPECT_EQ(boxes.Count(), 1u);
+    }
+    const std::string out = cups->Folder() + "/commonui_preview.out";
+    ASSERT_TRUE(cups->AddFileQueue("commonui_preview", out)) << cups->LastError();
+    ::setenv("PRINTER", "commonui_preview", 1);
+    platform::devices::PrinterJob job;
+    ASSERT_TRUE(job.Open("commonui_preview"));
+    ASSERT_TRUE(view->DoPrintPreview());
+    ::unsetenv("PRINTER");
+    CPrintPreviewWnd* p = platform::ui::PrintPreviewOf(view.get());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetPage(0).width(), job.Caps().physicalWidth);
+    EXPECT_EQ(p->GetPage(0).height(), job.Caps().physicalHeight);
+    p->Close();
+    EXPECT_TRUE(cups->DeleteQueue("commonui_preview"));
+}
+
+} // namespace
