@@ -82,12 +82,12 @@ protected:
     void OnDestroy();
     CDocument* m_pDocument = nullptr;
     friend class CDocument;
+    DECLARE_MESSAGE_MAP()
 
 private:
     // The last preview; its window is gone once it closed.
     std::unique_ptr<CPrintPreviewWnd> m_pPreview;
     friend CPrintPreviewWnd* platform_ui_AdoptPreview(CView*, std::unique_ptr<CPrintPreviewWnd>);
-    DECLARE_MESSAGE_MAP()
 };
 
 class CDocument : public CCmdTarget {
