@@ -140,8 +140,9 @@ public:
     PrintOptions GetPrintOptions() const;
     // The part of the page the current sheet shows.
     CDRect GetPrintRect() const { return m_rectPrint; }
-    // Runs the preview: the print job's pages drawn into page images shown with the preview
-    // toolbar; message 61705 when it cannot start. FALSE when it did not start.
+    // Opens the preview window (platform/ui/printpreview.h): the print job's pages on the paper
+    // of the printer DC set below, else of the default queue, with the preview toolbar; message
+    // 61705 when it cannot start. FALSE when it did not start.
     BOOL DoPrintPreview();
     // Prints onto the queue (the scheduler's default for ""): the job's sheets, 0 when nothing
     // was printed.
@@ -149,8 +150,6 @@ public:
     // The printer whose paper the preview shows (the program's default printer); not owned.
     void SetPrinterDC(CDC* dc) { m_pPrinterDC = dc; }
     CDC* PreviewPrinterDC() const { return m_pPrinterDC; }
-    // The pages of the last preview.
-    const std::vector<QImage>& GetPreviewPages() const { return m_previewPages; }
 
     int m_nHandleSize = 7;
     CDrawOutput m_DrawOutput;
@@ -211,6 +210,5 @@ private:
     // The tiles of the page at the print ratio on sheets of paperW x paperH millimetres.
     CDRect TileRect(int tile, double paperW, double paperH) const;
 
-    std::vector<QImage> m_previewPages;
     CDC* m_pPrinterDC = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "platform/devices/printdc.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/printpreview.h"
 #include "platform/ui/resources.h"
 
 void CShowView::SetPrintOptions(const PrintOptions& o) {
@@ -109,39 +110,15 @@ void CShowView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 BOOL CShowView::DoPrintPreview() {
-    m_previewPages.clear();
-    // The preview shows the pages of a job on the default printer's paper.
-    CDC* printer = PreviewPrinterDC();
-    if (!printer || !platform::ui::FindToolbarBundle(platform::ui::ResId::Number(IDR_PREVIEW_TOOLBAR))) {
-        AfxMessageBox(IDS_PREVIEW_FAILED);
-        return FALSE;
+    // The pages of a job on the paper of the printer set for the view, else of the default queue.
+    platform::devices::PrinterJob job;
+    CDC* printer = m_pPrinterDC;
+    if (!printer) {
+        const std::string queue = platform::devices::PrinterJob::DefaultQueue();
+        if (!queue.empty() && job.Open(queue)) printer = job.AttribDC();
     }
-    CPrintInfo info;
-    info.m_bPreview = TRUE;
-    info.m_pPrinterDC = printer;
-    const int w = printer->GetDeviceCaps(PHYSICALWIDTH), h = printer->GetDeviceCaps(PHYSICALHEIGHT);
-    gdi::DeviceCaps caps;
-    caps.technology = DT_RASPRINTER;
-    caps.horzSizeMm = printer->GetDeviceCaps(HORZSIZE);
-    caps.vertSizeMm = printer->GetDeviceCaps(VERTSIZE);
-    caps.horzRes = printer->GetDeviceCaps(HORZRES);
-    caps.vertRes = printer->GetDeviceCaps(VERTRES);
-    caps.physicalWidth = w;
-    caps.physicalHeight = h;
-    std::unique_ptr<CDC> page;
-    const int sheets = platform::ui::RunPrintJob(
-        this, info,
-        [&]() -> CDC* {
-            m_previewPages.emplace_back(w, h, QImage::Format_RGB32);
-            m_previewPages.back().fill(Qt::white);
-            page = std::make_unique<CDC>();
-            page->AttachSurface(&m_previewPages.back());
-            page->SetDevice(caps, TRUE);
-            return page.get();
-        },
-        [&]() { page.reset(); });
-    OnEndPrintPreview(printer, &info);
-    return sheets > 0;
+    const gdi::DeviceCaps caps = platform::ui::DeviceCapsOf(printer);
+    return platform::ui::StartPrintPreview(this, IDR_PREVIEW_TOOLBAR, printer ? &caps : nullptr) != nullptr;
 }
 
 void CShowView::OnFilePrintPreview() {

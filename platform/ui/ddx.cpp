@@ -34,6 +34,7 @@ constexpr OwnString kOwnStrings[] = {
     {AFX_IDP_PARSE_RADIO_BUTTON, "Please select a button."},
     {AFX_IDP_PARSE_BYTE, "Please enter an integer between 0 and 255."},
     {AFX_IDP_PARSE_UINT, "Please enter a positive integer."},
+    {0xF109, "The command could not be carried out."}, // a command that cannot run (the preview)
 };
 
 // Shows the standard message and fails the exchange.

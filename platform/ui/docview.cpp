@@ -5,6 +5,7 @@
 #include "platform/ui/cmdroute.h"
 #include "platform/ui/msgmap.h"
 #include "platform/ui/paint.h"
+#include "platform/ui/printpreview.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -12,11 +13,13 @@ IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
 ON_WM_PAINT()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CView::CView() = default;
 
 CView::~CView() {
+    if (m_pPreview) m_pPreview->ForgetView();
     if (m_pDocument) m_pDocument->RemoveView(this);
 }
 
@@ -54,6 +57,20 @@ CFrameWnd* CView::GetParentFrame() const {
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     return platform::ui::RouteViewCommand(this, m_pDocument, nID, nCode, pExtra, pHandlerInfo);
+}
+
+CPrintPreviewWnd* CView::GetPrintPreview() const {
+    return m_pPreview && m_pPreview->m_hWnd ? m_pPreview.get() : nullptr;
+}
+
+CPrintPreviewWnd* platform_ui_AdoptPreview(CView* view, std::unique_ptr<CPrintPreviewWnd> preview) {
+    view->m_pPreview = std::move(preview);
+    return view->m_pPreview.get();
+}
+
+void CView::OnDestroy() {
+    if (CPrintPreviewWnd* preview = GetPrintPreview()) preview->Close(FALSE);
+    CWnd::OnDestroy();
 }
 
 void CView::OnPaint() {
@@ -130,10 +147,14 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     return platform::ui::RouteFrameCommand(this, m_pActiveView, nID, nCode, pExtra, pHandlerInfo);
 }
 
-int platform::ui::RunPrintJob(CView* view, CPrintInfo& info, const std::function<CDC*()>& newPage,
-                              const std::function<void()>& endPage) {
-    if (!view || !view->OnPreparePrinting(&info) || info.GetMaxPage() == 0) return 0;
+bool platform::ui::BeginPrintJob(CView* view, CPrintInfo& info) {
+    if (!view || !view->OnPreparePrinting(&info) || info.GetMaxPage() == 0) return false;
     view->OnBeginPrinting(info.m_pPrinterDC, &info);
+    return true;
+}
+
+int platform::ui::PrintJobPages(CView* view, CPrintInfo& info, const std::function<CDC*()>& newPage,
+                                const std::function<void()>& endPage) {
     const UINT from = std::max(info.GetFromPage(), info.GetMinPage());
     const UINT to = std::min(info.GetToPage(), info.GetMaxPage());
     int sheets = 0;
@@ -150,6 +171,13 @@ int platform::ui::RunPrintJob(CView* view, CPrintInfo& info, const std::function
             if (endPage) endPage();
             ++sheets;
         }
+    return sheets;
+}
+
+int platform::ui::RunPrintJob(CView* view, CPrintInfo& info, const std::function<CDC*()>& newPage,
+                              const std::function<void()>& endPage) {
+    if (!BeginPrintJob(view, info)) return 0;
+    const int sheets = PrintJobPages(view, info, newPage, endPage);
     view->OnEndPrinting(info.m_pPrinterDC, &info);
     return sheets;
 }

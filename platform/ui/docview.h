@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/base/cobject.h"
@@ -14,6 +15,10 @@ class CArchive;
 class CDC;
 class CDocument;
 class CFrameWnd;
+class CPrintPreviewWnd;
+class CView;
+// Hands a new preview to its view (platform/ui/printpreview.cpp).
+CPrintPreviewWnd* platform_ui_AdoptPreview(CView* view, std::unique_ptr<CPrintPreviewWnd> preview);
 
 // The state of one print job or preview, handed to the view's printing calls. Pages count from
 // 1; the job prints m_nCurPage from GetFromPage() to GetToPage() while m_bContinuePrinting holds.
@@ -61,7 +66,10 @@ public:
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = NULL);
     virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // The preview closed (platform/ui/printpreview.h); by default OnEndPrinting.
     virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo);
+    // The preview of this view that is open, or NULL.
+    CPrintPreviewWnd* GetPrintPreview() const;
     // The frame the view sits in (the nearest CFrameWnd among its parents), or NULL.
     CFrameWnd* GetParentFrame() const;
 
@@ -70,9 +78,16 @@ public:
 
 protected:
     void OnPaint();
+    // Closes the open preview.
+    void OnDestroy();
     CDocument* m_pDocument = nullptr;
     friend class CDocument;
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The last preview; its window is gone once it closed.
+    std::unique_ptr<CPrintPreviewWnd> m_pPreview;
+    friend CPrintPreviewWnd* platform_ui_AdoptPreview(CView*, std::unique_ptr<CPrintPreviewWnd>);
 };
 
 class CDocument : public CCmdTarget {
@@ -138,5 +153,10 @@ namespace platform::ui {
 // OnEndPrinting ends it. Returns the sheets printed.
 int RunPrintJob(CView* view, CPrintInfo& info, const std::function<CDC*()>& newPage,
                 const std::function<void()>& endPage);
+// The steps of RunPrintJob: the start (false when nothing began: OnPreparePrinting refused or
+// left a last page of 0), then the pages.
+bool BeginPrintJob(CView* view, CPrintInfo& info);
+int PrintJobPages(CView* view, CPrintInfo& info, const std::function<CDC*()>& newPage,
+                  const std::function<void()>& endPage);
 
 } // namespace platform::ui

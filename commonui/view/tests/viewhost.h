@@ -122,6 +122,17 @@ public:
     bool failBitmaps = false;
     bool failMemDC = false;
     int rebuilds = 0;
+    int endPreviews = 0, endPrintings = 0, printCommands = 0;
+
+    void OnEndPrintPreview(CDC* dc, CPrintInfo* info) override {
+        ++endPreviews;
+        CShowView::OnEndPrintPreview(dc, info);
+    }
+    void OnEndPrinting(CDC*, CPrintInfo*) override { ++endPrintings; }
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
+        if (id == ID_FILE_PRINT && code == CN_COMMAND) ++printCommands;
+        return CShowView::OnCmdMsg(id, code, extra, info);
+    }
 
     CSingleEleDoc* Doc() const { return dynamic_cast<CSingleEleDoc*>(m_pDocument); }
     void DrawPage(CDC* dc, CDrawOutput* out, CDRect clip, int page, int) override {

@@ -2,7 +2,8 @@
 // program on it with the xcb platform. A screenshot (ImageMagick's import) of the view shows the
 // page with grid, guide lines, origin mark, and selected and unselected elements as the mapping
 // puts them; after a wheel notch and a scroll it equals a fresh repaint; a guide line dragged by
-// xdotool out of a ruler lands at the release point, and released over the ruler adds nothing.
+// xdotool out of a ruler lands at the release point, and released over the ruler adds nothing;
+// the print preview shows its pages pixel for pixel, turns them by its buttons and closes.
 #ifdef COMMONUI_DISPLAY_TESTS
 
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include "commonui/view/tests/viewhost.h"
 #include "platform/qt/display.h"
 #include "platform/qt/tests/xvfb.h"
+#include "platform/ui/printpreview.h"
+#include "platform/ui/resources.h"
 
 using namespace viewhost;
 
@@ -29,7 +32,7 @@ const char* const kChildFlag = "COMMONUI_X_CHILD";
 TEST(XScreen, TheViewHostOnARealXServer) {
     if (const QString m = qttest::MissingTool({"Xvfb", "import", "xdotool"}); !m.isEmpty())
         GTEST_SKIP() << m.toStdString() << " is not installed (apt-get install xvfb imagemagick xdotool)";
-    qttest::RunOnXvfb({kChildFlag, "XView.*", 4});
+    qttest::RunOnXvfb({kChildFlag, "XView.*", 5});
 }
 
 QApplication& App() {
@@ -296,6 +299,88 @@ TEST_F(XView, AGuideLineDraggedOutOfARulerLandsAtTheRelease) {
     drag(back); // released over the ruler
     doc->m_HintLineSet.GetHintLinePos(lines, 1);
     EXPECT_EQ(lines.GetSize(), before + 1);
+}
+
+TEST_F(XView, ThePreviewShowsItsPagesAndTurnsThemByItsButtons) {
+    using namespace platform::ui;
+    // Two tiles of the 80 x 60 page on sheets of 100 x 50 mm at 2 pixels a millimetre.
+    gdi::DeviceCaps caps;
+    caps.technology = DT_RASPRINTER;
+    caps.horzSizeMm = 100;
+    caps.vertSizeMm = 50;
+    caps.horzRes = caps.physicalWidth = 200;
+    caps.vertRes = caps.physicalHeight = 100;
+    QImage attrib(8, 8, QImage::Format_RGB32);
+    CDC printer;
+    printer.AttachSurface(&attrib);
+    printer.SetDevice(caps, TRUE);
+    view->SetPrinterDC(&printer);
+    CShowView::PrintOptions o;
+    o.oneSheet = 0;
+    o.tiles = 2;
+    view->SetPrintOptions(o);
+    const std::string script = std::string(COMMONUI_SOURCE_DIR) + "/suite/English/commonuirc.dll";
+    HINSTANCE bundle = AfxLoadResourceBundle(script.c_str());
+    ASSERT_NE(bundle, nullptr);
+    ASSERT_TRUE(view->DoPrintPreview());
+    CPrintPreviewWnd* p = PrintPreviewOf(view.get());
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetPageCount(), 2);
+    ASSERT_NE(p->GetPage(0), p->GetPage(1));
+    Pump(100);
+    QWidget* shown = display->WidgetOf(p->m_hWnd);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, 5000));
+    // The page area of the screen against a page image, pixel for pixel.
+    const auto differences = [&](int index) {
+        Pump(100);
+        const QString file = QDir::tempPath() + "/commonui_preview_" +
+                             QString::number(QCoreApplication::applicationPid()) + ".png";
+        Run("import", {"-window", "root", file});
+        const QImage screen(file);
+        QFile::remove(file);
+        if (screen.isNull()) return -1;
+        const CRect r = p->GetPageRect(0);
+        if (r.Width() != p->GetPage(index).width() || r.Height() != p->GetPage(index).height()) return -2;
+        POINT o{r.left, r.top};
+        ::ClientToScreen(p->m_hWnd, &o);
+        int differ = 0;
+        for (int y = 0; y < r.Height(); ++y)
+            for (int x = 0; x < r.Width(); ++x)
+                differ +=
+                    (screen.pixel(o.x + x, o.y + y) & 0xFFFFFF) != (p->GetPage(index).pixel(x, y) & 0xFFFFFF);
+        return differ;
+    };
+    const auto click = [&](UINT button) {
+        POINT c{p->GetButtonRect(button).CenterPoint().x, p->GetButtonRect(button).CenterPoint().y};
+        ::ClientToScreen(p->m_hWnd, &c);
+        Run("xdotool", {"mousemove", "--sync", QString::number(c.x), QString::number(c.y)});
+        Pump(50);
+        Run("xdotool", {"click", "1"});
+        Pump(150);
+    };
+    EXPECT_EQ(p->GetShownScale(), 1.0);
+    EXPECT_EQ(differences(0), 0);
+    click(kPreviewNext);
+    EXPECT_EQ(p->GetCurrentPage(), 1);
+    EXPECT_EQ(differences(1), 0);
+    click(kPreviewPrev);
+    EXPECT_EQ(p->GetCurrentPage(), 0);
+    EXPECT_EQ(differences(0), 0);
+    click(kPreviewClose);
+    EXPECT_EQ(PrintPreviewOf(view.get()), nullptr);
+    EXPECT_TRUE(frame.IsWindowEnabled());
+    EXPECT_EQ(CWnd::GetFocus(), view.get());
+    // Escape closes it too.
+    ASSERT_TRUE(view->DoPrintPreview());
+    p = PrintPreviewOf(view.get());
+    ASSERT_NE(p, nullptr);
+    Pump(200);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(display->WidgetOf(p->m_hWnd), 5000));
+    Run("xdotool", {"key", "Escape"});
+    Pump(150);
+    EXPECT_EQ(PrintPreviewOf(view.get()), nullptr);
+    AfxFreeResourceBundle(bundle);
 }
 
 } // namespace

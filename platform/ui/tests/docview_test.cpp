@@ -1,11 +1,19 @@
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "platform/ui/ddx.h"
 #include "platform/ui/docview.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/printpreview.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/msgmap.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/paint.h"
@@ -207,3 +215,69 @@ TEST(DocView, TheFrameRoutesToItsActiveViewAndViewsMoveToAnotherDocument) {
 }
 
 } // namespace
+
+TEST(DocView, APreviewDrawsEachPageOnceAndEndsTheJobWhenItCloses) {
+    using namespace platform::ui;
+    char folder[] = "/tmp/suite-preview-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string script = std::string(folder) + "/previewrc.rcs";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("TOOLBAR 100 16 15 {\n BUTTON 58114\n SEPARATOR\n BUTTON 58112\n}\n", f);
+        std::fclose(f);
+    }
+    HINSTANCE bundle = AfxLoadResourceBundle((std::string(folder) + "/previewrc.dll").c_str());
+    ASSERT_NE(bundle, nullptr);
+    gdi::DeviceCaps caps;
+    caps.technology = DT_RASPRINTER;
+    caps.horzSizeMm = 40;
+    caps.vertSizeMm = 20;
+    caps.horzRes = caps.physicalWidth = 40;
+    caps.vertRes = caps.physicalHeight = 20;
+    struct Case {
+        UINT toolbar;
+        bool printer;
+        UINT stopAt;
+        int pages; // 0: the preview does not start
+        std::vector<std::string> calls, afterClose;
+    } cases[] = {
+        {100, true, 0, 2, {"prepare", "begin", "dc1", "draw", "dc2", "draw"}, {"end"}},
+        // A page the view stops at is not shown.
+        {100, true, 2, 1, {"prepare", "begin", "dc1", "draw", "dc2"}, {"end"}},
+        {100, true, 1, 0, {"prepare", "begin", "dc1", "end"}, {}},
+        {101, true, 0, 0, {}, {}}, // no such toolbar: nothing begins
+        {100, false, 0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        PrintLogView v;
+        v.maxPage = 2;
+        v.stopAt = c.stopAt;
+        MessageBoxRecorder boxes;
+        CPrintPreviewWnd* p = StartPrintPreview(&v, c.toolbar, c.printer ? &caps : nullptr);
+        EXPECT_EQ(v.calls, c.calls) << c.toolbar << " " << c.stopAt;
+        if (c.pages == 0) {
+            EXPECT_EQ(p, nullptr);
+            ASSERT_EQ(boxes.Count(), 1u);
+            EXPECT_EQ(boxes.Records()[0].text, StandardMessage(kCommandFailedMessage));
+            continue;
+        }
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(boxes.Count(), 0u);
+        EXPECT_EQ(PrintPreviewOf(&v), p);
+        ASSERT_EQ(p->GetPageCount(), c.pages);
+        EXPECT_EQ(p->GetPage(0).size(), QSize(40, 20));
+        // The buttons the resource holds, and none other.
+        EXPECT_FALSE(p->GetButtonRect(kPreviewNext).IsRectEmpty());
+        EXPECT_FALSE(p->GetButtonRect(kPreviewClose).IsRectEmpty());
+        EXPECT_TRUE(p->GetButtonRect(kPreviewPrev).IsRectEmpty());
+        p->Close();
+        EXPECT_EQ(PrintPreviewOf(&v), nullptr);
+        std::vector<std::string> all = c.calls;
+        all.insert(all.end(), c.afterClose.begin(), c.afterClose.end());
+        EXPECT_EQ(v.calls, all);
+    }
+    AfxFreeResourceBundle(bundle);
+    std::remove(script.c_str());
+    ::rmdir(folder);
+}
