@@ -21,23 +21,50 @@ int CUndoRedo::StepBefore(int step) const {
 }
 
 void CUndoRedo::StartANewUndo(CDPoint& viewPos, double zoom) {
-    if (m_nCurr < 0) {
-        m_nCurr = 0;
-    } else if (++m_nCurr == kCapacity) {
-        m_nCurr = 0;
-        m_nOldest = 1; // the first wrap
-    } else if (m_nOldest >= 0) {
-        m_nOldest = (m_nCurr + 1) % kCapacity;
+    ReleaseOverwritten(); // a step left open
+    // The undone steps are dropped: their slots are free again and lie outside the kept range.
+    if (m_nRedoLimit >= 0 && m_nCurr != m_nRedoLimit) {
+        int step = m_nCurr;
+        for (int visited = 0; visited < kCapacity; ++visited) {
+            step = (step + 1) % kCapacity;
+            ClearUndoInfo(step);
+            if (step == m_nRedoLimit) break;
+        }
     }
-    ClearUndoInfo(m_nCurr); // what the slot held from an old or undone step
+    const int next = m_nCurr < 0 ? 0 : (m_nCurr + 1) % kCapacity;
+    m_nCurrBefore = m_nCurr;
+    m_nOldestBefore = m_nOldest;
+    // The oldest kept step moves on only when the new step takes its slot (or, before the
+    // first wrap, the first slot's).
+    if (m_nOldest < 0 ? m_nCurr == kCapacity - 1 : next == m_nOldest) m_nOldest = (next + 1) % kCapacity;
+    m_nCurr = next;
+    // What the slot held from an old step is set aside until the step ends: a command that
+    // records nothing gives it back.
+    GetStepRecords(m_nCurr, m_Overwritten);
+    m_StepIndex.RemoveAnKey(m_nCurr);
+    m_bOpen = true;
     m_ViewPos = viewPos;
     m_dZoom = zoom;
     m_nDirection = 0;
 }
 
 void CUndoRedo::EndANewUndo() {
-    if (m_nCurr >= 0 && m_StepIndex.GetRelativeKeyNumbers(m_nCurr) == 0) m_nCurr = StepBefore(m_nCurr);
+    if (m_bOpen && m_StepIndex.GetRelativeKeyNumbers(m_nCurr) == 0) {
+        if (m_Overwritten.GetSize() > 0) m_StepIndex.AddKeys(m_nCurr, m_Overwritten);
+        m_Overwritten.RemoveAll();
+        m_nCurr = m_nCurrBefore;
+        m_nOldest = m_nOldestBefore;
+    } else if (m_nCurr >= 0 && m_StepIndex.GetRelativeKeyNumbers(m_nCurr) == 0) {
+        m_nCurr = StepBefore(m_nCurr);
+    }
+    ReleaseOverwritten();
+    m_bOpen = false;
     m_nRedoLimit = m_nCurr;
+}
+
+void CUndoRedo::ReleaseOverwritten() {
+    ReleaseRecords(m_Overwritten);
+    m_Overwritten.RemoveAll();
 }
 
 void CUndoRedo::AddRecord(tagUNDORECORD& r) {
@@ -619,6 +646,11 @@ int CUndoRedo::CanBeRedo() const {
 void CUndoRedo::ClearUndoInfo(int step) {
     CDWordArray ids;
     if (GetStepRecords(step, ids) == 0) return;
+    ReleaseRecords(ids);
+    m_StepIndex.RemoveAnKey(step);
+}
+
+void CUndoRedo::ReleaseRecords(const CDWordArray& ids) {
     for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
         const int index = int(ids[k]);
         const tagUNDORECORD r = m_arrRecord.GetAt(index);
@@ -646,7 +678,6 @@ void CUndoRedo::ClearUndoInfo(int step) {
         m_KeptGrave.erase(index);
         m_arrRecord.RemoveAt(index);
     }
-    m_StepIndex.RemoveAnKey(step);
 }
 
 void CUndoRedo::ClearUndoInfo() {
@@ -656,6 +687,8 @@ void CUndoRedo::ClearUndoInfo() {
 void CUndoRedo::ClearMySelf() {
     for (int s = 0; s < kCapacity; ++s)
         ClearUndoInfo(s);
+    ReleaseOverwritten();
+    m_bOpen = false;
     m_arrRecord.RemoveAll();
     m_arrMove.RemoveAll();
     m_arrStretch.RemoveAll();

@@ -128,6 +128,14 @@ public:
 
 private:
     void AddRecord(tagUNDORECORD& record);
+    // Frees what the records hold and the records themselves.
+    void ReleaseRecords(const CDWordArray& ids);
+    // The records of the old step whose slot the open step took; released when the step ends
+    // with records of its own, put back (with the step counters) when it ends empty.
+    CDWordArray m_Overwritten;
+    void ReleaseOverwritten();
+    int m_nCurrBefore = -1, m_nOldestBefore = -1;
+    bool m_bOpen = false;
     void Apply(int index);
     void ClearProcessed();
     int StepBefore(int step) const;

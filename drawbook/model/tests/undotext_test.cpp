@@ -1,6 +1,7 @@
 // The journal's character records: text content and formatting commands in random order with
 // undos and redos between them; after every undo and redo the body equals, byte for byte, the
 // body kept for the state it returns to.
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ protected:
 
     // Seeded runs of random commands; splits (which add elements) join the mix when asked.
     void RandomRuns(unsigned firstSeed, unsigned lastSeed, bool splits);
+    // Runs the commands in order (an empty one undoes the last step), keeping the body after
+    // each; then undoes as far as the ring allows and redoes to the end, checking every body.
+    // Returns how many steps the final undo went back.
+    int ReplayChecked(const std::vector<std::function<void()>>& commands);
 };
 
 void TextJournal::RandomRuns(unsigned firstSeed, unsigned lastSeed, bool splits) {
@@ -196,6 +201,45 @@ void TextJournal::RandomRuns(unsigned firstSeed, unsigned lastSeed, bool splits)
     }
 }
 
+int TextJournal::ReplayChecked(const std::vector<std::function<void()>>& commands) {
+    std::vector<std::string> history{Body()};
+    size_t pos = 0;
+    for (size_t k = 0; k < commands.size(); ++k) {
+        SCOPED_TRACE("command " + std::to_string(k));
+        if (!commands[k]) {
+            EXPECT_TRUE(undo->CanBeUndo());
+            undo->DoUndo();
+            --pos;
+            EXPECT_TRUE(Body() == history[pos]);
+            continue;
+        }
+        const int before = undo->GetCurrStep();
+        const std::string was = Body();
+        Step(commands[k]);
+        history.resize(pos + 1);
+        if (undo->GetCurrStep() == before && !undo->CanBeRedo()) {
+            EXPECT_TRUE(Body() == was) << "a change left out of the journal";
+            continue;
+        }
+        history.push_back(Body());
+        ++pos;
+    }
+    int back = 0;
+    while (undo->CanBeUndo()) {
+        undo->DoUndo();
+        ++back;
+        --pos;
+        EXPECT_TRUE(Body() == history[pos]) << "undo " << back;
+    }
+    while (undo->CanBeRedo()) {
+        undo->DoRedo();
+        ++pos;
+        EXPECT_TRUE(pos < history.size() && Body() == history[pos]) << "redo to " << pos;
+    }
+    EXPECT_EQ(pos + 1, history.size());
+    return back;
+}
+
 TEST_F(TextJournal, RandomCommandsUndoAndRedoToTheKeptBodies) {
     RandomRuns(1, 40, false);
 }
@@ -233,6 +277,66 @@ TEST_F(TextJournal, WholeBlockColourThenInsertUndoesToTheKeptBodies) {
     EXPECT_TRUE(Body() == coloured) << "the insertion undone";
     undo->DoUndo();
     EXPECT_TRUE(Body() == kept) << "the colour change undone";
+}
+
+// A command that records nothing gives back the slot it opened: run with all eight slots used,
+// it leaves the first step's records (the slot it would take) and the oldest mark alone, and
+// undo goes back to the start through the splits.
+TEST_F(TextJournal, EmptyStepWithTheRingFullKeepsTheOldestStep) {
+    NewBlock("Hello world", CDPoint(10, 10));
+    NewBlock("\xD6\xD0\xCE\xC4 text\rsecond", CDPoint(10, 50));
+    CString xy("x\ry"), space(" "), q("Q");
+    const int back = ReplayChecked({
+        [&] { set->ReplaceTextContent(view, 0, xy, 1); },
+        [&] {
+            EDITINFO e = At(0, 2);
+            set->InsertNewString(view, &e, "0123456789");
+        },
+        [&] { set->ReplaceTextContent(view, 2, space, 0); }, [&] { set->SpltTextBlock(view, 0, 1); },
+        [&] { set->SpltTextBlock(view, 2, 1); }, [&] { set->TextGradualChange(view, 1, 6, 8, 13); },
+        [&] { set->SpltTextBlock(view, 8, 1); }, [&] { set->ReplaceTextContent(view, 0, q, 0); },
+        [&] { set->ChangeSingleTextSize(0, 6, 11, 1); },                      // records nothing
+        nullptr, nullptr, [&] { set->TextGradualChange(view, 0, 4, 7, 14); }, // records nothing either
+    });
+    EXPECT_EQ(back, 6); // back to the start
+}
+
+// Steps undone and then replaced by a new one leave the kept range: after the ring has wrapped,
+// undo stops at the oldest step still held instead of applying a dropped one.
+TEST_F(TextJournal, NewStepAfterUndosInAWrappedRingDropsTheUndoneSteps) {
+    NewBlock("Hello world", CDPoint(10, 10));
+    NewBlock("\xD6\xD0\xCE\xC4 text\rsecond", CDPoint(10, 50));
+    CString xy("x\ry");
+    auto colour = [&](int index, int c) {
+        return [&, index, c] { set->ChangeColor(view, Blocks()[size_t(index)], c, 0); };
+    };
+    auto erase = [&](int n) {
+        return [&, n] {
+            EDITINFO e = At(Blocks()[0], n);
+            set->DeleteWord(view, &e, 0);
+        };
+    };
+    const int back = ReplayChecked({
+        colour(0, 3),
+        [&] { set->TextAbsChange(view, Blocks()[0], 0, 10, 12); },
+        [&] {
+            Select(Blocks()[0], 1, 4);
+            tagWORDINFO r[2]{Attribute(WA_COLOR, 0), Attribute(WA_HEIGHT, 10)};
+            set->ChangeFontInfo(view, r, 2);
+        },
+        [&] { set->ReplaceTextContent(view, Blocks()[1], xy, 0); },
+        colour(1, 0),
+        erase(0),
+        colour(0, 0),
+        erase(1),
+        [&] { set->TextAbsChange(view, Blocks()[0], 0, 10, 12); },
+        nullptr,
+        nullptr,
+        nullptr,
+        colour(1, 2),
+    });
+    // Nine steps: the first fell out of the ring; the three undone ones went with the new step.
+    EXPECT_EQ(back, 5);
 }
 
 } // namespace
