@@ -498,29 +498,26 @@ int CTextSet::WalkBackward(EDITINFO* e, tagROWINFO& row, int flags) {
 }
 
 int CTextSet::MoveLeft(EDITINFO* e) {
-    int flags;
-    tagROWINFO row;
-    if (!CaretRow(e, flags, row)) return 0;
-    if (IsVertical(flags)) {
-        if (!((flags & kTextReversed) ? MoveNextRow(e) : MovePrevRow(e))) return 0;
-        tagROWINFO next = m_arrRowInfo.GetAt(e->row);
-        m_WordInfo.SetRowVertPos(e, &next);
-        return 1;
-    }
-    return IsReversedRow(flags) ? WalkForward(e, row, flags) : WalkBackward(e, row, flags);
+    return MoveAlongRow(e, false);
 }
 
 int CTextSet::MoveRight(EDITINFO* e) {
+    return MoveAlongRow(e, true);
+}
+
+int CTextSet::MoveAlongRow(EDITINFO* e, bool right) {
     int flags;
     tagROWINFO row;
     if (!CaretRow(e, flags, row)) return 0;
     if (IsVertical(flags)) {
-        if (!((flags & kTextReversed) ? MovePrevRow(e) : MoveNextRow(e))) return 0;
-        tagROWINFO next = m_arrRowInfo.GetAt(e->row);
-        m_WordInfo.SetRowVertPos(e, &next);
+        // Across the columns: right is the next one unless the columns run reversed.
+        const bool next = bool(flags & kTextReversed) != right;
+        if (!(next ? MoveNextRow(e) : MovePrevRow(e))) return 0;
+        tagROWINFO moved = m_arrRowInfo.GetAt(e->row);
+        m_WordInfo.SetRowVertPos(e, &moved);
         return 1;
     }
-    return IsReversedRow(flags) ? WalkBackward(e, row, flags) : WalkForward(e, row, flags);
+    return IsReversedRow(flags) != right ? WalkForward(e, row, flags) : WalkBackward(e, row, flags);
 }
 
 int CTextSet::MoveUp(EDITINFO* e) {

@@ -443,6 +443,8 @@ private:
     // Row and column records of a caret (caretmove.cpp): the column record's flags and the row;
     // false when the row field is not a row.
     bool CaretRow(const EDITINFO* e, int& flags, tagROWINFO& row) const;
+    // Left or right one place along the row (across the columns of vertical text).
+    int MoveAlongRow(EDITINFO* e, bool right);
     int WalkForward(EDITINFO* e, tagROWINFO& row, int flags);
     int WalkBackward(EDITINFO* e, tagROWINFO& row, int flags);
     // Input helpers (textinput.cpp).
