@@ -392,29 +392,32 @@ void CShowView::RenderSelection(CDC* dc, CDRect area) {
     DrawSlctPage(dc, &m_DrawOutput, area, m_nCurrPage);
 }
 
+bool CShowView::EnsureViewBitmap(CBitmap*& bitmap, CDC* dc, const CRect& rc, bool& made) {
+    made = false;
+    if (bitmap) {
+        const CSize dim = bitmap->GetBitmapDimension();
+        if (dim.cx >= rc.Width() && dim.cy >= rc.Height()) return true;
+        delete bitmap;
+        bitmap = nullptr;
+    }
+    auto fresh = std::make_unique<CBitmap>();
+    if (rc.Width() < 1 || rc.Height() < 1 || !CreateViewBitmap(fresh.get(), dc, rc.Width(), rc.Height())) {
+        AfxMessageBox(kMemDCFails);
+        return false;
+    }
+    fresh->SetBitmapDimension(rc.Width(), rc.Height());
+    bitmap = fresh.release();
+    made = true;
+    return true;
+}
+
 void CShowView::PrepareUnSlctBmp(CDRect* area) {
     if (!m_hWnd) return;
     const CRect rc = ClientRect();
     CClientDC clientDC(this);
-    if (m_pUnSlctBmp) {
-        const CSize dim = m_pUnSlctBmp->GetBitmapDimension();
-        if (dim.cx < rc.Width() || dim.cy < rc.Height()) {
-            delete m_pUnSlctBmp;
-            m_pUnSlctBmp = nullptr;
-            area = nullptr;
-        }
-    }
-    if (!m_pUnSlctBmp) {
-        auto bitmap = std::make_unique<CBitmap>();
-        if (rc.Width() < 1 || rc.Height() < 1 ||
-            !CreateViewBitmap(bitmap.get(), &clientDC, rc.Width(), rc.Height())) {
-            AfxMessageBox(kMemDCFails);
-            return;
-        }
-        bitmap->SetBitmapDimension(rc.Width(), rc.Height());
-        m_pUnSlctBmp = bitmap.release();
-        area = nullptr;
-    }
+    bool made = false;
+    if (!EnsureViewBitmap(m_pUnSlctBmp, &clientDC, rc, made)) return;
+    if (made) area = nullptr;
     CDC memDC;
     if (!CreateMemDC(&memDC, &clientDC)) {
         AfxMessageBox(kMemDCFails);
@@ -441,23 +444,8 @@ void CShowView::PrepareSlctBmp() {
     if (!m_hWnd) return;
     const CRect rc = ClientRect();
     CClientDC clientDC(this);
-    if (m_pSlctBmp) {
-        const CSize dim = m_pSlctBmp->GetBitmapDimension();
-        if (dim.cx < rc.Width() || dim.cy < rc.Height()) {
-            delete m_pSlctBmp;
-            m_pSlctBmp = nullptr;
-        }
-    }
-    if (!m_pSlctBmp) {
-        auto bitmap = std::make_unique<CBitmap>();
-        if (rc.Width() < 1 || rc.Height() < 1 ||
-            !CreateViewBitmap(bitmap.get(), &clientDC, rc.Width(), rc.Height())) {
-            AfxMessageBox(kMemDCFails);
-            return;
-        }
-        bitmap->SetBitmapDimension(rc.Width(), rc.Height());
-        m_pSlctBmp = bitmap.release();
-    }
+    bool made = false;
+    if (!EnsureViewBitmap(m_pSlctBmp, &clientDC, rc, made)) return;
     CDC memDC;
     if (!CreateMemDC(&memDC, &clientDC)) {
         AfxMessageBox(kMemDCFails);

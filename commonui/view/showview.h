@@ -174,6 +174,9 @@ public:
 protected:
     // Makes a bitmap compatible with the DC; the seam where tests make it fail.
     virtual BOOL CreateViewBitmap(CBitmap* bitmap, CDC* dc, int width, int height);
+    // The view bitmap at least the client's size, made anew when missing or smaller (made set);
+    // false, with the message shown, when it cannot be made.
+    bool EnsureViewBitmap(CBitmap*& bitmap, CDC* dc, const CRect& rc, bool& made);
     // Makes a memory DC; the seam where tests make it fail.
     virtual BOOL CreateMemDC(CDC* memDC, CDC* dc);
 
