@@ -295,46 +295,43 @@ void CTextSet::PrepareRowData(CWnd* window, CDC* dc, CRingArray& out, tagROWINFO
     m_WordInfo.PrepareRowData(window, dc, out, row, (flags & kTextVertical) ? 0 : 1, matrix, para);
 }
 
-void CWordInfoCollect::PrepareRowData(CWnd* window, CDC* dc, CCutGraphSet* cut, tagROWINFO* row, int flags,
-                                      CMatric* matrix, tagCUTOUTPARA& para) {
-    if (!cut || !row) return;
+template <class Emit>
+void CWordInfoCollect::RowCharacterRings(CDC* dc, const tagROWINFO& row, int flags, CMatric* matrix,
+                                         const tagCUTOUTPARA& para, Emit&& emit) {
     EDITINFO e;
     ClearEditInfo(e);
-    if (!Valid(row->firstChunk)) return;
-    GetCurrentEditInfo(&e, row->firstChunk, row->firstRecord);
-    int c = row->firstChunk, r = row->firstRecord;
+    if (!Valid(row.firstChunk)) return;
+    GetCurrentEditInfo(&e, row.firstChunk, row.firstRecord);
+    int c = row.firstChunk, r = row.firstRecord;
     CRingArray rings;
     for (bool found = GetNextRealWord(c, r, &e, 0) != 0; found; found = GetNextRealWord(c, r, &e, 1)) {
-        if (ComparePosition(c, r, row->lastChunk, row->lastRecord) == 1) break;
+        if (ComparePosition(c, r, row.lastChunk, row.lastRecord) == 1) break;
         const tagWORDINFO w = m_chunks[size_t(c)][r];
         if (NoGlyph(w) || (para.nColor >= 0 && e.color != para.nColor)) continue;
         rings.RemoveAll();
         CharacterRing(dc, rings, &e, c, r, w, flags, matrix, true);
+        emit(rings, c, r, e);
+    }
+}
+
+void CWordInfoCollect::PrepareRowData(CWnd* window, CDC* dc, CCutGraphSet* cut, tagROWINFO* row, int flags,
+                                      CMatric* matrix, tagCUTOUTPARA& para) {
+    if (!cut || !row) return;
+    RowCharacterRings(dc, *row, flags, matrix, para, [&](CRingArray& rings, int c, int r, EDITINFO& e) {
         ClipAndAdd(window, cut, rings, para);
         if (para.bCharBox) {
             CRingArray frame;
             frame.Add(GetWordOutRect(c, r, &e, matrix), nullptr);
             ClipAndAdd(window, cut, frame, para);
         }
-    }
+    });
 }
 
 void CWordInfoCollect::PrepareRowData(CWnd*, CDC* dc, CRingArray& out, tagROWINFO* row, int flags,
                                       CMatric* matrix, tagCUTOUTPARA& para) {
     if (!row) return;
-    EDITINFO e;
-    ClearEditInfo(e);
-    if (!Valid(row->firstChunk)) return;
-    GetCurrentEditInfo(&e, row->firstChunk, row->firstRecord);
-    int c = row->firstChunk, r = row->firstRecord;
-    CRingArray rings;
-    for (bool found = GetNextRealWord(c, r, &e, 0) != 0; found; found = GetNextRealWord(c, r, &e, 1)) {
-        if (ComparePosition(c, r, row->lastChunk, row->lastRecord) == 1) break;
-        const tagWORDINFO w = m_chunks[size_t(c)][r];
-        if (NoGlyph(w) || (para.nColor >= 0 && e.color != para.nColor)) continue;
-        rings.RemoveAll();
-        CharacterRing(dc, rings, &e, c, r, w, flags, matrix, true);
+    RowCharacterRings(dc, *row, flags, matrix, para, [&](CRingArray& rings, int c, int r, EDITINFO& e) {
         out.Add(rings);
         if (para.bCharBox) out.Add(GetWordOutRect(c, r, &e, matrix), nullptr);
-    }
+    });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawbook/model/drawbook.h"
+#include "drawbook/output/fillload.h"
 #include "drawbook/output/sortregion.h"
 #include "geombase/matric.h"
 #include "platform/base/file.h"
@@ -63,20 +64,7 @@ CDPoint RotateBack(const CDPoint& p, double angle) {
 void AppendHatchLines(CWnd* wnd, CRingArray& out, const CRingArray& turned, int style, double spacing,
                       double angle) {
     CGraveRingArray fill(style);
-    const int n = turned.GetRingNumbers();
-    int last = 0;
-    CFigureArray ring;
-    for (int i = 0; i < n; ++i) {
-        if (wnd) {
-            // The reply is not examined: indexing the rings cannot be cancelled.
-            const int percent = int(100LL * i / n);
-            if (percent != last) ReportProgress(wnd, 2, percent);
-            last = percent;
-        }
-        turned.GetRing(ring, i);
-        fill.AddNewRing(ring);
-    }
-    if (wnd) ReportProgress(wnd, 2, 0);
+    LoadFillRings(wnd, fill, turned);
 
     CArray<CDPoint, CDPoint> points;
     CWordArray counts;

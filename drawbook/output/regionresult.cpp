@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "drawbook/output/fillload.h"
 #include "drawbook/output/gravemanager.h"
 #include "platform/ui/progress.h"
 #include "ringcore/boolean/ringnesting.h"
@@ -87,20 +88,7 @@ void CGraveManager::GetLaser2DResult(CWnd* wnd, CArray<C3DDPoint, C3DDPoint>& po
                                      double width, double step) {
     CGraveRingArray fill;
     fill.SetGraveStyle(fillStyle);
-    const int n = rings.GetRingNumbers();
-    int last = 0;
-    CFigureArray ring;
-    for (int i = 0; i < n; ++i) {
-        if (wnd) {
-            // The reply is not examined: indexing the rings cannot be cancelled.
-            const int percent = int(100LL * i / n);
-            if (percent != last) ReportProgress(wnd, 2, percent);
-            last = percent;
-        }
-        rings.GetRing(ring, i);
-        fill.AddNewRing(ring);
-    }
-    if (wnd) ReportProgress(wnd, 2, 0);
+    LoadFillRings(wnd, fill, rings);
 
     CArray<CDPoint, CDPoint> flat;
     CWordArray words;

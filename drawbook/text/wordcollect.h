@@ -358,6 +358,11 @@ private:
     // A contextual letter's form between its neighbours; e's position becomes the letter's and
     // its code the form + 512.
     BYTE ContextualForm(EDITINFO* e, int chunk, int record, const tagWORDINFO& w);
+    // Calls emit(rings, chunk, record, e) with the outline of each character of the row that has
+    // a glyph and, when para names one, para's colour; e holds the attributes in force at it.
+    template <class Emit>
+    void RowCharacterRings(CDC* dc, const tagROWINFO& row, int flags, CMatric* matrix,
+                           const tagCUTOUTPARA& para, Emit&& emit);
     // The outline of one character into out. byShownCode: shaped letters by their glyph.
     int CharacterRing(CDC* dc, CRingArray& out, EDITINFO* e, int chunk, int record, const tagWORDINFO& w,
                       int horizontal, CMatric* matrix, bool byShownCode);

@@ -111,23 +111,44 @@ void BM_CutByLine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kOutlines);
 }
 
+// Each shape cut by the half-plane polygon (WKT) into its two sides.
+void GeosCutEach(benchmark::State& state, GEOSContextHandle_t ctx, const std::vector<GEOSGeometry*>& shapes,
+                 const std::string& halfWkt) {
+    GEOSWKTReader* r = GEOSWKTReader_create_r(ctx);
+    GEOSGeometry* half = GEOSWKTReader_read_r(ctx, r, halfWkt.c_str());
+    GEOSWKTReader_destroy_r(ctx, r);
+    for (auto _ : state)
+        for (GEOSGeometry* shape : shapes) {
+            GEOSGeometry* a = GEOSIntersection_r(ctx, shape, half);
+            GEOSGeometry* b = GEOSDifference_r(ctx, shape, half);
+            GEOSGeom_destroy_r(ctx, a);
+            GEOSGeom_destroy_r(ctx, b);
+        }
+    GEOSGeom_destroy_r(ctx, half);
+    state.SetItemsProcessed(state.iterations() * kOutlines);
+}
+
+// The shapes united one after the other, as the drawing unites them.
+void GeosUniteAll(benchmark::State& state, GEOSContextHandle_t ctx,
+                  const std::vector<GEOSGeometry*>& shapes) {
+    for (auto _ : state) {
+        GEOSGeometry* u = GEOSGeom_clone_r(ctx, shapes[0]);
+        for (size_t k = 1; k < shapes.size(); ++k) {
+            GEOSGeometry* next = GEOSUnion_r(ctx, u, shapes[k]);
+            GEOSGeom_destroy_r(ctx, u);
+            u = next;
+        }
+        GEOSGeom_destroy_r(ctx, u);
+    }
+    state.SetItemsProcessed(state.iterations() * kOutlines);
+}
+
 void BM_GeosCutByLine(benchmark::State& state) {
     GeosShapes g;
-    GEOSWKTReader* r = GEOSWKTReader_create_r(g.ctx);
     std::ostringstream s;
     s << "POLYGON ((-10 0.3, " << 8 * kOutlines + 10 << " 0.9, " << 8 * kOutlines + 10
       << " -20, -10 -20, -10 0.3))";
-    GEOSGeometry* half = GEOSWKTReader_read_r(g.ctx, r, s.str().c_str());
-    GEOSWKTReader_destroy_r(g.ctx, r);
-    for (auto _ : state)
-        for (GEOSGeometry* shape : g.shapes) {
-            GEOSGeometry* a = GEOSIntersection_r(g.ctx, shape, half);
-            GEOSGeometry* b = GEOSDifference_r(g.ctx, shape, half);
-            GEOSGeom_destroy_r(g.ctx, a);
-            GEOSGeom_destroy_r(g.ctx, b);
-        }
-    GEOSGeom_destroy_r(g.ctx, half);
-    state.SetItemsProcessed(state.iterations() * kOutlines);
+    GeosCutEach(state, g.ctx, g.shapes, s.str());
 }
 
 void BM_Union(benchmark::State& state) {
@@ -143,17 +164,7 @@ void BM_Union(benchmark::State& state) {
 
 void BM_GeosUnion(benchmark::State& state) {
     GeosShapes g;
-    for (auto _ : state) {
-        // One after the other, as the drawing unites them.
-        GEOSGeometry* u = GEOSGeom_clone_r(g.ctx, g.shapes[0]);
-        for (size_t k = 1; k < g.shapes.size(); ++k) {
-            GEOSGeometry* next = GEOSUnion_r(g.ctx, u, g.shapes[k]);
-            GEOSGeom_destroy_r(g.ctx, u);
-            u = next;
-        }
-        GEOSGeom_destroy_r(g.ctx, u);
-    }
-    state.SetItemsProcessed(state.iterations() * kOutlines);
+    GeosUniteAll(state, g.ctx, g.shapes);
 }
 
 // 1,000 nests of ten rectangles each on a 40 x 25 grid.
@@ -271,22 +282,11 @@ void BM_GlyphCutByLine(benchmark::State& state) {
 
 void BM_GeosGlyphCutByLine(benchmark::State& state) {
     GeosGlyphs g(GlyphLine(int(state.range(0))));
-    GEOSWKTReader* r = GEOSWKTReader_create_r(g.ctx);
     std::ostringstream s;
     const double right = kLineEnd;
     s << "POLYGON ((-10 " << kCutY0 << ", " << right << " " << kCutY1 << ", " << right
       << " -100, -10 -100, -10 " << kCutY0 << "))";
-    GEOSGeometry* half = GEOSWKTReader_read_r(g.ctx, r, s.str().c_str());
-    GEOSWKTReader_destroy_r(g.ctx, r);
-    for (auto _ : state)
-        for (GEOSGeometry* shape : g.shapes) {
-            GEOSGeometry* a = GEOSIntersection_r(g.ctx, shape, half);
-            GEOSGeometry* b = GEOSDifference_r(g.ctx, shape, half);
-            GEOSGeom_destroy_r(g.ctx, a);
-            GEOSGeom_destroy_r(g.ctx, b);
-        }
-    GEOSGeom_destroy_r(g.ctx, half);
-    state.SetItemsProcessed(state.iterations() * kOutlines);
+    GeosCutEach(state, g.ctx, g.shapes, s.str());
 }
 
 void BM_GlyphUnion(benchmark::State& state) {
@@ -303,16 +303,7 @@ void BM_GlyphUnion(benchmark::State& state) {
 
 void BM_GeosGlyphUnion(benchmark::State& state) {
     GeosGlyphs g(GlyphLine(int(state.range(0))));
-    for (auto _ : state) {
-        GEOSGeometry* u = GEOSGeom_clone_r(g.ctx, g.shapes[0]);
-        for (size_t k = 1; k < g.shapes.size(); ++k) {
-            GEOSGeometry* next = GEOSUnion_r(g.ctx, u, g.shapes[k]);
-            GEOSGeom_destroy_r(g.ctx, u);
-            u = next;
-        }
-        GEOSGeom_destroy_r(g.ctx, u);
-    }
-    state.SetItemsProcessed(state.iterations() * kOutlines);
+    GeosUniteAll(state, g.ctx, g.shapes);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "drawbook/model/drawbook.h"
 #include "drawbook/output/cutgraphset.h"
 #include "drawbook/output/tests/previewref.h"
+#include "drawbook/output/tests/memsurface.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"
 #include "ringcore/model/drawoutput.h"
@@ -21,18 +22,7 @@ using previewref::kW;
 using previewref::kWhite;
 using previewref::Px;
 
-struct Surface {
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* old = nullptr;
-    Surface() {
-        dc.CreateCompatibleDC(nullptr);
-        bmp.CreateBitmap(kW, kH, 1, 32, nullptr);
-        old = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, kW, kH, kWhite);
-    }
-    ~Surface() { dc.SelectObject(old); }
-};
+using Surface = MemorySurface<kW, kH>;
 
 int Differing(Surface& a, Surface& b) {
     int n = 0;

@@ -13,39 +13,13 @@
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/output/tests/geosarea.h"
 #include "ringcore/model/ringarray.h"
 #include "ringcore/model/ringdepth.h"
 
 namespace {
 
 using Ring = std::vector<CDPoint>;
-
-struct Geos {
-    GEOSContextHandle_t ctx = GEOS_init_r();
-    ~Geos() { GEOS_finish_r(ctx); }
-    GEOSGeometry* Read(const std::string& wkt) {
-        GEOSWKTReader* r = GEOSWKTReader_create_r(ctx);
-        GEOSGeometry* g = GEOSWKTReader_read_r(ctx, r, wkt.c_str());
-        GEOSWKTReader_destroy_r(ctx, r);
-        return g;
-    }
-    double Area(const GEOSGeometry* g) {
-        double a = 0;
-        GEOSArea_r(ctx, g, &a);
-        return a;
-    }
-    // Outer rings and holes of a polygonal result.
-    std::pair<int, int> Counts(const GEOSGeometry* g) {
-        int outer = 0, holes = 0;
-        for (int k = 0; k < GEOSGetNumGeometries_r(ctx, g); ++k) {
-            const GEOSGeometry* p = GEOSGetGeometryN_r(ctx, g, k);
-            if (GEOSGeomTypeId_r(ctx, p) != GEOS_POLYGON || GEOSisEmpty_r(ctx, p)) continue;
-            ++outer;
-            holes += GEOSGetNumInteriorRings_r(ctx, p);
-        }
-        return {outer, holes};
-    }
-};
 
 std::string Wkt(const Ring& outer, const Ring* hole) {
     std::ostringstream s;

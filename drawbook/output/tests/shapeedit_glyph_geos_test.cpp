@@ -15,6 +15,7 @@
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/output/tests/geosarea.h"
 #include "platform/gdi/gdi.h"
 #include "ringcore/model/glyphoutline.h"
 #include "ringcore/model/ringarray.h"
@@ -23,34 +24,6 @@
 #include "ringcore/testutil/figures.h"
 
 namespace {
-
-struct Geos {
-    GEOSContextHandle_t ctx = GEOS_init_r();
-    ~Geos() { GEOS_finish_r(ctx); }
-    GEOSGeometry* Read(const std::string& wkt) {
-        GEOSWKTReader* r = GEOSWKTReader_create_r(ctx);
-        GEOSGeometry* g = GEOSWKTReader_read_r(ctx, r, wkt.c_str());
-        GEOSWKTReader_destroy_r(ctx, r);
-        return g;
-    }
-    double Area(const GEOSGeometry* g) {
-        double a = 0;
-        GEOSArea_r(ctx, g, &a);
-        return a;
-    }
-    std::pair<int, int> Counts(const GEOSGeometry* g) {
-        int outer = 0, holes = 0;
-        for (int k = 0; k < GEOSGetNumGeometries_r(ctx, g); ++k) {
-            const GEOSGeometry* p = GEOSGetGeometryN_r(ctx, g, k);
-            if (GEOSGeomTypeId_r(ctx, p) != GEOS_POLYGON || GEOSisEmpty_r(ctx, p)) continue;
-            ++outer;
-            holes += GEOSGetNumInteriorRings_r(ctx, p);
-        }
-        return {outer, holes};
-    }
-    using Op = GEOSGeometry* (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
-    GEOSGeometry* Apply(Op op, const GEOSGeometry* a, const GEOSGeometry* b) { return op(ctx, a, b); }
-};
 
 // The outlines of a text (GBK bytes) in the face at em pixels, moved by (dx, dy).
 void Glyphs(CRingArray& rings, const char* face, const char* text, int em, double dx, double dy) {

@@ -4,6 +4,7 @@
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/output/tests/memsurface.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"
 #include "ringcore/model/drawoutput.h"
@@ -12,18 +13,7 @@ namespace {
 
 constexpr int kW = 160, kH = 160;
 
-struct Surface {
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* old = nullptr;
-    Surface() {
-        dc.CreateCompatibleDC(nullptr);
-        bmp.CreateBitmap(kW, kH, 1, 32, nullptr);
-        old = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, kW, kH, RGB(255, 255, 255));
-    }
-    ~Surface() { dc.SelectObject(old); }
-};
+using Surface = MemorySurface<kW, kH>;
 
 int AddSquare(CDrawBook& book, int colour, double l, double t, double size) {
     tagELEATTRIBUTE attr{colour, 0, 0};

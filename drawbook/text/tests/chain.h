@@ -33,6 +33,16 @@ inline std::string ChainText(const CWordInfoCollect& w, int chunk) {
     return s;
 }
 
+// The chain's characters as GBK bytes (two for a double-byte code).
+inline std::string ChainGbk(const CWordInfoCollect& w, int chunk) {
+    std::string s;
+    for (WORD c : ChainCodes(w, chunk)) {
+        if (IsDoubleByteCode(c)) s += char(c >> 8);
+        s += char(c & 0xFF);
+    }
+    return s;
+}
+
 inline tagWORDINFO Char(char c) {
     tagWORDINFO r{};
     r.code = WORD(BYTE(c) + 0x100);

@@ -10,6 +10,7 @@
 #include "drawbook/model/tests/bodybytes.h"
 #include "drawbook/model/undoredo.h"
 #include "drawbook/text/tests/textfixture.h"
+#include "drawbook/text/tests/gbkdecode.h"
 #include "drawbook/text/tests/hostview.h"
 
 class TextCommandHost : public TextSetTest {
@@ -53,27 +54,6 @@ protected:
         CString s;
         set->GetTextPara(block, s);
         return std::string(s.GetString(), size_t(s.GetLength()));
-    }
-    // The GBK bytes decoded by python3's codec, as UTF-8; "<error>" when they do not decode.
-    static std::string DecodeGbk(const std::string& bytes) {
-        char name[] = "/tmp/gbkXXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0) return "<error>";
-        FILE* f = fdopen(fd, "wb");
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-        const std::string cmd = std::string("python3 -c \"import sys; sys.stdout.buffer.write(open('") +
-                                name + "','rb').read().decode('gbk').encode('utf-8'))\" 2>/dev/null";
-        std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[4096];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-                out.append(buf, n);
-            if (pclose(p) != 0) out = "<error>";
-        }
-        std::remove(name);
-        return out;
     }
 
     std::unique_ptr<CUndoRedo> undo;

@@ -17,6 +17,7 @@
 #include "drawbook/model/undoredo.h"
 #include "drawbook/model/tests/bodybytes.h"
 #include "drawbook/text/tests/caretfixture.h"
+#include "drawbook/text/tests/gbkdecode.h"
 #include "drawbook/text/tests/hostview.h"
 #include "platform/base/file.h"
 #include "platform/ui/clipboard.h"
@@ -53,28 +54,6 @@ Step X(std::string utf8) {
     return {Step::Export, "", 0, std::move(utf8)};
 }
 
-// GBK bytes decoded by python3's codec, as UTF-8; "<error>" when they do not decode.
-std::string DecodeGbk(const std::string& bytes) {
-    char name[] = "/tmp/gbkXXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) return "<error>";
-    FILE* f = fdopen(fd, "wb");
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-    const std::string cmd = std::string("python3 -c \"import sys; sys.stdout.buffer.write(open('") + name +
-                            "','rb').read().decode('gbk').encode('utf-8'))\" 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        if (pclose(p) != 0) out = "<error>";
-    }
-    std::remove(name);
-    return out;
-}
-
 uint64_t Fnv(const std::string& bytes) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : bytes) {
@@ -94,15 +73,6 @@ std::map<std::string, std::string> ReadGoldens() {
     while (in >> name >> value)
         out[name] = value;
     return out;
-}
-
-std::string Gbk(const CWordInfoCollect& w, int chunk) {
-    std::string s;
-    for (WORD c : ChainCodes(w, chunk)) {
-        if (IsDoubleByteCode(c)) s += char(c >> 8);
-        s += char(c & 0xFF);
-    }
-    return s;
 }
 
 class Session : public CaretTest {
@@ -175,7 +145,7 @@ protected:
             case Step::Check: {
                 view->Pump();
                 const std::string key = name + "." + s.text;
-                EXPECT_EQ(Gbk(words(), set->GetWordStartIndex(block)), s.expect) << key;
+                EXPECT_EQ(ChainGbk(words(), set->GetWordStartIndex(block)), s.expect) << key;
                 texthost::Bitmap fresh(HostView::kWidth, HostView::kHeight);
                 // The highlight is on the window only: the memory bitmap holds the text.
                 view->FullRedrawInto(fresh);
@@ -313,7 +283,7 @@ TEST_F(Session, DeletionUndoFontsAndClipboard) {
             X("Axn"),
         });
     // Each deletion key is one step of the journal: undone in turn, then redone.
-    const auto text = [&] { return Gbk(words(), set->GetWordStartIndex(block)); };
+    const auto text = [&] { return ChainGbk(words(), set->GetWordStartIndex(block)); };
     std::vector<std::string> seen{text()};
     for (int k = 0; k < 2; ++k) {
         undo.DoUndo();

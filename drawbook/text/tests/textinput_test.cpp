@@ -14,16 +14,6 @@ namespace {
 using texthost::Host;
 using texthost::HostView;
 
-// The chain's characters as GBK bytes.
-std::string Gbk(const CWordInfoCollect& w, int chunk) {
-    std::string s;
-    for (WORD c : ChainCodes(w, chunk)) {
-        if (IsDoubleByteCode(c)) s += char(c >> 8);
-        s += char(c & 0xFF);
-    }
-    return s;
-}
-
 class Input : public CaretTest {
 protected:
     void SetUp() override {
@@ -61,7 +51,7 @@ protected:
         view->events.clear();
         return block;
     }
-    std::string Text(int block) { return Gbk(words(), set->GetWordStartIndex(block)); }
+    std::string Text(int block) { return ChainGbk(words(), set->GetWordStartIndex(block)); }
     int Redraws() { return view->CountOf(WM_CLEANREDRAW) + view->CountOf(WM_DIRTYREDRAW); }
     void ExpectMemoryIsAFullRedraw() {
         texthost::Bitmap fresh(HostView::kWidth, HostView::kHeight);

@@ -42,15 +42,6 @@ QApplication& App() {
     return *app;
 }
 
-std::string Gbk(const CWordInfoCollect& w, int chunk) {
-    std::string s;
-    for (WORD c : ChainCodes(w, chunk)) {
-        if (IsDoubleByteCode(c)) s += char(c >> 8);
-        s += char(c & 0xFF);
-    }
-    return s;
-}
-
 class XTyping : public CaretTest {
 protected:
     void SetUp() override {
@@ -111,16 +102,16 @@ TEST_F(XTyping, KeysChineseTextAndAnInputMethodStringReachTheText) {
     Run("xdotool", {"key", "End"});
     Run("xdotool", {"type", "--delay", "60", "中文"});
     Pump(200);
-    EXPECT_EQ(Gbk(words(), set->GetWordStartIndex(block)), "Hi Sign\xD6\xD0\xCE\xC4");
+    EXPECT_EQ(ChainGbk(words(), set->GetWordStartIndex(block)), "Hi Sign\xD6\xD0\xCE\xC4");
     Run("xdotool", {"key", "Home", "Right", "Right", "Return"});
     Pump(200);
-    EXPECT_EQ(Gbk(words(), set->GetWordStartIndex(block)), "Hi\x0d Sign\xD6\xD0\xCE\xC4");
+    EXPECT_EQ(ChainGbk(words(), set->GetWordStartIndex(block)), "Hi\x0d Sign\xD6\xD0\xCE\xC4");
     // A committed input-method string arrives as its GBK bytes.
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("字"));
     QCoreApplication::sendEvent(widget, &commit);
     Pump(200);
-    EXPECT_EQ(Gbk(words(), set->GetWordStartIndex(block)), "Hi\x0d\xD7\xD6 Sign\xD6\xD0\xCE\xC4");
+    EXPECT_EQ(ChainGbk(words(), set->GetWordStartIndex(block)), "Hi\x0d\xD7\xD6 Sign\xD6\xD0\xCE\xC4");
     // The caret stands where the last WM_SETCARETPOS put it.
     const platform::ui::CaretInfo caret = platform::ui::CurrentCaret();
     EXPECT_EQ(caret.owner, view->m_hWnd);
@@ -143,7 +134,7 @@ TEST_F(XTyping, TheScreenShowsTheViewsBitmaps) {
     Run("xdotool", {"windowfocus", "--sync", QString::number(widget->winId())});
     Run("xdotool", {"type", "--delay", "30", "ok"});
     Pump(200);
-    EXPECT_EQ(Gbk(words(), set->GetWordStartIndex(block)), "Sokign \xD6\xD0\xCE\xC4");
+    EXPECT_EQ(ChainGbk(words(), set->GetWordStartIndex(block)), "Sokign \xD6\xD0\xCE\xC4");
     // The screen shows the view's bitmaps: the background with the text combined into it.
     const QString file = QDir::tempPath() + "/drawbook_text_screen_" +
                          QString::number(QCoreApplication::applicationPid()) + ".png";
@@ -332,7 +323,7 @@ TEST_F(XTable, ADragSelectsAcrossCellsAndTypingGoesIntoAClickedCell) {
     Pump(200);
     const int block = book->GetTableSet()->GetRelTextID(table, 1, 2);
     ASSERT_TRUE(set->IsBlock(block));
-    EXPECT_EQ(Gbk(words(), set->GetWordStartIndex(block)), "\xD6\xD0\xCE\xC4");
+    EXPECT_EQ(ChainGbk(words(), set->GetWordStartIndex(block)), "\xD6\xD0\xCE\xC4");
     EXPECT_EQ(book->GetTableSet()->GetRelTextID(table, 1, 1), -1);
 }
 

@@ -97,14 +97,7 @@ double GeosBufferSeconds(const std::vector<std::vector<std::vector<Poly>>>& blan
     std::vector<GEOSGeometry*> geoms;
     for (const auto& set : blanks)
         for (const auto& region : set) {
-            std::vector<GEOSGeometry*> lr;
-            for (const Poly& p : region) {
-                GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, unsigned(p.size() + 1), 2);
-                for (size_t k = 0; k <= p.size(); ++k)
-                    GEOSCoordSeq_setXY_r(ctx, seq, unsigned(k), p[k % p.size()].x, p[k % p.size()].y);
-                lr.push_back(GEOSGeom_createLinearRing_r(ctx, seq));
-            }
-            geoms.push_back(GEOSGeom_createPolygon_r(ctx, lr[0], lr.data() + 1, unsigned(lr.size() - 1)));
+            geoms.push_back(carvepeer::GeosPolygon(ctx, region));
         }
     double s = SecondsPerRun([&] {
         int made = 0;

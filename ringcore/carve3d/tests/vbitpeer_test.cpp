@@ -29,14 +29,7 @@ public:
     Shape(GEOSContextHandle_t ctx, const CRingArray& rings) : m_ctx(ctx) {
         std::vector<GEOSGeometry*> polys;
         for (const auto& region : carvepeer::Regions(rings, 0.0002)) {
-            std::vector<GEOSGeometry*> lr;
-            for (const Poly& p : region) {
-                GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, unsigned(p.size() + 1), 2);
-                for (size_t k = 0; k <= p.size(); ++k)
-                    GEOSCoordSeq_setXY_r(ctx, seq, unsigned(k), p[k % p.size()].x, p[k % p.size()].y);
-                lr.push_back(GEOSGeom_createLinearRing_r(ctx, seq));
-            }
-            polys.push_back(GEOSGeom_createPolygon_r(ctx, lr[0], lr.data() + 1, unsigned(lr.size() - 1)));
+            polys.push_back(carvepeer::GeosPolygon(ctx, region));
         }
         GEOSGeometry* multi =
             GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, polys.data(), unsigned(polys.size()));
