@@ -236,11 +236,22 @@ HWND MainWindow() {
 
 void CShowView::SetScrollSizesAndPos() {
     m_UndoViewSize.AddANewViewSize(GetScale(), GetClientOrg());
+    SendRulerRange();
+}
+
+void CShowView::SendRulerRange() {
     CDSize sizes = GetViewSizes();
     CDRect client = ClientPageRect();
     if (HWND frame = FrameOf(this))
         ::SendMessage(frame, WM_RULERRANGE, reinterpret_cast<WPARAM>(&sizes),
                       reinterpret_cast<LPARAM>(&client));
+}
+
+void CShowView::ShowViewSize(double scale, CDPoint origin) {
+    SetNewScale(scale);
+    SetNewClientOrg(origin);
+    SendRulerRange();
+    OnUpdate(nullptr, 0, nullptr);
 }
 
 void CShowView::ResetRulerBar() {
@@ -909,14 +920,7 @@ void CShowView::OnViewPrevious() {
     double s = GetScale();
     CDPoint o = GetClientOrg();
     m_UndoViewSize.DoUndo(s, o);
-    SetNewScale(s);
-    SetNewClientOrg(o);
-    CDSize sizes = GetViewSizes();
-    CDRect client = ClientPageRect();
-    if (HWND frame = FrameOf(this))
-        ::SendMessage(frame, WM_RULERRANGE, reinterpret_cast<WPARAM>(&sizes),
-                      reinterpret_cast<LPARAM>(&client));
-    OnUpdate(nullptr, 0, nullptr);
+    ShowViewSize(s, o);
 }
 
 void CShowView::OnViewNext() {
@@ -924,14 +928,7 @@ void CShowView::OnViewNext() {
     double s = GetScale();
     CDPoint o = GetClientOrg();
     m_UndoViewSize.DoRedo(s, o);
-    SetNewScale(s);
-    SetNewClientOrg(o);
-    CDSize sizes = GetViewSizes();
-    CDRect client = ClientPageRect();
-    if (HWND frame = FrameOf(this))
-        ::SendMessage(frame, WM_RULERRANGE, reinterpret_cast<WPARAM>(&sizes),
-                      reinterpret_cast<LPARAM>(&client));
-    OnUpdate(nullptr, 0, nullptr);
+    ShowViewSize(s, o);
 }
 
 void CShowView::OnViewAllObjects() {

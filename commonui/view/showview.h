@@ -197,6 +197,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Tells the frame the view sizes and the client rectangle in page units (rulers).
+    void SendRulerRange();
+    // Shows the view at scale and origin (an entry of the view history) and repaints.
+    void ShowViewSize(double scale, CDPoint origin);
     CRect ClientRect() const;
     CDRect ClientPageRect();
     // Margins from the origin: -m when m = LPtoDP(o) is at most -5, else 5.

@@ -6,6 +6,11 @@
 
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "drawbook/model/drawbook.h"
+#include "ringcore/model/ringarray.h"
+#include "ringcore/model/ringdepth.h"
 
 struct Geos {
     GEOSContextHandle_t ctx = GEOS_init_r();
@@ -38,3 +43,21 @@ struct Geos {
     using Op = GEOSGeometry* (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
     GEOSGeometry* Apply(Op op, const GEOSGeometry* a, const GEOSGeometry* b) { return op(ctx, a, b); }
 };
+
+// An element's area and its counts of outer rings and holes, as the drawing gives them.
+struct Piece {
+    double area;
+    std::pair<int, int> counts;
+};
+
+inline Piece Ours(CDrawBook& d, int id) {
+    CRingArray r;
+    d.GetRealPureGraphRing(r, id);
+    CWordArray depth;
+    std::vector<int> parent(size_t(r.GetRingNumbers()) + 1);
+    GetPropInOut(r, depth, parent.data());
+    int outer = 0, holes = 0;
+    for (INT_PTR k = 0; k < depth.GetSize(); ++k)
+        (depth[k] & 1 ? holes : outer)++;
+    return {r.CalcArea(), {outer, holes}};
+}

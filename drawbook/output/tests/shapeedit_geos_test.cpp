@@ -71,23 +71,6 @@ int AddShape(CDrawBook& d, const Ring& outer, const Ring& hole) {
     return d.AddAnEle(d.GetGraphSetIndex(), d.GetGraphSet()->AddRingArray(0, rings, box, &attr, 1), 0);
 }
 
-struct Piece {
-    double area;
-    std::pair<int, int> counts;
-};
-
-Piece Ours(CDrawBook& d, int id) {
-    CRingArray r;
-    d.GetRealPureGraphRing(r, id);
-    CWordArray depth;
-    std::vector<int> parent(size_t(r.GetRingNumbers()) + 1);
-    GetPropInOut(r, depth, parent.data());
-    int outer = 0, holes = 0;
-    for (INT_PTR k = 0; k < depth.GetSize(); ++k)
-        (depth[k] & 1 ? holes : outer)++;
-    return {r.CalcArea(), {outer, holes}};
-}
-
 void ExpectPieces(CDrawBook& d, Geos& g, std::vector<GEOSGeometry*> expected, const char* what,
                   unsigned seed) {
     CWordArray ids;

@@ -70,23 +70,6 @@ int AddRings(CDrawBook& d, const CRingArray& source) {
     return d.AddAnEle(d.GetGraphSetIndex(), d.GetGraphSet()->AddRingArray(0, rings, box, &attr, 1), 0);
 }
 
-struct Piece {
-    double area;
-    std::pair<int, int> counts;
-};
-
-Piece Ours(CDrawBook& d, int id) {
-    CRingArray r;
-    d.GetRealPureGraphRing(r, id);
-    CWordArray depth;
-    std::vector<int> parent(size_t(r.GetRingNumbers()) + 1);
-    GetPropInOut(r, depth, parent.data());
-    int outer = 0, holes = 0;
-    for (INT_PTR k = 0; k < depth.GetSize(); ++k)
-        (depth[k] & 1 ? holes : outer)++;
-    return {r.CalcArea(), {outer, holes}};
-}
-
 TEST(ShapeEditGlyphGeos, CutsSplitsAndCombinesOfGlyphOutlinesHaveGeosAreasAndCounts) {
     Geos g;
     struct Text {
