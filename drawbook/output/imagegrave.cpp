@@ -5,7 +5,10 @@
 // line as one 3D path, lines alternating direction. A scan step that is not finite or leaves
 // fewer than one step in the rectangle, or a grid beyond kMaxPoints samples, gives the record
 // no path.
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "drawbook/model/drawbook.h"
@@ -103,19 +106,85 @@ private:
     bool m_ok = false;
 };
 
-// The profile (u_i, z_i) fitted with arcs and flattened again.
+// The largest vertical gap between the points of a and the polyline b, both running in
+// increasing u; infinity when a point of a goes back in u or lies beyond b's ends.
+double MaxVerticalGap(const CArray<CDPoint, CDPoint>& a, const CArray<CDPoint, CDPoint>& b) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const INT_PTR nb = b.GetSize();
+    if (nb < 2) return kInf;
+    double worst = 0;
+    INT_PTR seg = 0;
+    for (INT_PTR k = 0; k < a.GetSize(); ++k) {
+        const CDPoint q = a[k];
+        if (k > 0 && q.x < a[k - 1].x - 1e-9) return kInf;
+        if (q.x < b[0].x - 1e-9 || q.x > b[nb - 1].x + 1e-9) return kInf;
+        while (seg + 2 < nb && b[seg + 1].x < q.x)
+            ++seg;
+        const CDPoint p0 = b[seg], p1 = b[seg + 1];
+        const double du = p1.x - p0.x;
+        double t = du > 1e-12 ? (q.x - p0.x) / du : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        worst = std::max(worst, std::fabs(q.y - (p0.y + t * (p1.y - p0.y))));
+    }
+    return worst;
+}
+
+// The points of the polyline that keep every dropped point within tolerance of the chord
+// replacing it (Douglas-Peucker), appended to out.
+void ThinPolyline(CArray<CDPoint, CDPoint>& out, const CArray<CDPoint, CDPoint>& in, double tolerance) {
+    const INT_PTR n = in.GetSize();
+    if (n < 3) {
+        out.Append(in);
+        return;
+    }
+    std::vector<bool> keep(size_t(n), false);
+    keep[0] = keep[size_t(n) - 1] = true;
+    std::vector<std::pair<INT_PTR, INT_PTR>> spans{{0, n - 1}};
+    while (!spans.empty()) {
+        const auto [i, j] = spans.back();
+        spans.pop_back();
+        const CDPoint a = in[i], b = in[j];
+        const double dx = b.x - a.x, dy = b.y - a.y, len = dx * dx + dy * dy;
+        double worst = -1;
+        INT_PTR at = -1;
+        for (INT_PTR k = i + 1; k < j; ++k) {
+            const CDPoint q = in[k];
+            const double t = len > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / len, 0.0, 1.0) : 0;
+            const double d = std::hypot(q.x - a.x - t * dx, q.y - a.y - t * dy);
+            if (d > worst) {
+                worst = d;
+                at = k;
+            }
+        }
+        if (at < 0 || worst <= tolerance) continue;
+        keep[size_t(at)] = true;
+        spans.push_back({i, at});
+        spans.push_back({at, j});
+    }
+    for (INT_PTR k = 0; k < n; ++k)
+        if (keep[size_t(k)]) out.Add(in[k]);
+}
+
+// The profile (u_i, z_i) fitted with arcs and flattened again. Where the fit strays from the
+// profile by more than the tolerance, the profile's own points thinned within it are taken.
 void FitProfile(CArray<CDPoint, CDPoint>& out, const std::vector<CDPoint>& profile) {
     CFigureArray lines, fitted;
-    for (size_t i = 0; i + 1 < profile.size(); ++i)
-        lines.Add(LineFigure(profile[i], profile[i + 1]));
+    CArray<CDPoint, CDPoint> samples;
+    for (size_t i = 0; i < profile.size(); ++i) {
+        samples.Add(profile[i]);
+        if (i + 1 < profile.size()) lines.Add(LineFigure(profile[i], profile[i + 1]));
+    }
     out.RemoveAll();
     if (lines.GetSizes() == 0) {
-        for (const CDPoint& p : profile)
-            out.Add(p);
+        out.Append(samples);
         return;
     }
     ChangeBezierToArc(fitted, lines, kFitTolerance);
     GetLinePointArray(out, fitted, kFitTolerance, 1);
+    if (MaxVerticalGap(out, samples) <= kFitTolerance && MaxVerticalGap(samples, out) <= kFitTolerance)
+        return;
+    out.RemoveAll();
+    ThinPolyline(out, samples, kFitTolerance);
 }
 
 } // namespace
