@@ -20,6 +20,8 @@
 #include "drawbook/output/gravemanager.h"
 #include "drawbook/output/knifegeometry.h"
 #include "drawbook/output/tests/progresswindow.h"
+#include "platform/base/archive.h"
+#include "platform/base/file.h"
 #include "platform/base/globalmem.h"
 #include "ringcore/model/figure.h"
 
@@ -172,6 +174,46 @@ TEST(ImageRecord, KeepsItsOwnCopyOfThePicture) {
     // No picture: no record.
     m.PrepareImageGraveData(nullptr, nullptr, id, s, knife);
     EXPECT_TRUE(Records(d, id).empty());
+}
+
+// The image record and the relief with a line step too large for a path survive a save and
+// load of the element's engraving data.
+TEST(ImageRecord, SurvivesTheDocumentBody) {
+    CDrawBook d;
+    HDIB placed = MakeDIB(4, 3, 8, GreyPalette(), [](int x, int) { return DWORD(x * 60); });
+    const int id = AddImage(d, placed, CDRect(2, 3, 12, 9));
+    HDIB picture =
+        MakeDIB(4, 4, 1, {RGB(0, 0, 0), RGB(255, 255, 255)}, [](int x, int) { return DWORD(x & 1); });
+    tagGRAVEKNIFESTYLE s = ReliefStyle(50, 0, 0.1, 0.5);
+    s.SetOutputKind(2);
+    s.SetBWMode(5);
+    s.SetBWResolution(254);
+    s.SetBWDivisor(1);
+    tagGRAVEKNIFEPARA knife = Knife(0.2);
+    CGraveManager& m = d.GetGraveManager();
+    m.PrepareImageGraveData(nullptr, picture, id, s, knife);
+    GlobalFree(picture);
+    s.SetOutputKind(1);
+    m.PrepareImageMachineData(nullptr, id, s, knife, knife);
+    ASSERT_EQ(Records(d, id).size(), 2u);
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        m.WriteKnifeToFile(ar);
+        m.WriteGraveDataToFile(ar, id);
+        ar.Close();
+    }
+    f.SeekToBegin();
+    CArchive ar(&f, CArchive::load);
+    CGraveManager& back = d.GetGraveManager();
+    back.ClearAll();
+    back.LoadKnifeFromFile(ar);
+    back.ReadGraveDataFromFile(ar, id, CDrawBook::kBodyVersion);
+    const std::vector<tagGRAVEDATA*> recs = Records(d, id);
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0]->arrPassKey.GetSize(), 1);
+    EXPECT_NE(recs[0]->hBWImage, nullptr); // made again from the element
+    EXPECT_EQ(recs[1]->arrPointCount.GetSize(), 0);
 }
 
 // One grey level carves every point at the dark depth; a rectangle 10 wide scanned 3 apart has
