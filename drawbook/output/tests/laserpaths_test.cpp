@@ -91,10 +91,17 @@ TEST(LaserPartFill, WithoutSelectionEveryElementIsTakenAndLeftSelected) {
     }
     // c's colour-2 square holds a hole of colour 0, which its part keeps: no sweep line enters it.
     const tagGRAVEDATA& r = *Records(d, c)[0];
-    for (INT_PTR k = 0; k + 1 < r.arrPoint.GetSize(); ++k) {
-        const C3DDPoint p = r.arrPoint[k];
-        EXPECT_FALSE(p.x > 42 + 1e-6 && p.x < 48 - 1e-6 && p.y > 2 + 1e-6 && p.y < 8 - 1e-6);
+    INT_PTR at = 0, strokes = 0;
+    for (INT_PTR run = 0; run < r.arrPointCount.GetSize(); ++run) {
+        for (INT_PTR k = at; k + 1 < at + INT_PTR(r.arrPointCount[run]); ++k) {
+            const C3DDPoint p = r.arrPoint[k], q = r.arrPoint[k + 1];
+            const double x = (p.x + q.x) / 2, y = (p.y + q.y) / 2;
+            EXPECT_FALSE(x > 42 && x < 48 && y > 2 && y < 8) << x << ", " << y;
+            ++strokes;
+        }
+        at += r.arrPointCount[run];
     }
+    EXPECT_GT(strokes, 10);
     // The old knife went with its records; the laser records share the all-zero one.
     EXPECT_EQ(d.GetGraveManager().GetKnifeNumber(), 1);
 }

@@ -122,6 +122,32 @@ TEST(PenJob, PassesAreWrittenBandByBandFillBeforeOutline) {
         EXPECT_EQ(s.pen, 0);
 }
 
+// A new band is the box of the topmost pass left, the first in list order on ties: here the
+// tall pass of element 1 (its band takes elements 2 and 3 along) rather than the short one of
+// element 3, whose band would take it alone.
+TEST(PenJob, TheFirstOfTheTopmostPassesDefinesTheNextBand) {
+    CGraveManager m;
+    Records rec;
+    AddPen(m, 0, 2, {Drop(1, 1, 0, 1)});   // the first band
+    AddPen(m, 1, 2, {Drop(1, 2, 10, 40)}); // top 10, centre 25
+    AddPen(m, 2, 2, {Drop(1, 3, 20, 22)}); // centre 21
+    AddPen(m, 3, 2, {Drop(1, 4, 10, 12)}); // top 10, centre 11
+    const tilefile::Tile t = Job(m, {0, 1, 2, 3}, CDRect(0, 0, 100, 50), rec);
+    std::vector<int> xs;
+    for (const auto& p : t.paths)
+        xs.push_back(p[0].x);
+    EXPECT_EQ(xs, (std::vector<int>{40, 80, 120, 160}));
+
+    // The first band is the first record's, even when another pass lies higher.
+    CGraveManager first;
+    AddPen(first, 0, 2, {Drop(1, 1, 10, 12)});
+    AddPen(first, 1, 2, {Drop(1, 2, 0, 5)});
+    const tilefile::Tile u = Job(first, {0, 1}, CDRect(0, 0, 100, 50), rec);
+    ASSERT_EQ(u.paths.size(), 2u);
+    EXPECT_EQ(u.paths[0][0].x, 40);
+    EXPECT_EQ(u.paths[1][0].x, 80);
+}
+
 TEST(PenJob, SwappedPointsTurnBackOntoThePage) {
     CGraveManager m;
     Records rec;
@@ -144,6 +170,15 @@ TEST(PenJob, SwappedPointsTurnBackOntoThePage) {
     EXPECT_EQ(t.minY, 0);
     EXPECT_EQ(t.maxX, int(std::trunc(5.0 * kDpi / 25.4)));
     EXPECT_EQ(t.maxY, int(std::trunc(10.0 * kDpi / 25.4)));
+
+    // The last record's flag decides the material size.
+    for (int last : {0, 1}) {
+        CGraveManager two;
+        AddPen(two, 1, 2, {Stroke(1, 3)}, 1 - last);
+        AddPen(two, 2, 2, {Stroke(1, 3)}, last);
+        const tilefile::Tile u = Job(two, {1, 2}, CDRect(0, 0, 210, 297), rec);
+        EXPECT_EQ(u.JobInt(4), last ? 297 : 210);
+    }
 }
 
 TEST(PenJob, RepeatedDeviceStepsKeepOnlyTheFirst) {
