@@ -2,7 +2,8 @@
 // records of output kind 3 for the pen job.
 //
 // Steps that cannot advance (a band height or stroke spacing that is not finite or not above
-// 1e-6) give the record no path instead of a band loop that never ends.
+// 1e-6), and bands more than the 16-bit pass numbers can count, give the record no path
+// instead of a band loop that never ends.
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,13 @@ constexpr double kSmallestStep = 1e-6;
 
 bool UsableStep(double step) {
     return std::isfinite(step) && step > kSmallestStep;
+}
+
+// Pass numbers are 16-bit words: bands of the height from top past bottom must not outnumber
+// them.
+bool FewEnoughBands(double top, double bottom, double height) {
+    const double bands = (bottom - top) / height;
+    return bands == bands && !(bands > 65533);
 }
 
 // A polyline of 2D points as one path.
@@ -134,6 +142,7 @@ void CDrawBook::CalcDrawPathOnlyDraw(tagGRAVEDATA* data, CRingArray& rings, int 
     const double height = bandHeight;
     if (!UsableStep(height)) return;
     const CDRect box = rings.GetOutRect();
+    if (!FewEnoughBands(region.top, box.bottom, height)) return;
     int pass = 1;
     CRingArray pieces;
     for (double top = region.top; box.bottom + 0.00001 >= top;) {
@@ -191,6 +200,7 @@ void CDrawBook::CalcDrawPathConnect(tagGRAVEDATA* data, int fillMode, CRingArray
     if (!data) return;
     const double step = spacing, height = bandHeight;
     if (!UsableStep(step) || (bands && !UsableStep(height))) return;
+    if (bands && !FewEnoughBands(region.top, region.bottom, height)) return;
     CGraveRingArray fill;
     fill.SetGraveStyle(0);
     LoadFillRings(nullptr, fill, rings);

@@ -260,6 +260,7 @@ TEST(PenPaths, StepsThatCannotAdvanceGiveNoPath) {
         {0, 1, 0, 0, 4.0f, 0.0f},        {0, 1, 0, 1, 4.0f, -1.0f}, {0, 1, 0, 2, 4.0f, 0.0f},
         {0, 1, 0, 3, 4.0f, float(kNaN)}, {0, 1, 1, 2, 0.0f, 1.0f},  {0, 1, 1, 3, 0.0f, 1.0f},
         {0, 1, 1, 0, 0.0f, 1.0f},        {0, 1, 1, 2, 1e-9f, 1.0f}, {0, 1, 1, 2, 4.0f, 1e-9f},
+        {1, 0, 1, 0, 1e-4f, 1.0f},       {0, 1, 1, 2, 1e-4f, 1.0f}, // 100,000 bands
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
