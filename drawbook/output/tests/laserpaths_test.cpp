@@ -282,6 +282,25 @@ TEST(LaserSweep, StepsThatCannotAdvanceGiveNoPathAndOtherKindsNothing) {
     }
     EXPECT_EQ(m.GetGraveDataNumber(), 0);
     EXPECT_EQ(m.GetKnifeNumber(), 0);
+
+    // An empty ring set gives a record without paths for every kind and side.
+    for (int kind : {0, 4})
+        for (int side : {0, 1, 2}) {
+            CRingArray none;
+            tagGRAVEKNIFESTYLE s = Laser(kind, 0, 0.1);
+            s.SetSideMode(side);
+            s.SetLaserOption(1);
+            s.SetRoundCorner(1);
+            s.SetRoundRadius(1);
+            m.PrepareLaserPathData(nullptr, 9, none, s);
+        }
+    CArray<tagGRAVEDATA*, tagGRAVEDATA*> recs;
+    ASSERT_EQ(m.GetGraveData(9, recs), 1);
+    ASSERT_EQ(recs.GetSize(), 6);
+    for (INT_PTR k = 0; k < recs.GetSize(); ++k) {
+        EXPECT_EQ(recs[k]->arrPoint.GetSize(), 0);
+        EXPECT_EQ(recs[k]->arrPassKey.GetSize(), recs[k]->ringPath.GetRingNumbers());
+    }
 }
 
 } // namespace

@@ -275,6 +275,17 @@ TEST(PenPaths, StepsThatCannotAdvanceGiveNoPath) {
         EXPECT_EQ(recs[0]->arrPoint.GetSize(), 0);
         EXPECT_EQ(recs[0]->arrPointCount.GetSize(), 0);
     }
+    // No rings: records without points in every mode, at once.
+    for (int mode : {0, 1, 2, 3})
+        for (int bands : {0, 1}) {
+            CDrawBook d;
+            CRingArray none;
+            CDRect region(0, 0, 20, 10);
+            d.CalcDrawPath(1, region, none, 1, 1, bands, 4.0f, mode, 1.0f, 1.0f, 1);
+            const std::vector<tagGRAVEDATA*> recs = Records(d, 1);
+            ASSERT_EQ(recs.size(), 2u);
+            EXPECT_EQ(recs[0]->arrPoint.GetSize() + recs[1]->arrPoint.GetSize(), 0);
+        }
 }
 
 } // namespace
