@@ -343,7 +343,7 @@ public:
     // number.
     int DrawSingleEleSlctColor(CDC* dc, CDrawOutput* output, CDRect& clip, int id, int colour, int page);
 
-private:
+protected:
     friend class CUndoRedo;
     // One element record of a body with its set body; steps shared by ReadPage and ReadEle.
     // Returns the new id or -1; prevGroup and head carry the page reader's group state (null for
