@@ -13,6 +13,7 @@
 #include "platform/base/collections.h"
 
 class CArchive;
+class CCutGraphSet;
 class CImageSet;
 class CTableSet;
 
@@ -98,6 +99,53 @@ public:
     void StretchEle(int id, CDPoint base, double sx, double sy);
     void StretchEle(int id, CDRect& from, CDRect& to, int mode);
     void RemoveSingleEle(int id);
+
+    // Display, locks and picking (display2005.cpp). Frames are XOR-ed in a dotted pen of the
+    // colour manager's selection colour; colours all come from the colour manager.
+    // The selection frame of id when it lies on page; the first-selection flag is set when the
+    // selection is empty or starts with id.
+    void DrawSlct(CDC* dc, CDrawOutput* output, CDRect& view, int page, int id) override;
+    using ::CDrawBook::DrawSlct;
+    // The frame of one element of page, both flags off.
+    virtual void DrawLock(CDC* dc, CDrawOutput* output, CDRect& view, int page, int id);
+    // The locked frame of every listed element on page; the last form for the locked selection.
+    virtual void DrawLock(CDC* dc, CDrawOutput* output, CDRect& view, int page, CWordArray& ids);
+    virtual void DrawLock(CDC* dc, CDrawOutput* output, CDRect& view, int page);
+    // The outer rectangle of id in a solid hairline of its border colour.
+    void DrawEleBorder(CDC* dc, CDrawOutput* output, CDRect& view, int id);
+    // Every element of page added to layers under its layer number; the highest layer, 0 for
+    // an empty page.
+    int GetMaxLayer(CCorrespondingCollect& layers, int page);
+    using ::CDrawBook::GetMaxLayer;
+    // The handle status of the point over the selection on page; id the element answering, -1
+    // when the common rectangle of several decided or nothing answered.
+    int GetCursorStatus(CDPoint& point, double tolerance, int page, int& id) override;
+    // The element of page whose outline lies nearest the point among those whose outer
+    // rectangle holds it (the earlier on equal distances); -1 when none.
+    int GetIncludeEleGraph(CDPoint point, int page);
+    // The element's outline rings (an image gives its rectangle), with the four lines of its
+    // outer rectangle added when its border is switched on; nothing for an id without record.
+    void GetRealPureGraphRing(CRingArray& rings, int id);
+
+    // Cut output and page export (cutout2005.cpp).
+    // The element's cut data into cut when it lies on the job's page and its outer rectangle
+    // meets the job's range.
+    void PrepareCutData(CWnd* wnd, int id, ::CCutGraphSet* cut, tagCUTOUTPARA& job);
+    using ::CDrawBook::PrepareCutData;
+    // The union of the selected (groups expanded) or all elements' rectangles of page: outer
+    // rectangles for a negative colour, else the rectangles of their cut data of that colour.
+    // Rectangles of no extent are left out; none gives the empty rectangle at 0.
+    CDRect GetOutputEleRectOut(int page, int selectedOnly, int colour);
+    // The bounding rectangle of the element's cut data of one colour; empty when it has none.
+    CDRect GetEleSingleColorRectOut(int id, int colour);
+    // Every element of page, outline mirrored to an upward y axis within the page rectangle's
+    // height, as EPS path text, HP-GL and DXF entities (handles from 63 across the page).
+    void WriteEps(CFile& file, int page, CDRect& pageRect);
+    void WritePlt(CFile& file, int page, CDRect& pageRect);
+    void WriteDXF(CFile& file, int page, CDRect& pageRect);
+    using ::CDrawBook::WriteDXF;
+    using ::CDrawBook::WriteEps;
+    using ::CDrawBook::WritePlt;
 
     // Document body: loading reads any older body, storing writes version 207.
     void SerializeOld(CArchive& ar);
