@@ -112,14 +112,16 @@ int CHintLineSet::GetNearHintPoint(CDPoint& point, double tolerance) const {
             return 3;
         }
     }
+    // Every line is measured from the point as given, so the last line near it wins.
+    const CDPoint given = point;
     int result = 0;
     for (INT_PTR v = 0; v < m_arrVTPos.GetSize(); ++v)
-        if (std::fabs(m_arrVTPos[v] - point.x) < tolerance) {
+        if (std::fabs(m_arrVTPos[v] - given.x) < tolerance) {
             point.x = m_arrVTPos[v];
             result |= 1;
         }
     for (INT_PTR h = 0; h < m_arrHZPos.GetSize(); ++h)
-        if (std::fabs(m_arrHZPos[h] - point.y) < tolerance) {
+        if (std::fabs(m_arrHZPos[h] - given.y) < tolerance) {
             point.y = m_arrHZPos[h];
             result |= 2;
         }
