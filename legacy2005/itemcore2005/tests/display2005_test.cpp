@@ -334,8 +334,8 @@ TEST(TableLines2005, TwoByTwoGivesThreeAndThreeLinesTheMiddleOnesReversed) {
     rings.AddLine(CDPoint(0, 0), CDPoint(1, 1)); // emptied first
     GetSingleLinePureGraphRing(table, rings, CDPoint(5, 7), nullptr);
     const std::vector<Seg> expected = {
-        {5, 7, 45, 7}, {45, 17, 5, 17}, {5, 27, 45, 27},  // horizontal, top to bottom
-        {5, 7, 5, 27}, {25, 27, 25, 7}, {45, 7, 45, 27},  // vertical, left to right
+        {5, 7, 45, 7}, {45, 17, 5, 17}, {5, 27, 45, 27}, // horizontal, top to bottom
+        {5, 7, 5, 27}, {25, 27, 25, 7}, {45, 7, 45, 27}, // vertical, left to right
     };
     EXPECT_EQ(Segments(rings), expected);
 }

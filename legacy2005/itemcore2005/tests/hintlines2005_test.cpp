@@ -85,11 +85,11 @@ TEST(HintLines2005, LineUnderAPointHorizontalFirst) {
         int found, horizontal, index, word;
     };
     const Case cases[] = {
-        {{50.2, 10.4}, 1, 1, 1, 0, 21},  // both lists answer: horizontal wins, first in its list
-        {{50.2, 30}, 1, 1, 0, 0, 31},    // vertical only
-        {{51, 30}, 1, 0, -7, -7, -7},    // exactly the tolerance away: not nearer
-        {{0, 11.4}, 1, 1, 1, 1, 22},     // only the second horizontal is near
-        {{0, 0}, 100, 1, 1, 0, 21},      // a large tolerance: the first horizontal
+        {{50.2, 10.4}, 1, 1, 1, 0, 21}, // both lists answer: horizontal wins, first in its list
+        {{50.2, 30}, 1, 1, 0, 0, 31},   // vertical only
+        {{51, 30}, 1, 0, -7, -7, -7},   // exactly the tolerance away: not nearer
+        {{0, 11.4}, 1, 1, 1, 1, 22},    // only the second horizontal is near
+        {{0, 0}, 100, 1, 1, 0, 21},     // a large tolerance: the first horizontal
     };
     for (const Case& c : cases) {
         int horizontal = -7, index = -7, word = -7;
@@ -176,9 +176,14 @@ TEST(HintLines2005, TilesOfARectangle) {
         int tile;
     };
     const Case cases[] = {
-        {{25, 10}, 1}, {{75, 10}, 2}, {{25, 40}, 3}, {{75, 40}, 4},
+        {{25, 10}, 1},
+        {{75, 10}, 2},
+        {{25, 40}, 3},
+        {{75, 40}, 4},
         // On a line (and within 0.00001 before it) the point counts as past it.
-        {{50, 25}, 4}, {{50 - 0.000005, 25 - 0.000005}, 4}, {{50 - 0.00002, 25}, 3},
+        {{50, 25}, 4},
+        {{50 - 0.000005, 25 - 0.000005}, 4},
+        {{50 - 0.00002, 25}, 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cross.GetPagePos(c.p, rect), c.tile) << c.p.x << "," << c.p.y;
@@ -188,7 +193,8 @@ TEST(HintLines2005, TilesOfARectangle) {
     cross.GetSplitPos(xs, ys, rect);
     EXPECT_EQ(std::vector<double>(xs.GetData(), xs.GetData() + xs.GetSize()),
               (std::vector<double>{0, 10, 50, 100}));
-    EXPECT_EQ(std::vector<double>(ys.GetData(), ys.GetData() + ys.GetSize()), (std::vector<double>{0, 25, 50}));
+    EXPECT_EQ(std::vector<double>(ys.GetData(), ys.GetData() + ys.GetSize()),
+              (std::vector<double>{0, 25, 50}));
 
     // A rectangle given upside down has the same tiles.
     EXPECT_EQ(cross.GetSplitNumber(CDRect(100, 50, 0, 0)), 6);
@@ -209,7 +215,8 @@ TEST(HintLines2005, TilesAgreeWithBruteForceCounting) {
     int expected = 1;
     for (INT_PTR r = 0; r + 1 < ys.GetSize(); ++r)
         for (INT_PTR c = 0; c + 1 < xs.GetSize(); ++c)
-            EXPECT_EQ(set.GetPagePos(CDPoint((xs[c] + xs[c + 1]) / 2, (ys[r] + ys[r + 1]) / 2), rect), expected++);
+            EXPECT_EQ(set.GetPagePos(CDPoint((xs[c] + xs[c + 1]) / 2, (ys[r] + ys[r + 1]) / 2), rect),
+                      expected++);
     EXPECT_EQ(expected - 1, n);
 }
 
