@@ -19,9 +19,28 @@ namespace itemcore2005 {
 // its forbidden region: both are 44 bytes stored as they are.
 static_assert(sizeof(tagELEBORDERPARA) == sizeof(tagFORBIDPARA));
 
+namespace {
+
+// The font chunk of a 2005 drawing: its texts' font list, with the 2005 chunk reader.
+class CFontChunk2005 : public ::CFontChunk {
+public:
+    explicit CFontChunk2005(::CDrawBook* book) : m_table(std::make_unique<CFontMetricCollect>()) {
+        m_table->SetRelativeClass(book);
+    }
+    DWORD WriteToFile(CArchive& ar) override { return DWORD(m_table->WriteToFile(ar)); }
+    DWORD ReadFromFile(CArchive& ar, int) override { return DWORD(m_table->ReadFromFile(ar)); }
+    ::CFontMetricCollect* GetFontTable() override { return m_table.get(); }
+
+private:
+    std::unique_ptr<CFontMetricCollect> m_table;
+};
+
+} // namespace
+
 CDrawBook::CDrawBook() {
     m_arrLockObj.SetSize(0, 8);
     m_ColorManage.LoadDefaultColor();
+    SetFontChunk(std::make_unique<CFontChunk2005>(this));
 }
 
 CDrawBook::~CDrawBook() = default;
@@ -110,8 +129,8 @@ int CDrawBook::AddNewSelLockObj(int id) {
     return int(m_arrLockObj.Add(WORD(id)));
 }
 
-CFontMetricCollect* CDrawBook::GetFontMetric() {
-    return VecGetTextSet(this)->GetFontMetric();
+CFontMetricCollect* CDrawBook::GetFontMetric() const {
+    return static_cast<CFontMetricCollect*>(GetFontTable());
 }
 
 // --- edits the path manager follows ---

@@ -88,8 +88,8 @@ public:
 
     formatreader::CColorManage& GetColorManage() { return m_ColorManage; }
     CPathManager& GetPathManager() { return m_PathManager; }
-    // The 2005 text set's font list (the text set is made when missing).
-    CFontMetricCollect* GetFontMetric();
+    // The font list of the drawing's texts (the table behind its font chunk).
+    CFontMetricCollect* GetFontMetric() const;
 
     // Element edits that also tell the path manager.
     int CopyEleToDest(CDrawBook* dest, int id, int page, int onPage);
@@ -170,7 +170,13 @@ protected:
 
 private:
     DWORD WriteOneEle(CArchive& ar, int id, int group);
+    // One element record of a page; throws CBodyEnd at the end of the data.
     void ReadOneEle2005(CArchive& ar, int page, int& prevGroup, int& head);
+    // The colour chunk of a 2005 body: the colour set and the design palette.
+    DWORD ReadColorManage(CArchive& ar);
+
+    // Set by ReadPage when the data ended inside a page: the load stops there.
+    bool m_bBodyEnded = false;
 
     CWordArray m_arrLockObj;
     formatreader::CColorManage m_ColorManage;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "drawbook/text/fontmetric.h"
@@ -26,6 +28,12 @@ public:
 
     CFontMetricCollect();
     ~CFontMetricCollect() override;
+
+    // Back to the default font alone; the vector font lists stay.
+    void RemoveAll() override;
+    // The one font number of a 2005 font-change record (at byte 4) mapped through the chunk read
+    // last; the rest of the record stays as stored.
+    void MapFontRecord(tagWORDINFO& record) const override;
 
     // No list of font-type folders is read in this collection.
     void SetFontPathName() {}
@@ -61,11 +69,18 @@ protected:
     int GetFullPathFileName(CString& path, CString& fontName);
 
 private:
+    int MeasureTrueType(CString& faceName, int charSet);
+    int AddRecord(tagFontMetric& font, int file);
+
     CStringArray m_arrGroupName;
     CStringArray m_arrFontName;
     CStringArray m_arrFontPath;
     std::vector<char> m_glyphBuffer;
     std::vector<int> m_fileMap;
+    // Per record: the position of its vector font file, -1 for a TrueType record.
+    std::vector<int> m_recordFile;
+    // Glyph data read from the vector font files, by record and character code.
+    std::map<std::pair<int, unsigned>, std::vector<char>> m_glyphCache;
 };
 
 } // namespace itemcore2005

@@ -6,16 +6,11 @@
 
 namespace itemcore2005 {
 
-CTextSet::CTextSet(CDrawBook* owner)
-    : ::CTextSet(owner), m_pFontMetric(std::make_unique<CFontMetricCollect>()) {}
+CTextSet::CTextSet(CDrawBook* owner) : ::CTextSet(owner) {}
 CTextSet::~CTextSet() = default;
 
-DWORD CTextSet::ReadEle(CArchive& ar, int& block, int graph) {
-    return ::CTextSet::ReadEle(ar, block, graph);
-}
-
-DWORD CTextSet::WriteEle(CArchive& ar, int block) {
-    return ::CTextSet::WriteEle(ar, block);
+CFontMetricCollect* CTextSet::GetFontMetric() const {
+    return m_pDrawBook ? static_cast<CFontMetricCollect*>(m_pDrawBook->GetFontTable()) : nullptr;
 }
 
 } // namespace itemcore2005

@@ -1,8 +1,6 @@
-// The 2005 text set: the current text set with the 2005 font list, whose character records name
-// one font where the current ones name four.
+// The 2005 text set: the current text set over the 2005 font list, whose font-change records
+// name one font where the current ones name four (the font list maps them as the body is read).
 #pragma once
-
-#include <memory>
 
 #include "drawbook/text/textset.h"
 
@@ -18,14 +16,8 @@ public:
     explicit CTextSet(CDrawBook* owner);
     ~CTextSet() override;
 
-    // The text body with 2005 character records.
-    DWORD ReadEle(CArchive& ar, int& block, int graph) override;
-    DWORD WriteEle(CArchive& ar, int block) override;
-
-    CFontMetricCollect* GetFontMetric() const { return m_pFontMetric.get(); }
-
-private:
-    std::unique_ptr<CFontMetricCollect> m_pFontMetric;
+    // The font list of the drawing's texts.
+    CFontMetricCollect* GetFontMetric() const;
 };
 
 } // namespace itemcore2005
