@@ -147,6 +147,16 @@ public:
     using ::CDrawBook::WriteEps;
     using ::CDrawBook::WritePlt;
 
+    // Text on curves and welding (textcurve2005.cpp, weld2005.cpp).
+    // The first selected text (groups expanded) laid along the first selected graph, journalled;
+    // the text's element (the graph's) ends selected alone. 0 with nothing changed when the
+    // selection lacks a text or a graph.
+    int ChangeSelTextToCurve(tagCURVELAYOUTPARA* layout);
+    using ::CDrawBook::ChangeSelTextToCurve;
+    // Every selected element (groups expanded) welded by its set; each old element journalled
+    // and removed; the selection ends empty.
+    void DelIntersect();
+
     // Document body: loading reads any older body, storing writes version 207.
     void SerializeOld(CArchive& ar);
     void WriteToFile(CArchive& ar);

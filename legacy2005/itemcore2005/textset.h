@@ -18,6 +18,13 @@ public:
 
     // The font list of the drawing's texts.
     CFontMetricCollect* GetFontMetric() const;
+
+    // Binds a block to the graph of the text set's drawing with a copy of the curve layout: the
+    // block's relation to a curve it followed before is removed, or else its own element on the
+    // page and the drawing's selection are dropped; the block is laid out again. 0 for block -1
+    // (or any index that is no block, or no layout), else 1.
+    int SetBlockAdvToCurve(int block, int graph, tagCURVELAYOUTPARA* layout);
+    using ::CTextSet::SetBlockAdvToCurve;
 };
 
 } // namespace itemcore2005
