@@ -99,9 +99,15 @@ struct OldBody2005 {
     std::string Bytes_() const {
         Bytes out;
         out.Header(1, 12, 256).I32(version).Zeros(252);
-        out.Header(3, 12, 256).I32(colours);
-        for (int k = 0; k < colours; ++k)
-            out.Raw("Colour").Zeros(26).I32(k);
+        if (version >= 200) {
+            // The colour set and a palette of three colours.
+            out.Header(3, 12, 256).Zeros(28).I32(0xFFFFFF).Zeros(24);
+            out.I32(3).Zeros(4).I32(0x0000FF).I32(0x00FF00).I32(0xFF0000).Zeros(253 * 4);
+        } else {
+            out.Header(3, 12, 256).I32(colours);
+            for (int k = 0; k < colours; ++k)
+                out.Raw("Colour").Zeros(26).I32(k);
+        }
         out.Header(10, 12, 256).I32(hatches).Zeros(size_t(hatches) * 108);
         out.Header(4, 12, 256).I32(int32_t(fonts.size()));
         for (const auto& f : fonts)
