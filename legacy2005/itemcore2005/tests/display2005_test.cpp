@@ -297,12 +297,15 @@ TEST(Display2005, BorderSwitchAddsTheOuterRectangleAsOneRing) {
     const int last = bordered.GetRingNumbers() - 1;
     ASSERT_EQ(bordered.GetRingFigureNumber(last), 4);
     const CDRect box = d.book.GetEleRectOut(a);
-    EXPECT_EQ(bordered.GetFigure(last, 0).P0.x, box.left);
-    EXPECT_EQ(bordered.GetFigure(last, 0).P0.y, box.top);
-    EXPECT_EQ(bordered.GetFigure(last, 3).P3.x, box.left);
-    EXPECT_EQ(bordered.GetFigure(last, 3).P3.y, box.top);
-    EXPECT_EQ(bordered.GetFigure(last, 1).P3.x, box.right);
-    EXPECT_EQ(bordered.GetFigure(last, 1).P3.y, box.bottom);
+    // Points are taken out of the packed figures by value.
+    const CDPoint start = bordered.GetFigure(last, 0).P0, corner = bordered.GetFigure(last, 1).P3,
+                  end = bordered.GetFigure(last, 3).P3;
+    EXPECT_EQ(start.x, box.left);
+    EXPECT_EQ(start.y, box.top);
+    EXPECT_EQ(end.x, box.left);
+    EXPECT_EQ(end.y, box.top);
+    EXPECT_EQ(corner.x, box.right);
+    EXPECT_EQ(corner.y, box.bottom);
 
     CRingArray none;
     d.book.GetRealPureGraphRing(none, -1);
