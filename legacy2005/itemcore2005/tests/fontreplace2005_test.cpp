@@ -149,6 +149,14 @@ TEST(FontReplace2005, TheFirstCharacterAlwaysSwitchesAndCodesFrom512AreDoubleByt
     ASSERT_EQ(ReplaceFontAttriute(t.words, CharSet, sb, sp, eb, ep, 0, F(0), nullptr, 0, t.first), 1);
     EXPECT_EQ(t.Names(), (Names{"F1", "x", "F1", "F0", "F1", "W600", "F1", "F0", "a", "F0", "F1", "F1"}));
     EXPECT_EQ(t.Fonts(), (Names{"x:1", "W600:1", "a:0"}));
+
+    // The same for a single-byte character after a double-byte one.
+    Text u({F(1), D(5), C('a'), D(6)});
+    auto [ub, up] = u.At(2);
+    auto [vb, vp] = u.At(3);
+    ASSERT_EQ(ReplaceFontAttriute(u.words, CharSet, ub, up, vb, vp, 0, F(0), nullptr, 0, u.first), 1);
+    EXPECT_EQ(u.Names(), (Names{"F1", "D5", "F1", "F1", "F0", "a", "F0", "F1", "F1", "D6"}));
+    EXPECT_EQ(u.Fonts(), (Names{"D5:1", "a:0", "D6:1"}));
 }
 
 TEST(FontReplace2005, ARangeOfFormatsOnlyEndsInTheFontTheLastCharacterBeforeItCalledFor) {
