@@ -70,7 +70,9 @@ double LineWidth(const CTableLine& lines, int line) {
     double widest = 0.0;
     for (int p = lines.GetLineHead(line); p; p = lines.GetPart(p).nNext) {
         const tagLinePart& part = lines.GetPart(p);
-        if (part.style.m_nType != 0) widest = std::max(widest, part.style.m_dWidth);
+        // The part record is packed: the width is read by value.
+        const double width = part.style.m_dWidth;
+        if (part.style.m_nType != 0 && width > widest) widest = width;
     }
     return widest;
 }

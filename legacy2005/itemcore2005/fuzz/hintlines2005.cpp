@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         set.GetHintLinePos(a, wa, horizontal);
         again.GetHintLinePos(b, wb, horizontal);
         if (a.GetSize() != b.GetSize() || wa.GetSize() != a.GetSize() ||
-            std::memcmp(a.GetData(), b.GetData(), size_t(a.GetSize()) * sizeof(double)) != 0)
+            (a.GetSize() > 0 &&
+             std::memcmp(a.GetData(), b.GetData(), size_t(a.GetSize()) * sizeof(double)) != 0))
             std::abort();
     }
     // Tiles and snapping work on whatever was read (their sort and crossing search take time of

@@ -203,7 +203,8 @@ TEST(TextCurve2005, ASecondCurveReplacesTheFirst) {
     EXPECT_TRUE(TextsAlong(book, first).empty());
     EXPECT_EQ(TextsAlong(book, second), (std::vector<int>{block}));
     EXPECT_EQ(texts->GetBlock(block).prev, book.GetEleTypeID(second));
-    EXPECT_EQ(texts->GetCurveAttr(texts->GetBlock(block).next).pitch, 3);
+    const double pitch = texts->GetCurveAttr(texts->GetBlock(block).next).pitch; // a packed record
+    EXPECT_EQ(pitch, 3);
     EXPECT_EQ(texts->SetBlockAdvToCurve(-1, book.GetEleTypeID(second), &layout), 0);
 }
 
