@@ -352,6 +352,8 @@ protected:
     // The set of a body's set type, created when missing; null for a kind not built here.
     CBaseSet* GetSetOfType(int type, int& position);
     int NewRecord(int set, int index, int page, bool onPage);
+    // The last eleven words of a new element record: no forbidden region.
+    virtual tagFORBIDPARA NewRecordTail() const { return NewForbidPara(); }
     // Move or stretch id, or every member of its group, texts only when asked (the journal
     // keeps the texts of a move or stretch whole and applies it to the rest).
     void MoveMembers(int id, CDPoint offset, bool texts);

@@ -405,9 +405,9 @@ void CDrawBook::ReadOneEle2005(CArchive& ar, int page, int& prevGroup, int& head
 
 DWORD CDrawBook::ReadPage(CArchive& ar) {
     const ULONGLONG before = ar.GetRemaining();
-    const int page = ReadPageNumber(ar);
     int prevGroup = -1, head = -1;
     try {
+        const int page = ReadPageNumber(ar);
         for (;;)
             ReadOneEle2005(ar, page, prevGroup, head);
     } catch (PageEnd&) {

@@ -56,9 +56,7 @@ int CDrawBook::AddAnEle(int set, int index, int page, int unlisted) {
     if (found >= 0) return found;
     const int id = NewRecord(set, index, page, unlisted == 0);
     if (id < 0) return -1;
-    ::tagCombineEle& e = m_arrCombineEle.ElementAt(id);
-    e.nPage = page;
-    std::memset(&e.forbid, 0, sizeof e.forbid);
+    m_arrCombineEle.ElementAt(id).nPage = page;
     return id;
 }
 
@@ -137,7 +135,12 @@ CFontMetricCollect* CDrawBook::GetFontMetric() const {
 
 int CDrawBook::CopyEleToDest(CDrawBook* dest, int id, int page, int onPage) {
     const int made = ::CDrawBook::CopyEleToDest(dest, id, page, onPage);
-    if (made >= 0 && dest) dest->m_PathManager.CopyPathtoDest(&m_PathManager, id, made);
+    if (made < 0 || !dest) return made;
+    // The border block goes with the element as it is.
+    tagELEBORDERPARA border;
+    GetEleBorderPara(border, id);
+    dest->SetEleBorderPara(border, made);
+    dest->m_PathManager.CopyPathtoDest(&m_PathManager, id, made);
     return made;
 }
 

@@ -178,6 +178,9 @@ protected:
     // Reads and drops the engraving data block of one element of a body of version 101 to 199.
     void OldReadGraveDataFromFile(CArchive& ar, int element, int version);
 
+    // A new element's border block: zeros, the border off.
+    tagFORBIDPARA NewRecordTail() const override { return tagFORBIDPARA{}; }
+
 private:
     DWORD WriteOneEle(CArchive& ar, int id, int group);
     // One element record of a page; throws CBodyEnd at the end of the data.

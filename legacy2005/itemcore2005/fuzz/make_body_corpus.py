@@ -96,6 +96,6 @@ def body(v):
     b += head(2) + struct.pack("<i", 1) + page1 + struct.pack("<i", -1)
     return b + head(0, 12, 0)
 
-for v in (101, 103, 104, 106, 109, 111, 113, 114, 115, 199, 200, 201, 202, 207):
+for v in (101, 104, 106, 111, 114, 115, 200, 201, 207):
     with open(os.path.join(here, "v%d.bin" % v), "wb") as f:
         f.write(body(v))

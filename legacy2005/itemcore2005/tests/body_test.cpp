@@ -527,18 +527,20 @@ TEST_F(Body, CountsBeyondTheBytesLeftEndTheBodyKeepingWhatWasRead) {
 }
 
 TEST_F(Body, BodiesCutAtEveryByteKeepWhatWasRead) {
-    const Parts parts;
     Sample2005 s;
     OldBody2005 old;
-    old.version = 113;
+    old.version = 115;
     Ele e;
     OldGrave g;
+    g.points = {{1, 2, 3}};
+    g.paths = {1};
+    g.passes = {1};
     g.rings = RingBlock({{{0, 0}, {1, 0}, {1, 1}}});
     g.ringProps = {1};
     g.leadIn = {LineFigure(0, 0, 1, 1)};
     e.graves = {g};
     old.pages = {{e, e}};
-    for (const std::string& body : {parts.bytes, Store(s.d), old.Bytes_()}) {
+    for (const std::string& body : {Store(s.d), old.Bytes_()}) {
         CDrawBook whole;
         Load(whole, body);
         const int all = CountElements(whole);

@@ -155,6 +155,25 @@ TEST(Records, TheBorderBlockIsCopiedInAndOutWhole) {
     EXPECT_EQ(book.GetCombineEle(id).nGroupID, -1);
 }
 
+TEST(Records, ElementsMadeOrCopiedByTheCurrentDrawingsCodeKeepTheirBorderBlock) {
+    CDrawBook book;
+    // Made through the current drawing's own adder (as its sets' copies are): the border off.
+    const int made = static_cast<::CDrawBook&>(book).AddAnEle(0, 9, 0);
+    const tagELEBORDERPARA zero{};
+    tagELEBORDERPARA got{};
+    book.GetEleBorderPara(got, made);
+    EXPECT_EQ(std::memcmp(&got, &zero, sizeof zero), 0);
+    // A copy carries its source's block as it is.
+    const int line = Line(book, 0, 0);
+    tagELEBORDERPARA border{1, 3, {9, 8, 7, 6, 5, 4, 3, 2, 1}};
+    book.SetEleBorderPara(border, line);
+    CDrawBook dest;
+    const int copy = book.CopyEleToDest(&dest, line, 0, 1);
+    ASSERT_GE(copy, 0);
+    dest.GetEleBorderPara(got, copy);
+    EXPECT_EQ(std::memcmp(&got, &border, sizeof border), 0);
+}
+
 TEST(Locks, LockedSelectionKeepsEachIdOnceInOrder) {
     CDrawBook book;
     EXPECT_EQ(book.GetLockObjNumber(), 0);
