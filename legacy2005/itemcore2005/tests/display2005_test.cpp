@@ -7,7 +7,9 @@
 
 #include <vector>
 
+#include "drawbook/model/imageset.h"
 #include "drawbook/model/table.h"
+#include "drawbook/model/tests/dibs.h"
 #include "legacy2005/itemcore2005/drawbook.h"
 #include "legacy2005/itemcore2005/graphset.h"
 #include "legacy2005/itemcore2005/tablelines2005.h"
@@ -311,6 +313,25 @@ TEST(Display2005, BorderSwitchAddsTheOuterRectangleAsOneRing) {
     d.book.GetRealPureGraphRing(none, -1);
     d.book.GetRealPureGraphRing(none, 4000);
     EXPECT_EQ(none.GetRingNumbers(), 0);
+}
+
+TEST(Display2005, AnImageGivesItsRectangleAsOneRingAndIsPickedByIt) {
+    Drawing d;
+    CImageSet* images = VecGetImageSet(&d.book);
+    const HDIB dib = MakeDIB(4, 2, 24, {}, [](int, int) { return DWORD(0); });
+    const int index = images->AddAnImage(dib, CDRect(10, 20, 50, 40), 0);
+    const int id = d.book.AddAnEle(VecGetImageSetIndex(&d.book), index, 0, 0);
+    CRingArray rings;
+    d.book.GetRealPureGraphRing(rings, id);
+    ASSERT_EQ(rings.GetRingNumbers(), 1);
+    EXPECT_EQ(rings.GetRingFigureNumber(0), 4);
+    // The four corners of the image's rectangle.
+    const CDPoint a = rings.GetFigure(0, 0).P0, b = rings.GetFigure(0, 1).P0, c = rings.GetFigure(0, 2).P0,
+                  e = rings.GetFigure(0, 3).P0;
+    EXPECT_EQ(std::vector<double>({a.x, a.y, b.x, b.y, c.x, c.y, e.x, e.y}),
+              std::vector<double>({10, 20, 50, 20, 50, 40, 10, 40}));
+    EXPECT_NEAR(rings.CalcArea(), 800, 1e-9);
+    EXPECT_EQ(d.book.GetIncludeEleGraph(CDPoint(30, 30), 0), id);
 }
 
 // --- single lines of tables ---
