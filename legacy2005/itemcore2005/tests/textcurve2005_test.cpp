@@ -208,5 +208,25 @@ TEST(TextCurve2005, ASecondCurveReplacesTheFirst) {
     EXPECT_EQ(texts->SetBlockAdvToCurve(-1, book.GetEleTypeID(second), &layout), 0);
 }
 
+TEST(Weld2005, AGraphCarryingTextsWeldsTheTextsAndLetsGoOfThem) {
+    CDrawBook book;
+    CDRect rect(0, 0, 40, 10);
+    const int text = TextElement(book, rect);
+    const int curve = LineGraph(book, 20);
+    const int block = book.GetEleTypeID(text);
+    tagCURVELAYOUTPARA layout{};
+    layout.kind = 1;
+    CGraphSet* graphs = VecGetGraphSet(&book);
+    const int graph = book.GetEleTypeID(curve);
+    ASSERT_EQ(VecGetTextSet(&book)->SetBlockAdvToCurve(block, graph, &layout), 1);
+    ASSERT_EQ(TextsAlong(book, curve), (std::vector<int>{block}));
+    const size_t before = PageIds(book, 0).size();
+    graphs->DelSelfIntersect(graph);
+    EXPECT_TRUE(TextsAlong(book, curve).empty());
+    EXPECT_NE(graphs->GetGraph(graph).nStatus & kGraphMarked, 0);
+    // The graph itself is not welded: no new element.
+    EXPECT_EQ(PageIds(book, 0).size(), before);
+}
+
 } // namespace
 } // namespace itemcore2005
