@@ -135,7 +135,7 @@ int CDrawBook::NewRecord(int set, int index, int page, bool onPage) {
     e.nIndexInSet = index;
     e.nGroupID = -1;
     e.nPage = onPage ? page : 0;
-    e.forbid = NewForbidPara();
+    e.forbid = NewRecordTail();
     const int id = reuse ? m_arrCombineEle.SetAt(e, slot) : m_arrCombineEle.Add(e);
     if (id < 0) return -1;
     if (set >= 0) m_RecordsAt.emplace(PairKey(set, index), WORD(id));

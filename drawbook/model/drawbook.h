@@ -361,7 +361,7 @@ public:
     void CalcDrawPathConnect(tagGRAVEDATA* data, int fillMode, CRingArray& rings, int bands, float bandHeight,
                              CDRect region, float spacing, float penWidth);
 
-private:
+protected:
     friend class CUndoRedo;
     // One element record of a body with its set body; steps shared by ReadPage and ReadEle.
     // Returns the new id or -1; prevGroup and head carry the page reader's group state (null for
@@ -370,6 +370,8 @@ private:
     // The set of a body's set type, created when missing; null for a kind not built here.
     CBaseSet* GetSetOfType(int type, int& position);
     int NewRecord(int set, int index, int page, bool onPage);
+    // The last eleven words of a new element record: no forbidden region.
+    virtual tagFORBIDPARA NewRecordTail() const { return NewForbidPara(); }
     // Move or stretch id, or every member of its group, texts only when asked (the journal
     // keeps the texts of a move or stretch whole and applies it to the rest).
     void MoveMembers(int id, CDPoint offset, bool texts);

@@ -143,7 +143,7 @@ public:
     // Whether the element's rendering is held in the cache.
     int IsEleCached(int id) const { return IsGraphExist(id) ? m_arrGraph.ElementAt(id).bCached : 0; }
 
-private:
+protected:
     // Releases the element's cache cell, when it has one.
     void DropCache(int id);
     // The text set, null when the drawing has none.

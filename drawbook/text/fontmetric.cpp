@@ -611,6 +611,11 @@ void CFontMetricCollect::LoadFrom(CFile& file) {
     }
 }
 
+void CFontMetricCollect::MapFontRecord(tagWORDINFO& record) const {
+    for (int k = 0; k < 4; ++k)
+        record.SetShort(int16_t(MapFileIndex(record.GetShort(k))), k);
+}
+
 int CFontMetricCollect::MapFileIndex(int fileIndex) const {
     if (fileIndex < 0 || fileIndex >= int(m_fileMap.size())) return 0;
     return std::max(m_fileMap[size_t(fileIndex)], 0);

@@ -125,6 +125,8 @@ public:
     void LoadFrom(CFile& file);
     // The table index that a font number of the file read last maps to; 0 when unmapped.
     int MapFileIndex(int fileIndex) const;
+    // A font-change record read from a body, its four font numbers mapped to table indexes.
+    virtual void MapFontRecord(tagWORDINFO& record) const;
 
     // Glyph outlines (page units) and their drawing.
     CDRect GetChineseRing(CDC* dc, CRingArray& out, EDITINFO* e, unsigned code, CDPoint& origin,

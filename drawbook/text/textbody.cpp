@@ -110,9 +110,7 @@ int CWordInfoCollect::InsertReadRecords(int& chunk, int& record, std::vector<tag
     for (tagWORDINFO& w : records) {
         // End, head and link records are the chain's own; stored ones would break it.
         if (w.code <= WORD_LINK) continue;
-        if (w.code == WA_FONT)
-            for (int k = 0; k < 4; ++k)
-                w.SetShort(int16_t(fonts.MapFileIndex(w.GetShort(k))), k);
+        if (w.code == WA_FONT) fonts.MapFontRecord(w);
         kept.push_back(w);
     }
     if (kept.empty()) return 1;

@@ -410,7 +410,7 @@ public:
     bool GetBlockFrame(int block, CDRect& rect, CDRect& whole) const;
     void SetBlockFrame(int block, const CDRect& rect, const CDRect& whole);
 
-private:
+protected:
     // Command helpers (textcontent.cpp, textformat.cpp, textnewblock.cpp).
     // The selection ends in text order.
     void OrderedSelection(EDITINFO& a, EDITINFO& b);
