@@ -30,13 +30,11 @@ constexpr int kKnifeBytes = 116;
 constexpr int kBorderBytes = 84;
 constexpr int kCenterBytes = 32;
 constexpr int kEleBorderBytes = int(sizeof(tagELEBORDERPARA));
-constexpr int kFontEntry = 74;
 constexpr int kFigureBytes = 70;
 constexpr int kOldStyleBytes = 196;
 constexpr int kStyleBytes = 220;
 // The fewest bytes one engraving record takes at any version (its fixed fields, empty lists).
 constexpr int64_t kLeastGraveRecord = 12 + 4 + 4 + 4 + 4 + 8;
-// Element records are kept while ids are left; the drawing's ids are 16 bits.
 
 enum : int {
     kChunkEnd = 0,
