@@ -177,9 +177,11 @@ int CShowView::ResetbyPointFix(CDPoint point, double scale) {
     // A ratio from a dialog or the wheel may be zero, negative or not a number.
     if (!(scale > 0) || !std::isfinite(scale) || scale > kMaxScale) return 0;
     const CPoint q = m_DrawOutput.PPtoCP(point);
+    CDPoint o(point.x - m_DrawOutput.DPtoLP(q.x) / scale, point.y - m_DrawOutput.DPtoLP(q.y) / scale);
+    // A scale so small that the window's origin leaves the numbers is refused like a bad one.
+    if (!std::isfinite(o.x) || !std::isfinite(o.y)) return 0;
     SetNewScale(scale);
     m_nScaleType = 0;
-    CDPoint o(point.x - m_DrawOutput.DPtoLP(q.x) / scale, point.y - m_DrawOutput.DPtoLP(q.y) / scale);
     SetNewClientOrg(o);
     ResetMargins();
     SetScrollSizesAndPos();
@@ -192,6 +194,7 @@ int CShowView::ResetbyPointToCenter(CDPoint point) {
     const double s = GetScale();
     CDPoint o(point.x - m_DrawOutput.DPtoLP(rc.Width() / 2) / s,
               point.y - m_DrawOutput.DPtoLP(rc.Height() / 2) / s);
+    if (!std::isfinite(o.x) || !std::isfinite(o.y)) return 0;
     SetNewClientOrg(o);
     ResetMargins();
     SetScrollSizesAndPos();
