@@ -1,5 +1,6 @@
 #include "commonui/view/showview.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -129,8 +130,9 @@ CDRect CShowView::ClientPageRect() {
 void CShowView::ResetMargins() {
     const CDPoint o = GetClientOrg();
     const int mx = m_DrawOutput.LPtoDP(o.x), my = m_DrawOutput.LPtoDP(o.y);
-    m_nHMargin = mx <= -5 ? -mx : 5;
-    m_nVMargin = my <= -5 ? -my : 5;
+    // An origin far out saturates at the int range, whose lowest value has no negation.
+    m_nHMargin = mx <= -5 ? -std::max(mx, -INT_MAX) : 5;
+    m_nVMargin = my <= -5 ? -std::max(my, -INT_MAX) : 5;
 }
 
 int CShowView::SetSplcScaleTypePara(int type) {
@@ -219,7 +221,8 @@ int CShowView::ResetbyPageCenterToClientCenter() {
 CDSize CShowView::GetViewSizes() {
     CBaseDoc* doc = GetDocument();
     const double W = doc ? doc->m_PageRect.Width() : 0, H = doc ? doc->m_PageRect.Height() : 0;
-    return CDSize(W + m_DrawOutput.DPtoLP(2 * m_nHMargin), H + m_DrawOutput.DPtoLP(2 * m_nVMargin));
+    // Margins may be large after a pan far from the page; doubled as lengths, not as pixels.
+    return CDSize(W + 2 * m_DrawOutput.DPtoLP(m_nHMargin), H + 2 * m_DrawOutput.DPtoLP(m_nVMargin));
 }
 
 namespace {
@@ -705,7 +708,7 @@ void CShowView::ScrollTo(int position, int range, bool horizontal) {
     const double side = horizontal ? doc->m_PageRect.Width() : doc->m_PageRect.Height();
     const int margin = horizontal ? m_nHMargin : m_nVMargin;
     const double target =
-        (side + m_DrawOutput.DPtoLP(2 * margin)) * position / range - m_DrawOutput.DPtoLP(margin);
+        (side + 2 * m_DrawOutput.DPtoLP(margin)) * position / range - m_DrawOutput.DPtoLP(margin);
     CDPoint o = GetClientOrg();
     const double old = horizontal ? o.x : o.y;
     const CDRect client = ClientPageRect();
