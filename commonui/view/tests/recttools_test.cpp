@@ -210,6 +210,29 @@ TEST_F(RectToolTest, TheRightButtonFinishesUnturnedAndDoesNothingBeforeTheCorner
     EXPECT_EQ(tool.m_bEraseOnEnd, 0);
 }
 
+TEST_F(RectToolTest, ARepaintInTheMiddleOfADragKeepsTheRubberBandAndThePlacedFigureInStep) {
+    CRectOperator tool(nullptr, nullptr, ID_DRAW_RECT);
+    tool.SetRotateStyle(0);
+    view->SetCurrOperator(&tool);
+    Press(Px(10, 10));
+    Move(Px(20, 20));
+    view->Repaint();
+    Move(Px(30, 25));
+    EXPECT_EQ(ResidueAgainstRepaint("mid-drag"), 0);
+    Release(Px(30, 25));
+    EXPECT_EQ(ResidueAgainstRepaint("corners"), 0);
+    view->Repaint(); // the placed figure waits for the turn across a repaint
+    Press(Px(50, 10));
+    view->Repaint();
+    Move(Px(50, 30));
+    view->Repaint();
+    Move(Px(52, 40));
+    EXPECT_EQ(ResidueAgainstRepaint("mid-turn"), 0);
+    Release(Px(52, 40));
+    EXPECT_EQ(ResidueAgainstRepaint("turned"), 0);
+    EXPECT_EQ(Elements().size(), 1u);
+}
+
 // Rounded rectangle (0, 0)-(100, 40) made by calls with exact page points, as the view hands them.
 class RoundRectTest : public RectToolTest {
 protected:

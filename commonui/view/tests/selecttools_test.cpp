@@ -336,6 +336,50 @@ TEST_F(SelectionTest, ClicksChangeTheKeyElementOrOpenTheFollowUpToolAndRecordNot
     EXPECT_EQ(Journal().GetCurrStep(), -1);
 }
 
+TEST_F(SelectionTest, APressInsideShowsTheFramesOfTheWholeSelectionUntilTheFirstMove) {
+    SelectBoth();
+    const CDRect boxB = Box(b);
+    const CPoint edge = Px(boxB.left, (boxB.top + boxB.bottom) / 2);
+    const CPoint above(edge.x + 2, Px(boxB.left, boxB.top).y);
+    const auto before = view->Pixels();
+    const CPoint inside = OnFrame(a, 0.3, 0.7);
+    Press(inside);
+    int changed = 0;
+    const auto pressed = view->Pixels();
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            changed += pressed[size_t(above.y + dy) * kViewW + size_t(above.x + dx)] !=
+                       before[size_t(above.y + dy) * kViewW + size_t(above.x + dx)];
+    EXPECT_GT(changed, 0); // b's frame is drawn too
+    Release(inside);
+    EXPECT_EQ(view->Pixels(), before);
+}
+
+TEST_F(SelectionTest, ARepaintInTheMiddleOfADragKeepsEveryBandInStep) {
+    SelectBoth();
+    struct Case {
+        const char* what;
+        CPoint from, to;
+        UINT keys;
+    } cases[] = {
+        {"band", Px(70, 50), Px(65, 40), 0},
+        {"move", OnFrame(a, 0.3, 0.7), OnFrame(a, 0.9, 1.5), 0},
+        {"stretch of both", OnFrame(a, 1, 1), OnFrame(a, 1.3, 1.2), MK_CONTROL},
+    };
+    for (const Case& c : cases) {
+        Press(c.from, c.keys);
+        Move(CPoint(c.from.x + 3, c.from.y + 2), c.keys);
+        view->Repaint(); // an expose
+        Move(CPoint((c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2), c.keys);
+        // Mid-drag the window is the repaint with the band as it is now.
+        EXPECT_EQ(ResidueAgainstRepaint(c.what), 0);
+        Move(c.to, c.keys);
+        EXPECT_EQ(ResidueAgainstRepaint(c.what), 0);
+        Release(c.to, c.keys);
+        EXPECT_EQ(ResidueAgainstRepaint(c.what), 0);
+    }
+}
+
 TEST_F(SelectionTest, RubberBandsSelectTheSameEitherWayAndAnEmptyShiftClickRefreshesNothing) {
     Book().ClearSelElements();
     view->Repaint();
