@@ -146,6 +146,23 @@ TEST_F(RectToolTest, AFinishedRectangleIsOneStepOfOneAddedRecordThatUndoAndRedoT
     EXPECT_DOUBLE_EQ(again.lineWidth, attr.lineWidth);
 }
 
+TEST_F(RectToolTest, TheFigureGoesOnTheViewsCurrentPageAndComesBackThere) {
+    view->Send(WM_SETNEWPAGE, 0, 1);
+    ASSERT_EQ(view->GetCurrPage(), 1);
+    CRectOperator tool(nullptr, nullptr, ID_DRAW_RECT);
+    view->SetCurrOperator(&tool);
+    Drag(Px(10, 10), Px(30, 25));
+    EXPECT_EQ(ResidueAgainstRepaint("page 1"), 0);
+    EXPECT_TRUE(Elements(0).empty());
+    ASSERT_EQ(Elements(1).size(), 1u);
+    EXPECT_EQ(CurrentStep().at(0).page, 1);
+    Journal().DoUndo();
+    EXPECT_TRUE(Elements(1).empty());
+    Journal().DoRedo();
+    ASSERT_EQ(Elements(1).size(), 1u);
+    EXPECT_EQ(Book().GetEleRecord(Elements(1)[0]).nPage, 1);
+}
+
 TEST_F(RectToolTest, AShiftDragMakesTheSquareAndAClickAddsNothingAndLeavesTheNextDragWhole) {
     CRectOperator tool(nullptr, nullptr, ID_DRAW_RECT);
     view->SetCurrOperator(&tool);
@@ -282,7 +299,20 @@ TEST_F(RoundRectTest, CornerArcsSitOnTheCornersForTheInwardKindAndInsetForTheRou
         EXPECT_EQ(Shape(id), expected) << "kind " << c.kind;
         EXPECT_EQ(CurrentStep().size(), 1u);
         EXPECT_EQ(CurrentStep()[0].kind, kUndoAdded);
-        Book().RemoveEle(id);
+        const tagELEATTRIBUTE attr =
+            Book().GetRelGraphSet(id)->GetEleAttr(Book().GetEleRecord(id).nIndexInSet);
+        Journal().DoUndo();
+        EXPECT_TRUE(Elements().empty());
+        Journal().DoRedo();
+        const int back = AddedElement();
+        ASSERT_GE(back, 0);
+        EXPECT_EQ(Shape(back), expected);
+        EXPECT_EQ(Book().GetEleRecord(back).nPage, 0);
+        const tagELEATTRIBUTE again =
+            Book().GetRelGraphSet(back)->GetEleAttr(Book().GetEleRecord(back).nIndexInSet);
+        EXPECT_EQ(again.colorIndex, attr.colorIndex);
+        EXPECT_DOUBLE_EQ(again.lineWidth, attr.lineWidth);
+        Book().RemoveEle(back);
         view->Repaint();
     }
 }
