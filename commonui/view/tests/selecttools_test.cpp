@@ -59,6 +59,44 @@ TEST(HandleEditor, StretchOriginsAndFactorsForEveryHandle) {
     }
 }
 
+TEST(HandleEditor, TheStretchTakesTheStartRectangleOntoTheFrameTheDragShows) {
+    // Random pointer positions for every handle, with and without kept proportions: the start
+    // rectangle stretched by GetStretchPara's origin and factors is the dragged frame.
+    unsigned seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) % 20001) / 100 - 50; // -50 .. 150
+    };
+    int checked = 0;
+    for (int code : {2, 3, 4, 6, 7, 8, 10, 12})
+        for (int keep = 0; keep < 2; ++keep)
+            for (int k = 0; k < 200; ++k) {
+                const CDPoint p(next(), next());
+                CDRect frame = kFrame;
+                CRectEditTool tool(nullptr, nullptr, 3, frame, code);
+                tool.SaveDownData(CDPoint(0, 0));
+                tool.m_bKeepRatio = keep;
+                tool.SaveMoveData(p);
+                CDPoint o;
+                double sx = 0, sy = 0;
+                tool.GetStretchPara(o, sx, sy);
+                // Pointers on the origin's lines give factor 1 by rule, not the frame.
+                if (std::fabs(p.x - o.x) < 0.01 || std::fabs(p.y - o.y) < 0.01) continue;
+                CDRect r(o.x + (kFrame.left - o.x) * sx, o.y + (kFrame.top - o.y) * sy,
+                         o.x + (kFrame.right - o.x) * sx, o.y + (kFrame.bottom - o.y) * sy);
+                r.NormalizeRect();
+                const CDRect& f = tool.m_CurRect;
+                ASSERT_NEAR(r.left, f.left, 1e-9) << code << " keep " << keep << " at " << p.x << "," << p.y;
+                ASSERT_NEAR(r.top, f.top, 1e-9) << code << " keep " << keep << " at " << p.x << "," << p.y;
+                ASSERT_NEAR(r.right, f.right, 1e-9)
+                    << code << " keep " << keep << " at " << p.x << "," << p.y;
+                ASSERT_NEAR(r.bottom, f.bottom, 1e-9)
+                    << code << " keep " << keep << " at " << p.x << "," << p.y;
+                ++checked;
+            }
+    EXPECT_GT(checked, 3000);
+}
+
 TEST(HandleEditor, AFrameWithoutWidthOrHeightStretchesByOneAndDividesByNothing) {
     struct Case {
         CDRect frame;
