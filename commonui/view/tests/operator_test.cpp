@@ -354,7 +354,11 @@ TEST_F(OperatorTest, AToolWhoseViewIsDestroyedMidDragForgetsIt) {
     // A tool that dies first leaves nothing behind in its view.
     auto fourth = SecondView();
     copy->SetViewAndDoc(fourth.get(), doc.get());
+    fourth->SetCurrOperator(copy.get());
     copy.reset();
+    EXPECT_EQ(fourth->GetCurrOperator(), nullptr);
+    fourth->Send(WM_LBUTTONDOWN, MK_LBUTTON, Lp(CPoint(30, 30))); // selection mode
+    fourth->Send(WM_LBUTTONUP, 0, Lp(CPoint(30, 30)));
     Close(fourth);
 }
 
