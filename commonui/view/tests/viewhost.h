@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "commonui/view/rulerwnd.h"
+#include "commonui/view/editshowview.h"
 #include "commonui/view/showview.h"
 #include "commonui/view/singleeledoc.h"
 #include "drawbook/model/graphset.h"
@@ -105,6 +106,11 @@ protected:
             sent.push_back({message, {p->x, p->y}});
             return 0;
         }
+        case WM_SHOWRECTSIZE: {
+            const auto* r = reinterpret_cast<const CDRect*>(wParam);
+            sent.push_back({message, {r->left, r->top, r->right, r->bottom}});
+            return 0;
+        }
         case WM_SETGRAPHPARABAR:
         case WM_SETARRANGEBAR:
             sent.push_back({message, {double(lParam != 0)}});
@@ -117,7 +123,7 @@ protected:
 
 // The drawing view: the page of the document's drawing, selected elements in the selection
 // bitmap.
-class HostView : public CShowView {
+class HostView : public CEditShowView {
 public:
     bool failBitmaps = false;
     bool failMemDC = false;
@@ -131,7 +137,7 @@ public:
     void OnEndPrinting(CDC*, CPrintInfo*) override { ++endPrintings; }
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
         if (id == ID_FILE_PRINT && code == CN_COMMAND) ++printCommands;
-        return CShowView::OnCmdMsg(id, code, extra, info);
+        return CEditShowView::OnCmdMsg(id, code, extra, info);
     }
 
     CSingleEleDoc* Doc() const { return dynamic_cast<CSingleEleDoc*>(m_pDocument); }
@@ -168,7 +174,11 @@ public:
         Redraw(&dc);
     }
     LRESULT Send(UINT m, WPARAM w = 0, LPARAM l = 0) { return ::SendMessage(m_hWnd, m, w, l); }
-    using CShowView::WindowProc;
+    std::vector<WPARAM> rectEditDone; // the elements of the 0x44F messages received
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_RECTEDITDONE) rectEditDone.push_back(wParam);
+        return CEditShowView::WindowProc(message, wParam, lParam);
+    }
 
 protected:
     BOOL CreateViewBitmap(CBitmap* bitmap, CDC* dc, int w, int h) override {
