@@ -343,6 +343,24 @@ public:
     // number.
     int DrawSingleEleSlctColor(CDC* dc, CDrawOutput* output, CDRect& clip, int id, int colour, int page);
 
+    // Laser part colour fill (drawbook/output/laserpaths.cpp): the selected elements (all, and
+    // selected, when none is) lose their engraving records and get one laser record per style
+    // and element with rings of the style's colour, or with merge one per style for all of them.
+    void LaserPartColorFill(CArray<tagGRAVEKNIFESTYLE, tagGRAVEKNIFESTYLE>& styles, int merge);
+    // Pen paths (drawbook/output/penpaths.cpp): the element's records replaced by an outline
+    // record, a fill record, or both (fill first), output kind 3; swapXY 1 when the caller has
+    // exchanged x and y of the rings and region.
+    void CalcDrawPath(int id, CDRect& region, CRingArray& rings, int outline, int fill, int bands,
+                      float bandHeight, int fillMode, float spacing, float penWidth, int swapXY);
+    void CalcDrawPathOnlyDraw(tagGRAVEDATA* data, CRingArray& rings, int bands, float bandHeight,
+                              CDRect region);
+    // Fill modes 0 and 1: the laser scan lines as strokes.
+    void CalcDrawPathSimpleFill(tagGRAVEDATA* data, int fillMode, CRingArray& rings, int bands,
+                                float bandHeight, CDRect region, float spacing, float penWidth);
+    // Fill mode 2 (connected strokes); modes 3 and above (separate strokes) come the same way.
+    void CalcDrawPathConnect(tagGRAVEDATA* data, int fillMode, CRingArray& rings, int bands, float bandHeight,
+                             CDRect region, float spacing, float penWidth);
+
 private:
     friend class CUndoRedo;
     // One element record of a body with its set body; steps shared by ReadPage and ReadEle.

@@ -15,6 +15,8 @@ class CDrawOutput;
 class CFile;
 class CMatric;
 class CWnd;
+class CStringArray;
+struct tagCOMMPARA;
 struct tagCUTTERPARA;
 struct tagGRAVEFILEPARA;
 struct tagCHATCHSTYLE;
@@ -161,6 +163,27 @@ public:
     // line direction, or two (kind 3). Returns the record's number of point paths.
     int PrepareLaserPartFill(CWnd* wnd, tagGRAVEDATA* data, CRingArray& rings, tagGRAVEKNIFESTYLE& style,
                              tagCHATCHSTYLE& hatch);
+
+    // Image records (imagegrave.cpp).
+    // One image record of the element holding a copy of the black-and-white picture (the record
+    // owns and frees its copy; the caller keeps its own).
+    void PrepareImageGraveData(CWnd* wnd, HDIB picture, int eleID, tagGRAVEKNIFESTYLE& style,
+                               tagGRAVEKNIFEPARA& knife);
+    // The relief of the element's picture: one 3D path per scan line, dLaserExtent apart, at
+    // the depth its grey level gives, lines alternating direction; with nPathOption also a
+    // record cutting around the picture with knife2. Progress through message 1424 to wnd.
+    void PrepareImageMachineData(CWnd* wnd, int eleID, tagGRAVEKNIFESTYLE& style, tagGRAVEKNIFEPARA& knife1,
+                                 tagGRAVEKNIFEPARA& knife2);
+
+    // Laser paths (laserpaths.cpp): one sweep record (style kind 0) or cut-path record (kind 4)
+    // of the rings for the element; other kinds add nothing.
+    void PrepareLaserPathData(CWnd* wnd, int eleID, CRingArray& rings, tagGRAVEKNIFESTYLE& style);
+
+    // The pen job (pencutjob.cpp): the pen records (output kind 3) of the elements, in band
+    // order, as one tile job file whose name is appended to files. The window and the unnamed
+    // integers are not read.
+    void DrawCutOut(CWnd* wnd, CStringArray& files, CWordArray& eleIDs, int turned, CDRect& page, int, int,
+                    int copies, tagCUTTERPARA& device, tagCOMMPARA& port);
 
     // Ring directions, starts and leads (ringleads.cpp). A kind-6 record with point paths runs
     // them backwards with mode 1; other records with rings (not kind 7) get outer rings turning
