@@ -57,6 +57,8 @@ const double kFillAngles[4] = {0, 90, 45, 135};
 void CGraveManager::PrepareLastGraveData(CWnd* wnd, CRingArray& rings, int& region, tagGRAVEKNIFESTYLE& style,
                                          tagGRAVEKNIFEPARA& knife1, tagGRAVEKNIFEPARA& knife2,
                                          tagGRAVEDATA* record1, tagGRAVEDATA* record2, double base) {
+    // No rings, no path (the drill point would otherwise go to the empty box's corner).
+    if (rings.GetRingNumbers() == 0) return;
     const int kind = style.GetGraveType();
     const int second = style.GetSecondType();
     const int output = style.GetOutputKind();
