@@ -173,8 +173,10 @@ bool CGraveManager::IsRecordSound(const tagGRAVEDATA& d) const {
     if (!perRing(d.arrLeadIn.GetSizes()) || !perRing(d.arrLeadOut.GetSizes()) ||
         !perRing(d.arrRingProp.GetSize()))
         return false;
-    const INT_PTR paths = d.arrPoint.GetSize() > 0 ? d.arrPointCount.GetSize() : rings;
-    if (d.arrPassKey.GetSize() != paths) return false;
+    const INT_PTR paths = d.arrPointCount.GetSize() > 0 ? d.arrPointCount.GetSize() : rings;
+    // A record of no path (an image record) keeps the one pass key it was made with.
+    const bool imageKey = paths == 0 && d.arrPassKey.GetSize() == 1;
+    if (d.arrPassKey.GetSize() != paths && !imageKey) return false;
     return d.nKnifeIndex >= 0 && d.nKnifeIndex < m_arrKnife.GetSize();
 }
 
