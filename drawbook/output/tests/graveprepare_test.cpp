@@ -224,6 +224,49 @@ TEST(GravePrepare, FourLettersGiveRegionPassesLeftToRightWithProgressInQuarters)
     }
 }
 
+TEST(GravePrepare, LasersPassRegionByRegionOnlyForOutlinesAndEngraversForAllButCutsAndMatrices) {
+    struct Case {
+        int output, kind;
+        size_t passes; // progress messages: one per region pass
+    } cases[] = {{1, 0, 3}, {1, 4, 3}, {1, 5, 3}, {1, 8, 0}, {1, 16, 0}, {2, 0, 0}, {2, 4, 3}, {2, 8, 3}, {2, 5, 0}};
+    CRingArray rings;
+    for (int i = 0; i < 3; ++i)
+        Square(rings, 20.0 * i, 0, 10);
+    for (const Case& c : cases) {
+        Prep p;
+        ProgressWindow wnd;
+        tagGRAVEKNIFESTYLE s = EngraverStyle(c.kind);
+        s.SetOutputKind(c.output);
+        s.SetLineSpace(c.output == 2 ? 0.5 : 0.2);
+        s.SetOverlap(0.1);
+        CRingArray set;
+        set.Add(rings);
+        ASSERT_EQ(p.Run(set, s, &wnd), 1);
+        size_t bar0 = 0;
+        for (const auto& m : wnd.messages)
+            bar0 += m.bar == 0;
+        EXPECT_EQ(bar0, c.passes) << c.output << " " << c.kind;
+    }
+}
+
+TEST(GravePrepare, RouterFinishingKindsMakeEmptyRecordsForEachKnife) {
+    for (int kind : {19, 20, 22, 23}) {
+        Prep p;
+        CRingArray rings;
+        Square(rings, 0, 0, 10);
+        tagGRAVEKNIFESTYLE s = EngraverStyle(kind);
+        s.SetSecondType(kind);
+        ASSERT_EQ(p.Run(rings, s), 1);
+        const auto records = Records(p.m, kEle);
+        ASSERT_EQ(records.size(), 2u) << kind;
+        for (tagGRAVEDATA* d : records)
+            EXPECT_EQ(Paths(*d), 0) << kind;
+        p.k2.nKnifeID = -1;
+        ASSERT_EQ(p.Run(rings, s), 1);
+        EXPECT_EQ(Records(p.m, kEle).size(), 1u) << kind;
+    }
+}
+
 // --- recipes ---
 
 TEST(GraveRecipes, LineFillCutsTheShapesAtDepthPlusBase) {
