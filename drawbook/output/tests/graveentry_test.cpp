@@ -145,31 +145,40 @@ void ExpectDetour(const std::vector<CDPoint>& chain, const std::vector<CDPoint>&
 }
 
 TEST(GraveEntry, LaserLineRunsOutAndBackAlongEachOpenPath) {
-    CDrawBook d;
-    AddSquare(d, 0, 0, 10);
-    CRingArray line;
-    line.AddLine(CDPoint(30, 3), CDPoint(12, 4)); // its last point is the nearer end
-    AddGraph(d, line);
-    EXPECT_EQ(d.PrepareLineSplitData(nullptr, 0, CDPoint(0, 0)), 2);
-    CWordArray ids;
-    d.GetAllEleID(ids, 0);
-    const auto records = Records(d.GetGraveManager(), ids[0]);
-    ASSERT_EQ(records.size(), 1u);
-    const tagGRAVEDATA& r = *records[0];
-    EXPECT_EQ(r.nGraveType, 10);
-    EXPECT_EQ(r.nOutputKind, 2);
-    ASSERT_EQ(r.arrPointCount.GetSize(), 1);
-    ASSERT_EQ(r.arrPassKey.GetSize(), 1);
-    EXPECT_EQ(r.arrPassKey[0], 1);
-    for (INT_PTR k = 0; k < r.arrPoint.GetSize(); ++k)
-        EXPECT_EQ(r.arrPoint[k].z, 0);
-    // The chain of the square alone, then the line spliced in.
-    CRingArray closed;
-    Square(closed, 0, 0, 10);
-    CArray<CDPoint, CDPoint> plain;
-    GetLineSplitRingArray(nullptr, plain, closed, CDPoint(0, 0), 0.0254);
-    ExpectDetour(Points(r), std::vector<CDPoint>(plain.GetData(), plain.GetData() + plain.GetSize()),
-                 {CDPoint(30, 3), CDPoint(12, 4)});
+    struct Case {
+        CDPoint from, to;
+    } cases[] = {
+        {CDPoint(30, 3), CDPoint(12, 4)}, // the last point is the nearer end
+        {CDPoint(5, 12), CDPoint(5, -2)}, // both ends equally near: the first end wins
+    };
+    for (const Case& c : cases) {
+        CDrawBook d;
+        AddSquare(d, 0, 0, 10);
+        CRingArray line;
+        line.AddLine(c.from, c.to);
+        AddGraph(d, line);
+        EXPECT_EQ(d.PrepareLineSplitData(nullptr, 0, CDPoint(0, 0)), 2);
+        CWordArray ids;
+        d.GetAllEleID(ids, 0);
+        const auto records = Records(d.GetGraveManager(), ids[0]);
+        ASSERT_EQ(records.size(), 1u);
+        const tagGRAVEDATA& r = *records[0];
+        EXPECT_EQ(r.nGraveType, 10);
+        EXPECT_EQ(r.nOutputKind, 2);
+        ASSERT_EQ(r.arrPointCount.GetSize(), 1);
+        EXPECT_EQ(INT_PTR(r.arrPointCount[0]), r.arrPoint.GetSize());
+        ASSERT_EQ(r.arrPassKey.GetSize(), 1);
+        EXPECT_EQ(r.arrPassKey[0], 1);
+        for (INT_PTR k = 0; k < r.arrPoint.GetSize(); ++k)
+            EXPECT_EQ(r.arrPoint[k].z, 0);
+        // The chain of the square alone, then the line spliced in.
+        CRingArray closed;
+        Square(closed, 0, 0, 10);
+        CArray<CDPoint, CDPoint> plain;
+        GetLineSplitRingArray(nullptr, plain, closed, CDPoint(0, 0), 0.0254);
+        ExpectDetour(Points(r), std::vector<CDPoint>(plain.GetData(), plain.GetData() + plain.GetSize()),
+                     {c.from, c.to});
+    }
 }
 
 TEST(GraveEntry, LaserLineOfOpenPathsOnlyStartsWithTheFirst) {

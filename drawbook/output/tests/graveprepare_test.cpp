@@ -133,6 +133,9 @@ TEST(GravePrepare, TwoHatchedAttributesGiveTwoPartFillsAndNothingElseForTheirRin
     }
     EXPECT_EQ(fills, 2);
     // Every record holds one use of its knife: removing them all empties the knife table.
+    tagGRAVEKNIFEPARA knife;
+    p.m.GetKnifePara(knife, 0);
+    EXPECT_EQ(knife.nRefCount, int(Records(p.m, kEle).size()));
     p.m.RemoveGraveData(kEle);
     EXPECT_EQ(p.m.GetKnifeNumber(), 0);
 }
@@ -228,7 +231,8 @@ TEST(GravePrepare, LasersPassRegionByRegionOnlyForOutlinesAndEngraversForAllButC
     struct Case {
         int output, kind;
         size_t passes; // progress messages: one per region pass
-    } cases[] = {{1, 0, 3}, {1, 4, 3}, {1, 5, 3}, {1, 8, 0}, {1, 16, 0}, {2, 0, 0}, {2, 4, 3}, {2, 8, 3}, {2, 5, 0}};
+    } cases[] = {{1, 0, 3}, {1, 4, 3}, {1, 5, 3}, {1, 8, 0}, {1, 16, 0},
+                 {2, 0, 0}, {2, 4, 3}, {2, 8, 3}, {2, 5, 0}};
     CRingArray rings;
     for (int i = 0; i < 3; ++i)
         Square(rings, 20.0 * i, 0, 10);
