@@ -4,14 +4,17 @@
 // kinds, which fill at most two records: one per knife. The records get their cutting
 // direction and are stored under the element.
 //
-// Cost: the nesting of the rings (GetPropInOut) and the recipes' engines; the tables here are
-// one entry per ring, and each region's rings are found through one bucket per top-level ring.
+// Cost: the recipes' engines, and the nesting of the rings. GetPropInOut compares every pair of
+// rings, so the nesting is found per cluster of touching boxes (ringclusters.h); the other
+// tables are one entry per ring, and each region's rings come from one bucket per top-level
+// ring.
 #include <cmath>
 #include <vector>
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/elerecords.h"
 #include "drawbook/output/gravemanager.h"
+#include "drawbook/output/ringclusters.h"
 #include "drawbook/output/sortregion.h"
 #include "platform/ui/progress.h"
 #include "ringcore/boolean/regionborder.h"
@@ -253,7 +256,7 @@ int CGraveManager::PrepareGraveData(CWnd* wnd, CRingArray& rings, int eleID, tag
     std::vector<int> parent(size_t(count) + 1, -1);
     if (kind != 15 && kind != 16) {
         CWordArray props;
-        GetPropInOut(work, props, parent.data());
+        GetClusterPropInOut(work, props, parent.data());
     }
     CWordArray listed;
     std::vector<CDRect> boxes;
