@@ -361,6 +361,24 @@ public:
     void CalcDrawPathConnect(tagGRAVEDATA* data, int fillMode, CRingArray& rings, int bands, float bandHeight,
                              CDRect region, float spacing, float penWidth);
 
+    // Engraving preparation (drawbook/output/graveentry.cpp); each answers the number of elements
+    // it walked. The selected elements, each by itself (mode 0, or mode 1 with the style's
+    // nOption 1), else as one inlay result of the first with the page-0 elements inside it.
+    int PrepareSelGraveData(CWnd* wnd, tagGRAVEKNIFESTYLE& style, tagGRAVEKNIFEPARA& knife1,
+                            tagGRAVEKNIFEPARA& knife2, int option, int mode);
+    // Every element of the page by itself, in page order, into an emptied manager.
+    int PrepareAllGraveData(CWnd* wnd, tagGRAVEKNIFESTYLE& style, tagGRAVEKNIFEPARA& knife1,
+                            tagGRAVEKNIFEPARA& knife2, int option, int page);
+    // The sign board element with the page's content (or, for kinds 11 to 13, the board alone)
+    // as one result of the board.
+    int PrepareChapterGraveData(CWnd* wnd, int boardID, tagGRAVEKNIFESTYLE& style, tagGRAVEKNIFEPARA& knife1,
+                                tagGRAVEKNIFEPARA& knife2, int option, int page, double extraDepth);
+    // One continuous laser line through the page's closed rings from start, with each open
+    // path spliced in as an out-and-back detour; one record under the page's first element.
+    int PrepareLineSplitData(CWnd* wnd, int page, CDPoint start);
+    // One laser sweep record of all the page's rings.
+    int PrepareSwapAllGraveData(CWnd* wnd, tagGRAVEKNIFESTYLE& style, CDRect& area, int page);
+
 protected:
     friend class CUndoRedo;
     // One element record of a body with its set body; steps shared by ReadPage and ReadEle.
@@ -394,6 +412,8 @@ protected:
     // A copy of an engraving record for another element: everything but the id and the
     // element, with a picture of its own.
     static tagGRAVEDATA* CopyGraveRecord(const tagGRAVEDATA& src);
+    // The copy's engraving records made anew for its outline as the source's were made.
+    void RegraveCopy(int source, int copy);
     // Reads and drops the engraving data that follows a set body that made no element.
     void SkipGraveData(CArchive& ar);
     // Shared steps of the shape replacements (drawbookcut.cpp).
@@ -401,6 +421,12 @@ protected:
     void JournalAndRemove(int id);
     void JournalAdded(int id);
     void CutEleByRing(int id, CRingArray& cutter);
+    // The page's elements in page-map order.
+    void PageOrder(CWordArray& out, int page) const;
+    // One element's engraving records: an image through the image preparations, any other
+    // element's outline rings through the manager.
+    void PrepareOneGraveData(CWnd* wnd, int id, tagGRAVEKNIFESTYLE& style, tagGRAVEKNIFEPARA& knife1,
+                             tagGRAVEKNIFEPARA& knife2, int option);
     // The elements of the page that the operations of the output choose, in drawing order.
     void ChooseOutputEles(CWordArray& out, int page, const CDRect* area, int selectedOnly);
 

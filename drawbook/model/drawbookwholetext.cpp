@@ -38,11 +38,26 @@ void CDrawBook::ReplaceCopy(CView* view, CWnd*, CWordArray& ids, CWordArray& tex
             const int inPlace = j < lengths.GetSize() && GetWordLength(content) == int(lengths[j]) ? 1 : 0;
             if (CTextSet* set = GetTextSet(); set && GetRelTextID(copy) >= 0)
                 set->ReplaceTextContent(view, GetRelTextID(copy), content, inPlace);
-            // The copied engraving records belong to the old text: they go, so that no path of
-            // it remains; preparing them anew for the new text is the engraving manager's.
-            m_GraveManager.RemoveGraveData(copy);
+            // The copied engraving records belong to the old text: they are made anew for the
+            // new outline with the first record's style and the knives of the first two.
+            RegraveCopy(id, copy);
         }
         MoveEle(copy, CDPoint(dx, dy));
         if (m_pUndoRedo) m_pUndoRedo->AddMoveUndo(copy, dx, dy);
     }
+}
+
+void CDrawBook::RegraveCopy(int source, int copy) {
+    CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
+    if (!m_GraveManager.GetGraveData(source, records)) return;
+    tagGRAVEKNIFESTYLE style = records[0]->style;
+    tagGRAVEKNIFEPARA knife1{}, knife2{};
+    m_GraveManager.GetKnifePara(knife1, records[0]->nKnifeIndex);
+    m_GraveManager.GetKnifePara(knife2, records[records.GetSize() > 1 ? 1 : 0]->nKnifeIndex);
+    CRingArray rings;
+    GetRealPureGraphRing(rings, copy);
+    // Refused rings would leave the old text's paths on the copy: those go instead.
+    if (!m_GraveManager.PrepareGraveData(nullptr, rings, copy, style, knife1, knife2,
+                                         style.GetPathDirection(), 0.0, 1))
+        m_GraveManager.RemoveGraveData(copy);
 }

@@ -8,19 +8,12 @@
 #include "platform/base/collections.h"
 #include "platform/base/globalmem.h"
 #include "platform/base/wintypes.h"
+#include "ringcore/carve3d/calc3dpath.h"
 #include "ringcore/model/figurearray.h"
 #include "ringcore/model/gravestyle.h"
 #include "ringcore/model/ringarray.h"
 
-#pragma pack(push, 1)
-// One surface of a 3D carving result (104 bytes): kind 1 a plane along a straight outline edge,
-// 2 a cone; four points; the number of points of the result's point list it owns.
-struct tagSURFACEPARA {
-    INT nKind;
-    double pt[4][3];
-    INT nPointCount;
-};
-#pragma pack(pop)
+// tagSURFACEPARA (104 bytes): one surface of a 3D carving result, as the carving engine makes it.
 static_assert(sizeof(tagSURFACEPARA) == 104);
 
 struct tagGRAVEDATA {

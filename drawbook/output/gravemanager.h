@@ -122,6 +122,38 @@ public:
     void GetSetHoleResult(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts, CRingArray& rings,
                           CWordArray& keys, int key, double a, double b, double c, double d, int value);
 
+    // 3D region results (carveresult.cpp). Both put the rings in inside-out order in place
+    // first and give every new path the key. The edge carving of each region with half the
+    // knife's narrowest width, leaving out the outline's own path of top-level regions when
+    // edge is set; returns the last region's result, 0 without rings.
+    double Get3DEdgeResult(CWnd* wnd, CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts,
+                           CRingArray& rings, CWordArray& keys, int key,
+                           CArray<tagSURFACEPARA, tagSURFACEPARA>& surfaces,
+                           CArray<C3DDPoint, C3DDPoint>& surfacePoints, tagGRAVEKNIFEPARA& knife,
+                           double depth, double aux, int edge);
+    // The V carving of each region; with multiPass the flat areas left are carved again in
+    // passes of depth down to totalDepth (a depth that cannot advance gives no further pass).
+    // The flat areas of the first pass go to blank. Returns the last region's depth reached.
+    double Get3DResult(CWnd* wnd, CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts,
+                       CRingArray& rings, CRingArray& blank, CWordArray& keys, int key,
+                       CArray<tagSURFACEPARA, tagSURFACEPARA>& surfaces,
+                       CArray<C3DDPoint, C3DDPoint>& surfacePoints, int option, double overlap,
+                       tagGRAVEKNIFEPARA& knife, double depth, double halfWidth, double clearing, double aux,
+                       int multiPass, double totalDepth, double join);
+
+    // Tool paths of an element (graveprepare.cpp): cleans and frames the rings, corrects them
+    // for inlays, makes the laser part fills and one record per knife the kinds ask for, fills
+    // them region by region (progress 1424 bar 0 per region) and stores them under the element.
+    // 0 and nothing changed when the kind needs closed rings and one is open, else 1.
+    int PrepareGraveData(CWnd* wnd, CRingArray& rings, int eleID, tagGRAVEKNIFESTYLE& style,
+                         tagGRAVEKNIFEPARA& knife1, tagGRAVEKNIFEPARA& knife2, int direction, double base,
+                         int replace);
+    // The recipe of the style's kind and second kind for one region (graverecipes.cpp): adds
+    // paths to the records (record 2 may be null where no second record is made).
+    void PrepareLastGraveData(CWnd* wnd, CRingArray& rings, int& region, tagGRAVEKNIFESTYLE& style,
+                              tagGRAVEKNIFEPARA& knife1, tagGRAVEKNIFEPARA& knife2, tagGRAVEDATA* record1,
+                              tagGRAVEDATA* record2, double base);
+
     // Laser records (laserfill.cpp).
     // One sweep record of the element's rings, stored under the element; nOption 0 first adds
     // the frame to the caller's rings. Returns 1.

@@ -9,42 +9,14 @@
 
 #include "drawbook/output/fillload.h"
 #include "drawbook/output/gravemanager.h"
+#include "drawbook/output/regionlist.h"
 #include "platform/ui/progress.h"
 #include "ringcore/boolean/ringnesting.h"
 #include "ringcore/engrave/graveringarray.h"
 #include "ringcore/engrave/regionfill.h"
 #include "ringcore/model/ringdepth.h"
 
-namespace {
-
-// The index lists of the regions of the set: each outer ring (depth bit 0 clear) in ring order,
-// followed by the rings whose parent it is.
-std::vector<CWordArray*> Regions(CRingArray& rings, std::vector<std::unique_ptr<CWordArray>>& store) {
-    const int n = rings.GetRingNumbers();
-    CWordArray depth;
-    depth.SetSize(0, 8);
-    std::vector<int> parent(size_t(n) + 1, -1);
-    GetPropInOut(rings, depth, parent.data());
-    std::vector<CWordArray*> out;
-    for (int i = 0; i < n && i < depth.GetSize(); ++i) {
-        if (depth[i] & 1) continue;
-        auto list = std::make_unique<CWordArray>();
-        list->SetSize(0, 8);
-        list->Add(WORD(i));
-        for (int j = 0; j < n; ++j)
-            if (parent[size_t(j)] == i) list->Add(WORD(j));
-        out.push_back(list.get());
-        store.push_back(std::move(list));
-    }
-    return out;
-}
-
-void AppendKeys(CWordArray& keys, INT_PTR from, INT_PTR to, int key) {
-    for (INT_PTR k = from; k < to; ++k)
-        keys.Add(WORD(key));
-}
-
-} // namespace
+using graveregions::AppendKeys;
 
 void CGraveManager::GetNew2DResult(CArray<C3DDPoint, C3DDPoint>& points, CDWordArray& counts,
                                    CRingArray& rings, CWordArray& keys, int key, double angle, double width,
@@ -52,9 +24,9 @@ void CGraveManager::GetNew2DResult(CArray<C3DDPoint, C3DDPoint>& points, CDWordA
     if (rings.GetRingNumbers() == 0) return;
     std::vector<std::unique_ptr<CWordArray>> store;
     CArray<CDPoint, CDPoint> flat;
-    for (CWordArray* region : Regions(rings, store)) {
+    for (const graveregions::RegionList& region : graveregions::Regions(rings, store)) {
         const INT_PTR before = counts.GetSize();
-        ::GetNew2DResult(flat, counts, rings, *region, width, step, angle, continuous, join);
+        ::GetNew2DResult(flat, counts, rings, *region.index, width, step, angle, continuous, join);
         AppendKeys(keys, before, counts.GetSize(), key);
     }
     for (INT_PTR k = 0; k < flat.GetSize(); ++k)
@@ -65,19 +37,7 @@ void CGraveManager::Get2DResult(CArray<C3DDPoint, C3DDPoint>& points, CDWordArra
                                 CWordArray& keys, int key, int kind, double width, double step, double z,
                                 double join) {
     if (rings.GetRingNumbers() == 0) return;
-    {
-        const int n = rings.GetRingNumbers();
-        CWordArray depth;
-        depth.SetSize(0, 8);
-        std::vector<int> parent(size_t(n) + 1, -1);
-        GetPropInOut(rings, depth, parent.data());
-        CRingArray sorted;
-        CWordArray scratch;
-        scratch.SetSize(0, 8);
-        SortRingIntoOut(sorted, rings, scratch, key, depth, parent.data());
-        rings.RemoveAll();
-        rings.Add(sorted);
-    }
+    graveregions::SortInsideOut(rings, key);
     static const double kAngles[4] = {0, 90, 45, 135};
     const double angle = kind >= 0 && kind < 4 ? kAngles[kind] : 0;
     GetNew2DResult(points, counts, rings, keys, key, angle, width, step, z, 1, join);
@@ -116,9 +76,9 @@ void CGraveManager::GetSetHoleResult(CArray<C3DDPoint, C3DDPoint>& points, CDWor
     counts.SetSize(counts.GetSize(), 4);
     if (rings.GetRingNumbers() == 0) return;
     std::vector<std::unique_ptr<CWordArray>> store;
-    for (CWordArray* region : Regions(rings, store)) {
+    for (const graveregions::RegionList& region : graveregions::Regions(rings, store)) {
         const INT_PTR before = counts.GetSize();
-        ::GetSetHoleResult(points, counts, rings, *region, a, b, c, d, value);
+        ::GetSetHoleResult(points, counts, rings, *region.index, a, b, c, d, value);
         AppendKeys(keys, before, counts.GetSize(), key);
     }
 }

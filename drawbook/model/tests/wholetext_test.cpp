@@ -34,11 +34,36 @@ TEST_F(WholeText, GbkCharactersCountOncePerPair) {
     }
 }
 
-TEST_F(WholeText, CopiesGetTheirTextsInPlaceOrAnewAndLoseTheOldEngraving) {
+TEST_F(WholeText, CopiesGetTheirTextsInPlaceOrAnewAndTheirEngravingMadeForTheNewText) {
     const int a = NewBlock("abcdef", CDPoint(10, 10));
     const int b = NewBlock("xyz", CDPoint(10, 60));
     const int ea = book->GetTextRelEleID(a), eb = book->GetTextRelEleID(b);
-    book->GetGraveManager().AddAnGraveData(ea, new tagGRAVEDATA);
+    // The source's outline record, cut with a straight knife.
+    tagGRAVEKNIFESTYLE style{};
+    style.SetOutputKind(1);
+    style.SetGraveType(4);
+    style.SetSecondType(-1);
+    style.SetOption(1);
+    style.SetGraveDepth(0.3);
+    tagGRAVEKNIFEPARA knife{};
+    knife.nKnifeShape = kKnifeStraight;
+    knife.dKnifeWidth = 0.5;
+    {
+        CRingArray outline;
+        book->GetRealPureGraphRing(outline, ea);
+        ASSERT_EQ(
+            book->GetGraveManager().PrepareGraveData(nullptr, outline, ea, style, knife, knife, 0, 0.0, 1),
+            1);
+    }
+    int marked = 0;
+    {
+        CArray<tagGRAVEDATA*, tagGRAVEDATA*> made;
+        ASSERT_EQ(book->GetGraveManager().GetGraveData(ea, made), 1);
+        made[0]->ringPath.Add(CDRect(0, 0, 1, 1), nullptr);
+        made[0]->arrPassKey.Add(1);
+        made[0]->arrRingProp.RemoveAll();
+        marked = made[0]->ringPath.GetRingNumbers();
+    }
     CWordArray ids, textIds, lengths;
     CStringArray texts;
     ids.Add(WORD(ea));
@@ -60,8 +85,17 @@ TEST_F(WholeText, CopiesGetTheirTextsInPlaceOrAnewAndLoseTheOldEngraving) {
     EXPECT_EQ(Text(book->GetRelTextID(cb)), "XYZ");
     EXPECT_EQ(Text(a), "abcdef");
     CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
-    EXPECT_EQ(book->GetGraveManager().GetGraveData(ca, records), 0);
-    EXPECT_EQ(book->GetGraveManager().GetGraveData(ea, records), 1);
+    // The copy's record is made for its own outline: the source's marker ring is not in it.
+    ASSERT_EQ(book->GetGraveManager().GetGraveData(ca, records), 1);
+    ASSERT_EQ(records.GetSize(), 1);
+    CRingArray copyOutline;
+    book->GetRealPureGraphRing(copyOutline, ca);
+    EXPECT_EQ(records[0]->nGraveType, 4);
+    EXPECT_EQ(records[0]->nOutputKind, 1);
+    EXPECT_EQ(records[0]->ringPath.GetRingNumbers(), copyOutline.GetRingNumbers());
+    records.RemoveAll();
+    ASSERT_EQ(book->GetGraveManager().GetGraveData(ea, records), 1);
+    EXPECT_EQ(records[0]->ringPath.GetRingNumbers(), marked);
     EXPECT_NEAR(book->GetEleRectOut(cb).top - book->GetEleRectOut(eb).top, 100, 1e-9);
     undo->DoUndo();
     EXPECT_EQ(Body(), before);
