@@ -465,14 +465,16 @@ TEST_F(Frames, BarsStackAlongTheEdgesAndTheClientTakesTheRest) {
     EXPECT_EQ(tool, CRect(0, 0, client.right, 22 + 4));
     EXPECT_EQ(status, CRect(0, client.bottom - 20, client.right, client.bottom));
     EXPECT_EQ(mdi, CRect(0, tool.bottom, client.right, status.top));
-    // A maximised child fills the client.
-    CRect inClient;
-    ::GetWindowRect(child->m_hWnd, &inClient);
-    ::ScreenToClient(main->m_hWndMDIClient, reinterpret_cast<POINT*>(&inClient.left));
-    ::ScreenToClient(main->m_hWndMDIClient, reinterpret_cast<POINT*>(&inClient.right));
-    CRect mdiClient;
+    // A maximised child's client fills the MDI client; its caption and borders lie outside.
+    POINT childOrigin{0, 0}, mdiOrigin{0, 0};
+    ::ClientToScreen(child->m_hWnd, &childOrigin);
+    ::ClientToScreen(main->m_hWndMDIClient, &mdiOrigin);
+    EXPECT_EQ(childOrigin.x, mdiOrigin.x);
+    EXPECT_EQ(childOrigin.y, mdiOrigin.y);
+    CRect childClient, mdiClient;
+    child->GetClientRect(&childClient);
     ::GetClientRect(main->m_hWndMDIClient, &mdiClient);
-    EXPECT_EQ(inClient, mdiClient);
+    EXPECT_EQ(childClient, mdiClient);
     // The toolbar's toggle hides it, checks off its menu item, and the client moves up.
     main->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
     EXPECT_FALSE(main->toolBar.IsWindowVisible());
@@ -487,6 +489,9 @@ TEST_F(Frames, BarsStackAlongTheEdgesAndTheClientTakesTheRest) {
     main->GetClientRect(&client);
     EXPECT_EQ(rectOf(main->statusBar.m_hWnd).bottom, client.bottom);
     EXPECT_EQ(rectOf(main->m_hWndMDIClient).bottom, rectOf(main->statusBar.m_hWnd).top);
+    child->GetClientRect(&childClient);
+    ::GetClientRect(main->m_hWndMDIClient, &mdiClient);
+    EXPECT_EQ(childClient, mdiClient);
 }
 
 TEST_F(Frames, ToolbarButtonsSitInARowAndShowTheirImagesFromTheStrip) {
