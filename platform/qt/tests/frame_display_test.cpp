@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "platform/qt/tests/qtfixture.h"
 #include "platform/qt/tests/xvfb.h"
@@ -206,6 +207,17 @@ TEST_F(FrameDisplay, ATrackedPopupMenuIsChosenOnTheDisplay) {
                     }
     });
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 120, 120, frame), 40002);
+}
+
+TEST_F(FrameDisplay, AToolbarButtonShowsTheTipOfItsCommand) {
+    QWidget* bar = display->WidgetOf(frame->toolBar.m_hWnd);
+    ASSERT_NE(bar, nullptr);
+    CRect r;
+    frame->toolBar.GetItemRect(0, &r);
+    const QPoint at(r.CenterPoint().x, r.CenterPoint().y);
+    QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &help);
+    EXPECT_EQ(QToolTip::text(), "Line");
 }
 
 // ---- On a real X server ---------------------------------------------------------------------

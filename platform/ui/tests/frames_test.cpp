@@ -576,6 +576,13 @@ TEST_F(Frames, StatusPanesShareTheBarAndTheFirstShowsPrompts) {
     RouteChild* child = NewChild();
     child->SetMessageText("From the child");
     EXPECT_EQ(bar.GetPaneText(0), "From the child");
+    // A bar that was never made takes no text and breaks nothing.
+    CStatusBar none;
+    EXPECT_FALSE(none.SetPaneText(0, "lost"));
+    EXPECT_EQ(none.GetPaneText(0), "");
+    CRect r(1, 1, 1, 1);
+    none.GetItemRect(0, &r);
+    EXPECT_EQ(r, CRect(0, 0, 0, 0));
 }
 
 TEST_F(Frames, TheRecentFilesKeepFourMostRecentFirstAcrossARestart) {
