@@ -447,6 +447,13 @@ TEST_F(Frames, AModifiedDocumentAsksBeforeItsFrameCloses) {
     child->SendMessage(WM_CLOSE);
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_EQ(app->GetDocTemplate(0)->GetDocumentCount(), 0);
+    // File Close through the menu's route closes the active document and its frame.
+    NewChild();
+    NewChild();
+    main->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+    EXPECT_EQ(main->MDIGetChildren().size(), 1u);
+    EXPECT_EQ(app->GetDocTemplate(0)->GetDocumentCount(), 1);
+    EXPECT_NE(main->MDIGetActive(), nullptr);
 }
 
 TEST_F(Frames, BarsStackAlongTheEdgesAndTheClientTakesTheRest) {
