@@ -356,6 +356,12 @@ BOOL CMDIChildWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 }
 
 BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg) {
+    // A click anywhere in an inactive document frame makes it the active one first.
+    if (pMsg &&
+        (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_RBUTTONDOWN ||
+         pMsg->message == WM_MBUTTONDOWN) &&
+        m_pMDIFrame && m_pMDIFrame->MDIGetActive() != this)
+        MDIActivate();
     return CWnd::PreTranslateMessage(pMsg);
 }
 

@@ -93,7 +93,8 @@ public:
     void OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt);
     // The child's own route: its active view (then document and template), then its own map.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    // Accelerators are the main frame's to translate.
+    // A button pressed over the frame or its views activates it; accelerators are the main
+    // frame's to translate.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // The menu and accelerators of the child's template (not owned).

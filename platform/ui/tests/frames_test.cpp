@@ -420,6 +420,12 @@ TEST_F(Frames, TheLastActiveChildComesBackWhenTheActiveOneCloses) {
     EXPECT_EQ(main->MDIGetActive(), c);
     main->MDINext();
     EXPECT_EQ(order(), (std::vector<CWnd*>{b, c}));
+    // A click in the inactive one's view activates it.
+    platform::ui::PostInputMessage(c->GetActiveView()->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    platform::ui::PostInputMessage(c->GetActiveView()->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Pump();
+    EXPECT_EQ(order(), (std::vector<CWnd*>{c, b}));
+    main->MDIActivate(b);
     b->SendMessage(WM_CLOSE);
     c->SendMessage(WM_CLOSE);
     EXPECT_EQ(main->MDIGetActive(), nullptr);
