@@ -1,6 +1,8 @@
 #include "platform/qt/menubar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QThread>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -119,6 +121,8 @@ void InstallPopupMenus(bool install) {
         return;
     }
     platform::ui::SetPopupMenuChooser([](HMENU hMenu, POINT pt, HWND owner) -> UINT {
+        // Widgets live on the GUI thread only: another thread's popup chooses nothing.
+        if (QThread::currentThread() != qApp->thread()) return 0;
         QMenu menu;
         FillMenu(&menu, hMenu, owner, true);
         QAction* chosen = menu.exec(QPoint(pt.x, pt.y));

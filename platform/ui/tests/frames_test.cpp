@@ -2,6 +2,8 @@
 // driven headless through the resources of tests/data/English/framesrc.rcs.
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -690,6 +692,20 @@ TEST_F(Frames, DocumentsSaveWholeOrNotAtAllAndReadBack) {
     EXPECT_EQ(main->MDIGetChildren().size(), children);
     ASSERT_FALSE(boxes.Records().empty());
     EXPECT_NE(boxes.Records().back().text.Find(bad.c_str()), -1);
+    // Save As takes the name from the file dialog; Cancel writes nothing.
+    const std::string other = dir + "/two.drw";
+    hook->CancelCommonDialog();
+    EXPECT_FALSE(again->DoSave(nullptr));
+    EXPECT_NE(::access(other.c_str(), F_OK), 0);
+    hook->AnswerFile(other.c_str());
+    EXPECT_TRUE(again->DoSave(nullptr));
+    EXPECT_EQ(again->GetTitle(), "two.drw");
+    auto bytes = [](const std::string& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    EXPECT_FALSE(bytes(other).empty());
+    EXPECT_EQ(bytes(other), bytes(path));
 }
 
 TEST_F(Frames, ExitAsksEveryModifiedDocumentAndEndsTheLoop) {
