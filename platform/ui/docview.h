@@ -250,8 +250,8 @@ public:
 
     static const CRect rectDefault;
 
-    // Creates the frame with the caption of string nIDResource (its first '\n' field), the menu,
-    // accelerators and icon of that id (missing ones are left out), then OnCreateClient.
+    // Creates the frame with the caption of string nIDResource (its first '\n' field) and the
+    // menu and accelerators of that id (a missing one is left out), then OnCreateClient.
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = NULL, CCreateContext* pContext = NULL);
     virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
