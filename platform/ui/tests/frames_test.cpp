@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -665,33 +669,72 @@ TEST_F(Frames, DocumentsSaveWholeOrNotAtAllAndReadBack) {
     EXPECT_EQ(doc->GetPathName(), path.c_str());
     EXPECT_EQ(doc->GetTitle(), "one.drw");
     EXPECT_EQ((*app->m_pRecentFileList)[0], path.c_str());
-    // A folder that cannot be written: a message, and the old file stays whole.
-    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-    doc->text = "second";
+    // A folder that cannot be written, or a write cut short: a message, and the old file stays
+    // whole. (Root writes into any folder; the file size limit stops it all the same.)
+    auto bytes = [](const std::string& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    const std::string saved = bytes(path);
+    doc->text = "second, and longer";
+    doc->SetModifiedFlag();
     platform::ui::MessageBoxRecorder boxes;
     const bool root = ::geteuid() == 0;
     if (!root) {
+        ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
         EXPECT_FALSE(doc->OnSaveDocument(path.c_str()));
-        ASSERT_EQ(boxes.Records().size(), 1u);
-        EXPECT_NE(boxes.Records()[0].text.Find(path.c_str()), -1);
+        ::chmod(dir.c_str(), 0755);
     }
-    ::chmod(dir.c_str(), 0755);
+    {
+        struct rlimit old {};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tight = old;
+        tight.rlim_cur = 4;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+        EXPECT_FALSE(doc->OnSaveDocument(path.c_str()));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldSignal);
+    }
+    EXPECT_EQ(bytes(path), saved);
+    ASSERT_EQ(boxes.Records().size(), root ? 1u : 2u);
+    for (const auto& box : boxes.Records())
+        EXPECT_NE(box.text.Find(path.c_str()), -1);
+    EXPECT_TRUE(doc->IsModified());
+    // Nothing is left behind in the folder but the file.
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
     // Opening the file again shows the frame that holds it; another file opens its own.
     EXPECT_EQ(app->OpenDocumentFile(path.c_str()), doc);
+    boxes.QueueAnswer(IDNO); // the changes that could not be saved are dropped
     child->SendMessage(WM_CLOSE);
     auto* again = static_cast<RouteDoc*>(app->OpenDocumentFile(path.c_str()));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->text, "first");
-    // A file that cannot be read: a message naming it, and no document or frame is left.
+    // A file that cannot be read: a message naming it, and no document or frame is left; a FIFO
+    // does not hold the program up.
     const std::string bad = dir + "/cut.drw";
     std::ofstream(bad) << "\x09";
-    const int docs = app->GetDocTemplate(0)->GetDocumentCount();
-    const size_t children = main->MDIGetChildren().size();
-    EXPECT_EQ(app->OpenDocumentFile(bad.c_str()), nullptr);
-    EXPECT_EQ(app->GetDocTemplate(0)->GetDocumentCount(), docs);
-    EXPECT_EQ(main->MDIGetChildren().size(), children);
-    ASSERT_FALSE(boxes.Records().empty());
-    EXPECT_NE(boxes.Records().back().text.Find(bad.c_str()), -1);
+    const std::string fifo = dir + "/pipe.drw", locked = dir + "/locked.drw";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::ofstream(locked) << "x";
+    ::chmod(locked.c_str(), 0);
+    std::vector<std::string> unreadable{bad, fifo, dir, dir + "/missing.drw"};
+    if (!root) unreadable.push_back(locked);
+    for (const std::string& p : unreadable) {
+        const int docs = app->GetDocTemplate(0)->GetDocumentCount();
+        const size_t children = main->MDIGetChildren().size();
+        const size_t shown = boxes.Count();
+        EXPECT_EQ(app->OpenDocumentFile(p.c_str()), nullptr) << p;
+        EXPECT_EQ(app->GetDocTemplate(0)->GetDocumentCount(), docs) << p;
+        EXPECT_EQ(main->MDIGetChildren().size(), children) << p;
+        ASSERT_EQ(boxes.Count(), shown + 1) << p;
+        EXPECT_NE(boxes.Records().back().text.Find(p.c_str()), -1) << p;
+    }
     // Save As takes the name from the file dialog; Cancel writes nothing.
     const std::string other = dir + "/two.drw";
     hook->CancelCommonDialog();
@@ -700,10 +743,6 @@ TEST_F(Frames, DocumentsSaveWholeOrNotAtAllAndReadBack) {
     hook->AnswerFile(other.c_str());
     EXPECT_TRUE(again->DoSave(nullptr));
     EXPECT_EQ(again->GetTitle(), "two.drw");
-    auto bytes = [](const std::string& p) {
-        std::ifstream f(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    };
     EXPECT_FALSE(bytes(other).empty());
     EXPECT_EQ(bytes(other), bytes(path));
 }
