@@ -19,6 +19,8 @@ enum : UINT {
     WM_GETCURCOLOR = 0x44A,     // main window: the current colour
     WM_GETCURATTRA = 0x44B,     // main window: the current colour index
     WM_GETCURATTRB = 0x44C,     // main window: wParam double* receives the line width
+    WM_SHOWRECTSIZE = 0x44D,    // main window: wParam CDRect* the frame a handle drag shapes
+    WM_RECTEDITDONE = 0x44F,    // view: wParam the element whose centre mark was clicked
 };
 
 // What WM_RULERRESET points to.

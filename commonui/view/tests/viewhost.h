@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "commonui/view/rulerwnd.h"
+#include "commonui/view/editshowview.h"
 #include "commonui/view/showview.h"
 #include "commonui/view/singleeledoc.h"
 #include "drawbook/model/graphset.h"
@@ -117,7 +118,7 @@ protected:
 
 // The drawing view: the page of the document's drawing, selected elements in the selection
 // bitmap.
-class HostView : public CShowView {
+class HostView : public CEditShowView {
 public:
     bool failBitmaps = false;
     bool failMemDC = false;
@@ -131,7 +132,7 @@ public:
     void OnEndPrinting(CDC*, CPrintInfo*) override { ++endPrintings; }
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
         if (id == ID_FILE_PRINT && code == CN_COMMAND) ++printCommands;
-        return CShowView::OnCmdMsg(id, code, extra, info);
+        return CEditShowView::OnCmdMsg(id, code, extra, info);
     }
 
     CSingleEleDoc* Doc() const { return dynamic_cast<CSingleEleDoc*>(m_pDocument); }
@@ -168,7 +169,7 @@ public:
         Redraw(&dc);
     }
     LRESULT Send(UINT m, WPARAM w = 0, LPARAM l = 0) { return ::SendMessage(m_hWnd, m, w, l); }
-    using CShowView::WindowProc;
+    using CEditShowView::WindowProc;
 
 protected:
     BOOL CreateViewBitmap(CBitmap* bitmap, CDC* dc, int w, int h) override {
