@@ -23,15 +23,10 @@
 #define ID_DRAW_SELECT 35001    // selection mode
 #define ID_DRAW_TEXT 35002      // text mode
 #define ID_DRAW_UNROTATED 35003 // keep figures unrotated
-#define ID_DRAW_RECT 32789
-#define ID_DRAW_ROUNDRECT 32790
-#define ID_DRAW_REVERSEROUNDRECT 32960
+// The rectangle tools (32789, 32790, 32960) are commonui's ids (commonui/view/operator.h).
 
-// View menu: the zoom and pan tools; the child frame's views.
-#define ID_TOOL_ZOOMIN 32817
-#define ID_TOOL_ZOOMOUT 32818
-#define ID_TOOL_ZOOMRECT 32819
-#define ID_TOOL_PAN 32820
+// View menu: the zoom and pan tools (32817-32820, commonui/view/operator.h); the child frame's
+// views.
 #define ID_VIEW_DRAWING 33187
 #define ID_VIEW_OUTPUT 33189
 
@@ -43,3 +38,21 @@
 #define ID_ENGRAVE_EMBEDMALE 35014
 #define ID_ENGRAVE_EMBEDFEMALE 35015
 #define ID_ENGRAVE_INTELLIGENT 35016
+
+// The class library's standard commands (platform/ui/docview.h defines them with the frames).
+#ifndef ID_EDIT_UNDO
+#define ID_FILE_NEW 0xE100
+#define ID_FILE_OPEN 0xE101
+#define ID_FILE_CLOSE 0xE102
+#define ID_FILE_SAVE 0xE103
+#define ID_FILE_SAVE_AS 0xE104
+#define ID_FILE_MRU_FILE1 0xE110
+#define ID_EDIT_CLEAR 0xE120
+#define ID_EDIT_COPY 0xE122
+#define ID_EDIT_CUT 0xE123
+#define ID_EDIT_PASTE 0xE125
+#define ID_EDIT_SELECT_ALL 0xE12A
+#define ID_EDIT_UNDO 0xE12B
+#define ID_EDIT_REDO 0xE12C
+#define ID_APP_EXIT 0xE141
+#endif
