@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "platform/ui/cmdroute.h"
+#include "platform/ui/doctempl.h"
 #include "platform/ui/msgmap.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/printpreview.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
-IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
 ON_WM_PAINT()
@@ -68,6 +68,10 @@ CPrintPreviewWnd* platform_ui_AdoptPreview(CView* view, std::unique_ptr<CPrintPr
     return view->m_pPreview.get();
 }
 
+void CView::PostNcDestroy() {
+    if (m_bAutoDelete) delete this;
+}
+
 void CView::OnDestroy() {
     if (CPrintPreviewWnd* preview = GetPrintPreview()) preview->Close(FALSE);
     CWnd::OnDestroy();
@@ -83,6 +87,7 @@ CDocument::CDocument() = default;
 CDocument::~CDocument() {
     for (CView* v : m_views)
         v->m_pDocument = nullptr;
+    if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
 }
 
 void CDocument::AddView(CView* pView) {
@@ -97,6 +102,8 @@ void CDocument::RemoveView(CView* pView) {
     if (it == m_views.end()) return;
     m_views.erase(it);
     pView->m_pDocument = nullptr;
+    // A document of a template closes with its last view.
+    if (m_views.empty() && m_bAutoDelete) OnCloseDocument();
 }
 
 void CDocument::MoveViewsTo(CDocument* pOther) {
@@ -122,29 +129,6 @@ BOOL CDocument::OnNewDocument() {
     DeleteContents();
     SetModifiedFlag(FALSE);
     return TRUE;
-}
-
-CFrameWnd::CFrameWnd() = default;
-
-CFrameWnd::~CFrameWnd() = default;
-
-void CFrameWnd::SetActiveView(CView* pView, BOOL bNotify) {
-    m_pActiveView = pView;
-    if (pView && bNotify && pView->m_hWnd) pView->SetFocus();
-}
-
-void CFrameWnd::SetMessageText(LPCSTR lpszText) {
-    m_messageText = lpszText ? lpszText : "";
-}
-
-void CFrameWnd::SetMessageText(UINT nID) {
-    CString text;
-    text.LoadString(nID);
-    m_messageText = text;
-}
-
-BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    return platform::ui::RouteFrameCommand(this, m_pActiveView, nID, nCode, pExtra, pHandlerInfo);
 }
 
 bool platform::ui::BeginPrintJob(CView* view, CPrintInfo& info) {

@@ -12,11 +12,70 @@
 #include "platform/ui/wnd.h"
 
 class CArchive;
+class CControlBar;
 class CDC;
+class CDocTemplate;
 class CDocument;
 class CFrameWnd;
 class CPrintPreviewWnd;
 class CView;
+struct CRuntimeClass;
+
+// Frame styles: the document's title joins the frame's caption ("App - Doc", or "Doc - App"
+// with FWS_PREFIXTITLE).
+#define FWS_ADDTOTITLE 0x00008000L
+#define FWS_PREFIXTITLE 0x00004000L
+#define FWS_SNAPTOBARS 0x00002000L
+// The main pane of a frame (its view, or the MDI client).
+#define AFX_IDW_PANE_FIRST 0xE900
+#define AFX_IDW_PANE_LAST 0xE9FF
+
+// Standard commands of documents, frames and the application.
+#define ID_FILE_NEW 0xE100
+#define ID_FILE_OPEN 0xE101
+#define ID_FILE_CLOSE 0xE102
+#define ID_FILE_SAVE 0xE103
+#define ID_FILE_SAVE_AS 0xE104
+#define ID_FILE_PAGE_SETUP 0xE105
+#define ID_FILE_PRINT_SETUP 0xE106
+// The print commands (0xE107 to 0xE109) are declared by the views that handle them.
+#define ID_FILE_MRU_FIRST 0xE110
+#define ID_FILE_MRU_FILE1 0xE110
+#define ID_FILE_MRU_FILE2 0xE111
+#define ID_FILE_MRU_FILE3 0xE112
+#define ID_FILE_MRU_FILE4 0xE113
+#define ID_FILE_MRU_LAST 0xE11F
+#define ID_EDIT_CLEAR 0xE120
+#define ID_EDIT_CLEAR_ALL 0xE121
+#define ID_EDIT_COPY 0xE122
+#define ID_EDIT_CUT 0xE123
+#define ID_EDIT_FIND 0xE124
+#define ID_EDIT_PASTE 0xE125
+#define ID_EDIT_REPEAT 0xE128
+#define ID_EDIT_REPLACE 0xE129
+#define ID_EDIT_SELECT_ALL 0xE12A
+#define ID_EDIT_UNDO 0xE12B
+#define ID_EDIT_REDO 0xE12C
+#define ID_WINDOW_NEW 0xE130
+#define ID_WINDOW_ARRANGE 0xE131
+#define ID_WINDOW_CASCADE 0xE132
+#define ID_WINDOW_TILE_HORZ 0xE133
+#define ID_WINDOW_TILE_VERT 0xE134
+#define ID_APP_ABOUT 0xE140
+#define ID_APP_EXIT 0xE141
+#define ID_NEXT_PANE 0xE150
+#define ID_PREV_PANE 0xE151
+#define AFX_IDS_APP_TITLE 0xE000
+#define AFX_IDS_UNTITLED 0xE002
+
+// What a frame needs to make its view: the view's class and the document it shows.
+struct CCreateContext {
+    CRuntimeClass* m_pNewViewClass = nullptr;
+    CDocument* m_pCurrentDoc = nullptr;
+    CDocTemplate* m_pNewDocTemplate = nullptr;
+    CView* m_pLastView = nullptr;
+    CFrameWnd* m_pCurrentFrame = nullptr;
+};
 // Hands a new preview to its view (platform/ui/printpreview.cpp).
 CPrintPreviewWnd* platform_ui_AdoptPreview(CView* view, std::unique_ptr<CPrintPreviewWnd> preview);
 
@@ -75,6 +134,9 @@ public:
 
     // Commands: the view's map, then its document's.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // A view its frame made from a run-time class deletes itself when its window is gone.
+    void PostNcDestroy() override;
+    BOOL m_bAutoDelete = FALSE;
 
 protected:
     void OnPaint();
@@ -116,33 +178,171 @@ public:
     // DeleteContents and a clean state; TRUE.
     virtual BOOL OnNewDocument();
 
+    // The title shown in frames' captions (the file's name, or "Untitled"), and the file's full
+    // path (as CFile takes it). SetPathName takes the title from the path and, with bAddToMRU, puts
+    // the path at the top of the application's recent-file list.
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(LPCSTR lpszTitle);
+    const CString& GetPathName() const { return m_strPathName; }
+    virtual void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE);
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    // Reads the file through Serialize (after DeleteContents). A file that cannot be opened or
+    // read gives a message naming the file and the cause, an empty document and FALSE.
+    virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
+    // Writes through Serialize into a temporary file of the target's folder that is renamed over
+    // the target only when complete; on any failure the old file stays whole, a message names
+    // the file and the cause, and the result is FALSE.
+    virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
+    // Closes every frame showing the document, then deletes the document (m_bAutoDelete).
+    virtual void OnCloseDocument();
+    // A modified document asks "Save changes to <title>?" with Yes, No and Cancel: Yes saves
+    // (FALSE when that fails), No discards, Cancel gives FALSE. An unmodified one gives TRUE.
+    virtual BOOL SaveModified();
+    // Whether the frame may close: the last frame of a document asks SaveModified first.
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
+    virtual void PreCloseFrame(CFrameWnd* pFrame);
+    // Save As when lpszPathName is NULL (the file dialog; Cancel gives FALSE); with bReplace the
+    // document takes the new name.
+    virtual BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE);
+    // Save: to the document's own file, or Save As when it has none.
+    virtual BOOL DoFileSave();
+
+    // Commands: the document's map, then its template's.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    // Set for documents a template made: the document deletes itself when it closes (its last
+    // view gone, or OnCloseDocument).
+    BOOL m_bAutoDelete = FALSE;
+    CString m_strTitle;
+    CString m_strPathName;
+    CDocTemplate* m_pDocTemplate = nullptr;
+
+protected:
+    void OnFileClose();
+    void OnFileSave();
+    void OnFileSaveAs();
+    // A file that could not be read or written: a message box naming the file and the cause.
+    virtual void ReportSaveLoadException(LPCSTR lpszPathName, const char* cause, BOOL bSaving);
+    DECLARE_MESSAGE_MAP()
+
 private:
     std::vector<CView*> m_views;
     BOOL m_bModified = FALSE;
+    friend class CDocTemplate;
 };
 
-// A frame holding one view and its bars: the active view, and the text of the message line.
+// A frame: its active view, its menu and accelerators, its control bars and the text of the
+// message line.
+//
+// A frame made by LoadFrame or Create lays itself out on every size change (RecalcLayout): the
+// visible bars along their edges in the order they were made, the main pane (the child with id
+// AFX_IDW_PANE_FIRST) over the rest. When a menu opens, the update handlers of its items run
+// through the frame's command route (items without handler or update handler are greyed while
+// m_bAutoMenuEnable holds); key messages for the frame or its descendants pass its accelerators
+// first (PreTranslateMessage). A frame made from a run-time class deletes itself when its window
+// is gone (m_bAutoDelete); the main window's end posts WM_QUIT.
 class CFrameWnd : public CWnd {
-    DECLARE_DYNAMIC(CFrameWnd)
+    DECLARE_DYNCREATE(CFrameWnd)
 public:
     CFrameWnd();
     ~CFrameWnd() override;
 
+    static const CRect rectDefault;
+
+    // Creates the frame with the caption of string nIDResource (its first '\n' field), the menu,
+    // accelerators and icon of that id (missing ones are left out), then OnCreateClient.
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* pParentWnd = NULL, CCreateContext* pContext = NULL);
+    virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+                        const RECT& rect = rectDefault, CWnd* pParentWnd = NULL, LPCSTR lpszMenuName = NULL,
+                        DWORD dwExStyle = 0, CCreateContext* pContext = NULL);
+    // Makes the context's view as the main pane.
+    virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    // A view of the context's class as a visible child with id nID, showing the context's
+    // document; NULL when the class cannot be made.
+    CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+
     CView* GetActiveView() const { return m_pActiveView; }
     // The view that commands go to; it must be a child of the frame or NULL.
     void SetActiveView(CView* pView, BOOL bNotify = TRUE);
-    // The text shown in the status line (kept for the display and tests).
+    virtual CDocument* GetActiveDocument();
+    // The frame holding the active view: this one, or an MDI frame's active child.
+    virtual CFrameWnd* GetActiveFrame();
+    // The view's OnInitialUpdate, then the frame is activated and shown (bMakeVisible).
+    virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    virtual void ActivateFrame(int nCmdShow = -1);
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    virtual void OnUpdateFrameMenu(HMENU hMenuAlt);
+    virtual HACCEL GetDefaultAccelerator();
+
+    // The text shown in the status line: pane 0 of the status bar when there is one, and kept
+    // for tests.
     void SetMessageText(LPCSTR lpszText);
     void SetMessageText(UINT nID);
     const CString& GetMessageText() const { return m_messageText; }
 
+    // Control bars: the bars of this frame in the order they were made.
+    virtual void RecalcLayout(BOOL bNotify = TRUE);
+    const std::vector<CControlBar*>& GetControlBars() const { return m_bars; }
+    // The first bar with that id, or NULL.
+    CControlBar* GetControlBar(UINT nID);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    void EnableDocking(DWORD dwDockStyle);
+    // Puts the bar on the edge nDockBarID names (AFX_IDW_DOCKBAR_*; 0: its own alignment).
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = NULL);
+    // The bar toggles (ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR and any bar id): the first bar with
+    // the command's id is shown or hidden, and its menu item checked while it is visible.
+    BOOL OnBarCheck(UINT nID);
+    void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+
     // Commands go to the active view first, then to the frame.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void PostNcDestroy() override;
+
+    HMENU m_hMenuDefault = nullptr; // the menu loaded by LoadFrame (owned)
+    HACCEL m_hAccelTable = nullptr; // the accelerators loaded by LoadFrame (owned)
+    UINT m_nIDHelp = 0;
+    BOOL m_bAutoMenuEnable = TRUE;
+    BOOL m_bAutoDelete = FALSE;
+    CString m_strTitle;
+
+protected:
+    // Makes the client (OnCreateClient with the CCreateContext of the creation's lpCreateParams);
+    // -1 when that fails.
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    // Lays the frame out (RecalcLayout) when it was made by LoadFrame or Create.
+    void OnSize(UINT nType, int cx, int cy);
+    // Runs the update handlers of the popup's items.
+    void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    // A document frame asks its document (CanCloseFrame); the main window asks every document
+    // of the application (SaveAllModified). Then the frame is destroyed.
+    void OnClose();
+    void OnDestroy();
+    void OnNcDestroy();
+    // WM_SETMESSAGESTRING: wParam a string id, or lParam the text.
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    void UpdateFrameTitleForDocument(LPCSTR lpszDocName);
+    DECLARE_MESSAGE_MAP()
 
 private:
+    friend class CControlBar;
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
+
     CView* m_pActiveView = nullptr;
     CString m_messageText;
+    std::vector<CControlBar*> m_bars;
+    bool m_bLayout = false; // made by LoadFrame or Create: lays out its bars and pane
+    bool m_bInLayout = false;
 };
+
+#define AFX_IDW_DOCKBAR_TOP 0xE81B
+#define AFX_IDW_DOCKBAR_LEFT 0xE81C
+#define AFX_IDW_DOCKBAR_RIGHT 0xE81D
+#define AFX_IDW_DOCKBAR_BOTTOM 0xE81E
 
 namespace platform::ui {
 

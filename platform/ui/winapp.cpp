@@ -1,10 +1,16 @@
 #include "platform/ui/winapp.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/paths.h"
 #include "platform/gdi/dc.h"
+#include "platform/ui/commdlg.h"
+#include "platform/ui/doctempl.h"
+#include "platform/ui/mdi.h"
+#include "platform/ui/msgmap.h"
 #include "platform/ui/msgqueue.h"
+#include "platform/ui/recentfiles.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/wnd.h"
 
@@ -31,6 +37,12 @@ std::string ExeName() {
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, &CWinApp::OnOpenRecentFile)
+ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu)
+ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
+END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CWinThread, CCmdTarget)
 END_MESSAGE_MAP()
@@ -143,6 +155,11 @@ CWinApp::CWinApp(LPCSTR lpszAppName) {
 }
 
 CWinApp::~CWinApp() {
+    for (CDocTemplate* t : m_templates)
+        delete t;
+    m_templates.clear();
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
     if (g_app == this) g_app = nullptr;
 }
 
@@ -169,6 +186,7 @@ BOOL CWinApp::OnIdle(LONG lCount) {
 }
 
 int CWinApp::ExitInstance() {
+    SaveStdProfileSettings();
     return CWinThread::ExitInstance();
 }
 
@@ -198,6 +216,118 @@ void CWinApp::SetRegistryKey(UINT nIDRegistryKey) {
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     m_nMaxMRU = nMaxMRU;
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
+    if (nMaxMRU == 0) return;
+    m_pRecentFileList = new CRecentFileList(ID_FILE_MRU_FILE1, "Recent File List", "File%d", int(nMaxMRU));
+    m_pRecentFileList->ReadList();
+}
+
+void CWinApp::SaveStdProfileSettings() {
+    if (m_pRecentFileList) m_pRecentFileList->WriteList();
+}
+
+void CWinApp::AddToRecentFileList(LPCSTR lpszPathName) {
+    if (!m_pRecentFileList) return;
+    m_pRecentFileList->Add(lpszPathName);
+    // Kept at once, so another start sees it even when this one does not end normally.
+    m_pRecentFileList->WriteList();
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+    if (!pTemplate || std::find(m_templates.begin(), m_templates.end(), pTemplate) != m_templates.end())
+        return;
+    pTemplate->LoadTemplate();
+    m_templates.push_back(pTemplate);
+}
+
+int CWinApp::GetDocTemplateCount() const {
+    return int(m_templates.size());
+}
+
+CDocTemplate* CWinApp::GetDocTemplate(int index) const {
+    return index >= 0 && index < int(m_templates.size()) ? m_templates[size_t(index)] : nullptr;
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName) {
+    if (!lpszFileName || !lpszFileName[0] || m_templates.empty()) return nullptr;
+    CDocTemplate* best = nullptr;
+    CDocTemplate::Confidence bestMatch = CDocTemplate::noAttempt;
+    for (CDocTemplate* t : m_templates) {
+        CDocument* open = nullptr;
+        const CDocTemplate::Confidence c = t->MatchDocType(lpszFileName, open);
+        if (c == CDocTemplate::yesAlreadyOpen) {
+            // The frame showing it comes forward.
+            for (int i = 0; i < open->GetViewCount(); ++i)
+                if (CFrameWnd* f = open->GetView(i)->GetParentFrame()) {
+                    f->ActivateFrame();
+                    break;
+                }
+            AddToRecentFileList(lpszFileName);
+            return open;
+        }
+        if (c > bestMatch) {
+            bestMatch = c;
+            best = t;
+        }
+    }
+    if (!best) best = m_templates.front();
+    return best->OpenDocumentFile(lpszFileName);
+}
+
+BOOL CWinApp::SaveAllModified() {
+    for (CDocTemplate* t : m_templates)
+        if (!t->SaveAllModified()) return FALSE;
+    return TRUE;
+}
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession) {
+    for (CDocTemplate* t : m_templates)
+        t->CloseAllDocuments(bEndSession);
+}
+
+void CWinApp::OnFileNew() {
+    if (!m_templates.empty()) m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen() {
+    CString filter;
+    for (CDocTemplate* t : m_templates) {
+        CString name, ext;
+        if (t->GetDocString(name, CDocTemplate::filterName) && t->GetDocString(ext, CDocTemplate::filterExt))
+            filter += name + "|*" + ext + "|";
+    }
+    if (!filter.IsEmpty()) filter += "|";
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                    filter.IsEmpty() ? nullptr : static_cast<LPCSTR>(filter), m_pMainWnd);
+    if (dlg.DoModal() != IDOK) return;
+    const CString path = dlg.GetPathName();
+    if (!path.IsEmpty()) OpenDocumentFile(path);
+}
+
+BOOL CWinApp::OnOpenRecentFile(UINT nID) {
+    if (!m_pRecentFileList) return FALSE;
+    const int index = int(nID) - ID_FILE_MRU_FILE1;
+    if (index < 0 || index >= m_pRecentFileList->GetCount()) return FALSE;
+    const CString path = (*m_pRecentFileList)[index];
+    if (!OpenDocumentFile(path)) {
+        // A file that cannot be opened leaves the list.
+        m_pRecentFileList->Remove(index);
+        m_pRecentFileList->WriteList();
+    }
+    return TRUE;
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+    if (!m_pRecentFileList) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    m_pRecentFileList->UpdateMenu(pCmdUI);
+}
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
 UINT CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault) {

@@ -6,12 +6,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/base/profile.h"
 #include "platform/ui/cmdtarget.h"
 #include "platform/ui/uitypes.h"
 
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
 class CWnd;
 
 class CWinThread : public CCmdTarget {
@@ -82,9 +86,34 @@ public:
     // one, the key's folder and "<application>.ini" (platform/base/profile.h).
     void SetRegistryKey(LPCSTR lpszRegistryKey);
     void SetRegistryKey(UINT nIDRegistryKey);
-    // Keeps the number of recent files to remember (the list itself comes with documents).
+    // The recent-file list of nMaxMRU entries (0: none), read from the profile's section
+    // "Recent File List"; SaveStdProfileSettings writes it back (ExitInstance does too).
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    void SaveStdProfileSettings();
     UINT m_nMaxMRU = 0;
+    CRecentFileList* m_pRecentFileList = nullptr; // owned
+
+    // Documents: the templates in the order added (the application owns them).
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    int GetDocTemplateCount() const;
+    CDocTemplate* GetDocTemplate(int index) const;
+    // Opens the file (or activates the frame already showing it) with the template that takes
+    // its type, the first one otherwise; the path goes to the recent-file list. NULL when it
+    // cannot be read.
+    virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
+    virtual void AddToRecentFileList(LPCSTR lpszPathName);
+    // Asks every modified document; FALSE when one said Cancel.
+    virtual BOOL SaveAllModified();
+    virtual void CloseAllDocuments(BOOL bEndSession);
+
+    // The application's commands: File New (the first template's new document), File Open (the
+    // file dialog, with the templates' filters), the recent files (a file that cannot be opened
+    // leaves the list), Exit (WM_CLOSE to the main window).
+    void OnFileNew();
+    void OnFileOpen();
+    BOOL OnOpenRecentFile(UINT nID);
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    void OnAppExit();
 
     UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
     BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
@@ -98,8 +127,12 @@ public:
     void SetCommandLine(int argc, char** argv);
     void SetCommandLine(const char* commandLine);
 
+protected:
+    DECLARE_MESSAGE_MAP()
+
 private:
     void UpdateProfile();
+    std::vector<CDocTemplate*> m_templates;
 
     std::string m_appName;
     std::string m_exeName;

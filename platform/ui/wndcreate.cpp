@@ -4,6 +4,7 @@
 #include "platform/ui/display.h"
 #include "platform/ui/runtimefolder.h"
 #include "platform/ui/msgqueue.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wndstate.h"
 #include "platform/ui/wndtreeimpl.h"
@@ -33,6 +34,7 @@ void SendDestroyTree(HWND h) {
 void RemoveWindow(const std::shared_ptr<WndData>& d) {
     CWnd* attached = nullptr;
     std::unique_ptr<CWnd> wrapper;
+    HMENU menu = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(T().lock);
         if (d->dead) return;
@@ -52,7 +54,11 @@ void RemoveWindow(const std::shared_ptr<WndData>& d) {
         attached = d->wnd;
         d->wnd = nullptr;
         wrapper = std::move(d->wrapper);
+        menu = d->menu;
+        d->menu = nullptr;
     }
+    // The menu bar goes with its window.
+    if (menu) ::DestroyMenu(menu);
     if (ThreadFocus() == d->hwnd) ThreadFocus() = nullptr;
     if (ThreadActive() == d->hwnd) ThreadActive() = nullptr;
     HWND self = d->hwnd;
