@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     platform::qt::Display display;
     CQuorel6App app;
+    CQuorel6App::SetArguments(argc, argv);
     return AfxWinMain(argc, argv);
 }

@@ -153,7 +153,6 @@ BOOL CQuorel6Doc::OnOpenDocument(LPCSTR lpszPathName) {
         AfxMessageBox(ReadErrorText(lpszPathName, result, error), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    m_strPathName = lpszPathName;
     return TRUE;
 }
 
@@ -183,7 +182,6 @@ BOOL CQuorel6Doc::OnSaveDocument(LPCSTR lpszPathName) {
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    m_strPathName = lpszPathName;
     SetModifiedFlag(FALSE);
     return TRUE;
 }

@@ -42,23 +42,18 @@ public:
     // readOk the document holds whatever was read and should be discarded.
     ReadResult ReadDocument(CFile& file);
     // Opens the file (a suite path) and reads it; a message box names the file and the cause when
-    // it fails. The path is kept for Save.
-    BOOL OnOpenDocument(LPCSTR lpszPathName);
+    // it fails.
+    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     // Writes the document to the file (a suite path) through a temporary file in its folder; a
     // message box names the file and the cause when it fails. Clears the modified flag.
-    BOOL OnSaveDocument(LPCSTR lpszPathName);
+    BOOL OnSaveDocument(LPCSTR lpszPathName) override;
     // The whole file as bytes (the header, the body and the guide lines).
     std::string StoreToBytes();
 
     // The text of a reading failure, with the file's name.
     static CString ReadErrorText(LPCSTR path, ReadResult result, int error = 0);
 
-    const CString& GetPathName() const { return m_strPathName; }
-    void SetPathName(LPCSTR path) { m_strPathName = path; }
-
 private:
     // Takes the grid colour from its index in the drawing's colour table after a read.
     void RefreshGridColour();
-
-    CString m_strPathName;
 };
