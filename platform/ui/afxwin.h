@@ -1,18 +1,25 @@
 // The window layer in one include: windows, messages, message maps, painting, the application
-// object, dialogs, controls, data exchange, property sheets, common dialogs, the clipboard, input
-// state, message boxes, resources and progress reports, with the platform base beneath.
+// object, frames, menus, bars, documents and their templates, dialogs, controls, data exchange,
+// property sheets, common dialogs, the clipboard, input state, message boxes, resources and
+// progress reports, with the platform base beneath.
 #pragma once
 
 #include "platform/base/afx.h"
-#include "platform/ui/cmdroute.h"
+#include "platform/ui/accel.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/cmdroute.h"
 #include "platform/ui/cmdtarget.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/commdlg.h"
+#include "platform/ui/ctrlbar.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ddx.h"
+#include "platform/ui/doctempl.h"
+#include "platform/ui/docview.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
+#include "platform/ui/mdi.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgmap.h"
@@ -20,6 +27,7 @@
 #include "platform/ui/paint.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/propsheet.h"
+#include "platform/ui/recentfiles.h"
 #include "platform/ui/reportctl.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/uitypes.h"

@@ -63,12 +63,8 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*) {
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
-    CMDIChildWnd* active = nullptr;
-    for (HWND h : m_order)
-        if (auto* c = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(h))) {
-            active = c;
-            break;
-        }
+    CMDIChildWnd* active =
+        m_active ? dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(m_active)) : nullptr;
     if (pbMaximized) *pbMaximized = active && active->IsZoomed();
     return active;
 }
@@ -89,6 +85,7 @@ void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
     if (old == child) return;
     m_order.erase(it);
     m_order.insert(m_order.begin(), child->m_hWnd);
+    m_active = child->m_hWnd;
     child->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // The one that loses the place hears first, then the one that gains it.
     const WPARAM leaving = reinterpret_cast<WPARAM>(old ? old->m_hWnd : nullptr);
@@ -367,13 +364,19 @@ int CMDIChildWnd::OnMouseActivate(CWnd*, UINT, UINT) {
 void CMDIChildWnd::OnDestroy() {
     CMDIFrameWnd* frame = m_pMDIFrame;
     if (frame) {
-        const bool wasActive = !frame->m_order.empty() && frame->m_order.front() == m_hWnd;
+        const bool wasActive = frame->m_active == m_hWnd;
         frame->m_order.erase(std::remove(frame->m_order.begin(), frame->m_order.end(), m_hWnd),
                              frame->m_order.end());
+        if (wasActive) frame->m_active = nullptr;
         if (wasActive && frame->m_hWnd) {
             // The frame active before this one takes its place; with none, the main frame's own
             // menu and title come back.
-            if (CMDIChildWnd* next = frame->MDIGetActive()) {
+            CMDIChildWnd* next =
+                frame->m_order.empty()
+                    ? nullptr
+                    : dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(frame->m_order.front()));
+            if (next) {
+                frame->m_active = next->m_hWnd;
                 next->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd),
                                   reinterpret_cast<LPARAM>(next->m_hWnd));
             } else {

@@ -60,8 +60,10 @@ protected:
 
 private:
     friend class CMDIChildWnd;
-    // The children's windows, the active one first.
+    // The children's windows, the active one first, then in the order they were last active
+    // (one never activated yet comes last).
     std::vector<HWND> m_order;
+    HWND m_active = nullptr;
 };
 
 class CMDIChildWnd : public CFrameWnd {

@@ -6,8 +6,11 @@
 #include <strings.h>
 #include <vector>
 
+#include <QImage>
+
 #include "platform/base/fd.h"
 #include "platform/base/paths.h"
+#include "platform/gdi/gdiobj.h"
 #include "platform/ui/wndstate.h"
 
 namespace platform::ui {
@@ -129,7 +132,30 @@ ResId ResIdOf(LPCSTR name) {
 
 using namespace platform::ui;
 
+namespace {
+
+// Image files of bitmap resources larger than this are not read.
+constexpr size_t kMaxBitmapFileBytes = size_t(64) << 20;
+
+// CBitmap::LoadBitmap's resources: the BITMAP entries' files, read only when regular and bounded.
+bool LoadBitmapResource(UINT id, const char* name, QImage& out) {
+    const platform::ui::ResId rid = name ? platform::ui::ResId::Name(name) : platform::ui::ResId::Number(id);
+    std::shared_ptr<const platform::ui::ResourceBundle> b = platform::ui::FindBitmapBundle(rid);
+    if (!b) return false;
+    std::string bytes;
+    if (!platform::ReadRegularFile(b->bitmaps.at(rid).path, bytes, kMaxBitmapFileBytes)) return false;
+    out = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
+    return !out.isNull();
+}
+
+} // namespace
+
 HINSTANCE AfxLoadResourceBundle(LPCSTR lpszLibrary) {
+    static const bool loaderSet = [] {
+        gdi::SetBitmapResourceLoader(LoadBitmapResource);
+        return true;
+    }();
+    (void)loaderSet;
     const std::string path = ResourceScriptPath(lpszLibrary);
     if (path.empty()) return nullptr;
     // Only a regular file of bounded size: a folder, a FIFO or a device is no script.
