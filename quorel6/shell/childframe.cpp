@@ -41,7 +41,7 @@ void CChildFrame::RecalcLayout(BOOL bNotify) {
     CRect rc;
     pane->GetWindowRect(&rc);
     ScreenToClient(&rc);
-    if (m_HorzRuler.IsWindowVisible()) {
+    if (m_HorzRuler.GetStyle() & WS_VISIBLE) {
         // The rulers take the pane's top and left strips; the corner stays empty.
         m_HorzRuler.MoveWindow(rc.left + kRulerSize, rc.top, std::max(0, int(rc.Width()) - kRulerSize),
                                kRulerSize);

@@ -10,7 +10,6 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/otherprograms.h"
 #include "platform/ui/resources.h"
-#include "quorel6/shell/bitmaploader.h"
 #include "quorel6/shell/childframe.h"
 #include "quorel6/shell/mainframe.h"
 #include "quorel6/shell/quorel6doc.h"
@@ -58,7 +57,6 @@ BOOL CQuorel6App::LoadResourceLibrary() {
         return FALSE;
     }
     AfxSetResourceHandle(m_hResources);
-    quorel6::InstallResourceBitmapLoader();
     return TRUE;
 }
 

@@ -1,0 +1,284 @@
+// The program as the user meets it: Quorel6 started as a process from the laid-out program folder
+// on Xvfb (xcb, with home, configuration and runtime folders of the test's own), driven with
+// xdotool and seen through screenshots (ImageMagick's import).
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <optional>
+
+#include "drawbook/model/graphset.h"
+#include "platform/ui/msgbox.h"
+#include "quorel6/shell/quorel6doc.h"
+#include "quorel6/tests/fixture.h"
+#include "ringcore/model/ringarray.h"
+
+using namespace quorel6::test;
+
+namespace {
+
+bool Missing(const QStringList& tools) {
+    for (const QString& t : tools)
+        if (QStandardPaths::findExecutable(t).isEmpty()) return true;
+    return false;
+}
+
+class Session {
+public:
+    Session() {
+        for (const char* d : {"home", "config", "runtime"})
+            ::mkdir((m_dir / d).c_str(), 0700);
+        m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        m_xvfb.waitForStarted(5000);
+        QByteArray number;
+        QElapsedTimer t;
+        t.start();
+        while (!number.contains('\n') && t.elapsed() < 10000) {
+            m_xvfb.waitForReadyRead(200);
+            number += m_xvfb.readAllStandardOutput();
+        }
+        m_display = ":" + QString::fromLatin1(number.trimmed());
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.remove("SUITE_RUNTIME_DIR");
+        m_env.insert("DISPLAY", m_display);
+        m_env.insert("QT_QPA_PLATFORM", "xcb");
+        m_env.insert("HOME", QString::fromStdString(m_dir / "home"));
+        m_env.insert("XDG_CONFIG_HOME", QString::fromStdString(m_dir / "config"));
+        m_env.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_dir / "runtime"));
+    }
+    ~Session() {
+        for (auto& p : m_programs)
+            if (p->state() != QProcess::NotRunning) p->kill(), p->waitForFinished(3000);
+        m_xvfb.terminate();
+        if (!m_xvfb.waitForFinished(5000)) m_xvfb.kill(), m_xvfb.waitForFinished(3000);
+    }
+    bool Ready() const { return m_display.size() > 1; }
+    std::string Dir(const std::string& name) const { return m_dir / name; }
+
+    QProcess* Start(const QStringList& args) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(m_env);
+        p->setWorkingDirectory(QString::fromStdString(m_dir.Path()));
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QUOREL6_PROGRAM, args);
+        p->waitForStarted(5000);
+        m_programs.push_back(std::move(p));
+        return m_programs.back().get();
+    }
+    QByteArray Tool(const QString& tool, const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start(tool, args);
+        if (!p.waitForFinished(10000)) p.kill(), p.waitForFinished(2000);
+        return p.readAllStandardOutput();
+    }
+    // The first window whose name matches, within the bound.
+    QString WaitWindow(const QString& regex, int ms = 15000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            const QByteArray out = Tool("xdotool", {"search", "--name", regex}).trimmed();
+            if (!out.isEmpty()) return QString::fromLatin1(out.split('\n').first());
+            QThread::msleep(100);
+        }
+        return {};
+    }
+    QString Name(const QString& window) {
+        return QString::fromUtf8(Tool("xdotool", {"getwindowname", window}).trimmed());
+    }
+    QImage Shot() {
+        const QString file = QString::fromStdString(m_dir / "shot.png");
+        Tool("import", {"-window", "root", file});
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+    void Key(const QString& window, const QString& keys) {
+        Tool("xdotool", {"windowfocus", "--sync", window});
+        Tool("xdotool", {"key", "--clearmodifiers", keys});
+    }
+    void Click(QPoint p) {
+        Tool("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        Tool("xdotool", {"click", "1"});
+    }
+    void Drag(QPoint a, QPoint b) {
+        Tool("xdotool", {"mousemove", "--sync", QString::number(a.x()), QString::number(a.y())});
+        Tool("xdotool", {"mousedown", "1"});
+        for (int k = 1; k <= 5; ++k)
+            Tool("xdotool", {"mousemove", "--sync", QString::number(a.x() + (b.x() - a.x()) * k / 5),
+                             QString::number(a.y() + (b.y() - a.y()) * k / 5)});
+        Tool("xdotool", {"mouseup", "1"});
+    }
+    // Types into the focused window, then Return.
+    void TypeLine(const QString& text) {
+        Tool("xdotool", {"type", "--delay", "10", text});
+        Tool("xdotool", {"key", "Return"});
+    }
+
+private:
+    TempFolder m_dir;
+    QProcess m_xvfb;
+    QString m_display;
+    QProcessEnvironment m_env;
+    std::vector<std::unique_ptr<QProcess>> m_programs;
+};
+
+bool IsBlack(QRgb c) {
+    return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
+}
+
+// Where the toolbar image of the button shows on the screen: its black pixels black there and
+// its others not. The centre of the match.
+std::optional<QPoint> FindButton(const QImage& screen, const QImage& strip, int index) {
+    const QImage b = strip.copy(index * 16, 0, 16, 15).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y + 15 <= screen.height() / 3; ++y)
+        for (int x = 0; x + 16 <= screen.width(); ++x) {
+            bool ok = true;
+            for (int j = 0; j < 15 && ok; ++j)
+                for (int i = 0; i < 16 && ok; ++i)
+                    ok = IsBlack(b.pixel(i, j)) == IsBlack(screen.pixel(x + i, y + j));
+            if (ok) return QPoint(x + 8, y + 7);
+        }
+    return std::nullopt;
+}
+
+// The page's frame: its top and left sides are the first black lines of 100 pixels or more that
+// meet at a corner with a light page inside.
+std::optional<QRect> FindPage(const QImage& s) {
+    auto vertical = [&](int x, int y) {
+        int n = 0;
+        while (y + n < s.height() && IsBlack(s.pixel(x, y + n)))
+            ++n;
+        return n;
+    };
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            if (!IsBlack(s.pixel(x, y))) continue;
+            int run = 0;
+            while (x + run < s.width() && IsBlack(s.pixel(x + run, y)))
+                ++run;
+            if (run >= 100) {
+                // The top and left sides of a frame of one-pixel lines around a light page (the
+                // shadow covers the other two).
+                const int left = vertical(x, y);
+                if (left >= 100 && !IsBlack(s.pixel(x + 1, y + 1)) && !IsBlack(s.pixel(x + run / 2, y + 1)))
+                    return QRect(x, y, run, left);
+            }
+            x += run;
+        }
+    return std::nullopt;
+}
+
+struct Rect {
+    double l, t, r, b;
+};
+// The rectangles of a drawing file as the document reader reads it.
+std::vector<Rect> ReadRectangles(const std::string& path) {
+    platform::ui::MessageBoxRecorder boxes;
+    CQuorel6Doc doc;
+    std::vector<Rect> out;
+    if (!doc.OnOpenDocument(path.c_str())) {
+        ADD_FAILURE() << "cannot read " << path << ": "
+                      << (boxes.Count() ? boxes.Records()[0].text.GetString() : "no message");
+        return out;
+    }
+    CWordArray ids;
+    doc.m_drawBook.GetAllEleID(ids, 0);
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+        CRingArray rings;
+        doc.m_drawBook.GetRealGraphRing(rings, ids[k]);
+        const CDRect r = rings.GetOutRect();
+        out.push_back({r.left, r.top, r.right, r.bottom});
+    }
+    return out;
+}
+
+bool WaitFile(const std::string& path, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+class ProgramOnXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Missing({"Xvfb", "xdotool", "import"}))
+            GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        ASSERT_TRUE(session.Ready()) << "Xvfb gave no display";
+    }
+    Session session;
+};
+
+TEST_F(ProgramOnXvfb, ARectangleDrawnAndSavedAsComesBackAtItsPagePoints) {
+    QProcess* first = session.Start({});
+    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
+    ASSERT_FALSE(main.isEmpty()) << first->readAll().toStdString();
+    QThread::msleep(500);
+    QImage screen = session.Shot();
+    const QImage tools(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
+                                              "/resources/mainuitext/English/mainuitools.bmp"));
+    const auto rectButton = FindButton(screen, tools, 2);
+    ASSERT_TRUE(rectButton) << "no rectangle button on the screen";
+    const auto page = FindPage(screen);
+    if (!page) screen.save("/tmp/quorel6-xvfb-nopage.png");
+    ASSERT_TRUE(page) << "no page frame on the screen";
+    session.Click(*rectButton);
+    // A drag inside the page.
+    const QPoint a(page->left() + page->width() / 5, page->top() + page->height() / 6);
+    const QPoint b(page->left() + page->width() * 3 / 5, page->top() + page->height() / 2);
+    session.Drag(a, b);
+
+    const std::string saved = session.Dir("first drawing.kz6");
+    session.Key(main, "ctrl+s");
+    const QString dialog = session.WaitWindow("Save", 10000);
+    ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
+    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+    session.TypeLine(QString::fromStdString(saved));
+    ASSERT_TRUE(WaitFile(saved)) << "nothing saved";
+    session.Key(main, "alt+F4");
+    ASSERT_TRUE(first->waitForFinished(10000)) << "Exit did not end the program";
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0) << first->readAll().toStdString();
+
+    // One rectangle at the page points of the dragged pixels, within one pixel's length.
+    const auto rects = ReadRectangles(saved);
+    ASSERT_EQ(rects.size(), 1u);
+    CQuorel6Doc fresh; // the page of a new drawing
+    const double mmPerPixel = (fresh.m_PageRect.right - fresh.m_PageRect.left) / (page->width() - 1);
+    auto pageX = [&](int px) { return (px - page->left()) * mmPerPixel; };
+    auto pageY = [&](int py) { return (py - page->top()) * mmPerPixel; };
+    EXPECT_NEAR(rects[0].l, pageX(a.x()), mmPerPixel);
+    EXPECT_NEAR(rects[0].t, pageY(a.y()), mmPerPixel);
+    EXPECT_NEAR(rects[0].r, pageX(b.x()), mmPerPixel);
+    EXPECT_NEAR(rects[0].b, pageY(b.y()), mmPerPixel);
+
+    // Started again with the file: it holds the rectangle; Save As to a second name gives the
+    // same bytes.
+    QProcess* second = session.Start({QString::fromStdString(saved)});
+    const QString again = session.WaitWindow("^Quorel6 - first drawing.kz6$");
+    ASSERT_FALSE(again.isEmpty()) << second->readAll().toStdString();
+    QThread::msleep(300);
+    // The page shows the rectangle: black pixels at its corners.
+    screen = session.Shot();
+    EXPECT_TRUE(IsBlack(screen.pixel(a)) || IsBlack(screen.pixel(a + QPoint(1, 1))));
+    EXPECT_TRUE(IsBlack(screen.pixel(b)) || IsBlack(screen.pixel(b - QPoint(1, 1))));
+    const std::string copy = session.Dir("second copy.kz6");
+    session.Key(again, "F12"); // Save As
+    const QString dialog2 = session.WaitWindow("Save", 10000);
+    ASSERT_FALSE(dialog2.isEmpty()) << "no Save As dialog";
+    session.Tool("xdotool", {"windowfocus", "--sync", dialog2});
+    session.TypeLine(QString::fromStdString(copy));
+    ASSERT_TRUE(WaitFile(copy));
+    EXPECT_TRUE(ReadWhole(copy) == ReadWhole(saved)) << "Save As wrote other bytes";
+    session.Key(again, "alt+F4");
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+}
+
+} // namespace
