@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "drawbook/model/drawbook.h"
 #include "platform/ui/ctrlbar.h"
@@ -50,7 +51,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Posted to itself after a hand-off: the documents waiting in m_HandedOff are opened.
+    static constexpr UINT kOpenHandedOff = 0x8000 + 24;
     const CDrawBook* ActiveDrawing();
+    std::vector<CString> m_HandedOff;
     quorel6::CToolBox m_Tools;
     std::unique_ptr<CDrawBook> m_pClipboard;
 };

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "drawbook/model/graphset.h"
+#include "platform/base/paths.h"
 #include "platform/ui/msgbox.h"
 #include "quorel6/shell/quorel6doc.h"
 #include "quorel6/tests/fixture.h"
@@ -279,6 +280,109 @@ TEST_F(ProgramOnXvfb, ARectangleDrawnAndSavedAsComesBackAtItsPagePoints) {
     session.Key(again, "alt+F4");
     ASSERT_TRUE(second->waitForFinished(10000));
     EXPECT_EQ(second->exitCode(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A drawing file with one rectangle, written by the document class.
+void WriteDrawing(const std::string& path, double x) {
+    platform::ui::MessageBoxRecorder boxes;
+    CQuorel6Doc doc;
+    doc.OnNewDocument();
+    tagELEATTRIBUTE attr{};
+    CDPoint a(x, 100), b(x + 300, 400);
+    doc.m_drawBook.AddAnEle(doc.m_drawBook.GetGraphSetIndex(),
+                            doc.m_drawBook.GetGraphSet()->AddRectangle(0, a, b, 0, &attr), 0);
+    ASSERT_TRUE(doc.OnSaveDocument(platform::ToSuitePath(path).c_str()));
+}
+
+bool Ends(QProcess* p, int ms) {
+    return p->waitForFinished(ms) && p->exitStatus() == QProcess::NormalExit;
+}
+
+// The names of the running instance's documents: the caption shows the active one; closing it
+// (Ctrl+F4) shows the next, until none is left.
+QStringList OpenDocuments(Session& session, const QString& main) {
+    QStringList names;
+    for (int guard = 0; guard < 20; ++guard) {
+        const QString title = session.Name(main);
+        if (!title.startsWith("Quorel6 - ")) break;
+        names << title.mid(10);
+        session.Key(main, "ctrl+F4");
+        QElapsedTimer t;
+        t.start();
+        while (session.Name(main) == title && t.elapsed() < 5000)
+            QThread::msleep(50);
+    }
+    return names;
+}
+
+TEST_F(ProgramOnXvfb, ALaterStartHandsItsDocumentToTheRunningOneAndEndsWithZero) {
+    const std::string odd = session.Dir("name with blanks 中文.kz6");
+    WriteDrawing(odd, 50);
+    QProcess* first = session.Start({});
+    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
+    ASSERT_FALSE(main.isEmpty());
+    // A relative name: the running instance gets it as an absolute one.
+    QElapsedTimer t;
+    t.start();
+    QProcess* later = session.Start({"name with blanks 中文.kz6"});
+    if (!Ends(later, 10000)) session.Shot().save("/tmp/quorel6-xvfb-handoff.png");
+    ASSERT_EQ(later->state(), QProcess::NotRunning) << "the later start did not end";
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(later->exitCode(), 0) << later->readAll().toStdString();
+    QElapsedTimer w;
+    w.start();
+    while (session.Name(main) != "Quorel6 - name with blanks 中文.kz6" && w.elapsed() < 5000)
+        QThread::msleep(50);
+    EXPECT_EQ(session.Name(main).toStdString(), "Quorel6 - name with blanks 中文.kz6");
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(OpenDocuments(session, main), QStringList({"name with blanks 中文.kz6", "Drawing1"}));
+    session.Key(main, "alt+F4");
+    ASSERT_TRUE(Ends(first, 10000));
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+TEST_F(ProgramOnXvfb, OfTenStartsAtOnceOneInstanceRemainsWithAllTheDocuments) {
+    QStringList names;
+    for (int k = 0; k < 10; ++k) {
+        names << QString("drawing %1.kz6").arg(k);
+        WriteDrawing(session.Dir(names.back().toStdString()), 10 + 30 * k);
+    }
+    std::vector<QProcess*> starts;
+    for (const QString& n : names)
+        starts.push_back(session.Start({QString::fromStdString(session.Dir(n.toStdString()))}));
+    // Nine end with 0; one runs on.
+    QElapsedTimer t;
+    t.start();
+    QProcess* running = nullptr;
+    int ended = 0;
+    while (t.elapsed() < 30000 && ended < 9) {
+        ended = 0;
+        for (QProcess* p : starts) {
+            p->waitForFinished(20);
+            if (p->state() == QProcess::NotRunning) {
+                ++ended;
+                EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+            }
+        }
+    }
+    ASSERT_EQ(ended, 9);
+    for (QProcess* p : starts)
+        if (p->state() == QProcess::Running) running = p;
+    ASSERT_NE(running, nullptr);
+    const QString main = session.WaitWindow("^Quorel6 - ");
+    ASSERT_FALSE(main.isEmpty());
+    // Every hand-off has been answered once its start ended.
+    QStringList open = OpenDocuments(session, main);
+    open.sort();
+    names.sort();
+    EXPECT_EQ(open, names);
+    session.Key(main, "alt+F4");
+    ASSERT_TRUE(Ends(running, 10000));
+    EXPECT_EQ(running->exitCode(), 0);
 }
 
 } // namespace
