@@ -11,3 +11,8 @@ int main(int argc, char** argv) {
     CQuorel6App::SetArguments(argc, argv);
     return AfxWinMain(argc, argv);
 }
+
+// fontconfig and D-Bus keep memory reachable only from places LeakSanitizer does not scan.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}

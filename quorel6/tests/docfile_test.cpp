@@ -121,14 +121,14 @@ TEST_F(DocFile, ASavedDrawingOpensWholeAndSavesToTheSameBytes) {
     ASSERT_TRUE(back.OnOpenDocument(path.c_str()));
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(back.m_PageRect.right, 640.5);
-    EXPECT_EQ(back.m_BackGrid.option, 0x01020304u);
+    EXPECT_EQ(uint32_t(back.m_BackGrid.option), 0x01020304u);
     EXPECT_EQ(back.m_SnapPara.distance, 2.25);
     EXPECT_EQ(back.m_bShowGrid, 1);
     EXPECT_EQ(back.m_drawBook.GetGraphSet()->GetGraphNumbers(), 3);
     EXPECT_EQ(back.m_HintLineSet.GetHintLinePos(0, 1), 33);
     // The grid colour follows its index in the drawing's colour table.
     ASSERT_GT(back.m_drawBook.GetRGBColorNumbers(), 3);
-    EXPECT_EQ(back.m_BackGrid.rgb, back.m_drawBook.GetRGBColor(3));
+    EXPECT_EQ(uint32_t(back.m_BackGrid.rgb), back.m_drawBook.GetRGBColor(3));
     const std::string second = files / "again.kz6";
     ASSERT_TRUE(back.OnSaveDocument(second.c_str()));
     const std::string again = ReadWhole(second);
@@ -321,13 +321,13 @@ TEST_F(DocFile, TheStandaloneHeaderReaderReadsTheFieldsBack) {
     EXPECT_EQ(num("page_top"), doc.m_PageRect.top);
     EXPECT_EQ(num("page_right"), doc.m_PageRect.right);
     EXPECT_EQ(num("page_bottom"), doc.m_PageRect.bottom);
-    EXPECT_EQ(num("grid_colour_index"), doc.m_BackGrid.colorIndex);
-    EXPECT_EQ(num("grid_x"), doc.m_BackGrid.vSpacing);
-    EXPECT_EQ(num("grid_y"), doc.m_BackGrid.hSpacing);
-    EXPECT_EQ(num("grid_style"), doc.m_BackGrid.style);
-    EXPECT_EQ(num("grid_point_x"), doc.m_BackGrid.originX);
-    EXPECT_EQ(num("grid_point_y"), doc.m_BackGrid.originY);
-    EXPECT_EQ(num("grid_option"), doc.m_BackGrid.option);
+    EXPECT_EQ(num("grid_colour_index"), double(doc.m_BackGrid.colorIndex));
+    EXPECT_EQ(num("grid_x"), double(doc.m_BackGrid.vSpacing));
+    EXPECT_EQ(num("grid_y"), double(doc.m_BackGrid.hSpacing));
+    EXPECT_EQ(num("grid_style"), double(doc.m_BackGrid.style));
+    EXPECT_EQ(num("grid_point_x"), double(doc.m_BackGrid.originX));
+    EXPECT_EQ(num("grid_point_y"), double(doc.m_BackGrid.originY));
+    EXPECT_EQ(num("grid_option"), double(doc.m_BackGrid.option));
     EXPECT_EQ(num("snap_switch"), doc.m_SnapPara.enabled);
     EXPECT_EQ(num("snap_int"), doc.m_SnapPara.reserved);
     EXPECT_EQ(num("snap_distance"), doc.m_SnapPara.distance);

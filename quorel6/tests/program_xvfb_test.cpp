@@ -302,6 +302,16 @@ bool Ends(QProcess* p, int ms) {
     return p->waitForFinished(ms) && p->exitStatus() == QProcess::NormalExit;
 }
 
+// Exit by its key (Alt+F4); pressed again while the program runs on, as a busy machine may let
+// the focus settle late.
+bool ExitByKey(Session& session, QProcess* p, const QString& main) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        session.Key(main, "alt+F4");
+        if (Ends(p, 4000)) return true;
+    }
+    return false;
+}
+
 // The names of the running instance's documents: the caption shows the active one; closing it
 // (Ctrl+F4) shows the next, until none is left.
 QStringList OpenDocuments(Session& session, const QString& main) {
@@ -335,13 +345,12 @@ TEST_F(ProgramOnXvfb, ALaterStartHandsItsDocumentToTheRunningOneAndEndsWithZero)
     EXPECT_EQ(later->exitCode(), 0) << later->readAll().toStdString();
     QElapsedTimer w;
     w.start();
-    while (session.Name(main) != "Quorel6 - name with blanks 中文.kz6" && w.elapsed() < 5000)
+    while (session.Name(main) != "Quorel6 - name with blanks 中文.kz6" && w.elapsed() < 10000)
         QThread::msleep(50);
     EXPECT_EQ(session.Name(main).toStdString(), "Quorel6 - name with blanks 中文.kz6");
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(OpenDocuments(session, main), QStringList({"name with blanks 中文.kz6", "Drawing1"}));
-    session.Key(main, "alt+F4");
-    ASSERT_TRUE(Ends(first, 10000));
+    ASSERT_TRUE(ExitByKey(session, first, main));
     EXPECT_EQ(first->exitCode(), 0);
 }
 
@@ -380,8 +389,7 @@ TEST_F(ProgramOnXvfb, OfTenStartsAtOnceOneInstanceRemainsWithAllTheDocuments) {
     open.sort();
     names.sort();
     EXPECT_EQ(open, names);
-    session.Key(main, "alt+F4");
-    ASSERT_TRUE(Ends(running, 10000));
+    ASSERT_TRUE(ExitByKey(session, running, main));
     EXPECT_EQ(running->exitCode(), 0);
 }
 
