@@ -29,11 +29,15 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolTip>
 
 #include "platform/qt/input.h"
+#include "platform/qt/menubar.h"
 #include "platform/qt/services.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ctltypes.h"
+#include "platform/ui/ctrlbar.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/display.h"
 #include "platform/ui/input.h"
 #include "platform/ui/msgqueue.h"
@@ -41,6 +45,9 @@
 
 namespace platform::qt {
 namespace {
+
+// The property of a top-level widget that holds the height of its menu bar.
+constexpr const char* kClientTop = "suiteClientTop";
 
 // Shows a window's surface at its client origin, and the caret over it.
 class SurfaceWidget : public QWidget {
@@ -55,7 +62,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        QPoint origin(0, 0);
+        // A top-level window's client area lies below its menu bar.
+        QPoint origin(0, isWindow() ? property(kClientTop).toInt() : 0);
         if (!isWindow()) {
             RECT wr{};
             POINT o{0, 0};
@@ -63,6 +71,8 @@ protected:
             ::ClientToScreen(m_hwnd, &o);
             origin = QPoint(o.x - wr.left, o.y - wr.top);
         }
+        // A child's frame (borders, caption) around its client area in the face colour.
+        if (origin != QPoint(0, 0) && !isWindow()) p.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
         if (::GetWindowThreadProcessId(m_hwnd, nullptr) == ::GetCurrentThreadId()) {
             if (const QImage* s = platform::ui::WindowSurface(m_hwnd)) p.drawImage(origin, *s);
         } else {
@@ -271,7 +281,9 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         QRect geometry; // as last set from ui
         std::vector<HWND> children;
         DWORD exStyle = 0;
-        std::optional<HCURSOR> cursor; // the cursor set on a top-level widget (NULL is one)
+        std::optional<HCURSOR> cursor;        // the cursor set on a top-level widget (NULL is one)
+        std::unique_ptr<MenuBarView> menuBar; // a top-level window's menu bar
+        int clientTop = 0;                    // the menu bar's height
     };
     std::unordered_map<HWND, View> views;
     std::unordered_map<const QWidget*, HWND> windows;
@@ -310,6 +322,7 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             if (g != views[h].geometry) userGeometry.emplace_back(h, g);
             return false;
         }
+        if (e->type() == QEvent::ToolTip) return ShowToolTip(h, w, static_cast<QHelpEvent*>(e));
         if (auto v = views.find(h); v != views.end()) {
             if (v->second.kind == Kind::Tab) {
                 // NULL while the widget is being destroyed.
@@ -325,6 +338,24 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
                 return false;
         }
         return input.Translate(h, w, e);
+    }
+
+    // A toolbar's tip: the tip text of the button under the pointer.
+    bool ShowToolTip(HWND h, QWidget* w, QHelpEvent* e) {
+        auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(h));
+        if (!bar || !(bar->GetBarStyle() & CBRS_TOOLTIPS)) return false;
+        const QPoint p = e->pos();
+        const int i = bar->HitTest(CPoint(p.x(), p.y()));
+        const CString tip = i >= 0 ? bar->GetButtonTip(i) : CString();
+        if (tip.IsEmpty()) {
+            QToolTip::hideText();
+            e->ignore();
+            return true;
+        }
+        CRect r;
+        bar->GetItemRect(i, &r);
+        QToolTip::showText(e->globalPos(), FromGbk(tip), w, QRect(r.left, r.top, r.Width(), r.Height()));
+        return true;
     }
 
     // A click on the tab bar asks ui to select that tab, as a click on the tab control does; the
@@ -349,9 +380,12 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         userGeometry.clear();
         for (auto& [h, g] : moves) {
             if (!::IsWindow(h)) continue;
-            views[h].geometry = g;
-            RECT rc{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
-            ::AdjustWindowRectEx(&rc, static_cast<DWORD>(::GetWindowLong(h, GWL_STYLE)), FALSE,
+            View& v = views[h];
+            v.geometry = g;
+            // The widget holds the menu bar above the client area.
+            RECT rc{g.x(), g.y() + v.clientTop, g.x() + g.width(), g.y() + g.height()};
+            ::AdjustWindowRectEx(&rc, static_cast<DWORD>(::GetWindowLong(h, GWL_STYLE)),
+                                 ::GetMenu(h) != nullptr,
                                  static_cast<DWORD>(::GetWindowLong(h, GWL_EXSTYLE)));
             ::SetWindowPos(h, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                            SWP_NOZORDER | SWP_NOACTIVATE);
@@ -566,7 +600,26 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             RECT cr{};
             ::ClientToScreen(h, &o);
             ::GetClientRect(h, &cr);
-            g = QRect(o.x, o.y, cr.right, cr.bottom);
+            // The menu bar sits above the client area, in the same widget.
+            int top = 0;
+            if (const HMENU menu = ::GetMenu(h)) {
+                if (!v.menuBar) v.menuBar = std::make_unique<MenuBarView>(h, w);
+                v.menuBar->Sync(menu);
+                top = v.menuBar->Height();
+                if (QMenuBar* bar = v.menuBar->Bar()) {
+                    bar->setGeometry(0, 0, cr.right, top);
+                    bar->show();
+                    bar->raise();
+                }
+            } else {
+                v.menuBar.reset();
+            }
+            if (top != v.clientTop) {
+                v.clientTop = top;
+                w->setProperty(kClientTop, top);
+                w->update();
+            }
+            g = QRect(o.x, o.y - top, cr.right, cr.bottom + top);
             if ((exStyle ^ v.exStyle) & WS_EX_TOPMOST) {
                 w->setWindowFlag(Qt::WindowStaysOnTopHint, (exStyle & WS_EX_TOPMOST) != 0);
                 v.exStyle = exStyle;
@@ -580,6 +633,7 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             POINT o{0, 0};
             if (parent->isWindow()) {
                 ::ClientToScreen(parentWnd, &o);
+                o.y -= parent->property(kClientTop).toInt();
             } else {
                 RECT pr{};
                 ::GetWindowRect(parentWnd, &pr);
@@ -639,9 +693,11 @@ Display::Display() : m_impl(std::make_unique<Impl>()) {
     }
     platform::ui::SetDisplayObserver(m_impl.get());
     InstallServices();
+    InstallPopupMenus(true);
 }
 
 Display::~Display() {
+    InstallPopupMenus(false);
     RemoveServices();
     platform::ui::SetDisplayObserver(nullptr);
     // The widgets' events while they are destroyed are no window's.

@@ -249,6 +249,8 @@ bool InputTranslator::Translate(HWND hWnd, QWidget* widget, QEvent* event) {
     SyncModifiers(hWnd, m->modifiers(), 0);
     // A top-level widget shows the client area; a child's covers its whole window.
     QPoint p = m->position().toPoint();
+    // A top-level widget's client area lies below its menu bar.
+    if (widget->isWindow()) p.ry() -= widget->property("suiteClientTop").toInt();
     if (!widget->isWindow()) {
         RECT wr{};
         POINT origin{0, 0};

@@ -113,7 +113,9 @@ void CMDIFrameWnd::MDIPrev() {
 }
 
 void CMDIFrameWnd::MDIMaximize(CWnd* pWnd) {
-    if (pWnd && pWnd->m_hWnd) pWnd->ShowWindow(SW_SHOWMAXIMIZED);
+    if (!pWnd || !pWnd->m_hWnd) return;
+    pWnd->ShowWindow(SW_SHOWMAXIMIZED);
+    PlaceMaximized(pWnd->m_hWnd);
 }
 
 void CMDIFrameWnd::MDIRestore(CWnd* pWnd) {
@@ -214,10 +216,23 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 void CMDIFrameWnd::RecalcLayout(BOOL bNotify) {
     CFrameWnd::RecalcLayout(bNotify);
     if (!m_hWndMDIClient) return;
+    for (HWND h : m_order)
+        if (::IsZoomed(h)) PlaceMaximized(h);
+}
+
+void CMDIFrameWnd::PlaceMaximized(HWND hChild) {
+    // A maximised frame's client fills the MDI client; its caption and borders lie outside.
     RECT rc{};
     ::GetClientRect(m_hWndMDIClient, &rc);
-    for (HWND h : m_order)
-        if (::IsZoomed(h)) ::MoveWindow(h, 0, 0, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+    ::AdjustWindowRectEx(&rc, static_cast<DWORD>(::GetWindowLong(hChild, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLong(hChild, GWL_EXSTYLE)));
+    RECT now{};
+    ::GetWindowRect(hChild, &now);
+    POINT o{now.left, now.top};
+    ::ScreenToClient(m_hWndMDIClient, &o);
+    if (o.x != rc.left || o.y != rc.top || now.right - now.left != rc.right - rc.left ||
+        now.bottom - now.top != rc.bottom - rc.top)
+        ::MoveWindow(hChild, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
 }
 
 // ---- CMDIChildWnd ---------------------------------------------------------------------------
@@ -268,7 +283,10 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
     const DWORD style = (dwStyle | WS_CHILD) & ~DWORD(WS_VISIBLE | WS_MAXIMIZE);
     if (!CFrameWnd::Create(lpszClassName, lpszWindowName, style, r, client, nullptr, 0, pContext))
         return FALSE;
-    if (dwStyle & WS_VISIBLE) ShowWindow((dwStyle & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE);
+    if (dwStyle & WS_VISIBLE) {
+        ShowWindow((dwStyle & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE);
+        if (IsZoomed()) pParentWnd->PlaceMaximized(m_hWnd);
+    }
     return TRUE;
 }
 
@@ -291,7 +309,10 @@ void CMDIChildWnd::MDIDestroy() {
 }
 
 void CMDIChildWnd::MDIMaximize() {
-    ShowWindow(SW_SHOWMAXIMIZED);
+    if (m_pMDIFrame)
+        m_pMDIFrame->MDIMaximize(this);
+    else
+        ShowWindow(SW_SHOWMAXIMIZED);
 }
 
 void CMDIChildWnd::MDIRestore() {
@@ -310,6 +331,7 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow) {
             nCmdShow = SW_SHOW;
     }
     ShowWindow(nCmdShow);
+    if (frame && IsZoomed()) frame->PlaceMaximized(m_hWnd);
     if (frame) frame->MDIActivate(this);
 }
 

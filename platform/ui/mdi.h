@@ -60,6 +60,7 @@ protected:
 
 private:
     friend class CMDIChildWnd;
+    void PlaceMaximized(HWND hChild);
     // The children's windows, the active one first, then in the order they were last active
     // (one never activated yet comes last).
     std::vector<HWND> m_order;

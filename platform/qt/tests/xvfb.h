@@ -81,7 +81,8 @@ inline void RunOnXvfb(const XvfbRun& run) {
     if (!xvfb.waitForFinished(5000)) xvfb.kill(), xvfb.waitForFinished(5000);
     EXPECT_TRUE(done) << "the tests on Xvfb did not end";
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    const QByteArray passed = "[  PASSED  ] " + QByteArray::number(run.children) + " tests.";
+    const QByteArray passed =
+        "[  PASSED  ] " + QByteArray::number(run.children) + (run.children == 1 ? " test." : " tests.");
     EXPECT_TRUE(out.contains(passed)) << out.toStdString();
 }
 

@@ -7,7 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "platform/ui/accel.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/rcscript.h"
 
 namespace {
@@ -47,6 +51,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& [id, t] : bundle.toolbars)
         Check(t.buttonWidth > 0 && t.buttonHeight > 0);
+    // Every menu a script holds becomes a menu with the same items, and goes again whole.
+    for (const auto& [id, m] : bundle.menus) {
+        const HMENU h = platform::ui::MenuFromTemplate(m.items, false);
+        Check(::GetMenuItemCount(h) == static_cast<int>(m.items.size()));
+        for (size_t i = 0; i < m.items.size(); ++i)
+            Check(((m.items[i].flags & MF_POPUP) != 0) == (::GetSubMenu(h, static_cast<int>(i)) != nullptr));
+        Check(::DestroyMenu(h) && !::IsMenu(h));
+    }
+    for (const auto& [id, a] : bundle.accelerators) {
+        std::vector<ACCEL> entries;
+        for (const auto& e : a.entries)
+            entries.push_back(ACCEL{e.fVirt, e.key, e.cmd});
+        const HACCEL h = ::CreateAcceleratorTable(entries.data(), static_cast<int>(entries.size()));
+        Check((h != nullptr) == !entries.empty());
+        Check(::CopyAcceleratorTable(h, nullptr, 0) == static_cast<int>(entries.size()));
+        if (h) Check(::DestroyAcceleratorTable(h));
+    }
     for (const auto* files : {&bundle.bitmaps, &bundle.cursors, &bundle.icons})
         for (const auto& [id, f] : *files)
             Check(!f.path.empty() && f.path[0] == '/' && f.path.find('\\') == std::string::npos);

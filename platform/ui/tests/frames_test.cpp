@@ -447,6 +447,13 @@ TEST_F(Frames, AModifiedDocumentAsksBeforeItsFrameCloses) {
     child->SendMessage(WM_CLOSE);
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_EQ(app->GetDocTemplate(0)->GetDocumentCount(), 0);
+    // File Close through the menu's route closes the active document and its frame.
+    NewChild();
+    NewChild();
+    main->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+    EXPECT_EQ(main->MDIGetChildren().size(), 1u);
+    EXPECT_EQ(app->GetDocTemplate(0)->GetDocumentCount(), 1);
+    EXPECT_NE(main->MDIGetActive(), nullptr);
 }
 
 TEST_F(Frames, BarsStackAlongTheEdgesAndTheClientTakesTheRest) {
@@ -465,14 +472,16 @@ TEST_F(Frames, BarsStackAlongTheEdgesAndTheClientTakesTheRest) {
     EXPECT_EQ(tool, CRect(0, 0, client.right, 22 + 4));
     EXPECT_EQ(status, CRect(0, client.bottom - 20, client.right, client.bottom));
     EXPECT_EQ(mdi, CRect(0, tool.bottom, client.right, status.top));
-    // A maximised child fills the client.
-    CRect inClient;
-    ::GetWindowRect(child->m_hWnd, &inClient);
-    ::ScreenToClient(main->m_hWndMDIClient, reinterpret_cast<POINT*>(&inClient.left));
-    ::ScreenToClient(main->m_hWndMDIClient, reinterpret_cast<POINT*>(&inClient.right));
-    CRect mdiClient;
+    // A maximised child's client fills the MDI client; its caption and borders lie outside.
+    POINT childOrigin{0, 0}, mdiOrigin{0, 0};
+    ::ClientToScreen(child->m_hWnd, &childOrigin);
+    ::ClientToScreen(main->m_hWndMDIClient, &mdiOrigin);
+    EXPECT_EQ(childOrigin.x, mdiOrigin.x);
+    EXPECT_EQ(childOrigin.y, mdiOrigin.y);
+    CRect childClient, mdiClient;
+    child->GetClientRect(&childClient);
     ::GetClientRect(main->m_hWndMDIClient, &mdiClient);
-    EXPECT_EQ(inClient, mdiClient);
+    EXPECT_EQ(childClient, mdiClient);
     // The toolbar's toggle hides it, checks off its menu item, and the client moves up.
     main->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
     EXPECT_FALSE(main->toolBar.IsWindowVisible());
@@ -487,6 +496,9 @@ TEST_F(Frames, BarsStackAlongTheEdgesAndTheClientTakesTheRest) {
     main->GetClientRect(&client);
     EXPECT_EQ(rectOf(main->statusBar.m_hWnd).bottom, client.bottom);
     EXPECT_EQ(rectOf(main->m_hWndMDIClient).bottom, rectOf(main->statusBar.m_hWnd).top);
+    child->GetClientRect(&childClient);
+    ::GetClientRect(main->m_hWndMDIClient, &mdiClient);
+    EXPECT_EQ(childClient, mdiClient);
 }
 
 TEST_F(Frames, ToolbarButtonsSitInARowAndShowTheirImagesFromTheStrip) {
@@ -571,6 +583,13 @@ TEST_F(Frames, StatusPanesShareTheBarAndTheFirstShowsPrompts) {
     RouteChild* child = NewChild();
     child->SetMessageText("From the child");
     EXPECT_EQ(bar.GetPaneText(0), "From the child");
+    // A bar that was never made takes no text and breaks nothing.
+    CStatusBar none;
+    EXPECT_FALSE(none.SetPaneText(0, "lost"));
+    EXPECT_EQ(none.GetPaneText(0), "");
+    CRect r(1, 1, 1, 1);
+    none.GetItemRect(0, &r);
+    EXPECT_EQ(r, CRect(0, 0, 0, 0));
 }
 
 TEST_F(Frames, TheRecentFilesKeepFourMostRecentFirstAcrossARestart) {
