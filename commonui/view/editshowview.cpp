@@ -192,7 +192,12 @@ void CEditShowView::OnMouseMove(UINT flags, CDPoint point) {
         return;
     }
     COperator* tool = GetCurrOperator();
-    if (tool && tool->m_pView == this) tool->OnMouseMove(this, flags, point);
+    if (tool) {
+        if (tool->m_pView == this) tool->OnMouseMove(this, flags, point);
+    } else if (IsTextMode()) {
+        if (auto* doc = dynamic_cast<CSingleEleDoc*>(GetDocument()))
+            doc->m_drawBook.OnMouseMove(this, &m_DrawOutput, flags, point, m_nCurrPage, 1);
+    }
 }
 
 void CEditShowView::OnLButtonUp(UINT flags, CDPoint point) {
@@ -205,7 +210,12 @@ void CEditShowView::OnLButtonUp(UINT flags, CDPoint point) {
         return;
     }
     COperator* tool = GetCurrOperator();
-    if (tool && tool->m_pView == this) tool->OnLButtonUp(this, flags, point);
+    if (tool) {
+        if (tool->m_pView == this) tool->OnLButtonUp(this, flags, point);
+    } else if (IsTextMode()) {
+        if (auto* doc = dynamic_cast<CSingleEleDoc*>(GetDocument()))
+            doc->m_drawBook.OnLButtonUp(this, &m_DrawOutput, flags, point, m_nCurrPage, 1);
+    }
 }
 
 void CEditShowView::OnRButtonDown(UINT flags, CDPoint point) {

@@ -27,7 +27,8 @@ public:
     // The current tool, null in selection (or text) mode. Here the one set by SetCurrOperator
     // (not owned); the main program's view answers its frame's.
     virtual COperator* GetCurrOperator();
-    // Sets the current tool (not owned); a temporary pan tool ends.
+    // Sets the current tool (not owned); a temporary pan tool ends. A tool bound to this view
+    // that is destroyed stops being current by itself.
     void SetCurrOperator(COperator* tool);
     // The page point of a client point; the main program's view snaps it.
     virtual CDPoint SnapPoint(CDPoint point) { return point; }

@@ -40,6 +40,11 @@ COperator& COperator::operator=(const COperator& other) {
 
 COperator::~COperator() {
     m_bTracking = 0;
+    // A view must not go on handing messages to a tool that is gone.
+    if (m_pLinked) {
+        if (m_pLinked->m_pCurrOperator == this) m_pLinked->m_pCurrOperator = nullptr;
+        if (m_pLinked->m_pBeforePan == this) m_pLinked->m_pBeforePan = nullptr;
+    }
     UnlinkView();
 }
 

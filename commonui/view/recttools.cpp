@@ -164,7 +164,18 @@ void CRoundRectOperator::SaveDownData(CDPoint point) {
         m_StartPoint = m_EndPoint = point;
         m_CornerRadius = 0; // each figure starts with sharp corners
     } else if (m_nStep == 1) {
+        // The placed figure shows the old radius; the first move of the drag removes it with the
+        // new one, so the window is given the new one now.
+        const bool shown = m_pView && m_pView->m_hWnd && m_bTracking && m_bFirstMove;
+        if (shown) {
+            CClientDC dc(m_pView);
+            OnPaint(&dc, ClientClip());
+        }
         SetRadius(point);
+        if (shown) {
+            CClientDC dc(m_pView);
+            OnPaint(&dc, ClientClip());
+        }
     } else if (m_nStep == 2) {
         SetAngle(point);
     }

@@ -383,7 +383,13 @@ void CRectEditTool::GetStretchPara(CDPoint& origin, double& sx, double& sy) cons
     sx = std::fabs(ref.x - o.x) > kTiny && std::fabs(p.x - o.x) > kTiny ? (p.x - o.x) / (ref.x - o.x) : 1;
     sy = std::fabs(ref.y - o.y) > kTiny && std::fabs(p.y - o.y) > kTiny ? (p.y - o.y) / (ref.y - o.y) : 1;
     const bool corner = m_nCode == 2 || m_nCode == 4 || m_nCode == 6 || m_nCode == 8;
-    if (corner && m_bKeepRatio) sy = sx;
+    // Kept proportions: the y factor is the x factor in size, on the side of the fixed corner
+    // where the frame of the drag put the moving corner (the pointer's side), so that the
+    // element lands in the frame the user saw even when only x crosses the fixed corner.
+    if (corner && m_bKeepRatio) {
+        const bool sameSide = (p.y - o.y) * (ref.y - o.y) >= 0;
+        sy = sameSide ? std::fabs(sx) : -std::fabs(sx);
+    }
     if (m_nCode == 3 || m_nCode == 7) sy = 1;
     if (m_nCode == 10 || m_nCode == 12) sx = 1;
 }

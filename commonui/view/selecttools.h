@@ -63,7 +63,8 @@ public:
     int SetRelativeRect(int k, const CDRect& rect);
     // The rectangle transformed as the grabbed one is now.
     CDRect ChangeRelativeRect(CDRect rect) const;
-    // Origin and factors of a handle stretch at the current point.
+    // Origin and factors of a handle stretch at the current point: they take the start rectangle
+    // onto the current one.
     void GetStretchPara(CDPoint& origin, double& sx, double& sy) const;
 
     int m_nRelCount = 0;

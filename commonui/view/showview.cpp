@@ -1,5 +1,6 @@
 #include "commonui/view/showview.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -129,8 +130,9 @@ CDRect CShowView::ClientPageRect() {
 void CShowView::ResetMargins() {
     const CDPoint o = GetClientOrg();
     const int mx = m_DrawOutput.LPtoDP(o.x), my = m_DrawOutput.LPtoDP(o.y);
-    m_nHMargin = mx <= -5 ? -mx : 5;
-    m_nVMargin = my <= -5 ? -my : 5;
+    // An origin far out saturates at the int range, whose lowest value has no negation.
+    m_nHMargin = mx <= -5 ? -std::max(mx, -INT_MAX) : 5;
+    m_nVMargin = my <= -5 ? -std::max(my, -INT_MAX) : 5;
 }
 
 int CShowView::SetSplcScaleTypePara(int type) {
@@ -177,9 +179,11 @@ int CShowView::ResetbyPointFix(CDPoint point, double scale) {
     // A ratio from a dialog or the wheel may be zero, negative or not a number.
     if (!(scale > 0) || !std::isfinite(scale) || scale > kMaxScale) return 0;
     const CPoint q = m_DrawOutput.PPtoCP(point);
+    CDPoint o(point.x - m_DrawOutput.DPtoLP(q.x) / scale, point.y - m_DrawOutput.DPtoLP(q.y) / scale);
+    // A scale so small that the window's origin leaves the numbers is refused like a bad one.
+    if (!std::isfinite(o.x) || !std::isfinite(o.y)) return 0;
     SetNewScale(scale);
     m_nScaleType = 0;
-    CDPoint o(point.x - m_DrawOutput.DPtoLP(q.x) / scale, point.y - m_DrawOutput.DPtoLP(q.y) / scale);
     SetNewClientOrg(o);
     ResetMargins();
     SetScrollSizesAndPos();
@@ -192,6 +196,7 @@ int CShowView::ResetbyPointToCenter(CDPoint point) {
     const double s = GetScale();
     CDPoint o(point.x - m_DrawOutput.DPtoLP(rc.Width() / 2) / s,
               point.y - m_DrawOutput.DPtoLP(rc.Height() / 2) / s);
+    if (!std::isfinite(o.x) || !std::isfinite(o.y)) return 0;
     SetNewClientOrg(o);
     ResetMargins();
     SetScrollSizesAndPos();
@@ -216,7 +221,8 @@ int CShowView::ResetbyPageCenterToClientCenter() {
 CDSize CShowView::GetViewSizes() {
     CBaseDoc* doc = GetDocument();
     const double W = doc ? doc->m_PageRect.Width() : 0, H = doc ? doc->m_PageRect.Height() : 0;
-    return CDSize(W + m_DrawOutput.DPtoLP(2 * m_nHMargin), H + m_DrawOutput.DPtoLP(2 * m_nVMargin));
+    // Margins may be large after a pan far from the page; doubled as lengths, not as pixels.
+    return CDSize(W + 2 * m_DrawOutput.DPtoLP(m_nHMargin), H + 2 * m_DrawOutput.DPtoLP(m_nVMargin));
 }
 
 namespace {
@@ -702,7 +708,7 @@ void CShowView::ScrollTo(int position, int range, bool horizontal) {
     const double side = horizontal ? doc->m_PageRect.Width() : doc->m_PageRect.Height();
     const int margin = horizontal ? m_nHMargin : m_nVMargin;
     const double target =
-        (side + m_DrawOutput.DPtoLP(2 * margin)) * position / range - m_DrawOutput.DPtoLP(margin);
+        (side + 2 * m_DrawOutput.DPtoLP(margin)) * position / range - m_DrawOutput.DPtoLP(margin);
     CDPoint o = GetClientOrg();
     const double old = horizontal ? o.x : o.y;
     const CDRect client = ClientPageRect();

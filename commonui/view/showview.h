@@ -72,8 +72,9 @@ public:
     // Zooms onto the rectangle; 0 for an empty rectangle or a scale past 512.
     int ResetbyMaxRect(CDRect& rect);
     // The scale becomes s with p under the same pixel; 0 (nothing changed) for s > 512, s <= 0
-    // or s not finite.
+    // or s not finite, and when the window's origin would not be finite.
     int ResetbyPointFix(CDPoint point, double scale);
+    // The point to the window's centre; 0 (nothing changed) when the origin would not be finite.
     int ResetbyPointToCenter(CDPoint point);
     int ResetbyPageCenterToClientCenter();
     CDSize GetViewSizes();

@@ -1,7 +1,8 @@
 // The drawing view's double buffering on a 1920 x 1080 window of 10,000 graph elements: both
 // bitmaps rebuilt and the window redrawn, against a scroll by less than a window width (the
 // background shifted, its strip drawn, the selection drawn again). Frames per second of each,
-// and the scroll's speed-up over the full rebuild.
+// and the scroll's speed-up over the full rebuild. The rubber-band moves of rubberband_bench.cpp
+// are printed beside a full rebuild of their own view.
 #include <cstdio>
 #include <memory>
 
@@ -111,14 +112,22 @@ public:
         for (const Run& r : runs) {
             if (r.benchmark_name().find("FullRebuild") != std::string::npos) full = r.GetAdjustedRealTime();
             if (r.benchmark_name().find("ShortScroll") != std::string::npos) scroll = r.GetAdjustedRealTime();
+            if (r.benchmark_name().find("RubberBandMoves1000") != std::string::npos)
+                band = r.GetAdjustedRealTime();
+            if (r.benchmark_name().find("EditViewFullRebuild") != std::string::npos)
+                rebuild = r.GetAdjustedRealTime();
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (full > 0 && scroll > 0)
             std::printf("short scroll: %.1f times the frame rate of a full rebuild\n", full / scroll);
+        if (band > 0 && rebuild > 0)
+            std::printf("1,000 rubber-band moves: %.3f ms, one full bitmap rebuild: %.3f ms (%.1f moves in "
+                        "the time of one rebuild)\n",
+                        band, rebuild, 1000 * rebuild / band);
     }
-    double full = 0, scroll = 0;
+    double full = 0, scroll = 0, band = 0, rebuild = 0;
 };
 
 } // namespace

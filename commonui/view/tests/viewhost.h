@@ -106,6 +106,11 @@ protected:
             sent.push_back({message, {p->x, p->y}});
             return 0;
         }
+        case WM_SHOWRECTSIZE: {
+            const auto* r = reinterpret_cast<const CDRect*>(wParam);
+            sent.push_back({message, {r->left, r->top, r->right, r->bottom}});
+            return 0;
+        }
         case WM_SETGRAPHPARABAR:
         case WM_SETARRANGEBAR:
             sent.push_back({message, {double(lParam != 0)}});
@@ -169,7 +174,11 @@ public:
         Redraw(&dc);
     }
     LRESULT Send(UINT m, WPARAM w = 0, LPARAM l = 0) { return ::SendMessage(m_hWnd, m, w, l); }
-    using CEditShowView::WindowProc;
+    std::vector<WPARAM> rectEditDone; // the elements of the 0x44F messages received
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_RECTEDITDONE) rectEditDone.push_back(wParam);
+        return CEditShowView::WindowProc(message, wParam, lParam);
+    }
 
 protected:
     BOOL CreateViewBitmap(CBitmap* bitmap, CDC* dc, int w, int h) override {

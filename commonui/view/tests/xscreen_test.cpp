@@ -3,7 +3,9 @@
 // page with grid, guide lines, origin mark, and selected and unselected elements as the mapping
 // puts them; after a wheel notch and a scroll it equals a fresh repaint; a guide line dragged by
 // xdotool out of a ruler lands at the release point, and released over the ruler adds nothing;
-// the print preview shows its pages pixel for pixel, turns them by its buttons and closes.
+// the print preview shows its pages pixel for pixel, turns them by its buttons and closes; xdotool
+// drags draw a rectangle and a turned rounded rectangle with the tools, whose events arrive at
+// the page points of the mapping, and the screen then equals a repaint.
 #ifdef COMMONUI_DISPLAY_TESTS
 
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "commonui/view/recttools.h"
 #include "commonui/view/tests/viewhost.h"
 #include "platform/qt/display.h"
 #include "platform/qt/tests/xvfb.h"
@@ -32,7 +35,7 @@ const char* const kChildFlag = "COMMONUI_X_CHILD";
 TEST(XScreen, TheViewHostOnARealXServer) {
     if (const QString m = qttest::MissingTool({"Xvfb", "import", "xdotool"}); !m.isEmpty())
         GTEST_SKIP() << m.toStdString() << " is not installed (apt-get install xvfb imagemagick xdotool)";
-    qttest::RunOnXvfb({kChildFlag, "XView.*", 5});
+    qttest::RunOnXvfb({kChildFlag, "XView.*", 6});
 }
 
 QApplication& App() {
@@ -299,6 +302,100 @@ TEST_F(XView, AGuideLineDraggedOutOfARulerLandsAtTheRelease) {
     drag(back); // released over the ruler
     doc->m_HintLineSet.GetHintLinePos(lines, 1);
     EXPECT_EQ(lines.GetSize(), before + 1);
+}
+
+// A rectangle tool that keeps the page points it is handed.
+class RecordingRect : public CRectOperator {
+public:
+    using CRectOperator::CRectOperator;
+    std::vector<CDPoint> downs, moves, ups;
+    void OnLButtonDown(CShowView* v, UINT flags, CDPoint p) override {
+        downs.push_back(p);
+        CRectOperator::OnLButtonDown(v, flags, p);
+    }
+    void OnMouseMove(CShowView* v, UINT flags, CDPoint p) override {
+        if (flags & MK_LBUTTON) moves.push_back(p);
+        CRectOperator::OnMouseMove(v, flags, p);
+    }
+    void OnLButtonUp(CShowView* v, UINT flags, CDPoint p) override {
+        ups.push_back(p);
+        CRectOperator::OnLButtonUp(v, flags, p);
+    }
+};
+
+TEST_F(XView, XdotoolDragsDrawARectangleAndATurnedRoundRectangleAndTheScreenEqualsARepaint) {
+    const auto drag = [&](POINT a, POINT b) {
+        ::ClientToScreen(view->m_hWnd, &a);
+        ::ClientToScreen(view->m_hWnd, &b);
+        Run("xdotool", {"mousemove", "--sync", QString::number(a.x), QString::number(a.y)});
+        Pump(50);
+        Run("xdotool", {"mousedown", "1"});
+        Pump(50);
+        for (int k = 1; k <= 4; ++k) {
+            Run("xdotool", {"mousemove", "--sync", QString::number(a.x + (b.x - a.x) * k / 4),
+                            QString::number(a.y + (b.y - a.y) * k / 4)});
+            Pump(30);
+        }
+        Run("xdotool", {"mouseup", "1"});
+        Pump(150);
+    };
+    const auto matchesRepaint = [&](const char* what) {
+        const auto shown = Screenshot();
+        EXPECT_EQ(shown, view->Pixels()) << what;
+        view->Repaint();
+        const auto fresh = Screenshot();
+        int differ = 0;
+        for (size_t i = 0; i < fresh.size() && i < shown.size(); ++i)
+            if (shown[i] != fresh[i] && differ++ < 4)
+                ADD_FAILURE() << what << ": pixel " << i % kViewW << "," << i / kViewW;
+        EXPECT_FALSE(fresh.empty());
+        return differ;
+    };
+    const auto page = [&](POINT c) { return view->m_DrawOutput.CPtoPP(CPoint(c.x, c.y)); };
+    const auto elements = [&] {
+        CWordArray ids;
+        doc->m_drawBook.GetAllEleID(ids, 0);
+        return int(ids.GetSize());
+    };
+    const int before = elements();
+
+    RecordingRect rect(nullptr, nullptr, ID_DRAW_RECT);
+    view->SetCurrOperator(&rect);
+    const POINT a{40, 190}, b{150, 270};
+    drag(a, b);
+    ASSERT_EQ(elements(), before + 1);
+    ASSERT_EQ(rect.downs.size(), 1u);
+    ASSERT_EQ(rect.ups.size(), 1u);
+    EXPECT_GE(rect.moves.size(), 3u);
+    EXPECT_TRUE(rect.downs[0] == page(a));
+    EXPECT_TRUE(rect.ups[0] == page(b));
+    for (const CDPoint& m : rect.moves) { // on the line of the drag, in pixels
+        const CPoint c = view->m_DrawOutput.PPtoCP(m);
+        EXPECT_NEAR((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x), 0, 2.0 * (b.x - a.x));
+    }
+    CDRect box = doc->m_drawBook.GetSelEleNumbers() ? doc->m_drawBook.GetAllSlctRectOut() : CDRect();
+    EXPECT_NEAR(box.left, page(a).x, 0.5);
+    EXPECT_NEAR(box.bottom, page(b).y, 0.5);
+    EXPECT_EQ(matchesRepaint("rectangle"), 0);
+    view->SetCurrOperator(nullptr);
+
+    CRoundRectOperator round(nullptr, nullptr, ID_DRAW_ROUNDRECT, 1);
+    round.SetRotateStyle(0);
+    view->SetCurrOperator(&round);
+    const POINT c1{220, 180}, c2{340, 240};
+    drag(c1, c2);
+    drag(POINT{240, 100}, POINT{250, 100}); // radius from x alone
+    EXPECT_EQ(round.m_nStep, 2);
+    EXPECT_EQ(matchesRepaint("waiting for the turn"), 0);
+    const POINT centre{(c1.x + c2.x) / 2, (c1.y + c2.y) / 2};
+    drag(POINT{300, 60}, POINT{centre.x, centre.y + 50}); // straight below: a quarter turn
+    ASSERT_EQ(elements(), before + 2);
+    EXPECT_EQ(matchesRepaint("turned round rectangle"), 0);
+    const CDRect turned = doc->m_drawBook.GetAllSlctRectOut();
+    const CDPoint p1 = page(c1), p2 = page(c2);
+    EXPECT_NEAR(turned.Width(), p2.y - p1.y, 0.5);
+    EXPECT_NEAR(turned.Height(), p2.x - p1.x, 0.5);
+    view->SetCurrOperator(nullptr);
 }
 
 TEST_F(XView, ThePreviewShowsItsPagesAndTurnsThemByItsButtons) {
