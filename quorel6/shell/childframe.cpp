@@ -76,6 +76,13 @@ LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_PAGECHANGED:
         return 0;
+    case WM_MDIACTIVATE: {
+        // The document window that becomes active gives its view the keyboard.
+        const LRESULT result = CMDIChildWnd::WindowProc(message, wParam, lParam);
+        if (reinterpret_cast<HWND>(lParam) == m_hWnd)
+            if (CView* view = GetActiveView(); view && view->m_hWnd) view->SetFocus();
+        return result;
+    }
     default:
         return CMDIChildWnd::WindowProc(message, wParam, lParam);
     }
