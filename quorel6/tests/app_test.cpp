@@ -8,6 +8,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/recentfiles.h"
+#include "quorel6/shell/childframe.h"
 #include "quorel6/shell/mainframe.h"
 #include "quorel6/shell/quorel6app.h"
 #include "quorel6/shell/quorel6doc.h"
@@ -135,6 +136,31 @@ TEST_F(AppTest, TheRecentFileListKeepsTheLastFourFilesMostRecentFirst) {
     app->AddToRecentFileList(paths[2].c_str());
     EXPECT_EQ(std::string(list[0].GetString()), paths[2]);
     EXPECT_EQ(list.GetCount(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppTest, TheRulersSitBesideTheViewWithoutCoveringIt) {
+    CMDIChildWnd* child = frame->MDIGetActive();
+    auto* cf = dynamic_cast<CChildFrame*>(child);
+    ASSERT_NE(cf, nullptr);
+    CRect view, horz, vert, client;
+    cf->GetActiveView()->GetWindowRect(&view);
+    cf->m_HorzRuler.GetWindowRect(&horz);
+    cf->m_VertRuler.GetWindowRect(&vert);
+    cf->GetClientRect(&client);
+    cf->ClientToScreen(&client);
+    EXPECT_EQ(horz.bottom, view.top);
+    EXPECT_EQ(vert.right, view.left);
+    EXPECT_EQ(horz.left, view.left);
+    EXPECT_EQ(vert.top, view.top);
+    EXPECT_EQ(view.bottom, client.bottom);
+    EXPECT_EQ(view.right, client.right);
+    CRect inner;
+    cf->GetActiveView()->GetClientRect(&inner);
+    EXPECT_EQ(inner.Height(), view.Height());
 }
 
 } // namespace

@@ -15,7 +15,11 @@
 #include "platform/base/paths.h"
 #include "platform/ui/msgbox.h"
 #include "quorel6/shell/quorel6doc.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
+#include "platform/ui/paint.h"
 #include "quorel6/tests/fixture.h"
+#include "quorel6/tests/viewfixture.h"
 #include "ringcore/model/ringarray.h"
 
 using namespace quorel6::test;
@@ -207,6 +211,92 @@ bool WaitFile(const std::string& path, int ms = 10000) {
     return false;
 }
 
+bool IsWhite(QRgb c) {
+    return qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 255;
+}
+
+// The drawing view's client area on the screen: the white area around the page, between the
+// rulers and the document window's border.
+QRect FindViewArea(const QImage& s, const QRect& page) {
+    int x0 = page.left() - 1;
+    const int midY = page.top() + page.height() / 2;
+    while (x0 > 0 && IsWhite(s.pixel(x0 - 1, midY)))
+        --x0;
+    const int col = (x0 + page.left()) / 2;
+    int y0 = page.top() - 1;
+    while (y0 > 0 && IsWhite(s.pixel(col, y0 - 1)))
+        --y0;
+    int x1 = x0;
+    while (x1 < s.width() && IsWhite(s.pixel(x1, y0)))
+        ++x1;
+    int y1 = y0;
+    while (y1 < s.height() && IsWhite(s.pixel(x0, y1)))
+        ++y1;
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+// Rows of the screen between two heights that hold light pixels with dark ones among them (a bar
+// with text or images).
+bool BandHasText(const QImage& s, int top, int bottom) {
+    int dark = 0, light = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            const QRgb c = s.pixel(x, y);
+            dark += IsBlack(c);
+            light += qGray(c) > 200;
+        }
+    return dark > 20 && light > 20 * (bottom - top);
+}
+
+// The drawing file repainted by a view of the program's class of the given client size, into a
+// memory DC: the picture the view area must show.
+QImage RepaintIntoMemoryDC(const std::string& path, QSize size) {
+    ProgramFolder program;
+    platform::ui::MessageBoxRecorder boxes;
+    CWinApp app("repaint");
+    HostMain main;
+    main.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr);
+    app.m_pMainWnd = &main;
+    CQuorel6Doc doc;
+    if (!doc.OnOpenDocument(platform::ToSuitePath(path).c_str())) return {};
+    main.drawing = &doc.m_drawBook;
+    CFrameWnd frame;
+    frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, 0, 0, size.width(), size.height(), nullptr,
+                   nullptr);
+    auto* view = new CQuorel6View;
+    doc.AddView(view);
+    view->CreateEx(0, nullptr, "view", WS_CHILD | WS_VISIBLE, 0, 0, size.width(), size.height(), frame.m_hWnd,
+                   nullptr);
+    view->OnInitialUpdate();
+    QImage out(size, QImage::Format_RGB32);
+    {
+        CClientDC screen(view);
+        CDC mem;
+        mem.CreateCompatibleDC(&screen);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&screen, size.width(), size.height());
+        CBitmap* old = mem.SelectObject(&bitmap);
+        view->OnDraw(&mem);
+        mem.SelectObject(old);
+        BITMAP bm{};
+        bitmap.GetBitmap(&bm);
+        std::vector<BYTE> bits(size_t(bm.bmWidthBytes) * size_t(bm.bmHeight));
+        bitmap.GetBitmapBits(DWORD(bits.size()), bits.data());
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const BYTE* px =
+                    bits.data() + size_t(y) * size_t(bm.bmWidthBytes) + size_t(x) * (bm.bmBitsPixel / 8);
+                out.setPixel(x, y, qRgb(px[2], px[1], px[0]));
+            }
+    }
+    view->DestroyWindow();
+    delete view;
+    frame.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+    return out;
+}
+
 class ProgramOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -270,6 +360,70 @@ TEST_F(ProgramOnXvfb, ARectangleDrawnAndSavedAsComesBackAtItsPagePoints) {
     screen = session.Shot();
     EXPECT_TRUE(IsBlack(screen.pixel(a)) || IsBlack(screen.pixel(a + QPoint(1, 1))));
     EXPECT_TRUE(IsBlack(screen.pixel(b)) || IsBlack(screen.pixel(b - QPoint(1, 1))));
+    // The window from the top: menu bar, the three toolbars, then the rulers and the view, and
+    // the status bar at the bottom, none over another.
+    const QImage standard(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
+                                                 "/resources/mainuitext/English/mainuistandard.bmp"));
+    const QImage viewBar(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
+                                                "/resources/mainuitext/English/mainuiview.bmp"));
+    const auto newButton = FindButton(screen, standard, 0);
+    const auto rectAgain = FindButton(screen, tools, 2);
+    const auto zoomButton = FindButton(screen, viewBar, 0);
+    ASSERT_TRUE(newButton && rectAgain && zoomButton) << "a toolbar image is missing";
+    const auto page2 = FindPage(screen);
+    ASSERT_TRUE(page2);
+    const QRect viewArea = FindViewArea(screen, *page2);
+    EXPECT_GE(newButton->y() - 7, 15 + 1) << "no room for the menu bar";
+    EXPECT_TRUE(BandHasText(screen, newButton->y() - 7 - 18, newButton->y() - 7 - 1)) << "no menu bar text";
+    EXPECT_GE(rectAgain->y() - newButton->y(), 15);
+    EXPECT_GE(zoomButton->y() - rectAgain->y(), 15);
+    // The horizontal ruler lies between the last toolbar and the view, the vertical one left of it.
+    const int rulerRow = viewArea.top() - 3, rulerCol = viewArea.left() - 3;
+    EXPECT_GT(rulerRow, zoomButton->y() + 7);
+    EXPECT_FALSE(IsWhite(screen.pixel(viewArea.center().x(), rulerRow)));
+    EXPECT_FALSE(IsWhite(screen.pixel(rulerCol, viewArea.center().y())));
+    EXPECT_TRUE(BandHasText(screen, screen.height() - 20, screen.height() - 4)) << "no status bar text";
+    EXPECT_LT(viewArea.bottom(), screen.height() - 22);
+    // Its view area is, pixel for pixel, the saved drawing repainted into a memory DC by a view of
+    // the same client size. The rulers and the border may hide a few pixels of the client: the
+    // size is the one that gives the page frame the size the screen shows, and the pictures are
+    // laid over each other at the page frame.
+    QSize client = viewArea.size();
+    QImage repaint;
+    auto placesPage = [&](QSize trial, bool vertical) {
+        repaint = RepaintIntoMemoryDC(saved, trial);
+        const auto p = FindPage(repaint);
+        if (!p) return false;
+        return vertical ? p->height() == page2->height()
+                        : p->left() == page2->left() - viewArea.left() && p->width() == page2->width();
+    };
+    for (int dh = 0; dh <= 12 && !placesPage(QSize(client.width(), viewArea.height() + dh), true); ++dh) {
+    }
+    client.setHeight(repaint.height());
+    for (int dw = 0; dw <= 12 && !placesPage(QSize(viewArea.width() + dw, client.height()), false); ++dw) {
+    }
+    ASSERT_FALSE(repaint.isNull());
+    const auto repaintPage = FindPage(repaint);
+    ASSERT_TRUE(repaintPage);
+    ASSERT_EQ(repaintPage->size(), page2->size());
+    const int dx = repaintPage->left() - (page2->left() - viewArea.left());
+    const int dy = repaintPage->top() - (page2->top() - viewArea.top());
+    EXPECT_LE(std::abs(dx), 6);
+    EXPECT_LE(std::abs(dy), 6);
+    int differ = 0, compared = 0;
+    for (int y = 0; y < viewArea.height(); ++y)
+        for (int x = 0; x < viewArea.width(); ++x) {
+            if (x + dx < 0 || y + dy < 0 || x + dx >= repaint.width() || y + dy >= repaint.height()) continue;
+            ++compared;
+            differ += (screen.pixel(viewArea.left() + x, viewArea.top() + y) & 0xFFFFFF) !=
+                      (repaint.pixel(x + dx, y + dy) & 0xFFFFFF);
+        }
+    EXPECT_GT(compared, viewArea.width() * viewArea.height() * 9 / 10);
+    EXPECT_EQ(differ, 0) << "of " << compared << " pixels; offset " << dx << ", " << dy;
+    if (differ) {
+        screen.copy(viewArea).save("/tmp/quorel6-xvfb-view.png");
+        repaint.save("/tmp/quorel6-xvfb-repaint.png");
+    }
     const std::string copy = session.Dir("second copy.kz6");
     session.Key(again, "F12"); // Save As
     const QString dialog2 = session.WaitWindow("Save", 10000);
