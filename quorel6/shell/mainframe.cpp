@@ -91,12 +91,20 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_COPYDATA: {
-        // A later start's documents; any other tag is not ours.
+        // A later start's documents; any other tag is not ours. They are opened after the answer,
+        // so that the later start ends at once whatever opening them shows.
         std::vector<CString> names;
         if (!quorel6::CommandLineOfCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam), names))
             return FALSE;
-        if (auto* app = dynamic_cast<CQuorel6App*>(AfxGetApp())) app->OpenDocuments(names, true);
+        m_HandedOff.insert(m_HandedOff.end(), names.begin(), names.end());
+        PostMessage(kOpenHandedOff, 0, 0);
         return TRUE;
+    }
+    case kOpenHandedOff: {
+        std::vector<CString> names;
+        names.swap(m_HandedOff);
+        if (auto* app = dynamic_cast<CQuorel6App*>(AfxGetApp())) app->OpenDocuments(names, true);
+        return 0;
     }
     default:
         return CMDIFrameWnd::WindowProc(message, wParam, lParam);

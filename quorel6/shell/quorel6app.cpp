@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "commonui/view/startup.h"
 #include "drawbook/model/settings.h"
+#include "moredialogs/startup.h"
 #include "platform/base/paths.h"
 #include "platform/ui/doctempl.h"
 #include "platform/ui/msgbox.h"
@@ -57,6 +59,9 @@ BOOL CQuorel6App::LoadResourceLibrary() {
         return FALSE;
     }
     AfxSetResourceHandle(m_hResources);
+    // The libraries' own resource libraries of the same language folder.
+    InitMoreDialogsDLL();
+    InitCommonUiDLL();
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include "commonui/view/operator.h"
 #include "commonui/view/viewmessages.h"
 #include "platform/ui/doctempl.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/recentfiles.h"
@@ -161,6 +162,70 @@ TEST_F(AppTest, TheRulersSitBesideTheViewWithoutCoveringIt) {
     CRect inner;
     cf->GetActiveView()->GetClientRect(&inner);
     EXPECT_EQ(inner.Height(), view.Height());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppTest, EachEngraveCommandOpensItsDialog) {
+    for (UINT id = ID_ENGRAVE_KNIVES; id <= ID_ENGRAVE_INTELLIGENT; ++id) {
+        if (id > ID_ENGRAVE_KNIVES && id < ID_ENGRAVE_ANGULAR) continue;
+        SCOPED_TRACE(id);
+        platform::ui::ModalTestHook hook;
+        HWND shown = nullptr;
+        hook.Call([&](HWND dialog) { shown = dialog; });
+        hook.Press(IDCANCEL);
+        frame->SendMessage(WM_COMMAND, id, 0);
+        EXPECT_NE(shown, nullptr);
+    }
+}
+
+TEST_F(AppTest, ClosingAModifiedDrawingAsksYesNoCancel) {
+    auto* doc = frame->GetActiveDrawView()->GetDocument();
+    doc->SetModifiedFlag(TRUE);
+    {
+        platform::ui::ModalTestHook hook;
+        hook.AnswerBox(IDCANCEL);
+        frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+    }
+    EXPECT_EQ(Documents(), 1); // Cancel keeps it
+    {
+        platform::ui::ModalTestHook hook;
+        hook.AnswerBox(IDNO);
+        frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+    }
+    Pump();
+    EXPECT_EQ(Documents(), 0); // No closes it unsaved
+}
+
+TEST_F(AppTest, TheSelectionBitmapIsRebuiltOnceAfterTheIdleCount) {
+    app->m_nIdleTime = 5;
+    for (LONG k = 0; k < 5; ++k) {
+        EXPECT_TRUE(app->OnIdle(k)) << k; // more idle time wanted until the count
+        EXPECT_FALSE(app->m_bSlctRebuilt);
+    }
+    EXPECT_FALSE(app->OnIdle(5));
+    EXPECT_TRUE(app->m_bSlctRebuilt);
+    app->OnIdle(0); // a message came: the count starts again
+    EXPECT_FALSE(app->m_bSlctRebuilt);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppTest, AHandOffIsAnsweredBeforeItsDocumentsOpen) {
+    const std::string missing = program.Dir() / "missing.kz6";
+    CString line = quorel6::JoinDocumentNames({CString(missing.c_str())});
+    COPYDATASTRUCT ours{quorel6::kCommandLineTag, DWORD(line.GetLength() + 1),
+                        const_cast<char*>(line.GetString())};
+    EXPECT_TRUE(frame->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&ours)));
+    // The sender has its answer; the message about the file comes afterwards.
+    EXPECT_EQ(boxes.Count(), 0u);
+    Pump();
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_GE(boxes.Records()[0].text.Find("missing.kz6"), 0);
 }
 
 } // namespace

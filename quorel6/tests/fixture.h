@@ -48,15 +48,18 @@ private:
 };
 
 // The program folder of a test: languagepath.ini naming English, and the English folder with the
-// program's resource script and its images and a settings file with five colours.
+// resource scripts of the program and its libraries and a settings file with five colours.
 class ProgramFolder {
 public:
     ProgramFolder() {
         WriteWhole(m_dir / "languagepath.ini", "[LANGUAGE ID]\r\nEnglish=0\r\n");
         ::mkdir((m_dir / "English").c_str(), 0755);
-        const std::string src = std::string(SUITE_SOURCE_DIR) + "/resources/mainuitext/English";
-        const std::string cmd = "cp -r '" + src + "/.' '" + (m_dir / "English") + "'";
-        [[maybe_unused]] int rc = std::system(cmd.c_str());
+        // The libraries' resource scripts as the build lays them out.
+        for (const char* src : {"/suite/English", "/resources/mainuitext/English"}) {
+            const std::string cmd =
+                "cp -r '" + std::string(SUITE_SOURCE_DIR) + src + "/.' '" + (m_dir / "English") + "'";
+            [[maybe_unused]] int rc = std::system(cmd.c_str());
+        }
         // A colour table for new drawings.
         WriteWhole(m_dir / "English/quorel6.ini",
                    "[COLOR]\r\nBlack=0,0,0\r\nRed=255,0,0\r\nGreen=0,255,0\r\nBlue=0,0,255\r\n"
