@@ -2,7 +2,7 @@
 """Writes the seeds of the drawing-file reader's fuzz target into corpus/docreader/: a minimal
 drawing (header, version chunk, empty colour table, end chunk, no guide lines), the same with
 guide lines, a version-101 body without them, and short and foreign files. The seed
-"threeshapes.kz6" (two rectangles and a line) is a file the program saved."""
+"twoshapes.kz6" is a file the program saved after shapes were drawn in it on Xvfb."""
 import os
 import struct
 
