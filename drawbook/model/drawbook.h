@@ -309,6 +309,9 @@ public:
     void Serialize(CArchive& ar);
     void WriteToFile(CArchive& ar);
     void LoadFromFile(CArchive& ar);
+    // Whether the last LoadFromFile reached the body's end chunk; false when the body stopped
+    // early (cut short, or a field that did not hold together).
+    bool IsBodyReadWhole() const { return m_bBodyReadWhole; }
     DWORD WriteColorIndex(CArchive& ar);
     DWORD ReadColorIndex(CArchive& ar);
     DWORD WriteHatchStyleIndex(CArchive& ar);
@@ -452,6 +455,7 @@ protected:
     CStringArray m_arrColorName;
     CArray<tagCHATCHSTYLE, tagCHATCHSTYLE> m_arrHatch;
     int m_nVersion = 0;
+    bool m_bBodyReadWhole = false;
     int m_bMorePage = 0;
     CDRect m_rcCenter;
     tagBORDERPARA m_BorderPara{};
