@@ -241,6 +241,30 @@ TEST_F(CurveText, ARestoredGraphKeepsItsTextsStoredLayout) {
     }
 }
 
+// A text laid along a graph of another page goes to the graph's page, as the journal's copy
+// of the graph takes it: undone and redone, the bytes come back.
+TEST_F(CurveText, ATextAlongAGraphOfAnotherPageGoesToThatPage) {
+    CDPoint c(50, 50);
+    const int g = d.AddAnEle(d.GetGraphSetIndex(), d.GetGraphSet()->AddEllipse(1, c, 30, 30, 0, &kAttr), 1);
+    CMatric identity;
+    d.Trans2DimEle(&identity, g);
+    const int t = Text("page", 0);
+    const std::string before = WriteBody(d);
+    tagSTRINGINPUT layout = Layout();
+    ASSERT_EQ(Step(layout, {t, g}), 1);
+    const std::string after = WriteBody(d);
+    CWordArray onPage;
+    d.GetAllEleID(onPage, 1);
+    ASSERT_EQ(onPage.GetSize(), 1);
+    EXPECT_EQ(d.GetTextSet()->GetBlock(d.GetRelTextID(onPage[0])).page, 1);
+    for (int round = 0; round < 2; ++round) {
+        u.DoUndo();
+        EXPECT_TRUE(WriteBody(d) == before) << round;
+        u.DoRedo();
+        EXPECT_TRUE(WriteBody(d) == after) << round;
+    }
+}
+
 // Without a graph or without a text nothing changes and no step is recorded.
 TEST_F(CurveText, SelectionWithoutAGraphOrATextChangesNothing) {
     const int g = Circle(50, 50, 30), g2 = Circle(150, 50, 30);
