@@ -11,6 +11,7 @@
 #include "drawbook/text/textset.h"
 
 CUndoRedo::CUndoRedo() : m_pJournal(std::make_unique<CDrawBook>()) {
+    m_pJournal->m_bJournalDrawing = true;
     m_StepIndex.Initialize(128);
 }
 

@@ -470,6 +470,8 @@ private:
     void ReflowInto(int block, const CDRect& rect);
     // The characters of the block's whole chain copied into dest; the new chain's first chunk.
     int CopyChain(CTextSet* dest, int block);
+    // An exact copy of a text along the material border as an element of dest.
+    int CopyBorderText(CDrawBook* dest, int block, int page, int onPage);
     // A copy of the curve block record in to, along graph, laid out along figures.
     int AddCurveCopy(CTextSet* to, tagTEXTBLOCK record, tagCURVELAYOUTPARA layout, int graph, int page,
                      const CDRect& rect, CFigureArray& figures);

@@ -359,6 +359,41 @@ int CTextSet::AddCurveCopy(CTextSet* to, tagTEXTBLOCK record, tagCURVELAYOUTPARA
     return id;
 }
 
+int CTextSet::CopyBorderText(CDrawBook* dest, int block, int page, int onPage) {
+    CTextSet* to = dest->GetTextSet();
+    tagTEXTBLOCK record = m_arrTextBlock.GetAt(block);
+    tagCURVELAYOUTPARA layout;
+    if (!CurveLayout(block, layout)) return -1;
+    const int chunk = CopyChain(to, block);
+    if (chunk < 0) return -1;
+    CMatric m;
+    CDRect current = m_arrRect.GetAt(record.rect);
+    if (GetTransMatric(m, block)) {
+        record.matrix = to->AddNewTransMatric(m);
+        CDRect whole = m_arrRect.GetAt(record.wholeRect);
+        record.wholeRect = to->AddNewRect(whole);
+        record.rect = to->AddNewRect(current);
+    } else {
+        record.rect = record.wholeRect = to->AddNewRect(current);
+        record.matrix = -1;
+    }
+    record.prev = -1;
+    record.next = to->AddNewCurveAttr(layout);
+    record.firstChunk = chunk;
+    record.firstRecord = 1;
+    record.page = page;
+    const int id = to->AddNewBlock(record);
+    to->m_PageIndex.AddAnKey(page, id);
+    to->m_SonBlock.AddAnKey(id, id);
+    // Rows along dest's border where it has one; the characters keep the layout they had.
+    to->RecalcCurveBlock(id);
+    const tagTEXTBLOCK& source = m_arrTextBlock.GetAt(block);
+    if (CopyStoredLayout(m_WordInfo, source.firstChunk, to->m_WordInfo, chunk))
+        to->m_arrTextBlock.ElementAt(id).dirty = source.dirty;
+    const int set = dest->GetTextSetIndex();
+    return onPage ? dest->AddAnEle(set, id, page) : dest->AddAnSingleEle(set, id);
+}
+
 int CTextSet::CopyEleToDest(CDrawBook* dest, int block, int page, int onPage) {
     if (!dest || !IsBlock(block)) return -1;
     CTextSet* to = dest->GetTextSet();
@@ -367,6 +402,10 @@ int CTextSet::CopyEleToDest(CDrawBook* dest, int block, int page, int onPage) {
     if (record.direction & kTextAlongCurve) {
         tagCURVELAYOUTPARA layout;
         if (!CurveLayout(block, layout)) return -1;
+        // The undo journal keeps a text along the material border as it is.
+        if (layout.kind != 1 &&
+            (dest->IsJournalDrawing() || (m_pDrawBook && m_pDrawBook->IsJournalDrawing())))
+            return CopyBorderText(dest, block, page, onPage);
         // The path the text follows becomes a graph of its own in dest.
         CFigureArray figures;
         if (layout.kind == 1) {

@@ -265,6 +265,42 @@ TEST_F(CurveText, ATextAlongAGraphOfAnotherPageGoesToThatPage) {
     }
 }
 
+// A text along the material border that a step lays along a graph comes back from the journal
+// as a text along the border, to the bytes (not as a graph holding the border curve with a text
+// along it); redone, it is along the graph again.
+TEST_F(CurveText, ATextAlongTheBorderComesBackAlongTheBorder) {
+    tagBORDERPARA border;
+    std::memset(&border, 0, sizeof border);
+    border.nType = 1;
+    border.dWidth = border.dHeight = 100;
+    border.dInnerDist = 5;
+    border.dMaterialWidth = border.dMaterialHeight = 100;
+    d.SetNewBorder(border);
+    const int g = Circle(50, 50, 20);
+    const int t = Text("rim", 0);
+    tagCURVELAYOUTPARA rim;
+    std::memset(&rim, 0, sizeof rim);
+    rim.kind = 2;
+    rim.orientation = 1;
+    int element = t;
+    ASSERT_EQ(d.GetTextSet()->SetBlockAdvToBorder(element, d.GetEleTypeID(t), rim), 1);
+    const std::string before = WriteBody(d);
+    CWordArray ids;
+    const int elements = d.GetAllEleID(ids, 0);
+    tagSTRINGINPUT layout = Layout();
+    ASSERT_EQ(Step(layout, {t, g}), 1);
+    const std::string after = WriteBody(d);
+    ASSERT_FALSE(after == before);
+    for (int round = 0; round < 2; ++round) {
+        u.DoUndo();
+        EXPECT_TRUE(WriteBody(d) == before) << round;
+        ids.RemoveAll();
+        EXPECT_EQ(d.GetAllEleID(ids, 0), elements) << round;
+        u.DoRedo();
+        EXPECT_TRUE(WriteBody(d) == after) << round;
+    }
+}
+
 // Without a graph or without a text nothing changes and no step is recorded.
 TEST_F(CurveText, SelectionWithoutAGraphOrATextChangesNothing) {
     const int g = Circle(50, 50, 30), g2 = Circle(150, 50, 30);
