@@ -43,8 +43,9 @@ GEOSGeometry* Region(GEOSContextHandle_t ctx, CRingArray& rings) {
         GEOSCoordSequence* s = GEOSCoordSeq_create_r(ctx, unsigned(p.GetSize() + 1), 2);
         for (INT_PTR k = 0; k <= p.GetSize(); ++k)
             GEOSCoordSeq_setXY_r(ctx, s, unsigned(k), p[k % p.GetSize()].x, p[k % p.GetSize()].y);
-        GEOSGeometry* poly = GEOSMakeValid_r(
-            ctx, GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, s), nullptr, 0));
+        GEOSGeometry* raw = GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, s), nullptr, 0);
+        GEOSGeometry* poly = GEOSMakeValid_r(ctx, raw);
+        GEOSGeom_destroy_r(ctx, raw);
         GEOSGeometry* x = GEOSSymDifference_r(ctx, acc, poly);
         GEOSGeom_destroy_r(ctx, acc);
         GEOSGeom_destroy_r(ctx, poly);
