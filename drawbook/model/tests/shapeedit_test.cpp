@@ -430,8 +430,8 @@ int PlainText(CDrawBook& d, const std::string& text, double x) {
     return d.AddAnEle(d.GetTextSetIndex(), block, 0);
 }
 
-// One replacing command on id (and other) with random cutters, distances and widths; a text
-// laid along a graph takes the first text element of page 0 when the selection has none.
+// One replacing command on id (and other) with random cutters, distances and widths; a text is
+// laid along a graph with one of page 0's text elements added to the selection.
 void RandomReplacingStep(CDrawBook& d, std::mt19937& rng, int id, int other) {
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     d.ClearSelElements();
@@ -444,11 +444,10 @@ void RandomReplacingStep(CDrawBook& d, std::mt19937& rng, int id, int other) {
     case 10: {
         CWordArray all;
         d.GetAllEleID(all, 0);
+        std::vector<int> texts;
         for (INT_PTR k = 0; k < all.GetSize(); ++k)
-            if (d.GetRelTextSet(all[k])) {
-                d.AppendNewSelEleID(all[k]);
-                break;
-            }
+            if (d.GetRelTextSet(all[k])) texts.push_back(all[k]);
+        if (!texts.empty()) d.AppendNewSelEleID(texts[size_t(pick(int(texts.size())))]);
         tagSTRINGINPUT layout;
         layout.arrangement = 5;
         layout.curve.kind = 1;
@@ -516,6 +515,20 @@ TEST_F(ShapeEditRandom, RandomReplacingStepsUndoAndRedoToTheKeptBodies) {
         Polyline(j.d, {{40, 35}, {45, 20}});
         PlainText(j.d, "along", 0);
         PlainText(j.d, "more", 50);
+        // A material border with a text along it.
+        tagBORDERPARA border;
+        std::memset(&border, 0, sizeof border);
+        border.nType = 1;
+        border.dWidth = border.dHeight = 100;
+        border.dInnerDist = 5;
+        border.dMaterialWidth = border.dMaterialHeight = 100;
+        j.d.SetNewBorder(border);
+        int rimText = PlainText(j.d, "rim", 20);
+        tagCURVELAYOUTPARA rim;
+        std::memset(&rim, 0, sizeof rim);
+        rim.kind = 2;
+        rim.orientation = 1;
+        j.d.GetTextSet()->SetBlockAdvToBorder(rimText, j.d.GetEleTypeID(rimText), rim);
         // Shapes become rings first (a transform, outside any step), so that a restored copy
         // has the bytes of the element it stands for.
         CMatric identity;
