@@ -391,6 +391,33 @@ TEST(ShapeEdit, BoldOutlineOfAGraphIsANewElementBesideIt) {
     EXPECT_EQ(Page(j.d).size(), 1u);
 }
 
+// The bold commands hand their mode and join on by name; the side is not read.
+TEST(ShapeEdit, BoldModeAndJoinReachTheOutlineAndTheSideIsNotRead) {
+    struct Case {
+        int side, join, mode;
+        int rings;
+        double area; // of the new element's rings, holes subtracted (round corners are flattened)
+    };
+    const double kPi = 3.14159265358979323846;
+    const Case cases[] = {
+        {0, 0, 0, 1, 22.0 * 22.0},               // grown by half the width, sharp corners
+        {1, 0, 0, 1, 22.0 * 22.0},               // the side changes nothing
+        {0, 1, 0, 1, 400 + 4 * 20 + kPi},        // round corners
+        {0, 0, 1, 2, 22.0 * 22.0 - 18.0 * 18.0}, // the band between shrunk and grown
+    };
+    for (const Case& c : cases) {
+        CDrawBook d;
+        const int square = Rect(d, 0, 0, 20, 20);
+        d.ChangeEleBold(square, 2, 3, c.side, c.join, c.mode);
+        const std::vector<int> ids = Page(d);
+        ASSERT_EQ(ids.size(), 2u) << c.side << c.join << c.mode;
+        CRingArray r;
+        d.GetRealPureGraphRing(r, ids[1]);
+        EXPECT_EQ(r.GetRingNumbers(), c.rings) << c.side << c.join << c.mode;
+        EXPECT_NEAR(std::fabs(r.CalcArea()), c.area, 0.05) << c.side << c.join << c.mode;
+    }
+}
+
 TEST(ShapeEdit, RadiusCentreOfACircleAndNoneForARectangle) {
     CDrawBook d;
     const int c = Circle(d, 7, 8, 3), r = Rect(d, 0, 0, 1, 1);

@@ -184,7 +184,7 @@ TEST_F(TextShapes, BoldCharactersHaveTheAreasOfGeosRoundBuffers) {
     const std::string before = WriteBody(d);
     const std::vector<int> was = Page();
     const double width = 2;
-    Step([&] { d.ChangeTextBold(block, width, 3, 0, 0, 1); });
+    Step([&] { d.ChangeTextBold(block, width, 3, 0, 1, 0); });
     const std::vector<int> made = Made(was);
     ASSERT_EQ(made.size(), chars.size());
     EXPECT_EQ(d.GetEleTypeID(t), block); // the text stays
