@@ -204,6 +204,7 @@ long CGraveManager::OutputUSBLaser(CFile& file, CWordArray& eleIDs, CString& lay
         !jobwriters::IsSpeedRecordUsable(first) || !jobwriters::IsSpeedRecordUsable(second))
         return 0;
     const double H = page.Height();
+    start = C3DDPoint();
 
     // 2. Maxima and boxes of the listed laser records.
     char check[16] = {};
