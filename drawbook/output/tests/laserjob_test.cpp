@@ -713,8 +713,9 @@ TEST_F(LaserJobTest, TheLaserFileEntryWritesTheJob) {
     CWordArray e;
     e.Add(1);
     e.Add(2);
-    tagCUTTERPARA* none = nullptr;
-    mgr.WriteGraveToLaserFile(jf.file, nullptr, *none, e, 1);
+    // The laser road reads nothing of the cutter record (a 274-byte record of another library).
+    alignas(8) unsigned char cutter[274] = {};
+    mgr.WriteGraveToLaserFile(jf.file, nullptr, *reinterpret_cast<tagCUTTERPARA*>(cutter), e, 1);
     const LaserJob j = lasertest::ReadLaserJob(jf.Bytes());
     ASSERT_TRUE(j.ok) << j.error;
     EXPECT_EQ(Codes(j), (std::vector<uint16_t>{0x8007, 0x8008, 0x8001, 0x8002}));
