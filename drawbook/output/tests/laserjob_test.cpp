@@ -211,6 +211,9 @@ TEST_F(LaserJobTest, ACutSquareBurnsAlongItsRingAndTheReaderAgrees) {
     EXPECT_NEAR(double(o.job.Burns()[0].y0), o.start.y * kPPM, 1.0);
     EXPECT_EQ(o.job.Int32(476), 40);
     EXPECT_EQ(o.job.Int32(480), 0);
+    EXPECT_EQ(o.job.Word(171), 120); // largest power
+    EXPECT_EQ(o.job.Word(172), 200); // cut kinds: speed kind 1
+    EXPECT_EQ(o.job.Word(173), 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(o.job.modes[0]), "CUT1");
 }
 
@@ -273,6 +276,8 @@ TEST_F(LaserJobTest, SweepLinesGroupWithinTheLineSpaceAndBurnExactlyTheLines) {
     EXPECT_NEAR(o.start.y, kH - 10, 1e-9);
     EXPECT_STREQ(reinterpret_cast<const char*>(o.job.modes[0]), "SWEEP1");
     EXPECT_EQ(o.job.Int32(480), 62); // the steps between the lines count too
+    EXPECT_EQ(o.job.Word(172), 0);
+    EXPECT_EQ(o.job.Word(173), 200); // speed kind 2
 }
 
 TEST_F(LaserJobTest, PreSettingFileGivesLeadTailS6AndS7) {
