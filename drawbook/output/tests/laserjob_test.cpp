@@ -326,11 +326,23 @@ TEST_F(LaserJobTest, SlopeSweepClampsPowerAndFollowsItsPoints) {
     ExpectConsistent(o);
     EXPECT_EQ(Codes(o.job), (std::vector<uint16_t>{0x8005, 0x8006}));
     EXPECT_EQ(o.job.blocks[0][1], 255);
+    // The beam burns from each point of a scan line to the next, with the power difference of
+    // the two (z x 255 / 2) in word 2, and is off on the run-outs and run-ups between lines.
     const auto burns = o.job.Burns();
     ASSERT_EQ(burns.size(), 8u);
-    for (const auto& s : burns) {
-        const double X = double(s.x0) / kPPM;
-        EXPECT_NEAR(std::fmod(X - 10 + 1e-6, 5.0), 0.0, 1.0 / kPPM);
+    std::vector<uint16_t> levels;
+    for (const auto& r : o.job.motion)
+        if (r.Axis() & 0xF0) levels.push_back(r.Z());
+    const std::vector<uint16_t> once = {63, 63, 127, 63};
+    std::vector<uint16_t> want = once;
+    want.insert(want.end(), once.begin(), once.end());
+    EXPECT_EQ(levels, want);
+    for (size_t k = 0; k < burns.size(); ++k) {
+        const double y = k < 4 ? 10.0 : 10.5;
+        EXPECT_NEAR(double(burns[k].x0), (10 + 5 * double(k % 4)) * kPPM, 1.0) << k;
+        EXPECT_NEAR(double(burns[k].x1), (15 + 5 * double(k % 4)) * kPPM, 1.0) << k;
+        EXPECT_NEAR(double(burns[k].y0), (kH - y) * kPPM, 1.0) << k;
+        EXPECT_EQ(burns[k].y1, burns[k].y0) << k;
     }
     EXPECT_STREQ(reinterpret_cast<const char*>(o.job.modes[0]), "SLOPE1");
 }
@@ -724,6 +736,36 @@ TEST_F(LaserJobTest, TheLaserFileEntryWritesTheJob) {
     const LaserJob j = lasertest::ReadLaserJob(jf.Bytes());
     ASSERT_TRUE(j.ok) << j.error;
     EXPECT_EQ(Codes(j), (std::vector<uint16_t>{0x8007, 0x8008, 0x8001, 0x8002}));
+}
+
+TEST_F(LaserJobTest, StartPointsOfRingsSweepsAndEmptyRecords) {
+    CDWordArray ws, ms;
+    CWordArray wc, mc;
+    jobtest::JobFile jf;
+    CString text;
+    scan.dWorkSpeed = 60;
+    ASSERT_EQ(LaserWriteStartOutFile(jf.file, dev, cut, scan, ws, wc, ms, mc, CDRect(), nullptr, text),
+              16896u);
+    const double d = GetLaserSweepPrevDist(60, dev, ms, mc);
+    ASSERT_GT(d, 0.5);
+    struct Case {
+        tagGRAVEDATA* data;
+        double x, y;
+    } cases[] = {
+        {Square(1, 0, 20, 30, 10), 20, kH - 30},
+        {Sweep(2, 0, {{{10, 10}, {30, 10}}}), 10 - d, kH - 10},        // runs to larger x
+        {Sweep(3, 0, {{{30, 10}, {10, 10}}}), 30 + d, kH - 10},        // runs to smaller x
+        {Sweep(4, 0, {{{30, 10}, {29.999995, 10}}}), 30 - d, kH - 10}, // less than 0.00001 smaller
+        {Sweep(6, 0, {{{30, 10}, {29.99998, 10}}}), 30 + d, kH - 10},
+        {Record(5, 0), 0, 0}, // neither
+    };
+    for (const Case& c : cases) {
+        c.data->style.SetFeedSpeed(60);
+        const C3DDPoint p = GetLaserStartPoint(c.data, page, dev, ms, mc);
+        EXPECT_NEAR(p.x, c.x, 1e-9);
+        EXPECT_NEAR(p.y, c.y, 1e-9);
+        EXPECT_EQ(p.z, 0);
+    }
 }
 
 TEST(LaserRows, NextRowWithPixels) {
