@@ -412,5 +412,5 @@ void CGraveManager::WriteGraveToLaserFile(CFile& file, CMatric*, tagCUTTERPARA&,
     CDRect box;
     CString text;
     C3DDPoint start;
-    OutputUSBLaser(file, eleIDs, layers, FLT_MAX, text, start, page, box, pass, 0, 0.0f);
+    OutputUSBLaser(file, eleIDs, layers, FLT_MAX, text, start, page, box, 1, 0, 0.0f);
 }
