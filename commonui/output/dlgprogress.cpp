@@ -22,9 +22,8 @@ CDlgProgress::~CDlgProgress() {
 }
 
 LRESULT CDlgProgress::OnGetProgress(WPARAM wParam, LPARAM lParam) {
-    const LONG percent = static_cast<LONG>(lParam);
-    if (wParam <= 2 && percent >= 0 && percent <= 100) {
-        m_nProgress[wParam] = percent;
+    if (wParam <= 2 && lParam >= 0 && lParam <= 100) {
+        m_nProgress[wParam] = static_cast<int>(lParam);
         if (CWnd* bar = GetDlgItem(IDC_PROGRESS_BAR0 + static_cast<int>(wParam))) bar->Invalidate(FALSE);
         commonui::PumpOneProgressMessage(m_hWnd);
     }

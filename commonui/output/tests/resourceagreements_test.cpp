@@ -54,12 +54,12 @@ TEST_F(ResourceAgreements, TitlesFormatsAndPrefixesAgreeInBothBundles) {
         UINT id;
         Rule rule;
     } rows[] = {
-        {"commonui", 44045, Rule::Title},        {"commonui", 44047, Rule::Title},
-        {"commonui", 44048, Rule::Title},        {"commonui", 44049, Rule::Title},
-        {"commonui", 44011, Rule::OneInt},       {"commonui", 44039, Rule::OneInt},
-        {"commonui", 44012, Rule::OneDouble},    {"plotsend", 106, Rule::OneInt},
-        {"plotsend", 107, Rule::OneInt},         {"plotsend", 108, Rule::OneInt},
-        {"plotsend", 104, Rule::SerialPrefix},   {"plotsend", 105, Rule::ParallelPrefix},
+        {"commonui", 44045, Rule::Title},      {"commonui", 44047, Rule::Title},
+        {"commonui", 44048, Rule::Title},      {"commonui", 44049, Rule::Title},
+        {"commonui", 44011, Rule::OneInt},     {"commonui", 44039, Rule::OneInt},
+        {"commonui", 44012, Rule::OneDouble},  {"plotsend", 106, Rule::OneInt},
+        {"plotsend", 107, Rule::OneInt},       {"plotsend", 108, Rule::OneInt},
+        {"plotsend", 104, Rule::SerialPrefix}, {"plotsend", 105, Rule::ParallelPrefix},
     };
     std::set<std::string> titles;
     for (const Row& r : rows) {
@@ -72,8 +72,12 @@ TEST_F(ResourceAgreements, TitlesFormatsAndPrefixesAgreeInBothBundles) {
             EXPECT_FALSE(s.empty()) << r.id;
             EXPECT_TRUE(titles.insert(s).second) << r.id << " repeats a title";
             break;
-        case Rule::OneInt: EXPECT_EQ(Conversions(s), "i") << r.id << ": " << s; break;
-        case Rule::OneDouble: EXPECT_EQ(Conversions(s), "d") << r.id << ": " << s; break;
+        case Rule::OneInt:
+            EXPECT_EQ(Conversions(s), "i") << r.id << ": " << s;
+            break;
+        case Rule::OneDouble:
+            EXPECT_EQ(Conversions(s), "d") << r.id << ": " << s;
+            break;
         case Rule::SerialPrefix:
         case Rule::ParallelPrefix: {
             EXPECT_LE(s.size(), 9u) << r.id;
