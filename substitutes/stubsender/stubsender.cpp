@@ -136,3 +136,9 @@ StubSenderApp theApp;
 int main(int argc, char** argv) {
     return AfxWinMain(argc, argv);
 }
+
+// Its window fonts load fontconfig, which keeps part of its configuration reachable only from
+// memory-mapped caches that LeakSanitizer does not scan.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
