@@ -72,8 +72,12 @@ void DrawProgressBar(CDC* pDC, const RECT& item, int bar, int percent) {
 }
 
 BOOL PumpOneProgressMessage(HWND hDlg) {
+    // The dialog's own input first (so that Cancel answers while the bars keep repainting, and
+    // so that a look with nothing to take lets the display deliver its events), then a paint,
+    // then a timer of any window.
     MSG msg;
-    if (!::PeekMessage(&msg, hDlg, 0, 0, PM_REMOVE) &&
+    if (!::PeekMessage(&msg, hDlg, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE) &&
+        !::PeekMessage(&msg, hDlg, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) &&
         !::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE) &&
         !::PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
         return FALSE;

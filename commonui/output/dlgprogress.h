@@ -3,8 +3,8 @@
 // (wParam the bar 0 to 2, lParam the percent 0 to 100); the reply is 1 to go on, 0 after Cancel.
 //
 // Each valid report stores the value, invalidates its bar and then takes at most one waiting
-// message, never waiting for one: the dialog's own messages (its input, so that Cancel works),
-// else a paint, else a timer. Commands and input meant for the program's other windows stay in
+// message, never waiting for one: the dialog's own mouse or keyboard input (so that Cancel
+// works), else a paint, else a timer. Commands and input meant for the program's other windows stay in
 // the queue until the computation ends.
 #pragma once
 
