@@ -45,6 +45,35 @@ void PaintOwnerDrawn(HWND h, UINT ctlType, UINT state) {
 // Typing into an edit: the selection is replaced, up to the limit; nothing in a read-only edit.
 // Enter in a multi-line edit types a line break (CR LF), which a backspace takes back whole, as
 // it does a double-byte character.
+// Left and Right move the caret one character (a double-byte character whole), Home and End to
+// the ends of the text; each collapses the selection to the caret. Other keys leave it.
+void MoveEditCaret(HWND h, EditState* s, UINT vk) {
+    if (vk != VK_LEFT && vk != VK_RIGHT && vk != VK_HOME && vk != VK_END) return;
+    CString text;
+    CWnd::FromHandle(h)->GetWindowText(text);
+    const std::string t(text);
+    const int size = static_cast<int>(t.size());
+    int caret = std::min<int>(std::max(s->selEnd, 0), size);
+    if (vk == VK_HOME) {
+        caret = 0;
+    } else if (vk == VK_END) {
+        caret = size;
+    } else if (vk == VK_RIGHT) {
+        if (caret < size)
+            caret += (IsDBCSLeadByte(static_cast<BYTE>(t[static_cast<size_t>(caret)])) && caret + 1 < size)
+                         ? 2
+                         : 1;
+    } else if (caret > 0) {
+        int at = 0; // the start of the character before the caret
+        for (int i = 0; i < caret;) {
+            at = i;
+            i += (IsDBCSLeadByte(static_cast<BYTE>(t[static_cast<size_t>(i)])) && i + 1 < caret) ? 2 : 1;
+        }
+        caret = at;
+    }
+    s->selStart = s->selEnd = caret;
+}
+
 void TypeIntoEdit(HWND h, EditState* s, UINT ch) {
     if (StyleOf(h) & ES_READONLY) return;
     CString text;
@@ -325,6 +354,9 @@ LRESULT EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CHAR:
         if (EditState* s = ControlStateOf<EditState>(h)) TypeIntoEdit(h, s, static_cast<UINT>(wParam));
+        return 0;
+    case WM_KEYDOWN:
+        if (EditState* s = ControlStateOf<EditState>(h)) MoveEditCaret(h, s, static_cast<UINT>(wParam));
         return 0;
     case WM_PAINT:
         PaintTextControl(h, (StyleOf(h) & ES_READONLY) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);

@@ -30,6 +30,11 @@
 #define ID_VIEW_DRAWING 33187
 #define ID_VIEW_OUTPUT 33189
 
+// Rapid input (Edit menu), and the main frame's message taking its text as a new text block
+// (lParam: the CString, owned by the sender).
+#define ID_EDIT_QUICKINPUT 33071
+#define WM_ADDTEXTBLOCK 0x0417
+
 // Engrave menu: the knife library and the engraving setup dialogs.
 #define ID_ENGRAVE_KNIVES 35010
 #define ID_ENGRAVE_ANGULAR 35011

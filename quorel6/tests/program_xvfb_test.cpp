@@ -565,3 +565,31 @@ TEST_F(ProgramOnXvfb, OfTenStartsAtOnceOneInstanceRemainsWithAllTheDocuments) {
 }
 
 } // namespace
+
+namespace {
+
+// The rapid input command through the Edit menu: its dialog opens from its template, takes the
+// typed text and closes with OK (Return).
+TEST_F(ProgramOnXvfb, RapidInputOpensFromTheEditMenuAndClosesWithItsText) {
+    QProcess* first = session.Start({});
+    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
+    ASSERT_FALSE(main.isEmpty()) << first->readAll().toStdString();
+    QThread::msleep(500);
+    session.Key(main, "alt+e");
+    QThread::msleep(300);
+    session.Tool("xdotool", {"key", "--clearmodifiers", "Up", "Return"}); // the menu's last entry
+    const QString dialog = session.WaitWindow("^Quick Input$", 10000);
+    if (dialog.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-rapidinput.png");
+    ASSERT_FALSE(dialog.isEmpty()) << "no rapid input dialog";
+    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+    session.TypeLine("Sign");
+    QElapsedTimer t;
+    t.start();
+    while (!session.Tool("xdotool", {"search", "--name", "^Quick Input$"}).trimmed().isEmpty() &&
+           t.elapsed() < 10000)
+        QThread::msleep(100);
+    EXPECT_LT(t.elapsed(), 10000) << "the dialog did not close";
+    EndAfterClosing(session, first, main);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "commonui/view/singleeledoc.h"
 #include "drawbook/model/drawbook.h"
+#include "drawbook/text/textset.h"
 
 #include <unordered_set>
 
@@ -68,6 +69,29 @@ int SelectAll(CDrawBook& drawing, int page) {
     for (INT_PTR k = 0; k < ids.GetSize(); ++k)
         drawing.AppendNewSelEleID(ids[k]);
     return int(ids.GetSize());
+}
+
+int FirstSelectedTextBlock(CDrawBook& drawing) {
+    CTextSet* texts = drawing.GetTextSet();
+    if (!texts) return -1;
+    CWordArray selected;
+    drawing.GetRealSelEleArray(selected);
+    for (INT_PTR k = 0; k < selected.GetSize(); ++k)
+        if (drawing.GetRelBaseSet(selected[k]) == texts) return drawing.GetEleTypeID(selected[k]);
+    return -1;
+}
+
+int ReplaceBlockText(CSingleEleDoc& doc, CView* view, int block, const CString& text,
+                     const ViewPlace& place) {
+    CTextSet* texts = doc.m_drawBook.GetTextSet();
+    if (!texts || block < 0 || !texts->IsBlock(block)) return 0;
+    CDPoint origin = place.origin;
+    CString copy = text;
+    doc.m_undoRedo.StartANewUndo(origin, place.scale);
+    texts->ReplaceTextContent(view, block, copy, 0);
+    doc.m_undoRedo.EndANewUndo();
+    doc.SetModifiedFlag(TRUE);
+    return 1;
 }
 
 } // namespace quorel6

@@ -6,8 +6,11 @@
 
 #include "geombase/dpoint.h"
 
+#include "platform/base/cstring.h"
+
 class CDrawBook;
 class CSingleEleDoc;
+class CView;
 
 namespace quorel6 {
 
@@ -26,5 +29,9 @@ int CutSelection(CSingleEleDoc& doc, std::unique_ptr<CDrawBook>& clipboard, cons
 // Copies of the clipboard's elements on the page, selected afterwards.
 int PasteElements(CSingleEleDoc& doc, CDrawBook* clipboard, const ViewPlace& place);
 int SelectAll(CDrawBook& drawing, int page);
+// The text block of the first selected text element, -1 when no text element is selected.
+int FirstSelectedTextBlock(CDrawBook& drawing);
+// Replaces the block's whole text in one undo step; 0 when there is no such block.
+int ReplaceBlockText(CSingleEleDoc& doc, CView* view, int block, const CString& text, const ViewPlace& place);
 
 } // namespace quorel6

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "commonui/dialogs/dlgquickinput.h"
 #include "commonui/view/operator.h"
 #include "drawbook/model/drawbook.h"
 #include "drawbook/text/textset.h"
@@ -25,6 +26,7 @@ ON_COMMAND(ID_EDIT_COPY, &CQuorel6View::OnEditCopy)
 ON_COMMAND(ID_EDIT_PASTE, &CQuorel6View::OnEditPaste)
 ON_COMMAND(ID_EDIT_CLEAR, &CQuorel6View::OnEditClear)
 ON_COMMAND(ID_EDIT_SELECT_ALL, &CQuorel6View::OnEditSelectAll)
+ON_COMMAND(ID_EDIT_QUICKINPUT, &CQuorel6View::OnEditQuickInput)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, &CQuorel6View::OnUpdateEditUndo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, &CQuorel6View::OnUpdateEditRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CQuorel6View::OnUpdateEditSelection)
@@ -285,6 +287,20 @@ void CQuorel6View::OnEditSelectAll() {
     if (!doc) return;
     quorel6::SelectAll(doc->m_drawBook, m_nCurrPage);
     Rebuild();
+}
+
+void CQuorel6View::OnEditQuickInput() {
+    CQuorel6Doc* doc = GetQuorel6Doc();
+    if (!doc) return;
+    const int block = quorel6::FirstSelectedTextBlock(doc->m_drawBook);
+    CDlgQuickInput dlg(this);
+    if (block >= 0) doc->m_drawBook.GetTextSet()->GetTextPara(block, dlg.m_strText);
+    if (dlg.DoModal() != IDOK || dlg.m_strText.IsEmpty()) return;
+    if (block >= 0) {
+        if (quorel6::ReplaceBlockText(*doc, this, block, dlg.m_strText, Place())) Rebuild();
+    } else if (CWnd* main = AfxGetMainWnd()) {
+        main->SendMessage(WM_ADDTEXTBLOCK, 0, reinterpret_cast<LPARAM>(&dlg.m_strText));
+    }
 }
 
 void CQuorel6View::OnUpdateEditUndo(CCmdUI* pCmdUI) {

@@ -39,6 +39,9 @@ public:
     void OnEditPaste();
     void OnEditClear();
     void OnEditSelectAll();
+    // Rapid input: the text of the first selected text element, replaced after OK in one undo
+    // step; without one, a non-empty text goes to the main frame as a new block.
+    void OnEditQuickInput();
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void OnUpdateEditSelection(CCmdUI* pCmdUI);

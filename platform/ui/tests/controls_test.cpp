@@ -427,6 +427,31 @@ TEST(Edit, TypingStopsAtTheLimitNeverChangesAReadOnlyEditAndKillFocusIsTold) {
     EXPECT_TRUE(p.Got(50, EN_KILLFOCUS));
 }
 
+TEST(Edit, ArrowsHomeAndEndMoveTheCaretADoubleByteCharacterWholeAndStopAtTheEnds) {
+    Parent p;
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), &p.wnd, 50));
+    edit.SetWindowText("a\xD6\xD0"
+                       "b"); // a, one GBK character, b
+    const struct {
+        int start, end;
+        UINT key;
+        int caret;
+    } cases[] = {
+        {0, 0, VK_RIGHT, 1}, {1, 1, VK_RIGHT, 3}, {3, 3, VK_RIGHT, 4}, {4, 4, VK_RIGHT, 4},
+        {4, 4, VK_LEFT, 3},  {3, 3, VK_LEFT, 1},  {1, 1, VK_LEFT, 0},  {0, 0, VK_LEFT, 0},
+        {1, 3, VK_RIGHT, 4}, {2, 2, VK_HOME, 0},  {1, 1, VK_END, 4},   {2, 2, VK_UP, 2},
+    };
+    for (const auto& c : cases) {
+        edit.SetSel(c.start, c.end);
+        edit.SendMessage(WM_KEYDOWN, c.key, 0);
+        int s = -1, e = -1;
+        edit.GetSel(s, e);
+        EXPECT_EQ(s, c.caret) << c.start << " key " << c.key;
+        EXPECT_EQ(e, c.caret) << c.start << " key " << c.key;
+    }
+}
+
 TEST(Edit, EnterTypesALineBreakOnlyInAMultiLineEditAndABackspaceTakesItWhole) {
     Parent p;
     CEdit single, multi;

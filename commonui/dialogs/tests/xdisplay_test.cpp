@@ -1,0 +1,231 @@
+// The progress dialog, the rapid input dialog and a page of three unit edits on a real X server:
+// DialogsOnX.* starts Xvfb on a free display and runs DialogsOnXChild.* of this program on it with
+// the xcb platform; the children open each from its template, check a screenshot (every control
+// inside the client area, showing something, none overlapping another), and click with xdotool.
+#if defined(COMMONUI_DISPLAY_TESTS)
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include "commonui/dialogs/dlgquickinput.h"
+#include "commonui/dialogs/pageunitset.h"
+#include "commonui/dialogs/tests/unitfolder.h"
+#include "commonui/output/dlgprogress.h"
+#include "platform/qt/display.h"
+#include "platform/qt/tests/qtfixture.h"
+#include "platform/qt/tests/xvfb.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/propsheet.h"
+
+namespace {
+
+const char* const kChildFlag = "COMMONUI_DIALOGS_X_CHILD";
+
+TEST(DialogsOnX, TheDialogsOnARealXServer) {
+    if (const QString m = qttest::MissingTool({"Xvfb", "import", "xdotool"}); !m.isEmpty())
+        GTEST_SKIP() << m.toStdString() << " is not installed (apt-get install xvfb imagemagick xdotool)";
+    qttest::RunOnXvfb({kChildFlag, "DialogsOnXChild.*", 3, "800x600x24", 90000});
+}
+
+class SizesPage : public CPageUnitSet {
+public:
+    SizesPage() : CPageUnitSet(9100) {}
+    CEditMetric edits[3];
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        for (int i = 0; i < 3; ++i)
+            DDX_Control(pDX, 9101 + i, edits[i]);
+    }
+    BOOL OnInitDialog() override {
+        const BOOL r = CPageUnitSet::OnInitDialog();
+        for (CEditMetric& e : edits)
+            e.CreateSpin();
+        return r;
+    }
+};
+
+struct DialogsOnXChild : UnitFolder {
+    std::unique_ptr<platform::qt::Display> display;
+    std::vector<std::unique_ptr<QProcess>> tools;
+
+    void SetUp() override {
+        if (!std::getenv(kChildFlag)) GTEST_SKIP() << "runs on Xvfb, started by DialogsOnX";
+        qttest::App();
+        UnitFolder::SetUp();
+        hook.reset(); // the display runs the dialogs here
+        display = std::make_unique<platform::qt::Display>();
+    }
+    void TearDown() override {
+        tools.clear();
+        display.reset();
+        if (std::getenv(kChildFlag)) UnitFolder::TearDown();
+    }
+
+    bool Exposed(HWND h) {
+        QWidget* w = h ? display->WidgetOf(h) : nullptr;
+        return w && w->isVisible() && w->window()->windowHandle() && w->window()->windowHandle()->isExposed();
+    }
+    void Click(QWidget* w) {
+        const QPoint g = w->mapToGlobal(w->rect().center());
+        tools.push_back(std::make_unique<QProcess>());
+        tools.back()->start("xdotool", {"mousemove", QString::number(g.x()), QString::number(g.y()), "sleep",
+                                        "0.3", "click", "1"});
+    }
+    bool Done() const {
+        for (const auto& p : tools)
+            if (p->state() != QProcess::NotRunning) return false;
+        return true;
+    }
+
+    // A screenshot of the window's client area; every visible child inside it, showing at least
+    // two colours (owner-drawn ones: their own surface), none overlapping another.
+    void CheckLayout(HWND dlg) {
+        const QString file = QDir::tempPath() + "/commonui_screen_" +
+                             QString::number(QCoreApplication::applicationPid()) + ".png";
+        QProcess import;
+        import.start("import", {"-window", "root", file});
+        QElapsedTimer t;
+        t.start();
+        while (import.state() != QProcess::NotRunning && t.elapsed() < 10000)
+            import.waitForFinished(20), display->Refresh();
+        const QImage screen(file);
+        QFile::remove(file);
+        ASSERT_FALSE(screen.isNull()) << "import gave no picture";
+        RECT client;
+        ::GetClientRect(dlg, &client);
+        const QPoint o = display->WidgetOf(dlg)->mapToGlobal(QPoint(0, 0));
+        const QImage shown =
+            screen.copy(o.x(), o.y(), client.right, client.bottom).convertToFormat(QImage::Format_RGB32);
+        std::vector<std::pair<int, QRect>> controls;
+        for (HWND h = ::GetWindow(dlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            if (!::IsWindowVisible(h)) continue;
+            RECT r;
+            ::GetWindowRect(h, &r);
+            ::ScreenToClient(dlg, reinterpret_cast<POINT*>(&r));
+            ::ScreenToClient(dlg, reinterpret_cast<POINT*>(&r) + 1);
+            const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            const int id = ::GetDlgCtrlID(h);
+            EXPECT_TRUE(QRect(0, 0, client.right, client.bottom).contains(rect)) << id;
+            std::set<QRgb> colours;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    colours.insert(shown.pixel(x, y) & 0xFFFFFF);
+            if (id != 0xFFFF) EXPECT_GE(colours.size(), 2u) << id << " shows nothing";
+            for (const auto& [other, orect] : controls)
+                EXPECT_FALSE(rect.intersects(orect)) << id << " overlaps " << other;
+            controls.push_back({id, rect});
+        }
+        EXPECT_GE(controls.size(), 3u);
+        lastShot = shown;
+    }
+    QImage lastShot;
+};
+
+TEST_F(DialogsOnXChild, TheProgressDialogShowsItsBarsAndCancelStopsARunningLoop) {
+    CDlgProgress dlg;
+    ASSERT_NE(dlg.m_hWnd, nullptr);
+    dlg.CenterWindow(CWnd::GetDesktopWindow());
+    dlg.ShowWindow(SW_SHOW);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; !Exposed(::GetDlgItem(dlg.m_hWnd, IDCANCEL)) && t.elapsed() < 10000; ++i)
+        ::SendMessage(dlg.m_hWnd, WM_GETPROGRESS, 0, i % 101), display->Refresh();
+    ASSERT_TRUE(Exposed(::GetDlgItem(dlg.m_hWnd, IDCANCEL)));
+    ::SendMessage(dlg.m_hWnd, WM_GETPROGRESS, 0, 25);
+    ::SendMessage(dlg.m_hWnd, WM_GETPROGRESS, 1, 50);
+    ::SendMessage(dlg.m_hWnd, WM_GETPROGRESS, 2, 75);
+    qttest::Pump(*display, 300);
+    CheckLayout(dlg.m_hWnd);
+    // Bar 1 shows its green on screen.
+    RECT bar;
+    ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, 1307), &bar);
+    ::ScreenToClient(dlg.m_hWnd, reinterpret_cast<POINT*>(&bar));
+    EXPECT_EQ(lastShot.pixel(bar.left + 3, bar.top + 3 + 8) & 0xFFFFFF, qRgb(0, 255, 0) & 0xFFFFFF);
+
+    // The computation reports in a loop, as a tool-path computation does; the click must reach
+    // Cancel through the reports alone.
+    Click(display->WidgetOf(::GetDlgItem(dlg.m_hWnd, IDCANCEL)));
+    QElapsedTimer loop;
+    loop.start();
+    long reports = 0;
+    while (::SendMessage(dlg.m_hWnd, WM_GETPROGRESS, reports % 3, reports % 101) && loop.elapsed() < 20000)
+        ++reports;
+    EXPECT_LT(loop.elapsed(), 15000) << "Cancel did not stop the loop";
+    EXPECT_EQ(dlg.m_nCancel, 1);
+    EXPECT_GT(reports, 0);
+    EXPECT_TRUE(::IsWindow(dlg.m_hWnd));
+}
+
+TEST_F(DialogsOnXChild, TheQuickInputDialogOpensFromItsTemplate) {
+    CDlgQuickInput dlg;
+    dlg.m_strText = "Sign";
+    dlg.m_strCaption = "Rapid Input";
+    qttest::Driver drive(8000);
+    drive.When(
+        "the dialog shown", [&] { return dlg.m_hWnd && Exposed(::GetDlgItem(dlg.m_hWnd, IDOK)); },
+        [&] {
+            CheckLayout(dlg.m_hWnd);
+            EXPECT_EQ(display->WidgetOf(dlg.m_hWnd)->window()->windowTitle().toStdString(), "Rapid Input");
+            Click(display->WidgetOf(::GetDlgItem(dlg.m_hWnd, IDOK)));
+        });
+    EXPECT_EQ(qttest::RunModal(dlg, drive), IDOK);
+    EXPECT_EQ(std::string(dlg.m_strText), "Sign");
+}
+
+TEST_F(DialogsOnXChild, APageOfThreeUnitEditsOpensAndItsSpinsStepTheirOwnEdits) {
+    CPropertySheet sheet("Sizes");
+    SizesPage page;
+    sheet.AddPage(&page);
+    auto text = [&](int i) {
+        CString s;
+        if (page.edits[i].m_hWnd) page.edits[i].GetWindowText(s);
+        return std::string(s);
+    };
+    auto spinOf = [&](int i) {
+        for (HWND c = ::GetWindow(page.m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+            if (::GetDlgCtrlID(c) == 10000 &&
+                reinterpret_cast<HWND>(::SendMessage(c, UDM_GETBUDDY, 0, 0)) == page.edits[i].m_hWnd)
+                return c;
+        return HWND(nullptr);
+    };
+    qttest::Driver drive(10000);
+    drive
+        .When(
+            "the page shown", [&] { return page.m_hWnd && Exposed(page.edits[2].m_hWnd) && spinOf(2); },
+            [&] {
+                for (int i = 0; i < 3; ++i)
+                    page.edits[i].SetWindowText("1.00");
+                qttest::Pump(*display, 200);
+                CheckLayout(page.m_hWnd);
+                QWidget* spin = display->WidgetOf(spinOf(2));
+                const QPoint g = spin->mapToGlobal(QPoint(spin->width() / 2, 2));
+                tools.push_back(std::make_unique<QProcess>());
+                tools.back()->start("xdotool", {"mousemove", QString::number(g.x()), QString::number(g.y()),
+                                                "sleep", "0.3", "click", "1"});
+            })
+        .When(
+            "the third edit stepped", [&] { return Done() && text(2) == "1.10"; },
+            [&] {
+                EXPECT_EQ(text(0), "1.00");
+                EXPECT_EQ(text(1), "1.00");
+                ::PostMessage(sheet.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+            });
+    qttest::RunModal(sheet, drive);
+}
+
+} // namespace
+
+#endif
