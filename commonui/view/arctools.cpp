@@ -344,7 +344,6 @@ double CMeasureAngleOperator::IncludedAngle(CDPoint first, CDPoint second) {
     return first.GetIncludeAngle(second) * 180 / kPi;
 }
 
-
 void CMeasureAngleOperator::SaveMoveData(CDPoint point) {
     CArcCenterOperator::SaveUpData(point);
     char text[128] = "";
@@ -352,7 +351,8 @@ void CMeasureAngleOperator::SaveMoveData(CDPoint point) {
     if (m_nStep == 0) {
         m_FirstRayPoint = point;
         if (format.LoadString(44145))
-            platform::FormatToBuffer(text, sizeof text, format.GetString(), RayDirection(m_FirstRayPoint - m_Center));
+            platform::FormatToBuffer(text, sizeof text, format.GetString(),
+                                     RayDirection(m_FirstRayPoint - m_Center));
     } else if (m_nStep == 1) {
         m_SecondRayPoint = point;
         const CDPoint first = m_FirstRayPoint - m_Center, second = m_SecondRayPoint - m_Center;

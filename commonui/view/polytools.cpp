@@ -283,8 +283,9 @@ void CLineArcOperator::SaveUpData(CDPoint point) {
         if (!(m_StartPoint == m_EndPoint)) {
             tagFIGURE arc;
             // Collinear points give the straight line to the release point.
-            Append(ThreePointArc(m_StartPoint, m_ThroughPoint, m_EndPoint, arc) ? arc
-                                                                               : LineFigure(m_StartPoint, m_EndPoint));
+            Append(ThreePointArc(m_StartPoint, m_ThroughPoint, m_EndPoint, arc)
+                       ? arc
+                       : LineFigure(m_StartPoint, m_EndPoint));
         }
         break;
     case 4:

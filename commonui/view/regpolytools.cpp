@@ -115,8 +115,8 @@ void CStarOperator::SaveMoveData(CDPoint point) {
 void CStarOperator::OnDraw(CDC* dc) {
     if (!dc || !m_pView) return;
     XorPen pen(dc, PS_DASH, RGB(0, 0, 0));
-    m_pView->m_DrawOutput.DrawStar(dc, tooldraw::BandClip(m_pView, dc), m_StartPoint, m_EndPoint, m_EdgeNumber,
-                                   m_InnerRadius);
+    m_pView->m_DrawOutput.DrawStar(dc, tooldraw::BandClip(m_pView, dc), m_StartPoint, m_EndPoint,
+                                   m_EdgeNumber, m_InnerRadius);
 }
 
 void CStarOperator::OnPaint(CDC* dc, CDRect clip) {

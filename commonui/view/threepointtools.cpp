@@ -28,7 +28,8 @@ void CEllp3PtOperator::GetEllipseParas(const CDPoint* points, CDPoint& centre, d
 }
 
 void CEllp3PtOperator::DiameterCircle(CDPoint& centre, double& radius) const {
-    centre = CDPoint((m_PassPoints[0].x + m_PassPoints[1].x) / 2, (m_PassPoints[0].y + m_PassPoints[1].y) / 2);
+    centre =
+        CDPoint((m_PassPoints[0].x + m_PassPoints[1].x) / 2, (m_PassPoints[0].y + m_PassPoints[1].y) / 2);
     radius = (centre - m_PassPoints[0]).GetLength();
 }
 
@@ -41,8 +42,9 @@ void CEllp3PtOperator::StageCircle(bool threePoint, CDPoint& centre, double& rad
 
 int CEllp3PtOperator::GetDirection(CDPoint centre, double radius) const {
     if (m_nStep < 2) return 1;
-    return IsRealInterPointOfCircleLine(m_PassPoints[1], centre, radius, m_PassPoints[0], m_PassPoints[2], 1) ? 1
-                                                                                                              : 0;
+    return IsRealInterPointOfCircleLine(m_PassPoints[1], centre, radius, m_PassPoints[0], m_PassPoints[2], 1)
+               ? 1
+               : 0;
 }
 
 void CEllp3PtOperator::SaveDownData(CDPoint point) {
@@ -118,7 +120,8 @@ void CEllp3PtOperator::EndTrack() {
 void CEllp3PtOperator::JumpTrack() {
     if (m_bTracking || m_nStep != 1) return;
     m_bEraseOnEnd = 1;
-    m_PassPoints[2] = CDPoint((m_PassPoints[0].x + m_PassPoints[1].x) / 2, (m_PassPoints[0].y + m_PassPoints[1].y) / 2);
+    m_PassPoints[2] =
+        CDPoint((m_PassPoints[0].x + m_PassPoints[1].x) / 2, (m_PassPoints[0].y + m_PassPoints[1].y) / 2);
     ++m_nStep;
     EndOperator(1);
     // A circle too small to add leaves the tool waiting for a new first drag.
@@ -167,7 +170,8 @@ void CArc3PtOperator::EndOperator(int) {
     CGraphSet* graphs = m_pDoc->m_drawBook.GetGraphSet();
     if (!graphs) return;
     tagELEATTRIBUTE attr = m_pView->GetCurEleAttribute();
-    m_nGraphIndex = graphs->AddArc(m_pView->GetCurrPage(), c, r, r, 0, start, end, ArcKind(), direction, &attr);
+    m_nGraphIndex =
+        graphs->AddArc(m_pView->GetCurrPage(), c, r, r, 0, start, end, ArcKind(), direction, &attr);
     COperator::EndOperator(1);
     m_nStep = 0;
     m_bEraseOnEnd = 0;
