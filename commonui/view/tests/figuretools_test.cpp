@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -568,6 +569,76 @@ TEST_F(FigureTools, ClosingAppendsTheLineToTheFirstPointOnlyWhenItIsNeeded) {
     EXPECT_EQ(empty.SetDrawStyle(-7), 0);
     EXPECT_EQ(empty.m_DrawStyle, 1);
     EXPECT_EQ(empty.SetDrawStyle(8), 1);
+}
+
+} // namespace
+
+namespace {
+
+long double Dist(CDPoint a, CDPoint b) {
+    const long double dx = (long double)a.x - b.x, dy = (long double)a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+TEST(ArcReferences, TheArcEndsLieOnTheEllipseOfTheRectangle) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> pos(-40, 40), turn(-3.2, 3.2);
+    for (int round = 0; round < 300; ++round) {
+        CArcOperator tool;
+        tool.m_StartPoint = CDPoint(pos(random), pos(random));
+        tool.m_EndPoint = CDPoint(pos(random), pos(random));
+        tool.m_SlantAngle = round % 2 ? turn(random) : 0;
+        tool.m_ArcStart = CDPoint(pos(random), pos(random));
+        tool.m_ArcEnd = CDPoint(pos(random), pos(random));
+        CDPoint c, p1, p2;
+        double a, b, angle;
+        tool.GetArcFigure(c, a, b, angle, p1, p2);
+        for (CDPoint p : {p1, p2}) {
+            const long double dx = (long double)p.x - c.x, dy = (long double)p.y - c.y;
+            const long double co = cosl(angle), si = sinl(angle);
+            const long double u = dx * co + dy * si, v = -dx * si + dy * co;
+            EXPECT_NEAR(double(u * u / ((long double)a * a) + v * v / ((long double)b * b)), 1, 1e-9)
+                << round;
+        }
+        // And on the ray from the centre through the point of the drag.
+        const long double cross = ((long double)p1.x - c.x) * ((long double)tool.m_ArcStart.y - c.y) -
+                                  ((long double)p1.y - c.y) * ((long double)tool.m_ArcStart.x - c.x);
+        EXPECT_NEAR(double(cross / (Dist(p1, c) * Dist(tool.m_ArcStart, c))), 0, 1e-9);
+    }
+}
+
+TEST(ArcReferences, TangentArcsAreCirclesThroughBothEndsLeavingAlongThePath) {
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> pos(-30, 30);
+    for (int round = 0; round < 300; ++round) {
+        const CDPoint a(pos(random), pos(random)), s(pos(random), pos(random)), t(pos(random), pos(random));
+        tagFIGURE before = LineFigure(a, s);
+        long double tx = (long double)s.x - a.x, ty = (long double)s.y - a.y;
+        if (round % 2) {
+            // An arc ending at s about a, in either sense.
+            const WORD dir = round % 4 == 1;
+            before = ArcFigure(CDPoint(a.x + (s - a).GetLength(), a.y), a, a, s, dir);
+            const long double rx = (long double)s.x - a.x, ry = (long double)s.y - a.y;
+            tx = dir ? -ry : ry;
+            ty = dir ? rx : -rx;
+        }
+        const tagFIGURE arc = GetTangentArcFigure(before, t);
+        const CDPoint k = arc.GetPoint(1);
+        if (Dist(s, t) < 1e-3) continue;
+        const long double ks = Dist(k, s), kt = Dist(k, t);
+        // Nearly straight on: the half circle of the midpoint, not a tangent one.
+        const long double along = (tx * ((long double)t.y - s.y) - ty * ((long double)t.x - s.x)) /
+                                  (std::sqrt(tx * tx + ty * ty) * Dist(s, t));
+        if (std::fabs((double)along) < 1e-3) continue;
+        EXPECT_NEAR(double((ks - kt) / ks), 0, 1e-9) << round;
+        // The arc's direction of travel at s (its radius turned by a quarter in its sense)
+        // points the way the path went.
+        const long double rx = (long double)s.x - k.x, ry = (long double)s.y - k.y;
+        const long double vx = arc.direction ? -ry : ry, vy = arc.direction ? rx : -rx;
+        const long double cosine =
+            (vx * tx + vy * ty) / (std::sqrt(vx * vx + vy * vy) * std::sqrt(tx * tx + ty * ty));
+        EXPECT_NEAR(double(cosine), 1, 1e-9) << round;
+    }
 }
 
 } // namespace
