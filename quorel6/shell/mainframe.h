@@ -45,6 +45,13 @@ public:
     void OnUnrotated();
     void OnUpdateUnrotated(CCmdUI* pCmdUI);
     void OnEngraveDialog(UINT id);
+    // The figure tools (mainframefigures.cpp): the spiral after its dialog, the ellipse and arc
+    // modes.
+    void OnSpiralTool();
+    void OnEllipseMode(UINT id);
+    void OnUpdateEllipseMode(CCmdUI* pCmdUI);
+    void OnArcMode(UINT id);
+    void OnUpdateArcMode(CCmdUI* pCmdUI);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -25,6 +25,22 @@
 #define ID_DRAW_UNROTATED 35003 // keep figures unrotated
 // The rectangle tools (32789, 32790, 32960) are commonui's ids (commonui/view/operator.h).
 
+// The figure tools' commands are commonui's ids too (commonui/view/linetools.h and the other
+// tool headers). Which ellipse and arc tool the commands 32791 to 32794 make:
+#define ID_ELLIPSE_BY_CORNERS 35004 // mode 0
+#define ID_ELLIPSE_BY_CENTRE 35005  // mode 1
+#define ID_ELLIPSE_BY_3POINTS 35006 // mode 2
+#define ID_ARC_BY_RECT 35020        // mode 0
+#define ID_ARC_QUICK 35021          // mode 1
+#define ID_ARC_BY_CENTRE 35022      // mode 2
+#define ID_ARC_BY_3POINTS 35023     // mode 3
+// The line-arc path's context menu: the segment styles 0 to 4, close (5), open (6), end.
+#define IDR_LINEARC_MENU 140
+#define ID_LINEARC_HORZ 33105
+#define ID_LINEARC_CLOSE 33110
+#define ID_LINEARC_OPEN 33111
+#define ID_LINEARC_END 33113
+
 // View menu: the zoom and pan tools (32817-32820, commonui/view/operator.h); the child frame's
 // views.
 #define ID_VIEW_DRAWING 33187

@@ -3,6 +3,7 @@
 #include "commonui/view/operator.h"
 #include "commonui/view/recttools.h"
 #include "commonui/view/zoomtools.h"
+#include "quorel6/shell/figuretools.h"
 
 namespace quorel6 {
 
@@ -49,7 +50,7 @@ bool CToolBox::IsToolCommand(UINT id) {
     case ID_ZOOM_MOVE:
         return true;
     default:
-        return false;
+        return IsFigureCommand(id);
     }
 }
 
@@ -61,6 +62,7 @@ void CToolBox::Retire(std::unique_ptr<COperator>& tool) {
 
 BOOL CToolBox::Choose(UINT id) {
     std::unique_ptr<COperator> tool = MakeTool(id);
+    if (!tool) tool = MakeFigureTool(id, m_ellipseMode, m_arcMode);
     if (!tool) return FALSE;
     tool->SetRotateStyle(m_unrotated ? 1 : 0);
     Retire(m_before);

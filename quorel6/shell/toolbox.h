@@ -35,6 +35,12 @@ public:
     void SetUnrotated(bool on);
     bool Unrotated() const { return m_unrotated; }
 
+    // Which tools the ellipse (0 to 2) and arc (0 to 3) commands make from now on.
+    void SetEllipseMode(int mode) { m_ellipseMode = mode; }
+    int EllipseMode() const { return m_ellipseMode; }
+    void SetArcMode(int mode) { m_arcMode = mode; }
+    int ArcMode() const { return m_arcMode; }
+
     // The middle button: the pan tool for the time being, the earlier tool kept aside.
     COperator* BeginTempPan();
     void EndTempPan();
@@ -48,6 +54,8 @@ private:
     bool m_tempPanFromNone = false;
     bool m_textMode = false;
     bool m_unrotated = true;
+    int m_ellipseMode = 0;
+    int m_arcMode = 0;
 };
 
 } // namespace quorel6

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "drawbook/model/graphset.h"
@@ -562,6 +563,176 @@ TEST_F(ProgramOnXvfb, OfTenStartsAtOnceOneInstanceRemainsWithAllTheDocuments) {
     names.sort();
     EXPECT_EQ(open, names);
     EndAfterClosing(session, running, main);
+}
+
+} // namespace
+
+// ---- Figure tools ---------------------------------------------------------------------------------
+
+namespace {
+
+struct Element {
+    int kind;
+    std::vector<tagFIGURE> figures;
+};
+// The elements of a drawing file as the document reader reads them.
+std::vector<Element> ReadElements(const std::string& path) {
+    platform::ui::MessageBoxRecorder boxes;
+    CQuorel6Doc doc;
+    std::vector<Element> out;
+    if (!doc.OnOpenDocument(path.c_str())) {
+        ADD_FAILURE() << "cannot read " << path;
+        return out;
+    }
+    CWordArray ids;
+    doc.m_drawBook.GetAllEleID(ids, 0);
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+        Element e;
+        e.kind = doc.m_drawBook.GetRelGraphSet(ids[k])->GetGraphType(
+            doc.m_drawBook.GetEleRecord(ids[k]).nIndexInSet);
+        CRingArray rings;
+        doc.m_drawBook.GetRealGraphRing(rings, ids[k]);
+        for (int r = 0; r < rings.GetRingNumbers(); ++r)
+            for (int f = 0; f < rings.GetRingFigureNumber(r); ++f)
+                e.figures.push_back(rings.GetFigure(r, f));
+        out.push_back(e);
+    }
+    return out;
+}
+
+// The pixels of the view area that differ from the drawing file repainted by a view of the same
+// client size (-1 when the pictures cannot be laid over each other).
+int ViewDiffersFromRepaint(const QImage& screen, const std::string& path) {
+    const auto page = FindPage(screen);
+    if (!page) return -1;
+    const QRect area = FindViewArea(screen, *page);
+    QImage repaint;
+    std::optional<QRect> at;
+    for (int dh = 0; dh <= 12; ++dh)
+        for (int dw = 0; dw <= 12; ++dw) {
+            repaint = RepaintIntoMemoryDC(path, QSize(area.width() + dw, area.height() + dh));
+            at = FindPage(repaint);
+            if (at && at->size() == page->size() && at->left() - (page->left() - area.left()) == 0)
+                goto found;
+        }
+    return -1;
+found:
+    const int dx = at->left() - (page->left() - area.left()), dy = at->top() - (page->top() - area.top());
+    int differ = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            if (x + dx < 0 || y + dy < 0 || x + dx >= repaint.width() || y + dy >= repaint.height()) continue;
+            differ += (screen.pixel(area.left() + x, area.top() + y) & 0xFFFFFF) !=
+                      (repaint.pixel(x + dx, y + dy) & 0xFFFFFF);
+        }
+    if (differ)
+        screen.copy(area).save("/tmp/quorel6-xvfb-figures.png"),
+            repaint.save("/tmp/quorel6-xvfb-figures-repaint.png");
+    return differ;
+}
+
+TEST_F(ProgramOnXvfb, FiguresDrawnFromTheMenuAndTheToolbarAreSavedAndUndone) {
+    QProcess* program = session.Start({});
+    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
+    ASSERT_FALSE(main.isEmpty()) << program->readAll().toStdString();
+    QThread::msleep(500);
+    const QImage screen = session.Shot();
+    const QImage tools(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
+                                              "/resources/mainuitext/English/mainuitools.bmp"));
+    const auto lineButton = FindButton(screen, tools, 5), pathButton = FindButton(screen, tools, 8);
+    ASSERT_TRUE(lineButton && pathButton) << "no figure buttons on the screen";
+    const auto page = FindPage(screen);
+    ASSERT_TRUE(page);
+    auto at = [&](double fx, double fy) {
+        return QPoint(page->left() + int(page->width() * fx), page->top() + int(page->height() * fy));
+    };
+    auto menu = [&](const QStringList& keys) {
+        session.Tool("xdotool", {"windowfocus", "--sync", main});
+        for (const QString& k : keys) {
+            session.Tool("xdotool", {"key", k});
+            QThread::msleep(150);
+        }
+    };
+    auto right = [&](QPoint p) {
+        session.Tool("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        session.Tool("xdotool", {"click", "3"});
+        QThread::msleep(200);
+    };
+    // A line with Shift held: horizontal.
+    session.Click(*lineButton);
+    session.Tool("xdotool", {"keydown", "shift"});
+    session.Drag(at(0.1, 0.1), at(0.4, 0.2));
+    session.Tool("xdotool", {"keyup", "shift"});
+    // Draw > Figures > Ellipse Mode > By Centre, then Draw > Figures > Ellipse; the right button
+    // after the first drag adds the circle.
+    menu({"alt+d", "f", "d", "n"});
+    menu({"alt+d", "f", "e"});
+    session.Drag(at(0.6, 0.3), at(0.7, 0.3));
+    right(at(0.9, 0.9));
+    // Draw > Figures > Polyline, three clicks, the right button.
+    menu({"alt+d", "f", "p"});
+    for (QPoint p : {at(0.1, 0.5), at(0.3, 0.6), at(0.2, 0.8)})
+        session.Click(p);
+    right(at(0.9, 0.9));
+    // The line-arc path from its button, closed from its context menu.
+    session.Click(*pathButton);
+    session.Drag(at(0.5, 0.6), at(0.8, 0.62));
+    session.Click(at(0.85, 0.85));
+    right(at(0.6, 0.9));
+    session.Tool("xdotool", {"key", "c"});
+    QThread::msleep(300);
+
+    const std::string saved = session.Dir("figures.kz6");
+    session.Key(main, "ctrl+s");
+    const QString dialog = session.WaitWindow("Save", 10000);
+    ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
+    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+    session.TypeLine(QString::fromStdString(saved));
+    ASSERT_TRUE(WaitFile(saved)) << "nothing saved";
+    const auto four = ReadElements(saved);
+    ASSERT_EQ(four.size(), 4u);
+    EXPECT_EQ(four[0].kind, 1);
+    ASSERT_EQ(four[0].figures.size(), 1u);
+    EXPECT_EQ(four[0].figures[0].GetPoint(0).y, four[0].figures[0].GetPoint(3).y);
+    EXPECT_GT(four[0].figures[0].GetPoint(3).x - four[0].figures[0].GetPoint(0).x, 10);
+    EXPECT_EQ(four[1].kind, 6);
+    ASSERT_EQ(four[1].figures.size(), 1u);
+    CDPoint centre;
+    double a, b, angle;
+    GetEllipseParas(four[1].figures[0], centre, a, b, angle);
+    EXPECT_GT(a, 5);
+    EXPECT_NEAR(a, b, 1e-9); // a circle
+    EXPECT_EQ(four[2].kind, 2);
+    EXPECT_EQ(four[2].figures.size(), 2u);
+    EXPECT_EQ(four[3].kind, 14);
+    ASSERT_EQ(four[3].figures.size(), 3u); // horizontal, vertical, the closing line
+    EXPECT_TRUE(four[3].figures[2].GetPoint(3) == four[3].figures[0].GetPoint(0));
+
+    // One Undo takes the path away, and only it.
+    session.Key(main, "ctrl+z");
+    QThread::msleep(300);
+    const std::string undone = session.Dir("undone.kz6");
+    session.Key(main, "F12");
+    const QString dialog2 = session.WaitWindow("Save", 10000);
+    ASSERT_FALSE(dialog2.isEmpty()) << "no Save As dialog";
+    session.Tool("xdotool", {"windowfocus", "--sync", dialog2});
+    session.TypeLine(QString::fromStdString(undone));
+    ASSERT_TRUE(WaitFile(undone));
+    const auto three = ReadElements(undone);
+    ASSERT_EQ(three.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(three[k].kind, four[k].kind);
+        ASSERT_EQ(three[k].figures.size(), four[k].figures.size());
+        for (size_t f = 0; f < three[k].figures.size(); ++f)
+            EXPECT_EQ(std::memcmp(&three[k].figures[f], &four[k].figures[f], sizeof(tagFIGURE)), 0);
+    }
+    // The window shows exactly what a full repaint of that drawing shows (selection mode,
+    // nothing selected after the undo).
+    session.Key(main, "Escape");
+    QThread::msleep(300);
+    EXPECT_EQ(ViewDiffersFromRepaint(session.Shot(), undone), 0);
+    session.Key(main, "alt+F4");
+    if (!Ends(program, 8000)) program->kill(), program->waitForFinished(3000);
 }
 
 } // namespace

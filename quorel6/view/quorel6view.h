@@ -52,6 +52,8 @@ protected:
     void OnMouseMove(UINT flags, CDPoint point) override;
     void OnLButtonUp(UINT flags, CDPoint point) override;
     void OnKeyDown(UINT ch, UINT flags) override;
+    // With the line-arc path current, its context menu (linearcmenu.cpp); else the tool's.
+    void OnRButtonDown(UINT flags, CDPoint point) override;
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -179,6 +179,104 @@ def reverserd(c):
         c.dot(a, b, BLACK)
 
 
+# --- tools bar, figures: line, polyline, Bezier, line-arc path, ellipse, arc, pie, chord, polygon,
+# regular polygon, star, spiral, angle measure, horizontal and vertical cut lines ---
+def ring(c, cx, cy, rx, ry, col, start=0, end=360):
+    import math
+    for k in range(start, end + 1, 4):
+        t = math.radians(k)
+        c.dot(round(cx + rx * math.cos(t)), round(cy - ry * math.sin(t)), col)
+
+
+def line(c):
+    c.line(2, 12, 13, 2, BLACK)
+
+
+def polyline(c):
+    c.line(1, 12, 5, 3, BLACK)
+    c.line(5, 3, 9, 11, BLACK)
+    c.line(9, 11, 14, 2, BLACK)
+
+
+def bezier(c):
+    ring(c, 5, 8, 4, 5, BLACK, 0, 180)
+    ring(c, 11, 8, 3, 5, BLACK, 180, 360)
+    c.box(0, 7, 2, 9, BLUE)
+    c.box(13, 7, 15, 9, BLUE)
+
+
+def linearc(c):
+    c.line(1, 12, 7, 12, BLACK)
+    c.line(7, 12, 7, 7, BLACK)
+    ring(c, 10, 7, 3, 4, BLACK, 0, 180)
+    c.line(13, 7, 13, 12, BLACK)
+
+
+def ellipse(c):
+    ring(c, 7, 7, 6, 4, BLACK)
+
+
+def arc(c):
+    ring(c, 7, 9, 6, 5, BLACK, 0, 180)
+
+
+def pie(c):
+    ring(c, 7, 9, 6, 6, BLACK, 0, 90)
+    c.line(7, 9, 13, 9, BLACK)
+    c.line(7, 9, 7, 3, BLACK)
+
+
+def chord(c):
+    ring(c, 7, 9, 6, 5, BLACK, 0, 180)
+    c.line(1, 9, 13, 9, BLACK)
+
+
+def polygon(c):
+    c.line(2, 11, 4, 3, BLACK)
+    c.line(4, 3, 12, 5, BLACK)
+    c.line(12, 5, 10, 12, BLACK)
+    c.line(10, 12, 2, 11, BLACK)
+
+
+def regpolygon(c):
+    c.line(7, 1, 13, 5, BLACK)
+    c.line(13, 5, 11, 12, BLACK)
+    c.line(11, 12, 3, 12, BLACK)
+    c.line(3, 12, 1, 5, BLACK)
+    c.line(1, 5, 7, 1, BLACK)
+
+
+def star(c):
+    pts = [(7, 1), (9, 5), (14, 5), (10, 8), (12, 13), (7, 10), (2, 13), (4, 8), (0, 5), (5, 5)]
+    for k in range(len(pts)):
+        (a, b), (x, y) = pts[k], pts[(k + 1) % len(pts)]
+        c.line(a, b, x, y, BLACK)
+
+
+def spiral(c):
+    import math
+    for k in range(0, 720, 6):
+        t = math.radians(k)
+        r = 0.8 + 6 * k / 720
+        c.dot(round(7 + r * math.cos(t)), round(7 - r * math.sin(t)), BLACK)
+
+
+def measureangle(c):
+    c.line(2, 12, 14, 12, BLACK)
+    c.line(2, 12, 10, 2, BLACK)
+    ring(c, 2, 12, 6, 6, RED, 0, 50)
+
+
+def hcut(c):
+    c.line(0, 7, 15, 7, RED)
+    c.box(3, 2, 12, 12, BLACK)
+
+
+def vcut(c):
+    c.line(7, 0, 7, 14, RED)
+    c.box(2, 3, 12, 11, BLACK)
+
+
 # --- view bar: zoom in, zoom out, zoom window, pan, whole page, all objects ---
 def lens(c, sign):
     c.box(2, 2, 9, 9, BLACK, WHITE)
@@ -222,7 +320,8 @@ def allobjects(c):
 
 STRIPS = {
     "mainuistandard.bmp": [new, open_, save, cut, copy, paste, undo, redo, print_],
-    "mainuitools.bmp": [select, text, rect, rdrect, reverserd],
+    "mainuitools.bmp": [select, text, rect, rdrect, reverserd, line, polyline, bezier, linearc, ellipse, arc, pie,
+                        chord, polygon, regpolygon, star, spiral, measureangle, hcut, vcut],
     "mainuiview.bmp": [lambda c: lens(c, "+"), lambda c: lens(c, "-"), zoomrect, pan, page, allobjects],
 }
 
