@@ -76,6 +76,26 @@ public:
     void WriteGraveTXTFile(CFile& file, CWordArray& eleIDs, tagGRAVEFILEPARA& para, CMatric& matrix,
                            int knife);
     void DrawSingleEle(CDC* dc, CDrawOutput* output, CDRect& visible, int eleID, CMatric* matrix);
+    // Text output pieces (gravetext.cpp, imagetext.cpp): one pass of one record, with its depth
+    // schedule or with the given one; both return the line counter.
+    int WriteGraveTXTFile(CFile& file, tagGRAVEDATA* data, tagGRAVEFILEPARA& para, int pass, int counter,
+                          CMatric& matrix);
+    int WriteGraveTXTFile(CFile& file, tagGRAVEDATA* data, tagGRAVEFILEPARA& para, int pass, int counter,
+                          CMatric& matrix, double total, double step);
+    // The next per-tool file name: the path less its extension, then ".G%02d" of the raised index.
+    CString GenerateNewFile(CString& path);
+    // An image record's runs of engraved pixels as text (the counter runs on), or as device data.
+    void GraveImageTxtFile(CFile& file, CMatric& matrix, HDIB image, CDRect& rect, int& counter,
+                           tagGRAVEFILEPARA& para, tagGRAVEKNIFESTYLE& style);
+    void GraveImageDataFile(CFile& file, CMatric* matrix, HDIB image, CDRect& rect,
+                            tagGRAVEKNIFESTYLE& style);
+    // Device data (gravedevice.cpp): the laser data of the laser records, and one unit of one
+    // record with its depth schedule (framed as laser data with laser set) or with the given one.
+    void WriteGravesendbeamFile(CFile& file, CMatric* matrix, tagCUTTERPARA& device, CWordArray& eleIDs, int);
+    void WriteGraveToFile(CFile& file, CMatric* matrix, tagCUTTERPARA& device, tagGRAVEDATA* data, int pass,
+                          int, int laser);
+    void WriteGraveToFile(CFile& file, CMatric* matrix, tagCUTTERPARA& device, tagGRAVEDATA* data, int pass,
+                          int, double total, double step);
     // Orders the elements by their rectangles turned upside down within the page (SortRegion).
     void SortOutEle(CWordArray& eleIDs, CDRect& page);
     // Knife widths: the narrowest width the knife cuts, and the offset width of tool paths cut
