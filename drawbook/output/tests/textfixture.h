@@ -76,7 +76,7 @@ inline std::string WriteText(CGraveManager& m, std::vector<int> ids, tagGRAVEFIL
 }
 
 // A command's standard output; empty when it cannot run.
-inline std::string Run(const std::string& command, int* status = nullptr) {
+inline std::string RunCommand(const std::string& command, int* status = nullptr) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return out;
@@ -90,7 +90,7 @@ inline std::string Run(const std::string& command, int* status = nullptr) {
 }
 
 inline bool HasProgram(const char* name) {
-    return Run(std::string("command -v ") + name + " 2>/dev/null").size() > 0;
+    return RunCommand(std::string("command -v ") + name + " 2>/dev/null").size() > 0;
 }
 
 inline std::string TempPath(const char* name) {
