@@ -3,6 +3,7 @@
 // drawing's knife table, in which equal knives are stored once and counted by use.
 #pragma once
 
+#include "drawbook/output/ctrlpara.h"
 #include "drawbook/output/gravedata.h"
 #include "drawbook/output/knifepara.h"
 #include "platform/base/collections.h"
@@ -89,6 +90,21 @@ public:
                            tagGRAVEFILEPARA& para, tagGRAVEKNIFESTYLE& style);
     void GraveImageDataFile(CFile& file, CMatric* matrix, HDIB image, CDRect& rect,
                             tagGRAVEKNIFESTYLE& style);
+    // Router queries (routerpaths.cpp): the extent and height range, the tool list (ascending
+    // tool number, each pair once), the indexes of an element's records of a tool, and the tool
+    // paths as points with feed rates (mm/min), one count per depth layer of a path, in the
+    // frame with y turned within rect.
+    void GetBaseInfo(CWordArray& elements, CDRect& box, double& minZ, double& maxZ);
+    void GetBaseInfo(tagGRAVEDATA* data, CDRect& box, double& minZ, double& maxZ);
+    void GetToolInfo(CWordArray& elements, CArray<tagCTRLPARA, tagCTRLPARA>& tools);
+    void GetToolInfo(tagGRAVEDATA* data, CArray<tagCTRLPARA, tagCTRLPARA>& tools);
+    void GetCurrToolGraveID(CWordArray& records, int element, tagCTRLPARA tool, int match);
+    void GetPathData(CWordArray& records, CArray<CV3DDPoint, CV3DDPoint>& points, CDWordArray& counts,
+                     CDRect& rect);
+    void GetPathData(tagGRAVEDATA* data, int pass, CArray<CV3DDPoint, CV3DDPoint>& points,
+                     CDWordArray& counts, CDRect& rect);
+    void GetPathData(tagGRAVEDATA* data, int pass, CArray<CV3DDPoint, CV3DDPoint>& points,
+                     CDWordArray& counts, double depth, double step, CDRect& rect);
     // Device data (gravedevice.cpp): the laser data of the laser records, and one unit of one
     // record with its depth schedule (framed as laser data with laser set) or with the given one.
     void WriteGravesendbeamFile(CFile& file, CMatric* matrix, tagCUTTERPARA& device, CWordArray& eleIDs, int);

@@ -12,6 +12,14 @@
 void CollectOutputRecords(const CGraveManager& manager, CWordArray& eleIDs,
                           CArray<tagGRAVEDATA*, tagGRAVEDATA*>& out, int outputKind);
 
+// Entries into the material of a path of depths (positive down). The ramp of a closed path: from
+// the surface at the first point down at the angle along the path until it meets the path's depth
+// (a point inserted there), then the ramped stretch once more at the first point's depth.
+void RampEntry(CArray<C3DDPoint, C3DDPoint>& pts, double degrees);
+// The peck entry before the first point: down by peck (above 0), back to back above the surface
+// between pecks, until the first point's depth.
+void PeckEntry(CArray<C3DDPoint, C3DDPoint>& pts, double peck, double back);
+
 // A write-only file that passes its bytes on to another file in blocks: Flush (or a full block)
 // writes them, and a failing write throws the target's CFileException. Bytes not flushed are lost
 // with the buffer.

@@ -390,6 +390,8 @@ void WriteDepthPasses(TextPath& out, const CArray<C3DDPoint, C3DDPoint>& pts, do
 // The ramp entry of a closed path: from the surface at the first point down at the angle along
 // the path until it meets the path's depth (a point inserted there), then the ramped stretch once
 // more at the first point's depth.
+} // namespace
+
 void RampEntry(CArray<C3DDPoint, C3DDPoint>& pts, double degrees) {
     const INT_PTR n = pts.GetSize();
     const double slope = std::tan(degrees * 3.14159265 / 180.0);
@@ -434,6 +436,8 @@ void PeckEntry(CArray<C3DDPoint, C3DDPoint>& pts, double peck, double back) {
     }
     pts.InsertAt(0, &head);
 }
+
+namespace {
 
 bool HoldsPass(const CWordArray& keys, INT_PTR path, int pass) {
     return path < keys.GetSize() && keys[path] == pass;

@@ -316,7 +316,12 @@ TEST(GraveText, DamagedRecordsWriteOnlyTheirWholePaths) {
     m.AddAnGraveData(1, d);
     EXPECT_EQ(MoveXs(WriteText(m, {1}, Settings(0))), (std::vector<double>{0}));
 #else
-    GTEST_SKIP() << "the writers assert the record invariants in debug builds";
+    // Debug builds assert the record invariants the document loader keeps.
+    CGraveManager m;
+    tagGRAVEDATA* d = PointRecord({{{0, 0, 1}, {3, 0, 1}}}, {1}, 1);
+    d->arrPointCount.Add(1000);
+    m.AddAnGraveData(1, d);
+    EXPECT_DEATH(WriteText(m, {1}, Settings(0)), "");
 #endif
 }
 
