@@ -90,6 +90,14 @@ public:
                            tagGRAVEFILEPARA& para, tagGRAVEKNIFESTYLE& style);
     void GraveImageDataFile(CFile& file, CMatric* matrix, HDIB image, CDRect& rect,
                             tagGRAVEKNIFESTYLE& style);
+    // Result drawing and path order (graveresult.cpp). One record as lines: point paths in green
+    // (circles for drill kind 9, crosses for kinds 14 to 16), rings blue, or red when open or
+    // closed in direction 1, with bridges, leads and arrows.
+    void DrawGraveResult(CDC* dc, CDrawOutput* output, CDRect& visible, tagGRAVEDATA* data, CMatric* matrix);
+    // Nearest-neighbour order from (0, 0): of the listed records (those without paths dropped), or
+    // of one record's point paths.
+    void SortGravePath(CWordArray& records);
+    void SortGravePath(tagGRAVEDATA* data);
     // Router queries (routerpaths.cpp): the extent and height range, the tool list (ascending
     // tool number, each pair once), the indexes of an element's records of a tool, and the tool
     // paths as points with feed rates (mm/min), one count per depth layer of a path, in the
