@@ -98,6 +98,10 @@ public:
     // of one record's point paths.
     void SortGravePath(CWordArray& records);
     void SortGravePath(tagGRAVEDATA* data);
+    // The shaded picture of an element's records (output kind 3 as pen strokes), with progress
+    // 31036 to the main window about every hundredth of each record.
+    void DrawShadedEle(CDC* dc, CDrawOutput* output, CDRect& visible, int eleID,
+                       CArray<tagGRAVEDATA*, tagGRAVEDATA*>& records);
     // Router queries (routerpaths.cpp): the extent and height range, the tool list (ascending
     // tool number, each pair once), the indexes of an element's records of a tool, and the tool
     // paths as points with feed rates (mm/min), one count per depth layer of a path, in the

@@ -1,6 +1,9 @@
 // The engraving result of an element drawn as lines over the drawing, and the nearest-neighbour
 // orderings of records and of a record's point paths.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "drawbook/output/gravemanager.h"
@@ -8,8 +11,15 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"
 #include "ringcore/model/drawoutput.h"
+#include "ringcore/model/flatten.h"
+#include "drawbook/model/drawbook.h"
+#include "drawbook/output/stimulate3d.h"
+#include "platform/ui/winapp.h"
+#include "platform/ui/wnd.h"
 
 namespace {
+
+constexpr UINT kShowProgressValue = 31036; // WM_SHOWPROGRESSVALUE: wParam the report number
 
 bool Opens(const tagFIGURE& f) {
     return std::fabs(f.P0.x - f.P3.x) >= 0.0001 || std::fabs(f.P0.y - f.P3.y) >= 0.0001;
@@ -106,11 +116,82 @@ void CGraveManager::DrawGraveResult(CDC* dc, CDrawOutput* output, CDRect& visibl
 }
 
 void CGraveManager::DrawSingleEle(CDC* dc, CDrawOutput* output, CDRect& visible, int eleID, CMatric* matrix) {
-    // The shaded picture of fill mode comes with the carving preview; both modes draw lines.
     CArray<tagGRAVEDATA*, tagGRAVEDATA*> records;
     GetGraveData(eleID, records);
-    for (INT_PTR k = 0; k < records.GetSize(); ++k)
-        DrawGraveResult(dc, output, visible, records[k], matrix);
+    if (!output || !output->IsFillOut() || !m_pDrawBook) {
+        for (INT_PTR k = 0; k < records.GetSize(); ++k)
+            DrawGraveResult(dc, output, visible, records[k], matrix);
+        return;
+    }
+    DrawShadedEle(dc, output, visible, eleID, records);
+}
+
+void CGraveManager::DrawShadedEle(CDC* dc, CDrawOutput* output, CDRect& visible, int eleID,
+                                  CArray<tagGRAVEDATA*, tagGRAVEDATA*>& records) {
+    CDRect part;
+    if (!part.IntersectRect(m_pDrawBook->GetEleRectOut(eleID), visible)) return;
+    part.NormalizeRect();
+    tagGRAVEKNIFEPARA first;
+    GetKnifePara(first, 0);
+    CStimulate3D preview(output->CPtoPP(1), part, first, GetEleMaxHeight(eleID), first.crKnifeColor);
+    preview.StartDraw();
+    CWnd* main = AfxGetMainWnd();
+    for (INT_PTR r = 0; r < records.GetSize(); ++r) {
+        tagGRAVEDATA* d = records[r];
+        tagGRAVEKNIFEPARA knife;
+        GetKnifePara(knife, d->nKnifeIndex);
+        const bool pen = d->nOutputKind == 3;
+        if (pen) {
+            int32_t swap;
+            std::memcpy(&swap, &d->dLayerDepth, sizeof swap);
+            preview.CreateDrawTempbyTool(knife, swap);
+        } else {
+            CDRect box;
+            double low = 0, high = 0;
+            GetBaseInfo(d, box, low, high);
+            preview.CreateTempbyTool(knife, high);
+        }
+        const INT_PTR units =
+            d->arrPoint.GetSize() > 0 ? d->arrPoint.GetSize() : d->ringPath.GetRingNumbers();
+        const INT_PTR every = std::max<INT_PTR>(1, units / 100);
+        INT_PTR steps = 0;
+        WPARAM reports = 0;
+        auto stepped = [&] {
+            if (++steps % every != 0) return;
+            ++reports;
+            if (main) main->SendMessage(kShowProgressValue, reports, 0);
+        };
+        if (d->arrPoint.GetSize() > 0) {
+            INT_PTR at = 0;
+            for (INT_PTR path = 0; path < d->arrPointCount.GetSize(); ++path) {
+                const INT_PTR count = d->arrPointCount[path];
+                if (at + count > d->arrPoint.GetSize()) break;
+                for (INT_PTR k = 1; k < count; ++k) {
+                    if (pen)
+                        preview.AddDrawLines(d->arrPoint[at + k - 1], d->arrPoint[at + k]);
+                    else
+                        preview.AddLines(d->arrPoint[at + k - 1], d->arrPoint[at + k]);
+                    stepped();
+                }
+                at += count;
+            }
+        } else {
+            CFigureArray ring;
+            for (int g = 0; g < d->ringPath.GetRingNumbers(); ++g) {
+                d->ringPath.GetRing(ring, g);
+                CArray<CDPoint, CDPoint> pts;
+                GetLinePointArray(pts, ring, 0.0254, 0);
+                for (INT_PTR k = 1; k < pts.GetSize(); ++k) {
+                    preview.AddLines(C3DDPoint(pts[k - 1].x, pts[k - 1].y, d->dDepth),
+                                     C3DDPoint(pts[k].x, pts[k].y, d->dDepth));
+                    stepped();
+                }
+            }
+        }
+    }
+    preview.EndDraw();
+    const CPoint at = output->PPtoCP(CDPoint(part.left, part.top));
+    preview.Draw(dc, at.x, at.y);
 }
 
 void CGraveManager::SortGravePath(CWordArray& records) {

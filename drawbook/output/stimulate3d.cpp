@@ -38,7 +38,8 @@ CDRect Normal(CDRect r) {
 
 CStimulate3D::CStimulate3D() = default;
 
-CStimulate3D::CStimulate3D(double unit, CDRect& show, tagGRAVEKNIFEPARA& knife, double depth, unsigned long colour) {
+CStimulate3D::CStimulate3D(double unit, CDRect& show, tagGRAVEKNIFEPARA& knife, double depth,
+                           unsigned long colour) {
     SetStandClr(colour);
     SetUnitLength(unit);
     CreateTempbyTool(knife, depth);
@@ -65,7 +66,8 @@ void CStimulate3D::SetShowRect(CDRect& show) {
     m_hDIB = nullptr;
     m_nWidth = m_nHeight = m_nRowBytes = 0;
     if (!(m_dUnit > 0) || !std::isfinite(m_dUnit)) return;
-    const double w = std::floor(std::fabs(show.Width()) / m_dUnit + 0.5), h = std::floor(std::fabs(show.Height()) / m_dUnit + 0.5);
+    const double w = std::floor(std::fabs(show.Width()) / m_dUnit + 0.5),
+                 h = std::floor(std::fabs(show.Height()) / m_dUnit + 0.5);
     if (!(w >= 1 && h >= 1) || w * h > kMaxPixels || w > 65535 || h > 65535) return;
     m_nWidth = int(w);
     m_nHeight = int(h);

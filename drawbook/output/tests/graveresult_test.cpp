@@ -1,12 +1,18 @@
 // The engraving result drawn as lines (pen colours of rings, leads of one point left out) and the
 // nearest-neighbour orderings of records and of a record's paths.
+#include <cmath>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "drawbook/model/drawbook.h"
+#include "drawbook/model/graphset.h"
+#include "drawbook/output/stimulate3d.h"
 #include "drawbook/output/tests/memsurface.h"
+#include "platform/ui/tests/testwnd.h"
+#include "platform/ui/winapp.h"
 #include "drawbook/output/tests/textfixture.h"
 #include "ringcore/model/drawoutput.h"
 #include "ringcore/model/ringarray.h"
@@ -131,6 +137,79 @@ TEST(GraveResult, PathsOfARecordReorderedBeyond65535Points) {
     EXPECT_EQ(d->arrPoint[4].x, 100);
     EXPECT_EQ(d->arrPoint.GetSize(), 70004);
     EXPECT_NEAR(d->arrPoint[70003].x, 100 + 69999 * 0.001, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// Progress messages 31036 that reach the main window.
+struct MainWindow {
+    CWinApp app{"preview test"};
+    std::vector<WPARAM> progress;
+    uitest::FnWnd wnd{[this](UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+        if (msg == 31036) progress.push_back(wp);
+        return false;
+    }};
+    MainWindow() {
+        EXPECT_TRUE(wnd.CreateTop("main"));
+        app.m_pMainWnd = &wnd;
+    }
+    ~MainWindow() { app.m_pMainWnd = nullptr; }
+};
+
+// An element with one V-carved record of 250 segments, drawn in fill mode: the picture equals
+// the preview made directly with the same tool, rectangle and segments, and the progress is
+// reported every 2 segments (the points over 100).
+TEST(GraveResult, FillModeShowsTheCarvingPreviewWithProgress) {
+    MainWindow main;
+    CDrawBook d;
+    tagELEATTRIBUTE attr{1, 0, 0.0};
+    CDPoint a(2, 2), b(40, 30);
+    const int id = d.AddAnEle(d.GetGraphSetIndex(), d.GetGraphSet()->AddLine(0, a, b, &attr), 0);
+    tagGRAVEKNIFEPARA knife{};
+    knife.nKnifeShape = kKnifeCone;
+    knife.dKnifeAngle = 30;
+    knife.dKnifeWidth = 6;
+    knife.crKnifeColor = RGB(30, 120, 200);
+    CGraveManager& m = d.GetGraveManager();
+    m.AddKnife(knife);
+    std::vector<C3DDPoint> path;
+    for (int k = 0; k <= 250; ++k)
+        path.push_back(C3DDPoint(2 + 38.0 * k / 250, 2 + 28 * std::sin(k * 0.05) * std::sin(k * 0.05), 0.8));
+    m.AddAnGraveData(id, PointRecord({path}, {1}, 0.8));
+
+    MemorySurface<64, 64> drawn;
+    CDrawOutput out;
+    out.SetDeviceRes(1, 1);
+    out.SetShowScale(1);
+    out.SetFillOut(1);
+    CDRect visible(0, 0, 64, 64);
+    m.DrawSingleEle(&drawn.dc, &out, visible, id, nullptr);
+
+    CDRect part;
+    part.IntersectRect(d.GetEleRectOut(id), visible);
+    part.NormalizeRect();
+    CStimulate3D direct(1.0, part, knife, m.GetEleMaxHeight(id), knife.crKnifeColor);
+    direct.StartDraw();
+    direct.CreateTempbyTool(knife, 0.8);
+    for (size_t k = 1; k < path.size(); ++k)
+        direct.AddLines(path[k - 1], path[k]);
+    direct.EndDraw();
+    MemorySurface<64, 64> expected;
+    const CPoint at = out.PPtoCP(CDPoint(part.left, part.top));
+    direct.Draw(&expected.dc, at.x, at.y);
+    int differ = 0, coloured = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            differ += drawn.dc.GetPixel(x, y) != expected.dc.GetPixel(x, y);
+            coloured += drawn.dc.GetPixel(x, y) != RGB(255, 255, 255);
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(coloured, 100);
+    ASSERT_EQ(main.progress.size(), 125u);
+    EXPECT_EQ(main.progress.front(), 1u);
+    EXPECT_EQ(main.progress.back(), 125u);
 }
 
 } // namespace
