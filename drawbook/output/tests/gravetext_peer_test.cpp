@@ -281,4 +281,62 @@ TEST(GraveTextPeers, Rs274VisitsTheWrittenPointsInOrder) {
     }
 }
 
+struct HpglPoint {
+    int x, y, z;
+    bool operator==(const HpglPoint&) const = default;
+};
+
+// A reader of 3-D HPGL as the formats lay it out: PU and PD (format 3) or PU, PD; and PA
+// (format 5) with three numbers; head and tail commands are checked and skipped.
+std::vector<HpglPoint> ReadHpgl3D(const std::string& text, int format, int* penDowns = nullptr) {
+    std::vector<HpglPoint> out;
+    for (const std::string& l : Lines(text)) {
+        HpglPoint p;
+        if (std::sscanf(l.c_str(), "PU%d,%d,%d;", &p.x, &p.y, &p.z) == 3 ||
+            std::sscanf(l.c_str(), format == 3 ? "PD%d,%d,%d;" : "PA%d,%d,%d;", &p.x, &p.y, &p.z) == 3) {
+            out.push_back(p);
+        } else if (l == "PD;" && format == 5) {
+            if (penDowns) ++*penDowns;
+        } else {
+            const bool known =
+                format == 3 ? (l == "IN;ZZ1;PA;SP1;" || l == "SP0;")
+                            : (l == ";IN;PU;ZZ1;PA;" || l == "SF10,5;VS50,50;" || l == "SP1;" || l == "SP;");
+            EXPECT_TRUE(known) << l;
+        }
+    }
+    return out;
+}
+
+// The numbered G-code's points in HPGL units.
+std::vector<HpglPoint> GCodeInUnits(const std::string& gcode) {
+    std::vector<HpglPoint> out;
+    for (const Move& m : WrittenMoves(gcode))
+        out.push_back({HpglUnits(m.x), HpglUnits(m.y), HpglUnits(m.z)});
+    return out;
+}
+
+TEST(GraveTextPeers, ThreeDimensionalHpglVisitsTheGCodePoints) {
+    CGraveManager m;
+    SignRecords(m);
+    tagGRAVEFILEPARA g = Settings(kTextGCodeNumbered, 9);
+    g.nOriginMode = 1;
+    const std::vector<HpglPoint> points = GCodeInUnits(WriteText(m, {1, 2}, g));
+    tagGRAVEFILEPARA h = g;
+    h.nFileFormat = kTextHpgl3D;
+    EXPECT_EQ(ReadHpgl3D(WriteText(m, {1, 2}, h), 3), points);
+    // Format 5: each path's lift move is followed by a move down to the surface, written with a
+    // pen-down first; lifts at path ends are moves.
+    h.nFileFormat = kTextHpgl3DAbsolute;
+    int penDowns = 0;
+    std::vector<HpglPoint> absolute = ReadHpgl3D(WriteText(m, {1, 2}, h), 5, &penDowns);
+    EXPECT_EQ(penDowns, 4); // one per path
+    std::vector<HpglPoint> without;
+    for (size_t k = 0; k < absolute.size(); ++k) {
+        const bool surface = k > 0 && absolute[k].z == 0 && absolute[k - 1].z == 200 &&
+                             absolute[k].x == absolute[k - 1].x && absolute[k].y == absolute[k - 1].y;
+        if (!surface) without.push_back(absolute[k]);
+    }
+    EXPECT_EQ(without, points);
+}
+
 } // namespace
