@@ -421,6 +421,19 @@ protected:
     void RegraveCopy(int source, int copy);
     // Reads and drops the engraving data that follows a set body that made no element.
     void SkipGraveData(CArchive& ar);
+    // Pre-output shape checks (drawbook/output/shapechecks.cpp): faults reported with the
+    // caller's format; open and self-crossing outlines replaced by repaired graph elements.
+public:
+    int CheckAllUnCloseErr(CFile& report, CString& format, int page);
+    int CheckSelUnCloseErr(CFile& report, CString& format);
+    int CheckAllSelfIntersectErr(CFile& report, CString& format, int page, int mode);
+    int CheckSelSelfIntersectErr(CFile& report, CString& format, int mode);
+    int CheckAllMutualIntersectErr(CFile& report, CString& format, int page);
+    int CheckSelMutualIntersectErr(CFile& report, CString& format);
+
+protected:
+    int CheckAndReplaceEles(CWordArray& ids, CFile& report, CString& format, int kind, int mode,
+                            CWordArray& made, CWordArray& kept);
     // Shared steps of the shape replacements (drawbookcut.cpp).
     int AddRingEle(int page, CRingArray& rings, int colour);
     void JournalAndRemove(int id);

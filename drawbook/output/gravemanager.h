@@ -3,6 +3,7 @@
 // drawing's knife table, in which equal knives are stored once and counted by use.
 #pragma once
 
+#include "drawbook/output/ctrlpara.h"
 #include "drawbook/output/gravedata.h"
 #include "drawbook/output/knifepara.h"
 #include "platform/base/collections.h"
@@ -88,6 +89,53 @@ public:
     void WriteGraveTXTFile(CFile& file, CWordArray& eleIDs, tagGRAVEFILEPARA& para, CMatric& matrix,
                            int knife);
     void DrawSingleEle(CDC* dc, CDrawOutput* output, CDRect& visible, int eleID, CMatric* matrix);
+    // Text output pieces (gravetext.cpp, imagetext.cpp): one pass of one record, with its depth
+    // schedule or with the given one; both return the line counter.
+    int WriteGraveTXTFile(CFile& file, tagGRAVEDATA* data, tagGRAVEFILEPARA& para, int pass, int counter,
+                          CMatric& matrix);
+    int WriteGraveTXTFile(CFile& file, tagGRAVEDATA* data, tagGRAVEFILEPARA& para, int pass, int counter,
+                          CMatric& matrix, double total, double step);
+    // The next per-tool file name: the path less its extension, then ".G%02d" of the raised index.
+    CString GenerateNewFile(CString& path);
+    // An image record's runs of engraved pixels as text (the counter runs on), or as device data.
+    void GraveImageTxtFile(CFile& file, CMatric& matrix, HDIB image, CDRect& rect, int& counter,
+                           tagGRAVEFILEPARA& para, tagGRAVEKNIFESTYLE& style);
+    void GraveImageDataFile(CFile& file, CMatric* matrix, HDIB image, CDRect& rect,
+                            tagGRAVEKNIFESTYLE& style);
+    // Result drawing and path order (graveresult.cpp). One record as lines: point paths in green
+    // (circles for drill kind 9, crosses for kinds 14 to 16), rings blue, or red when open or
+    // closed in direction 1, with bridges, leads and arrows.
+    void DrawGraveResult(CDC* dc, CDrawOutput* output, CDRect& visible, tagGRAVEDATA* data, CMatric* matrix);
+    // Nearest-neighbour order from (0, 0): of the listed records (those without paths dropped), or
+    // of one record's point paths.
+    void SortGravePath(CWordArray& records);
+    void SortGravePath(tagGRAVEDATA* data);
+    // The shaded picture of an element's records (output kind 3 as pen strokes), with progress
+    // 31036 to the main window about every hundredth of each record.
+    void DrawShadedEle(CDC* dc, CDrawOutput* output, CDRect& visible, int eleID,
+                       CArray<tagGRAVEDATA*, tagGRAVEDATA*>& records);
+    // Router queries (routerpaths.cpp): the extent and height range, the tool list (ascending
+    // tool number, each pair once), the indexes of an element's records of a tool, and the tool
+    // paths as points with feed rates (mm/min), one count per depth layer of a path, in the
+    // frame with y turned within rect.
+    void GetBaseInfo(CWordArray& elements, CDRect& box, double& minZ, double& maxZ);
+    void GetBaseInfo(tagGRAVEDATA* data, CDRect& box, double& minZ, double& maxZ);
+    void GetToolInfo(CWordArray& elements, CArray<tagCTRLPARA, tagCTRLPARA>& tools);
+    void GetToolInfo(tagGRAVEDATA* data, CArray<tagCTRLPARA, tagCTRLPARA>& tools);
+    void GetCurrToolGraveID(CWordArray& records, int element, tagCTRLPARA tool, int match);
+    void GetPathData(CWordArray& records, CArray<CV3DDPoint, CV3DDPoint>& points, CDWordArray& counts,
+                     CDRect& rect);
+    void GetPathData(tagGRAVEDATA* data, int pass, CArray<CV3DDPoint, CV3DDPoint>& points,
+                     CDWordArray& counts, CDRect& rect);
+    void GetPathData(tagGRAVEDATA* data, int pass, CArray<CV3DDPoint, CV3DDPoint>& points,
+                     CDWordArray& counts, double depth, double step, CDRect& rect);
+    // Device data (gravedevice.cpp): the laser data of the laser records, and one unit of one
+    // record with its depth schedule (framed as laser data with laser set) or with the given one.
+    void WriteGravesendbeamFile(CFile& file, CMatric* matrix, tagCUTTERPARA& device, CWordArray& eleIDs, int);
+    void WriteGraveToFile(CFile& file, CMatric* matrix, tagCUTTERPARA& device, tagGRAVEDATA* data, int pass,
+                          int, int laser);
+    void WriteGraveToFile(CFile& file, CMatric* matrix, tagCUTTERPARA& device, tagGRAVEDATA* data, int pass,
+                          int, double total, double step);
     // Orders the elements by their rectangles turned upside down within the page (SortRegion).
     void SortOutEle(CWordArray& eleIDs, CDRect& page);
     // Knife widths: the narrowest width the knife cuts, and the offset width of tool paths cut

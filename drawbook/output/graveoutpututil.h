@@ -1,0 +1,46 @@
+// Pieces shared by the engraving output writers: the records of listed elements and a buffer that
+// gathers small writes into large ones.
+#pragma once
+
+#include <string>
+
+#include "drawbook/output/gravemanager.h"
+#include "platform/base/file.h"
+
+// Appends the records of each listed element in the manager's index order, with outputKind
+// non-negative only those of that output kind; each record's nEleID becomes its element's id.
+void CollectOutputRecords(const CGraveManager& manager, CWordArray& eleIDs,
+                          CArray<tagGRAVEDATA*, tagGRAVEDATA*>& out, int outputKind);
+
+// Entries into the material of a path of depths (positive down). The ramp of a closed path: from
+// the surface at the first point down at the angle along the path until it meets the path's depth
+// (a point inserted there), then the ramped stretch once more at the first point's depth.
+void RampEntry(CArray<C3DDPoint, C3DDPoint>& pts, double degrees);
+// The peck entry before the first point: down by peck (above 0), back to back above the surface
+// between pecks, until the first point's depth.
+void PeckEntry(CArray<C3DDPoint, C3DDPoint>& pts, double peck, double back);
+
+// A write-only file that passes its bytes on to another file in blocks: Flush (or a full block)
+// writes them, and a failing write throws the target's CFileException. Bytes not flushed are lost
+// with the buffer.
+class CGraveTextBuffer : public CFile {
+public:
+    explicit CGraveTextBuffer(CFile& target) : m_target(target) {}
+    void Write(const void* buffer, UINT count) override {
+        m_buffer.append(static_cast<const char*>(buffer), count);
+        if (m_buffer.size() >= kBlock) Flush();
+    }
+    void Flush() override {
+        if (m_buffer.empty()) return;
+        std::string block;
+        block.swap(m_buffer);
+        m_target.Write(block.data(), UINT(block.size()));
+    }
+    void Close() override {}
+    void Abort() override {}
+
+private:
+    static constexpr size_t kBlock = 1 << 16;
+    CFile& m_target;
+    std::string m_buffer;
+};
