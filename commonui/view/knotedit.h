@@ -318,6 +318,10 @@ private:
     void DrawHandlesOf(CDC* dc, CDRect clip, int ring, int prev, int figure, int next);
     void DrawKnotMarksOf(CDC* dc, CDRect clip, int ring, int figure);
     void FinishFreehand();
+    std::vector<tagKNOTPOINT> PartRecords() const;
+    // The marks of the knots whose selection changed since marksBefore, and of the part points.
+    void RedrawChangedMarks(const std::vector<std::vector<char>>& marksBefore,
+                            const std::vector<tagKNOTPOINT>& partsBefore);
     void ChangeByDrag(UINT flags);
     // Snapshot of the edited rings sharing the unchanged blocks of like.
     Snapshot TakeSnapshot(const Snapshot* like) const;

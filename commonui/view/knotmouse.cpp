@@ -153,6 +153,12 @@ void CKnotEditOperator::DrawSelPoint(CDC* dc, CDRect clip, CDPoint p, double sid
     if (p.x + h < clip.left || p.x - h > clip.right || p.y + h < clip.top || p.y - h > clip.bottom) return;
     CDrawOutput& out = m_pView->m_DrawOutput;
     const CDPoint a(p.x - h, p.y - h), b(p.x + h, p.y - h), c(p.x + h, p.y + h), d(p.x - h, p.y + h);
+    if (dc && p.x - h > clip.left && p.x + h < clip.right && p.y - h > clip.top && p.y + h < clip.bottom) {
+        // Wholly inside: the four lines as one polyline through the same pixels.
+        const CPoint q[5] = {out.PPtoCP(a), out.PPtoCP(b), out.PPtoCP(c), out.PPtoCP(d), out.PPtoCP(a)};
+        dc->Polyline(q, 5);
+        return;
+    }
     out.DrawLine(dc, clip, a, b);
     out.DrawLine(dc, clip, b, c);
     out.DrawLine(dc, clip, c, d);
@@ -579,12 +585,10 @@ void CKnotEditOperator::OnLButtonUp(CShowView* view, UINT flags, CDPoint) {
     m_bJustPressed = 0;
     if (m_bDrawStatus) return;
     const bool shown = view && view->m_hWnd;
-    if (shown) {
-        CClientDC dc(view);
-        const int rop = dc.SetROP2(R2_NOTXORPEN);
-        DrawKnotPoint(&dc, ViewClip());
-        dc.SetROP2(rop);
-    }
+    // The marks before the selection changes; afterwards only the changed ones are drawn again
+    // (a mark drawn twice in the inverting mode is gone, so this equals redrawing them all).
+    const std::vector<std::vector<char>> marksBefore = m_KnotMark;
+    const std::vector<tagKNOTPOINT> partsBefore = PartRecords();
     const UINT before = m_nCurrOperator;
     bool pointOperation = false;
     if (m_PressPoint.kind == 5) {
@@ -602,13 +606,55 @@ void CKnotEditOperator::OnLButtonUp(CShowView* view, UINT flags, CDPoint) {
             // The rings may have changed: the whole view again.
             CClientDC dc(view);
             view->Redraw(&dc);
-        } else {
-            CClientDC dc(view);
-            const int rop = dc.SetROP2(R2_NOTXORPEN);
-            DrawKnotPoint(&dc, ViewClip());
-            dc.SetROP2(rop);
+        } else
+            RedrawChangedMarks(marksBefore, partsBefore);
+    }
+}
+
+std::vector<tagKNOTPOINT> CKnotEditOperator::PartRecords() const {
+    std::vector<tagKNOTPOINT> out;
+    for (int i = 0; i < m_SlctKnots.GetSizes(); ++i)
+        if (m_SlctKnots.ElementAt(i).kind == 1) out.push_back(m_SlctKnots.ElementAt(i));
+    return out;
+}
+
+void CKnotEditOperator::RedrawChangedMarks(const std::vector<std::vector<char>>& marksBefore,
+                                           const std::vector<tagKNOTPOINT>& partsBefore) {
+    if (!m_pView || !m_pView->m_hWnd) return;
+    CClientDC dc(m_pView);
+    const CDRect clip = ViewClip();
+    const double side = HandleSize();
+    const auto was = [&](int r, int k) {
+        return size_t(r) < marksBefore.size() && size_t(k) < marksBefore[size_t(r)].size() &&
+               marksBefore[size_t(r)][size_t(k)];
+    };
+    CPen blue(PS_SOLID, 0, kBlue), red(PS_SOLID, 0, kRed);
+    CPen* old = dc.SelectObject(&blue);
+    const int rop = dc.SetROP2(R2_NOTXORPEN);
+    for (int r = 0; r < RingCount(); ++r) {
+        const size_t limit = std::max(size_t(r) < marksBefore.size() ? marksBefore[size_t(r)].size() : 0,
+                                      size_t(r) < m_KnotMark.size() ? m_KnotMark[size_t(r)].size() : 0);
+        const int n = FigCount(r);
+        if (n == 0) continue;
+        const int last = IsRingClosed(r) ? n - 1 : n;
+        for (int k = 0; k <= last && size_t(k) < limit; ++k) {
+            const bool a = was(r, k), b = IsKnotSelected(r, k);
+            if (a == b) continue;
+            const CDPoint p = k < n ? CDPoint(Fig(r, k).P0) : CDPoint(Fig(r, n - 1).P3);
+            // The old colour off, the new one on.
+            dc.SelectObject(a ? &red : &blue);
+            DrawSelPoint(&dc, clip, p, side);
+            dc.SelectObject(b ? &red : &blue);
+            DrawSelPoint(&dc, clip, p, side);
         }
     }
+    dc.SelectObject(&red);
+    for (const tagKNOTPOINT& s : partsBefore)
+        DrawSelPoint(&dc, clip, s.position, side);
+    for (const tagKNOTPOINT& s : PartRecords())
+        DrawSelPoint(&dc, clip, s.position, side);
+    dc.SetROP2(rop);
+    dc.SelectObject(old);
 }
 
 void CKnotEditOperator::ResetSlctKnots(tagKNOTPOINT record, int flags) {

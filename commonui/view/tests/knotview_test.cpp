@@ -141,6 +141,9 @@ TEST_F(KnotViewTest, KnotSegmentAndBendDragsLeaveTheWindowAsARepaintDrawsIt) {
     const double best = GetDistPtToPt(q, Pg(bt));
     EXPECT_LT(best, 1e-9);
     Same("bend");
+    // A press without a hover first (the highlight still on the bent segment) stays in step.
+    Drag(KnotPx(0), Add(KnotPx(0), 5, 7));
+    Same("drag without hover");
 }
 
 TEST_F(KnotViewTest, HandleDragsFollowTheSmoothMode) {
