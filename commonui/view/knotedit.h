@@ -318,6 +318,10 @@ private:
     void DrawHandlesOf(CDC* dc, CDRect clip, int ring, int prev, int figure, int next);
     void DrawKnotMarksOf(CDC* dc, CDRect clip, int ring, int figure);
     void FinishFreehand();
+    // The pixels of a line or Bezier wholly inside clip as a polyline (0: draw it clipped).
+    int FigurePixels(const CDRect& clip, const tagFIGURE& f, CPoint* q);
+    // The square of a knot mark wholly inside clip as a closed polyline of five points.
+    bool MarkPixels(const CDRect& clip, CDPoint p, double side, CPoint* q);
     std::vector<tagKNOTPOINT> PartRecords() const;
     // The marks of the knots whose selection changed since marksBefore, and of the part points.
     void RedrawChangedMarks(const std::vector<std::vector<char>>& marksBefore,

@@ -153,9 +153,9 @@ void CKnotEditOperator::DrawSelPoint(CDC* dc, CDRect clip, CDPoint p, double sid
     if (p.x + h < clip.left || p.x - h > clip.right || p.y + h < clip.top || p.y - h > clip.bottom) return;
     CDrawOutput& out = m_pView->m_DrawOutput;
     const CDPoint a(p.x - h, p.y - h), b(p.x + h, p.y - h), c(p.x + h, p.y + h), d(p.x - h, p.y + h);
-    if (dc && p.x - h > clip.left && p.x + h < clip.right && p.y - h > clip.top && p.y + h < clip.bottom) {
-        // Wholly inside: the four lines as one polyline through the same pixels.
-        const CPoint q[5] = {out.PPtoCP(a), out.PPtoCP(b), out.PPtoCP(c), out.PPtoCP(d), out.PPtoCP(a)};
+    CPoint q[5];
+    if (dc && MarkPixels(clip, p, side, q)) {
+        // Wholly inside: the four lines as one polyline.
         dc->Polyline(q, 5);
         return;
     }
@@ -183,12 +183,84 @@ void CKnotEditOperator::DrawLastPartCtrlFig(CDC* dc, CDRect clip, tagFIGURE& f) 
 
 void CKnotEditOperator::DrawFig(CDC* dc, CDRect clip, int ring, int figure) {
     if (figure < 0 || !m_pView || ring < 0 || ring >= RingCount() || figure >= FigCount(ring)) return;
-    const tagFIGURE f = Fig(ring, figure);
+    const tagFIGURE& f = m_RingArray.m_figures.ElementAt(int(m_RingArray.m_ringStart[ring]) + figure);
+    CDrawOutput& out = m_pView->m_DrawOutput;
+    // Every drawing of a figure by the editor comes here (or through FigurePixels), so the
+    // inverted redraws of a figure meet exactly the pixels its first drawing set.
+    CPoint q[257];
+    if (dc) {
+        const int n = FigurePixels(clip, f, q);
+        if (n > 0) {
+            dc->Polyline(q, n);
+            return;
+        }
+    }
     if (f.type == FIGURE_LINE)
-        m_pView->m_DrawOutput.DrawLine(dc, clip, f.P0, f.P3);
+        out.DrawLine(dc, clip, f.P0, f.P3);
     else
-        m_pView->m_DrawOutput.DrawFigure(dc, clip, f);
+        out.DrawFigure(dc, clip, f);
 }
+
+int CKnotEditOperator::FigurePixels(const CDRect& clip, const tagFIGURE& f, CPoint* q) {
+    const bool bezier = f.type == FIGURE_BEZIER;
+    if (f.type != FIGURE_LINE && !bezier) return 0;
+    const auto inside = [&](const tagFIGPOINT& p) {
+        return p.x > clip.left && p.x < clip.right && p.y > clip.top && p.y < clip.bottom;
+    };
+    // A figure that leaves the window goes through the clipping output instead.
+    if (!inside(f.P0) || !inside(f.P3) || (bezier && (!inside(f.P1) || !inside(f.P2)))) return 0;
+    CDrawOutput& out = m_pView->m_DrawOutput;
+    if (!bezier) {
+        q[0] = out.PPtoCP(CDPoint(f.P0));
+        q[1] = out.PPtoCP(CDPoint(f.P3));
+        return 2;
+    }
+    // Pieces enough to keep the chords within half a pixel of the curve.
+    const double px = double(out.PPtoCP(1000.0)) / 1000.0;
+    const double d1 = std::hypot(f.P0.x - 2 * f.P1.x + f.P2.x, f.P0.y - 2 * f.P1.y + f.P2.y);
+    const double d2 = std::hypot(f.P1.x - 2 * f.P2.x + f.P3.x, f.P1.y - 2 * f.P2.y + f.P3.y);
+    const double want = std::sqrt(1.5 * std::max(d1, d2) * px);
+    const int n = want < 1 ? 1 : want > 256 ? 256 : int(std::ceil(want));
+    const CDPoint p0 = f.P0, p1 = f.P1, p2 = f.P2, p3 = f.P3;
+    for (int i = 0; i <= n; ++i) {
+        const double t = double(i) / n, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;
+        q[i] = out.PPtoCP(
+            CDPoint(a * p0.x + b * p1.x + c * p2.x + e * p3.x, a * p0.y + b * p1.y + c * p2.y + e * p3.y));
+    }
+    return n + 1;
+}
+
+bool CKnotEditOperator::MarkPixels(const CDRect& clip, CDPoint p, double side, CPoint* q) {
+    const double h = side / 2;
+    if (!(p.x - h > clip.left && p.x + h < clip.right && p.y - h > clip.top && p.y + h < clip.bottom))
+        return false;
+    CDrawOutput& out = m_pView->m_DrawOutput;
+    q[0] = out.PPtoCP(CDPoint(p.x - h, p.y - h));
+    q[1] = out.PPtoCP(CDPoint(p.x + h, p.y - h));
+    q[2] = out.PPtoCP(CDPoint(p.x + h, p.y + h));
+    q[3] = out.PPtoCP(CDPoint(p.x - h, p.y + h));
+    q[4] = q[0];
+    return true;
+}
+
+namespace {
+// Polylines gathered and drawn in one call (each drawn as by its own Polyline).
+struct PolyBatch {
+    std::vector<POINT> points;
+    std::vector<DWORD> counts;
+    void Add(const CPoint* q, int n) {
+        for (int i = 0; i < n; ++i)
+            points.push_back(POINT{q[i].x, q[i].y});
+        counts.push_back(DWORD(n));
+    }
+    void Flush(CDC* dc) {
+        if (!counts.empty()) dc->PolyPolyline(points.data(), counts.data(), int(counts.size()));
+        points.clear();
+        counts.clear();
+    }
+};
+} // namespace
 
 void CKnotEditOperator::DrawKnotPoint(CDC* dc, CDRect clip) {
     if (!m_pView) return;
@@ -196,15 +268,23 @@ void CKnotEditOperator::DrawKnotPoint(CDC* dc, CDRect clip) {
     {
         CPen blue(PS_SOLID, 0, kBlue);
         CPen* old = dc->SelectObject(&blue);
+        PolyBatch batch;
+        CPoint q[5];
+        const auto mark = [&](CDPoint p) {
+            if (MarkPixels(clip, p, side, q))
+                batch.Add(q, 5);
+            else
+                DrawSelPoint(dc, clip, p, side);
+        };
         for (int r = 0; r < RingCount(); ++r) {
             const int n = FigCount(r);
             const int start = int(m_RingArray.m_ringStart[r]);
             for (int k = 0; k < n; ++k)
-                if (!IsKnotSelected(r, k))
-                    DrawSelPoint(dc, clip, m_RingArray.m_figures.ElementAt(start + k).P0, side);
+                if (!IsKnotSelected(r, k)) mark(m_RingArray.m_figures.ElementAt(start + k).P0);
             if (n > 0 && !IsRingClosed(r) && !IsKnotSelected(r, n))
-                DrawSelPoint(dc, clip, m_RingArray.m_figures.ElementAt(start + n - 1).P3, side);
+                mark(m_RingArray.m_figures.ElementAt(start + n - 1).P3);
         }
+        batch.Flush(dc);
         dc->SelectObject(old);
     }
     CPen red(PS_SOLID, 0, kRed);
@@ -297,9 +377,19 @@ void CKnotEditOperator::OnPaint(CDC* dc, CDRect clip) {
         // The rings figure by figure, as the drags draw them, so that an inverted redraw of a
         // figure removes exactly its pixels.
         InvertPen pen(dc, PS_SOLID, 1, kBlack);
-        for (int r = 0; r < RingCount(); ++r)
-            for (int k = 0; k < FigCount(r); ++k)
-                DrawFig(dc, clip, r, k);
+        PolyBatch batch;
+        CPoint q[257];
+        for (int r = 0; r < RingCount(); ++r) {
+            const int start = int(m_RingArray.m_ringStart[r]);
+            for (int k = 0; k < FigCount(r); ++k) {
+                const int n = FigurePixels(clip, m_RingArray.m_figures.ElementAt(start + k), q);
+                if (n > 0)
+                    batch.Add(q, n);
+                else
+                    DrawFig(dc, clip, r, k);
+            }
+        }
+        batch.Flush(dc);
         if (m_bDrawStatus)
             for (INT_PTR i = 1; i < m_FreePoints.GetSize(); ++i)
                 m_pView->m_DrawOutput.DrawLine(dc, clip, m_FreePoints[i - 1], m_FreePoints[i]);
