@@ -47,13 +47,14 @@ private:
 
 // The quick box of a figure (control points for a Bezier) grown by d.
 bool NearBox(const tagFIGURE& f, CDPoint p, double d) {
-    double l = std::min(f.P0.x, f.P3.x), r = std::max(f.P0.x, f.P3.x);
-    double t = std::min(f.P0.y, f.P3.y), b = std::max(f.P0.y, f.P3.y);
+    const double x0 = f.P0.x, x3 = f.P3.x, y0 = f.P0.y, y3 = f.P3.y;
+    double l = std::min(x0, x3), r = std::max(x0, x3), t = std::min(y0, y3), b = std::max(y0, y3);
     if (f.type == FIGURE_BEZIER) {
-        l = std::min({l, f.P1.x, f.P2.x});
-        r = std::max({r, f.P1.x, f.P2.x});
-        t = std::min({t, f.P1.y, f.P2.y});
-        b = std::max({b, f.P1.y, f.P2.y});
+        const double x1 = f.P1.x, x2 = f.P2.x, y1 = f.P1.y, y2 = f.P2.y;
+        l = std::min({l, x1, x2});
+        r = std::max({r, x1, x2});
+        t = std::min({t, y1, y2});
+        b = std::max({b, y1, y2});
     }
     return p.x > l - d && p.x < r + d && p.y > t - d && p.y < b + d;
 }
