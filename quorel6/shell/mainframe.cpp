@@ -246,38 +246,101 @@ void CMainFrame::OnKnotCommand(UINT id) {
     if (!ed) return;
     ed->SetCurrOperatorID(id);
     switch (id) {
-    case ID_KNOT_AUTOCLOSE: ed->AutoClose(); break;
-    case ID_KNOT_EXTEND: ed->Extend(); break;
-    case ID_KNOT_ADD: ed->AddKnot(); break;
-    case ID_KNOT_DELETE: ed->DeleteKnot(); break;
-    case ID_KNOT_JOIN: ed->Join(); break;
-    case ID_KNOT_SPLIT: ed->Split(); break;
-    case ID_KNOT_TOLINE: ed->ChangeToLine(); break;
-    case ID_KNOT_TOCURVE: ed->ChangeToCurve(); break;
-    case ID_KNOT_SMOOTH: ed->SetSmoothStatus(1); break;
-    case ID_KNOT_SHARP: ed->SetSmoothStatus(0); break;
-    case ID_KNOT_SYMMETRY: ed->SetSmoothStatus(2); break;
-    case ID_KNOT_AUTODELETE: ed->AutoDelete(); break;
-    case ID_KNOT_SUBPATH: ed->GetSubPath(); break;
-    case ID_KNOT_ZOOM: ed->Zoom(); break;
-    case ID_KNOT_ROTATE: ed->Rotate(); break;
-    case ID_KNOT_ALIGN: ed->Align(); break;
-    case ID_KNOT_JOINBYLINE: ed->JoinByAddLine(); break;
-    case ID_KNOT_HVLINE: ed->ChangeToHVLine(); break;
-    case ID_KNOT_ROUNDANGLE: ed->RoundAngle(); break;
-    case ID_KNOT_ACUTEANGLE: ed->AcuteAngle(); break;
-    case ID_KNOT_MINUSPT: ed->MinusPt(); break;
-    case ID_KNOT_CUT: ed->Cut(); break;
-    case ID_KNOT_AUTOSMOOTH: ed->AutoSmooth(); break;
-    case 34000: ed->SelectPath(); break;
-    case 34001: ed->DefineStart(); break;
-    case 34002: ed->Reverse(); break;
-    case 34003: ed->SplitPath(0); break; // the tool-path toolbar's distance comes with its editor
-    case 34004: ed->SortPath(); break;
-    case 34005: ed->SavePath(); break;
-    case ID_KNOT_DRAWON: ed->ChangeDrawStatus(1); break;
-    case ID_KNOT_DRAWOFF: ed->ChangeDrawStatus(0); break;
-    default: break;
+    case ID_KNOT_AUTOCLOSE:
+        ed->AutoClose();
+        break;
+    case ID_KNOT_EXTEND:
+        ed->Extend();
+        break;
+    case ID_KNOT_ADD:
+        ed->AddKnot();
+        break;
+    case ID_KNOT_DELETE:
+        ed->DeleteKnot();
+        break;
+    case ID_KNOT_JOIN:
+        ed->Join();
+        break;
+    case ID_KNOT_SPLIT:
+        ed->Split();
+        break;
+    case ID_KNOT_TOLINE:
+        ed->ChangeToLine();
+        break;
+    case ID_KNOT_TOCURVE:
+        ed->ChangeToCurve();
+        break;
+    case ID_KNOT_SMOOTH:
+        ed->SetSmoothStatus(1);
+        break;
+    case ID_KNOT_SHARP:
+        ed->SetSmoothStatus(0);
+        break;
+    case ID_KNOT_SYMMETRY:
+        ed->SetSmoothStatus(2);
+        break;
+    case ID_KNOT_AUTODELETE:
+        ed->AutoDelete();
+        break;
+    case ID_KNOT_SUBPATH:
+        ed->GetSubPath();
+        break;
+    case ID_KNOT_ZOOM:
+        ed->Zoom();
+        break;
+    case ID_KNOT_ROTATE:
+        ed->Rotate();
+        break;
+    case ID_KNOT_ALIGN:
+        ed->Align();
+        break;
+    case ID_KNOT_JOINBYLINE:
+        ed->JoinByAddLine();
+        break;
+    case ID_KNOT_HVLINE:
+        ed->ChangeToHVLine();
+        break;
+    case ID_KNOT_ROUNDANGLE:
+        ed->RoundAngle();
+        break;
+    case ID_KNOT_ACUTEANGLE:
+        ed->AcuteAngle();
+        break;
+    case ID_KNOT_MINUSPT:
+        ed->MinusPt();
+        break;
+    case ID_KNOT_CUT:
+        ed->Cut();
+        break;
+    case ID_KNOT_AUTOSMOOTH:
+        ed->AutoSmooth();
+        break;
+    case 34000:
+        ed->SelectPath();
+        break;
+    case 34001:
+        ed->DefineStart();
+        break;
+    case 34002:
+        ed->Reverse();
+        break;
+    case 34003:
+        ed->SplitPath(0);
+        break; // the tool-path toolbar's distance comes with its editor
+    case 34004:
+        ed->SortPath();
+        break;
+    case 34005:
+        ed->SavePath();
+        break;
+    case ID_KNOT_DRAWON:
+        ed->ChangeDrawStatus(1);
+        break;
+    case ID_KNOT_DRAWOFF:
+        ed->ChangeDrawStatus(0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -289,38 +352,101 @@ void CMainFrame::OnUpdateKnotCommand(CCmdUI* pCmdUI) {
     }
     int on = 0;
     switch (pCmdUI->m_nID) {
-    case ID_KNOT_AUTOCLOSE: on = ed->CanbeAutoClose(); break;
-    case ID_KNOT_EXTEND: on = ed->CanbeExtend(); break;
-    case ID_KNOT_ADD: on = ed->CanbeAddKnot(); break;
-    case ID_KNOT_DELETE: on = ed->CanbeDeleteKnot(); break;
-    case ID_KNOT_JOIN: on = ed->CanbeJoin(); break;
-    case ID_KNOT_SPLIT: on = ed->CanbeSplit(); break;
-    case ID_KNOT_TOLINE: on = ed->CanbeLine(); break;
-    case ID_KNOT_TOCURVE: on = ed->CanbeCurve(); break;
-    case ID_KNOT_SMOOTH: on = ed->CanbeSmooth(); break;
-    case ID_KNOT_SHARP: on = ed->CanbeSharp(); break;
-    case ID_KNOT_SYMMETRY: on = ed->CanbeSymmetry(); break;
-    case ID_KNOT_AUTODELETE: on = ed->CanbeAutoDelete(); break;
-    case ID_KNOT_SUBPATH: on = ed->CanbeGetSubPath(); break;
-    case ID_KNOT_ZOOM: on = ed->CanbeZoom(); break;
-    case ID_KNOT_ROTATE: on = ed->CanbeRotate(); break;
-    case ID_KNOT_ALIGN: on = ed->CanbeAlign(); break;
-    case ID_KNOT_JOINBYLINE: on = ed->CanbeJoinByAddLine(); break;
-    case ID_KNOT_HVLINE: on = ed->CanbeCurve(); break;
-    case ID_KNOT_ROUNDANGLE: on = ed->CanbeCurve(); break;
-    case ID_KNOT_ACUTEANGLE: on = ed->CanbeLine(); break;
-    case ID_KNOT_MINUSPT: on = ed->CanbeMinusPt(); break;
-    case ID_KNOT_CUT: on = ed->CanbeCut(); break;
-    case ID_KNOT_AUTOSMOOTH: on = ed->CanbeAutoSmooth(); break;
-    case 34000: on = ed->CanbeSlctPath(); break;
-    case 34001: on = ed->CanbeDefineStart(); break;
-    case 34002: on = ed->CanbeGravePathEdit(); break;
-    case 34003: on = ed->CanbeSplit(); break;
-    case 34004: on = ed->CanbeGravePathEdit(); break;
-    case 34005: on = ed->CanbeSave(); break;
-    case ID_KNOT_DRAWON: on = 1; break;
-    case ID_KNOT_DRAWOFF: on = 1; break;
-    default: break;
+    case ID_KNOT_AUTOCLOSE:
+        on = ed->CanbeAutoClose();
+        break;
+    case ID_KNOT_EXTEND:
+        on = ed->CanbeExtend();
+        break;
+    case ID_KNOT_ADD:
+        on = ed->CanbeAddKnot();
+        break;
+    case ID_KNOT_DELETE:
+        on = ed->CanbeDeleteKnot();
+        break;
+    case ID_KNOT_JOIN:
+        on = ed->CanbeJoin();
+        break;
+    case ID_KNOT_SPLIT:
+        on = ed->CanbeSplit();
+        break;
+    case ID_KNOT_TOLINE:
+        on = ed->CanbeLine();
+        break;
+    case ID_KNOT_TOCURVE:
+        on = ed->CanbeCurve();
+        break;
+    case ID_KNOT_SMOOTH:
+        on = ed->CanbeSmooth();
+        break;
+    case ID_KNOT_SHARP:
+        on = ed->CanbeSharp();
+        break;
+    case ID_KNOT_SYMMETRY:
+        on = ed->CanbeSymmetry();
+        break;
+    case ID_KNOT_AUTODELETE:
+        on = ed->CanbeAutoDelete();
+        break;
+    case ID_KNOT_SUBPATH:
+        on = ed->CanbeGetSubPath();
+        break;
+    case ID_KNOT_ZOOM:
+        on = ed->CanbeZoom();
+        break;
+    case ID_KNOT_ROTATE:
+        on = ed->CanbeRotate();
+        break;
+    case ID_KNOT_ALIGN:
+        on = ed->CanbeAlign();
+        break;
+    case ID_KNOT_JOINBYLINE:
+        on = ed->CanbeJoinByAddLine();
+        break;
+    case ID_KNOT_HVLINE:
+        on = ed->CanbeCurve();
+        break;
+    case ID_KNOT_ROUNDANGLE:
+        on = ed->CanbeCurve();
+        break;
+    case ID_KNOT_ACUTEANGLE:
+        on = ed->CanbeLine();
+        break;
+    case ID_KNOT_MINUSPT:
+        on = ed->CanbeMinusPt();
+        break;
+    case ID_KNOT_CUT:
+        on = ed->CanbeCut();
+        break;
+    case ID_KNOT_AUTOSMOOTH:
+        on = ed->CanbeAutoSmooth();
+        break;
+    case 34000:
+        on = ed->CanbeSlctPath();
+        break;
+    case 34001:
+        on = ed->CanbeDefineStart();
+        break;
+    case 34002:
+        on = ed->CanbeGravePathEdit();
+        break;
+    case 34003:
+        on = ed->CanbeSplit();
+        break;
+    case 34004:
+        on = ed->CanbeGravePathEdit();
+        break;
+    case 34005:
+        on = ed->CanbeSave();
+        break;
+    case ID_KNOT_DRAWON:
+        on = 1;
+        break;
+    case ID_KNOT_DRAWOFF:
+        on = 1;
+        break;
+    default:
+        break;
     }
     pCmdUI->Enable(on);
     const UINT id = pCmdUI->m_nID;
