@@ -237,11 +237,13 @@ bool CKnotEditOperator::MarkPixels(const CDRect& clip, CDPoint p, double side, C
     if (!(p.x - h > clip.left && p.x + h < clip.right && p.y - h > clip.top && p.y + h < clip.bottom))
         return false;
     CDrawOutput& out = m_pView->m_DrawOutput;
-    q[0] = out.PPtoCP(CDPoint(p.x - h, p.y - h));
-    q[1] = out.PPtoCP(CDPoint(p.x + h, p.y - h));
-    q[2] = out.PPtoCP(CDPoint(p.x + h, p.y + h));
-    q[3] = out.PPtoCP(CDPoint(p.x - h, p.y + h));
-    q[4] = q[0];
+    // Each pixel coordinate follows from the same page coordinate alone: two corners give all four.
+    const CPoint lt = out.PPtoCP(CDPoint(p.x - h, p.y - h)), rb = out.PPtoCP(CDPoint(p.x + h, p.y + h));
+    q[0] = lt;
+    q[1] = CPoint(rb.x, lt.y);
+    q[2] = rb;
+    q[3] = CPoint(lt.x, rb.y);
+    q[4] = lt;
     return true;
 }
 
