@@ -1,6 +1,8 @@
 #include "quorel6/shell/mainframe.h"
 
+#include "commonui/view/knotedit.h"
 #include "commonui/view/operator.h"
+#include "commonui/view/showview.h"
 #include "commonui/view/singleeledoc.h"
 #include "commonui/view/viewmessages.h"
 #include "moredialogs/dlgangular.h"
@@ -48,6 +50,29 @@ ON_COMMAND_RANGE(ID_ELLIPSE_BY_CORNERS, ID_ELLIPSE_BY_3POINTS, &CMainFrame::OnEl
 ON_UPDATE_COMMAND_UI_RANGE(ID_ELLIPSE_BY_CORNERS, ID_ELLIPSE_BY_3POINTS, &CMainFrame::OnUpdateEllipseMode)
 ON_COMMAND_RANGE(ID_ARC_BY_RECT, ID_ARC_BY_3POINTS, &CMainFrame::OnArcMode)
 ON_UPDATE_COMMAND_UI_RANGE(ID_ARC_BY_RECT, ID_ARC_BY_3POINTS, &CMainFrame::OnUpdateArcMode)
+// The node editor.
+ON_COMMAND(ID_KNOT_EDIT, &CMainFrame::OnKnotEdit)
+ON_UPDATE_COMMAND_UI(ID_KNOT_EDIT, &CMainFrame::OnUpdateKnotEdit)
+ON_COMMAND_RANGE(32798, 32798, &CMainFrame::OnKnotCommand)
+ON_UPDATE_COMMAND_UI_RANGE(32798, 32798, &CMainFrame::OnUpdateKnotCommand)
+ON_COMMAND_RANGE(32800, 32800, &CMainFrame::OnKnotCommand)
+ON_UPDATE_COMMAND_UI_RANGE(32800, 32800, &CMainFrame::OnUpdateKnotCommand)
+ON_COMMAND_RANGE(32842, 32850, &CMainFrame::OnKnotCommand)
+ON_UPDATE_COMMAND_UI_RANGE(32842, 32850, &CMainFrame::OnUpdateKnotCommand)
+ON_COMMAND_RANGE(32984, 32989, &CMainFrame::OnKnotCommand)
+ON_UPDATE_COMMAND_UI_RANGE(32984, 32989, &CMainFrame::OnUpdateKnotCommand)
+ON_COMMAND_RANGE(33099, 33099, &CMainFrame::OnKnotCommand)
+ON_UPDATE_COMMAND_UI_RANGE(33099, 33099, &CMainFrame::OnUpdateKnotCommand)
+ON_COMMAND_RANGE(33114, 33115, &CMainFrame::OnKnotCommand)
+ON_UPDATE_COMMAND_UI_RANGE(33114, 33115, &CMainFrame::OnUpdateKnotCommand)
+ON_COMMAND_RANGE(33161, 33162, &CMainFrame::OnKnotCommand)
+ON_UPDATE_COMMAND_UI_RANGE(33161, 33162, &CMainFrame::OnUpdateKnotCommand)
+ON_COMMAND_RANGE(33175, 33175, &CMainFrame::OnKnotCommand)
+ON_UPDATE_COMMAND_UI_RANGE(33175, 33175, &CMainFrame::OnUpdateKnotCommand)
+ON_COMMAND_RANGE(34000, 34005, &CMainFrame::OnKnotCommand)
+ON_UPDATE_COMMAND_UI_RANGE(34000, 34005, &CMainFrame::OnUpdateKnotCommand)
+ON_COMMAND_RANGE(34026, 34027, &CMainFrame::OnKnotCommand)
+ON_UPDATE_COMMAND_UI_RANGE(34026, 34027, &CMainFrame::OnUpdateKnotCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -69,6 +94,9 @@ BOOL CMainFrame::CreateBars() {
     if (!MakeToolBar(this, m_wndStandardBar, ID_BAR_STANDARD, IDR_TOOLBAR_STANDARD)) return FALSE;
     if (!MakeToolBar(this, m_wndToolsBar, ID_BAR_TOOLS, IDR_TOOLBAR_TOOLS)) return FALSE;
     if (!MakeToolBar(this, m_wndViewBar, ID_BAR_VIEW, IDR_TOOLBAR_VIEW)) return FALSE;
+    // The node bar shows once the node editor is first used (View menu: Node Toolbar).
+    if (!MakeToolBar(this, m_wndNodeBar, ID_BAR_NODE, IDR_TOOLBAR_NODE)) return FALSE;
+    ShowControlBar(&m_wndNodeBar, FALSE, FALSE);
     if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return FALSE;
@@ -203,4 +231,245 @@ void CMainFrame::OnEngraveDialog(UINT id) {
     default:
         break;
     }
+}
+
+// ---- The node editor --------------------------------------------------------------------------
+
+namespace {
+
+CKnotEditOperator* KnotEditor(quorel6::CToolBox& tools) {
+    return dynamic_cast<CKnotEditOperator*>(tools.Current());
+}
+
+} // namespace
+
+void CMainFrame::OnKnotEdit() {
+    auto* view = dynamic_cast<CShowView*>(GetActiveDrawView());
+    auto* doc = view ? dynamic_cast<CSingleEleDoc*>(view->GetDocument()) : nullptr;
+    if (!view || !doc) return;
+    // The tool in place ends first, so that its own journal step closes before the editor's opens.
+    m_Tools.SelectMode();
+    m_Tools.Adopt(std::unique_ptr<COperator>(BeginKnotEdit(view, doc)));
+    if (m_wndNodeBar.m_hWnd && !m_wndNodeBar.IsWindowVisible()) ShowControlBar(&m_wndNodeBar, TRUE, FALSE);
+    view->Invalidate(FALSE);
+}
+
+void CMainFrame::OnUpdateKnotEdit(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(MDIGetActive() != nullptr);
+    pCmdUI->SetCheck(KnotEditor(m_Tools) != nullptr);
+}
+
+void CMainFrame::OnKnotCommand(UINT id) {
+    CKnotEditOperator* ed = KnotEditor(m_Tools);
+    if (!ed) return;
+    ed->SetCurrOperatorID(id);
+    switch (id) {
+    case ID_KNOT_AUTOCLOSE:
+        ed->AutoClose();
+        break;
+    case ID_KNOT_EXTEND:
+        ed->Extend();
+        break;
+    case ID_KNOT_ADD:
+        ed->AddKnot();
+        break;
+    case ID_KNOT_DELETE:
+        ed->DeleteKnot();
+        break;
+    case ID_KNOT_JOIN:
+        ed->Join();
+        break;
+    case ID_KNOT_SPLIT:
+        ed->Split();
+        break;
+    case ID_KNOT_TOLINE:
+        ed->ChangeToLine();
+        break;
+    case ID_KNOT_TOCURVE:
+        ed->ChangeToCurve();
+        break;
+    case ID_KNOT_SMOOTH:
+        ed->SetSmoothStatus(1);
+        break;
+    case ID_KNOT_SHARP:
+        ed->SetSmoothStatus(0);
+        break;
+    case ID_KNOT_SYMMETRY:
+        ed->SetSmoothStatus(2);
+        break;
+    case ID_KNOT_AUTODELETE:
+        ed->AutoDelete();
+        break;
+    case ID_KNOT_SUBPATH:
+        ed->GetSubPath();
+        break;
+    case ID_KNOT_ZOOM:
+        ed->Zoom();
+        break;
+    case ID_KNOT_ROTATE:
+        ed->Rotate();
+        break;
+    case ID_KNOT_ALIGN:
+        ed->Align();
+        break;
+    case ID_KNOT_JOINBYLINE:
+        ed->JoinByAddLine();
+        break;
+    case ID_KNOT_HVLINE:
+        ed->ChangeToHVLine();
+        break;
+    case ID_KNOT_ROUNDANGLE:
+        ed->RoundAngle();
+        break;
+    case ID_KNOT_ACUTEANGLE:
+        ed->AcuteAngle();
+        break;
+    case ID_KNOT_MINUSPT:
+        ed->MinusPt();
+        break;
+    case ID_KNOT_CUT:
+        ed->Cut();
+        break;
+    case ID_KNOT_AUTOSMOOTH:
+        ed->AutoSmooth();
+        break;
+    case 34000:
+        ed->SelectPath();
+        break;
+    case 34001:
+        ed->DefineStart();
+        break;
+    case 34002:
+        ed->Reverse();
+        break;
+    case 34003:
+        ed->SplitPath(0);
+        break; // the tool-path toolbar's distance comes with its editor
+    case 34004:
+        ed->SortPath();
+        break;
+    case 34005:
+        ed->SavePath();
+        break;
+    case ID_KNOT_DRAWON:
+        ed->ChangeDrawStatus(1);
+        break;
+    case ID_KNOT_DRAWOFF:
+        ed->ChangeDrawStatus(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::OnUpdateKnotCommand(CCmdUI* pCmdUI) {
+    CKnotEditOperator* ed = KnotEditor(m_Tools);
+    if (!ed) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    int on = 0;
+    switch (pCmdUI->m_nID) {
+    case ID_KNOT_AUTOCLOSE:
+        on = ed->CanbeAutoClose();
+        break;
+    case ID_KNOT_EXTEND:
+        on = ed->CanbeExtend();
+        break;
+    case ID_KNOT_ADD:
+        on = ed->CanbeAddKnot();
+        break;
+    case ID_KNOT_DELETE:
+        on = ed->CanbeDeleteKnot();
+        break;
+    case ID_KNOT_JOIN:
+        on = ed->CanbeJoin();
+        break;
+    case ID_KNOT_SPLIT:
+        on = ed->CanbeSplit();
+        break;
+    case ID_KNOT_TOLINE:
+        on = ed->CanbeLine();
+        break;
+    case ID_KNOT_TOCURVE:
+        on = ed->CanbeCurve();
+        break;
+    case ID_KNOT_SMOOTH:
+        on = ed->CanbeSmooth();
+        break;
+    case ID_KNOT_SHARP:
+        on = ed->CanbeSharp();
+        break;
+    case ID_KNOT_SYMMETRY:
+        on = ed->CanbeSymmetry();
+        break;
+    case ID_KNOT_AUTODELETE:
+        on = ed->CanbeAutoDelete();
+        break;
+    case ID_KNOT_SUBPATH:
+        on = ed->CanbeGetSubPath();
+        break;
+    case ID_KNOT_ZOOM:
+        on = ed->CanbeZoom();
+        break;
+    case ID_KNOT_ROTATE:
+        on = ed->CanbeRotate();
+        break;
+    case ID_KNOT_ALIGN:
+        on = ed->CanbeAlign();
+        break;
+    case ID_KNOT_JOINBYLINE:
+        on = ed->CanbeJoinByAddLine();
+        break;
+    case ID_KNOT_HVLINE:
+        on = ed->CanbeCurve();
+        break;
+    case ID_KNOT_ROUNDANGLE:
+        on = ed->CanbeCurve();
+        break;
+    case ID_KNOT_ACUTEANGLE:
+        on = ed->CanbeLine();
+        break;
+    case ID_KNOT_MINUSPT:
+        on = ed->CanbeMinusPt();
+        break;
+    case ID_KNOT_CUT:
+        on = ed->CanbeCut();
+        break;
+    case ID_KNOT_AUTOSMOOTH:
+        on = ed->CanbeAutoSmooth();
+        break;
+    case 34000:
+        on = ed->CanbeSlctPath();
+        break;
+    case 34001:
+        on = ed->CanbeDefineStart();
+        break;
+    case 34002:
+        on = ed->CanbeGravePathEdit();
+        break;
+    case 34003:
+        on = ed->CanbeSplit();
+        break;
+    case 34004:
+        on = ed->CanbeGravePathEdit();
+        break;
+    case 34005:
+        on = ed->CanbeSave();
+        break;
+    case ID_KNOT_DRAWON:
+        on = 1;
+        break;
+    case ID_KNOT_DRAWOFF:
+        on = 1;
+        break;
+    default:
+        break;
+    }
+    pCmdUI->Enable(on);
+    const UINT id = pCmdUI->m_nID;
+    if (id == ID_KNOT_SMOOTH || id == ID_KNOT_SHARP || id == ID_KNOT_SYMMETRY)
+        pCmdUI->SetRadio(ed->GetSmoothStatus() == (id == ID_KNOT_SHARP ? 0 : id == ID_KNOT_SMOOTH ? 1 : 2));
+    else if (id == ID_KNOT_DRAWON || id == ID_KNOT_DRAWOFF)
+        pCmdUI->SetCheck(ed->GetDrawStatus() == (id == ID_KNOT_DRAWON ? 1 : 0));
 }

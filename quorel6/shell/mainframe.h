@@ -33,6 +33,7 @@ public:
     CToolBar m_wndStandardBar;
     CToolBar m_wndToolsBar;
     CToolBar m_wndViewBar;
+    CToolBar m_wndNodeBar;
     CStatusBar m_wndStatusBar;
     quorel6::CFrameState m_State;
 
@@ -52,6 +53,12 @@ public:
     void OnUpdateEllipseMode(CCmdUI* pCmdUI);
     void OnArcMode(UINT id);
     void OnUpdateArcMode(CCmdUI* pCmdUI);
+    // The node editor: 32851 hands the selected element to it; its commands go to it while it
+    // is the current tool and are enabled by its tests.
+    void OnKnotEdit();
+    void OnUpdateKnotEdit(CCmdUI* pCmdUI);
+    void OnKnotCommand(UINT id);
+    void OnUpdateKnotCommand(CCmdUI* pCmdUI);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -6,13 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "commonui/view/knotedit.h"
+#include "commonui/view/showview.h"
 #include "drawbook/model/docbody.h"
+#include "drawbook/model/graphset.h"
 #include "platform/base/archive.h"
 #include "platform/base/fdio.h"
 #include "platform/base/file.h"
 #include "platform/base/paths.h"
 #include "platform/ui/msgbox.h"
 #include "quorel6/shell/docheader.h"
+#include "quorel6/shell/toolbox.h"
+#include "quorel6/view/toolhost.h"
 
 IMPLEMENT_DYNCREATE(CQuorel6Doc, CSingleEleDoc)
 
@@ -38,7 +43,31 @@ void CQuorel6Doc::Serialize(CArchive& ar) {
     unsigned char header[quorel6::kDocHeaderBytes];
     quorel6::EncodeDocHeader(quorel6::HeaderOf(*this), header);
     ar.Write(header, sizeof header);
-    SerializeBodyAndHintLines(ar, m_drawBook, m_HintLineSet);
+    // While the node editor holds an element of this drawing, its rings are saved as that
+    // element for the time of the save; the editor goes on.
+    int held = -1;
+    auto* host = quorel6::FindToolHost();
+    auto* editor = host ? dynamic_cast<CKnotEditOperator*>(host->Tools().Current()) : nullptr;
+    if (editor && editor->GetDocument() == this && !editor->m_bFinished) {
+        CRingArray rings;
+        editor->GetCurrRingArray(rings);
+        CGraphSet* graphs = rings.GetRingNumbers() > 0 ? m_drawBook.GetGraphSet() : nullptr;
+        if (graphs) {
+            const int page = editor->GetView() ? editor->GetView()->GetCurrPage() : 0;
+            tagELEATTRIBUTE attr{};
+            if (editor->GetView()) attr = editor->GetView()->GetCurEleAttribute();
+            CDRect outer = rings.GetOutRect();
+            const int index = graphs->AddRingArray(page, rings, outer, &attr, 1);
+            if (index >= 0) held = m_drawBook.AddAnEle(m_drawBook.GetGraphSetIndex(), index, page);
+        }
+    }
+    try {
+        SerializeBodyAndHintLines(ar, m_drawBook, m_HintLineSet);
+    } catch (...) {
+        if (held >= 0) m_drawBook.RemoveEle(held);
+        throw;
+    }
+    if (held >= 0) m_drawBook.RemoveEle(held);
 }
 
 CQuorel6Doc::ReadResult CQuorel6Doc::ReadDocument(CFile& file) {

@@ -8,12 +8,14 @@
 #define IDR_TOOLBAR_STANDARD 128
 #define IDR_TOOLBAR_TOOLS 130
 #define IDR_TOOLBAR_VIEW 131
+#define IDR_TOOLBAR_NODE 132 // the node editor's commands
 
 // The bars' window ids, which are also their toggle commands.
 #define ID_BAR_STANDARD 0xE800 // the class library's toolbar id
 #define ID_BAR_STATUS 0xE801
 #define ID_BAR_TOOLS 0xE805
 #define ID_BAR_VIEW 0xE806
+#define ID_BAR_NODE 0xE807
 
 // Status bar panes: the prompt, the pointer position and the size of the frame being dragged.
 #define ID_INDICATOR_POSITION 35040

@@ -73,6 +73,14 @@ BOOL CToolBox::Choose(UINT id) {
     return TRUE;
 }
 
+void CToolBox::Adopt(std::unique_ptr<COperator> tool) {
+    Retire(m_before);
+    m_tempPanFromNone = false;
+    Retire(m_current);
+    m_current = std::move(tool);
+    m_textMode = false;
+}
+
 void CToolBox::SelectMode() {
     Retire(m_before);
     m_tempPanFromNone = false;

@@ -22,6 +22,8 @@ public:
     static bool IsToolCommand(UINT id);
     // Makes the tool of the command current; FALSE (nothing changed) for another id.
     BOOL Choose(UINT id);
+    // Makes a tool made elsewhere (the node editor, which takes over an element) current.
+    void Adopt(std::unique_ptr<COperator> tool);
     // No tool; selection mode, or text mode.
     void SelectMode();
     void TextMode();

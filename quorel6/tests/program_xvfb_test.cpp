@@ -764,3 +764,172 @@ TEST_F(ProgramOnXvfb, RapidInputOpensFromTheEditMenuAndClosesWithItsText) {
 }
 
 } // namespace
+
+// ---- The node editor ----------------------------------------------------------------------------
+
+namespace {
+
+// The figures of the drawing's elements as the document reader reads them.
+std::vector<std::vector<tagFIGURE>> ReadRings(const std::string& path) {
+    platform::ui::MessageBoxRecorder boxes;
+    CQuorel6Doc doc;
+    std::vector<std::vector<tagFIGURE>> out;
+    if (!doc.OnOpenDocument(path.c_str())) {
+        ADD_FAILURE() << "cannot read " << path;
+        return out;
+    }
+    CWordArray ids;
+    doc.m_drawBook.GetAllEleID(ids, 0);
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+        CRingArray rings;
+        doc.m_drawBook.GetRealGraphRing(rings, ids[k]);
+        for (int r = 0; r < rings.GetRingNumbers(); ++r) {
+            out.emplace_back();
+            for (int f = 0; f < rings.GetRingFigureNumber(r); ++f)
+                out.back().push_back(rings.GetFigure(r, f));
+        }
+    }
+    return out;
+}
+
+TEST_F(ProgramOnXvfb, AShapeNodeEditedFromTheToolbarIsSavedEditedAndOneUndoRestoresIt) {
+    QProcess* program = session.Start({});
+    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
+    ASSERT_FALSE(main.isEmpty()) << program->readAll().toStdString();
+    QThread::msleep(500);
+    QImage screen = session.Shot();
+    const QImage tools(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
+                                              "/resources/mainuitext/English/mainuitools.bmp"));
+    const auto rectButton = FindButton(screen, tools, 2);
+    const auto page = FindPage(screen);
+    ASSERT_TRUE(rectButton && page);
+    session.Click(*rectButton);
+    const QPoint a(page->left() + page->width() / 5, page->top() + page->height() / 6);
+    const QPoint b(page->left() + page->width() * 3 / 5, page->top() + page->height() / 2);
+    session.Drag(a, b); // the rectangle, selected
+
+    const auto nodeButton = FindButton(screen, tools, 5);
+    ASSERT_TRUE(nodeButton) << "no node-edit button";
+    session.Click(*nodeButton);
+    QThread::msleep(300);
+    // The node bar may have moved the view: the page's corner tells by how much.
+    screen = session.Shot();
+    const auto page2 = FindPage(screen);
+    ASSERT_TRUE(page2);
+    const QPoint shift = page2->topLeft() - page->topLeft();
+    const QPoint a2 = a + shift, b2 = b + shift;
+    // A knot dragged, a segment Shift-dragged, a knot nudged.
+    const QPoint knotTo = a2 + QPoint(-12, -9);
+    session.Tool("xdotool", {"mousemove", "--sync", QString::number(a2.x()), QString::number(a2.y())});
+    session.Drag(a2, knotTo);
+    const QPoint rightMid(b2.x(), (a2.y() + b2.y()) / 2);
+    session.Tool("xdotool",
+                 {"mousemove", "--sync", QString::number(rightMid.x()), QString::number(rightMid.y())});
+    session.Tool("xdotool", {"keydown", "shift"});
+    session.Drag(rightMid, rightMid + QPoint(20, 0));
+    session.Tool("xdotool", {"keyup", "shift"});
+    session.Click(knotTo);
+    session.Key(main, "Right");
+    // Add Knot and Split from the Node menu, then Edit/Undo takes the Split back.
+    // The popup has the focus once open; its first item is Node Edit, then Add Knot, Delete Knot,
+    // Join (disabled: skipped) and Split.
+    session.Key(main, "alt+n");
+    QThread::msleep(300);
+    session.Tool("xdotool", {"key", "Down", "Return"});
+    QThread::msleep(300);
+    session.Key(main, "alt+n");
+    QThread::msleep(300);
+    session.Tool("xdotool", {"key", "Down", "Down", "Down", "Return"});
+    QThread::msleep(300);
+    const std::string split = session.Dir("split.kz6");
+    session.Key(main, "ctrl+s");
+    QString dialog = session.WaitWindow("Save", 10000);
+    ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
+    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+    session.TypeLine(QString::fromStdString(split));
+    ASSERT_TRUE(WaitFile(split));
+    QThread::msleep(300);
+    const auto splitRings = ReadRings(split);
+    EXPECT_EQ(splitRings.size(), 2u) << "the split outline is saved while the editor goes on";
+    session.Key(main, "ctrl+z");
+    QThread::msleep(200);
+    {
+        // With the editor current: a click on empty page clears the selection; the editor's Undo
+        // and Redo of that click repaint the whole view, which must show what the window showed.
+        session.Click(QPoint(page2->left() + page2->width() * 4 / 5, page2->bottom() - 20));
+        QThread::msleep(300);
+        QImage shot = session.Shot();
+        const QImage before = shot.copy(FindViewArea(shot, *page2));
+        session.Key(main, "ctrl+z");
+        QThread::msleep(200);
+        session.Key(main, "ctrl+y");
+        QThread::msleep(300);
+        shot = session.Shot();
+        const QImage after = shot.copy(FindViewArea(shot, *page2));
+        ASSERT_EQ(before.size(), after.size());
+        int changed = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                changed += (before.pixel(x, y) & 0xFFFFFF) != (after.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(changed, 0) << "the editor's window against its full repaint";
+        if (changed)
+            before.save("/tmp/quorel6-xvfb-editor.png"), after.save("/tmp/quorel6-xvfb-editor-repaint.png");
+    }
+    // Another tool ends the editor: the edited shape goes back into the drawing.
+    const auto selectButton = FindButton(screen, tools, 0);
+    ASSERT_TRUE(selectButton);
+    session.Click(*selectButton);
+    QThread::msleep(300);
+    session.Key(main, "ctrl+s");
+    QThread::msleep(500);
+    const auto edited = ReadRings(split);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0].size(), 5u) << "four sides and the added knot";
+    CQuorel6Doc fresh;
+    const double mm = (fresh.m_PageRect.right - fresh.m_PageRect.left) / (page->width() - 1);
+    const auto pageOf = [&](QPoint p) {
+        return CDPoint((p.x() - page2->left()) * mm, (p.y() - page2->top()) * mm);
+    };
+    bool knotFound = false, segmentMoved = false;
+    for (const tagFIGURE& f : edited[0]) {
+        const CDPoint p = f.GetPoint(0), want = pageOf(knotTo);
+        knotFound |= std::fabs(p.x - want.x) < 2.5 * mm && std::fabs(p.y - want.y) < 1.5 * mm;
+        segmentMoved |= std::fabs(p.x - pageOf(b2 + QPoint(20, 0)).x) < 1.5 * mm;
+    }
+    EXPECT_TRUE(knotFound) << "the dragged and nudged knot";
+    EXPECT_TRUE(segmentMoved) << "the Shift-dragged side";
+    // The window equals a full repaint: the document's Undo and Redo rebuild the view.
+    const auto viewShot = [&] {
+        QThread::msleep(300);
+        const QImage shot = session.Shot();
+        return shot.copy(FindViewArea(shot, *page2));
+    };
+    const QImage ended = viewShot();
+    session.Key(main, "ctrl+z");
+    QThread::msleep(200);
+    session.Key(main, "ctrl+y");
+    const QImage rebuilt = viewShot();
+    ASSERT_EQ(ended.size(), rebuilt.size());
+    int differ = 0;
+    for (int y = 0; y < ended.height(); ++y)
+        for (int x = 0; x < ended.width(); ++x)
+            differ += (ended.pixel(x, y) & 0xFFFFFF) != (rebuilt.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differ, 0) << "the window against a full repaint";
+    if (differ)
+        ended.save("/tmp/quorel6-xvfb-knotview.png"), rebuilt.save("/tmp/quorel6-xvfb-knotrepaint.png");
+    // One Undo of the drawing gives the rectangle back.
+    session.Key(main, "ctrl+z");
+    QThread::msleep(200);
+    session.Key(main, "ctrl+s");
+    QThread::msleep(500);
+    const auto rects = ReadRectangles(split);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_NEAR(rects[0].l, (a.x() - page->left()) * mm, mm);
+    EXPECT_NEAR(rects[0].r, (b.x() - page->left()) * mm, mm);
+    const auto back = ReadRings(split);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].size(), 4u);
+    EndAfterClosing(session, program, main);
+}
+
+} // namespace

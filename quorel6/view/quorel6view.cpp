@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "commonui/dialogs/dlgquickinput.h"
+#include "commonui/view/knotedit.h"
 #include "commonui/view/operator.h"
 #include "drawbook/model/drawbook.h"
 #include "drawbook/text/textset.h"
@@ -232,6 +233,10 @@ void CQuorel6View::OnKeyDown(UINT ch, UINT flags) {
 // ---- Edit menu --------------------------------------------------------------------------------
 
 void CQuorel6View::OnEditUndo() {
+    if (auto* ed = dynamic_cast<CKnotEditOperator*>(GetCurrOperator())) {
+        ed->DoUndo();
+        return;
+    }
     CQuorel6Doc* doc = GetQuorel6Doc();
     if (!doc || !doc->m_undoRedo.CanBeUndo()) return;
     doc->m_undoRedo.DoUndo();
@@ -240,6 +245,10 @@ void CQuorel6View::OnEditUndo() {
 }
 
 void CQuorel6View::OnEditRedo() {
+    if (auto* ed = dynamic_cast<CKnotEditOperator*>(GetCurrOperator())) {
+        ed->DoRedo();
+        return;
+    }
     CQuorel6Doc* doc = GetQuorel6Doc();
     if (!doc || !doc->m_undoRedo.CanBeRedo()) return;
     doc->m_undoRedo.DoRedo();
@@ -304,11 +313,19 @@ void CQuorel6View::OnEditQuickInput() {
 }
 
 void CQuorel6View::OnUpdateEditUndo(CCmdUI* pCmdUI) {
+    if (auto* ed = dynamic_cast<CKnotEditOperator*>(GetCurrOperator())) {
+        pCmdUI->Enable(ed->CanBeUndo());
+        return;
+    }
     CQuorel6Doc* doc = GetQuorel6Doc();
     pCmdUI->Enable(doc && doc->m_undoRedo.CanBeUndo());
 }
 
 void CQuorel6View::OnUpdateEditRedo(CCmdUI* pCmdUI) {
+    if (auto* ed = dynamic_cast<CKnotEditOperator*>(GetCurrOperator())) {
+        pCmdUI->Enable(ed->CanBeRedo());
+        return;
+    }
     CQuorel6Doc* doc = GetQuorel6Doc();
     pCmdUI->Enable(doc && doc->m_undoRedo.CanBeRedo());
 }

@@ -312,6 +312,14 @@ def page(c):
     c.box(5, 4, 10, 9, BLUE)
 
 
+# --- tools bar: the node editor ---
+def knotedit(c):
+    c.box(5, 2, 9, 6, BLUE)
+    c.dot(7, 4, BLACK)
+    for x, y in ((10, 6), (11, 7), (12, 8), (13, 9), (5, 7), (4, 8), (4, 9), (3, 10), (3, 11), (2, 12)):
+        c.dot(x, y, BLACK)
+
+
 def allobjects(c):
     c.box(1, 1, 14, 13, RED)
     c.box(3, 3, 7, 7, BLACK)
@@ -321,7 +329,7 @@ def allobjects(c):
 STRIPS = {
     "mainuistandard.bmp": [new, open_, save, cut, copy, paste, undo, redo, print_],
     "mainuitools.bmp": [select, text, rect, rdrect, reverserd, line, polyline, bezier, linearc, ellipse, arc, pie,
-                        chord, polygon, regpolygon, star, spiral, measureangle, hcut, vcut],
+                        chord, polygon, regpolygon, star, spiral, measureangle, hcut, vcut, knotedit],
     "mainuiview.bmp": [lambda c: lens(c, "+"), lambda c: lens(c, "-"), zoomrect, pan, page, allobjects],
 }
 
