@@ -808,7 +808,7 @@ TEST_F(ProgramOnXvfb, AShapeNodeEditedFromTheToolbarIsSavedEditedAndOneUndoResto
     const QPoint b(page->left() + page->width() * 3 / 5, page->top() + page->height() / 2);
     session.Drag(a, b); // the rectangle, selected
 
-    const auto nodeButton = FindButton(screen, tools, 5);
+    const auto nodeButton = FindButton(screen, tools, 20);
     ASSERT_TRUE(nodeButton) << "no node-edit button";
     session.Click(*nodeButton);
     QThread::msleep(300);
