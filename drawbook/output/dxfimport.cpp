@@ -276,8 +276,16 @@ EntityResult DxfImport::AddFigures(CFigureArray& figures, int colour) {
     rings.AddNewRing(figures);
     if (rings.GetRingNumbers() == 0) return r;
     CDRect box = rings.GetOutRect();
-    // A ring of no size adds no element.
-    if (box.Width() < kEps && box.Height() < kEps) return r;
+    // A ring of no size adds no element (the figure boxes of a point are not empty, so the
+    // points themselves are measured too).
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int k = 0; k < figures.GetSizes(); ++k)
+        for (int t = 0; t < 4; ++t) {
+            if (figures[k].type == FIGURE_LINE && (t == 1 || t == 2)) continue; // a line's P1, P2 mean nothing
+            const CDPoint p = figures[k].GetPoint(t);
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+    if ((box.Width() < kEps && box.Height() < kEps) || (x1 - x0 < kEps && y1 - y0 < kEps)) return r;
     if (g_live >= kIdSlots) {
         m_limit = true;
         return r;

@@ -22,6 +22,8 @@ constexpr double kDegree = 3.14159265 / 180;
 // What the reader's line buffers hold: the code line and the value line, their ends included.
 constexpr size_t kCodeChars = 31, kValueChars = 126;
 
+thread_local long long g_figureCap = kMaxInsertFigures;
+
 std::string Upper(std::string_view s) {
     std::string u(s);
     for (char& c : u)
@@ -80,7 +82,7 @@ struct RingReader {
                 for (int r = from; r < to && r < store.GetRingNumbers(); ++r)
                     n += store.GetRingFigureNumber(r);
                 // A block inserting a block doubles it: a cap ends the reading there.
-                if (figuresHeld + n > kMaxInsertFigures) {
+                if (figuresHeld + n > g_figureCap) {
                     limit = true;
                     return;
                 }
@@ -182,6 +184,8 @@ struct RingReader {
 };
 
 } // namespace
+
+void SetDxfFigureCap(long long cap) { g_figureCap = cap > 0 ? cap : kMaxInsertFigures; }
 
 int GetObjType(char* value, int& polylineStart, int& entityEnd) {
     const std::string u = Upper(value ? value : "");

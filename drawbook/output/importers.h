@@ -36,6 +36,9 @@ inline constexpr long long kMaxInsertFigures = 16000000; // DXF ring reader: sto
 inline constexpr long long kMaxArcPoints = 1000000;      // one flattened arc
 inline constexpr long long kMaxGCodePoints = 16000000;   // G-code: points of one import
 
+// The figure cap of the DXF ring reader for this thread (tests lower it; 0 restores the default).
+void SetDxfFigureCap(long long cap);
+
 // DXF into the drawing: the arc centre of a chord and a signed turning angle (radians).
 CDPoint GetArcCenterPt(CDPoint& start, CDPoint& end, double& angle);
 
