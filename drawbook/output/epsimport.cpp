@@ -197,7 +197,7 @@ void EpsParser::Element() {
     FiguresToRing();
     if (m_rings.GetRingNumbers() == 0) return;
     CDRect box = m_rings.GetOutRect();
-    if (box.Width() < 0.00001 && box.Height() < 0.00001) {
+    if ((box.Width() < 0.00001 && box.Height() < 0.00001) || HasNoSize(m_rings)) {
         m_rings.RemoveAll();
         return;
     }

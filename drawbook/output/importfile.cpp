@@ -1,5 +1,6 @@
 #include "drawbook/output/importfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <climits>
@@ -9,6 +10,8 @@
 
 #include "drawbook/output/importers.h"
 #include "platform/base/paths.h"
+#include "ringcore/model/figure.h"
+#include "ringcore/model/ringarray.h"
 
 namespace {
 thread_local int g_status = IMPORT_OK;
@@ -81,6 +84,20 @@ bool LineReader::Next(std::string_view& line) {
     m_pos = nl == std::string_view::npos ? m_text.size() : nl + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
+}
+
+bool HasNoSize(const CRingArray& rings) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int r = 0; r < rings.GetRingNumbers(); ++r)
+        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
+            const tagFIGURE f = rings.GetFigure(r, k);
+            for (int t = 0; t < 4; ++t) {
+                if (f.type == FIGURE_LINE && (t == 1 || t == 2)) continue;
+                const CDPoint p = f.GetPoint(t);
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            }
+        }
+    return !(x1 - x0 >= 0.00001 || y1 - y0 >= 0.00001);
 }
 
 int ParseInt(std::string_view s) {

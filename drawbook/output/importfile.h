@@ -7,6 +7,8 @@
 
 #include "platform/base/cstring.h"
 
+class CRingArray;
+
 namespace importers {
 
 // Files above this size are not opened by the text readers.
@@ -39,6 +41,10 @@ private:
     std::string_view m_text;
     size_t m_pos = 0;
 };
+
+// Whether the rings measure below 1e-5 in both width and height, by the points of their
+// figures (a line's P1 and P2 mean nothing); true for no figures.
+bool HasNoSize(const CRingArray& rings);
 
 // atol and atoi as C reads them, saturated to 32 bits: leading blanks, a sign, digits.
 int ParseInt(std::string_view s);
