@@ -281,7 +281,8 @@ EntityResult DxfImport::AddFigures(CFigureArray& figures, int colour) {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (int k = 0; k < figures.GetSizes(); ++k)
         for (int t = 0; t < 4; ++t) {
-            if (figures[k].type == FIGURE_LINE && (t == 1 || t == 2)) continue; // a line's P1, P2 mean nothing
+            if (figures[k].type == FIGURE_LINE && (t == 1 || t == 2))
+                continue; // a line's P1, P2 mean nothing
             const CDPoint p = figures[k].GetPoint(t);
             x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
         }

@@ -185,7 +185,9 @@ struct RingReader {
 
 } // namespace
 
-void SetDxfFigureCap(long long cap) { g_figureCap = cap > 0 ? cap : kMaxInsertFigures; }
+void SetDxfFigureCap(long long cap) {
+    g_figureCap = cap > 0 ? cap : kMaxInsertFigures;
+}
 
 int GetObjType(char* value, int& polylineStart, int& entityEnd) {
     const std::string u = Upper(value ? value : "");

@@ -94,7 +94,8 @@ bool HasNoSize(const CRingArray& rings) {
             for (int t = 0; t < 4; ++t) {
                 if (f.type == FIGURE_LINE && (t == 1 || t == 2)) continue;
                 const CDPoint p = f.GetPoint(t);
-                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+                y1 = std::max(y1, p.y);
             }
         }
     return !(x1 - x0 >= 0.00001 || y1 - y0 >= 0.00001);

@@ -26,7 +26,8 @@ const std::string kData = std::string(SUITE_TEST_DATA) + "/import/";
 // A DXF text from "code value" lines given as one string per pair.
 std::string Dxf(const std::vector<std::pair<int, std::string>>& pairs) {
     std::string s;
-    for (const auto& [c, v] : pairs) s += std::to_string(c) + "\n" + v + "\n";
+    for (const auto& [c, v] : pairs)
+        s += std::to_string(c) + "\n" + v + "\n";
     return s;
 }
 
@@ -115,7 +116,8 @@ TEST(DxfImport, EzdxfFilesGiveTheFiguresEzdxfReads) {
         std::string p[8];
         double tol;
         s >> type;
-        for (std::string& v : p) s >> v;
+        for (std::string& v : p)
+            s >> v;
         s >> dir >> tol;
         EXPECT_EQ(f.type, type) << file << " element " << ele - 1;
         for (int k = 0; k < 4; ++k) {
@@ -157,36 +159,103 @@ TEST(DxfImport, EdgeCasesOfTheEntityReaders) {
         std::vector<std::vector<double>> figs; // type, P0, P3 (and P1 for curves), direction
     };
     const Case cases[] = {
-        {"circle", {{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "10"}}, {{6, 10, 0, 10, 0, 0, 0, 1}}},
-        {"arc 0 to 90", {{0, "ARC"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "4"}, {50, "0"}, {51, "90"}},
+        {"circle",
+         {{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "10"}},
+         {{6, 10, 0, 10, 0, 0, 0, 1}}},
+        {"arc 0 to 90",
+         {{0, "ARC"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "4"}, {50, "0"}, {51, "90"}},
          {{7, 4, 0, 0, -4, 0, 0, 0}}},
-        {"ellipse whole", {{0, "ELLIPSE"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "10"}, {21, "0"}, {31, "0"},
-                           {40, "0.5"}, {41, "0"}, {42, "6.2831853"}},
+        {"ellipse whole",
+         {{0, "ELLIPSE"},
+          {10, "0"},
+          {20, "0"},
+          {30, "0"},
+          {11, "10"},
+          {21, "0"},
+          {31, "0"},
+          {40, "0.5"},
+          {41, "0"},
+          {42, "6.2831853"}},
          {{6, 10, 0, 10, 0, 0, 0, 0}}},
-        {"ellipse half", {{0, "ELLIPSE"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "10"}, {21, "0"}, {31, "0"},
-                          {40, "0.5"}, {41, "0"}, {42, "3.14159265"}},
+        {"ellipse half",
+         {{0, "ELLIPSE"},
+          {10, "0"},
+          {20, "0"},
+          {30, "0"},
+          {11, "10"},
+          {21, "0"},
+          {31, "0"},
+          {40, "0.5"},
+          {41, "0"},
+          {42, "3.14159265"}},
          {{7, 10, 0, -10, 0, 0, 0, 0}}},
         {"closed lwpolyline, bulge 1 on the first vertex",
-         {{0, "LWPOLYLINE"}, {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "10"}, {20, "0"},
-          {10, "10"}, {20, "10"}},
+         {{0, "LWPOLYLINE"},
+          {90, "3"},
+          {70, "1"},
+          {10, "0"},
+          {20, "0"},
+          {42, "1"},
+          {10, "10"},
+          {20, "0"},
+          {10, "10"},
+          {20, "10"}},
          {{7, 0, 0, 10, 0, 5, 0, 0}, {1, 10, 0, 10, -10, 0, 0, 0}, {1, 10, -10, 0, 0, 0, 0, 0}}},
         {"spline of eight control points",
-         {{0, "SPLINE"}, {73, "8"}, {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "1"}, {30, "0"}, {10, "2"},
-          {20, "1"}, {30, "0"}, {10, "3"}, {20, "0"}, {30, "0"}, {10, "4"}, {20, "0"}, {30, "0"}, {10, "5"},
-          {20, "1"}, {30, "0"}, {10, "6"}, {20, "1"}, {30, "0"}, {10, "7"}, {20, "0"}, {30, "0"}},
+         {{0, "SPLINE"}, {73, "8"}, {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "1"},
+          {30, "0"},     {10, "2"}, {20, "1"}, {30, "0"}, {10, "3"}, {20, "0"}, {30, "0"},
+          {10, "4"},     {20, "0"}, {30, "0"}, {10, "5"}, {20, "1"}, {30, "0"}, {10, "6"},
+          {20, "1"},     {30, "0"}, {10, "7"}, {20, "0"}, {30, "0"}},
          {{13, 0, 0, 3, 0, 1, -1, 0}, {13, 4, 0, 7, 0, 5, -1, 0}}},
         {"spline of five: the last group repeats its point",
-         {{0, "SPLINE"}, {73, "5"}, {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "1"}, {30, "0"}, {10, "2"},
-          {20, "1"}, {30, "0"}, {10, "3"}, {20, "0"}, {30, "0"}, {10, "9"}, {20, "2"}, {30, "0"}},
+         {{0, "SPLINE"},
+          {73, "5"},
+          {10, "0"},
+          {20, "0"},
+          {30, "0"},
+          {10, "1"},
+          {20, "1"},
+          {30, "0"},
+          {10, "2"},
+          {20, "1"},
+          {30, "0"},
+          {10, "3"},
+          {20, "0"},
+          {30, "0"},
+          {10, "9"},
+          {20, "2"},
+          {30, "0"}},
          {{13, 0, 0, 3, 0, 1, -1, 0}, {13, 9, -2, 9, -2, 9, -2, 0}}},
         {"closed polyline with a half-circle bulge",
-         {{0, "POLYLINE"}, {66, "1"}, {70, "1"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {42, "-1"}, {0, "VERTEX"},
-          {10, "10"}, {20, "0"}, {0, "VERTEX"}, {10, "10"}, {20, "10"}, {0, "SEQEND"}},
+         {{0, "POLYLINE"},
+          {66, "1"},
+          {70, "1"},
+          {0, "VERTEX"},
+          {10, "0"},
+          {20, "0"},
+          {42, "-1"},
+          {0, "VERTEX"},
+          {10, "10"},
+          {20, "0"},
+          {0, "VERTEX"},
+          {10, "10"},
+          {20, "10"},
+          {0, "SEQEND"}},
          {{7, 0, 0, 10, 0, 5, 0, 1}, {1, 10, 0, 10, -10, 0, 0, 0}, {1, 10, -10, 0, 0, 0, 0, 0}}},
         // A LINE whose closing group never comes ends at the next entity.
         {"line cut short by the next entity",
-         {{0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {30, "0"},
-          {11, "5"}, {21, "0"}, {31, "0"}},
+         {{0, "LINE"},
+          {10, "1"},
+          {20, "2"},
+          {11, "3"},
+          {21, "4"},
+          {0, "LINE"},
+          {10, "0"},
+          {20, "0"},
+          {30, "0"},
+          {11, "5"},
+          {21, "0"},
+          {31, "0"}},
          {{1, 1, -2, 3, -4, 0, 0, 0}, {1, 0, 0, 5, 0, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
@@ -194,7 +263,8 @@ TEST(DxfImport, EdgeCasesOfTheEntityReaders) {
         ASSERT_EQ(r.status, IMPORT_OK) << c.name;
         ASSERT_EQ(r.elements.size(), 1u + (c.figs.size() == 2 && c.body[0].second == "LINE")) << c.name;
         std::vector<tagFIGURE> figs;
-        for (const Element& e : r.elements) figs.insert(figs.end(), e.figures.begin(), e.figures.end());
+        for (const Element& e : r.elements)
+            figs.insert(figs.end(), e.figures.begin(), e.figures.end());
         ASSERT_EQ(figs.size(), c.figs.size()) << c.name;
         for (size_t k = 0; k < figs.size(); ++k) {
             const auto& w = c.figs[k];
@@ -248,8 +318,8 @@ CDRect BoxOf(const Element& e) {
 }
 
 TEST(DxfImport, InsertPlacesCopiesInColumnsAndRemovesTheBlockElements) {
-    const std::string text =
-        WithBlocks(Block("B", kBlockLine), {{0, "INSERT"}, {2, "B"}, {10, "100"}, {20, "0"}, {70, "2"}, {44, "30"}});
+    const std::string text = WithBlocks(
+        Block("B", kBlockLine), {{0, "INSERT"}, {2, "B"}, {10, "100"}, {20, "0"}, {70, "2"}, {44, "30"}});
     const Imported r = Import(text);
     ASSERT_EQ(r.elements.size(), 2u); // the block's own element is gone
     ExpectPoint(r.elements[0].figures[0].P0, 100, 0, "first copy");
@@ -290,15 +360,16 @@ TEST(DxfImport, InsertCountsAreBoundedAndBelowOneCountAsOne) {
     // 2^31 columns would need more element ids than exist: refused, nothing added.
     const Case cases[] = {{"0", 1, IMPORT_OK}, {"-5", 1, IMPORT_OK}, {"2147483648", 0, IMPORT_LIMIT_REACHED}};
     for (const Case& c : cases) {
-        const Imported r = Import(WithBlocks(Block("B", kBlockLine), {{0, "INSERT"}, {2, "B"}, {70, c.cols}}));
+        const Imported r =
+            Import(WithBlocks(Block("B", kBlockLine), {{0, "INSERT"}, {2, "B"}, {70, c.cols}}));
         EXPECT_EQ(r.elements.size(), c.elements) << c.cols;
         EXPECT_EQ(r.status, c.status) << c.cols;
     }
 }
 
 TEST(DxfImport, EntitiesOfNoSizeAddNoElement) {
-    const Imported r = Import(
-        Dxf(Entities({{0, "LINE"}, {10, "3"}, {20, "3"}, {30, "0"}, {11, "3"}, {21, "3"}, {31, "0"}}, kPlainHeader)));
+    const Imported r = Import(Dxf(Entities(
+        {{0, "LINE"}, {10, "3"}, {20, "3"}, {30, "0"}, {11, "3"}, {21, "3"}, {31, "0"}}, kPlainHeader)));
     EXPECT_TRUE(r.elements.empty());
     EXPECT_EQ(r.status, IMPORT_NOTHING_FOUND);
 }
@@ -326,7 +397,13 @@ TEST(DxfImport, DamagedFilesLeaveTheDrawingAsItWas) {
     const Case cases[] = {
         {"cut inside ENTITIES", cut, IMPORT_ENDED_INSIDE},
         {"spline count beyond the file",
-         Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "SPLINE"}, {73, "2147483647"}, {10, "0"}, {20, "0"}, {30, "0"}}),
+         Dxf({{0, "SECTION"},
+              {2, "ENTITIES"},
+              {0, "SPLINE"},
+              {73, "2147483647"},
+              {10, "0"},
+              {20, "0"},
+              {30, "0"}}),
          IMPORT_ENDED_INSIDE},
         {"binary junk", std::string("\x00\xff\x12\x80garbage\n\n\x01", 14), IMPORT_NOT_FORMAT},
         {"a line of 100000 characters", std::string(100000, '7') + "\n", IMPORT_NOT_FORMAT},
@@ -385,33 +462,66 @@ TEST(DxfRings, EdgeCases) {
         Pairs body;
         std::vector<std::vector<std::vector<double>>> rings; // rings of figures: type, P0, P3
     };
-    const Pairs closedPoly = {{0, "POLYLINE"}, {70, "1"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {0, "VERTEX"},
-                              {10, "10"},      {20, "0"}, {0, "VERTEX"}, {10, "10"}, {20, "10"}, {0, "VERTEX"},
-                              {10, "0"},       {20, "10"}, {0, "SEQEND"}};
+    const Pairs closedPoly = {{0, "POLYLINE"}, {70, "1"},     {0, "VERTEX"}, {10, "0"},     {20, "0"},
+                              {0, "VERTEX"},   {10, "10"},    {20, "0"},     {0, "VERTEX"}, {10, "10"},
+                              {20, "10"},      {0, "VERTEX"}, {10, "0"},     {20, "10"},    {0, "SEQEND"}};
     const Case cases[] = {
         {"two lines end to start",
-         {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}, {0, "LINE"}, {10, "10"}, {20, "0"}, {11, "10"},
+         {{0, "LINE"},
+          {10, "0"},
+          {20, "0"},
+          {11, "10"},
+          {21, "0"},
+          {0, "LINE"},
+          {10, "10"},
+          {20, "0"},
+          {11, "10"},
           {21, "10"}},
          {{{1, 0, 0, 10, 0}, {1, 10, 0, 10, 10}}}},
         {"second line reversed",
-         {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}, {0, "LINE"}, {10, "10"}, {20, "10"}, {11, "10"},
+         {{0, "LINE"},
+          {10, "0"},
+          {20, "0"},
+          {11, "10"},
+          {21, "0"},
+          {0, "LINE"},
+          {10, "10"},
+          {20, "10"},
+          {11, "10"},
           {21, "0"}},
          {{{1, 0, 0, 10, 0}, {1, 10, 0, 10, 10}}}},
         {"closed polyline of four vertices",
          closedPoly,
          {{{1, 0, 0, 10, 0}, {1, 10, 0, 10, 10}, {1, 10, 10, 0, 10}, {1, 0, 10, 0, 0}}}},
         {"bulge 1: a half circle about the midpoint",
-         {{0, "POLYLINE"}, {70, "0"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {42, "1"}, {0, "VERTEX"}, {10, "10"},
-          {20, "0"}, {0, "SEQEND"}},
+         {{0, "POLYLINE"},
+          {70, "0"},
+          {0, "VERTEX"},
+          {10, "0"},
+          {20, "0"},
+          {42, "1"},
+          {0, "VERTEX"},
+          {10, "10"},
+          {20, "0"},
+          {0, "SEQEND"}},
          {{{7, 0, 0, 10, 0}}}},
         {"widths and no bulge: a straight segment",
-         {{0, "POLYLINE"}, {70, "0"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {40, "1"}, {41, "2"}, {0, "VERTEX"},
-          {10, "10"}, {20, "0"}, {0, "SEQEND"}},
+         {{0, "POLYLINE"},
+          {70, "0"},
+          {0, "VERTEX"},
+          {10, "0"},
+          {20, "0"},
+          {40, "1"},
+          {41, "2"},
+          {0, "VERTEX"},
+          {10, "10"},
+          {20, "0"},
+          {0, "SEQEND"}},
          {{{1, 0, 0, 10, 0}}}},
-        {"arc 0 to 90", {{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "0"}, {51, "90"}}, {{{7, 5, 0, 0, 5}}}},
-        {"lwpolyline yields nothing",
-         {{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "5"}},
-         {}},
+        {"arc 0 to 90",
+         {{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "0"}, {51, "90"}},
+         {{{7, 5, 0, 0, 5}}}},
+        {"lwpolyline yields nothing", {{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "5"}}, {}},
         {"spline read as a line",
          {{0, "SPLINE"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}, {11, "7"}, {21, "8"}},
          {{{1, 3, 4, 7, 8}}}},
@@ -438,10 +548,10 @@ TEST(DxfRings, EdgeCases) {
 }
 
 TEST(DxfRings, BlocksAreInsertedByTranslation) {
-    Pairs p = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "C"}, {0, "CIRCLE"}, {10, "0"}, {20, "0"},
-               {40, "2"},      {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"},
-               {2, "C"},       {10, "100"}, {20, "0"}, {0, "INSERT"}, {2, "C"}, {10, "0"}, {20, "100"},
-               {0, "ENDSEC"},  {0, "EOF"}};
+    Pairs p = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {2, "C"},      {0, "CIRCLE"},  {10, "0"},
+               {20, "0"},      {40, "2"},     {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
+               {0, "INSERT"},  {2, "C"},      {10, "100"},   {20, "0"},     {0, "INSERT"},  {2, "C"},
+               {10, "0"},      {20, "100"},   {0, "ENDSEC"}, {0, "EOF"}};
     TempDir dir;
     CString path(dir.Write("b.dxf", Dxf(p)).c_str());
     CRingArray rings;
@@ -454,14 +564,27 @@ TEST(DxfRings, BlocksAreInsertedByTranslation) {
 
 TEST(DxfRings, NestedInsertsStopAtTheFigureCap) {
     // Each block inserts the one before it twice: 2^40 figures if nothing stopped it.
-    Pairs p = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B0"}, {0, "LINE"}, {10, "0"}, {20, "0"},
-               {11, "1"},      {21, "0"},     {0, "ENDBLK"}};
+    Pairs p = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B0"}, {0, "LINE"},
+               {10, "0"},      {20, "0"},     {11, "1"},    {21, "0"}, {0, "ENDBLK"}};
     for (int k = 1; k <= 40; ++k) {
         const std::string prev = "B" + std::to_string(k - 1);
         // The LINE's group 2 names the block: the reader takes the last name it met.
-        p.insert(p.end(), {{0, "BLOCK"}, {0, "INSERT"}, {2, prev}, {10, "0"}, {20, "0"}, {0, "INSERT"}, {2, prev},
-                           {10, "1"}, {20, "0"}, {0, "LINE"}, {2, "B" + std::to_string(k)}, {10, "0"}, {20, "0"},
-                           {11, "0"}, {21, "1"}, {0, "ENDBLK"}});
+        p.insert(p.end(), {{0, "BLOCK"},
+                           {0, "INSERT"},
+                           {2, prev},
+                           {10, "0"},
+                           {20, "0"},
+                           {0, "INSERT"},
+                           {2, prev},
+                           {10, "1"},
+                           {20, "0"},
+                           {0, "LINE"},
+                           {2, "B" + std::to_string(k)},
+                           {10, "0"},
+                           {20, "0"},
+                           {11, "0"},
+                           {21, "1"},
+                           {0, "ENDBLK"}});
     }
     p.insert(p.end(), {{0, "ENDSEC"}, {0, "EOF"}});
     TempDir dir;

@@ -44,8 +44,9 @@ TEST(EpsText, EdgeCasesOfTheConverterText) {
     {
         CDrawBook book;
         EpsParseResult r;
-        const auto e = Parse(book, "0 0 612 792 pageboundingbox\n1 1 resolution\n72 72 moveto\n144 72 lineto\nstroke\n",
-                             false, r);
+        const auto e =
+            Parse(book, "0 0 612 792 pageboundingbox\n1 1 resolution\n72 72 moveto\n144 72 lineto\nstroke\n",
+                  false, r);
         ASSERT_EQ(e.size(), 1u);
         EXPECT_NEAR(e[0].figures[0].P0.x, 25.4, 1e-9);
         EXPECT_NEAR(e[0].figures[0].P0.y, 279.4 - 25.4, 1e-9) << "y = page height - y";
@@ -53,14 +54,16 @@ TEST(EpsText, EdgeCasesOfTheConverterText) {
     {
         CDrawBook book;
         EpsParseResult r;
-        const auto e = Parse(book, "0 0 moveto\n600 0 lineto\n600 600 lineto\n0 0 lineto\nclosepath\nstroke\n", false, r);
+        const auto e = Parse(
+            book, "0 0 moveto\n600 0 lineto\n600 600 lineto\n0 0 lineto\nclosepath\nstroke\n", false, r);
         ASSERT_EQ(e.size(), 1u);
         EXPECT_EQ(e[0].figures.size(), 3u) << "a closed path gets no closing line";
     }
     {
         CDrawBook book;
         EpsParseResult r;
-        EXPECT_TRUE(Parse(book, "5 5 moveto\n5 5 lineto\nstroke\n", false, r).empty()) << "a group of no size";
+        EXPECT_TRUE(Parse(book, "5 5 moveto\n5 5 lineto\nstroke\n", false, r).empty())
+            << "a group of no size";
         EXPECT_FALSE(r.added);
     }
 }
@@ -68,7 +71,8 @@ TEST(EpsText, EdgeCasesOfTheConverterText) {
 TEST(EpsText, RawModeReadsOnlyTheBody) {
     CDrawBook book;
     EpsParseResult r;
-    const auto e = Parse(book, "%!PS-Adobe-3.0\n100 100 m\n200 100 l\n%%EndSetup\n100 200 m\n150 200 l\n", true, r);
+    const auto e =
+        Parse(book, "%!PS-Adobe-3.0\n100 100 m\n200 100 l\n%%EndSetup\n100 200 m\n150 200 l\n", true, r);
     ASSERT_EQ(e.size(), 1u);
     ASSERT_EQ(e[0].figures.size(), 1u);
     EXPECT_NEAR(e[0].figures[0].P0.x, 100 * kPt, 1e-9);
@@ -110,8 +114,9 @@ TEST(EpsText, ImagesOutsideTheCallFolderAreIgnored) {
     CDrawBook book;
     EpsParseResult r;
     r.pageBox = r.resultBox = CDRect(0, 0, 0, 0);
-    ParseEpsText(book, victim + " image\n../" + std::filesystem::path(other.path).filename().string() +
-                           "/keep.bmp image\n",
+    ParseEpsText(book,
+                 victim + " image\n../" + std::filesystem::path(other.path).filename().string() +
+                     "/keep.bmp image\n",
                  false, own.path, r);
     EXPECT_TRUE(std::filesystem::exists(victim));
     EXPECT_TRUE(Elements(book).empty());
@@ -125,7 +130,8 @@ bool GsBox(const std::string& file, double b[4]) {
     char line[256];
     bool ok = false;
     while (fgets(line, sizeof line, p))
-        if (std::sscanf(line, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &b[0], &b[1], &b[2], &b[3]) == 4) ok = true;
+        if (std::sscanf(line, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &b[0], &b[1], &b[2], &b[3]) == 4)
+            ok = true;
     pclose(p);
     return ok;
 }
@@ -135,8 +141,10 @@ struct ProgramFolder {
     std::string before = platform::ProgramFolder();
     ProgramFolder(bool withConverter) {
         if (withConverter) {
-            std::filesystem::create_symlink(std::string(PAGESCRIPT_DIR) + "/pagescript.so", dir.path + "/pagescript.so");
-            std::filesystem::create_symlink(std::string(PAGESCRIPT_DIR) + "/pagescript.ps", dir.path + "/pagescript.ps");
+            std::filesystem::create_symlink(std::string(PAGESCRIPT_DIR) + "/pagescript.so",
+                                            dir.path + "/pagescript.so");
+            std::filesystem::create_symlink(std::string(PAGESCRIPT_DIR) + "/pagescript.ps",
+                                            dir.path + "/pagescript.ps");
         }
         platform::SetProgramFolder(dir.path);
     }
@@ -181,8 +189,8 @@ TEST(EpsImport, ConverterPathsMatchGhostscriptExtents) {
         // the result box starts at (0, 0). The stroke's half width lies outside the path.
         double pb[4] = {0, 0, 0, 0};
         const std::string text = ReadText(file);
-        std::sscanf(text.c_str() + text.find("%%BoundingBox:"), "%%%%BoundingBox: %lf %lf %lf %lf", &pb[0], &pb[1],
-                    &pb[2], &pb[3]);
+        std::sscanf(text.c_str() + text.find("%%BoundingBox:"), "%%%%BoundingBox: %lf %lf %lf %lf", &pb[0],
+                    &pb[1], &pb[2], &pb[3]);
         EXPECT_NEAR(box.right, (b[2] - 0.5 - pb[0]) * kPt, 0.05) << file;
         EXPECT_NEAR(box.bottom, (pb[3] - (b[1] + 0.5)) * kPt, 0.05) << file;
         EXPECT_EQ(box.left, 0);
@@ -194,7 +202,8 @@ TEST(EpsImport, ConverterPathsMatchGhostscriptExtents) {
 TEST(EpsImport, TextTheConverterCannotReadGoesThroughTheRawPass) {
     ProgramFolder folder(true);
     TempDir files;
-    const std::string ai = files.Write("logo.old.ai", "%!PS-Adobe-3.0\n%%EndSetup\n100 200 m\n150 200 l\nS\n");
+    const std::string ai =
+        files.Write("logo.old.ai", "%!PS-Adobe-3.0\n%%EndSetup\n100 200 m\n150 200 l\nS\n");
     CDrawBook book;
     CDRect box;
     CString path(ai.c_str());
@@ -227,9 +236,10 @@ TEST(EpsRings, EdgeCases) {
     const Case cases[] = {
         {"no setup end marker", "0 0 moveto\n72 0 lineto\n", 0, 0, IMPORT_NOT_FORMAT},
         {"two lines", "%%EndSetup\n0 0 moveto\n72 0 lineto\n72 72 lineto\n", 1, 2, IMPORT_OK},
-        {"a line beginning with closepath does not close", "%%EndSetup\n0 0 moveto\n72 0 lineto\nclosepath\n72 72 lineto\n",
-         1, 2, IMPORT_OK},
-        {"two open paths joined", "%%EndSetup\n0 0 moveto\n72 0 lineto\n72 0 moveto\n72 72 lineto\n", 1, 2, IMPORT_OK},
+        {"a line beginning with closepath does not close",
+         "%%EndSetup\n0 0 moveto\n72 0 lineto\nclosepath\n72 72 lineto\n", 1, 2, IMPORT_OK},
+        {"two open paths joined", "%%EndSetup\n0 0 moveto\n72 0 lineto\n72 0 moveto\n72 72 lineto\n", 1, 2,
+         IMPORT_OK},
     };
     for (const Case& c : cases) {
         TempDir d;

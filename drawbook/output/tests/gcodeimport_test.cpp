@@ -27,10 +27,12 @@ Paths Split(const tagGRAVEDATA& r) {
     INT_PTR at = 0;
     for (INT_PTR p = 0; p < r.arrPointCount.GetSize(); ++p) {
         Pts path;
-        for (DWORD k = 0; k < r.arrPointCount[p]; ++k) path.push_back(r.arrPoint[at++]);
+        for (DWORD k = 0; k < r.arrPointCount[p]; ++k)
+            path.push_back(r.arrPoint[at++]);
         out.paths.push_back(path);
     }
-    for (; at < r.arrPoint.GetSize(); ++at) out.loose.push_back(r.arrPoint[at]);
+    for (; at < r.arrPoint.GetSize(); ++at)
+        out.loose.push_back(r.arrPoint[at]);
     return out;
 }
 
@@ -45,7 +47,8 @@ void ExpectPts(const Pts& got, const Pts& want, const std::string& what, double 
 
 std::string Crlf(const std::vector<std::string>& lines) {
     std::string s;
-    for (const std::string& l : lines) s += l + "\r\n";
+    for (const std::string& l : lines)
+        s += l + "\r\n";
     return s;
 }
 
@@ -60,18 +63,21 @@ tagGRAVEDATA* OneRecord(const std::string& text, int mm = 1) {
 struct Records {
     CPtrArray list;
     ~Records() {
-        for (INT_PTR k = 0; k < list.GetSize(); ++k) delete static_cast<tagGRAVEDATA*>(list[k]);
+        for (INT_PTR k = 0; k < list.GetSize(); ++k)
+            delete static_cast<tagGRAVEDATA*>(list[k]);
     }
     tagGRAVEDATA& operator[](int k) { return *static_cast<tagGRAVEDATA*>(list[k]); }
 };
 
-void ReadRecords(Records& out, const std::string& text, int inch = 0, int incCentres = 1, int dir = 1, int snap = 0) {
+void ReadRecords(Records& out, const std::string& text, int inch = 0, int incCentres = 1, int dir = 1,
+                 int snap = 0) {
     TempDir d;
     CString path(d.Write("p.nc", text).c_str());
     Get3DGCode(out.list, path, inch, incCentres, dir, snap);
 }
 
-const std::vector<std::string> kTwoCuts = {"G0 X0 Y0 Z5", "G1 Z-1", "G1 X10", "G0 Z5", "G0 X20", "G1 Z-1", "G1 X30"};
+const std::vector<std::string> kTwoCuts = {"G0 X0 Y0 Z5", "G1 Z-1", "G1 X10", "G0 Z5",
+                                           "G0 X20",      "G1 Z-1", "G1 X30"};
 
 TEST(GCodeRecord, RapidsCloseThePathsOfOneRecord) {
     std::unique_ptr<tagGRAVEDATA> r(OneRecord(Crlf(kTwoCuts)));
@@ -104,7 +110,8 @@ TEST(GCodeRecord, EdgeCases) {
     for (const Case& c : cases) {
         std::unique_ptr<tagGRAVEDATA> r(OneRecord(c.text, c.mm));
         Pts all;
-        for (INT_PTR k = 0; k < r->arrPoint.GetSize(); ++k) all.push_back(r->arrPoint[k]);
+        for (INT_PTR k = 0; k < r->arrPoint.GetSize(); ++k)
+            all.push_back(r->arrPoint[k]);
         ExpectPts(all, c.points, c.name);
     }
 }
@@ -131,7 +138,8 @@ TEST(GCodeRecord, ArcsRunTheirWayAndFullCirclesInTwoHalves) {
             EXPECT_NEAR(std::hypot(r->arrPoint[k].x - c.cx, r->arrPoint[k].y - c.cy), c.r, 1e-6) << c.name;
         if (c.full) {
             double maxX = 0;
-            for (INT_PTR k = 0; k < n; ++k) maxX = std::max(maxX, r->arrPoint[k].x);
+            for (INT_PTR k = 0; k < n; ++k)
+                maxX = std::max(maxX, r->arrPoint[k].x);
             EXPECT_NEAR(maxX, 10, 1e-6) << c.name << ": passes the opposite point";
         } else {
             EXPECT_GT(r->arrPoint[n / 2].y * c.sideY, 4.9) << c.name;
@@ -178,7 +186,8 @@ TEST(GCodeRecord, BlocksAtTheBufferEnd) {
     for (int shift : {0, 1, -1}) {
         std::string text;
         const std::string line = "G1 X1\r\n";
-        while (text.size() + line.size() <= size_t(16384 + shift - 7)) text += "G1 Y1\r\n";
+        while (text.size() + line.size() <= size_t(16384 + shift - 7))
+            text += "G1 Y1\r\n";
         text.resize(size_t(16384 + shift - 7), ' ');
         text += line + "G1 X2\r\n";
         std::unique_ptr<tagGRAVEDATA> r(OneRecord(text));
@@ -214,8 +223,15 @@ TEST(GCodeRecords, EdgeCases) {
         Pts points;
     };
     const Case cases[] = {
-        {"comment", {"G0 X0 Y0 Z0", "G1 X1 Y0 Z0", "(G1 X99)", "G0 Z5"}, 0, 1, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}}},
-        {"G20 scales by 25.4; X is ignored until a motion word", {"G20", "X5", "G1 X1 Y0 Z0", "G0 Z1"}, 0, 1,
+        {"comment",
+         {"G0 X0 Y0 Z0", "G1 X1 Y0 Z0", "(G1 X99)", "G0 Z5"},
+         0,
+         1,
+         {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}}},
+        {"G20 scales by 25.4; X is ignored until a motion word",
+         {"G20", "X5", "G1 X1 Y0 Z0", "G0 Z1"},
+         0,
+         1,
          {{0, 0, 0}, {25.4, 0, 0}}},
         {"incremental", {"G91", "G1 X5", "G1 Y5"}, 0, 1, {{5, 0, 0}, {5, 5, 0}}},
         {"feed", {"G1 X10 F300"}, 0, 1, {{10, 0, 0}}},
@@ -225,7 +241,8 @@ TEST(GCodeRecords, EdgeCases) {
         ReadRecords(r, Crlf(c.lines), c.inch, 1, c.dir);
         Pts all;
         for (INT_PTR k = 0; k < r.list.GetSize(); ++k)
-            for (INT_PTR t = 0; t < r[int(k)].arrPoint.GetSize(); ++t) all.push_back(r[int(k)].arrPoint[t]);
+            for (INT_PTR t = 0; t < r[int(k)].arrPoint.GetSize(); ++t)
+                all.push_back(r[int(k)].arrPoint[t]);
         ExpectPts(all, c.points, c.name);
     }
     Records f;
@@ -236,7 +253,8 @@ TEST(GCodeRecords, EdgeCases) {
 
 TEST(GCodeRecords, ToolChangesStartRecords) {
     Records r;
-    ReadRecords(r, Crlf({"T1 G0 X0 Y0 Z5", "G1 Z-1", "G1 X10", "G0 Z5", "T2 G0 X20 Y0 Z5", "G1 Z-1", "G1 X30", "G0 Z5"}));
+    ReadRecords(r, Crlf({"T1 G0 X0 Y0 Z5", "G1 Z-1", "G1 X10", "G0 Z5", "T2 G0 X20 Y0 Z5", "G1 Z-1", "G1 X30",
+                         "G0 Z5"}));
     ASSERT_EQ(r.list.GetSize(), 2);
     EXPECT_EQ(r[0].style.GetRoundCorner(), 1);
     EXPECT_EQ(r[1].style.GetRoundCorner(), 2);
@@ -270,7 +288,8 @@ TEST(GCodeRecords, ArcDirectionSettingAndAutomatic) {
     Records full;
     ReadRecords(full, Crlf({"G1 X0 Y0 Z0", "G3 X0 Y0 I5 J0"}));
     double maxX = 0;
-    for (INT_PTR t = 0; t < full[0].arrPoint.GetSize(); ++t) maxX = std::max(maxX, full[0].arrPoint[t].x);
+    for (INT_PTR t = 0; t < full[0].arrPoint.GetSize(); ++t)
+        maxX = std::max(maxX, full[0].arrPoint[t].x);
     EXPECT_NEAR(maxX, 10, 1e-6);
     Records rthen;
     ReadRecords(rthen, Crlf({"G1 X0 Y0 Z0", "G2 X10 Y0 R5", "G2 X20 Y0 I5 J0"}));
@@ -286,7 +305,8 @@ TEST(GCodeRecords, ArcDirectionSettingAndAutomatic) {
 
 std::vector<double> Zs(tagGRAVEDATA& r) {
     std::vector<double> z;
-    for (INT_PTR t = 0; t < r.arrPoint.GetSize(); ++t) z.push_back(r.arrPoint[t].z);
+    for (INT_PTR t = 0; t < r.arrPoint.GetSize(); ++t)
+        z.push_back(r.arrPoint[t].z);
     return z;
 }
 
@@ -341,7 +361,8 @@ TEST(GCodeRecords, NothingReadGivesNoRecord) {
 tagGRAVEDATA* Made(const std::vector<Pts>& paths) {
     auto* r = new tagGRAVEDATA;
     for (const Pts& p : paths) {
-        for (const C3DDPoint& q : p) r->arrPoint.Add(q);
+        for (const C3DDPoint& q : p)
+            r->arrPoint.Add(q);
         r->arrPointCount.Add(DWORD(p.size()));
     }
     return r;
@@ -355,11 +376,19 @@ TEST(GCodeDepth, Cases) {
         std::vector<double> depth;
     };
     const Case cases[] = {
-        {"travel above, cuts below zero", {{{{0, 0, 5}, {0, 0, -1}, {1, 0, -3}, {2, 0, 5}}}}, {{-5, 1, 3, -5}}, {3}},
+        {"travel above, cuts below zero",
+         {{{{0, 0, 5}, {0, 0, -1}, {1, 0, -3}, {2, 0, 5}}}},
+         {{-5, 1, 3, -5}},
+         {3}},
         {"cuts across zero", {{{{0, 0, 5}, {0, 0, -3}, {1, 0, 2}, {2, 0, 5}}}}, {{-5, 3, -2, -5}}, {3}},
-        {"depths already positive, travel below", {{{{0, 0, -5}, {0, 0, 1}, {1, 0, 3}, {2, 0, -5}}}},
-         {{-5, 1, 3, -5}}, {3}},
-        {"cuts 7 to 9 under travel 15", {{{{0, 0, 15}, {0, 0, 7}, {1, 0, 9}, {2, 0, 15}}}}, {{1, 9, 7, 1}}, {9}},
+        {"depths already positive, travel below",
+         {{{{0, 0, -5}, {0, 0, 1}, {1, 0, 3}, {2, 0, -5}}}},
+         {{-5, 1, 3, -5}},
+         {3}},
+        {"cuts 7 to 9 under travel 15",
+         {{{{0, 0, 15}, {0, 0, 7}, {1, 0, 9}, {2, 0, 15}}}},
+         {{1, 9, 7, 1}},
+         {9}},
         {"single points", {{{{0, 0, 2}}}, {{{0, 0, -4}}}}, {{-2}, {4}}, {0, 4}},
         // Bounds gathered over all records: the first record's deep cut stays the deepest.
         {"bounds over all records",
@@ -369,13 +398,15 @@ TEST(GCodeDepth, Cases) {
     };
     for (const Case& c : cases) {
         CPtrArray list;
-        for (const auto& rec : c.records) list.Add(Made(rec));
+        for (const auto& rec : c.records)
+            list.Add(Made(rec));
         AdjustGCodeZAxis(list);
         for (INT_PTR k = 0; k < list.GetSize(); ++k) {
             auto* r = static_cast<tagGRAVEDATA*>(list[k]);
             const std::vector<double> z = Zs(*r);
             ASSERT_EQ(z.size(), c.z[k].size()) << c.name;
-            for (size_t t = 0; t < z.size(); ++t) EXPECT_NEAR(z[t], c.z[k][t], 1e-12) << c.name << " " << t;
+            for (size_t t = 0; t < z.size(); ++t)
+                EXPECT_NEAR(z[t], c.z[k][t], 1e-12) << c.name << " " << t;
             EXPECT_NEAR(r->dDepth, c.depth[k], 1e-12) << c.name;
             delete r;
         }
@@ -427,7 +458,8 @@ TEST(Hpgl, ThreeDimensionsSignCheckAndSplit) {
     ExpectPts(p.paths[0], {{0, 0, 0.05}, {1, 0, 0.05}}, "sign check makes the depths positive");
 
     std::string big = "PU0,0,0;PD";
-    for (int k = 1; k <= 60001; ++k) big += std::to_string(k) + ",0,1" + (k < 60001 ? "," : ";PU;");
+    for (int k = 1; k <= 60001; ++k)
+        big += std::to_string(k) + ",0,1" + (k < 60001 ? "," : ";PU;");
     CString bigPath(d.Write("big.plt", big).c_str());
     tagGRAVEDATA s;
     Get3DPlt(&s, bigPath);

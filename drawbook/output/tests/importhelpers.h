@@ -57,7 +57,8 @@ inline std::vector<Element> Elements(CDrawBook& book) {
             e.colour = g->GetEleAttr(index).colorIndex;
             if (const CRingArray* rings = g->GetGraph(index).pRings)
                 for (int r = 0; r < rings->GetRingNumbers(); ++r)
-                    for (int k = 0; k < rings->GetRingFigureNumber(r); ++k) e.figures.push_back(rings->GetFigure(r, k));
+                    for (int k = 0; k < rings->GetRingFigureNumber(r); ++k)
+                        e.figures.push_back(rings->GetFigure(r, k));
         }
         out.push_back(e);
     }
@@ -69,7 +70,8 @@ inline std::vector<std::vector<tagFIGURE>> Rings(const CRingArray& rings) {
     std::vector<std::vector<tagFIGURE>> out;
     for (int r = 0; r < rings.GetRingNumbers(); ++r) {
         out.emplace_back();
-        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) out.back().push_back(rings.GetFigure(r, k));
+        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k)
+            out.back().push_back(rings.GetFigure(r, k));
     }
     return out;
 }
