@@ -42,8 +42,7 @@ void SetDxfFigureCap(long long cap);
 // DXF into the drawing: the arc centre of a chord and a signed turning angle (radians).
 CDPoint GetArcCenterPt(CDPoint& start, CDPoint& end, double& angle);
 
-// DXF into a ring set.
-#pragma pack(push, 4)
+// DXF into a ring set: the record of the entity being read (memory only, never stored).
 struct tagDXFPOINTDATA {
     int nKind;
     int nMarker;
@@ -59,7 +58,6 @@ struct tagDXFPOINTDATA {
     double dRadius;
     double dRadiusCopy;
 };
-#pragma pack(pop)
 
 void GetDXF(CRingArray& rings, CString& path);
 int GetObjType(char* value, int& polylineStart, int& entityEnd);
