@@ -12,16 +12,23 @@ constexpr int kHintLineVersion = 102;
 
 } // namespace
 
-void SerializeBodyAndHintLines(CArchive& ar, CDrawBook& book, CHintLineSet& lines) {
+bool SerializeBodyAndHintLines(CArchive& ar, CDrawBook& book, CHintLineSet& lines) {
     book.Serialize(ar);
     if (!ar.IsLoading()) {
         lines.Serialize(ar);
-        return;
+        return true;
+    }
+    if (!book.IsBodyReadWhole()) {
+        // Nothing after a body that stopped early can be trusted as guide lines.
+        lines.ClearAllHintLine(1);
+        lines.ClearAllHintLine(0);
+        return false;
     }
     if (book.GetVersion() >= kHintLineVersion) {
         lines.Serialize(ar);
-    } else {
-        lines.ClearAllHintLine(1);
-        lines.ClearAllHintLine(0);
+        return lines.IsReadWhole();
     }
+    lines.ClearAllHintLine(1);
+    lines.ClearAllHintLine(0);
+    return true;
 }

@@ -6,4 +6,6 @@ class CArchive;
 class CDrawBook;
 class CHintLineSet;
 
-void SerializeBodyAndHintLines(CArchive& ar, CDrawBook& book, CHintLineSet& lines);
+// Loading: false when the body or the guide lines stopped early (what was read stays); storing:
+// true.
+bool SerializeBodyAndHintLines(CArchive& ar, CDrawBook& book, CHintLineSet& lines);

@@ -82,6 +82,8 @@ public:
     tagBORDERPARA GetBorderPara() const { return m_BorderPara; }
     int GetBorderID() const { return m_nBorderID; }
     void SetUndoRedo(CUndoRedo* undo) { m_pUndoRedo = undo; }
+    // True for the drawing an undo journal keeps its copies in: copies to and from it are exact.
+    bool IsJournalDrawing() const { return m_bJournalDrawing; }
     CUndoRedo* GetUndoRedo() const { return m_pUndoRedo; }
 
     // Sets. The graph set is made on first use; sets of the other kinds are found when present.
@@ -319,6 +321,9 @@ public:
     void Serialize(CArchive& ar);
     void WriteToFile(CArchive& ar);
     void LoadFromFile(CArchive& ar);
+    // Whether the last LoadFromFile reached the body's end chunk; false when the body stopped
+    // early (cut short, or a field that did not hold together).
+    bool IsBodyReadWhole() const { return m_bBodyReadWhole; }
     DWORD WriteColorIndex(CArchive& ar);
     DWORD ReadColorIndex(CArchive& ar);
     DWORD WriteHatchStyleIndex(CArchive& ar);
@@ -449,6 +454,7 @@ protected:
     // The slot the next new record takes when it is free (the journal restoring an element
     // under its old id); -1 for the first free slot.
     int m_nWantedID = -1;
+    bool m_bJournalDrawing = false;     // the undo journal's own drawing
     CCorrespondingCollect m_PageIndex;  // page -> ids in order of addition
     CCorrespondingCollect m_GroupIndex; // group id -> members
     // Indexes that spare FindOnPage a walk of the page: the ids of the records holding each
@@ -462,6 +468,7 @@ protected:
     CStringArray m_arrColorName;
     CArray<tagCHATCHSTYLE, tagCHATCHSTYLE> m_arrHatch;
     int m_nVersion = 0;
+    bool m_bBodyReadWhole = false;
     int m_bMorePage = 0;
     CDRect m_rcCenter;
     tagBORDERPARA m_BorderPara{};

@@ -79,6 +79,7 @@ void CDrawBook::WriteToFile(CArchive& ar) {
 }
 
 void CDrawBook::LoadFromFile(CArchive& ar) {
+    m_bBodyReadWhole = false;
     try {
         for (;;) {
             BYTE head[kChunkHeader];
@@ -88,6 +89,7 @@ void CDrawBook::LoadFromFile(CArchive& ar) {
             std::memcpy(&value, head + 4, 4);
             switch (type) {
             case kChunkEnd:
+                m_bBodyReadWhole = true;
                 return;
             case kChunkVersion: {
                 BYTE block[kVersionBlock];

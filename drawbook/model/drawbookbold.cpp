@@ -32,7 +32,8 @@ void CDrawBook::ChangeTextBold(int text, double width, int colour, int side, int
     for (INT_PTR k = 0; k < temporary.GetSize(); ++k) {
         CRingArray rings, bold;
         graphs->GetRealPureGraphRing(rings, temporary[k]);
-        ChangeGraphBold(bold, rings, width, side, join, mode);
+        // The outline takes mode and join by name; the side goes in its unread slot.
+        ChangeGraphBold(bold, rings, width, mode, side, join);
         if (HasFigures(bold)) graphs->ChangeGraph(bold, temporary[k], colour);
         graphs->RemoveEle(temporary[k]);
     }
@@ -58,7 +59,7 @@ void CDrawBook::ChangeEleBold(int id, double width, int colour, int side, int jo
     }
     CRingArray rings, bold;
     GetRealPureGraphRing(rings, id);
-    ChangeGraphBold(bold, rings, width, side, join, mode);
+    ChangeGraphBold(bold, rings, width, mode, side, join);
     const int page = m_arrCombineEle.ElementAt(id).nPage;
     JournalAdded(AddRingEle(page, bold, colour));
 }

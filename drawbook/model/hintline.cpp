@@ -149,9 +149,11 @@ void CHintLineSet::Serialize(CArchive& ar) {
     }
     m_horizontal.RemoveAll();
     m_vertical.RemoveAll();
+    m_bReadWhole = false;
     try {
         m_horizontal.Serialize(ar);
         m_vertical.Serialize(ar);
+        m_bReadWhole = true;
     } catch (CArchiveException&) {
         // A count beyond the bytes left, or a stream that ends: the list being read stays empty.
     }

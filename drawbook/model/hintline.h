@@ -43,6 +43,8 @@ public:
     // Loading empties both lists first. A list whose count exceeds the bytes left is read as empty
     // and ends the reading there; what was read before stays.
     void Serialize(CArchive& ar);
+    // Whether the last load read both lists whole.
+    bool IsReadWhole() const { return m_bReadWhole; }
 
 private:
     CArray<double, double>& List(int horizontal) { return horizontal ? m_horizontal : m_vertical; }
@@ -53,6 +55,7 @@ private:
     bool& Ascending(int horizontal) { return horizontal ? m_horizontalAscending : m_verticalAscending; }
 
     int m_lock = 0;
+    bool m_bReadWhole = true;
     CArray<double, double> m_horizontal;
     CArray<double, double> m_vertical;
     // Whether each list is known to be in ascending order (adding then inserts in place).

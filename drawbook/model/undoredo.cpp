@@ -7,9 +7,11 @@
 
 #include "drawbook/model/baseset.h"
 #include "drawbook/model/drawbook.h"
+#include "drawbook/model/graphset.h"
 #include "drawbook/text/textset.h"
 
 CUndoRedo::CUndoRedo() : m_pJournal(std::make_unique<CDrawBook>()) {
+    m_pJournal->m_bJournalDrawing = true;
     m_StepIndex.Initialize(128);
 }
 
@@ -135,6 +137,11 @@ int CUndoRedo::SaveCopy(int id, int page) {
     s.groupOrdinal = groupOrdinal;
     s.grave = GetGravePlaces(id);
     if (CTextSet* texts = m_pBook->GetRelTextSet(id)) s.matrix = texts->GetBlock(e.nIndexInSet).matrix;
+    if (CGraphSet* graphs = m_pBook->GetRelGraphSet(id)) {
+        CWordArray along;
+        graphs->AddSelTextIDArray(e.nIndexInSet, along);
+        s.textBlocks.assign(along.GetData(), along.GetData() + along.GetSize());
+    }
     for (const int c : m_pBook->GetContinuedEles(id)) {
         const int page = m_pBook->GetEleRecord(c).nPage;
         int place = 0;
@@ -200,9 +207,13 @@ int CUndoRedo::RestoreCopy(int copy, int page, int wantedID, const Saved* replac
     // elements of a step, removed in one order and restored in the other, would swap ids (a
     // page listed 0 1 2 .. 15 came back as 0 1 15 14 .. 2).
     m_pBook->m_nWantedID = wantedID;
-    const int id = m_pJournal->CopyEleToDest(m_pBook, copy, page, 1);
-    m_pBook->m_nWantedID = -1;
     const auto saved = m_Saved.find(copy);
+    // The texts along a graph come back under their blocks too, which the graph's body names.
+    CTextSet* liveTexts = m_pBook->GetTextSet();
+    if (liveTexts && saved != m_Saved.end()) liveTexts->SetWantedBlocks(saved->second.textBlocks);
+    const int id = m_pJournal->CopyEleToDest(m_pBook, copy, page, 1);
+    if (liveTexts) liveTexts->SetWantedBlocks({});
+    m_pBook->m_nWantedID = -1;
     if (id >= 0 && saved != m_Saved.end()) {
         CDrawBook& b = *m_pBook;
         tagCombineEle& e = b.m_arrCombineEle.ElementAt(id);

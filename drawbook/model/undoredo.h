@@ -176,6 +176,7 @@ private:
         GravePlaces grave;
         int matrix = -1;                            // a text's transform slot, which its body names
         std::vector<std::pair<int, int>> continued; // page and place of each continuation
+        std::vector<int> textBlocks;                // the blocks of the texts along a graph
     };
     // Engraving records a stretch or transform discarded, by the index of its undo record.
     struct KeptGrave {

@@ -5,8 +5,6 @@
 
 void CGraveManager::WriteGraveToMachineFile(CFile&, CMatric*, tagCUTTERPARA&, CWordArray&, int) {}
 
-void CGraveManager::WriteGraveToLaserFile(CFile&, CMatric*, tagCUTTERPARA&, CWordArray&, int) {}
-
 void CGraveManager::WriteGraveTXTFile(CFile&, CWordArray&, tagGRAVEFILEPARA&, CMatric&, int) {}
 
 void CGraveManager::DrawSingleEle(CDC*, CDrawOutput*, CDRect&, int, CMatric*) {}

@@ -20,6 +20,7 @@ struct tagCOMMPARA;
 struct tagCUTTERPARA;
 struct tagGRAVEFILEPARA;
 struct tagCHATCHSTYLE;
+struct tagLASERMODEINFO;
 
 class CGraveManager : public CCorrespondingCollect {
 public:
@@ -73,6 +74,17 @@ public:
                                  int pass);
     void WriteGraveToLaserFile(CFile& file, CMatric* matrix, tagCUTTERPARA& device, CWordArray& eleIDs,
                                int pass);
+    // The USB laser job (laserjob.cpp): the laser records of the elements, layer by layer, as one
+    // controller job file with the active controller's records from jobxfer. Returns the run time
+    // in seconds, 0 (file untouched) when the controller's records are missing or unusable.
+    long OutputUSBLaser(CFile& file, CWordArray& eleIDs, CString& layers, float maxTravelSpeed, CString& text,
+                        C3DDPoint& start, CDRect& page, CDRect& jobBox, int repeat, int endPosition, float z);
+    // One mode record per listed layer that has a laser record; layers without one leave the
+    // list, the records' layers become their positions and the list 0, 1, 2 ...
+    void GetLaserModeInfo(CArray<tagLASERMODEINFO, tagLASERMODEINFO&>& modes, CWordArray& layers);
+    // Sets header word 213 and appends the mode and layer tables after the end record.
+    void LaserWriteModeInfoFile(CFile& file, int modeMask, CWordArray& layers, CDWordArray& lengths,
+                                CArray<tagLASERMODEINFO, tagLASERMODEINFO&>& modes);
     void WriteGraveTXTFile(CFile& file, CWordArray& eleIDs, tagGRAVEFILEPARA& para, CMatric& matrix,
                            int knife);
     void DrawSingleEle(CDC* dc, CDrawOutput* output, CDRect& visible, int eleID, CMatric* matrix);

@@ -116,8 +116,11 @@ void CTextSet::DelTextIntersect(int block) {
     if (!graphs || !IsBlock(block)) return;
     CWordArray ids;
     ChangeTextToGraph(graphs, block, ids);
-    for (INT_PTR k = 0; k < ids.GetSize(); ++k)
+    // Each character's graph gives its piece and goes: it belongs to no element.
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
         graphs->DelGraphIntersect(int(ids[k]));
+        graphs->RemoveEle(int(ids[k]));
+    }
 }
 
 void CTextSet::GetRealPureGraphRing(CRingArray& out, int block) {

@@ -429,6 +429,12 @@ int CTextSet::SetBlockAdvToCurve(int block, int graph, tagSTRINGINPUT* para) {
     tagCURVELAYOUTPARA copy = para->curve;
     b.next = AddNewCurveAttr(copy);
     b.dirty = 1;
+    // The text goes to its graph's page, where a copy of the graph takes it too.
+    if (graphs->IsGraphExist(graph) && graphs->GetGraph(graph).nPage != b.page) {
+        m_PageIndex.RemoveAnKey(b.page, block);
+        b.page = graphs->GetGraph(graph).nPage;
+        m_PageIndex.AddAnKey(b.page, block);
+    }
     m_arrTextBlock.SetAt(b, block);
     graphs->AddAnGraphWordRel(graph, block);
     SetSonBlock(b);

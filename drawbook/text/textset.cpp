@@ -76,6 +76,14 @@ int CTextSet::AddNewCurveAttr(tagCURVELAYOUTPARA& para) {
 }
 
 int CTextSet::AddNewBlock(tagTEXTBLOCK block) {
+    if (!m_wantedBlocks.empty()) {
+        const int wanted = m_wantedBlocks.front();
+        m_wantedBlocks.erase(m_wantedBlocks.begin());
+        if (m_arrTextBlock.IsFree(wanted)) {
+            block.id = wanted;
+            return m_arrTextBlock.SetAt(block, wanted);
+        }
+    }
     block.id = m_arrTextBlock.GetNewPos();
     return m_arrTextBlock.Add(block);
 }

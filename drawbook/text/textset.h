@@ -114,6 +114,8 @@ enum : int {
 class CTextBlockCollect : public CRecordCollect<tagTEXTBLOCK, 64> {
 public:
     using CRecordCollect::CRecordCollect;
+    // True when slot i is on the free list.
+    bool IsFree(int i) const { return i >= 0 && size_t(i) < m_freed.size() && m_freed[size_t(i)]; }
 };
 class CRowInfoCollect : public CRecordCollect<tagROWINFO, 116> {
 public:
@@ -277,6 +279,9 @@ public:
     int AddNewCurveAttr(tagCURVELAYOUTPARA& para);
     int AddNewBlock(tagTEXTBLOCK block);
     int AddNewBlock(int page, CDRect& rect, int columns, double gap, int flags);
+    // The next blocks AddNewBlock (tagTEXTBLOCK) makes take these ids in turn, each where that
+    // slot is free: the undo journal puts texts back under the ids a graph names them by.
+    void SetWantedBlocks(std::vector<int> ids) { m_wantedBlocks = std::move(ids); }
     void SetSonBlock(tagTEXTBLOCK& block);
     // The block's rectangle becomes rect (with columns rebuilt); the block is laid out again.
     void SetBlockSize(int block, CDRect& rect);
@@ -465,6 +470,8 @@ protected:
     void ReflowInto(int block, const CDRect& rect);
     // The characters of the block's whole chain copied into dest; the new chain's first chunk.
     int CopyChain(CTextSet* dest, int block);
+    // An exact copy of a text along the material border as an element of dest.
+    int CopyBorderText(CDrawBook* dest, int block, int page, int onPage);
     // A copy of the curve block record in to, along graph, laid out along figures.
     int AddCurveCopy(CTextSet* to, tagTEXTBLOCK record, tagCURVELAYOUTPARA layout, int graph, int page,
                      const CDRect& rect, CFigureArray& figures);
@@ -553,6 +560,7 @@ protected:
     int m_bNewBlock = 0;
     CDPoint m_NewBlockPoint;
     CTextBlockCollect m_arrTextBlock;
+    std::vector<int> m_wantedBlocks; // of SetWantedBlocks, first one first
     CWordInfoCollect m_WordInfo;
     CRowInfoCollect m_arrRowInfo;
     CCurveLayoutParaCollect m_arrCurveAttr;

@@ -1,6 +1,8 @@
 // Moving, stretching and copying whole text blocks: the element operations of the drawing on a
 // text, the scaling of a chain's positions and size attributes, and copies into another drawing.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
@@ -59,6 +61,30 @@ void CopyPlaces(const CWordInfoCollect& from, int fromChunk, const CWordInfoColl
             b->SetDouble(a->GetDouble(1), 1);
         }
     }
+}
+
+// Copies every record of the chain from over the chain to, when the two hold the same records
+// in the same order (a copy of from that was laid out again): the places and turns the layout
+// stored come back bit for bit. Returns false, changing nothing, when they differ.
+bool CopyStoredLayout(const CWordInfoCollect& from, int fromChunk, const CWordInfoCollect& to, int toChunk) {
+    auto walk = [](const CWordInfoCollect& w, int chunk, auto&& visit) {
+        for (int c = chunk, guard = 0; c >= 0 && guard <= w.ChunkCount(); c = w.GetNextBlock(c), ++guard) {
+            const int used = w.GetCurrBlockUsed(c);
+            tagWORDINFO* records = w.GetTextBlockInfo(c);
+            if (used < 1 || !records) return;
+            for (int i = 0; i < used; ++i)
+                visit(records[i]);
+        }
+    };
+    std::vector<tagWORDINFO*> a, b;
+    walk(from, fromChunk, [&](tagWORDINFO& w) { a.push_back(&w); });
+    walk(to, toChunk, [&](tagWORDINFO& w) { b.push_back(&w); });
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k]->code != b[k]->code) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        std::memcpy(static_cast<void*>(b[k]), a[k], sizeof(tagWORDINFO));
+    return true;
 }
 
 } // namespace
@@ -325,7 +351,47 @@ int CTextSet::AddCurveCopy(CTextSet* to, tagTEXTBLOCK record, tagCURVELAYOUTPARA
     to->m_PageIndex.AddAnKey(page, id);
     to->m_SonBlock.AddAnKey(id, id);
     to->RecalcCurveBlock(id, figures);
+    // The copy follows a path of the same shape: it keeps the layout stored with the text (which
+    // the layout may have reached in more passes) rather than the one pass just made.
+    const tagTEXTBLOCK& source = m_arrTextBlock.GetAt(record.id);
+    if (CopyStoredLayout(m_WordInfo, source.firstChunk, to->m_WordInfo, chunk))
+        to->m_arrTextBlock.ElementAt(id).dirty = source.dirty;
     return id;
+}
+
+int CTextSet::CopyBorderText(CDrawBook* dest, int block, int page, int onPage) {
+    CTextSet* to = dest->GetTextSet();
+    tagTEXTBLOCK record = m_arrTextBlock.GetAt(block);
+    tagCURVELAYOUTPARA layout;
+    if (!CurveLayout(block, layout)) return -1;
+    const int chunk = CopyChain(to, block);
+    if (chunk < 0) return -1;
+    CMatric m;
+    CDRect current = m_arrRect.GetAt(record.rect);
+    if (GetTransMatric(m, block)) {
+        record.matrix = to->AddNewTransMatric(m);
+        CDRect whole = m_arrRect.GetAt(record.wholeRect);
+        record.wholeRect = to->AddNewRect(whole);
+        record.rect = to->AddNewRect(current);
+    } else {
+        record.rect = record.wholeRect = to->AddNewRect(current);
+        record.matrix = -1;
+    }
+    record.prev = -1;
+    record.next = to->AddNewCurveAttr(layout);
+    record.firstChunk = chunk;
+    record.firstRecord = 1;
+    record.page = page;
+    const int id = to->AddNewBlock(record);
+    to->m_PageIndex.AddAnKey(page, id);
+    to->m_SonBlock.AddAnKey(id, id);
+    // Rows along dest's border where it has one; the characters keep the layout they had.
+    to->RecalcCurveBlock(id);
+    const tagTEXTBLOCK& source = m_arrTextBlock.GetAt(block);
+    if (CopyStoredLayout(m_WordInfo, source.firstChunk, to->m_WordInfo, chunk))
+        to->m_arrTextBlock.ElementAt(id).dirty = source.dirty;
+    const int set = dest->GetTextSetIndex();
+    return onPage ? dest->AddAnEle(set, id, page) : dest->AddAnSingleEle(set, id);
 }
 
 int CTextSet::CopyEleToDest(CDrawBook* dest, int block, int page, int onPage) {
@@ -336,6 +402,10 @@ int CTextSet::CopyEleToDest(CDrawBook* dest, int block, int page, int onPage) {
     if (record.direction & kTextAlongCurve) {
         tagCURVELAYOUTPARA layout;
         if (!CurveLayout(block, layout)) return -1;
+        // The undo journal keeps a text along the material border as it is.
+        if (layout.kind != 1 &&
+            (dest->IsJournalDrawing() || (m_pDrawBook && m_pDrawBook->IsJournalDrawing())))
+            return CopyBorderText(dest, block, page, onPage);
         // The path the text follows becomes a graph of its own in dest.
         CFigureArray figures;
         if (layout.kind == 1) {

@@ -19,16 +19,21 @@
 #include <cmath>
 
 #include "geombase/intersect.h"
+#include "geombase/lines.h"
 #include "platform/base/debug.h"
 #include "ringcore/model/figure.h"
 #include "ringcore/model/figurecross.h"
 #include "ringcore/model/figureparts.h"
+#include "ringcore/model/figuremeasure.h"
 
 namespace {
 
 // Point cells of the repeat test: twice the point tolerance, so that two equal points (less than
 // 1e-4 apart in x and y) lie in the same or in neighbouring cells.
 constexpr double kCellsPerUnit = 5000.0;
+
+// Distance, relative to the size of the coordinates, below which a point lies on a figure.
+constexpr double kOnFigure = 1e-9;
 
 int64_t CellOf(double v) {
     const double c = std::floor(v * kCellsPerUnit);
@@ -88,6 +93,27 @@ bool SamePlaceOnRing(const tagRINGINSECT& r, const tagRINGINSECT& n, int s) {
 bool Repeats(const tagRINGINSECT& r, const tagRINGINSECT& n) {
     return r.ringIndex[0] == n.ringIndex[0] && r.ringIndex[1] == n.ringIndex[1] && r.point == n.point &&
            SamePlaceOnRing(r, n, 0) && SamePlaceOnRing(r, n, 1);
+}
+
+// True when a crossing found within the point tolerance of a figure's end is that end: the end
+// lies on the other figure, or the crossing on the end, at rounding distance. An end merely
+// near the other figure is not taken: its two figures there may each cross it, a short stretch
+// apart, and snapping both crossings to the end would make them one and move a piece.
+bool CrossesAtEnd(const CDPoint& crossing, const CDPoint& end, const tagFIGURE& other) {
+    const double tolerance = kOnFigure * std::max({1.0, std::fabs(end.x), std::fabs(end.y)});
+    return GetDistPtToPt(crossing, end) <= tolerance || GetDistToFigure(end, other) <= tolerance;
+}
+
+// Where a point found on a figure lies along it: -1 before its start, 1 beyond its end, 0 on
+// it. A line's parameter has no sign, so a line is measured by projection.
+int SideOfEnds(const tagFIGURE& f, const CDPoint& point, double param) {
+    if (f.type == FIGURE_LINE) {
+        const double dx = f.P3.x - f.P0.x, dy = f.P3.y - f.P0.y, len2 = dx * dx + dy * dy;
+        if (!(len2 > 0)) return 0;
+        const double along = ((point.x - f.P0.x) * dx + (point.y - f.P0.y) * dy) / len2;
+        return along < 0 ? -1 : along > 1 ? 1 : 0;
+    }
+    return param <= 0 ? -1 : param >= 1 ? 1 : 0;
 }
 
 } // namespace
@@ -425,22 +451,31 @@ int CRingInsectCollect::AddInsectPoints(tagFIGURE& a, tagFIGURE& b, tagRINGINSEC
         if (known) continue;
         t.point = point;
         tagFIGURE* figs[2] = {&a, &b};
-        for (int s = 0; s < 2; ++s) {
+        bool touchOnly = false;
+        for (int s = 0; s < 2 && !touchOnly; ++s) {
             tagFIGURE& f = *figs[s];
-            if (point == CDPoint(f.P0)) {
-                t.param[s] = 0;
-                t.atStart[s] = 1;
-                t.atEnd[s] = 0;
-            } else if (point == CDPoint(f.P3)) {
-                t.param[s] = 1;
-                t.atStart[s] = 0;
-                t.atEnd[s] = 1;
-            } else {
-                t.param[s] = GetFigurePara(f, point);
-                t.atStart[s] = 0;
-                t.atEnd[s] = 0;
+            const tagFIGURE& other = *figs[1 - s];
+            const double param = GetFigurePara(f, point);
+            const int side = SideOfEnds(f, point, param);
+            t.param[s] = param;
+            t.atStart[s] = 0;
+            t.atEnd[s] = 0;
+            for (const int end : {-1, 1}) {
+                const CDPoint endPoint = end < 0 ? CDPoint(f.P0) : CDPoint(f.P3);
+                if (side != end && !(point == endPoint)) continue;
+                if (CrossesAtEnd(point, endPoint, other)) {
+                    t.param[s] = end < 0 ? 0 : 1;
+                    t.atStart[s] = end < 0;
+                    t.atEnd[s] = end > 0;
+                } else if (side == end) {
+                    // Off the figure: the other figure only passes its end within the point
+                    // tolerance, and the figures beside that end tell whether the rings cross.
+                    touchOnly = true;
+                }
+                break;
             }
         }
+        if (touchOnly) continue;
         count += Add(t);
     }
     return count;

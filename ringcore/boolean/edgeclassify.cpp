@@ -14,6 +14,7 @@
 #include "ringcore/boolean/partwalk.h"
 #include "ringcore/boolean/polyrelation.h"
 #include "ringcore/boolean/ringnesting.h"
+#include "ringcore/model/figuremeasure.h"
 #include "ringcore/model/figureparts.h"
 
 namespace {
@@ -23,6 +24,9 @@ namespace {
 constexpr double kGridMargin = 1e-3;
 // A figure covering more cells than this is tested against every query instead.
 constexpr int kMaxCellsPerFigure = 256;
+// The sine of the angle above which two figures that meet inside both cross there rather than
+// touch.
+constexpr double kCrossingSine = 1e-3;
 
 // The overlap test of CDRect::IntersectRect (normalised boxes; touching counts).
 bool BoxesMeet(CDRect a, CDRect b) {
@@ -438,7 +442,10 @@ tagFIGURE CCalcPolyRelation::GetNextMaxFigure(tagRINGINSECT& k, int set) {
     CFigureArray& ring = RingFigures(s, k.ringIndex[s]);
     const tagRINGINSECT m = m_crossings.GetAt(k.nextCross[s]);
     const CDPoint p1 = k.point, p2 = m.point;
-    if (p1 == p2) return FarthestFigure(ring, p1, p2);
+    // The whole ring when k is its only place of crossing; two crossings at one point with a
+    // stretch between them have that stretch as their piece.
+    if (p1 == p2 && (m.nextCross[s] == k.nextCross[s] || EmptyStretch(k, m, s)))
+        return FarthestFigure(ring, p1, p2);
     if (!m_indexed) {
         CFigureArray piece;
         CDPoint from = p1, to = p2;
@@ -563,6 +570,9 @@ int CCalcPolyRelation::SetEdgeAttr() {
                         }
                     }
                 }
+                // Rings that pass through each other at both ends only come within the point
+                // tolerance of each other between them: each piece has its own side.
+                if (coincide && CrossesThrough(kr) && CrossesThrough(m_crossings.GetAt(m))) coincide = false;
                 if (coincide) {
                     // Along the other set: a piece of A waits for its neighbours, a piece of B
                     // is the same as one of A already in the table.
@@ -773,6 +783,23 @@ int CCalcPolyRelation::PieceFromTo(int set, int from, int to) const {
     return -1;
 }
 
+bool CCalcPolyRelation::CrossesThrough(const tagRINGINSECT& r) {
+    CDPoint dir[2];
+    for (int s = 0; s < 2; ++s) {
+        // Inside a figure of each set only: at a vertex the neighbouring figure counts too.
+        if (!(r.param[s] > 0 && r.param[s] < 1)) return false;
+        CFigureArray& ring = RingFigures(s, r.ringIndex[s]);
+        if (r.figureIndex[s] < 0 || r.figureIndex[s] >= ring.GetSizes()) return false;
+        tagFIGURE rest = ring.GetAt(r.figureIndex[s]);
+        if (!GetPartFig(rest, r.param[s], 1)) return false;
+        CDPoint at;
+        GetFigurePoint(rest, at, dir[s], 0);
+    }
+    const double la = std::hypot(dir[0].x, dir[0].y), lb = std::hypot(dir[1].x, dir[1].y);
+    if (!(la > 0 && lb > 0)) return false;
+    return std::fabs(dir[0].x * dir[1].y - dir[0].y * dir[1].x) > kCrossingSine * la * lb;
+}
+
 int CCalcPolyRelation::SideAcrossCrossing(const tagEDGEINFO& e) {
     const int s = e.setIndex ? 1 : 0, o = 1 - s;
     for (const bool atStart : {true, false}) {
@@ -781,11 +808,16 @@ int CCalcPolyRelation::SideAcrossCrossing(const tagEDGEINFO& e) {
         // The other set's pieces on either side of the crossing: one inside this set and one
         // outside when the other set passes through this one there.
         const int before = PieceFromTo(o, r.prevCross[o], c), after = PieceFromTo(o, c, r.nextCross[o]);
-        if (before < 0 || after < 0 || before == after) continue;
-        const tagEDGEINFO &p = m_edges[before], &q = m_edges[after];
-        if (p.undetermined || q.undetermined) continue;
-        const bool pIn = p.sideCode1 == 3 || p.sideCode2 == 3, qIn = q.sideCode1 == 3 || q.sideCode2 == 3;
-        if (pIn == qIn) continue;
+        if (before >= 0 && before == after) continue;
+        if (before >= 0 && after >= 0 && !m_edges[before].undetermined && !m_edges[after].undetermined) {
+            const tagEDGEINFO &p = m_edges[before], &q = m_edges[after];
+            const bool pIn = p.sideCode1 == 3 || p.sideCode2 == 3, qIn = q.sideCode1 == 3 || q.sideCode2 == 3;
+            if (pIn == qIn) continue;
+        } else if (!CrossesThrough(r)) {
+            // Those pieces are themselves too short to place (two crossings a stretch shorter
+            // than the point tolerance apart on both sets): the figures' own directions tell.
+            continue;
+        }
         // This set's piece beyond the crossing, settled by its own test.
         const int beyond = atStart ? PieceFromTo(s, r.prevCross[s], c) : PieceFromTo(s, c, r.nextCross[s]);
         if (beyond < 0 || m_edges[beyond].undetermined) continue;

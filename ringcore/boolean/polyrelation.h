@@ -194,6 +194,9 @@ private:
     // For a crossed piece of B: 1 (inside A) or -1 when at one of its ends A passes through B
     // and B's piece beyond that end is settled outside (inside); 0 when no end tells.
     int SideAcrossCrossing(const tagEDGEINFO& piece);
+    // True when the two rings pass through each other at the crossing: it lies inside a figure
+    // of each, and their directions there differ clearly.
+    bool CrossesThrough(const tagRINGINSECT& r);
     // The only piece of set s that joins crossings c1 and c2 either way; -1 for none or several.
     int SoleJoining(int set, int c1, int c2) const;
     // True when two pieces joining the same crossings run along one path.

@@ -515,12 +515,27 @@ int CCalcPolyRelation::GetRealResult(CRingArray& result, CDWordArray& kept) {
             auto atPoint = [&](int entry) {
                 return SamePassPoint(m_crossings.GetAt(int(starts[entry])).point, reached);
             };
+            // Of the entries at the place, the latest one at the point itself closes a loop
+            // without a gap; else the latest one.
             if (m_indexed) {
                 const auto it = entered.find(place(current));
-                if (it != entered.end() && !it->second.empty()) k = it->second.back();
+                if (it != entered.end() && !it->second.empty()) {
+                    k = it->second.back();
+                    for (auto e = it->second.rbegin(); e != it->second.rend(); ++e)
+                        if (atPoint(*e)) {
+                            k = *e;
+                            break;
+                        }
+                }
             } else {
-                for (INT_PTR i = starts.GetSize() - 1; i >= 0 && k < 0; --i)
-                    if (place(int(starts[i])) == place(current)) k = int(i);
+                for (INT_PTR i = starts.GetSize() - 1; i >= 0; --i)
+                    if (place(int(starts[i])) == place(current)) {
+                        if (k < 0) k = int(i);
+                        if (atPoint(int(i))) {
+                            k = int(i);
+                            break;
+                        }
+                    }
             }
             if (k >= 0 && !atPoint(k)) {
                 const int there = place(current);

@@ -162,8 +162,8 @@ TEST_F(CurveText, GraphCarryingATextRelaysItFirst) {
 }
 
 // Laying a text along a graph is undone to the bytes before it; redone, and relaying the text
-// along its own graph undone and redone, give back each layout: the journal's copy of a graph
-// lays its text out again in one pass, which may differ from the first layout in the last bit.
+// along its own graph undone and redone, give back each layout to the bytes, round after round:
+// the journal keeps the layout the text had, not one laid out again.
 TEST_F(CurveText, UndoAndRedoGiveBackEachState) {
     const int g = Circle(50, 50, 30);
     const int t = Text("undo me", 0);
@@ -176,12 +176,14 @@ TEST_F(CurveText, UndoAndRedoGiveBackEachState) {
     const std::vector<CDPoint> forward = Places(Graph());
     tagSTRINGINPUT again = Layout(1);
     ASSERT_EQ(Step(again, {g}), 1);
+    states.push_back(WriteBody(d));
     const std::vector<CDPoint> backward = Places(Graph());
     ASSERT_EQ(backward.size(), forward.size());
     // Run backwards from the same start, the second character goes round the other way.
     ASSERT_GT(std::hypot(backward[1].x - forward[1].x, backward[1].y - forward[1].y), 1);
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         u.DoUndo();
+        EXPECT_TRUE(WriteBody(d) == states[1]) << round;
         EXPECT_EQ(Reversed(Graph()), 0);
         std::vector<CDPoint> now = Places(Graph());
         ASSERT_EQ(now.size(), forward.size());
@@ -190,16 +192,112 @@ TEST_F(CurveText, UndoAndRedoGiveBackEachState) {
         u.DoUndo();
         EXPECT_TRUE(WriteBody(d) == states[0]) << round;
         u.DoRedo();
-        EXPECT_EQ(WriteBody(d).size(), states[1].size()) << round;
+        EXPECT_TRUE(WriteBody(d) == states[1]) << round;
         now = Places(Graph());
         ASSERT_EQ(now.size(), forward.size());
         for (size_t k = 0; k < now.size(); ++k)
             EXPECT_NEAR(std::hypot(now[k].x - forward[k].x, now[k].y - forward[k].y), 0, 1e-9) << k;
         u.DoRedo();
+        EXPECT_TRUE(WriteBody(d) == states[2]) << round;
         EXPECT_EQ(Reversed(Graph()), 1);
         now = Places(Graph());
         for (size_t k = 0; k < now.size(); ++k)
             EXPECT_NEAR(std::hypot(now[k].x - backward[k].x, now[k].y - backward[k].y), 0, 1e-9) << k;
+    }
+}
+
+// A graph the journal removes and puts back brings its text back with the layout it had, not
+// one made again: stored places that a new layout would not reproduce (each character nudged
+// by 1e-7) come back to the bytes, undone and redone.
+TEST_F(CurveText, ARestoredGraphKeepsItsTextsStoredLayout) {
+    Circle(50, 50, 30);
+    const int t = Text("kept", 0);
+    tagSTRINGINPUT layout = Layout();
+    ASSERT_EQ(Step(layout, {t, Graph()}), 1);
+    CTextSet* texts = d.GetTextSet();
+    const int chunk = texts->GetBlock(d.GetRelTextID(Graph())).firstChunk;
+    CWordInfoCollect* words = texts->GetWordInfoCollect();
+    tagWORDINFO* records = words->GetTextBlockInfo(chunk);
+    int nudged = 0;
+    for (int r = 1; r < words->GetCurrBlockUsed(chunk) - 1; ++r)
+        if ((records[r].code >> 8) == 1 || (records[r].code >> 8) == 2) {
+            records[r].SetDouble(records[r].GetDouble(0) + 1e-7, 0);
+            ++nudged;
+        }
+    ASSERT_EQ(nudged, 4);
+    const std::string kept = WriteBody(d);
+    CDPoint view;
+    u.StartANewUndo(view, 1);
+    const int graph = Graph();
+    u.AddUndo(kUndoRemoved, 0, graph, 0);
+    d.RemoveEle(graph);
+    u.EndANewUndo();
+    ASSERT_EQ(Graph(), -1);
+    for (int round = 0; round < 2; ++round) {
+        u.DoUndo();
+        EXPECT_TRUE(WriteBody(d) == kept) << round;
+        u.DoRedo();
+        EXPECT_EQ(Graph(), -1) << round;
+    }
+}
+
+// A text laid along a graph of another page goes to the graph's page, as the journal's copy
+// of the graph takes it: undone and redone, the bytes come back.
+TEST_F(CurveText, ATextAlongAGraphOfAnotherPageGoesToThatPage) {
+    CDPoint c(50, 50);
+    const int g = d.AddAnEle(d.GetGraphSetIndex(), d.GetGraphSet()->AddEllipse(1, c, 30, 30, 0, &kAttr), 1);
+    CMatric identity;
+    d.Trans2DimEle(&identity, g);
+    const int t = Text("page", 0);
+    const std::string before = WriteBody(d);
+    tagSTRINGINPUT layout = Layout();
+    ASSERT_EQ(Step(layout, {t, g}), 1);
+    const std::string after = WriteBody(d);
+    CWordArray onPage;
+    d.GetAllEleID(onPage, 1);
+    ASSERT_EQ(onPage.GetSize(), 1);
+    EXPECT_EQ(d.GetTextSet()->GetBlock(d.GetRelTextID(onPage[0])).page, 1);
+    for (int round = 0; round < 2; ++round) {
+        u.DoUndo();
+        EXPECT_TRUE(WriteBody(d) == before) << round;
+        u.DoRedo();
+        EXPECT_TRUE(WriteBody(d) == after) << round;
+    }
+}
+
+// A text along the material border that a step lays along a graph comes back from the journal
+// as a text along the border, to the bytes (not as a graph holding the border curve with a text
+// along it); redone, it is along the graph again.
+TEST_F(CurveText, ATextAlongTheBorderComesBackAlongTheBorder) {
+    tagBORDERPARA border;
+    std::memset(&border, 0, sizeof border);
+    border.nType = 1;
+    border.dWidth = border.dHeight = 100;
+    border.dInnerDist = 5;
+    border.dMaterialWidth = border.dMaterialHeight = 100;
+    d.SetNewBorder(border);
+    const int g = Circle(50, 50, 20);
+    const int t = Text("rim", 0);
+    tagCURVELAYOUTPARA rim;
+    std::memset(&rim, 0, sizeof rim);
+    rim.kind = 2;
+    rim.orientation = 1;
+    int element = t;
+    ASSERT_EQ(d.GetTextSet()->SetBlockAdvToBorder(element, d.GetEleTypeID(t), rim), 1);
+    const std::string before = WriteBody(d);
+    CWordArray ids;
+    const int elements = d.GetAllEleID(ids, 0);
+    tagSTRINGINPUT layout = Layout();
+    ASSERT_EQ(Step(layout, {t, g}), 1);
+    const std::string after = WriteBody(d);
+    ASSERT_FALSE(after == before);
+    for (int round = 0; round < 2; ++round) {
+        u.DoUndo();
+        EXPECT_TRUE(WriteBody(d) == before) << round;
+        ids.RemoveAll();
+        EXPECT_EQ(d.GetAllEleID(ids, 0), elements) << round;
+        u.DoRedo();
+        EXPECT_TRUE(WriteBody(d) == after) << round;
     }
 }
 

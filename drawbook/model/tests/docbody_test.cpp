@@ -23,12 +23,12 @@ std::string Store(CDrawBook& d, CHintLineSet& lines) {
     return bytes;
 }
 
-void Load(CDrawBook& d, CHintLineSet& lines, const std::string& bytes) {
+bool Load(CDrawBook& d, CHintLineSet& lines, const std::string& bytes) {
     CMemFile file;
     file.Write(bytes.data(), UINT(bytes.size()));
     file.SeekToBegin();
     CArchive ar(&file, CArchive::load);
-    SerializeBodyAndHintLines(ar, d, lines);
+    return SerializeBodyAndHintLines(ar, d, lines);
 }
 
 int Count(const CHintLineSet& lines, int horizontal) {
@@ -92,6 +92,25 @@ TEST(DocumentFile, OlderBodiesHaveNoGuideLinesAndShortListsReadNothingMore) {
     Load(d, lines, b.b);
     EXPECT_EQ(Count(lines, 1), 0);
     EXPECT_EQ(Count(lines, 0), 0);
+}
+
+TEST(DocumentFile, ReadingReportsEveryCutOfBodyOrGuideLines) {
+    CDrawBook d;
+    tagELEATTRIBUTE attr{0, 0, 0};
+    CDPoint p(0, 0), q(5, 5);
+    d.AddAnEle(d.GetGraphSetIndex(), d.GetGraphSet()->AddLine(0, p, q, &attr), 0);
+    CHintLineSet lines;
+    lines.AddNewHintLine(4, 1);
+    lines.AddNewHintLine(6, 0);
+    const std::string bytes = Store(d, lines);
+    for (size_t n = 0; n <= bytes.size(); ++n) {
+        SCOPED_TRACE(n);
+        CDrawBook back;
+        CHintLineSet read;
+        const bool whole = Load(back, read, bytes.substr(0, n));
+        EXPECT_EQ(whole, n == bytes.size());
+        if (!whole && n < bytes.size() - 20) EXPECT_EQ(Count(read, 1) + Count(read, 0), 0);
+    }
 }
 
 } // namespace

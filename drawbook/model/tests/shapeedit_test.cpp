@@ -1,6 +1,7 @@
 // Shape replacement of the selection (split, cut, combine), bold outlines and contours: the
 // elements made and removed, their areas and lengths, the journal, and inputs that change nothing.
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -10,9 +11,14 @@
 
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/language.h"
 #include "drawbook/model/tests/bodybytes.h"
+#include "drawbook/model/tests/progfolder.h"
 #include "drawbook/model/undoredo.h"
 #include "drawbook/output/tests/progresswindow.h"
+#include "drawbook/text/fontmetric.h"
+#include "drawbook/text/tests/chain.h"
+#include "drawbook/text/textset.h"
 #include "ringcore/model/ringarray.h"
 
 namespace {
@@ -385,6 +391,33 @@ TEST(ShapeEdit, BoldOutlineOfAGraphIsANewElementBesideIt) {
     EXPECT_EQ(Page(j.d).size(), 1u);
 }
 
+// The bold commands hand their mode and join on by name; the side is not read.
+TEST(ShapeEdit, BoldModeAndJoinReachTheOutlineAndTheSideIsNotRead) {
+    struct Case {
+        int side, join, mode;
+        int rings;
+        double area; // of the new element's rings, holes subtracted (round corners are flattened)
+    };
+    const double kPi = 3.14159265358979323846;
+    const Case cases[] = {
+        {0, 0, 0, 1, 22.0 * 22.0},               // grown by half the width, sharp corners
+        {1, 0, 0, 1, 22.0 * 22.0},               // the side changes nothing
+        {0, 1, 0, 1, 400 + 4 * 20 + kPi},        // round corners
+        {0, 0, 1, 2, 22.0 * 22.0 - 18.0 * 18.0}, // the band between shrunk and grown
+    };
+    for (const Case& c : cases) {
+        CDrawBook d;
+        const int square = Rect(d, 0, 0, 20, 20);
+        d.ChangeEleBold(square, 2, 3, c.side, c.join, c.mode);
+        const std::vector<int> ids = Page(d);
+        ASSERT_EQ(ids.size(), 2u) << c.side << c.join << c.mode;
+        CRingArray r;
+        d.GetRealPureGraphRing(r, ids[1]);
+        EXPECT_EQ(r.GetRingNumbers(), c.rings) << c.side << c.join << c.mode;
+        EXPECT_NEAR(std::fabs(r.CalcArea()), c.area, 0.05) << c.side << c.join << c.mode;
+    }
+}
+
 TEST(ShapeEdit, RadiusCentreOfACircleAndNoneForARectangle) {
     CDrawBook d;
     const int c = Circle(d, 7, 8, 3), r = Rect(d, 0, 0, 1, 1);
@@ -400,7 +433,32 @@ TEST(ShapeEdit, RadiusCentreOfACircleAndNoneForARectangle) {
 
 namespace {
 
-// One replacing command on id (and other) with random cutters, distances and widths.
+// A text element of DejaVu Sans at x on page 0.
+int PlainText(CDrawBook& d, const std::string& text, double x) {
+    tagLANGUAGEINFO language;
+    std::memset(&language, 0, sizeof language);
+    language.charSet = 1;
+    const int font = d.GetFontTable()->GetFontIndex("DejaVu Sans", 0, language);
+    CTextSet* set = d.GetTextSet();
+    EDITINFO& cur = set->GetCurrEditInfo();
+    ClearEditInfo(cur);
+    for (int32_t& f : cur.font)
+        f = font;
+    cur.height = cur.width = 6;
+    const int chunk = set->GetWordInfoCollect()->AddNewTextBlock(&cur);
+    int c = cur.chunk, r = cur.record;
+    const std::vector<tagWORDINFO> records = Chars(text);
+    set->GetWordInfoCollect()->InsertNewWordInfo(c, r, records.data(), int(records.size()));
+    cur.chunk = chunk;
+    cur.record = 1;
+    CDRect rect(x, 60, x + 40, 70);
+    const int block = set->AddNewBlock(0, rect, 1, 0, 0);
+    set->RecalcBlock(block);
+    return d.AddAnEle(d.GetTextSetIndex(), block, 0);
+}
+
+// One replacing command on id (and other) with random cutters, distances and widths; a text is
+// laid along a graph with one of page 0's text elements added to the selection.
 void RandomReplacingStep(CDrawBook& d, std::mt19937& rng, int id, int other) {
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     d.ClearSelElements();
@@ -409,7 +467,23 @@ void RandomReplacingStep(CDrawBook& d, std::mt19937& rng, int id, int other) {
     const CDRect box = d.GetEleRectOut(id);
     const CDPoint mid((box.left + box.right) / 2 + pick(5) - 2, (box.top + box.bottom) / 2 + pick(3) - 1);
     const double angle = 0.7 * pick(10);
-    switch (pick(10)) {
+    switch (pick(11)) {
+    case 10: {
+        CWordArray all;
+        d.GetAllEleID(all, 0);
+        std::vector<int> texts;
+        for (INT_PTR k = 0; k < all.GetSize(); ++k)
+            if (d.GetRelTextSet(all[k])) texts.push_back(all[k]);
+        if (!texts.empty()) d.AppendNewSelEleID(texts[size_t(pick(int(texts.size())))]);
+        tagSTRINGINPUT layout;
+        layout.arrangement = 5;
+        layout.curve.kind = 1;
+        layout.curve.orientation = 1 + pick(2);
+        layout.curve.startAnchor = pick(3);
+        layout.curve.reverse = pick(2);
+        d.ChangeSelTextToCurve(layout);
+        break;
+    }
     case 0: {
         CRingArray cutter;
         cutter.AddEllipse(mid, 7, 4, angle);
@@ -455,7 +529,9 @@ void RandomReplacingStep(CDrawBook& d, std::mt19937& rng, int id, int other) {
     }
 }
 
-TEST(ShapeEdit, RandomReplacingStepsUndoAndRedoToTheKeptBodies) {
+class ShapeEditRandom : public ProgramFolderTest {};
+
+TEST_F(ShapeEditRandom, RandomReplacingStepsUndoAndRedoToTheKeptBodies) {
     for (unsigned seed = 1; seed <= 60; ++seed) {
         Journalled j;
         std::mt19937 rng(seed);
@@ -464,6 +540,22 @@ TEST(ShapeEdit, RandomReplacingStepsUndoAndRedoToTheKeptBodies) {
             Rect(j.d, k * 12, k % 2 * 5, k * 12 + 10, k % 2 * 5 + 10, k % 2);
         Polyline(j.d, {{0, 30}, {20, 25}, {40, 35}});
         Polyline(j.d, {{40, 35}, {45, 20}});
+        PlainText(j.d, "along", 0);
+        PlainText(j.d, "more", 50);
+        // A material border with a text along it.
+        tagBORDERPARA border;
+        std::memset(&border, 0, sizeof border);
+        border.nType = 1;
+        border.dWidth = border.dHeight = 100;
+        border.dInnerDist = 5;
+        border.dMaterialWidth = border.dMaterialHeight = 100;
+        j.d.SetNewBorder(border);
+        int rimText = PlainText(j.d, "rim", 20);
+        tagCURVELAYOUTPARA rim;
+        std::memset(&rim, 0, sizeof rim);
+        rim.kind = 2;
+        rim.orientation = 1;
+        j.d.GetTextSet()->SetBlockAdvToBorder(rimText, j.d.GetEleTypeID(rimText), rim);
         // Shapes become rings first (a transform, outside any step), so that a restored copy
         // has the bytes of the element it stands for.
         CMatric identity;

@@ -263,12 +263,8 @@ TEST(RelationProperty, SplitterLoopsEncloseArea) {
 }
 
 // The folds of such loops and their relations against GEOS. Ring counts that differ only by
-// slivers below the point tolerance (SameAtPointTolerance) are the same answer. Not yet met in
-// 1 of the 240 trials (174): where a vertex of A lies 3e-5 outside an edge of B, A's two edges
-// there cross B's edge 5e-5 apart and are stored as one crossing at the vertex; A's piece that
-// leaves along the second edge starts at the first edge's crossing, which turns that edge by
-// 5e-5 over its 3.4 length (7.5e-5 in area). Run with --gtest_also_run_disabled_tests.
-TEST(RelationProperty, DISABLED_FoldedSelfCrossingPolygonsAgreeWithGeos) {
+// slivers below the point tolerance (SameAtPointTolerance) are the same answer.
+TEST(RelationProperty, FoldedSelfCrossingPolygonsAgreeWithGeos) {
     Geos g;
     std::mt19937 rng(4242);
     for (int trial = 0; trial < 240; ++trial) {

@@ -253,6 +253,40 @@ TEST(RelationTouch, CrossingsOfANarrowSpikeAreAllKept) {
     g.Free(gb);
 }
 
+// A's vertex lies 3.3e-5 outside B's edge, so A's two edges there cross that edge 5.3e-5 apart,
+// both within the point tolerance of the vertex: both crossings are kept, with A's short
+// stretch round the vertex between them, and no area moves.
+TEST(RelationTouch, TwoEdgesCrossingAnEdgeNearTheirVertexKeepBothCrossings) {
+    const Points pa = {{6.4510980429882085, 12.539340183637202},
+                       {7.1850946311896404, 11.73648459798023},
+                       {9.09195171866949, 14.508773153456787}};
+    const Points pb = {{6.5173070571254765, 11.755241284832785},
+                       {7.5451504264222473, 11.726422449608204},
+                       {10.255397995562697, 16.251787911282481}};
+    CRingArray a, b;
+    Rings(a, {pa});
+    Rings(b, {pb});
+    CCalcPolyRelation rel;
+    rel.SetInitPolygon(a, b);
+    rel.PrepareData();
+    EXPECT_EQ(rel.Crossings().GetSizes() - 1, 4);
+    Geos g;
+    GEOSGeometry* ga = ToGeos(g, a);
+    GEOSGeometry* gb = ToGeos(g, b);
+    for (Op op : {kIntersect, kUnion, kDiffAB, kDiffBA}) {
+        CRingArray out;
+        RunOp(rel, op, out);
+        GEOSGeometry* mine = ToGeos(g, out);
+        GEOSGeometry* ref = GeosOp(g, op, ga, gb);
+        EXPECT_NEAR(g.Area(mine), g.Area(ref), 1e-10 * g.Area(ref)) << kOpNames[op];
+        EXPECT_TRUE(g.Valid(mine)) << kOpNames[op];
+        g.Free(mine);
+        g.Free(ref);
+    }
+    g.Free(ga);
+    g.Free(gb);
+}
+
 // A ring of no area takes no part: the relation of A with B is the relation of A without it.
 TEST(RelationTouch, RingsOfNoAreaTakeNoPart) {
     const std::vector<Points> spikes = {
@@ -314,6 +348,51 @@ TEST(RelationTouch, SplitterHandsBackNoLoopOfNoArea) {
             EXPECT_GT(EvenOddArea(one), 1e-6) << i;
         }
     }
+}
+
+} // namespace
+namespace {
+
+// Not yet met: three triangles touching at corners against three others. Two rings of A share a
+// corner on an edge of B and leave it along that edge in opposite directions; those two pieces of
+// A along B are left undecided by the settling from their neighbours, and all four results are
+// wrong (the union comes back empty). Run with --gtest_also_run_disabled_tests.
+TEST(RelationTouch, DISABLED_PiecesAlongTheOtherSetUpToACornerTwoRingsShare) {
+    const std::vector<Points> a = {
+        {{1.665, 1.7575000000000001}, {2.2199999999999998, 1.48}, {2.5899999999999999, 2.2199999999999998}},
+        {{1.665, 1.7575000000000001}, {1.48, 1.8500000000000001}, {1.6033333333333335, 1.7266666666666666}},
+        {{1.6033333333333335, 1.7266666666666666},
+         {1.1099999999999999, 1.48},
+         {2.2199999999999998, 1.1099999999999999}}};
+    const std::vector<Points> b = {
+        {{2.0181818181818181, 1.6145454545454543},
+         {2.0085714285714285, 1.5857142857142859},
+         {2.2199999999999998, 1.48}},
+        {{2.0085714285714285, 1.5857142857142859}, {0, 2.5899999999999999}, {1.48, 0}},
+        {{2.0181818181818181, 1.6145454545454543},
+         {1.1099999999999999, 2.2199999999999998},
+         {2.2199999999999998, 2.2199999999999998}}};
+    CRingArray sa, sb;
+    Rings(sa, a);
+    Rings(sb, b);
+    CCalcPolyRelation rel;
+    rel.SetInitPolygon(sa, sb);
+    rel.PrepareData();
+    Geos g;
+    GEOSGeometry* ga = Valid(g, sa);
+    GEOSGeometry* gb = Valid(g, sb);
+    for (Op op : {kIntersect, kUnion, kDiffAB, kDiffBA}) {
+        CRingArray out;
+        RunOp(rel, op, out);
+        GEOSGeometry* mine = ToGeos(g, out);
+        GEOSGeometry* ref = GeosOp(g, op, ga, gb);
+        EXPECT_NEAR(g.Area(mine), g.Area(ref), 1e-6 * g.Area(ref)) << kOpNames[op];
+        EXPECT_TRUE(g.Valid(mine)) << kOpNames[op];
+        g.Free(mine);
+        g.Free(ref);
+    }
+    g.Free(ga);
+    g.Free(gb);
 }
 
 } // namespace

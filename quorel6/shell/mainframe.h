@@ -1,0 +1,60 @@
+// CMainFrame: the main window. It holds the document windows, three toolbars (standard, tools,
+// view) and a status bar (prompt, pointer position, dragged size); keeps the current tool and
+// the mode; relays the bars' change messages to the active view; answers the views' questions
+// for the current colour, line width and text settings; opens the documents a later start hands
+// it (WM_COPYDATA tagged 2024); and runs the Engrave menu's dialogs.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "drawbook/model/drawbook.h"
+#include "platform/ui/ctrlbar.h"
+#include "platform/ui/mdi.h"
+#include "quorel6/shell/framestate.h"
+#include "quorel6/shell/toolbox.h"
+#include "quorel6/view/toolhost.h"
+
+class CMainFrame : public CMDIFrameWnd, public quorel6::CToolHost {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // The bars, after LoadFrame; FALSE when a bar's resources are missing.
+    BOOL CreateBars();
+
+    quorel6::CToolBox& Tools() override { return m_Tools; }
+    std::unique_ptr<CDrawBook>& ClipboardDrawing() override { return m_pClipboard; }
+
+    // The active document window's view, or NULL.
+    CView* GetActiveDrawView();
+
+    CToolBar m_wndStandardBar;
+    CToolBar m_wndToolsBar;
+    CToolBar m_wndViewBar;
+    CStatusBar m_wndStatusBar;
+    quorel6::CFrameState m_State;
+
+    void OnToolCommand(UINT id);
+    void OnUpdateToolCommand(CCmdUI* pCmdUI);
+    void OnSelectMode();
+    void OnTextMode();
+    void OnUpdateSelectMode(CCmdUI* pCmdUI);
+    void OnUpdateTextMode(CCmdUI* pCmdUI);
+    void OnUnrotated();
+    void OnUpdateUnrotated(CCmdUI* pCmdUI);
+    void OnEngraveDialog(UINT id);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Posted to itself after a hand-off: the documents waiting in m_HandedOff are opened.
+    static constexpr UINT kOpenHandedOff = 0x8000 + 24;
+    const CDrawBook* ActiveDrawing();
+    std::vector<CString> m_HandedOff;
+    quorel6::CToolBox m_Tools;
+    std::unique_ptr<CDrawBook> m_pClipboard;
+};

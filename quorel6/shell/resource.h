@@ -1,0 +1,58 @@
+// Resource and command ids of the main program; its resource library (mainuitext) carries the
+// resources under the same numbers.
+#pragma once
+
+// Frames, templates, bars.
+#define IDR_MAINFRAME 128   // main frame: caption, menu without a document, accelerators
+#define IDR_QUOREL6TYPE 129 // the drawing template: its string and the menu with a document
+#define IDR_TOOLBAR_STANDARD 128
+#define IDR_TOOLBAR_TOOLS 130
+#define IDR_TOOLBAR_VIEW 131
+
+// The bars' window ids, which are also their toggle commands.
+#define ID_BAR_STANDARD 0xE800 // the class library's toolbar id
+#define ID_BAR_STATUS 0xE801
+#define ID_BAR_TOOLS 0xE805
+#define ID_BAR_VIEW 0xE806
+
+// Status bar panes: the prompt, the pointer position and the size of the frame being dragged.
+#define ID_INDICATOR_POSITION 35040
+#define ID_INDICATOR_SIZE 35041
+
+// Draw menu.
+#define ID_DRAW_SELECT 35001    // selection mode
+#define ID_DRAW_TEXT 35002      // text mode
+#define ID_DRAW_UNROTATED 35003 // keep figures unrotated
+// The rectangle tools (32789, 32790, 32960) are commonui's ids (commonui/view/operator.h).
+
+// View menu: the zoom and pan tools (32817-32820, commonui/view/operator.h); the child frame's
+// views.
+#define ID_VIEW_DRAWING 33187
+#define ID_VIEW_OUTPUT 33189
+
+// Engrave menu: the knife library and the engraving setup dialogs.
+#define ID_ENGRAVE_KNIVES 35010
+#define ID_ENGRAVE_ANGULAR 35011
+#define ID_ENGRAVE_CENTERLINE 35012
+#define ID_ENGRAVE_CURVE 35013
+#define ID_ENGRAVE_EMBEDMALE 35014
+#define ID_ENGRAVE_EMBEDFEMALE 35015
+#define ID_ENGRAVE_INTELLIGENT 35016
+
+// The class library's standard commands (platform/ui/docview.h defines them with the frames).
+#ifndef ID_EDIT_UNDO
+#define ID_FILE_NEW 0xE100
+#define ID_FILE_OPEN 0xE101
+#define ID_FILE_CLOSE 0xE102
+#define ID_FILE_SAVE 0xE103
+#define ID_FILE_SAVE_AS 0xE104
+#define ID_FILE_MRU_FILE1 0xE110
+#define ID_EDIT_CLEAR 0xE120
+#define ID_EDIT_COPY 0xE122
+#define ID_EDIT_CUT 0xE123
+#define ID_EDIT_PASTE 0xE125
+#define ID_EDIT_SELECT_ALL 0xE12A
+#define ID_EDIT_UNDO 0xE12B
+#define ID_EDIT_REDO 0xE12C
+#define ID_APP_EXIT 0xE141
+#endif

@@ -1,0 +1,567 @@
+// The program as the user meets it: Quorel6 started as a process from the laid-out program folder
+// on Xvfb (xcb, with home, configuration and runtime folders of the test's own), driven with
+// xdotool and seen through screenshots (ImageMagick's import).
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <cstdio>
+#include <optional>
+
+#include "drawbook/model/graphset.h"
+#include "platform/base/paths.h"
+#include "platform/ui/msgbox.h"
+#include "quorel6/shell/quorel6doc.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
+#include "platform/ui/paint.h"
+#include "quorel6/tests/fixture.h"
+#include "quorel6/tests/viewfixture.h"
+#include "ringcore/model/ringarray.h"
+
+using namespace quorel6::test;
+
+namespace {
+
+bool Missing(const QStringList& tools) {
+    for (const QString& t : tools)
+        if (QStandardPaths::findExecutable(t).isEmpty()) return true;
+    return false;
+}
+
+class Session {
+public:
+    Session() {
+        for (const char* d : {"home", "config", "runtime"})
+            ::mkdir((m_dir / d).c_str(), 0700);
+        m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        m_xvfb.waitForStarted(5000);
+        QByteArray number;
+        QElapsedTimer t;
+        t.start();
+        while (!number.contains('\n') && t.elapsed() < 10000) {
+            m_xvfb.waitForReadyRead(200);
+            number += m_xvfb.readAllStandardOutput();
+        }
+        m_display = ":" + QString::fromLatin1(number.trimmed());
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.remove("SUITE_RUNTIME_DIR");
+        m_env.insert("DISPLAY", m_display);
+        m_env.insert("QT_QPA_PLATFORM", "xcb");
+        m_env.insert("HOME", QString::fromStdString(m_dir / "home"));
+        m_env.insert("XDG_CONFIG_HOME", QString::fromStdString(m_dir / "config"));
+        m_env.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_dir / "runtime"));
+    }
+    ~Session() {
+        for (auto& p : m_programs)
+            if (p->state() != QProcess::NotRunning) p->kill(), p->waitForFinished(3000);
+        m_xvfb.terminate();
+        if (!m_xvfb.waitForFinished(5000)) m_xvfb.kill(), m_xvfb.waitForFinished(3000);
+    }
+    bool Ready() const { return m_display.size() > 1; }
+    std::string Dir(const std::string& name) const { return m_dir / name; }
+
+    QProcess* Start(const QStringList& args) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(m_env);
+        p->setWorkingDirectory(QString::fromStdString(m_dir.Path()));
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QUOREL6_PROGRAM, args);
+        p->waitForStarted(5000);
+        m_programs.push_back(std::move(p));
+        return m_programs.back().get();
+    }
+    QByteArray Tool(const QString& tool, const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start(tool, args);
+        if (!p.waitForFinished(10000)) p.kill(), p.waitForFinished(2000);
+        return p.readAllStandardOutput();
+    }
+    // The first window whose name matches, within the bound.
+    QString WaitWindow(const QString& regex, int ms = 15000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            const QByteArray out = Tool("xdotool", {"search", "--name", regex}).trimmed();
+            if (!out.isEmpty()) return QString::fromLatin1(out.split('\n').first());
+            QThread::msleep(100);
+        }
+        return {};
+    }
+    QString Name(const QString& window) {
+        return QString::fromUtf8(Tool("xdotool", {"getwindowname", window}).trimmed());
+    }
+    QImage Shot() {
+        const QString file = QString::fromStdString(m_dir / "shot.png");
+        Tool("import", {"-window", "root", file});
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+    void Key(const QString& window, const QString& keys) {
+        Tool("xdotool", {"windowfocus", "--sync", window});
+        Tool("xdotool", {"key", "--clearmodifiers", keys});
+    }
+    void Click(QPoint p) {
+        Tool("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        Tool("xdotool", {"click", "1"});
+    }
+    void Drag(QPoint a, QPoint b) {
+        Tool("xdotool", {"mousemove", "--sync", QString::number(a.x()), QString::number(a.y())});
+        Tool("xdotool", {"mousedown", "1"});
+        for (int k = 1; k <= 5; ++k)
+            Tool("xdotool", {"mousemove", "--sync", QString::number(a.x() + (b.x() - a.x()) * k / 5),
+                             QString::number(a.y() + (b.y() - a.y()) * k / 5)});
+        Tool("xdotool", {"mouseup", "1"});
+    }
+    // Types into the focused window, then Return.
+    void TypeLine(const QString& text) {
+        Tool("xdotool", {"type", "--delay", "10", text});
+        Tool("xdotool", {"key", "Return"});
+    }
+
+private:
+    TempFolder m_dir;
+    QProcess m_xvfb;
+    QString m_display;
+    QProcessEnvironment m_env;
+    std::vector<std::unique_ptr<QProcess>> m_programs;
+};
+
+bool IsBlack(QRgb c) {
+    return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
+}
+
+// Where the toolbar image of the button shows on the screen: its black pixels black there and
+// its others not. The centre of the match.
+std::optional<QPoint> FindButton(const QImage& screen, const QImage& strip, int index) {
+    const QImage b = strip.copy(index * 16, 0, 16, 15).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y + 15 <= screen.height() / 3; ++y)
+        for (int x = 0; x + 16 <= screen.width(); ++x) {
+            bool ok = true;
+            for (int j = 0; j < 15 && ok; ++j)
+                for (int i = 0; i < 16 && ok; ++i)
+                    ok = IsBlack(b.pixel(i, j)) == IsBlack(screen.pixel(x + i, y + j));
+            if (ok) return QPoint(x + 8, y + 7);
+        }
+    return std::nullopt;
+}
+
+// The page's frame: its top and left sides are the first black lines of 100 pixels or more that
+// meet at a corner with a light page inside.
+std::optional<QRect> FindPage(const QImage& s) {
+    auto vertical = [&](int x, int y) {
+        int n = 0;
+        while (y + n < s.height() && IsBlack(s.pixel(x, y + n)))
+            ++n;
+        return n;
+    };
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            if (!IsBlack(s.pixel(x, y))) continue;
+            int run = 0;
+            while (x + run < s.width() && IsBlack(s.pixel(x + run, y)))
+                ++run;
+            if (run >= 100) {
+                // The top and left sides of a frame of one-pixel lines around a light page (the
+                // shadow covers the other two).
+                const int left = vertical(x, y);
+                if (left >= 100 && !IsBlack(s.pixel(x + 1, y + 1)) && !IsBlack(s.pixel(x + run / 2, y + 1)))
+                    return QRect(x, y, run, left);
+            }
+            x += run;
+        }
+    return std::nullopt;
+}
+
+struct Rect {
+    double l, t, r, b;
+};
+// The rectangles of a drawing file as the document reader reads it.
+std::vector<Rect> ReadRectangles(const std::string& path) {
+    platform::ui::MessageBoxRecorder boxes;
+    CQuorel6Doc doc;
+    std::vector<Rect> out;
+    if (!doc.OnOpenDocument(path.c_str())) {
+        ADD_FAILURE() << "cannot read " << path << ": "
+                      << (boxes.Count() ? boxes.Records()[0].text.GetString() : "no message");
+        return out;
+    }
+    CWordArray ids;
+    doc.m_drawBook.GetAllEleID(ids, 0);
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+        CRingArray rings;
+        doc.m_drawBook.GetRealGraphRing(rings, ids[k]);
+        const CDRect r = rings.GetOutRect();
+        out.push_back({r.left, r.top, r.right, r.bottom});
+    }
+    return out;
+}
+
+bool WaitFile(const std::string& path, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+bool IsWhite(QRgb c) {
+    return qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 255;
+}
+
+// The drawing view's client area on the screen: the white area around the page, between the
+// rulers and the document window's border.
+QRect FindViewArea(const QImage& s, const QRect& page) {
+    int x0 = page.left() - 1;
+    const int midY = page.top() + page.height() / 2;
+    while (x0 > 0 && IsWhite(s.pixel(x0 - 1, midY)))
+        --x0;
+    const int col = (x0 + page.left()) / 2;
+    int y0 = page.top() - 1;
+    while (y0 > 0 && IsWhite(s.pixel(col, y0 - 1)))
+        --y0;
+    int x1 = x0;
+    while (x1 < s.width() && IsWhite(s.pixel(x1, y0)))
+        ++x1;
+    int y1 = y0;
+    while (y1 < s.height() && IsWhite(s.pixel(x0, y1)))
+        ++y1;
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+// Rows of the screen between two heights that hold light pixels with dark ones among them (a bar
+// with text or images).
+bool BandHasText(const QImage& s, int top, int bottom) {
+    int dark = 0, light = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            const QRgb c = s.pixel(x, y);
+            dark += IsBlack(c);
+            light += qGray(c) > 200;
+        }
+    return dark > 20 && light > 20 * (bottom - top);
+}
+
+// The drawing file repainted by a view of the program's class of the given client size, into a
+// memory DC: the picture the view area must show.
+QImage RepaintIntoMemoryDC(const std::string& path, QSize size) {
+    ProgramFolder program;
+    platform::ui::MessageBoxRecorder boxes;
+    CWinApp app("repaint");
+    HostMain main;
+    main.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr);
+    app.m_pMainWnd = &main;
+    CQuorel6Doc doc;
+    if (!doc.OnOpenDocument(platform::ToSuitePath(path).c_str())) return {};
+    main.drawing = &doc.m_drawBook;
+    CFrameWnd frame;
+    frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, 0, 0, size.width(), size.height(), nullptr,
+                   nullptr);
+    auto* view = new CQuorel6View;
+    doc.AddView(view);
+    view->CreateEx(0, nullptr, "view", WS_CHILD | WS_VISIBLE, 0, 0, size.width(), size.height(), frame.m_hWnd,
+                   nullptr);
+    view->OnInitialUpdate();
+    QImage out(size, QImage::Format_RGB32);
+    {
+        CClientDC screen(view);
+        CDC mem;
+        mem.CreateCompatibleDC(&screen);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&screen, size.width(), size.height());
+        CBitmap* old = mem.SelectObject(&bitmap);
+        view->OnDraw(&mem);
+        mem.SelectObject(old);
+        BITMAP bm{};
+        bitmap.GetBitmap(&bm);
+        std::vector<BYTE> bits(size_t(bm.bmWidthBytes) * size_t(bm.bmHeight));
+        bitmap.GetBitmapBits(DWORD(bits.size()), bits.data());
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const BYTE* px =
+                    bits.data() + size_t(y) * size_t(bm.bmWidthBytes) + size_t(x) * (bm.bmBitsPixel / 8);
+                out.setPixel(x, y, qRgb(px[2], px[1], px[0]));
+            }
+    }
+    view->DestroyWindow();
+    delete view;
+    frame.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+    return out;
+}
+
+class ProgramOnXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Missing({"Xvfb", "xdotool", "import"}))
+            GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        ASSERT_TRUE(session.Ready()) << "Xvfb gave no display";
+    }
+    Session session;
+};
+
+TEST_F(ProgramOnXvfb, ARectangleDrawnAndSavedAsComesBackAtItsPagePoints) {
+    QProcess* first = session.Start({});
+    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
+    ASSERT_FALSE(main.isEmpty()) << first->readAll().toStdString();
+    QThread::msleep(500);
+    QImage screen = session.Shot();
+    const QImage tools(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
+                                              "/resources/mainuitext/English/mainuitools.bmp"));
+    const auto rectButton = FindButton(screen, tools, 2);
+    ASSERT_TRUE(rectButton) << "no rectangle button on the screen";
+    const auto page = FindPage(screen);
+    if (!page) screen.save("/tmp/quorel6-xvfb-nopage.png");
+    ASSERT_TRUE(page) << "no page frame on the screen";
+    session.Click(*rectButton);
+    // A drag inside the page.
+    const QPoint a(page->left() + page->width() / 5, page->top() + page->height() / 6);
+    const QPoint b(page->left() + page->width() * 3 / 5, page->top() + page->height() / 2);
+    session.Drag(a, b);
+
+    const std::string saved = session.Dir("first drawing.kz6");
+    session.Key(main, "ctrl+s");
+    const QString dialog = session.WaitWindow("Save", 10000);
+    ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
+    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+    session.TypeLine(QString::fromStdString(saved));
+    ASSERT_TRUE(WaitFile(saved)) << "nothing saved";
+    session.Key(main, "alt+F4");
+    ASSERT_TRUE(first->waitForFinished(10000)) << "Exit did not end the program";
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0) << first->readAll().toStdString();
+
+    // One rectangle at the page points of the dragged pixels, within one pixel's length.
+    const auto rects = ReadRectangles(saved);
+    ASSERT_EQ(rects.size(), 1u);
+    CQuorel6Doc fresh; // the page of a new drawing
+    const double mmPerPixel = (fresh.m_PageRect.right - fresh.m_PageRect.left) / (page->width() - 1);
+    auto pageX = [&](int px) { return (px - page->left()) * mmPerPixel; };
+    auto pageY = [&](int py) { return (py - page->top()) * mmPerPixel; };
+    EXPECT_NEAR(rects[0].l, pageX(a.x()), mmPerPixel);
+    EXPECT_NEAR(rects[0].t, pageY(a.y()), mmPerPixel);
+    EXPECT_NEAR(rects[0].r, pageX(b.x()), mmPerPixel);
+    EXPECT_NEAR(rects[0].b, pageY(b.y()), mmPerPixel);
+
+    // Started again with the file: it holds the rectangle; Save As to a second name gives the
+    // same bytes.
+    QProcess* second = session.Start({QString::fromStdString(saved)});
+    const QString again = session.WaitWindow("^Quorel6 - first drawing.kz6$");
+    ASSERT_FALSE(again.isEmpty()) << second->readAll().toStdString();
+    QThread::msleep(300);
+    // The page shows the rectangle: black pixels at its corners.
+    screen = session.Shot();
+    EXPECT_TRUE(IsBlack(screen.pixel(a)) || IsBlack(screen.pixel(a + QPoint(1, 1))));
+    EXPECT_TRUE(IsBlack(screen.pixel(b)) || IsBlack(screen.pixel(b - QPoint(1, 1))));
+    // The window from the top: menu bar, the three toolbars, then the rulers and the view, and
+    // the status bar at the bottom, none over another.
+    const QImage standard(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
+                                                 "/resources/mainuitext/English/mainuistandard.bmp"));
+    const QImage viewBar(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
+                                                "/resources/mainuitext/English/mainuiview.bmp"));
+    const auto newButton = FindButton(screen, standard, 0);
+    const auto rectAgain = FindButton(screen, tools, 2);
+    const auto zoomButton = FindButton(screen, viewBar, 0);
+    ASSERT_TRUE(newButton && rectAgain && zoomButton) << "a toolbar image is missing";
+    const auto page2 = FindPage(screen);
+    ASSERT_TRUE(page2);
+    const QRect viewArea = FindViewArea(screen, *page2);
+    EXPECT_GE(newButton->y() - 7, 15 + 1) << "no room for the menu bar";
+    EXPECT_TRUE(BandHasText(screen, newButton->y() - 7 - 18, newButton->y() - 7 - 1)) << "no menu bar text";
+    EXPECT_GE(rectAgain->y() - newButton->y(), 15);
+    EXPECT_GE(zoomButton->y() - rectAgain->y(), 15);
+    // The horizontal ruler lies between the last toolbar and the view, the vertical one left of it.
+    const int rulerRow = viewArea.top() - 3, rulerCol = viewArea.left() - 3;
+    EXPECT_GT(rulerRow, zoomButton->y() + 7);
+    EXPECT_FALSE(IsWhite(screen.pixel(viewArea.center().x(), rulerRow)));
+    EXPECT_FALSE(IsWhite(screen.pixel(rulerCol, viewArea.center().y())));
+    EXPECT_TRUE(BandHasText(screen, screen.height() - 20, screen.height() - 4)) << "no status bar text";
+    EXPECT_LT(viewArea.bottom(), screen.height() - 22);
+    // Its view area is, pixel for pixel, the saved drawing repainted into a memory DC by a view of
+    // the same client size. The rulers and the border may hide a few pixels of the client: the
+    // size is the one that gives the page frame the size the screen shows, and the pictures are
+    // laid over each other at the page frame.
+    QSize client = viewArea.size();
+    QImage repaint;
+    auto placesPage = [&](QSize trial, bool vertical) {
+        repaint = RepaintIntoMemoryDC(saved, trial);
+        const auto p = FindPage(repaint);
+        if (!p) return false;
+        return vertical ? p->height() == page2->height()
+                        : p->left() == page2->left() - viewArea.left() && p->width() == page2->width();
+    };
+    for (int dh = 0; dh <= 12 && !placesPage(QSize(client.width(), viewArea.height() + dh), true); ++dh) {
+    }
+    client.setHeight(repaint.height());
+    for (int dw = 0; dw <= 12 && !placesPage(QSize(viewArea.width() + dw, client.height()), false); ++dw) {
+    }
+    ASSERT_FALSE(repaint.isNull());
+    const auto repaintPage = FindPage(repaint);
+    ASSERT_TRUE(repaintPage);
+    ASSERT_EQ(repaintPage->size(), page2->size());
+    const int dx = repaintPage->left() - (page2->left() - viewArea.left());
+    const int dy = repaintPage->top() - (page2->top() - viewArea.top());
+    EXPECT_LE(std::abs(dx), 6);
+    EXPECT_LE(std::abs(dy), 6);
+    int differ = 0, compared = 0;
+    for (int y = 0; y < viewArea.height(); ++y)
+        for (int x = 0; x < viewArea.width(); ++x) {
+            if (x + dx < 0 || y + dy < 0 || x + dx >= repaint.width() || y + dy >= repaint.height()) continue;
+            ++compared;
+            differ += (screen.pixel(viewArea.left() + x, viewArea.top() + y) & 0xFFFFFF) !=
+                      (repaint.pixel(x + dx, y + dy) & 0xFFFFFF);
+        }
+    EXPECT_GT(compared, viewArea.width() * viewArea.height() * 9 / 10);
+    EXPECT_EQ(differ, 0) << "of " << compared << " pixels; offset " << dx << ", " << dy;
+    if (differ) {
+        screen.copy(viewArea).save("/tmp/quorel6-xvfb-view.png");
+        repaint.save("/tmp/quorel6-xvfb-repaint.png");
+    }
+    const std::string copy = session.Dir("second copy.kz6");
+    session.Key(again, "F12"); // Save As
+    const QString dialog2 = session.WaitWindow("Save", 10000);
+    ASSERT_FALSE(dialog2.isEmpty()) << "no Save As dialog";
+    session.Tool("xdotool", {"windowfocus", "--sync", dialog2});
+    session.TypeLine(QString::fromStdString(copy));
+    ASSERT_TRUE(WaitFile(copy));
+    EXPECT_TRUE(ReadWhole(copy) == ReadWhole(saved)) << "Save As wrote other bytes";
+    session.Key(again, "alt+F4");
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A drawing file with one rectangle, written by the document class.
+void WriteDrawing(const std::string& path, double x) {
+    platform::ui::MessageBoxRecorder boxes;
+    CQuorel6Doc doc;
+    doc.OnNewDocument();
+    tagELEATTRIBUTE attr{};
+    CDPoint a(x, 100), b(x + 300, 400);
+    doc.m_drawBook.AddAnEle(doc.m_drawBook.GetGraphSetIndex(),
+                            doc.m_drawBook.GetGraphSet()->AddRectangle(0, a, b, 0, &attr), 0);
+    ASSERT_TRUE(doc.OnSaveDocument(platform::ToSuitePath(path).c_str()));
+}
+
+bool Ends(QProcess* p, int ms) {
+    return p->waitForFinished(ms) && p->exitStatus() == QProcess::NormalExit;
+}
+
+// Exit by its key (Alt+F4); pressed again while the program runs on, as a busy machine may let
+// the focus settle late.
+bool ExitByKey(Session& session, QProcess* p, const QString& main) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        session.Key(main, "alt+F4");
+        if (Ends(p, 4000)) return true;
+        // The keyboard may not have settled on the document window that became active when
+        // another closed: a click into its view gives it the keyboard, as a user would.
+        session.Click(QPoint(200, 300));
+    }
+    return false;
+}
+
+// The end of a run after document windows were closed by key: Exit is checked by the first
+// test; here a display that has lost the keyboard (see the report of the display layer) only
+// gets the program stopped.
+void EndAfterClosing(Session& session, QProcess* p, const QString& main) {
+    if (ExitByKey(session, p, main)) {
+        EXPECT_EQ(p->exitCode(), 0);
+        return;
+    }
+    std::fprintf(stderr, "note: the keyboard did not reach the program after its windows closed; stopped\n");
+    p->kill();
+    p->waitForFinished(3000);
+}
+
+// The names of the running instance's documents: the caption shows the active one; closing it
+// (Ctrl+F4) shows the next. The last of the expected count is left open (the program ends with a
+// document window open).
+QStringList OpenDocuments(Session& session, const QString& main, int expected) {
+    QStringList names;
+    for (int guard = 0; guard < 20; ++guard) {
+        const QString title = session.Name(main);
+        if (!title.startsWith("Quorel6 - ")) break;
+        names << title.mid(10);
+        if (names.size() == expected) break;
+        session.Key(main, "ctrl+F4");
+        QElapsedTimer t;
+        t.start();
+        while (session.Name(main) == title && t.elapsed() < 5000)
+            QThread::msleep(50);
+    }
+    return names;
+}
+
+TEST_F(ProgramOnXvfb, ALaterStartHandsItsDocumentToTheRunningOneAndEndsWithZero) {
+    const std::string odd = session.Dir("name with blanks 中文.kz6");
+    WriteDrawing(odd, 50);
+    QProcess* first = session.Start({});
+    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
+    ASSERT_FALSE(main.isEmpty());
+    // A relative name: the running instance gets it as an absolute one.
+    QElapsedTimer t;
+    t.start();
+    QProcess* later = session.Start({"name with blanks 中文.kz6"});
+    if (!Ends(later, 10000)) session.Shot().save("/tmp/quorel6-xvfb-handoff.png");
+    ASSERT_EQ(later->state(), QProcess::NotRunning) << "the later start did not end";
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(later->exitCode(), 0) << later->readAll().toStdString();
+    QElapsedTimer w;
+    w.start();
+    while (session.Name(main) != "Quorel6 - name with blanks 中文.kz6" && w.elapsed() < 10000)
+        QThread::msleep(50);
+    EXPECT_EQ(session.Name(main).toStdString(), "Quorel6 - name with blanks 中文.kz6");
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(OpenDocuments(session, main, 2), QStringList({"name with blanks 中文.kz6", "Drawing1"}));
+    EndAfterClosing(session, first, main);
+}
+
+TEST_F(ProgramOnXvfb, OfTenStartsAtOnceOneInstanceRemainsWithAllTheDocuments) {
+    QStringList names;
+    for (int k = 0; k < 10; ++k) {
+        names << QString("drawing %1.kz6").arg(k);
+        WriteDrawing(session.Dir(names.back().toStdString()), 10 + 30 * k);
+    }
+    std::vector<QProcess*> starts;
+    for (const QString& n : names)
+        starts.push_back(session.Start({QString::fromStdString(session.Dir(n.toStdString()))}));
+    // Nine end with 0; one runs on.
+    QElapsedTimer t;
+    t.start();
+    QProcess* running = nullptr;
+    int ended = 0;
+    while (t.elapsed() < 30000 && ended < 9) {
+        ended = 0;
+        for (QProcess* p : starts) {
+            p->waitForFinished(20);
+            if (p->state() == QProcess::NotRunning) {
+                ++ended;
+                EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+            }
+        }
+    }
+    ASSERT_EQ(ended, 9);
+    for (QProcess* p : starts)
+        if (p->state() == QProcess::Running) running = p;
+    ASSERT_NE(running, nullptr);
+    const QString main = session.WaitWindow("^Quorel6 - ");
+    ASSERT_FALSE(main.isEmpty());
+    // Every hand-off has been answered once its start ended.
+    QStringList open = OpenDocuments(session, main, 10);
+    open.sort();
+    names.sort();
+    EXPECT_EQ(open, names);
+    EndAfterClosing(session, running, main);
+}
+
+} // namespace
