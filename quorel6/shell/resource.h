@@ -30,6 +30,9 @@
 #define ID_VIEW_DRAWING 33187
 #define ID_VIEW_OUTPUT 33189
 
+// File menu: import of DXF, EPS and AI, and HPGL drawings.
+#define ID_FILE_IMPORT 35050
+
 // Engrave menu: the knife library and the engraving setup dialogs.
 #define ID_ENGRAVE_KNIVES 35010
 #define ID_ENGRAVE_ANGULAR 35011

@@ -565,3 +565,54 @@ TEST_F(ProgramOnXvfb, OfTenStartsAtOnceOneInstanceRemainsWithAllTheDocuments) {
 }
 
 } // namespace
+
+// File > Import (Ctrl+I) of a DXF file that ezdxf wrote brings its entities into the drawing; a
+// damaged file shows a message and adds nothing.
+TEST_F(ProgramOnXvfb, ImportBringsAnEzdxfDrawingAndADamagedFileNothing) {
+    const std::string good =
+        std::string(SUITE_SOURCE_DIR) + "/drawbook/output/tests/data/import/entities_r12.dxf";
+    std::ifstream in(good, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string damaged = session.Dir("damaged.dxf");
+    std::ofstream(damaged, std::ios::binary)
+        << text.substr(0, text.find("ENDSEC", text.find("ENTITIES")) - 4);
+    QProcess* p = session.Start({});
+    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
+    ASSERT_FALSE(main.isEmpty()) << p->readAll().toStdString();
+    QThread::msleep(500);
+    auto import = [&](const std::string& file) {
+        session.Key(main, "ctrl+i");
+        const QString dialog = session.WaitWindow("Import", 10000);
+        ASSERT_FALSE(dialog.isEmpty()) << "no Import dialog";
+        session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+        session.TypeLine(QString::fromStdString(file));
+    };
+    import(damaged);
+    const QString box = session.WaitWindow("^Quorel6$", 10000);
+    ASSERT_FALSE(box.isEmpty()) << "no message for the damaged file";
+    session.Key(box, "Return");
+    QThread::msleep(300);
+    const std::string empty = session.Dir("after damaged.kz6");
+    session.Key(main, "F12");
+    QString dialog = session.WaitWindow("Save", 10000);
+    ASSERT_FALSE(dialog.isEmpty());
+    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+    session.TypeLine(QString::fromStdString(empty));
+    ASSERT_TRUE(WaitFile(empty));
+    EXPECT_EQ(ReadRectangles(empty).size(), 0u) << "the damaged file added nothing";
+
+    import(good);
+    QThread::msleep(500);
+    const std::string full = session.Dir("imported.kz6");
+    const QString named = session.WaitWindow("^Quorel6 - after damaged.kz6", 10000);
+    ASSERT_FALSE(named.isEmpty());
+    session.Key(named, "F12");
+    dialog = session.WaitWindow("Save", 10000);
+    ASSERT_FALSE(dialog.isEmpty());
+    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+    session.TypeLine(QString::fromStdString(full));
+    ASSERT_TRUE(WaitFile(full));
+    EXPECT_EQ(ReadRectangles(full).size(), 5u) << "the five entities of the file";
+    session.Key(session.WaitWindow("^Quorel6 - imported.kz6"), "alt+F4");
+    p->waitForFinished(10000);
+}

@@ -39,6 +39,8 @@ public:
     void OnEditPaste();
     void OnEditClear();
     void OnEditSelectAll();
+    // File > Import: a DXF, EPS, AI or PLT file into the drawing, chosen by its extension.
+    void OnFileImport();
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void OnUpdateEditSelection(CCmdUI* pCmdUI);
