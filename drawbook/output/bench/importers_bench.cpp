@@ -32,7 +32,8 @@ std::string Run(const std::string& cmd) {
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[256];
-        while (fgets(buf, sizeof buf, p)) out += buf;
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
         pclose(p);
     }
     return out;
@@ -86,9 +87,11 @@ void BM_GCodeImport(benchmark::State& state) {
         std::ofstream out(path, std::ios::binary);
         out << "G21 G90\r\nG0 X0 Y0 Z5\r\nG1 Z-1 F600\r\n";
         for (int k = 0; k < 100000; ++k) {
-            if (k % 1000 == 999) out << "G0 Z5\r\nG0 X" << (k % 300) << " Y" << (k / 300) << "\r\nG1 Z-1\r\n";
+            if (k % 1000 == 999)
+                out << "G0 Z5\r\nG0 X" << (k % 300) << " Y" << (k / 300) << "\r\nG1 Z-1\r\n";
             else
-                out << "G1 X" << (k % 300) * 0.5 << " Y" << (k / 300) * 0.5 << " Z-" << (k % 7) * 0.1 << "\r\n";
+                out << "G1 X" << (k % 300) * 0.5 << " Y" << (k / 300) * 0.5 << " Z-" << (k % 7) * 0.1
+                    << "\r\n";
         }
     }
     for (auto _ : state) {
@@ -96,7 +99,8 @@ void BM_GCodeImport(benchmark::State& state) {
         CString p(path.c_str());
         Get3DGCode(records, p, 0, 1, 1, 0);
         AdjustGCodeZAxis(records);
-        for (INT_PTR k = 0; k < records.GetSize(); ++k) delete static_cast<tagGRAVEDATA*>(records[k]);
+        for (INT_PTR k = 0; k < records.GetSize(); ++k)
+            delete static_cast<tagGRAVEDATA*>(records[k]);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }

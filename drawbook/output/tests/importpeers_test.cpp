@@ -30,7 +30,8 @@ std::string Shell(const std::string& cmd) {
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];
         size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
         pclose(p);
     }
     return out;
@@ -46,7 +47,8 @@ double SegDist(const P3& p, const P3& a, const P3& b) {
 
 double PolyDist(const P3& p, const std::vector<P3>& poly) {
     double best = 1e300;
-    for (size_t k = 0; k + 1 < poly.size(); ++k) best = std::min(best, SegDist(p, poly[k], poly[k + 1]));
+    for (size_t k = 0; k + 1 < poly.size(); ++k)
+        best = std::min(best, SegDist(p, poly[k], poly[k + 1]));
     if (poly.size() == 1) best = std::hypot(p.x - poly[0].x, p.y - poly[0].y, p.z - poly[0].z);
     return best;
 }
@@ -69,7 +71,8 @@ TEST(ImportPeers, HpglRingsLieOnHp2xxPaths) {
         if (line.find("Tool Down") != std::string::npos) down = true, runs.emplace_back();
         if (line.find("Tool Up") != std::string::npos) down = false;
         std::smatch m;
-        if (down && std::regex_search(line, m, move)) runs.back().push_back({std::stod(m[1]), std::stod(m[2]), 0});
+        if (down && std::regex_search(line, m, move))
+            runs.back().push_back({std::stod(m[1]), std::stod(m[2]), 0});
     }
     ASSERT_EQ(runs.size(), 3u);
     CRingArray rings;
@@ -101,14 +104,16 @@ TEST(ImportPeers, HpglRingsLieOnHp2xxPaths) {
     ASSERT_EQ(records.GetSize(), 1);
     auto* rec = static_cast<tagGRAVEDATA*>(records[0]);
     std::vector<P3> all;
-    for (const auto& run : runs) all.insert(all.end(), run.begin(), run.end());
+    for (const auto& run : runs)
+        all.insert(all.end(), run.begin(), run.end());
     int cutting = 0;
     for (INT_PTR k = 0; k < rec->arrPoint.GetSize(); ++k) {
         const C3DDPoint p = rec->arrPoint[k];
         if (p.z > -0.5) continue; // travel points
         ++cutting;
         double best = 1e300;
-        for (const auto& run : runs) best = std::min(best, PolyDist({p.x, p.y, 0}, run));
+        for (const auto& run : runs)
+            best = std::min(best, PolyDist({p.x, p.y, 0}, run));
         EXPECT_LT(best, 0.01) << k;
     }
     EXPECT_GE(cutting, int(all.size()));
@@ -133,7 +138,8 @@ std::vector<P3> Canonical(const std::string& text) {
         if (!straight && !arc) continue;
         std::vector<double> v;
         const std::string args = line.substr(line.find('(') + 1);
-        for (std::sregex_iterator it(args.begin(), args.end(), num), e; it != e; ++it) v.push_back(std::stod(it->str()));
+        for (std::sregex_iterator it(args.begin(), args.end(), num), e; it != e; ++it)
+            v.push_back(std::stod(it->str()));
         if (straight) {
             path.push_back({v[0], v[1], v[2]});
             continue;
@@ -157,10 +163,12 @@ std::vector<P3> Canonical(const std::string& text) {
         double a1 = std::atan2(ew - cw, eu - cu);
         double sweep = a1 - a0;
         if (rot > 0) {
-            while (sweep <= 1e-12) sweep += 2 * M_PI;
+            while (sweep <= 1e-12)
+                sweep += 2 * M_PI;
             sweep += 2 * M_PI * (rot - 1);
         } else {
-            while (sweep >= -1e-12) sweep -= 2 * M_PI;
+            while (sweep >= -1e-12)
+                sweep -= 2 * M_PI;
             sweep -= 2 * M_PI * (-rot - 1);
         }
         const int n = int(std::fabs(sweep) / (2 * M_PI) * 4000) + 8;
@@ -182,7 +190,8 @@ TEST(ImportPeers, GCodePointsLieOnTheMovesOfRs274) {
     for (const Program& prog : {Program{"3dtest.ngc", 25.4}}) {
         const std::string src = std::string("/usr/share/linuxcnc/ncfiles/") + prog.name;
         if (access(src.c_str(), R_OK) != 0) continue;
-        const std::vector<P3> canon = Canonical(Shell("/usr/bin/rs274 -g " + src + " </dev/null 2>/dev/null"));
+        const std::vector<P3> canon =
+            Canonical(Shell("/usr/bin/rs274 -g " + src + " </dev/null 2>/dev/null"));
         ASSERT_GT(canon.size(), 10u) << prog.name;
         std::string text;
         std::istringstream in(ReadText(src));
