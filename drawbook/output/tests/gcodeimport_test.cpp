@@ -9,6 +9,9 @@
 #include "drawbook/output/gravedata.h"
 #include "drawbook/output/importers.h"
 #include "drawbook/output/tests/importhelpers.h"
+#include "platform/ui/tests/testwnd.h"
+#include "platform/ui/winapp.h"
+#include "platform/ui/wnd.h"
 #include "ringcore/model/ringarray.h"
 
 using namespace importtest;
@@ -345,6 +348,33 @@ TEST(GCodeRecords, DrillingCycles) {
     EXPECT_EQ(GetImportStatus(), IMPORT_LIMIT_REACHED);
     ASSERT_EQ(endless.list.GetSize(), 1);
     EXPECT_EQ(endless[0].arrPoint.GetSize(), 1) << "the import ends at the cycle";
+}
+
+// 31036 goes to the thread's active window after every read, and nowhere without one.
+TEST(GCodeRecords, ProgressGoesToTheActiveWindowOnly) {
+    std::string text;
+    for (int k = 0; k < 5000; ++k)
+        text += "G1 X" + std::to_string(k % 100) + " Y1 Z-1\r\n";
+    {
+        Records r;
+        ReadRecords(r, text); // no window: nothing to send to, nothing fails
+        EXPECT_EQ(r.list.GetSize(), 1);
+    }
+    CWinApp app{"gcode test"};
+    std::vector<WPARAM> progress;
+    uitest::FnWnd wnd{[&](UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+        if (msg == 0x793C) progress.push_back(wp);
+        return false;
+    }};
+    ASSERT_TRUE(wnd.CreateTop("main"));
+    wnd.SetActiveWindow();
+    Records r;
+    ReadRecords(r, text);
+    ASSERT_GE(progress.size(), 2u) << "one message per read of 16384 bytes";
+    EXPECT_EQ(progress.back(), 100u);
+    for (size_t k = 1; k < progress.size(); ++k)
+        EXPECT_LE(progress[k - 1], progress[k]);
+    wnd.DestroyWindow();
 }
 
 TEST(GCodeRecords, NothingReadGivesNoRecord) {
