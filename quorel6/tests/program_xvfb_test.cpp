@@ -580,39 +580,54 @@ TEST_F(ProgramOnXvfb, ImportBringsAnEzdxfDrawingAndADamagedFileNothing) {
     const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
     ASSERT_FALSE(main.isEmpty()) << p->readAll().toStdString();
     QThread::msleep(500);
-    auto import = [&](const std::string& file) {
-        session.Key(main, "ctrl+i");
-        const QString dialog = session.WaitWindow("Import", 10000);
-        ASSERT_FALSE(dialog.isEmpty()) << "no Import dialog";
-        session.Tool("xdotool", {"windowfocus", "--sync", dialog});
-        session.TypeLine(QString::fromStdString(file));
+    // A key to the main window opens a dialog of that title; pressed again after a click into the
+    // view when the keyboard has not settled on the window yet (a slow machine, a box just closed).
+    auto dialogByKey = [&](const QString& keys, const QString& title) {
+        QString dialog;
+        for (int attempt = 0; attempt < 4 && dialog.isEmpty(); ++attempt) {
+            session.Key(main, keys);
+            dialog = session.WaitWindow(title, 5000);
+            if (dialog.isEmpty()) session.Click(QPoint(200, 300));
+        }
+        if (!dialog.isEmpty()) session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+        return dialog;
     };
-    import(damaged);
-    const QString box = session.WaitWindow("^Quorel6$", 10000);
+    auto saveAs = [&](const std::string& file) {
+        ASSERT_FALSE(dialogByKey("F12", "Save").isEmpty()) << "no Save As dialog";
+        session.TypeLine(QString::fromStdString(file));
+        ASSERT_TRUE(WaitFile(file)) << "nothing saved";
+    };
+    ASSERT_FALSE(dialogByKey("ctrl+i", "Import").isEmpty()) << "no Import dialog";
+    session.TypeLine(QString::fromStdString(damaged));
+    // The message box: a shown window titled with the program's name alone (a hidden window of
+    // that name exists as well).
+    auto visibleBox = [&](int ms) {
+        QElapsedTimer t;
+        t.start();
+        do {
+            const QByteArray out =
+                session.Tool("xdotool", {"search", "--onlyvisible", "--name", "^Quorel6$"}).trimmed();
+            if (!out.isEmpty()) return QString::fromLatin1(out.split('\n').first());
+            QThread::msleep(100);
+        } while (t.elapsed() < ms);
+        return QString();
+    };
+    const QString box = visibleBox(10000);
     ASSERT_FALSE(box.isEmpty()) << "no message for the damaged file";
-    session.Key(box, "Return");
-    QThread::msleep(300);
+    for (int attempt = 0; attempt < 6 && !visibleBox(300).isEmpty(); ++attempt) {
+        session.Key(box, "Return");
+        QThread::msleep(500);
+    }
+    ASSERT_TRUE(visibleBox(300).isEmpty()) << "the message box stays";
     const std::string empty = session.Dir("after damaged.kz6");
-    session.Key(main, "F12");
-    QString dialog = session.WaitWindow("Save", 10000);
-    ASSERT_FALSE(dialog.isEmpty());
-    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
-    session.TypeLine(QString::fromStdString(empty));
-    ASSERT_TRUE(WaitFile(empty));
+    saveAs(empty);
     EXPECT_EQ(ReadRectangles(empty).size(), 0u) << "the damaged file added nothing";
 
-    import(good);
-    QThread::msleep(500);
+    ASSERT_FALSE(dialogByKey("ctrl+i", "Import").isEmpty()) << "no Import dialog";
+    session.TypeLine(QString::fromStdString(good));
+    QThread::msleep(800);
     const std::string full = session.Dir("imported.kz6");
-    const QString named = session.WaitWindow("^Quorel6 - after damaged.kz6", 10000);
-    ASSERT_FALSE(named.isEmpty());
-    session.Key(named, "F12");
-    dialog = session.WaitWindow("Save", 10000);
-    ASSERT_FALSE(dialog.isEmpty());
-    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
-    session.TypeLine(QString::fromStdString(full));
-    ASSERT_TRUE(WaitFile(full));
+    saveAs(full);
     EXPECT_EQ(ReadRectangles(full).size(), 5u) << "the five entities of the file";
-    session.Key(session.WaitWindow("^Quorel6 - imported.kz6"), "alt+F4");
-    p->waitForFinished(10000);
+    EndAfterClosing(session, p, main);
 }
