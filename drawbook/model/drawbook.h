@@ -217,6 +217,16 @@ public:
     void WriteDXF(CFile& file, int page);
     int CopyEleToDest(CDrawBook* dest, int id, int page, int onPage);
 
+    // Imports (drawbook/output): DXF with its block table, EPS and AI. Each records the cause
+    // of its last run in GetImportStatus (drawbook/output/importers.h); a damaged file leaves
+    // the drawing as it was.
+    void ProcessDXFFile(CDRect& box, CString& path);
+    void AddDXFBlockData(CString& name, CWordArray& elements);
+    int InsertDXFBlock(CString& name, C3DDPoint position, double* scale, double rotation, int columns,
+                       int rows, double columnSpacing, double rowSpacing, CWordArray& inserted, CDRect& box);
+    void RemoveDXFBlockData();
+    void ProcessEpsFile(CDRect& box, CString& path);
+
     // Editing of elements; an element of a group takes its whole group along. The callers
     // journal moves, stretches and colours.
     void MoveEle(int id, CDPoint offset);

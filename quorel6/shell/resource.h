@@ -52,6 +52,8 @@
 // (lParam: the CString, owned by the sender).
 #define ID_EDIT_QUICKINPUT 33071
 #define WM_ADDTEXTBLOCK 0x0417
+// File menu: import of DXF, EPS and AI, and HPGL drawings.
+#define ID_FILE_IMPORT 35050
 
 // Engrave menu: the knife library and the engraving setup dialogs.
 #define ID_ENGRAVE_KNIVES 35010

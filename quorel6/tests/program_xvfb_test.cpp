@@ -933,3 +933,69 @@ TEST_F(ProgramOnXvfb, AShapeNodeEditedFromTheToolbarIsSavedEditedAndOneUndoResto
 }
 
 } // namespace
+
+// File > Import (Ctrl+I) of a DXF file that ezdxf wrote brings its entities into the drawing; a
+// damaged file shows a message and adds nothing.
+TEST_F(ProgramOnXvfb, ImportBringsAnEzdxfDrawingAndADamagedFileNothing) {
+    const std::string good =
+        std::string(SUITE_SOURCE_DIR) + "/drawbook/output/tests/data/import/entities_r12.dxf";
+    std::ifstream in(good, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string damaged = session.Dir("damaged.dxf");
+    std::ofstream(damaged, std::ios::binary)
+        << text.substr(0, text.find("ENDSEC", text.find("ENTITIES")) - 4);
+    QProcess* p = session.Start({});
+    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
+    ASSERT_FALSE(main.isEmpty()) << p->readAll().toStdString();
+    QThread::msleep(500);
+    // A key to the main window opens a dialog of that title; pressed again after a click into the
+    // view when the keyboard has not settled on the window yet (a slow machine, a box just closed).
+    auto dialogByKey = [&](const QString& keys, const QString& title) {
+        QString dialog;
+        for (int attempt = 0; attempt < 4 && dialog.isEmpty(); ++attempt) {
+            session.Key(main, keys);
+            dialog = session.WaitWindow(title, 5000);
+            if (dialog.isEmpty()) session.Click(QPoint(200, 300));
+        }
+        if (!dialog.isEmpty()) session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+        return dialog;
+    };
+    auto saveAs = [&](const std::string& file) {
+        ASSERT_FALSE(dialogByKey("F12", "Save").isEmpty()) << "no Save As dialog";
+        session.TypeLine(QString::fromStdString(file));
+        ASSERT_TRUE(WaitFile(file)) << "nothing saved";
+    };
+    ASSERT_FALSE(dialogByKey("ctrl+i", "Import").isEmpty()) << "no Import dialog";
+    session.TypeLine(QString::fromStdString(damaged));
+    // The message box: a shown window titled with the program's name alone (a hidden window of
+    // that name exists as well).
+    auto visibleBox = [&](int ms) {
+        QElapsedTimer t;
+        t.start();
+        do {
+            const QByteArray out =
+                session.Tool("xdotool", {"search", "--onlyvisible", "--name", "^Quorel6$"}).trimmed();
+            if (!out.isEmpty()) return QString::fromLatin1(out.split('\n').first());
+            QThread::msleep(100);
+        } while (t.elapsed() < ms);
+        return QString();
+    };
+    const QString box = visibleBox(10000);
+    ASSERT_FALSE(box.isEmpty()) << "no message for the damaged file";
+    for (int attempt = 0; attempt < 6 && !visibleBox(300).isEmpty(); ++attempt) {
+        session.Key(box, "Return");
+        QThread::msleep(500);
+    }
+    ASSERT_TRUE(visibleBox(300).isEmpty()) << "the message box stays";
+    const std::string empty = session.Dir("after damaged.kz6");
+    saveAs(empty);
+    EXPECT_EQ(ReadRectangles(empty).size(), 0u) << "the damaged file added nothing";
+
+    ASSERT_FALSE(dialogByKey("ctrl+i", "Import").isEmpty()) << "no Import dialog";
+    session.TypeLine(QString::fromStdString(good));
+    QThread::msleep(800);
+    const std::string full = session.Dir("imported.kz6");
+    saveAs(full);
+    EXPECT_EQ(ReadRectangles(full).size(), 5u) << "the five entities of the file";
+    EndAfterClosing(session, p, main);
+}

@@ -42,6 +42,8 @@ public:
     // Rapid input: the text of the first selected text element, replaced after OK in one undo
     // step; without one, a non-empty text goes to the main frame as a new block.
     void OnEditQuickInput();
+    // File > Import: a DXF, EPS, AI or PLT file into the drawing, chosen by its extension.
+    void OnFileImport();
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void OnUpdateEditSelection(CCmdUI* pCmdUI);

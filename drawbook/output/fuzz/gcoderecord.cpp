@@ -1,0 +1,13 @@
+// Fuzz target: G-code into one engraving record (Get3DGCode).
+#include <cstdint>
+
+#include "drawbook/output/fuzz/fuzzfile.h"
+#include "drawbook/output/gravedata.h"
+#include "drawbook/output/importers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CString path(FuzzFile(data, size).c_str());
+    tagGRAVEDATA record;
+    Get3DGCode(&record, path, size % 2);
+    return 0;
+}

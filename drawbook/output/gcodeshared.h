@@ -1,0 +1,24 @@
+// Internal steps shared by the G-code and HPGL readers.
+#pragma once
+
+#include "geombase/dpoint.h"
+#include "platform/base/collections.h"
+
+struct tagGRAVEDATA;
+
+namespace importers {
+
+// Forgets the cached path sums (at the start of every reader run).
+void ResetPendingCache();
+// Points of the record not yet counted by a path.
+int PendingPoints(tagGRAVEDATA* record);
+// The pending points become a path (with a pass key 1 when asked).
+void ClosePendingPath(tagGRAVEDATA* record, bool withPassKey);
+// Negates every z when fewer than half of the points lie above zero.
+void FixDepthSign(tagGRAVEDATA* record);
+// The points of the arc from `from` to `to` with growing polar angle; false (and no points)
+// when the flattening would pass the point cap.
+bool FlattenArc(CArray<CDPoint, CDPoint>& out, CDPoint centre, double r, CDPoint from, CDPoint to,
+                double tolerance);
+
+} // namespace importers
