@@ -316,7 +316,19 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
         auto* w = static_cast<QWidget*>(obj);
         auto it = windows.find(w);
         if (it == windows.end()) return false;
-        const HWND h = it->second;
+        HWND h = it->second;
+        if (!::IsWindow(h)) {
+            // The widget of a window that is gone stays until the next sync (now due): meanwhile
+            // its keys go to the window that has the keyboard, as the system sends them there.
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                dirty = true;
+            }
+            const QEvent::Type t = e->type();
+            if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::InputMethod) return false;
+            h = ::GetFocus() ? ::GetFocus() : ::GetActiveWindow();
+            if (!h) return true;
+        }
         if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && w->isWindow() && !syncing) {
             const QRect g = w->geometry();
             if (g != views[h].geometry) userGeometry.emplace_back(h, g);

@@ -356,6 +356,11 @@ void PurgeWindowMessages(WndData* d) {
         std::lock_guard<std::mutex> lock(q.mutex);
         auto mine = [&](const MSG& m) { return m.hwnd == d->hwnd; };
         q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), mine), q.posted.end());
+        // The thread's key state takes the input the window leaves unread: a key released while
+        // the window went (Ctrl of the Ctrl+F4 that closed it) is not held down afterwards.
+        if (d->threadId == GetCurrentThreadId())
+            for (const MSG& m : q.input)
+                if (mine(m)) TrackInput(m);
         q.input.erase(std::remove_if(q.input.begin(), q.input.end(), mine), q.input.end());
         q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(),
                                       [&](const TimerRec& t) { return t.hwnd == d->hwnd; }),

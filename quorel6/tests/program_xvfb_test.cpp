@@ -15,10 +15,13 @@
 #include "drawbook/model/graphset.h"
 #include "platform/base/paths.h"
 #include "platform/ui/msgbox.h"
+#include "quorel6/shell/mainframe.h"
+#include "quorel6/shell/quorel6app.h"
 #include "quorel6/shell/quorel6doc.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"
 #include "platform/ui/paint.h"
+#include "platform/ui/wnd.h"
 #include "quorel6/tests/fixture.h"
 #include "quorel6/tests/viewfixture.h"
 #include "ringcore/model/ringarray.h"
@@ -249,52 +252,72 @@ bool BandHasText(const QImage& s, int top, int bottom) {
     return dark > 20 && light > 20 * (bottom - top);
 }
 
-// The drawing file repainted by a view of the program's class of the given client size, into a
-// memory DC: the picture the view area must show.
-QImage RepaintIntoMemoryDC(const std::string& path, QSize size) {
+// The program started in this process without a display, on a screen of the given size, with
+// the drawing file: where its layout puts the active view (its window rectangle on the screen),
+// and that view repainted into a memory DC, the picture that rectangle must show.
+struct HeadlessView {
+    QRect rect;
+    QImage picture;
+};
+HeadlessView RepaintIntoMemoryDC(const std::string& path, QSize screenSize) {
     ProgramFolder program;
     platform::ui::MessageBoxRecorder boxes;
-    CWinApp app("repaint");
-    HostMain main;
-    main.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr);
-    app.m_pMainWnd = &main;
-    CQuorel6Doc doc;
-    if (!doc.OnOpenDocument(platform::ToSuitePath(path).c_str())) return {};
-    main.drawing = &doc.m_drawBook;
-    CFrameWnd frame;
-    frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, 0, 0, size.width(), size.height(), nullptr,
-                   nullptr);
-    auto* view = new CQuorel6View;
-    doc.AddView(view);
-    view->CreateEx(0, nullptr, "view", WS_CHILD | WS_VISIBLE, 0, 0, size.width(), size.height(), frame.m_hWnd,
-                   nullptr);
-    view->OnInitialUpdate();
-    QImage out(size, QImage::Format_RGB32);
+    const RECT oldScreen = platform::ui::ScreenRect();
+    platform::ui::SetScreenRect(RECT{0, 0, screenSize.width(), screenSize.height()});
+    const std::string config = program.Dir() / "config";
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string keptConfig = oldConfig ? oldConfig : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::string arg0 = "Quorel6", arg1 = path;
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    CQuorel6App::SetArguments(2, argv);
+    HeadlessView out;
     {
-        CClientDC screen(view);
-        CDC mem;
-        mem.CreateCompatibleDC(&screen);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&screen, size.width(), size.height());
-        CBitmap* old = mem.SelectObject(&bitmap);
-        view->OnDraw(&mem);
-        mem.SelectObject(old);
-        BITMAP bm{};
-        bitmap.GetBitmap(&bm);
-        std::vector<BYTE> bits(size_t(bm.bmWidthBytes) * size_t(bm.bmHeight));
-        bitmap.GetBitmapBits(DWORD(bits.size()), bits.data());
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) {
-                const BYTE* px =
-                    bits.data() + size_t(y) * size_t(bm.bmWidthBytes) + size_t(x) * (bm.bmBitsPixel / 8);
-                out.setPixel(x, y, qRgb(px[2], px[1], px[0]));
+        CQuorel6App app;
+        if (app.InitInstance()) {
+            auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+            CView* view = frame ? frame->GetActiveDrawView() : nullptr;
+            if (view) {
+                CRect r;
+                view->GetWindowRect(&r);
+                out.rect = QRect(r.left, r.top, r.Width(), r.Height());
+                CRect c;
+                view->GetClientRect(&c);
+                CClientDC screen(view);
+                CDC mem;
+                mem.CreateCompatibleDC(&screen);
+                CBitmap bitmap;
+                bitmap.CreateCompatibleBitmap(&screen, c.Width(), c.Height());
+                CBitmap* old = mem.SelectObject(&bitmap);
+                view->OnDraw(&mem);
+                mem.SelectObject(old);
+                BITMAP bm{};
+                bitmap.GetBitmap(&bm);
+                std::vector<BYTE> bits(size_t(bm.bmWidthBytes) * size_t(bm.bmHeight));
+                bitmap.GetBitmapBits(DWORD(bits.size()), bits.data());
+                out.picture = QImage(c.Width(), c.Height(), QImage::Format_RGB32);
+                for (int y = 0; y < c.Height(); ++y)
+                    for (int x = 0; x < c.Width(); ++x) {
+                        const BYTE* px = bits.data() + size_t(y) * size_t(bm.bmWidthBytes) +
+                                         size_t(x) * (bm.bmBitsPixel / 8);
+                        out.picture.setPixel(x, y, qRgb(px[2], px[1], px[0]));
+                    }
             }
+            if (frame && frame->m_hWnd) frame->DestroyWindow();
+        } else {
+            ADD_FAILURE() << "the program did not start in the test";
+        }
+        MSG m;
+        while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&m);
+        app.ExitInstance();
     }
-    view->DestroyWindow();
-    delete view;
-    frame.DestroyWindow();
-    app.m_pMainWnd = nullptr;
-    main.DestroyWindow();
+    CQuorel6App::SetArguments(0, nullptr);
+    if (oldConfig)
+        ::setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    platform::ui::SetScreenRect(oldScreen);
     return out;
 }
 
@@ -385,45 +408,21 @@ TEST_F(ProgramOnXvfb, ARectangleDrawnAndSavedAsComesBackAtItsPagePoints) {
     EXPECT_FALSE(IsWhite(screen.pixel(rulerCol, viewArea.center().y())));
     EXPECT_TRUE(BandHasText(screen, screen.height() - 20, screen.height() - 4)) << "no status bar text";
     EXPECT_LT(viewArea.bottom(), screen.height() - 22);
-    // Its view area is, pixel for pixel, the saved drawing repainted into a memory DC by a view of
-    // the same client size. The rulers and the border may hide a few pixels of the client: the
-    // size is the one that gives the page frame the size the screen shows, and the pictures are
-    // laid over each other at the page frame.
-    QSize client = viewArea.size();
-    QImage repaint;
-    auto placesPage = [&](QSize trial, bool vertical) {
-        repaint = RepaintIntoMemoryDC(saved, trial);
-        const auto p = FindPage(repaint);
-        if (!p) return false;
-        return vertical ? p->height() == page2->height()
-                        : p->left() == page2->left() - viewArea.left() && p->width() == page2->width();
-    };
-    for (int dh = 0; dh <= 12 && !placesPage(QSize(client.width(), viewArea.height() + dh), true); ++dh) {
-    }
-    client.setHeight(repaint.height());
-    for (int dw = 0; dw <= 12 && !placesPage(QSize(viewArea.width() + dw, client.height()), false); ++dw) {
-    }
-    ASSERT_FALSE(repaint.isNull());
-    const auto repaintPage = FindPage(repaint);
-    ASSERT_TRUE(repaintPage);
-    ASSERT_EQ(repaintPage->size(), page2->size());
-    const int dx = repaintPage->left() - (page2->left() - viewArea.left());
-    const int dy = repaintPage->top() - (page2->top() - viewArea.top());
-    EXPECT_LE(std::abs(dx), 6);
-    EXPECT_LE(std::abs(dy), 6);
-    int differ = 0, compared = 0;
-    for (int y = 0; y < viewArea.height(); ++y)
-        for (int x = 0; x < viewArea.width(); ++x) {
-            if (x + dx < 0 || y + dy < 0 || x + dx >= repaint.width() || y + dy >= repaint.height()) continue;
-            ++compared;
-            differ += (screen.pixel(viewArea.left() + x, viewArea.top() + y) & 0xFFFFFF) !=
-                      (repaint.pixel(x + dx, y + dy) & 0xFFFFFF);
-        }
-    EXPECT_GT(compared, viewArea.width() * viewArea.height() * 9 / 10);
-    EXPECT_EQ(differ, 0) << "of " << compared << " pixels; offset " << dx << ", " << dy;
+    // Its view area, at the view's window rectangle as the program lays it out on this screen,
+    // is pixel for pixel the saved drawing repainted into a memory DC by that view.
+    const HeadlessView headless = RepaintIntoMemoryDC(saved, screen.size());
+    ASSERT_FALSE(headless.picture.isNull());
+    EXPECT_EQ(viewArea, headless.rect) << "the white area around the page is not the view's rectangle";
+    ASSERT_EQ(headless.picture.size(), headless.rect.size());
+    int differ = 0;
+    for (int y = 0; y < headless.rect.height(); ++y)
+        for (int x = 0; x < headless.rect.width(); ++x)
+            differ += (screen.pixel(headless.rect.left() + x, headless.rect.top() + y) & 0xFFFFFF) !=
+                      (headless.picture.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differ, 0) << "of " << headless.rect.width() * headless.rect.height() << " pixels";
     if (differ) {
-        screen.copy(viewArea).save("/tmp/quorel6-xvfb-view.png");
-        repaint.save("/tmp/quorel6-xvfb-repaint.png");
+        screen.copy(headless.rect).save("/tmp/quorel6-xvfb-view.png");
+        headless.picture.save("/tmp/quorel6-xvfb-repaint.png");
     }
     const std::string copy = session.Dir("second copy.kz6");
     session.Key(again, "F12"); // Save As
@@ -458,30 +457,11 @@ bool Ends(QProcess* p, int ms) {
     return p->waitForFinished(ms) && p->exitStatus() == QProcess::NormalExit;
 }
 
-// Exit by its key (Alt+F4); pressed again while the program runs on, as a busy machine may let
-// the focus settle late.
-bool ExitByKey(Session& session, QProcess* p, const QString& main) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        session.Key(main, "alt+F4");
-        if (Ends(p, 4000)) return true;
-        // The keyboard may not have settled on the document window that became active when
-        // another closed: a click into its view gives it the keyboard, as a user would.
-        session.Click(QPoint(200, 300));
-    }
-    return false;
-}
-
-// The end of a run after document windows were closed by key: Exit is checked by the first
-// test; here a display that has lost the keyboard (see the report of the display layer) only
-// gets the program stopped.
-void EndAfterClosing(Session& session, QProcess* p, const QString& main) {
-    if (ExitByKey(session, p, main)) {
-        EXPECT_EQ(p->exitCode(), 0);
-        return;
-    }
-    std::fprintf(stderr, "note: the keyboard did not reach the program after its windows closed; stopped\n");
-    p->kill();
-    p->waitForFinished(3000);
+// Exit by its key (Alt+F4), once: the program ends with 0 within the bound.
+void ExpectExitByKey(Session& session, QProcess* p, const QString& main) {
+    session.Key(main, "alt+F4");
+    EXPECT_TRUE(Ends(p, 10000)) << "Exit did not end the program";
+    EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
 }
 
 // The names of the running instance's documents: the caption shows the active one; closing it
@@ -524,7 +504,7 @@ TEST_F(ProgramOnXvfb, ALaterStartHandsItsDocumentToTheRunningOneAndEndsWithZero)
     EXPECT_EQ(session.Name(main).toStdString(), "Quorel6 - name with blanks 中文.kz6");
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(OpenDocuments(session, main, 2), QStringList({"name with blanks 中文.kz6", "Drawing1"}));
-    EndAfterClosing(session, first, main);
+    ExpectExitByKey(session, first, main);
 }
 
 TEST_F(ProgramOnXvfb, OfTenStartsAtOnceOneInstanceRemainsWithAllTheDocuments) {
@@ -562,7 +542,7 @@ TEST_F(ProgramOnXvfb, OfTenStartsAtOnceOneInstanceRemainsWithAllTheDocuments) {
     open.sort();
     names.sort();
     EXPECT_EQ(open, names);
-    EndAfterClosing(session, running, main);
+    ExpectExitByKey(session, running, main);
 }
 
 } // namespace

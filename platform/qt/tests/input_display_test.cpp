@@ -543,3 +543,40 @@ TEST_F(WorkerWindows, AWorkersWindowShowsWhatTheWorkerLastFinishedDrawing) {
 }
 
 } // namespace
+
+namespace {
+
+// A window destroyed while its widget has the keyboard: until the display catches up the widget
+// stays, and the keys pressed on it meanwhile (the release of Ctrl+F4's Ctrl among them) reach
+// the window that has the keyboard now.
+TEST_F(InputDisplay, KeysOnTheWidgetOfAWindowThatIsGoneReachTheFocusWindow) {
+    std::vector<Msg> closing;
+    uitest::FnWnd doomed([&](UINT m, WPARAM w, LPARAM l, LRESULT&) {
+        if (m >= WM_KEYFIRST && m <= WM_KEYLAST) closing.push_back({m, w, l, false});
+        return false;
+    });
+    ASSERT_TRUE(
+        doomed.CreateEx(0, nullptr, "doomed", WS_CHILD | WS_VISIBLE, 10, 10, 100, 60, wnd.m_hWnd, nullptr));
+    Pump();
+    QWidget* stale = display->WidgetOf(doomed.m_hWnd);
+    ASSERT_NE(stale, nullptr);
+    QTest::keyPress(stale, Qt::Key_Control);
+    ::SetFocus(wnd.m_hWnd);
+    const HWND gone = doomed.m_hWnd;
+    doomed.DestroyWindow();
+    // No pump between: the display has not seen the window go.
+    ASSERT_EQ(display->WidgetOf(gone), stale);
+    QTest::keyRelease(stale, Qt::Key_Control);
+    QTest::keyClick(stale, Qt::Key_B);
+    Pump();
+    EXPECT_EQ(display->WidgetOf(gone), nullptr);
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    for (const Msg& m : got)
+        if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_CHAR)
+            keys.emplace_back(m.message, m.wParam);
+    EXPECT_EQ(keys, (std::vector<std::pair<UINT, WPARAM>>{
+                        {WM_KEYUP, VK_CONTROL}, {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'}}));
+    EXPECT_GE(::GetKeyState(VK_CONTROL), 0);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "platform/base/paths.h"
+#include "platform/ui/accel.h"
 #include "platform/ui/input.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/resources.h"
@@ -210,4 +211,67 @@ TEST(Cursor, IsRecordedByIdAndTheWaitCursorEndsWithTheCommand) {
     EXPECT_EQ(during, (std::vector<UINT>{32514, 32514, 32514}));
     EXPECT_EQ(GetCursor(), cross);
     SetCursor(nullptr);
+}
+
+// A window closed by a key (Ctrl+F4) while the rest of the press waits in the queue: the keys
+// released meanwhile are free afterwards, one pressed meanwhile is held until its release, and an
+// accelerator needing other modifiers (Alt+F4) then finds its entry.
+TEST(KeyState, TheKeysOfTheInputAWindowLeavesUnreadAreTakenWhenItGoes) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<UINT, WPARAM>> after; // queued for the closing window after Ctrl+F4
+        std::vector<std::pair<int, bool>> held;     // key, held once the window is gone
+    };
+    const std::vector<Case> cases = {
+        {"both released", {{WM_KEYUP, VK_F4}, {WM_KEYUP, VK_CONTROL}}, {{VK_CONTROL, false}, {VK_F4, false}}},
+        {"Ctrl released first",
+         {{WM_KEYUP, VK_CONTROL}, {WM_KEYUP, VK_F4}},
+         {{VK_CONTROL, false}, {VK_F4, false}}},
+        {"F4 only released", {{WM_KEYUP, VK_F4}}, {{VK_CONTROL, true}, {VK_F4, false}}},
+        {"Shift pressed after",
+         {{WM_KEYUP, VK_F4}, {WM_KEYUP, VK_CONTROL}, {WM_KEYDOWN, VK_SHIFT}},
+         {{VK_CONTROL, false}, {VK_SHIFT, true}}},
+    };
+    ACCEL exit{FVIRTKEY | FALT, VK_F4, 57665};
+    HACCEL table = CreateAcceleratorTable(&exit, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FnWnd other;
+        ASSERT_TRUE(other.CreateTop("other"));
+        FnWnd closing([&](UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+            if (msg == WM_KEYDOWN && wp == VK_F4 && GetKeyState(VK_CONTROL) < 0) {
+                ::SetFocus(other.m_hWnd);
+                closing.DestroyWindow();
+                return true;
+            }
+            return false;
+        });
+        ASSERT_TRUE(closing.CreateTop("closing"));
+        ::SetFocus(closing.m_hWnd);
+        uitest::DrainQueue();
+        PostInputMessage(closing.m_hWnd, WM_KEYDOWN, VK_CONTROL, 1);
+        PostInputMessage(closing.m_hWnd, WM_KEYDOWN, VK_F4, 1);
+        for (const auto& [msg, vk] : c.after)
+            PostInputMessage(closing.m_hWnd, msg, vk, 1);
+        Pump();
+        ASSERT_EQ(closing.m_hWnd, nullptr);
+        for (const auto& [vk, held] : c.held)
+            EXPECT_EQ(GetKeyState(vk) < 0, held) << vk;
+        // Every key comes up on the window that has the keyboard now.
+        for (int vk : {VK_CONTROL, VK_F4, VK_SHIFT})
+            PostInputMessage(other.m_hWnd, WM_KEYUP, WPARAM(vk), 1);
+        Pump();
+        // Alt+F4 on it: the exit entry, with no modifier left over from the closed window.
+        PostInputMessage(other.m_hWnd, WM_KEYDOWN, VK_MENU, 1);
+        PostInputMessage(other.m_hWnd, WM_SYSKEYDOWN, VK_F4, 1);
+        int translated = 0;
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            if (m.message == WM_SYSKEYDOWN) translated += TranslateAccelerator(other.m_hWnd, table, &m);
+        EXPECT_EQ(translated, 1);
+        PostInputMessage(other.m_hWnd, WM_KEYUP, VK_MENU, 1);
+        Pump();
+        other.DestroyWindow();
+    }
+    DestroyAcceleratorTable(table);
 }
