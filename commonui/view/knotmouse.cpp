@@ -299,8 +299,10 @@ struct PolyBatch {
     std::vector<DWORD> counts;
     explicit PolyBatch(CDC* target) : dc(target) { points.reserve(kFlushAt + 257); }
     void Add(const CPoint* q, int n) {
+        const size_t at = points.size();
+        points.resize(at + size_t(n));
         for (int i = 0; i < n; ++i)
-            points.push_back(POINT{q[i].x, q[i].y});
+            points[at + size_t(i)] = POINT{q[i].x, q[i].y};
         counts.push_back(DWORD(n));
         if (points.size() >= kFlushAt) Flush();
     }
@@ -329,11 +331,15 @@ void CKnotEditOperator::DrawKnotPoint(CDC* dc, CDRect clip) {
         };
         for (int r = 0; r < RingCount(); ++r) {
             const int n = FigCount(r);
+            if (n <= 0) continue;
             const int start = int(m_RingArray.m_ringStart[r]);
+            // IsKnotSelected with the ring's marks looked up once.
+            static const std::vector<char> kNone;
+            const std::vector<char>& sel = size_t(r) < m_KnotMark.size() ? m_KnotMark[size_t(r)] : kNone;
+            const auto selected = [&](int k) { return size_t(k) < sel.size() && sel[size_t(k)]; };
             for (int k = 0; k < n; ++k)
-                if (!IsKnotSelected(r, k)) mark(m_RingArray.m_figures.ElementAt(start + k).P0);
-            if (n > 0 && !IsRingClosed(r) && !IsKnotSelected(r, n))
-                mark(m_RingArray.m_figures.ElementAt(start + n - 1).P3);
+                if (!selected(k)) mark(m_RingArray.m_figures.ElementAt(start + k).P0);
+            if (!IsRingClosed(r) && !selected(n)) mark(m_RingArray.m_figures.ElementAt(start + n - 1).P3);
         }
         batch.Flush();
         dc->SelectObject(old);
