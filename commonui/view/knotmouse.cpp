@@ -243,10 +243,15 @@ int FigurePoints(const PixelMap& map, double px, const CDRect& clip, const tagFI
         return 2;
     }
     // Pieces enough to keep the chords within half a pixel of the curve.
-    const double d1 = std::hypot(f.P0.x - 2 * f.P1.x + f.P2.x, f.P0.y - 2 * f.P1.y + f.P2.y);
-    const double d2 = std::hypot(f.P1.x - 2 * f.P2.x + f.P3.x, f.P1.y - 2 * f.P2.y + f.P3.y);
-    const double want = std::sqrt(1.5 * std::max(d1, d2) * px);
-    const int n = want < 1 ? 1 : want > 256 ? 256 : int(std::ceil(want));
+    const double x1 = f.P0.x - 2 * f.P1.x + f.P2.x, y1 = f.P0.y - 2 * f.P1.y + f.P2.y;
+    const double x2 = f.P1.x - 2 * f.P2.x + f.P3.x, y2 = f.P1.y - 2 * f.P2.y + f.P3.y;
+    const auto pieces = [](double want) { return want < 1 ? 1 : want > 256 ? 256 : int(std::ceil(want)); };
+    // The plain root of the sum of squares lies within a few units in the last place of hypot's;
+    // when every value in a margin far wider than that gives the same count, it is the count.
+    const double rough = std::sqrt(1.5 * std::sqrt(std::max(x1 * x1 + y1 * y1, x2 * x2 + y2 * y2)) * px);
+    int n = pieces(rough * (1 - 1e-9));
+    if (n != pieces(rough * (1 + 1e-9)))
+        n = pieces(std::sqrt(1.5 * std::max(std::hypot(x1, y1), std::hypot(x2, y2)) * px));
     const CDPoint p0 = f.P0, p1 = f.P1, p2 = f.P2, p3 = f.P3;
     for (int i = 0; i <= n; ++i) {
         const double t = double(i) / n, u = 1 - t;
