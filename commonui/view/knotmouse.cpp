@@ -45,6 +45,30 @@ private:
     int m_rop;
 };
 
+// Page to window pixels as CDrawOutput::PPtoCP computes them (the same operations in the same
+// order, so the same pixels), without its call and status test per point.
+class PixelMap {
+public:
+    explicit PixelMap(CDrawOutput& out)
+        : m_out(out), m_org(out.GetClientOrg()), m_scale(out.GetShowScale()),
+          m_direct(out.GetDrawStatus() != 2 && out.GetDrawStatus() != 5) {
+        out.GetDeviceRes(m_mm, m_pixel);
+    }
+    CPoint operator()(const CDPoint& p) const {
+        if (!m_direct) return m_out.PPtoCP(p);
+        if (m_mm <= 0) return CPoint(0, 0);
+        return CPoint(CDrawOutput::TruncInt((p.x - m_org.x) * m_scale * m_pixel / m_mm + 0.5),
+                      CDrawOutput::TruncInt((p.y - m_org.y) * m_scale * m_pixel / m_mm + 0.5));
+    }
+
+private:
+    CDrawOutput& m_out;
+    CDPoint m_org;
+    double m_scale;
+    int m_pixel = 0, m_mm = 0;
+    bool m_direct;
+};
+
 // The quick box of a figure (control points for a Bezier) grown by d.
 bool NearBox(const tagFIGURE& f, CDPoint p, double d) {
     const double x0 = f.P0.x, x3 = f.P3.x, y0 = f.P0.y, y3 = f.P3.y;
@@ -202,7 +226,10 @@ void CKnotEditOperator::DrawFig(CDC* dc, CDRect clip, int ring, int figure) {
         out.DrawFigure(dc, clip, f);
 }
 
-int CKnotEditOperator::FigurePixels(const CDRect& clip, const tagFIGURE& f, CPoint* q) {
+namespace {
+
+// FigurePixels with the conversion and the pixel length in page units given.
+int FigurePoints(const PixelMap& map, double px, const CDRect& clip, const tagFIGURE& f, CPoint* q) {
     const bool bezier = f.type == FIGURE_BEZIER;
     if (f.type != FIGURE_LINE && !bezier) return 0;
     const auto inside = [&](const tagFIGPOINT& p) {
@@ -210,35 +237,38 @@ int CKnotEditOperator::FigurePixels(const CDRect& clip, const tagFIGURE& f, CPoi
     };
     // A figure that leaves the window goes through the clipping output instead.
     if (!inside(f.P0) || !inside(f.P3) || (bezier && (!inside(f.P1) || !inside(f.P2)))) return 0;
-    CDrawOutput& out = m_pView->m_DrawOutput;
     if (!bezier) {
-        q[0] = out.PPtoCP(CDPoint(f.P0));
-        q[1] = out.PPtoCP(CDPoint(f.P3));
+        q[0] = map(CDPoint(f.P0));
+        q[1] = map(CDPoint(f.P3));
         return 2;
     }
     // Pieces enough to keep the chords within half a pixel of the curve.
-    const double px = double(out.PPtoCP(1000.0)) / 1000.0;
-    const double d1 = std::hypot(f.P0.x - 2 * f.P1.x + f.P2.x, f.P0.y - 2 * f.P1.y + f.P2.y);
-    const double d2 = std::hypot(f.P1.x - 2 * f.P2.x + f.P3.x, f.P1.y - 2 * f.P2.y + f.P3.y);
-    const double want = std::sqrt(1.5 * std::max(d1, d2) * px);
-    const int n = want < 1 ? 1 : want > 256 ? 256 : int(std::ceil(want));
+    const double x1 = f.P0.x - 2 * f.P1.x + f.P2.x, y1 = f.P0.y - 2 * f.P1.y + f.P2.y;
+    const double x2 = f.P1.x - 2 * f.P2.x + f.P3.x, y2 = f.P1.y - 2 * f.P2.y + f.P3.y;
+    const auto pieces = [](double want) { return want < 1 ? 1 : want > 256 ? 256 : int(std::ceil(want)); };
+    // The plain root of the sum of squares lies within a few units in the last place of hypot's;
+    // when every value in a margin far wider than that gives the same count, it is the count.
+    const double rough = std::sqrt(1.5 * std::sqrt(std::max(x1 * x1 + y1 * y1, x2 * x2 + y2 * y2)) * px);
+    int n = pieces(rough * (1 - 1e-9));
+    if (n != pieces(rough * (1 + 1e-9)))
+        n = pieces(std::sqrt(1.5 * std::max(std::hypot(x1, y1), std::hypot(x2, y2)) * px));
     const CDPoint p0 = f.P0, p1 = f.P1, p2 = f.P2, p3 = f.P3;
     for (int i = 0; i <= n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;
-        q[i] = out.PPtoCP(
+        q[i] = map(
             CDPoint(a * p0.x + b * p1.x + c * p2.x + e * p3.x, a * p0.y + b * p1.y + c * p2.y + e * p3.y));
     }
     return n + 1;
 }
 
-bool CKnotEditOperator::MarkPixels(const CDRect& clip, CDPoint p, double side, CPoint* q) {
+// MarkPixels with the conversion given.
+bool MarkPoints(const PixelMap& map, const CDRect& clip, CDPoint p, double side, CPoint* q) {
     const double h = side / 2;
     if (!(p.x - h > clip.left && p.x + h < clip.right && p.y - h > clip.top && p.y + h < clip.bottom))
         return false;
-    CDrawOutput& out = m_pView->m_DrawOutput;
     // Each pixel coordinate follows from the same page coordinate alone: two corners give all four.
-    const CPoint lt = out.PPtoCP(CDPoint(p.x - h, p.y - h)), rb = out.PPtoCP(CDPoint(p.x + h, p.y + h));
+    const CPoint lt = map(CDPoint(p.x - h, p.y - h)), rb = map(CDPoint(p.x + h, p.y + h));
     q[0] = lt;
     q[1] = CPoint(rb.x, lt.y);
     q[2] = rb;
@@ -247,17 +277,41 @@ bool CKnotEditOperator::MarkPixels(const CDRect& clip, CDPoint p, double side, C
     return true;
 }
 
+// The length of a pixel in page units as the figures' flattening measures it.
+double PixelLength(CDrawOutput& out) {
+    return double(out.PPtoCP(1000.0)) / 1000.0;
+}
+
+} // namespace
+
+int CKnotEditOperator::FigurePixels(const CDRect& clip, const tagFIGURE& f, CPoint* q) {
+    CDrawOutput& out = m_pView->m_DrawOutput;
+    return FigurePoints(PixelMap(out), PixelLength(out), clip, f, q);
+}
+
+bool CKnotEditOperator::MarkPixels(const CDRect& clip, CDPoint p, double side, CPoint* q) {
+    return MarkPoints(PixelMap(m_pView->m_DrawOutput), clip, p, side, q);
+}
+
 namespace {
 // Polylines gathered and drawn in one call (each drawn as by its own Polyline).
+// The batch is drawn whenever it holds some thousand points, so that its buffers (and the DC's
+// converted copy) stay small and warm instead of growing with the picture.
 struct PolyBatch {
+    static constexpr size_t kFlushAt = 4096;
+    CDC* dc;
     std::vector<POINT> points;
     std::vector<DWORD> counts;
+    explicit PolyBatch(CDC* target) : dc(target) { points.reserve(kFlushAt + 257); }
     void Add(const CPoint* q, int n) {
+        const size_t at = points.size();
+        points.resize(at + size_t(n));
         for (int i = 0; i < n; ++i)
-            points.push_back(POINT{q[i].x, q[i].y});
+            points[at + size_t(i)] = POINT{q[i].x, q[i].y};
         counts.push_back(DWORD(n));
+        if (points.size() >= kFlushAt) Flush();
     }
-    void Flush(CDC* dc) {
+    void Flush() {
         if (!counts.empty()) dc->PolyPolyline(points.data(), counts.data(), int(counts.size()));
         points.clear();
         counts.clear();
@@ -271,23 +325,28 @@ void CKnotEditOperator::DrawKnotPoint(CDC* dc, CDRect clip) {
     {
         CPen blue(PS_SOLID, 0, kBlue);
         CPen* old = dc->SelectObject(&blue);
-        PolyBatch batch;
+        PolyBatch batch(dc);
+        const PixelMap map(m_pView->m_DrawOutput);
         CPoint q[5];
         const auto mark = [&](CDPoint p) {
-            if (MarkPixels(clip, p, side, q))
+            if (MarkPoints(map, clip, p, side, q))
                 batch.Add(q, 5);
             else
                 DrawSelPoint(dc, clip, p, side);
         };
         for (int r = 0; r < RingCount(); ++r) {
             const int n = FigCount(r);
+            if (n <= 0) continue;
             const int start = int(m_RingArray.m_ringStart[r]);
+            // IsKnotSelected with the ring's marks looked up once.
+            static const std::vector<char> kNone;
+            const std::vector<char>& sel = size_t(r) < m_KnotMark.size() ? m_KnotMark[size_t(r)] : kNone;
+            const auto selected = [&](int k) { return size_t(k) < sel.size() && sel[size_t(k)]; };
             for (int k = 0; k < n; ++k)
-                if (!IsKnotSelected(r, k)) mark(m_RingArray.m_figures.ElementAt(start + k).P0);
-            if (n > 0 && !IsRingClosed(r) && !IsKnotSelected(r, n))
-                mark(m_RingArray.m_figures.ElementAt(start + n - 1).P3);
+                if (!selected(k)) mark(m_RingArray.m_figures.ElementAt(start + k).P0);
+            if (!IsRingClosed(r) && !selected(n)) mark(m_RingArray.m_figures.ElementAt(start + n - 1).P3);
         }
-        batch.Flush(dc);
+        batch.Flush();
         dc->SelectObject(old);
     }
     CPen red(PS_SOLID, 0, kRed);
@@ -380,19 +439,22 @@ void CKnotEditOperator::OnPaint(CDC* dc, CDRect clip) {
         // The rings figure by figure, as the drags draw them, so that an inverted redraw of a
         // figure removes exactly its pixels.
         InvertPen pen(dc, PS_SOLID, 1, kBlack);
-        PolyBatch batch;
+        PolyBatch batch(dc);
+        CDrawOutput& out = m_pView->m_DrawOutput;
+        const PixelMap map(out);
+        const double px = PixelLength(out);
         CPoint q[257];
         for (int r = 0; r < RingCount(); ++r) {
             const int start = int(m_RingArray.m_ringStart[r]);
             for (int k = 0; k < FigCount(r); ++k) {
-                const int n = FigurePixels(clip, m_RingArray.m_figures.ElementAt(start + k), q);
+                const int n = FigurePoints(map, px, clip, m_RingArray.m_figures.ElementAt(start + k), q);
                 if (n > 0)
                     batch.Add(q, n);
                 else
                     DrawFig(dc, clip, r, k);
             }
         }
-        batch.Flush(dc);
+        batch.Flush();
         if (m_bDrawStatus)
             for (INT_PTR i = 1; i < m_FreePoints.GetSize(); ++i)
                 m_pView->m_DrawOutput.DrawLine(dc, clip, m_FreePoints[i - 1], m_FreePoints[i]);

@@ -49,6 +49,14 @@ raster::Box Limit(const raster::Target& t) {
 
 std::vector<POINT> ToDevice(const DcState& s, const POINT* pts, size_t n) {
     std::vector<POINT> d(n);
+    if (s.Identity()) {
+        // DcState::ToDevice's shift and clamp, without a call per point.
+        const int64_t ox = int64_t(s.a.viewportOrg.x) - s.a.windowOrg.x;
+        const int64_t oy = int64_t(s.a.viewportOrg.y) - s.a.windowOrg.y;
+        for (size_t i = 0; i < n; ++i)
+            d[i] = POINT{ClampCoord(pts[i].x + ox), ClampCoord(pts[i].y + oy)};
+        return d;
+    }
     for (size_t i = 0; i < n; ++i)
         d[i] = s.ToDevice(pts[i].x, pts[i].y);
     return d;
@@ -495,7 +503,13 @@ BOOL CDC::Polyline(const POINT* points, int count) {
     raster::Target t;
     if (!s.Prepare(t)) return TRUE;
     const auto d = ToDevice(s, points, static_cast<size_t>(count));
-    StrokePath(t, RealizePen(s), d.data(), d.size(), false);
+    const PenInfo pen = RealizePen(s);
+    if (!pen.null && pen.width == 1 && pen.stroke.pattern.empty()) {
+        const DWORD n = DWORD(count);
+        raster::StrokeSolidPaths(t, d.data(), &n, 1, pen.stroke.color, pen.stroke.rop2);
+        return TRUE;
+    }
+    StrokePath(t, pen, d.data(), d.size(), false);
     return TRUE;
 }
 
@@ -516,6 +530,15 @@ BOOL CDC::PolyPolyline(const POINT* points, const DWORD* counts, int polylines) 
     raster::Target t;
     if (!s.Prepare(t)) return TRUE;
     const PenInfo pen = RealizePen(s);
+    if (pen.null) return TRUE;
+    if (pen.width == 1 && pen.stroke.pattern.empty()) {
+        size_t total = 0;
+        for (int i = 0; i < polylines; ++i)
+            total += counts[i];
+        const auto d = ToDevice(s, points, total);
+        raster::StrokeSolidPaths(t, d.data(), counts, polylines, pen.stroke.color, pen.stroke.rop2);
+        return TRUE;
+    }
     size_t base = 0;
     for (int i = 0; i < polylines; ++i) {
         const auto d = ToDevice(s, points + base, counts[i]);

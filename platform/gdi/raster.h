@@ -173,6 +173,10 @@ std::vector<uint8_t> DashPattern(int penStyle);
 // Bresenham from a to b without the pixel of b. `phase` counts pattern pixels across calls that
 // continue one figure.
 void StrokeLine(const Target& t, POINT a, POINT b, const Stroke& s, int64_t& phase);
+// Solid cosmetic polylines of counts[i] points each, drawn segment after segment exactly as
+// StrokeLine draws them; short horizontal and vertical segments go straight to their rows.
+void StrokeSolidPaths(const Target& t, const POINT* pts, const DWORD* counts, int paths, Pixel color,
+                      int rop2);
 // Pixels of a cosmetic line from a to b without b, in drawing order; only those inside `limit`
 // when given.
 void LinePixels(POINT a, POINT b, std::vector<POINT>& out, const Box* limit = nullptr);

@@ -300,6 +300,59 @@ void StrokeLine(const Target& t, POINT a, POINT b, const Stroke& s, int64_t& pha
     });
 }
 
+void StrokeSolidPaths(const Target& t, const POINT* pts, const DWORD* counts, int paths, Pixel color,
+                      int rop2) {
+    const Clip& clip = *t.clip;
+    const Box& box = clip.Bounds();
+    const bool simple = clip.Simple();
+    WithRop2(rop2, [&](auto op) {
+        using Op = decltype(op);
+        const auto put = [color](Pixel* q) { *q = (Op::Apply(color, *q) & kRgbMask) | kAlpha; };
+        size_t base = 0;
+        for (int i = 0; i < paths; ++i) {
+            const size_t n = counts[i];
+            for (size_t j = 0; j + 1 < n; ++j) {
+                const POINT a = pts[base + j], b = pts[base + j + 1];
+                if (simple && a.y == b.y) {
+                    // The pixels from a towards b, b left out, within the box.
+                    if (a.y < box.y0 || a.y >= box.y1 || a.x == b.x) continue;
+                    int64_t x0 = b.x > a.x ? int64_t(a.x) : int64_t(b.x) + 1;
+                    int64_t x1 = b.x > a.x ? int64_t(b.x) : int64_t(a.x) + 1;
+                    x0 = std::max<int64_t>(x0, box.x0);
+                    x1 = std::min<int64_t>(x1, box.x1);
+                    Pixel* row = t.Row(a.y);
+                    for (int64_t x = x0; x < x1; ++x)
+                        put(row + x);
+                    continue;
+                }
+                if (simple && a.x == b.x) {
+                    if (a.x < box.x0 || a.x >= box.x1) continue;
+                    int64_t y0 = b.y > a.y ? int64_t(a.y) : int64_t(b.y) + 1;
+                    int64_t y1 = b.y > a.y ? int64_t(b.y) : int64_t(a.y) + 1;
+                    y0 = std::max<int64_t>(y0, box.y0);
+                    y1 = std::min<int64_t>(y1, box.y1);
+                    for (int64_t y = y0; y < y1; ++y)
+                        put(t.Row(int(y)) + a.x);
+                    continue;
+                }
+                const LineWalk w(a, b);
+                if (w.n == 0) continue;
+                int64_t k0, k1, m0;
+                w.Range(box, k0, k1, m0);
+                if (k0 >= k1) continue;
+                if (simple) {
+                    w.Paint<Op>(t, k0, k1, m0, color);
+                    continue;
+                }
+                w.Walk(k0, k1, m0, [&](int x, int y) {
+                    if (clip.Contains(x, y)) put(t.Row(y) + x);
+                });
+            }
+            base += n;
+        }
+    });
+}
+
 void LinePixels(POINT a, POINT b, std::vector<POINT>& out, const Box* limit) {
     const LineWalk w(a, b);
     int64_t k0 = 0, k1 = w.n, m0 = -1;

@@ -176,6 +176,18 @@ void BM_EditorRepaint(benchmark::State& state) {
         s.editor->OnPaint(&dc, clip);
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
+    // One repaint on a white window, its pixels hashed (FNV-1a), to show that a change of speed
+    // leaves the picture alone.
+    dc.FillSolidRect(0, 0, kW, kH, RGB(255, 255, 255));
+    s.editor->OnPaint(&dc, clip);
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            hash = (hash ^ uint64_t(dc.GetPixel(x, y))) * 1099511628211ull;
+        }
+    char label[32];
+    std::snprintf(label, sizeof label, "pixels %016llx", static_cast<unsigned long long>(hash));
+    state.SetLabel(label);
     const double plain = PlainRepaintMs();
     state.counters["plain_ms"] = plain;
     state.counters["x_plain"] = total / double(state.iterations()) / plain;

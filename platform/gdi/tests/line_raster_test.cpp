@@ -264,3 +264,62 @@ TEST(LineRaster, DeviceContextsClampTheEndsBeforeDrawing) {
             EXPECT_TRUE(got.count(xy)) << Name(a, b) << " (" << xy.first << ", " << xy.second << ")";
     }
 }
+
+TEST(LineRaster, SolidPathsPaintAsTheirSegmentsDoOneByOne) {
+    // Paths of awkward lines, and small squares (as the node editor's marks) against every edge
+    // of the clips: inside, touching, ending on the first pixel beyond, straddling, overlapping.
+    std::vector<std::vector<POINT>> paths;
+    for (const auto& [a, b] : AwkwardLines()) {
+        paths.push_back({a, b});
+        paths.push_back({b, a});
+    }
+    for (const QRegion& region : {QRegion(0, 0, kW, kH), QRegion(13, 9, 67, 41)}) {
+        const QRect r = region.boundingRect();
+        for (int dx : {-6, -5, -4, -1, 0, 1}) {
+            for (int dy : {-5, -4, 0, 1}) {
+                const int l = r.left() + dx, t = r.top() + dy;              // near the top-left corner
+                const int rr = r.right() + 1 - dx, b = r.bottom() + 1 - dy; // near the bottom-right
+                paths.push_back({{l, t}, {l + 4, t}, {l + 4, t + 4}, {l, t + 4}, {l, t}});
+                paths.push_back({{rr - 4, b - 4}, {rr, b - 4}, {rr, b}, {rr - 4, b}, {rr - 4, b - 4}});
+                paths.push_back({{l, b}, {l, b - 4}, {l + 4, b - 4}, {l + 4, b}, {l, b}});
+            }
+        }
+    }
+    // Overlapping squares and lines along one row or column, both ways, one pixel and none.
+    paths.push_back({{30, 20}, {34, 20}, {34, 24}, {30, 24}, {30, 20}});
+    paths.push_back({{32, 22}, {36, 22}, {36, 26}, {32, 26}, {32, 22}});
+    paths.push_back({{30, 20}, {34, 20}, {34, 24}, {30, 24}, {30, 20}});
+    paths.push_back({{50, 33}, {20, 33}, {20, 33}, {20, 3}, {21, 3}, {21, 4}});
+    paths.push_back({{95, 63}, {96, 63}, {96, 64}, {-1, 64}, {-1, -1}, {95, -1}});
+    paths.push_back({{INT_MIN, 5}, {INT_MAX, 5}, {INT_MAX, 6}, {7, 6}, {7, INT_MIN}, {7, INT_MAX}});
+    std::vector<POINT> pts;
+    std::vector<DWORD> counts;
+    for (const auto& p : paths) {
+        pts.insert(pts.end(), p.begin(), p.end());
+        counts.push_back(DWORD(p.size()));
+    }
+    const raster::Pixel pen = 0xFFC03010u;
+    for (const auto& [clipName, region] : Clips()) {
+        for (int rop2 : {R2_NOTXORPEN, R2_XORPEN, R2_NOT, R2_COPYPEN, R2_MASKPEN, R2_MERGENOTPEN}) {
+            SCOPED_TRACE(clipName + ", rop " + std::to_string(rop2));
+            Surface want(region), got(region);
+            // A background that tells the operations apart.
+            for (size_t i = 0; i < want.pixels.size(); ++i)
+                want.pixels[i] = got.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+            raster::Stroke stroke;
+            stroke.color = pen;
+            stroke.rop2 = rop2;
+            for (const auto& p : paths)
+                for (size_t i = 0; i + 1 < p.size(); ++i) {
+                    int64_t phase = 0;
+                    raster::StrokeLine(want.target, p[i], p[i + 1], stroke, phase);
+                }
+            raster::StrokeSolidPaths(got.target, pts.data(), counts.data(), int(counts.size()), pen, rop2);
+            int wrong = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    if (got.At(x, y) != want.At(x, y) && wrong++ < 3)
+                        ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+        }
+    }
+}
