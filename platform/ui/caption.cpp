@@ -102,6 +102,16 @@ void CaptionMouse(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const int hit = static_cast<int>(wParam);
     if (message == WM_NCLBUTTONDOWN) {
+        // The press activates the window first (a document frame becomes the active one).
+        HWND top = hWnd;
+        while (::GetWindowLong(top, GWL_STYLE) & WS_CHILD)
+            if (HWND parent = ::GetParent(top))
+                top = parent;
+            else
+                break;
+        ::SendMessage(hWnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                      MAKELPARAM(hit, WM_NCLBUTTONDOWN));
+        if (!::IsWindow(hWnd)) return;
         t_press = Press{hWnd, hit, {}};
         if (hit == HTCAPTION) {
             RECT wr{};

@@ -1033,9 +1033,9 @@ TEST_F(Caption, APressOnTheCaptionOfAnInactiveFrameActivatesItAndTheActiveOneSho
     ASSERT_NE(second, child);
     EXPECT_TRUE(platform::ui::CaptionIsActive(second->m_hWnd));
     EXPECT_FALSE(platform::ui::CaptionIsActive(h));
-    ::PostMessage(h, WM_NCLBUTTONDOWN, HTCAPTION, At(150, 12));
-    ::PostMessage(h, WM_NCLBUTTONUP, HTCAPTION, At(150, 12));
-    Pump();
+    // Sent straight to the window, without the loop's translation.
+    ::SendMessage(h, WM_NCLBUTTONDOWN, HTCAPTION, At(150, 12));
+    ::SendMessage(h, WM_NCLBUTTONUP, HTCAPTION, At(150, 12));
     EXPECT_EQ(main->MDIGetActive(), child);
     EXPECT_TRUE(platform::ui::CaptionIsActive(h));
     EXPECT_FALSE(platform::ui::CaptionIsActive(second->m_hWnd));
