@@ -76,7 +76,8 @@ void CheckToolChange(CPtrArray& records, tagGRAVEDATA*& current, const tagGCODEB
 // Every cut begins where the tool stands.
 void StartCut(tagGRAVEDATA* record, const CV3DDPoint& p) {
     const INT_PTR n = record->arrPoint.GetSize();
-    if (n == 0 || C3DDPoint(record->arrPoint[n - 1]) != p) record->arrPoint.Add(p);
+    if (n == 0 || C3DDPoint(record->arrPoint[n - 1]) != static_cast<const C3DDPoint&>(p))
+        record->arrPoint.Add(p);
 }
 
 } // namespace

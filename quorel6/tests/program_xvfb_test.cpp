@@ -580,34 +580,22 @@ std::vector<Element> ReadElements(const std::string& path) {
     return out;
 }
 
-// The pixels of the view area that differ from the drawing file repainted by a view of the same
-// client size (-1 when the pictures cannot be laid over each other).
+// The pixels of the view's window rectangle that differ from the drawing file repainted by the
+// program laid out on a screen of the screenshot's size (-1 when the view area is not that
+// rectangle).
 int ViewDiffersFromRepaint(const QImage& screen, const std::string& path) {
+    const HeadlessView headless = RepaintIntoMemoryDC(path, screen.size());
+    if (headless.picture.isNull() || headless.picture.size() != headless.rect.size()) return -1;
     const auto page = FindPage(screen);
-    if (!page) return -1;
-    const QRect area = FindViewArea(screen, *page);
-    QImage repaint;
-    std::optional<QRect> at;
-    for (int dh = 0; dh <= 12; ++dh)
-        for (int dw = 0; dw <= 12; ++dw) {
-            repaint = RepaintIntoMemoryDC(path, QSize(area.width() + dw, area.height() + dh));
-            at = FindPage(repaint);
-            if (at && at->size() == page->size() && at->left() - (page->left() - area.left()) == 0)
-                goto found;
-        }
-    return -1;
-found:
-    const int dx = at->left() - (page->left() - area.left()), dy = at->top() - (page->top() - area.top());
+    if (!page || FindViewArea(screen, *page) != headless.rect) return -1;
     int differ = 0;
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x) {
-            if (x + dx < 0 || y + dy < 0 || x + dx >= repaint.width() || y + dy >= repaint.height()) continue;
-            differ += (screen.pixel(area.left() + x, area.top() + y) & 0xFFFFFF) !=
-                      (repaint.pixel(x + dx, y + dy) & 0xFFFFFF);
-        }
+    for (int y = 0; y < headless.rect.height(); ++y)
+        for (int x = 0; x < headless.rect.width(); ++x)
+            differ += (screen.pixel(headless.rect.left() + x, headless.rect.top() + y) & 0xFFFFFF) !=
+                      (headless.picture.pixel(x, y) & 0xFFFFFF);
     if (differ)
-        screen.copy(area).save("/tmp/quorel6-xvfb-figures.png"),
-            repaint.save("/tmp/quorel6-xvfb-figures-repaint.png");
+        screen.copy(headless.rect).save("/tmp/quorel6-xvfb-figures.png"),
+            headless.picture.save("/tmp/quorel6-xvfb-figures-repaint.png");
     return differ;
 }
 
@@ -740,7 +728,7 @@ TEST_F(ProgramOnXvfb, RapidInputOpensFromTheEditMenuAndClosesWithItsText) {
            t.elapsed() < 10000)
         QThread::msleep(100);
     EXPECT_LT(t.elapsed(), 10000) << "the dialog did not close";
-    EndAfterClosing(session, first, main);
+    ExpectExitByKey(session, first, main);
 }
 
 } // namespace
@@ -909,7 +897,7 @@ TEST_F(ProgramOnXvfb, AShapeNodeEditedFromTheToolbarIsSavedEditedAndOneUndoResto
     const auto back = ReadRings(split);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].size(), 4u);
-    EndAfterClosing(session, program, main);
+    ExpectExitByKey(session, program, main);
 }
 
 } // namespace
@@ -977,5 +965,5 @@ TEST_F(ProgramOnXvfb, ImportBringsAnEzdxfDrawingAndADamagedFileNothing) {
     const std::string full = session.Dir("imported.kz6");
     saveAs(full);
     EXPECT_EQ(ReadRectangles(full).size(), 5u) << "the five entities of the file";
-    EndAfterClosing(session, p, main);
+    ExpectExitByKey(session, p, main);
 }

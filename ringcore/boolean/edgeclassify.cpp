@@ -501,6 +501,8 @@ int CCalcPolyRelation::SetEdgeAttr() {
     std::vector<tagEDGEINFO> pending;
     // Pieces of A along B: the ring of B and whether it runs the other way.
     std::unordered_map<int, std::pair<int, bool>> along;
+    // Crossed pieces of B dropped for an undecided twin of A on the same path, with that twin.
+    std::vector<std::pair<tagEDGEINFO, int>> dropped;
     for (int s = 0; s < 2; ++s) {
         if (s == 1 && m_closeStatus == 0) return 1;
         const int o = 1 - s;
@@ -552,13 +554,14 @@ int CCalcPolyRelation::SetEdgeAttr() {
                 int partnerRing = kr.ringIndex[o];
                 if (!coincide && SharesPlace(k)) {
                     // The ring of the other set along this piece may pass the place of k
-                    // through another crossing there, where rings of that set touch.
+                    // through another crossing there: where rings of that set touch, or where
+                    // it meets another ring of this set that touches this one there.
                     const std::vector<int> members = PlaceMembers(k);
                     tagFIGURE fs = NextFirstFigure(kr, s);
                     for (const int h : members) {
                         if (h == k || coincide) continue;
                         const tagRINGINSECT hr = m_crossings.GetAt(h);
-                        if (hr.ringIndex[s] != r) continue;
+                        if (hr.ringIndex[s] != r && hr.ringIndex[o] != kr.ringIndex[o]) continue;
                         for (const bool forward : {true, false}) {
                             if (coincide || !reaches(forward ? hr.nextCross[o] : hr.prevCross[o])) continue;
                             tagFIGURE fo = forward ? NextFirstFigure(hr, o) : PrevFirstFigure(hr, o);
@@ -600,6 +603,9 @@ int CCalcPolyRelation::SetEdgeAttr() {
                         } else if (twin < 0 || !undecided.count(twin) || !SamePath(e, m_edges[twin])) {
                             SetCodes(e, answer);
                             AppendPiece(e);
+                        } else {
+                            SetCodes(e, answer);
+                            dropped.emplace_back(e, twin);
                         }
                     }
                 }
@@ -638,6 +644,11 @@ int CCalcPolyRelation::SetEdgeAttr() {
         const int side = SideAcrossCrossing(e);
         if (side != 0) SetCodes(e, side);
     }
+    // A twin of A settled across a crossing has its own side of B: it is no coincident piece,
+    // and the piece of B beside it (apart by more than the point tolerance somewhere between
+    // the crossings, else the test would not have placed it) bounds the sliver between them.
+    for (const auto& [piece, twin] : dropped)
+        if (m_edges[twin].undetermined == 0) AppendPiece(piece);
     for (tagEDGEINFO& e : pending) {
         const int side = SideAcrossCrossing(e);
         if (side != 0) {

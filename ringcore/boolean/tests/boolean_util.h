@@ -68,20 +68,32 @@ public:
         return a;
     }
     bool Valid(const GEOSGeometry* g) const { return GEOSisValid_r(ctx_, g) == 1; }
-    // Outer rings and holes of a polygonal geometry.
-    void Count(const GEOSGeometry* g, int& outer, int& holes) const {
+    // Outer rings and holes of a polygonal geometry; with minArea, polygons and holes of less
+    // area (slivers GEOS's noding leaves where results touch at a rounded point) are not counted.
+    void Count(const GEOSGeometry* g, int& outer, int& holes, double minArea = 0) const {
         outer = holes = 0;
         const int n = GEOSGetNumGeometries_r(ctx_, g);
         for (int i = 0; i < n; ++i) {
             const GEOSGeometry* p = GEOSGetGeometryN_r(ctx_, g, i);
             if (GEOSGeomTypeId_r(ctx_, p) != GEOS_POLYGON || GEOSisEmpty_r(ctx_, p)) continue;
+            if (minArea > 0 && RingArea(GEOSGetExteriorRing_r(ctx_, p)) < minArea) continue;
             ++outer;
-            holes += GEOSGetNumInteriorRings_r(ctx_, p);
+            const int h = GEOSGetNumInteriorRings_r(ctx_, p);
+            for (int k = 0; k < h; ++k)
+                if (!(minArea > 0) || RingArea(GEOSGetInteriorRingN_r(ctx_, p, k)) >= minArea) ++holes;
         }
     }
     void Free(GEOSGeometry* g) const { GEOSGeom_destroy_r(ctx_, g); }
 
 private:
+    // The area a linear ring encloses.
+    double RingArea(const GEOSGeometry* ring) const {
+        GEOSGeometry* shell = GEOSGeom_clone_r(ctx_, ring);
+        GEOSGeometry* poly = GEOSGeom_createPolygon_r(ctx_, shell, nullptr, 0);
+        const double a = Area(poly);
+        GEOSGeom_destroy_r(ctx_, poly);
+        return a;
+    }
     GEOSGeometry* Ring(const std::vector<CDPoint>& p) const {
         std::vector<CDPoint> q = p;
         if (q.empty() || !(q.front().x == q.back().x && q.front().y == q.back().y)) {

@@ -190,6 +190,15 @@ TEST(RelationProperty, SmallStarPairsKeepTheirArea) {
     }
 }
 
+// The loops the self-crossing splitter cuts a polygon into.
+void SplitPolygon(const std::vector<CDPoint>& p, CRingArray& loops) {
+    CFigureArray chain;
+    ringtest::PolygonRing(chain, p);
+    CArray<tagRINGINSECT, tagRINGINSECT> crossings;
+    GetFigIntersectRingArray(crossings, chain);
+    GetCloseRing(loops, chain, crossings);
+}
+
 // The loops of a random self-crossing polygon of n vertices in a square of the given size
 // (vertices on the integer grid when grid is set).
 void SplitRandomPolygon(std::mt19937& rng, int n, double size, bool grid, CRingArray& loops) {
@@ -200,11 +209,7 @@ void SplitRandomPolygon(std::mt19937& rng, int n, double size, bool grid, CRingA
         if (grid) q = CDPoint(std::round(q.x), std::round(q.y));
         p.push_back(q);
     }
-    CFigureArray chain;
-    ringtest::PolygonRing(chain, p);
-    CArray<tagRINGINSECT, tagRINGINSECT> crossings;
-    GetFigIntersectRingArray(crossings, chain);
-    GetCloseRing(loops, chain, crossings);
+    SplitPolygon(p, loops);
 }
 
 // The loops folded by exclusive-or: each next loop with the set so far, A - B and B - A of one
@@ -287,6 +292,101 @@ TEST(RelationProperty, FoldedSelfCrossingPolygonsAgreeWithGeos) {
         CheckOps(g, a, b, ga, gb, what, true, true, true);
         g.Free(ga);
         g.Free(gb);
+    }
+}
+
+// The length of a closed polygon's outline.
+double Perimeter(const std::vector<CDPoint>& p) {
+    double length = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const CDPoint& q = p[(i + 1) % p.size()];
+        length += std::hypot(q.x - p[i].x, q.y - p[i].y);
+    }
+    return length;
+}
+
+// Polygons a and b (b's vertices within 3e-4 of a's), folded as above, against GEOS's fold: the
+// relation takes points within 1e-4 as one and pieces within 1e-4 of each other as one, which
+// moves a result's border by up to that tolerance along the edges. So each result differs from
+// GEOS's by at most 1e-4 times the two outlines' length (the most that snapping can move); a
+// lost or doubled piece, or a piece put on the wrong side, moves a whole region.
+void CheckNearPolygons(const Geos& g, const std::vector<CDPoint>& pa, const std::vector<CDPoint>& pb,
+                       const std::string& what) {
+    CRingArray loopsA, loopsB, a, b;
+    SplitPolygon(pa, loopsA);
+    SplitPolygon(pb, loopsB);
+    FoldLoops(loopsA, a);
+    FoldLoops(loopsB, b);
+    GEOSGeometry* ga = GeosFold(g, loopsA);
+    GEOSGeometry* gb = GeosFold(g, loopsB);
+    ASSERT_TRUE(ga && gb) << what;
+    const double bound = 1e-4 * (Perimeter(pa) + Perimeter(pb));
+    CCalcPolyRelation rel;
+    rel.SetInitPolygon(a, b);
+    rel.PrepareData();
+    for (Op op : {kIntersect, kUnion, kDiffAB, kDiffBA}) {
+        CRingArray out;
+        RunOp(rel, op, out);
+        const Nested nest = Nest(out);
+        GEOSGeometry* mine = ToGeos(g, nest);
+        GEOSGeometry* ref = GeosOp(g, op, ga, gb);
+        ASSERT_NE(ref, nullptr) << what;
+        GEOSGeometry* d = GEOSSymDifference_r(g.ctx(), mine, ref);
+        ASSERT_NE(d, nullptr) << what;
+        EXPECT_LE(g.Area(d), bound) << what << " " << kOpNames[op] << ": " << g.Area(mine) << " against "
+                                    << g.Area(ref);
+        EXPECT_TRUE(g.Valid(mine)) << what << " " << kOpNames[op];
+        g.Free(d);
+        g.Free(mine);
+        g.Free(ref);
+    }
+    g.Free(ga);
+    g.Free(gb);
+}
+
+// Two pentagons whose vertices lie up to 2.4e-4 apart. A's piece between the crossings on its
+// last two edges is too close to B for its test and is settled across a crossing as outside B;
+// B's piece there, inside A, bounds the sliver between them and is kept (the intersection and
+// the union once lost it and came back empty).
+TEST(RelationProperty, PieceBesideAPieceSettledAcrossACrossingIsKept) {
+    const std::vector<CDPoint> pa = {{6.4369485870975938, 3.8737393303658285},
+                                     {0.77989634851294343, 4.5972754565838683},
+                                     {-2.7324507009949026, 1.2017474287612493},
+                                     {0.20608982838529494, -8.2594996146683339},
+                                     {7.0069431401242843, -3.8452596405163497}};
+    const std::vector<CDPoint> pb = {{6.4368947174221498, 3.8739373809896716},
+                                     {0.77970596258470737, 4.5972271676618659},
+                                     {-2.7324912311100662, 1.2017907247089661},
+                                     {0.2061182171093151, -8.2596153593451138},
+                                     {7.0067423155091397, -3.8451261673918888}};
+    Geos g;
+    CheckNearPolygons(g, pa, pb, "pentagons");
+    CheckNearPolygons(g, pb, pa, "pentagons swapped");
+}
+
+// Stars of 5 to 16 vertices, vertex i at angle 2 pi (i + 3 u) / n (so most cross themselves)
+// and radius 2 to 10, against the same star with each vertex moved 0 to 3e-4: the outlines
+// run within the tolerance of each other nearly all along. Not yet met: in about 170 of the 320
+// trials pieces along the other set are lost (a piece of one set tested as on the other while
+// its neighbours are placed by their own tests), and a whole region goes. Run with
+// --gtest_also_run_disabled_tests.
+TEST(RelationProperty, DISABLED_StarsWithVerticesNearEachOthersAgreeWithGeos) {
+    Geos g;
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int trial = 0; trial < 320; ++trial) {
+        const int n = 5 + trial % 12;
+        std::vector<CDPoint> pa, pb;
+        for (int i = 0; i < n; ++i) {
+            const double angle = 6.283185307179586 * (i + 3 * u(rng)) / n;
+            const double r = 10 * (0.2 + 0.8 * u(rng));
+            pa.emplace_back(r * std::cos(angle), r * std::sin(angle));
+        }
+        for (const CDPoint& p : pa) {
+            const double d = 3e-4 * u(rng), t = 6.283185307179586 * u(rng);
+            pb.emplace_back(p.x + d * std::cos(t), p.y + d * std::sin(t));
+        }
+        CheckNearPolygons(g, pa, pb, "trial " + std::to_string(trial));
     }
 }
 

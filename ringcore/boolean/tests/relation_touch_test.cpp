@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -43,6 +44,29 @@ GEOSGeometry* Valid(const Geos& g, CRingArray& set) {
 
 // The square 0..10 with a vertex at the middle of each side too.
 const Points kSquareOfEight = {{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}, {5, 10}, {0, 10}, {0, 5}};
+
+// Three triangles touching at corners against three others: two rings of A share a corner on
+// an edge of B and leave it along that edge in opposite directions.
+const std::vector<Points> kCornerOnEdgeA = {
+    {{1.665, 1.7575000000000001}, {2.2199999999999998, 1.48}, {2.5899999999999999, 2.2199999999999998}},
+    {{1.665, 1.7575000000000001}, {1.48, 1.8500000000000001}, {1.6033333333333335, 1.7266666666666666}},
+    {{1.6033333333333335, 1.7266666666666666},
+     {1.1099999999999999, 1.48},
+     {2.2199999999999998, 1.1099999999999999}}};
+const std::vector<Points> kCornerOnEdgeB = {
+    {{2.0181818181818181, 1.6145454545454543},
+     {2.0085714285714285, 1.5857142857142859},
+     {2.2199999999999998, 1.48}},
+    {{2.0085714285714285, 1.5857142857142859}, {0, 2.5899999999999999}, {1.48, 0}},
+    {{2.0181818181818181, 1.6145454545454543},
+     {1.1099999999999999, 2.2199999999999998},
+     {2.2199999999999998, 2.2199999999999998}}};
+
+std::vector<Points> Reversed(std::vector<Points> rings) {
+    for (Points& p : rings)
+        std::reverse(p.begin(), p.end());
+    return rings;
+}
 
 TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
     const std::vector<TouchCase> cases = {
@@ -165,6 +189,12 @@ TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
          {{{4.0400677704725911, 10.812852762466532},
            {0.66292980389532197, 1.0441012499100033},
            {2.4227442355681319, 6.1323812833158691}}}},
+        {"two rings of a set sharing a corner on the other set's edge, along it both ways", kCornerOnEdgeA,
+         kCornerOnEdgeB},
+        {"two rings of the other set sharing a corner on this set's edge, along it both ways", kCornerOnEdgeB,
+         kCornerOnEdgeA},
+        {"two rings sharing a corner on the other set's edge, along it both ways, turned",
+         Reversed(kCornerOnEdgeA), kCornerOnEdgeB},
         {"a piece along the other set within the point tolerance",
          {{{4.9, -5}, {5.1, -5}, {5, 0.003}}},
          {Rect(0, 0, 10, 10)},
@@ -191,7 +221,7 @@ TEST(RelationTouch, TouchingRingsAgreeWithGeos) {
             EXPECT_NEAR(am, ar, 1e-6 * ar + c.absTol) << what;
             EXPECT_TRUE(g.Valid(mine)) << what;
             int outer = 0, holes = 0;
-            g.Count(ref, outer, holes);
+            g.Count(ref, outer, holes, 1e-12);
             if (c.absTol <= 1e-9) {
                 EXPECT_EQ(nest.outer, outer) << what;
                 EXPECT_EQ(nest.holes, holes) << what;
@@ -348,51 +378,6 @@ TEST(RelationTouch, SplitterHandsBackNoLoopOfNoArea) {
             EXPECT_GT(EvenOddArea(one), 1e-6) << i;
         }
     }
-}
-
-} // namespace
-namespace {
-
-// Not yet met: three triangles touching at corners against three others. Two rings of A share a
-// corner on an edge of B and leave it along that edge in opposite directions; those two pieces of
-// A along B are left undecided by the settling from their neighbours, and all four results are
-// wrong (the union comes back empty). Run with --gtest_also_run_disabled_tests.
-TEST(RelationTouch, DISABLED_PiecesAlongTheOtherSetUpToACornerTwoRingsShare) {
-    const std::vector<Points> a = {
-        {{1.665, 1.7575000000000001}, {2.2199999999999998, 1.48}, {2.5899999999999999, 2.2199999999999998}},
-        {{1.665, 1.7575000000000001}, {1.48, 1.8500000000000001}, {1.6033333333333335, 1.7266666666666666}},
-        {{1.6033333333333335, 1.7266666666666666},
-         {1.1099999999999999, 1.48},
-         {2.2199999999999998, 1.1099999999999999}}};
-    const std::vector<Points> b = {
-        {{2.0181818181818181, 1.6145454545454543},
-         {2.0085714285714285, 1.5857142857142859},
-         {2.2199999999999998, 1.48}},
-        {{2.0085714285714285, 1.5857142857142859}, {0, 2.5899999999999999}, {1.48, 0}},
-        {{2.0181818181818181, 1.6145454545454543},
-         {1.1099999999999999, 2.2199999999999998},
-         {2.2199999999999998, 2.2199999999999998}}};
-    CRingArray sa, sb;
-    Rings(sa, a);
-    Rings(sb, b);
-    CCalcPolyRelation rel;
-    rel.SetInitPolygon(sa, sb);
-    rel.PrepareData();
-    Geos g;
-    GEOSGeometry* ga = Valid(g, sa);
-    GEOSGeometry* gb = Valid(g, sb);
-    for (Op op : {kIntersect, kUnion, kDiffAB, kDiffBA}) {
-        CRingArray out;
-        RunOp(rel, op, out);
-        GEOSGeometry* mine = ToGeos(g, out);
-        GEOSGeometry* ref = GeosOp(g, op, ga, gb);
-        EXPECT_NEAR(g.Area(mine), g.Area(ref), 1e-6 * g.Area(ref)) << kOpNames[op];
-        EXPECT_TRUE(g.Valid(mine)) << kOpNames[op];
-        g.Free(mine);
-        g.Free(ref);
-    }
-    g.Free(ga);
-    g.Free(gb);
 }
 
 } // namespace
