@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include "platform/qt/input.h"
 #include "platform/qt/menubar.h"
 #include "platform/qt/services.h"
+#include "platform/ui/caption.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ctltypes.h"
 #include "platform/ui/ctrlbar.h"
@@ -48,6 +50,69 @@ namespace {
 
 // The property of a top-level widget that holds the height of its menu bar.
 constexpr const char* kClientTop = "suiteClientTop";
+
+QString TextOf(HWND h);
+
+QColor SysColour(int index) {
+    const COLORREF c = ::GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// A caption button: a raised face with its glyph.
+void PaintCaptionButton(QPainter& p, const RECT& r, int hit, bool zoomed, bool iconic) {
+    if (r.right <= r.left) return;
+    const QRect box(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    p.fillRect(box, SysColour(COLOR_BTNFACE));
+    p.setPen(SysColour(COLOR_BTNHIGHLIGHT));
+    p.drawLine(box.topLeft(), box.topRight());
+    p.drawLine(box.topLeft(), box.bottomLeft());
+    p.setPen(SysColour(COLOR_BTNSHADOW));
+    p.drawLine(box.bottomLeft(), box.bottomRight());
+    p.drawLine(box.topRight(), box.bottomRight());
+    p.setPen(SysColour(COLOR_BTNTEXT));
+    const QRect g = box.adjusted(4, 3, -4, -3);
+    const bool restore = (hit == HTMAXBUTTON && zoomed) || (hit == HTMINBUTTON && iconic);
+    if (hit == HTCLOSE) {
+        p.drawLine(g.topLeft(), g.bottomRight());
+        p.drawLine(g.bottomLeft(), g.topRight());
+    } else if (restore) {
+        const int d = std::max(2, g.width() / 3);
+        p.drawRect(g.adjusted(d, 0, 0, -d));
+        p.fillRect(g.adjusted(0, d, -d, 0), SysColour(COLOR_BTNFACE));
+        p.drawRect(g.adjusted(0, d, -d, 0));
+    } else if (hit == HTMAXBUTTON) {
+        p.drawRect(g);
+        p.drawLine(g.left(), g.top() + 1, g.right(), g.top() + 1);
+    } else {
+        p.drawLine(g.left(), g.bottom(), g.right() - 2, g.bottom());
+        p.drawLine(g.left(), g.bottom() - 1, g.right() - 2, g.bottom() - 1);
+    }
+}
+
+// A child window's caption bar: the band in the active or inactive colours, the title and the
+// buttons. Coordinates are the window's.
+void PaintCaption(QPainter& p, HWND h) {
+    platform::ui::CaptionLayout l;
+    if (!platform::ui::CaptionLayoutOf(h, &l) || l.band.right <= l.band.left) return;
+    const bool active = platform::ui::CaptionIsActive(h);
+    const QRect band(l.band.left, l.band.top, l.band.right - l.band.left, l.band.bottom - l.band.top);
+    p.fillRect(band, SysColour(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    int textRight = band.right();
+    for (const RECT* r : {&l.close, &l.maximize, &l.minimize})
+        if (r->right > r->left) textRight = std::min(textRight, int(r->left) - 2);
+    const QRect textBox(band.left() + 4, band.top(), std::max(0, textRight - band.left() - 4), band.height());
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(std::max(6, band.height() - 7));
+    p.setFont(f);
+    p.setPen(SysColour(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    const QString title = QFontMetrics(f).elidedText(TextOf(h), Qt::ElideRight, textBox.width());
+    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    const bool zoomed = ::IsZoomed(h), iconic = ::IsIconic(h);
+    PaintCaptionButton(p, l.close, HTCLOSE, zoomed, iconic);
+    PaintCaptionButton(p, l.maximize, HTMAXBUTTON, zoomed, iconic);
+    PaintCaptionButton(p, l.minimize, HTMINBUTTON, zoomed, iconic);
+}
 
 // Shows a window's surface at its client origin, and the caret over it.
 class SurfaceWidget : public QWidget {
@@ -72,7 +137,13 @@ protected:
             origin = QPoint(o.x - wr.left, o.y - wr.top);
         }
         // A child's frame (borders, caption) around its client area in the face colour.
-        if (origin != QPoint(0, 0) && !isWindow()) p.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
+        const bool captioned = !isWindow() && (static_cast<DWORD>(::GetWindowLong(m_hwnd, GWL_STYLE)) &
+                                               WS_CAPTION) == WS_CAPTION;
+        if ((origin != QPoint(0, 0) && !isWindow()) || captioned)
+            p.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
+        if (captioned) PaintCaption(p, m_hwnd);
+        // A minimised window shows its caption only.
+        if (captioned && ::IsIconic(m_hwnd)) return;
         if (::GetWindowThreadProcessId(m_hwnd, nullptr) == ::GetCurrentThreadId()) {
             if (const QImage* s = platform::ui::WindowSurface(m_hwnd)) p.drawImage(origin, *s);
         } else {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "platform/base/codepage.h"
+#include "platform/ui/caption.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/uitypes.h"
 #include "platform/ui/wnd.h"
@@ -182,6 +183,36 @@ void InputTranslator::SyncModifiers(HWND hWnd, Qt::KeyboardModifiers modifiers, 
     }
 }
 
+bool InputTranslator::NonClientMouse(HWND hWnd, QEvent* event, QPoint client) {
+    const DWORD style = static_cast<DWORD>(::GetWindowLong(hWnd, GWL_STYLE));
+    if ((style & WS_CAPTION) != WS_CAPTION || !(style & WS_CHILD)) return false;
+    RECT cr{};
+    ::GetClientRect(hWnd, &cr);
+    const bool inClient =
+        client.x() >= 0 && client.y() >= 0 && client.x() < cr.right && client.y() < cr.bottom;
+    if (m_ncPressed != hWnd && inClient) return false;
+    auto* m = static_cast<QMouseEvent*>(event);
+    const QPoint g = m->globalPosition().toPoint();
+    const LPARAM lp = platform::ui::MouseLParam(g.x(), g.y());
+    // The window's own hit test when it is this thread's; a worker's is not asked across threads.
+    const POINT screen{g.x(), g.y()};
+    const int hit = ::GetWindowThreadProcessId(hWnd, nullptr) == ::GetCurrentThreadId()
+                        ? static_cast<int>(::SendMessage(hWnd, WM_NCHITTEST, 0, lp))
+                        : platform::ui::CaptionHitTest(hWnd, screen);
+    const QEvent::Type t = event->type();
+    const bool left = m->button() == Qt::LeftButton;
+    if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) && left) {
+        m_ncPressed = hWnd;
+        Post(hWnd, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), lp);
+    } else if (t == QEvent::MouseButtonRelease && left) {
+        m_ncPressed = nullptr;
+        Post(hWnd, WM_NCLBUTTONUP, static_cast<WPARAM>(hit), lp);
+    } else if (t == QEvent::MouseMove) {
+        Post(hWnd, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), lp);
+    }
+    return true;
+}
+
 bool InputTranslator::Translate(HWND hWnd, QWidget* widget, QEvent* event) {
     const QEvent::Type t = event->type();
     const bool key = t == QEvent::KeyPress || t == QEvent::KeyRelease;
@@ -258,6 +289,7 @@ bool InputTranslator::Translate(HWND hWnd, QWidget* widget, QEvent* event) {
         ::ClientToScreen(hWnd, &origin);
         p -= QPoint(origin.x - wr.left, origin.y - wr.top);
     }
+    if (!widget->isWindow() && NonClientMouse(hWnd, event, p)) return true;
     const int x = p.x(), y = p.y();
     const WPARAM mk = MouseKeyFlags(m->buttons(), m->modifiers());
     const LPARAM lp = platform::ui::MouseLParam(x, y);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <Qt>
+#include <QPoint>
 #include <QString>
 
 #include "platform/base/wintypes.h"
@@ -42,6 +43,10 @@ private:
     void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     void PostText(HWND hWnd, const QString& text);
     void SyncModifiers(HWND hWnd, Qt::KeyboardModifiers modifiers, int exceptKey);
+    // The mouse over a child window's caption or frame: WM_NC* messages with the hit-test code
+    // and the screen point, from a press there until its release.
+    bool NonClientMouse(HWND hWnd, QEvent* event, QPoint client);
+    HWND m_ncPressed = nullptr;
     bool m_shift = false, m_control = false, m_alt = false;
     int m_wheelRest = 0;
     bool m_posted = false;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ui/caption.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/wnd.h"
@@ -137,16 +138,13 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (r) return r;
         }
         return MA_ACTIVATE;
-    case WM_NCHITTEST: {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        RECT w;
-        ::GetWindowRect(hWnd, &w);
-        if (p.x < w.left || p.x >= w.right || p.y < w.top || p.y >= w.bottom) return HTNOWHERE;
-        ::ScreenToClient(hWnd, &p);
-        RECT c;
-        ::GetClientRect(hWnd, &c);
-        return (p.x >= 0 && p.y >= 0 && p.x < c.right && p.y < c.bottom) ? HTCLIENT : HTCAPTION;
-    }
+    case WM_NCHITTEST:
+        return platform::ui::CaptionHitTest(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCLBUTTONDOWN:
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONUP:
+        platform::ui::CaptionMouse(hWnd, message, wParam, lParam);
+        return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:

@@ -240,6 +240,7 @@ void CMDIFrameWnd::PlaceMaximized(HWND hChild) {
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_MOUSEACTIVATE()
+ON_WM_SYSCOMMAND()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_MDIACTIVATE, &CMDIChildWnd::OnMDIActivateMessage)
 END_MESSAGE_MAP()
@@ -359,7 +360,7 @@ BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg) {
     // A click anywhere in an inactive document frame makes it the active one first.
     if (pMsg &&
         (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_RBUTTONDOWN ||
-         pMsg->message == WM_MBUTTONDOWN) &&
+         pMsg->message == WM_MBUTTONDOWN || pMsg->message == WM_NCLBUTTONDOWN) &&
         m_pMDIFrame && m_pMDIFrame->MDIGetActive() != this)
         MDIActivate();
     return CWnd::PreTranslateMessage(pMsg);
@@ -387,6 +388,34 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
 int CMDIChildWnd::OnMouseActivate(CWnd*, UINT, UINT) {
     MDIActivate();
     return MA_ACTIVATE;
+}
+
+void CMDIChildWnd::OnSysCommand(UINT nID, LPARAM) {
+    switch (nID & 0xFFF0) {
+    case SC_MAXIMIZE:
+        MDIMaximize();
+        return;
+    case SC_RESTORE:
+        MDIRestore();
+        return;
+    case SC_MINIMIZE:
+        if (IsIconic()) return;
+        ShowWindow(SW_MINIMIZE);
+        if (m_pMDIFrame && m_pMDIFrame->m_hWndMDIClient && IsIconic()) {
+            // Minimised frames line up along the bottom of the client, left to right.
+            RECT area{}, icon{};
+            ::GetClientRect(m_pMDIFrame->m_hWndMDIClient, &area);
+            GetWindowRect(&icon);
+            const int w = icon.right - icon.left, h = icon.bottom - icon.top;
+            int slot = 0;
+            for (HWND other : m_pMDIFrame->m_order)
+                if (other != m_hWnd && ::IsIconic(other)) ++slot;
+            MoveWindow(slot * w, std::max(0, int(area.bottom) - h), w, h);
+        }
+        return;
+    default:
+        Default();
+    }
 }
 
 void CMDIChildWnd::OnDestroy() {

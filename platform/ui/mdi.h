@@ -107,6 +107,9 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     LRESULT OnMDIActivateMessage(WPARAM wParam, LPARAM lParam);
     int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    // Maximising fills the MDI client with the client area (the caption lies outside it);
+    // minimising leaves the caption bar along the client's bottom edge.
+    void OnSysCommand(UINT nID, LPARAM lParam);
     void OnDestroy();
     DECLARE_MESSAGE_MAP()
 

@@ -65,6 +65,7 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_GETDLGCODE 0x0087
 #define WM_NCMOUSEMOVE 0x00A0
 #define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
 #define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -167,6 +168,10 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define HTNOWHERE 0
 #define HTCLIENT 1
 #define HTCAPTION 2
+#define HTMINBUTTON 8
+#define HTMAXBUTTON 9
+#define HTBORDER 18
+#define HTCLOSE 20
 
 // Mouse key flags (wParam of mouse messages).
 #define MK_LBUTTON 0x0001

@@ -17,6 +17,7 @@
 #include "platform/base/archive.h"
 #include "platform/base/paths.h"
 #include "platform/ui/afxwin.h"
+#include "platform/ui/caption.h"
 #include "platform/ui/tests/testwnd.h"
 #include "platform/ui/tests/uitestbundle.h"
 
@@ -870,6 +871,174 @@ TEST(Menus, BrokenMenuAcceleratorAndToolbarBlocksAreRefusedWithTheirLine) {
     std::string error;
     EXPECT_FALSE(platform::ui::ParseResourceScript(deep, "/base", b, &error));
     EXPECT_NE(error.find("nested too deeply"), std::string::npos);
+}
+
+// A document frame at (10, 10) of the MDI client, 300 by 200: its frame is 4 wide, its caption
+// band runs from (4, 4) to (296, 23) with buttons 17 by 15, 2 from the band's top and right edge:
+// close at x 277..294, maximise at 258..275 and minimise at 241..258 next to it.
+struct Caption : Frames {
+    RouteChild* child = nullptr;
+    HWND h = nullptr;
+    void SetUp() override {
+        Frames::SetUp();
+        child = NewChild();
+        ASSERT_NE(child, nullptr);
+        h = child->m_hWnd;
+        child->MoveWindow(10, 10, 300, 200);
+    }
+    // A point of the window (0, 0: its top-left corner) on the screen.
+    LPARAM At(int x, int y) const {
+        RECT wr{};
+        ::GetWindowRect(h, &wr);
+        return platform::ui::MouseLParam(wr.left + x, wr.top + y);
+    }
+    int Hit(int x, int y) const { return int(::SendMessage(h, WM_NCHITTEST, 0, At(x, y))); }
+    // A press at one point and the release at another, with the codes the window gives them.
+    void Click(POINT down, POINT up) {
+        const LPARAM d = At(down.x, down.y), u = At(up.x, up.y);
+        ::SendMessage(h, WM_NCLBUTTONDOWN, ::SendMessage(h, WM_NCHITTEST, 0, d), d);
+        if (::IsWindow(h)) ::SendMessage(h, WM_NCLBUTTONUP, ::SendMessage(h, WM_NCHITTEST, 0, u), u);
+    }
+    void Click(POINT at) { Click(at, at); }
+    static std::vector<LONG> Rect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+    RECT InClient() const {
+        RECT wr{};
+        ::GetWindowRect(h, &wr);
+        ::MapWindowPoints(nullptr, main->m_hWndMDIClient, reinterpret_cast<POINT*>(&wr), 2);
+        return wr;
+    }
+};
+
+TEST_F(Caption, HitTestOfTheBandItsButtonsTheFrameAndTheClient) {
+    struct Case {
+        int x, y, hit;
+    };
+    const Case cases[] = {
+        {150, 12, HTCAPTION},  {4, 4, HTCAPTION},      {295, 22, HTCAPTION},   {150, 23, HTCLIENT},
+        {4, 23, HTCLIENT},     {295, 195, HTCLIENT},   {296, 195, HTBORDER},   {150, 3, HTBORDER},
+        {3, 12, HTBORDER},     {150, 199, HTBORDER},   {-1, 12, HTNOWHERE},    {300, 12, HTNOWHERE},
+        {277, 6, HTCLOSE},     {293, 20, HTCLOSE},     {294, 10, HTCAPTION},   {277, 21, HTCAPTION},
+        {277, 5, HTCAPTION},   {276, 10, HTCAPTION},   {275, 10, HTCAPTION},   {274, 10, HTMAXBUTTON},
+        {258, 6, HTMAXBUTTON}, {257, 10, HTMINBUTTON}, {241, 20, HTMINBUTTON}, {240, 10, HTCAPTION},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Hit(c.x, c.y), c.hit) << c.x << "," << c.y;
+    // Without the boxes their places are band; without the system menu there is no close button.
+    ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) & ~LONG(WS_MINIMIZEBOX));
+    EXPECT_EQ(Hit(250, 10), HTCAPTION);
+    EXPECT_EQ(Hit(265, 10), HTMAXBUTTON);
+    ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) & ~LONG(WS_SYSMENU | WS_MAXIMIZEBOX));
+    EXPECT_EQ(Hit(285, 10), HTCAPTION);
+    EXPECT_EQ(Hit(265, 10), HTCAPTION);
+    // A window without a caption keeps its whole frame as caption.
+    ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) & ~LONG(WS_CAPTION));
+    EXPECT_EQ(Hit(1, 1), HTCAPTION);
+}
+
+TEST_F(Caption, TheCloseButtonClosesAsFileCloseDoesAndOnlyOnAPressAndReleaseOnIt) {
+    CDocument* doc = child->GetActiveDocument();
+    doc->SetModifiedFlag();
+    platform::ui::MessageBoxRecorder boxes;
+    // Pressed on the button and released off it, or the other way round: nothing.
+    Click({280, 10}, {150, 10});
+    Click({150, 10}, {280, 10});
+    Click({260, 10}, {280, 10});
+    EXPECT_TRUE(::IsWindow(h));
+    EXPECT_TRUE(boxes.Records().empty());
+    boxes.QueueAnswer(IDCANCEL);
+    Click({280, 10});
+    ASSERT_TRUE(::IsWindow(h));
+    ASSERT_EQ(boxes.Records().size(), 1u);
+    EXPECT_EQ(boxes.Records()[0].text, "Save changes to " + doc->GetTitle() + "?");
+    boxes.QueueAnswer(IDNO);
+    Click({293, 20});
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(app->GetDocTemplate(0)->GetDocumentCount(), 0);
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+}
+
+TEST_F(Caption, MaximiseFillsTheClientWithTheCaptionOutsideAndRestoreBringsTheRectangleBack) {
+    const RECT before = InClient();
+    Click({265, 10});
+    ASSERT_TRUE(child->IsZoomed());
+    RECT area{}, client{};
+    ::GetClientRect(main->m_hWndMDIClient, &area);
+    child->GetClientRect(&client);
+    EXPECT_EQ(client.right, area.right);
+    EXPECT_EQ(client.bottom, area.bottom);
+    POINT o{0, 0};
+    ::MapWindowPoints(h, main->m_hWndMDIClient, &o, 1);
+    EXPECT_EQ(o.x, 0);
+    EXPECT_EQ(o.y, 0);
+    EXPECT_LT(InClient().top, 0); // the caption lies above the client's top
+    EXPECT_EQ(platform::ui::CaptionCommand(h, HTMAXBUTTON), UINT(SC_RESTORE));
+    child->SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    EXPECT_FALSE(child->IsZoomed());
+    EXPECT_EQ(Rect(InClient()), Rect(before));
+    // The system commands alone do the same.
+    child->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+    EXPECT_TRUE(child->IsZoomed());
+    ::MapWindowPoints(h, main->m_hWndMDIClient, &(o = POINT{0, 0}), 1);
+    EXPECT_EQ(o.y, 0);
+    child->SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    EXPECT_EQ(Rect(InClient()), Rect(before));
+}
+
+TEST_F(Caption, MinimiseLeavesTheCaptionAlongTheBottomAndItsButtonRestores) {
+    const RECT before = InClient();
+    Click({250, 10});
+    ASSERT_TRUE(child->IsIconic());
+    RECT area{};
+    ::GetClientRect(main->m_hWndMDIClient, &area);
+    const RECT icon = InClient();
+    EXPECT_EQ(icon.left, 0);
+    EXPECT_EQ(icon.bottom, area.bottom);
+    platform::ui::CaptionLayout l;
+    ASSERT_TRUE(platform::ui::CaptionLayoutOf(h, &l));
+    ASSERT_GT(l.minimize.right, l.minimize.left);
+    EXPECT_EQ(platform::ui::CaptionCommand(h, HTMINBUTTON), UINT(SC_RESTORE));
+    Click({l.minimize.left + 1, l.minimize.top + 1});
+    EXPECT_FALSE(child->IsIconic());
+    EXPECT_EQ(Rect(InClient()), Rect(before));
+}
+
+TEST_F(Caption, DraggingTheBandMovesTheFrameButNotAMaximisedOne) {
+    const LPARAM start = At(150, 12);
+    ::SendMessage(h, WM_NCLBUTTONDOWN, HTCAPTION, start);
+    ::SendMessage(h, WM_NCMOUSEMOVE, HTCAPTION,
+                  platform::ui::MouseLParam(GET_X_LPARAM(start) + 30, GET_Y_LPARAM(start) + 20));
+    ::SendMessage(h, WM_NCLBUTTONUP, HTCAPTION, At(150, 12));
+    EXPECT_EQ(InClient().left, 40);
+    EXPECT_EQ(InClient().top, 30);
+    EXPECT_EQ(InClient().right - InClient().left, 300);
+    // After the release, moves do nothing.
+    ::SendMessage(h, WM_NCMOUSEMOVE, HTCAPTION, platform::ui::MouseLParam(0, 0));
+    EXPECT_EQ(InClient().left, 40);
+    // A press on a button drags nothing.
+    const LPARAM onClose = At(280, 10);
+    ::SendMessage(h, WM_NCLBUTTONDOWN, HTCLOSE, onClose);
+    ::SendMessage(h, WM_NCMOUSEMOVE, HTCAPTION, platform::ui::MouseLParam(GET_X_LPARAM(onClose) + 9, 0));
+    ::SendMessage(h, WM_NCLBUTTONUP, HTCAPTION, At(150, 12));
+    EXPECT_EQ(InClient().left, 40);
+    child->MDIMaximize();
+    const RECT zoomed = InClient();
+    ::SendMessage(h, WM_NCLBUTTONDOWN, HTCAPTION, At(150, 12));
+    ::SendMessage(h, WM_NCMOUSEMOVE, HTCAPTION, platform::ui::MouseLParam(500, 500));
+    ::SendMessage(h, WM_NCLBUTTONUP, HTCAPTION, platform::ui::MouseLParam(500, 500));
+    EXPECT_EQ(Rect(InClient()), Rect(zoomed));
+}
+
+TEST_F(Caption, APressOnTheCaptionOfAnInactiveFrameActivatesItAndTheActiveOneShowsActive) {
+    RouteChild* second = NewChild();
+    ASSERT_NE(second, child);
+    EXPECT_TRUE(platform::ui::CaptionIsActive(second->m_hWnd));
+    EXPECT_FALSE(platform::ui::CaptionIsActive(h));
+    // Sent straight to the window, without the loop's translation.
+    ::SendMessage(h, WM_NCLBUTTONDOWN, HTCAPTION, At(150, 12));
+    ::SendMessage(h, WM_NCLBUTTONUP, HTCAPTION, At(150, 12));
+    EXPECT_EQ(main->MDIGetActive(), child);
+    EXPECT_TRUE(platform::ui::CaptionIsActive(h));
+    EXPECT_FALSE(platform::ui::CaptionIsActive(second->m_hWnd));
 }
 
 } // namespace
