@@ -133,6 +133,12 @@ void CRectOperator::StartTrack() {
 
 void CRectOperator::EndTrack() {
     COperator::EndTrack();
+    // A click without movement gives no figure, whatever stages follow: the end refuses it, goes
+    // back to the corner drag and repaints.
+    if (m_nStep == 0 && m_StartPoint == m_EndPoint) {
+        EndOperator(1);
+        return;
+    }
     ++m_nStep;
     if ((m_nRotateStyle != 0 && m_nStep >= 1) || m_nStep >= 2) EndOperator(1);
 }

@@ -15,6 +15,7 @@
 #include "quorel6/shell/quorel6app.h"
 #include "quorel6/shell/resource.h"
 #include "quorel6/shell/singleinstance.h"
+#include "quorel6/view/quorel6view.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
@@ -145,6 +146,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_HandedOff.insert(m_HandedOff.end(), names.begin(), names.end());
         PostMessage(kOpenHandedOff, 0, 0);
         return TRUE;
+    }
+    case WM_ADDTEXTBLOCK: {
+        // Rapid input without a selected text: a new block of the active drawing with the
+        // frame's text settings; nothing without a document window.
+        auto* view = dynamic_cast<CQuorel6View*>(GetActiveDrawView());
+        const auto* text = reinterpret_cast<const CString*>(lParam);
+        if (!view || !text) return 0;
+        return view->AddTextBlock(*text, m_State.text) >= 0 ? 1 : 0;
     }
     case kOpenHandedOff: {
         std::vector<CString> names;

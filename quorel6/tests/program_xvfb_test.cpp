@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "drawbook/model/graphset.h"
+#include "drawbook/text/textset.h"
 #include "platform/base/paths.h"
 #include "platform/ui/msgbox.h"
 #include "quorel6/shell/mainframe.h"
@@ -728,7 +729,27 @@ TEST_F(ProgramOnXvfb, RapidInputOpensFromTheEditMenuAndClosesWithItsText) {
            t.elapsed() < 10000)
         QThread::msleep(100);
     EXPECT_LT(t.elapsed(), 10000) << "the dialog did not close";
+    // Nothing was selected: the text is a new block of the drawing, in the saved file.
+    const std::string saved = session.Dir("typed.kz6");
+    session.Key(main, "ctrl+s");
+    const QString save = session.WaitWindow("Save", 10000);
+    ASSERT_FALSE(save.isEmpty()) << "no Save As dialog";
+    session.Tool("xdotool", {"windowfocus", "--sync", save});
+    session.TypeLine(QString::fromStdString(saved));
+    ASSERT_TRUE(WaitFile(saved)) << "nothing saved";
     ExpectExitByKey(session, first, main);
+    platform::ui::MessageBoxRecorder boxes;
+    CQuorel6Doc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(saved.c_str()));
+    CTextSet* texts = doc.m_drawBook.GetTextSet();
+    ASSERT_NE(texts, nullptr);
+    CWordArray ids;
+    doc.m_drawBook.GetAllEleID(ids, 0);
+    ASSERT_EQ(ids.GetSize(), 1);
+    ASSERT_EQ(doc.m_drawBook.GetRelBaseSet(ids[0]), texts);
+    CString text;
+    texts->GetTextPara(doc.m_drawBook.GetEleTypeID(ids[0]), text);
+    EXPECT_EQ(std::string(text), "Sign");
 }
 
 } // namespace

@@ -94,4 +94,30 @@ int ReplaceBlockText(CSingleEleDoc& doc, CView* view, int block, const CString& 
     return 1;
 }
 
+int AddTextBlock(CSingleEleDoc& doc, const CString& text, const EDITINFO& settings, CDPoint at,
+                 const CDRect& page, const ViewPlace& place) {
+    if (text.IsEmpty()) return -1;
+    CDrawBook& book = doc.m_drawBook;
+    CTextSet* texts = book.GetTextSet() ? book.GetTextSet() : book.AddTextSet();
+    if (!texts) return -1;
+    EDITINFO e = settings;
+    e.page = place.page;
+    e.pos = at;
+    CDRect rect = texts->GetSuitableTextRect(at, page);
+    CString copy = text;
+    CDPoint origin = place.origin;
+    doc.m_undoRedo.StartANewUndo(origin, place.scale);
+    const int block = texts->InsertString(copy, rect, place.page, &e, 0, 0);
+    const int element = block >= 0 ? book.AddAnEle(book.GetTextSetIndex(), block, place.page) : -1;
+    if (element >= 0) doc.m_undoRedo.AddUndo(1, 0, element, place.page);
+    doc.m_undoRedo.EndANewUndo();
+    if (element < 0) {
+        // The drawing is full: the block has no element, so nothing shows or is saved of it.
+        if (block >= 0) texts->RemoveEle(block);
+        return -1;
+    }
+    doc.SetModifiedFlag(TRUE);
+    return element;
+}
+
 } // namespace quorel6

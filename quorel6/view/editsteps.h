@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "drawbook/text/wordinfo.h"
 #include "geombase/dpoint.h"
+#include "geombase/drect.h"
 
 #include "platform/base/cstring.h"
 
@@ -33,5 +35,10 @@ int SelectAll(CDrawBook& drawing, int page);
 int FirstSelectedTextBlock(CDrawBook& drawing);
 // Replaces the block's whole text in one undo step; 0 when there is no such block.
 int ReplaceBlockText(CSingleEleDoc& doc, CView* view, int block, const CString& text, const ViewPlace& place);
+// The text as a new block of the place's page with the given text settings, its top-left at the
+// point and reaching to the page's far corner as a click of the text mode would make it; one undo
+// step. The new element, -1 for an empty text or a drawing that takes no more elements.
+int AddTextBlock(CSingleEleDoc& doc, const CString& text, const EDITINFO& settings, CDPoint at,
+                 const CDRect& page, const ViewPlace& place);
 
 } // namespace quorel6

@@ -313,6 +313,27 @@ void CQuorel6View::OnEditQuickInput() {
     }
 }
 
+int CQuorel6View::AddTextBlock(const CString& text, const EDITINFO& settings) {
+    CQuorel6Doc* doc = GetQuorel6Doc();
+    if (!doc) return -1;
+    CDRect page = doc->m_PageRect;
+    page.NormalizeRect();
+    // Where a click of the text mode at the page's top-left corner would put it, moved into the
+    // window when that corner is scrolled out of sight.
+    CDPoint at = page.TopLeft();
+    if (m_hWnd) {
+        CRect client;
+        GetClientRect(&client);
+        CDRect shown = m_DrawOutput.CPtoPP(client);
+        shown.NormalizeRect();
+        CDRect both;
+        at = both.IntersectRect(shown, page) ? both.TopLeft() : shown.TopLeft();
+    }
+    const int element = quorel6::AddTextBlock(*doc, text, settings, at, page, Place());
+    if (element >= 0) Rebuild();
+    return element;
+}
+
 void CQuorel6View::OnUpdateEditUndo(CCmdUI* pCmdUI) {
     if (auto* ed = dynamic_cast<CKnotEditOperator*>(GetCurrOperator())) {
         pCmdUI->Enable(ed->CanBeUndo());

@@ -42,6 +42,9 @@ public:
     // Rapid input: the text of the first selected text element, replaced after OK in one undo
     // step; without one, a non-empty text goes to the main frame as a new block.
     void OnEditQuickInput();
+    // The main frame's part of rapid input: the text as a new block with the given text
+    // settings at the top-left of the page's visible part, one undo step; the new element or -1.
+    int AddTextBlock(const CString& text, const EDITINFO& settings);
     // File > Import: a DXF, EPS, AI or PLT file into the drawing, chosen by its extension.
     void OnFileImport();
     void OnUpdateEditUndo(CCmdUI* pCmdUI);

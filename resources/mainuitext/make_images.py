@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the images of the main program's resource library into English/: the three toolbar
+"""Draws the images of the main program's resource library into English/: the four toolbar
 strips (16 x 15 pixels a button, 24-bit BMP on the button grey) and the tool cursors (32 x 32
 PNG with transparency, the hot spot at the centre unless given in the script).
 
@@ -17,6 +17,7 @@ BLUE = (0, 0, 160)
 RED = (176, 0, 0)
 WHITE = (255, 255, 255)
 YELLOW = (224, 192, 0)
+GREEN = (0, 128, 0)
 
 
 class Canvas:
@@ -326,11 +327,35 @@ def allobjects(c):
     c.box(8, 6, 12, 11, BLACK)
 
 
+# --- node bar: one knot on its outline per command ---
+def node(k):
+    """The k-th button of the node bar: a knot box (blue for the knot commands, red for the path
+    commands) on a curve. The box's height and the curve's tail give every button its own black
+    pixels, which is what the tests find buttons by; green dots count the button within its five."""
+
+    def draw(c):
+        y0 = 1 + k % 4
+        col = BLUE if k < 16 else RED
+        c.box(5, y0, 9, y0 + 4, col)
+        c.dot(7, y0 + 2, BLACK)
+        c.dot(6, y0 + 3, BLACK)
+        c.dot(8, y0 + 3, BLACK)
+        c.line(2, 12, 5, y0 + 5, BLACK)
+        v = k // 4
+        c.line(10, y0 + 5, 11 + v % 4, y0 + 6 + 2 * (v // 4), BLACK)
+        for i in range(k % 5):
+            c.dot(2 + 3 * i, 14, GREEN)
+
+    return draw
+
+
 STRIPS = {
     "mainuistandard.bmp": [new, open_, save, cut, copy, paste, undo, redo, print_],
     "mainuitools.bmp": [select, text, rect, rdrect, reverserd, line, polyline, bezier, linearc, ellipse, arc, pie,
                         chord, polygon, regpolygon, star, spiral, measureangle, hcut, vcut, knotedit],
     "mainuiview.bmp": [lambda c: lens(c, "+"), lambda c: lens(c, "-"), zoomrect, pan, page, allobjects],
+    # Knot commands, then the path commands (the order of the node bar's buttons).
+    "mainuinode.bmp": [node(k) for k in range(31)],
 }
 
 

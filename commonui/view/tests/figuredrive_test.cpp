@@ -11,6 +11,7 @@
 #include "commonui/view/linetools.h"
 #include "commonui/view/polytools.h"
 #include "commonui/view/quickarctools.h"
+#include "commonui/view/recttools.h"
 #include "commonui/view/regpolytools.h"
 #include "commonui/view/tests/figurehost.h"
 #include "commonui/view/threepointtools.h"
@@ -231,6 +232,10 @@ TEST_F(FigureDrive, DegenerateInputGivesNoFigureOrTheFigureItStillMakes) {
          Tool<CEllipseOperator>(ID_DRAW_ELLIPSE, 0),
          {C(10, 10), D(10, 10, 30, 20), R},
          {6}},
+        {"turned rectangle click",
+         Tool<CRectOperator>(ID_DRAW_RECT, 0),
+         {C(10, 10), D(10, 10, 30, 20), R, C(40, 40), D(40, 40, 60, 50), D(70, 40, 50, 60)},
+         {3, 3}},
         {"centre ellipse click",
          Tool<CEllpCenterOperator>(ID_DRAW_ELLIPSE),
          {C(40, 30), C(40, 30), D(40, 30, 50, 30), C(40, 30)},
