@@ -414,7 +414,7 @@ TEST(ImageRelief, SurroundingCutWithTheSecondKnife) {
     EXPECT_NEAR(b, 39 + grow, 1e-9);
 }
 
-// Pictures and steps at their limits: the Part's result or no path, at once.
+// Pictures and steps at their limits: the stated result or no path, at once.
 TEST(ImageRelief, PicturesAndStepsAtTheirLimits) {
     struct Case {
         int w, h;
