@@ -2,6 +2,8 @@
 // name one font where the current ones name four (the font list maps them as the body is read).
 #pragma once
 
+#include <map>
+
 #include "drawbook/text/textset.h"
 
 class CArchive;
@@ -25,6 +27,17 @@ public:
     // (or any index that is no block, or no layout), else 1.
     int SetBlockAdvToCurve(int block, int graph, tagCURVELAYOUTPARA* layout);
     using ::CTextSet::SetBlockAdvToCurve;
+
+    // A new block made as the current set makes it (on the element's page, with the rectangle,
+    // columns, gap and flags), keeping the caller's extra word with it; the fifth word is not
+    // read. The block's index, as the current operation gives it.
+    int AddNewBlock(int element, CDRect& rect, int columns, double gap, int reserved, int flags, int extra);
+    using ::CTextSet::AddNewBlock;
+    // The extra word a block was made with; 0 for a block made otherwise or no block.
+    int GetBlockExtra(int block) const;
+
+private:
+    std::map<int, int> m_blockExtra;
 };
 
 } // namespace itemcore2005

@@ -230,3 +230,37 @@ TEST(Weld2005, AGraphCarryingTextsWeldsTheTextsAndLetsGoOfThem) {
 
 } // namespace
 } // namespace itemcore2005
+
+namespace itemcore2005 {
+namespace {
+
+// A block made with an extra word keeps it beside what the current set stores; blocks made
+// otherwise, and indices that are no block, answer 0.
+TEST(TextBlock2005, ANewBlockKeepsTheCallersExtraWord) {
+    CDrawBook book;
+    CTextSet* texts = VecAddTextSet(&book);
+    ASSERT_NE(texts, nullptr);
+    CDRect a(0, 0, 40, 10), b(5, 20, 60, 30), c(0, 40, 10, 50);
+    const int first = texts->AddNewBlock(0, a, 2, 1.5, 99, 0, 7);
+    const int second = texts->AddNewBlock(0, b, 1, 0.0, 0, 0, -3);
+    const int plain = texts->AddNewBlock(0, c, 1, 0.0, 0);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    ASSERT_GE(plain, 0);
+    EXPECT_EQ(texts->GetBlockExtra(first), 7);
+    EXPECT_EQ(texts->GetBlockExtra(second), -3);
+    EXPECT_EQ(texts->GetBlockExtra(plain), 0);
+    EXPECT_EQ(texts->GetBlockExtra(-1), 0);
+    EXPECT_EQ(texts->GetBlockExtra(plain + 1), 0);
+    // The rest is the current block: its page, columns and gap.
+    const tagTEXTBLOCK made = texts->GetBlock(first);
+    EXPECT_EQ(made.page, 0);
+    EXPECT_EQ(made.columns, 2);
+    EXPECT_DOUBLE_EQ(made.columnGap, 1.5);
+    const CDRect kept = texts->GetRect(made.rect);
+    EXPECT_EQ(kept.left, a.left);
+    EXPECT_EQ(kept.bottom, a.bottom);
+}
+
+} // namespace
+} // namespace itemcore2005
