@@ -15,34 +15,14 @@
 #include "quorel6/shell/quorel6doc.h"
 #include "quorel6/shell/resource.h"
 #include "quorel6/shell/singleinstance.h"
-#include "quorel6/tests/fixture.h"
+#include "quorel6/tests/appfixture.h"
 
 using namespace quorel6::test;
 
 namespace {
 
-class AppTest : public ::testing::Test {
+class AppTest : public ProgramApp {
 protected:
-    void SetUp() override {
-        ::setenv("XDG_CONFIG_HOME", (program.Dir() / "config").c_str(), 1);
-        app = std::make_unique<CQuorel6App>();
-        ASSERT_TRUE(app->InitInstance()) << "start-up failed";
-        frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
-        ASSERT_NE(frame, nullptr);
-    }
-    void TearDown() override {
-        if (frame && frame->m_hWnd) frame->DestroyWindow();
-        Pump();
-        if (app) app->ExitInstance();
-        app.reset();
-    }
-    static void Pump() {
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-    }
     int Documents() { return app->GetDocTemplate(0)->GetDocumentCount(); }
     std::string Saved(const std::string& name) {
         const std::string path = program.Dir() / name;
@@ -51,11 +31,6 @@ protected:
         EXPECT_TRUE(doc.OnSaveDocument(path.c_str()));
         return path;
     }
-
-    ProgramFolder program;
-    platform::ui::MessageBoxRecorder boxes;
-    std::unique_ptr<CQuorel6App> app;
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(AppTest, StartUpMakesTheFrameWithItsBarsAndANewDrawing) {

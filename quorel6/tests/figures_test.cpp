@@ -20,35 +20,18 @@
 #include "quorel6/shell/quorel6app.h"
 #include "quorel6/shell/quorel6doc.h"
 #include "quorel6/shell/resource.h"
-#include "quorel6/tests/fixture.h"
+#include "quorel6/tests/appfixture.h"
 #include "quorel6/view/quorel6view.h"
 
 using namespace quorel6::test;
 
 namespace {
 
-class FigureApp : public ::testing::Test {
+class FigureApp : public ProgramApp {
 protected:
-    void SetUp() override {
-        ::setenv("XDG_CONFIG_HOME", (program.Dir() / "config").c_str(), 1);
-        app = std::make_unique<CQuorel6App>();
-        ASSERT_TRUE(app->InitInstance()) << "start-up failed";
-        frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
-        ASSERT_NE(frame, nullptr);
-    }
     void TearDown() override {
         platform::ui::SetPopupMenuChooser(nullptr);
-        if (frame && frame->m_hWnd) frame->DestroyWindow();
-        Pump();
-        if (app) app->ExitInstance();
-        app.reset();
-    }
-    static void Pump() {
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
+        ProgramApp::TearDown();
     }
     void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
     CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
@@ -72,11 +55,6 @@ protected:
             if (item.id) out.push_back(item.id);
         }
     }
-
-    ProgramFolder program;
-    platform::ui::MessageBoxRecorder boxes;
-    std::unique_ptr<CQuorel6App> app;
-    CMainFrame* frame = nullptr;
 };
 
 template <class T> bool Is(COperator* t) {

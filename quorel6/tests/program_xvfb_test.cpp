@@ -329,17 +329,29 @@ protected:
             GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
         ASSERT_TRUE(session.Ready()) << "Xvfb gave no display";
     }
+    // Starts the program with a new drawing: its main window once shown and settled, or empty
+    // (a failure with the program's output) when none came.
+    QString StartMain(QProcess*& program) {
+        program = session.Start({});
+        const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
+        EXPECT_FALSE(main.isEmpty()) << program->readAll().toStdString();
+        if (!main.isEmpty()) QThread::msleep(500);
+        return main;
+    }
+    // The tools bar's button images, to find its buttons on a screenshot.
+    static QImage ToolsBitmap() {
+        return QImage(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
+                                             "/resources/mainuitext/English/mainuitools.bmp"));
+    }
     Session session;
 };
 
 TEST_F(ProgramOnXvfb, ARectangleDrawnAndSavedAsComesBackAtItsPagePoints) {
-    QProcess* first = session.Start({});
-    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
-    ASSERT_FALSE(main.isEmpty()) << first->readAll().toStdString();
-    QThread::msleep(500);
+    QProcess* first = nullptr;
+    const QString main = StartMain(first);
+    ASSERT_FALSE(main.isEmpty());
     QImage screen = session.Shot();
-    const QImage tools(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
-                                              "/resources/mainuitext/English/mainuitools.bmp"));
+    const QImage tools = ToolsBitmap();
     const auto rectButton = FindButton(screen, tools, 2);
     ASSERT_TRUE(rectButton) << "no rectangle button on the screen";
     const auto page = FindPage(screen);
@@ -601,13 +613,11 @@ int ViewDiffersFromRepaint(const QImage& screen, const std::string& path) {
 }
 
 TEST_F(ProgramOnXvfb, FiguresDrawnFromTheMenuAndTheToolbarAreSavedAndUndone) {
-    QProcess* program = session.Start({});
-    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
-    ASSERT_FALSE(main.isEmpty()) << program->readAll().toStdString();
-    QThread::msleep(500);
+    QProcess* program = nullptr;
+    const QString main = StartMain(program);
+    ASSERT_FALSE(main.isEmpty());
     const QImage screen = session.Shot();
-    const QImage tools(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
-                                              "/resources/mainuitext/English/mainuitools.bmp"));
+    const QImage tools = ToolsBitmap();
     const auto lineButton = FindButton(screen, tools, 5), pathButton = FindButton(screen, tools, 8);
     ASSERT_TRUE(lineButton && pathButton) << "no figure buttons on the screen";
     const auto page = FindPage(screen);
@@ -711,10 +721,9 @@ namespace {
 // The rapid input command through the Edit menu: its dialog opens from its template, takes the
 // typed text and closes with OK (Return).
 TEST_F(ProgramOnXvfb, RapidInputOpensFromTheEditMenuAndClosesWithItsText) {
-    QProcess* first = session.Start({});
-    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
-    ASSERT_FALSE(main.isEmpty()) << first->readAll().toStdString();
-    QThread::msleep(500);
+    QProcess* first = nullptr;
+    const QString main = StartMain(first);
+    ASSERT_FALSE(main.isEmpty());
     session.Key(main, "alt+e");
     QThread::msleep(300);
     session.Tool("xdotool", {"key", "--clearmodifiers", "Up", "Return"}); // the menu's last entry
@@ -782,13 +791,11 @@ std::vector<std::vector<tagFIGURE>> ReadRings(const std::string& path) {
 }
 
 TEST_F(ProgramOnXvfb, AShapeNodeEditedFromTheToolbarIsSavedEditedAndOneUndoRestoresIt) {
-    QProcess* program = session.Start({});
-    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
-    ASSERT_FALSE(main.isEmpty()) << program->readAll().toStdString();
-    QThread::msleep(500);
+    QProcess* program = nullptr;
+    const QString main = StartMain(program);
+    ASSERT_FALSE(main.isEmpty());
     QImage screen = session.Shot();
-    const QImage tools(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
-                                              "/resources/mainuitext/English/mainuitools.bmp"));
+    const QImage tools = ToolsBitmap();
     const auto rectButton = FindButton(screen, tools, 2);
     const auto page = FindPage(screen);
     ASSERT_TRUE(rectButton && page);
@@ -933,10 +940,9 @@ TEST_F(ProgramOnXvfb, ImportBringsAnEzdxfDrawingAndADamagedFileNothing) {
     const std::string damaged = session.Dir("damaged.dxf");
     std::ofstream(damaged, std::ios::binary)
         << text.substr(0, text.find("ENDSEC", text.find("ENTITIES")) - 4);
-    QProcess* p = session.Start({});
-    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
-    ASSERT_FALSE(main.isEmpty()) << p->readAll().toStdString();
-    QThread::msleep(500);
+    QProcess* p = nullptr;
+    const QString main = StartMain(p);
+    ASSERT_FALSE(main.isEmpty());
     // A key to the main window opens a dialog of that title; pressed again after a click into the
     // view when the keyboard has not settled on the window yet (a slow machine, a box just closed).
     auto dialogByKey = [&](const QString& keys, const QString& title) {

@@ -8,6 +8,7 @@
 
 #include "commonui/dialogs/dlgquickinput.h"
 #include "commonui/dialogs/pageunitset.h"
+#include "commonui/dialogs/tests/sizespage.h"
 #include "commonui/dialogs/tests/unitfolder.h"
 #include "moredialogs/resource.h"
 #include "platform/ui/commctrl.h"
@@ -15,25 +16,6 @@
 #include "platform/ui/wnd.h"
 
 namespace {
-
-// A page of three length edits, as a derived page builds it.
-class SizesPage : public CPageUnitSet {
-public:
-    SizesPage() : CPageUnitSet(9100) {}
-    CEditMetric edits[3];
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override {
-        for (int i = 0; i < 3; ++i)
-            DDX_Control(pDX, 9101 + i, edits[i]);
-    }
-    BOOL OnInitDialog() override {
-        const BOOL r = CPageUnitSet::OnInitDialog();
-        for (CEditMetric& e : edits)
-            e.CreateSpin();
-        return r;
-    }
-};
 
 std::string Text(const CWnd& w) {
     CString s;

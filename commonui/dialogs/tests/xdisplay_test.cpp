@@ -21,6 +21,7 @@
 
 #include "commonui/dialogs/dlgquickinput.h"
 #include "commonui/dialogs/pageunitset.h"
+#include "commonui/dialogs/tests/sizespage.h"
 #include "commonui/dialogs/tests/unitfolder.h"
 #include "commonui/output/dlgprogress.h"
 #include "platform/qt/display.h"
@@ -38,24 +39,6 @@ TEST(DialogsOnX, TheDialogsOnARealXServer) {
         GTEST_SKIP() << m.toStdString() << " is not installed (apt-get install xvfb imagemagick xdotool)";
     qttest::RunOnXvfb({kChildFlag, "DialogsOnXChild.*", 3, "800x600x24", 90000});
 }
-
-class SizesPage : public CPageUnitSet {
-public:
-    SizesPage() : CPageUnitSet(9100) {}
-    CEditMetric edits[3];
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override {
-        for (int i = 0; i < 3; ++i)
-            DDX_Control(pDX, 9101 + i, edits[i]);
-    }
-    BOOL OnInitDialog() override {
-        const BOOL r = CPageUnitSet::OnInitDialog();
-        for (CEditMetric& e : edits)
-            e.CreateSpin();
-        return r;
-    }
-};
 
 struct DialogsOnXChild : UnitFolder {
     std::unique_ptr<platform::qt::Display> display;

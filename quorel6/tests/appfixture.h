@@ -1,0 +1,47 @@
+// A test fixture that starts the program without a display: the application with its main frame
+// and a new drawing, message boxes recorded, settings in the test's own program folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/ui/msgbox.h"
+#include "platform/ui/msgqueue.h"
+#include "quorel6/shell/mainframe.h"
+#include "quorel6/shell/quorel6app.h"
+#include "quorel6/tests/fixture.h"
+
+namespace quorel6::test {
+
+class ProgramApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("XDG_CONFIG_HOME", (program.Dir() / "config").c_str(), 1);
+        app = std::make_unique<CQuorel6App>();
+        ASSERT_TRUE(app->InitInstance()) << "start-up failed";
+        frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override {
+        if (frame && frame->m_hWnd) frame->DestroyWindow();
+        Pump();
+        if (app) app->ExitInstance();
+        app.reset();
+    }
+    static void Pump() {
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
+
+    ProgramFolder program;
+    platform::ui::MessageBoxRecorder boxes;
+    std::unique_ptr<CQuorel6App> app;
+    CMainFrame* frame = nullptr;
+};
+
+} // namespace quorel6::test
