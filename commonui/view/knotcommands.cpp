@@ -486,37 +486,32 @@ void CKnotEditOperator::ChangeToHVLine() {
     SetModified();
 }
 
-void CKnotEditOperator::ChangeToLine() {
+void CKnotEditOperator::RetypeSelected(int from, void (*change)(tagFIGURE&)) {
     AddUndo();
     for (int r = 0; r < RingCount(); ++r)
         for (int index : RingRecords(r)) {
             const int f = m_SlctKnots.ElementAt(index).figure;
             if (f < 0 || f >= FigCount(r)) continue;
             tagFIGURE g = Fig(r, f);
-            if (g.type != FIGURE_BEZIER) continue;
-            g.type = FIGURE_LINE;
+            if (g.type != from) continue;
+            change(g);
             m_RingArray.SetFigure(r, f, g);
         }
     SendSelChanged(1);
     SetModified();
 }
 
+void CKnotEditOperator::ChangeToLine() {
+    RetypeSelected(FIGURE_BEZIER, [](tagFIGURE& g) { g.type = FIGURE_LINE; });
+}
+
 void CKnotEditOperator::ChangeToCurve() {
-    AddUndo();
-    for (int r = 0; r < RingCount(); ++r)
-        for (int index : RingRecords(r)) {
-            const int f = m_SlctKnots.ElementAt(index).figure;
-            if (f < 0 || f >= FigCount(r)) continue;
-            tagFIGURE g = Fig(r, f);
-            if (g.type != FIGURE_LINE) continue;
-            const CDPoint a = g.P0, b = g.P3;
-            g.type = FIGURE_BEZIER;
-            g.P1 = CDPoint((2 * a.x + b.x) / 3, (2 * a.y + b.y) / 3);
-            g.P2 = CDPoint((a.x + 2 * b.x) / 3, (a.y + 2 * b.y) / 3);
-            m_RingArray.SetFigure(r, f, g);
-        }
-    SendSelChanged(1);
-    SetModified();
+    RetypeSelected(FIGURE_LINE, [](tagFIGURE& g) {
+        const CDPoint a = g.P0, b = g.P3;
+        g.type = FIGURE_BEZIER;
+        g.P1 = CDPoint((2 * a.x + b.x) / 3, (2 * a.y + b.y) / 3);
+        g.P2 = CDPoint((a.x + 2 * b.x) / 3, (a.y + 2 * b.y) / 3);
+    });
 }
 
 void CKnotEditOperator::Align() {
