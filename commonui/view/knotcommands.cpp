@@ -155,6 +155,13 @@ bool CKnotEditOperator::Rebuild(std::vector<NewRing>& rings) {
     return true;
 }
 
+void CKnotEditOperator::RebuildUnselected(std::vector<NewRing>& rings) {
+    if (!Rebuild(rings)) return;
+    SelectionReset();
+    SendSelChanged(1);
+    SetModified();
+}
+
 void CKnotEditOperator::RepaintView() {
     if (!m_pView || !m_pView->m_hWnd) return;
     CClientDC dc(m_pView);
@@ -285,10 +292,7 @@ void CKnotEditOperator::DeleteKnot() {
         }
         if (!nr.figures.empty()) out.push_back(std::move(nr));
     }
-    if (!Rebuild(out)) return;
-    SelectionReset();
-    SendSelChanged(1);
-    SetModified();
+    RebuildUnselected(out);
 }
 
 void CKnotEditOperator::Split() {
@@ -365,10 +369,7 @@ void CKnotEditOperator::Split() {
         } else
             out.push_back({F, attr});
     }
-    if (!Rebuild(out)) return;
-    SelectionReset();
-    SendSelChanged(1);
-    SetModified();
+    RebuildUnselected(out);
 }
 
 void CKnotEditOperator::JoinEnds(bool addLine) {
@@ -446,10 +447,7 @@ void CKnotEditOperator::JoinEnds(bool addLine) {
         joined.figures = std::move(a);
     }
     out.push_back(std::move(joined));
-    if (!Rebuild(out)) return;
-    SelectionReset();
-    SendSelChanged(1);
-    SetModified();
+    RebuildUnselected(out);
 }
 
 void CKnotEditOperator::Join() {
@@ -644,10 +642,7 @@ void CKnotEditOperator::RoundAngle() {
             nr.figures.push_back(pure.GetFigure(0, k));
         out.push_back(std::move(nr));
     }
-    if (!Rebuild(out)) return;
-    SelectionReset();
-    SendSelChanged(1);
-    SetModified();
+    RebuildUnselected(out);
 }
 
 void CKnotEditOperator::AcuteAngle() {
@@ -686,10 +681,7 @@ void CKnotEditOperator::AcuteAngle() {
         }
         out.push_back(std::move(nr));
     }
-    if (!Rebuild(out)) return;
-    SelectionReset();
-    SendSelChanged(1);
-    SetModified();
+    RebuildUnselected(out);
 }
 
 // ---- open ends, cutting, point reduction ------------------------------------------------------
