@@ -20,6 +20,16 @@ bool Finite(CDPoint p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
+// Adds the whole ellipse, or its arc of the given kind from p1 to p2, to the view's page in the
+// view's current attributes.
+int AddArcFigure(CShowView* view, CGraphSet* graphs, bool whole, CDPoint c, double a, double b, double angle,
+                 CDPoint p1, CDPoint p2, int kind) {
+    tagELEATTRIBUTE attr = view->GetCurEleAttribute();
+    const int page = view->GetCurrPage();
+    if (whole) return graphs->AddEllipse(page, c, a, b, angle, &attr);
+    return graphs->AddArc(page, c, a, b, angle, p1, p2, kind, 1, &attr);
+}
+
 } // namespace
 
 // ---- By rectangle --------------------------------------------------------------------------------
@@ -102,12 +112,7 @@ void CArcOperator::EndOperator(int) {
     if (!Finite(c) || !Finite(p1) || !Finite(p2) || !std::isfinite(a) || !std::isfinite(b) ||
         !std::isfinite(angle))
         return;
-    tagELEATTRIBUTE attr = m_pView->GetCurEleAttribute();
-    const int page = m_pView->GetCurrPage();
-    if (m_bEraseOnEnd)
-        m_nGraphIndex = graphs->AddEllipse(page, c, a, b, angle, &attr);
-    else
-        m_nGraphIndex = graphs->AddArc(page, c, a, b, angle, p1, p2, ArcKind(), 1, &attr);
+    m_nGraphIndex = AddArcFigure(m_pView, graphs, m_bEraseOnEnd, c, a, b, angle, p1, p2, ArcKind());
     COperator::EndOperator(1);
     m_SlantAngle = 0;
     m_nStep = 0;
@@ -244,12 +249,7 @@ void CArcCenterOperator::EndOperator(int) {
     }
     CGraphSet* graphs = m_pDoc->m_drawBook.GetGraphSet();
     if (!graphs) return;
-    tagELEATTRIBUTE attr = m_pView->GetCurEleAttribute();
-    const int page = m_pView->GetCurrPage();
-    if (whole)
-        m_nGraphIndex = graphs->AddEllipse(page, c, a, b, angle, &attr);
-    else
-        m_nGraphIndex = graphs->AddArc(page, c, a, b, angle, p1, p2, ArcKind(), 1, &attr);
+    m_nGraphIndex = AddArcFigure(m_pView, graphs, whole, c, a, b, angle, p1, p2, ArcKind());
     COperator::EndOperator(1);
     m_SlantAngle = 0;
     m_nStep = 0;

@@ -155,6 +155,13 @@ bool CKnotEditOperator::Rebuild(std::vector<NewRing>& rings) {
     return true;
 }
 
+void CKnotEditOperator::RebuildUnselected(std::vector<NewRing>& rings) {
+    if (!Rebuild(rings)) return;
+    SelectionReset();
+    SendSelChanged(1);
+    SetModified();
+}
+
 void CKnotEditOperator::RepaintView() {
     if (!m_pView || !m_pView->m_hWnd) return;
     CClientDC dc(m_pView);
@@ -285,10 +292,7 @@ void CKnotEditOperator::DeleteKnot() {
         }
         if (!nr.figures.empty()) out.push_back(std::move(nr));
     }
-    if (!Rebuild(out)) return;
-    SelectionReset();
-    SendSelChanged(1);
-    SetModified();
+    RebuildUnselected(out);
 }
 
 void CKnotEditOperator::Split() {
@@ -365,10 +369,7 @@ void CKnotEditOperator::Split() {
         } else
             out.push_back({F, attr});
     }
-    if (!Rebuild(out)) return;
-    SelectionReset();
-    SendSelChanged(1);
-    SetModified();
+    RebuildUnselected(out);
 }
 
 void CKnotEditOperator::JoinEnds(bool addLine) {
@@ -446,10 +447,7 @@ void CKnotEditOperator::JoinEnds(bool addLine) {
         joined.figures = std::move(a);
     }
     out.push_back(std::move(joined));
-    if (!Rebuild(out)) return;
-    SelectionReset();
-    SendSelChanged(1);
-    SetModified();
+    RebuildUnselected(out);
 }
 
 void CKnotEditOperator::Join() {
@@ -486,37 +484,32 @@ void CKnotEditOperator::ChangeToHVLine() {
     SetModified();
 }
 
-void CKnotEditOperator::ChangeToLine() {
+void CKnotEditOperator::RetypeSelected(int from, void (*change)(tagFIGURE&)) {
     AddUndo();
     for (int r = 0; r < RingCount(); ++r)
         for (int index : RingRecords(r)) {
             const int f = m_SlctKnots.ElementAt(index).figure;
             if (f < 0 || f >= FigCount(r)) continue;
             tagFIGURE g = Fig(r, f);
-            if (g.type != FIGURE_BEZIER) continue;
-            g.type = FIGURE_LINE;
+            if (g.type != from) continue;
+            change(g);
             m_RingArray.SetFigure(r, f, g);
         }
     SendSelChanged(1);
     SetModified();
 }
 
+void CKnotEditOperator::ChangeToLine() {
+    RetypeSelected(FIGURE_BEZIER, [](tagFIGURE& g) { g.type = FIGURE_LINE; });
+}
+
 void CKnotEditOperator::ChangeToCurve() {
-    AddUndo();
-    for (int r = 0; r < RingCount(); ++r)
-        for (int index : RingRecords(r)) {
-            const int f = m_SlctKnots.ElementAt(index).figure;
-            if (f < 0 || f >= FigCount(r)) continue;
-            tagFIGURE g = Fig(r, f);
-            if (g.type != FIGURE_LINE) continue;
-            const CDPoint a = g.P0, b = g.P3;
-            g.type = FIGURE_BEZIER;
-            g.P1 = CDPoint((2 * a.x + b.x) / 3, (2 * a.y + b.y) / 3);
-            g.P2 = CDPoint((a.x + 2 * b.x) / 3, (a.y + 2 * b.y) / 3);
-            m_RingArray.SetFigure(r, f, g);
-        }
-    SendSelChanged(1);
-    SetModified();
+    RetypeSelected(FIGURE_LINE, [](tagFIGURE& g) {
+        const CDPoint a = g.P0, b = g.P3;
+        g.type = FIGURE_BEZIER;
+        g.P1 = CDPoint((2 * a.x + b.x) / 3, (2 * a.y + b.y) / 3);
+        g.P2 = CDPoint((a.x + 2 * b.x) / 3, (a.y + 2 * b.y) / 3);
+    });
 }
 
 void CKnotEditOperator::Align() {
@@ -649,10 +642,7 @@ void CKnotEditOperator::RoundAngle() {
             nr.figures.push_back(pure.GetFigure(0, k));
         out.push_back(std::move(nr));
     }
-    if (!Rebuild(out)) return;
-    SelectionReset();
-    SendSelChanged(1);
-    SetModified();
+    RebuildUnselected(out);
 }
 
 void CKnotEditOperator::AcuteAngle() {
@@ -691,10 +681,7 @@ void CKnotEditOperator::AcuteAngle() {
         }
         out.push_back(std::move(nr));
     }
-    if (!Rebuild(out)) return;
-    SelectionReset();
-    SendSelChanged(1);
-    SetModified();
+    RebuildUnselected(out);
 }
 
 // ---- open ends, cutting, point reduction ------------------------------------------------------

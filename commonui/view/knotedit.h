@@ -301,6 +301,10 @@ private:
     // Stores the undo step and makes rings the edited set; false (nothing changed, no step)
     // when a ring would pass kMaxRingFigures figures.
     bool Rebuild(std::vector<NewRing>& rings);
+    // Rebuild, then on success no knot selected and the edit reported.
+    void RebuildUnselected(std::vector<NewRing>& rings);
+    // One undo step that applies change to each selected figure of type from.
+    void RetypeSelected(int from, void (*change)(tagFIGURE&));
     void SelectionReset();
     // The repaint message to the view, then the view redrawn.
     void SendSelChanged(int wParam);

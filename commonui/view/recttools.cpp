@@ -95,18 +95,23 @@ void CRectOperator::OnPaint(CDC* dc, CDRect clip) {
     m_pView->m_DrawOutput.DrawSlantRectangle(dc, clip, r, m_nStep == 2 ? m_SlantAngle : 0);
 }
 
+void CRectOperator::DropClick() {
+    // The next press starts a new figure, and whatever the tool drew of it goes with a repaint
+    // from the bitmaps.
+    m_bFinished = 0;
+    m_nStep = 0;
+    m_SlantAngle = 0;
+    if (m_pView->m_hWnd) {
+        CClientDC dc(m_pView);
+        m_pView->CShowView::Redraw(&dc);
+    }
+}
+
 void CRectOperator::EndOperator(int) {
     if (!m_pView || !m_pDoc || !m_bFinished) return;
     if (m_StartPoint == m_EndPoint) {
-        // A click: nothing to add. The next press starts a new figure, and whatever the tool
-        // drew of it goes with a repaint from the bitmaps.
-        m_bFinished = 0;
-        m_nStep = 0;
-        m_SlantAngle = 0;
-        if (m_pView->m_hWnd) {
-            CClientDC dc(m_pView);
-            m_pView->CShowView::Redraw(&dc);
-        }
+        // A click: nothing to add.
+        DropClick();
         return;
     }
     if (m_nStep < 2) m_bEraseOnEnd = 1;
@@ -213,13 +218,7 @@ void CRoundRectOperator::OnPaint(CDC* dc, CDRect clip) {
 void CRoundRectOperator::EndOperator(int) {
     if (!m_pView || !m_pDoc || !m_bFinished) return;
     if (m_StartPoint.x == m_EndPoint.x || m_StartPoint.y == m_EndPoint.y) {
-        m_bFinished = 0;
-        m_nStep = 0;
-        m_SlantAngle = 0;
-        if (m_pView->m_hWnd) {
-            CClientDC dc(m_pView);
-            m_pView->CShowView::Redraw(&dc);
-        }
+        DropClick();
         return;
     }
     if (m_nStep < 2) m_bEraseOnEnd = 1;

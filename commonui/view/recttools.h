@@ -37,6 +37,8 @@ protected:
     void SetAngle(CDPoint point);
     // The clip of a rubber band: the DC's clip box in page units, else the client area.
     CDRect BandClip(CDC* dc) const;
+    // Forgets a figure that ended without an extent and repaints the view.
+    void DropClick();
 };
 
 class CRoundRectOperator : public CRectOperator {

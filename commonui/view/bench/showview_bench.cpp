@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "commonui/view/bench/benchpage.h"
 #include "commonui/view/showview.h"
 #include "commonui/view/singleeledoc.h"
 #include "drawbook/model/graphset.h"
@@ -43,22 +44,9 @@ struct Scene {
     Scene() {
         platform::SetProgramFolder(dir.Path());
         doc = std::make_unique<CSingleEleDoc>();
-        CDRect page(0, 0, 600, 300);
-        doc->SetPageRect(&page);
+        FillBenchPage(*doc);
         doc->m_bShowGrid = 1;
         doc->m_BackGrid.rgb = RGB(0, 128, 0);
-        CDrawBook& d = doc->m_drawBook;
-        CGraphSet* graphs = d.GetGraphSet();
-        tagELEATTRIBUTE attr{};
-        // 100 x 100 rectangles and ellipses over the page; every 500th selected.
-        for (int i = 0; i < 10000; ++i) {
-            const double x = 3 + (i % 100) * 5.9, y = 3 + (i / 100) * 2.9;
-            CDPoint a(x, y), b(x + 4, y + 2), c(x + 2, y + 1);
-            const int index =
-                (i % 2) ? graphs->AddRectangle(0, a, b, 0, &attr) : graphs->AddEllipse(0, c, 2, 1, 0, &attr);
-            const int id = d.AddAnEle(d.GetGraphSetIndex(), index, 0);
-            if (i % 500 == 0) d.AppendNewSelEleID(id);
-        }
         doc->AddView(&view);
         view.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, kW, kH, nullptr, nullptr);
         view.OnInitialUpdate();

@@ -368,6 +368,19 @@ TEST(KnotSegments, ChangeToCurveKeepsTheShapeAndChangeToLineGivesTheEndsBack) {
     EXPECT_TRUE(Near(e.F(0, 0).P3, CDPoint(10, 0)));
 }
 
+TEST(KnotSegments, ChangeToCurveLeavesASelectedBezierAsItIs) {
+    Editor e({LineBezier()});
+    e.Knot(0, 0);
+    e.Knot(0, 1);
+    e.ed.ChangeToCurve();
+    ASSERT_EQ(e.F(0, 0).type, FIGURE_BEZIER);
+    EXPECT_TRUE(Near(e.F(0, 0).P1, CDPoint(10.0 / 3, 0)));
+    const tagFIGURE b = e.F(0, 1);
+    EXPECT_EQ(b.type, FIGURE_BEZIER);
+    EXPECT_TRUE(Near(b.P1, CDPoint(14, 2)));
+    EXPECT_TRUE(Near(b.P2, CDPoint(16, 6)));
+}
+
 TEST(KnotSegments, AlignMovesLaterKnotsOntoTheFirstOnesLineAndLeavesControlPoints) {
     Editor e({{L(0, 0, 10, 3), L(10, 3, 20, 8)}});
     e.Knot(0, 0);
