@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -333,6 +334,10 @@ public:
     DWORD WriteBorderPara(CArchive& ar);
     DWORD ReadBorderPara(CArchive& ar);
     DWORD WritePage(CArchive& ar, int page);
+    // A page's element chunk with writeEle writing each element: loose elements as they come, a
+    // group whole at its first member, the groups numbered from 1 in that order.
+    DWORD WritePageWith(CArchive& ar, int page,
+                        const std::function<DWORD(int id, int groupOrdinal)>& writeEle);
     DWORD ReadPage(CArchive& ar);
     DWORD WriteEle(CArchive& ar, int id, int groupOrdinal);
     DWORD ReadEle(CArchive& ar, int& id);

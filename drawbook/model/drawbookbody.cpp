@@ -237,6 +237,10 @@ DWORD CDrawBook::WriteEle(CArchive& ar, int id, int groupOrdinal) {
 }
 
 DWORD CDrawBook::WritePage(CArchive& ar, int page) {
+    return WritePageWith(ar, page, [&](int id, int groupOrdinal) { return WriteEle(ar, id, groupOrdinal); });
+}
+
+DWORD CDrawBook::WritePageWith(CArchive& ar, int page, const std::function<DWORD(int, int)>& writeEle) {
     WriteInt(ar, page);
     DWORD bytes = 4;
     CDWordArray written; // groups already written in this chunk
@@ -245,7 +249,7 @@ DWORD CDrawBook::WritePage(CArchive& ar, int page) {
         const int id = m_PageIndex.GetNextKey(node);
         const int group = m_arrCombineEle.ElementAt(id).nGroupID;
         if (group < 0) {
-            bytes += WriteEle(ar, id, -1);
+            bytes += writeEle(id, -1);
             continue;
         }
         bool done = false;
@@ -255,7 +259,7 @@ DWORD CDrawBook::WritePage(CArchive& ar, int page) {
         written.Add(DWORD(group));
         ++ordinal;
         for (int m = m_GroupIndex.GetFirstKeyPos(group); m; m = m_GroupIndex.GetNextKeyPos(m))
-            bytes += WriteEle(ar, m_GroupIndex.GetNextKey(m), ordinal);
+            bytes += writeEle(m_GroupIndex.GetNextKey(m), ordinal);
     }
     WriteInt(ar, -1);
     return bytes + 4;

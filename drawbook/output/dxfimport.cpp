@@ -121,6 +121,13 @@ private:
     EntityResult ReadSpline();
     EntityResult ReadPolyline();
     EntityResult ReadLwPolyline();
+    // The result of an entity that the file ends inside of; the import is marked cut short.
+    EntityResult EndedInside() {
+        m_endedInside = true;
+        EntityResult r;
+        r.endedInside = true;
+        return r;
+    }
     void ReadInsert();
     void Rollback();
 };
@@ -351,12 +358,8 @@ EntityResult DxfImport::ReadLineLike(std::string_view kind) {
             break;
         }
     }
+    if (!closed) return EndedInside();
     EntityResult r;
-    if (!closed) {
-        r.endedInside = true;
-        m_endedInside = true;
-        return r;
-    }
     CFigureArray figures;
     if (line) {
         figures.Add(LineFigure(Map(v[10], v[20]), Map(v[11], v[21])));
@@ -411,12 +414,8 @@ EntityResult DxfImport::ReadSpline() {
             break;
         }
     }
+    if (!closed) return EndedInside();
     EntityResult r;
-    if (!closed) {
-        r.endedInside = true;
-        m_endedInside = true;
-        return r;
-    }
     CFigureArray figures;
     for (size_t k = 0; k < points.size(); k += 4) {
         CDPoint c[4];
@@ -484,11 +483,7 @@ EntityResult DxfImport::ReadPolyline() {
         if (code == 20) cur.y = ParseDouble(value);
         if (code == 42) cur.bulge = 4 * std::atan(ParseDouble(value));
     }
-    if (!ended) {
-        r.endedInside = true;
-        m_endedInside = true;
-        return r;
-    }
+    if (!ended) return EndedInside();
     CFigureArray figures;
     PolylineFigures(figures, vertices, flags, [this](double x, double y) { return Map(x, y); });
     return AddFigures(figures, colour);
@@ -512,11 +507,7 @@ EntityResult DxfImport::ReadLwPolyline() {
         if (code == 20 && !vertices.empty()) vertices.back().y = ParseDouble(value);
         if (code == 42 && !vertices.empty()) vertices.back().bulge = 4 * std::atan(ParseDouble(value));
     }
-    if (!ended) {
-        r.endedInside = true;
-        m_endedInside = true;
-        return r;
-    }
+    if (!ended) return EndedInside();
     CFigureArray figures;
     PolylineFigures(figures, vertices, flags, [this](double x, double y) { return Map(x, y); });
     return AddFigures(figures, colour);

@@ -50,10 +50,6 @@ int64_t DepthPasses(double total, double step) {
     return int64_t(whole) + (total - step * whole > kEps ? 1 : 0);
 }
 
-bool HoldsPass(const CWordArray& keys, INT_PTR path, int pass) {
-    return path < keys.GetSize() && keys[path] == pass;
-}
-
 struct StepPoint {
     int32_t x, y, z;
 };
@@ -121,16 +117,11 @@ void CGraveManager::WriteGraveToFile(CFile& file, CMatric* matrix, tagCUTTERPARA
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
         const double bridge = total <= data->style.GetBridgeDepth() ? total : data->style.GetBridgeDepth();
-        CFigureArray ring, chain;
+        CFigureArray chain;
         for (int r = 0; r < data->ringPath.GetRingNumbers(); ++r) {
             if (!HoldsPass(data->arrPassKey, r, pass)) continue;
-            data->ringPath.GetRing(ring, r);
-            chain.RemoveAll();
-            const int leadIn = data->arrLeadIn.GetSizes() > r, leadOut = data->arrLeadOut.GetSizes() > r;
-            if (leadIn) chain.Add(data->arrLeadIn[r]);
-            for (int k = 0; k < ring.GetSizes(); ++k)
-                chain.Add(ring[k]);
-            if (leadOut) chain.Add(data->arrLeadOut[r]);
+            int leadIn = 0, leadOut = 0;
+            RingChainWithLeads(data, r, chain, leadIn, leadOut);
             CRingArray one;
             one.AddNewRing(chain);
             if (matrix) one.Change2Dimision(matrix);

@@ -20,6 +20,12 @@ void RampEntry(CArray<C3DDPoint, C3DDPoint>& pts, double degrees);
 // between pecks, until the first point's depth.
 void PeckEntry(CArray<C3DDPoint, C3DDPoint>& pts, double peck, double back);
 
+// Whether path of a record's paths is cut in pass: its pass key names that pass.
+bool HoldsPass(const CWordArray& keys, INT_PTR path, int pass);
+// Ring r of the record's ring paths as one chain in chain: its lead-in where the record has one
+// for r, the ring, then its lead-out; leadIn and leadOut say which leads it holds.
+void RingChainWithLeads(tagGRAVEDATA* data, int r, CFigureArray& chain, int& leadIn, int& leadOut);
+
 // A write-only file that passes its bytes on to another file in blocks: Flush (or a full block)
 // writes them, and a failing write throws the target's CFileException. Bytes not flushed are lost
 // with the buffer.

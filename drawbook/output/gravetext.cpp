@@ -437,13 +437,21 @@ void PeckEntry(CArray<C3DDPoint, C3DDPoint>& pts, double peck, double back) {
     pts.InsertAt(0, &head);
 }
 
-namespace {
-
 bool HoldsPass(const CWordArray& keys, INT_PTR path, int pass) {
     return path < keys.GetSize() && keys[path] == pass;
 }
 
-} // namespace
+void RingChainWithLeads(tagGRAVEDATA* data, int r, CFigureArray& chain, int& leadIn, int& leadOut) {
+    CFigureArray ring;
+    data->ringPath.GetRing(ring, r);
+    chain.RemoveAll();
+    leadIn = data->arrLeadIn.GetSizes() > r;
+    leadOut = data->arrLeadOut.GetSizes() > r;
+    if (leadIn) chain.Add(data->arrLeadIn[r]);
+    for (int k = 0; k < ring.GetSizes(); ++k)
+        chain.Add(ring[k]);
+    if (leadOut) chain.Add(data->arrLeadOut[r]);
+}
 
 int CGraveManager::WriteGraveTXTFile(CFile& file, tagGRAVEDATA* data, tagGRAVEFILEPARA& para, int pass,
                                      int counter, CMatric& matrix, double total, double step) {
@@ -481,16 +489,11 @@ int CGraveManager::WriteGraveTXTFile(CFile& file, tagGRAVEDATA* data, tagGRAVEFI
     }
 
     if (data->ringPath.GetRingNumbers() > 0) {
-        CFigureArray ring, chain;
+        CFigureArray chain;
         for (int r = 0; r < data->ringPath.GetRingNumbers(); ++r) {
             if (!HoldsPass(data->arrPassKey, r, pass)) continue;
-            data->ringPath.GetRing(ring, r);
-            chain.RemoveAll();
-            const int leadIn = data->arrLeadIn.GetSizes() > r, leadOut = data->arrLeadOut.GetSizes() > r;
-            if (leadIn) chain.Add(data->arrLeadIn[r]);
-            for (int k = 0; k < ring.GetSizes(); ++k)
-                chain.Add(ring[k]);
-            if (leadOut) chain.Add(data->arrLeadOut[r]);
+            int leadIn = 0, leadOut = 0;
+            RingChainWithLeads(data, r, chain, leadIn, leadOut);
             CArray<C3DDPoint, C3DDPoint> pts;
             Get3DLinePointArray(pts, chain, para.dCurveTolerance, leadIn, leadOut, data->style, data->dDepth,
                                 total);

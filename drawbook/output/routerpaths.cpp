@@ -74,10 +74,6 @@ void AppendLayers(CArray<CV3DDPoint, CV3DDPoint>& points, CDWordArray& counts,
     }
 }
 
-bool HoldsPass(const CWordArray& keys, INT_PTR path, int pass) {
-    return path < keys.GetSize() && keys[path] == pass;
-}
-
 } // namespace
 
 void CGraveManager::GetBaseInfo(tagGRAVEDATA* data, CDRect& box, double& minZ, double& maxZ) {
@@ -197,16 +193,11 @@ void CGraveManager::GetPathData(tagGRAVEDATA* data, int pass, CArray<CV3DDPoint,
         }
         return;
     }
-    CFigureArray ring, chain, arcs;
+    CFigureArray chain, arcs;
     for (int r = 0; r < data->ringPath.GetRingNumbers(); ++r) {
         if (!HoldsPass(data->arrPassKey, r, pass)) continue;
-        data->ringPath.GetRing(ring, r);
-        chain.RemoveAll();
-        const int leadIn = data->arrLeadIn.GetSizes() > r, leadOut = data->arrLeadOut.GetSizes() > r;
-        if (leadIn) chain.Add(data->arrLeadIn[r]);
-        for (int k = 0; k < ring.GetSizes(); ++k)
-            chain.Add(ring[k]);
-        if (leadOut) chain.Add(data->arrLeadOut[r]);
+        int leadIn = 0, leadOut = 0;
+        RingChainWithLeads(data, r, chain, leadIn, leadOut);
         arcs.RemoveAll();
         ChangeBezierToArc(arcs, chain, 0.0254);
         CArray<C3DDPoint, C3DDPoint> p;

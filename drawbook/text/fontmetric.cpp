@@ -246,17 +246,7 @@ int CFontMetricCollect::AddPunctation(const CString& key) {
     return AddMeasured(f);
 }
 
-int CFontMetricCollect::MeasureTrueType(const CString& name, const tagLANGUAGEINFO& language) {
-    CFont font;
-    if (!font.CreateFont(FONT_CELL_HEIGHT, 0, 0, 0, FW_NORMAL, 0, 0, 0, BYTE(language.charSet), OUT_TT_PRECIS,
-                         CLIP_TT_ALWAYS, PROOF_QUALITY, DEFAULT_PITCH, name.GetString())) {
-        AfxMessageBox("\nCreate Font Fail.");
-        return -1;
-    }
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CFont* old = dc.SelectObject(&font);
-    tagFontMetric f{};
+void MeasureSelectedFont(CDC& dc, tagFontMetric& f) {
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     f.ascent = tm.tmAscent;
@@ -271,6 +261,20 @@ int CFontMetricCollect::MeasureTrueType(const CString& name, const tagLANGUAGEIN
         dc.GetTextExtentPoint32(&b, 1, &one);
         f.widths[c - 32] = uint16_t(std::clamp<LONG>(one.cx, 0, 65535));
     }
+}
+
+int CFontMetricCollect::MeasureTrueType(const CString& name, const tagLANGUAGEINFO& language) {
+    CFont font;
+    if (!font.CreateFont(FONT_CELL_HEIGHT, 0, 0, 0, FW_NORMAL, 0, 0, 0, BYTE(language.charSet), OUT_TT_PRECIS,
+                         CLIP_TT_ALWAYS, PROOF_QUALITY, DEFAULT_PITCH, name.GetString())) {
+        AfxMessageBox("\nCreate Font Fail.");
+        return -1;
+    }
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* old = dc.SelectObject(&font);
+    tagFontMetric f{};
+    MeasureSelectedFont(dc, f);
     f.shapingFlags = dc.GetFontLanguageInfo();
     if (f.shapingFlags & GCP_GLYPHSHAPE) {
         f.glyphIndex = new uint16_t[256]();

@@ -209,5 +209,9 @@ private:
     std::vector<uint16_t*> m_retired;
 };
 
+// The metrics of the font selected into dc: height, ascent, descent, the width of a full-width
+// character and the widths of the single bytes 32 to 255.
+void MeasureSelectedFont(CDC& dc, tagFontMetric& f);
+
 // The four font-slot resolution shared with the character collection.
 void BuildLanguageRecord(tagLANGUAGEINFO& out, const FONTSTRUCT& font);

@@ -157,28 +157,7 @@ DWORD CDrawBook::WriteOneEle(CArchive& ar, int id, int group) {
 }
 
 DWORD CDrawBook::WritePage(CArchive& ar, int page) {
-    WriteInt(ar, page);
-    DWORD bytes = 4;
-    CDWordArray written; // groups already written on this page
-    int ordinal = 0;
-    for (int node = m_PageIndex.GetFirstKeyPos(page); node; node = m_PageIndex.GetNextKeyPos(node)) {
-        const int id = m_PageIndex.GetNextKey(node);
-        const int group = m_arrCombineEle.ElementAt(id).nGroupID;
-        if (group < 0) {
-            bytes += WriteOneEle(ar, id, -1);
-            continue;
-        }
-        bool done = false;
-        for (INT_PTR k = 0; k < written.GetSize() && !done; ++k)
-            done = int(written[k]) == group;
-        if (done) continue;
-        written.Add(DWORD(group));
-        ++ordinal;
-        for (int m = m_GroupIndex.GetFirstKeyPos(group); m; m = m_GroupIndex.GetNextKeyPos(m))
-            bytes += WriteOneEle(ar, m_GroupIndex.GetNextKey(m), ordinal);
-    }
-    WriteInt(ar, -1);
-    return bytes + 4;
+    return WritePageWith(ar, page, [&](int id, int group) { return WriteOneEle(ar, id, group); });
 }
 
 // --- reading ---

@@ -163,20 +163,7 @@ int CFontMetricCollect::MeasureTrueType(CString& faceName, int charSet) {
     dc.CreateCompatibleDC(nullptr);
     CFont* old = dc.SelectObject(&font);
     tagFontMetric f{};
-    TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
-    f.height = tm.tmHeight;
-    f.ascent = tm.tmAscent;
-    f.descent = tm.tmDescent;
-    SIZE s{};
-    dc.GetTextExtentPoint32("\xB0\xA1", 2, &s);
-    f.fullWidth = uint16_t(std::clamp<LONG>(s.cx, 0, 65535));
-    for (int c = 32; c < 256; ++c) {
-        const char b = char(c);
-        SIZE one{};
-        dc.GetTextExtentPoint32(&b, 1, &one);
-        f.widths[c - 32] = uint16_t(std::clamp<LONG>(one.cx, 0, 65535));
-    }
+    MeasureSelectedFont(dc, f);
     DWORD language = dc.GetFontLanguageInfo();
     switch (charSet) {
     case 0:

@@ -14,11 +14,12 @@
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 
-inline std::string WriteBody(CDrawBook& drawing) {
+// The bytes that store(ar) writes to a memory file.
+template <class Store> std::string StoredBytes(Store store) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        drawing.WriteToFile(ar);
+        store(ar);
         ar.Close();
     }
     std::string bytes(size_t(file.GetLength()), '\0');
@@ -27,12 +28,21 @@ inline std::string WriteBody(CDrawBook& drawing) {
     return bytes;
 }
 
-inline void ReadBody(CDrawBook& drawing, const std::string& bytes) {
+// load(ar) run on an archive over the bytes.
+template <class Load> void LoadBytes(const std::string& bytes, Load load) {
     CMemFile file;
     file.Write(bytes.data(), UINT(bytes.size()));
     file.SeekToBegin();
     CArchive ar(&file, CArchive::load);
-    drawing.LoadFromFile(ar);
+    load(ar);
+}
+
+inline std::string WriteBody(CDrawBook& drawing) {
+    return StoredBytes([&](CArchive& ar) { drawing.WriteToFile(ar); });
+}
+
+inline void ReadBody(CDrawBook& drawing, const std::string& bytes) {
+    LoadBytes(bytes, [&](CArchive& ar) { drawing.LoadFromFile(ar); });
 }
 
 // Little-endian fields appended to a byte string.

@@ -7,12 +7,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QTest>
 
 #include "drawbook/output/tests/previewref.h"
+#include "drawbook/output/tests/screengrab.h"
 #include "platform/qt/tests/qtfixture.h"
 #include "platform/qt/tests/xvfb.h"
 #include "platform/ui/tests/testwnd.h"
@@ -53,14 +52,8 @@ template <class Draw, class Want> void CompareOnScreen(Draw draw, Want want, int
     }
     qttest::Pump(*display, 300);
 
-    const QString file =
-        QDir::tempPath() + "/cutpreview_" + QString::number(QCoreApplication::applicationPid()) + ".png";
-    qttest::RunTool("import", {"-window", "root", file}, [&](int ms) { qttest::Pump(*display, ms); });
-    QImage screen(file);
-    QFile::remove(file);
-    ASSERT_FALSE(screen.isNull());
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    const QImage shown = screen.copy(at.x(), at.y(), kW, kH).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = ShownOnScreen(*display, widget, "cutpreview", kW, kH);
+    ASSERT_FALSE(shown.isNull());
 
     CDC mem;
     mem.CreateCompatibleDC(nullptr);

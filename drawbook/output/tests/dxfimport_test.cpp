@@ -33,18 +33,18 @@ std::string Dxf(const std::vector<std::pair<int, std::string>>& pairs) {
 
 using Pairs = std::vector<std::pair<int, std::string>>;
 
+// Appends a section of the given name holding content.
+void AddSection(Pairs& p, const std::string& name, const Pairs& content) {
+    p.push_back({0, "SECTION"});
+    p.push_back({2, name});
+    p.insert(p.end(), content.begin(), content.end());
+    p.push_back({0, "ENDSEC"});
+}
+
 Pairs Entities(const Pairs& body, const Pairs& header = {}) {
     Pairs p;
-    if (!header.empty()) {
-        p.push_back({0, "SECTION"});
-        p.push_back({2, "HEADER"});
-        p.insert(p.end(), header.begin(), header.end());
-        p.push_back({0, "ENDSEC"});
-    }
-    p.push_back({0, "SECTION"});
-    p.push_back({2, "ENTITIES"});
-    p.insert(p.end(), body.begin(), body.end());
-    p.push_back({0, "ENDSEC"});
+    if (!header.empty()) AddSection(p, "HEADER", header);
+    AddSection(p, "ENTITIES", body);
     p.push_back({0, "EOF"});
     return p;
 }
@@ -287,18 +287,10 @@ Pairs Block(const std::string& name, const Pairs& entities) {
 }
 
 std::string WithBlocks(const Pairs& blocks, const Pairs& body) {
-    Pairs p = kPlainHeader;
-    Pairs all = {{0, "SECTION"}, {2, "HEADER"}};
-    all.insert(all.end(), p.begin(), p.end());
-    all.push_back({0, "ENDSEC"});
-    all.push_back({0, "SECTION"});
-    all.push_back({2, "BLOCKS"});
-    all.insert(all.end(), blocks.begin(), blocks.end());
-    all.push_back({0, "ENDSEC"});
-    all.push_back({0, "SECTION"});
-    all.push_back({2, "ENTITIES"});
-    all.insert(all.end(), body.begin(), body.end());
-    all.push_back({0, "ENDSEC"});
+    Pairs all;
+    AddSection(all, "HEADER", kPlainHeader);
+    AddSection(all, "BLOCKS", blocks);
+    AddSection(all, "ENTITIES", body);
     all.push_back({0, "EOF"});
     return Dxf(all);
 }

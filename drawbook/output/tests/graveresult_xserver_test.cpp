@@ -8,8 +8,6 @@
 #include <cmath>
 #include <memory>
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -17,6 +15,7 @@
 #include "drawbook/model/graphset.h"
 #include "drawbook/output/gravemanager.h"
 #include "drawbook/output/stimulate3d.h"
+#include "drawbook/output/tests/screengrab.h"
 #include "imagekit/dibinfo.h"
 #include "platform/base/globalmem.h"
 #include "platform/qt/tests/qtfixture.h"
@@ -92,14 +91,8 @@ TEST_F(GraveResultXChild, ShadedPreviewAndCrosses) {
         m.DrawGraveResult(&dc, &out, visible, holes, nullptr);
     }
     qttest::Pump(*display, 300);
-    const QString file =
-        QDir::tempPath() + "/graveresult_" + QString::number(QCoreApplication::applicationPid()) + ".png";
-    qttest::RunTool("import", {"-window", "root", file}, [&](int ms) { qttest::Pump(*display, ms); });
-    QImage screen(file);
-    QFile::remove(file);
-    ASSERT_FALSE(screen.isNull());
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    const QImage shown = screen.copy(at.x(), at.y(), kW, kH).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = ShownOnScreen(*display, widget, "graveresult", kW, kH);
+    ASSERT_FALSE(shown.isNull());
 
     // The wanted picture: the map of a preview made directly, pixel by pixel through its palette.
     CDRect part;

@@ -16,24 +16,11 @@
 namespace itemtest {
 
 inline std::string Store(itemcore2005::CDrawBook& d) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        d.SerializeOld(ar);
-        ar.Close();
-    }
-    std::string bytes(size_t(file.GetLength()), '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), UINT(bytes.size()));
-    return bytes;
+    return StoredBytes([&](CArchive& ar) { d.SerializeOld(ar); });
 }
 
 inline void Load(itemcore2005::CDrawBook& d, const std::string& bytes) {
-    CMemFile file;
-    file.Write(bytes.data(), UINT(bytes.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    d.SerializeOld(ar);
+    LoadBytes(bytes, [&](CArchive& ar) { d.SerializeOld(ar); });
 }
 
 // A line element of the 2005 drawing from (x, 0) to (x + 2, 3).

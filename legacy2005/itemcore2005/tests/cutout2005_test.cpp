@@ -407,13 +407,7 @@ TEST(Export2005, PltRenderedByHp2xxShowsThePageAsDrawn) {
     d.book.WritePlt(body, 0, page);
     TempDir dir;
     ASSERT_TRUE(dir.Ok());
-    WriteText(dir.File("page.plt"),
-              "IN;\r\nPA;\r\nSP1;\r\nPU0,0;\r\n" + Contents(body) + "PU0,0;\r\nSP0;\r\n");
-    ASSERT_EQ(RunProgram(hp2xx, {"-q", "-m", "pbm", "-t", "-d", "100", "-x", "0", "-X",
-                                 std::to_string(std::lround(kW * 0.254 * 40)), "-y", "0", "-Y",
-                                 std::to_string(std::lround(kH * 0.254 * 40)), "-f", dir.File("page.pbm"),
-                                 dir.File("page.plt")}),
-              0);
+    ASSERT_EQ(ringexport_test::PlotByHp2xx(hp2xx, dir, "page", Contents(body), kW, kH), 0);
     const Bitmap plot = ringexport_test::ReadPbm(dir.File("page.pbm"));
     ASSERT_GT(plot.w, kW);
     ASSERT_GT(plot.h, kH);

@@ -633,14 +633,8 @@ TEST(RingExportHp2xx, PlotMatchesTheDeviceContext) {
     PictureRings(rings);
     CMemFile body;
     rings.WritePlt(body);
-    WriteFile(dir.File("rings.plt"),
-              "IN;\r\nPA;\r\nSP1;\r\nPU0,0;\r\n" + Contents(body) + "PU0,0;\r\nSP0;\r\n");
-    // True size (40 units a millimetre) at 100 dots per inch over the page's unit range.
-    ASSERT_EQ(RunProgram(hp2xx, {"-q", "-m", "pbm", "-t", "-d", "100", "-x", "0", "-X",
-                                 std::to_string(std::lround(kW * 0.254 * 40)), "-y", "0", "-Y",
-                                 std::to_string(std::lround(kH * 0.254 * 40)), "-f", dir.File("rings.pbm"),
-                                 dir.File("rings.plt")}),
-              0);
+    // True size at 100 dots per inch over the page's unit range.
+    ASSERT_EQ(ringexport_test::PlotByHp2xx(hp2xx, dir, "rings", Contents(body), kW, kH), 0);
     const Bitmap plot = ringexport_test::ReadPbm(dir.File("rings.pbm"));
     ASSERT_GT(plot.w, kW);
     ASSERT_GT(plot.h, kH);

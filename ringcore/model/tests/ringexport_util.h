@@ -119,6 +119,19 @@ struct Bitmap {
     int Count() const { return int(std::count(px.begin(), px.end(), uint8_t(1))); }
 };
 
+// Frames the HPGL moves hpgl as a whole plot in dir's name.plt and has hp2xx draw it at true size
+// (40 units a millimetre) at 100 dots per inch over w by h units into name.pbm; hp2xx's exit
+// status.
+inline int PlotByHp2xx(const std::string& hp2xx, const TempDir& dir, const std::string& name,
+                       const std::string& hpgl, int w, int h) {
+    std::ofstream(dir.File(name + ".plt"), std::ios::binary)
+        << "IN;\r\nPA;\r\nSP1;\r\nPU0,0;\r\n" + hpgl + "PU0,0;\r\nSP0;\r\n";
+    return RunProgram(hp2xx, {"-q", "-m", "pbm", "-t", "-d", "100", "-x", "0", "-X",
+                              std::to_string(std::lround(w * 0.254 * 40)), "-y", "0", "-Y",
+                              std::to_string(std::lround(h * 0.254 * 40)), "-f", dir.File(name + ".pbm"),
+                              dir.File(name + ".plt")});
+}
+
 // Reads a raw PBM (P4) file; an empty picture when it is not one.
 inline Bitmap ReadPbm(const std::string& name) {
     const std::string d = ReadWholeFile(name);
