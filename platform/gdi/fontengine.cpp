@@ -80,7 +80,7 @@ struct PixelBox {
     int Height() const { return y1 - y0; }
 };
 
-// The largest glyph box a text mask takes, in ems of its font.
+// The largest glyph box a text mask or a glyph bitmap takes, in ems of its font.
 constexpr int64_t kMaxGlyphEms = 64;
 // The largest text mask, in pixels (8192 x 8192): more than any page the text is drawn on.
 constexpr int64_t kMaxMaskPixels = int64_t(1) << 26;
@@ -411,6 +411,9 @@ DWORD GetFontGlyphOutline(const FontInstance& font, UINT ch, UINT format, GLYPHM
         return need;
     }
 
+    // A damaged font's glyph can reach far past its em; rendering such a box takes minutes.
+    const int64_t maxSide = kMaxGlyphEms * std::max<int64_t>(font.ft->size->metrics.y_ppem, 1);
+    if (box.Width() > maxSide || box.Height() > maxSide) return GDI_ERROR;
     const int64_t pitch = (int64_t(box.Width()) + 31) / 32 * 4;
     const int64_t need = pitch * box.Height();
     if (need > INT_MAX) return GDI_ERROR;
