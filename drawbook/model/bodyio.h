@@ -61,4 +61,29 @@ inline void WriteBytes(CArchive& ar, const void* p, UINT n) {
     if (n) ar.Write(p, n);
 }
 
+// The chunk kinds of a body: each chunk is a header of kind, value and length, then its bytes.
+enum : int {
+    kChunkEnd = 0,
+    kChunkVersion = 1,
+    kChunkPage = 2,
+    kChunkColor = 3,
+    kChunkFont = 4,
+    kChunkKnife = 5,
+    kChunkMorePage = 6,
+    kChunkBorder = 7,
+    kChunkCenter = 9,
+    kChunkHatch = 10,
+};
+
+inline void WriteHeader(CArchive& ar, int type, int value, int length) {
+    WriteInt(ar, type);
+    WriteInt(ar, value);
+    WriteInt(ar, length);
+}
+
+// The bytes read since the archive had before left.
+inline DWORD Consumed(CArchive& ar, ULONGLONG before) {
+    return DWORD(before - ar.GetRemaining());
+}
+
 } // namespace body

@@ -19,29 +19,6 @@ constexpr int kHatchBytes = sizeof(tagCHATCHSTYLE);
 constexpr int kBorderBytes = sizeof(tagBORDERPARA);
 constexpr int kForbidBytes = sizeof(tagFORBIDPARA);
 
-enum : int {
-    kChunkEnd = 0,
-    kChunkVersion = 1,
-    kChunkPage = 2,
-    kChunkColor = 3,
-    kChunkFont = 4,
-    kChunkKnife = 5,
-    kChunkMorePage = 6,
-    kChunkBorder = 7,
-    kChunkCenter = 9,
-    kChunkHatch = 10,
-};
-
-void WriteHeader(CArchive& ar, int type, int value, int length) {
-    WriteInt(ar, type);
-    WriteInt(ar, value);
-    WriteInt(ar, length);
-}
-
-DWORD Consumed(CArchive& ar, ULONGLONG before) {
-    return DWORD(before - ar.GetRemaining());
-}
-
 } // namespace
 
 void CDrawBook::Serialize(CArchive& ar) {

@@ -36,29 +36,6 @@ constexpr int kStyleBytes = 220;
 // The fewest bytes one engraving record takes at any version (its fixed fields, empty lists).
 constexpr int64_t kLeastGraveRecord = 12 + 4 + 4 + 4 + 4 + 8;
 
-enum : int {
-    kChunkEnd = 0,
-    kChunkVersion = 1,
-    kChunkPage = 2,
-    kChunkColor = 3,
-    kChunkFont = 4,
-    kChunkKnife = 5,
-    kChunkMorePage = 6,
-    kChunkBorder = 7,
-    kChunkCenter = 9,
-    kChunkHatch = 10,
-};
-
-void WriteHeader(CArchive& ar, int type, int value, int length) {
-    WriteInt(ar, type);
-    WriteInt(ar, value);
-    WriteInt(ar, length);
-}
-
-DWORD Consumed(CArchive& ar, ULONGLONG before) {
-    return DWORD(before - ar.GetRemaining());
-}
-
 // A count that must not be negative and whose records must lie within the bytes left.
 int ReadCount(CArchive& ar, int64_t recordBytes) {
     const int n = ReadInt(ar);

@@ -490,7 +490,9 @@ QStringList OpenDocuments(Session& session, const QString& main, int expected) {
         session.Key(main, "ctrl+F4");
         QElapsedTimer t;
         t.start();
-        while (session.Name(main) == title && t.elapsed() < 5000)
+        // An empty answer is a failed read of the name, not a change.
+        for (QString now = session.Name(main); (now == title || now.isEmpty()) && t.elapsed() < 5000;
+             now = session.Name(main))
             QThread::msleep(50);
     }
     return names;
