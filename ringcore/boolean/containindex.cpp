@@ -8,6 +8,7 @@
 #include "ringcore/model/figure.h"
 #include "ringcore/model/figureparts.h"
 #include "ringcore/model/ringarray.h"
+#include "ringcore/model/ringcontain.h"
 
 namespace {
 
@@ -62,6 +63,9 @@ void CRingContainIndex::Clear() {
     m_plain.buckets.clear();
     m_turned.buckets.clear();
     m_turnedSet.reset();
+    m_quarter.sets.clear();
+    m_quarter.buckets.clear();
+    m_quarterSet.reset();
 }
 
 void CRingContainIndex::Build(const CRingArray& set) {
@@ -130,8 +134,11 @@ CRingContainIndex::Strips::Strip& CRingContainIndex::Strips::At(double y) {
             const tagFIGURE& f = source->m_figures.ElementAt(slot);
             CDPoint a = f.P0, b = f.P3;
             if (a.y > b.y) std::swap(a, b);
-            // A chord along the test line meets it nowhere.
-            if (std::fabs(b.y - a.y) < kLineEps) continue;
+            // A chord along the test line meets it nowhere; the side test still keeps clear of it.
+            if (std::fabs(b.y - a.y) < kLineEps) {
+                strip.flat.push_back(LineChord{a.x, a.y, b.y, b.x - a.x, b.y - a.y});
+                continue;
+            }
             strip.lines.push_back(LineChord{a.x, a.y, b.y, b.x - a.x, b.y - a.y});
         }
         return strip;
@@ -172,6 +179,59 @@ int CRingContainIndex::Strips::PointTest(const CDPoint& point, int& ambiguous) {
     }
     ambiguous = (right % 2) != ((total - right) % 2) ? 1 : 0;
     return right % 2 ? 1 : -1;
+}
+
+int CRingContainIndex::Strips::PointSide(const CDPoint& point, double& margin) {
+    Strip& strip = At(point.y);
+    if (!strip.linesOnly) return strip.set->PointSide(point, margin);
+    const double y = point.y;
+    int right = 0;
+    margin = 1e300;
+    for (const LineChord& l : strip.lines) {
+        const CDPoint a(l.ax, l.ay), b(l.ax + l.dx, l.by);
+        margin = std::min(margin, PointSideLineGap(a, b, y, point.x));
+        if (!(l.ay - kLineEps <= y && y <= l.by - kLineEps)) continue;
+        const double x = l.ax + (y - l.ay) * l.dx / l.dy;
+        margin = std::min(margin, std::fabs(x - point.x));
+        if (x > point.x) ++right;
+    }
+    for (const LineChord& l : strip.flat)
+        margin =
+            std::min(margin, PointSideLineGap(CDPoint(l.ax, l.ay), CDPoint(l.ax + l.dx, l.by), y, point.x));
+    return right % 2 ? 1 : -1;
+}
+
+void CRingContainIndex::QuarterTurn(const CRingArray& set, CRingArray& out) {
+    out.RemoveAll();
+    CFigureArray ring;
+    for (int r = 0; r < set.GetRingNumbers(); ++r) {
+        set.GetRing(ring, r);
+        for (int i = 0; i < ring.GetSizes(); ++i) {
+            tagFIGURE& f = ring.ElementAt(i);
+            for (int k = 0; k < 4; ++k) {
+                const CDPoint p = f.GetPoint(k);
+                f.SetPoint(k, CDPoint(-p.y, p.x));
+            }
+        }
+        out.CRingArray::AddNewRing(ring);
+    }
+}
+
+int CRingContainIndex::PointSide(const CDPoint& point, double& margin, bool vertical) {
+    margin = 1e300;
+    if (!m_set) return -1;
+    if (vertical) {
+        if (!m_quarterSet) {
+            m_quarterSet = std::make_unique<CRingArray>();
+            QuarterTurn(*m_set, *m_quarterSet);
+            m_quarter.Build(*m_quarterSet);
+        }
+        const CDPoint turned(-point.y, point.x);
+        if (m_quarter.sets.empty() || !m_quarter.box.PtInRect(turned)) return -1;
+        return m_quarter.PointSide(turned, margin);
+    }
+    if (m_plain.sets.empty() || !m_plain.box.PtInRect(point)) return -1;
+    return m_plain.PointSide(point, margin);
 }
 
 int CRingContainIndex::IsfigInIt(const tagFIGURE& figure) {

@@ -27,6 +27,11 @@ public:
     bool IsBuilt() const { return m_set != nullptr; }
     // 1 inside, -1 outside, 0 undecided: the answer of IsfigInIt of the indexed set.
     int IsfigInIt(const tagFIGURE& figure);
+    // CRingArray::PointSide of the indexed set; with vertical set, along a vertical test line
+    // (the side test of the set turned exactly a quarter turn, (x, y) to (-y, x)).
+    int PointSide(const CDPoint& point, double& margin, bool vertical = false);
+    // The set turned exactly a quarter turn: every control point (x, y) becomes (-y, x).
+    static void QuarterTurn(const CRingArray& set, CRingArray& out);
 
 private:
     struct Strips {
@@ -44,6 +49,7 @@ private:
             bool built = false;
             bool linesOnly = true;
             std::vector<LineChord> lines;
+            std::vector<LineChord> flat;     // chords along the test line
             std::unique_ptr<CRingArray> set; // strips with curves
         };
         const CRingArray* source = nullptr;
@@ -55,6 +61,7 @@ private:
         // The ring set's point test (1 inside, -1 outside, 0 on a ring; ambiguous as there)
         // on the strip that holds the point's height.
         int PointTest(const CDPoint& point, int& ambiguous);
+        int PointSide(const CDPoint& point, double& margin);
         Strip& At(double y);
     };
     int Classify(Strips& strips, tagFIGURE f);
@@ -64,4 +71,7 @@ private:
     // The set turned a quarter turn, for figures that run along the test line.
     std::unique_ptr<CRingArray> m_turnedSet;
     Strips m_turned;
+    // The set turned exactly, for the vertical side test.
+    std::unique_ptr<CRingArray> m_quarterSet;
+    Strips m_quarter;
 };

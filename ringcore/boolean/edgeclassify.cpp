@@ -435,6 +435,46 @@ tagFIGURE FarthestOfForwardPart(const CFigureArray& ring, const CDPoint& p1, int
     return chosen;
 }
 
+// The side of the forward part from (f1, t1) to (f2, t2) of the ring, for a part that runs
+// within the point tolerance of the other set all along, where the containment test cannot
+// tell: of points spread over the part, away from its two crossings, the one whose side test
+// keeps the widest gap to the other set's figures decides, when that gap is beyond rounding.
+// Such a part and the other set's part beside it bound a sliver: each lies on its own side of
+// the other, as the exact geometry says. 0 when no point is clear. side (point, margin,
+// vertical) is the other set's exact side test.
+template <class Side>
+int SideOfForwardPart(const CFigureArray& ring, const CDPoint& p1, int f1, double t1, const CDPoint& p2,
+                      int f2, double t2, Side side) {
+    const int n = ring.GetSizes();
+    if (n <= 0) return 0;
+    constexpr double kClear = 1e-6;
+    double best = kClear;
+    int answer = 0;
+    auto tol = [&](int i) { return partwalk::ParamTolerance(ring.ElementAt(i)); };
+    partwalk::Walk(n, f1, t1, f2, t2, true, tol, [&](int i, double t, double end) {
+        tagFIGURE cut = ring.GetAt(i);
+        if (!(t == 0 && end == 1.0) && !partwalk::CutPart(cut, t, end, tol(i))) return false;
+        for (const double u : {0.5, 0.25, 0.75, 0.125, 0.375, 0.625, 0.875}) {
+            tagFIGURE part = cut, near = cut;
+            if (!GetPartFig(part, 0, u) || !GetPartFig(near, u - 0.01, u + 0.01)) continue;
+            const CDPoint p = part.P3;
+            // The test line runs across the part: horizontal where the part is steep,
+            // vertical where it is flat, so that a neighbour along it meets the line cleanly.
+            const bool vertical = std::fabs(near.P3.y - near.P0.y) < std::fabs(near.P3.x - near.P0.x);
+            if (!(std::isfinite(p.x) && std::isfinite(p.y))) continue;
+            if (Distance(p, p1) < 2e-4 || Distance(p, p2) < 2e-4) continue;
+            double margin = 0;
+            const int s = side(p, margin, vertical);
+            if (margin > best) {
+                best = margin;
+                answer = s;
+            }
+        }
+        return false;
+    });
+    return answer;
+}
+
 } // namespace
 
 tagFIGURE CCalcPolyRelation::GetNextMaxFigure(tagRINGINSECT& k, int set) {
@@ -453,6 +493,31 @@ tagFIGURE CCalcPolyRelation::GetNextMaxFigure(tagRINGINSECT& k, int set) {
         return FarthestFigure(piece, p1, p2);
     }
     return FarthestOfForwardPart(ring, p1, k.figureIndex[s], k.param[s], p2, m.figureIndex[s], m.param[s]);
+}
+
+int CCalcPolyRelation::SideOf(int set, const CDPoint& point, double& margin, bool vertical) {
+    const int s = set ? 1 : 0;
+    if (!m_indexed) {
+        if (!vertical) return Set(s).PointSide(point, margin);
+        if (!m_quarterTurned[s]) {
+            m_quarterTurned[s] = std::make_unique<CRingArray>();
+            CRingContainIndex::QuarterTurn(Set(s), *m_quarterTurned[s]);
+        }
+        return m_quarterTurned[s]->PointSide(CDPoint(-point.y, point.x), margin);
+    }
+    CRingContainIndex& index = m_contain[s];
+    if (!index.IsBuilt()) index.Build(Set(s));
+    return index.PointSide(point, margin, vertical);
+}
+
+int CCalcPolyRelation::ExactSideOfPiece(tagRINGINSECT& k, int set) {
+    const int s = set ? 1 : 0;
+    CFigureArray& ring = RingFigures(s, k.ringIndex[s]);
+    const tagRINGINSECT m = m_crossings.GetAt(k.nextCross[s]);
+    if (k.point == m.point) return 0;
+    return SideOfForwardPart(
+        ring, k.point, k.figureIndex[s], k.param[s], m.point, m.figureIndex[s], m.param[s],
+        [&](const CDPoint& p, double& margin, bool vertical) { return SideOf(1 - s, p, margin, vertical); });
 }
 
 tagFIGURE CCalcPolyRelation::GetPrevMaxFigure(CRingArray& rings, tagRINGINSECT& k, int set) {
@@ -503,6 +568,8 @@ int CCalcPolyRelation::SetEdgeAttr() {
     std::unordered_map<int, std::pair<int, bool>> along;
     // Crossed pieces of B dropped for an undecided twin of A on the same path, with that twin.
     std::vector<std::pair<tagEDGEINFO, int>> dropped;
+    // Places of coincident-looking pairs whose pieces lie apart.
+    std::unordered_set<uint64_t> apart;
     for (int s = 0; s < 2; ++s) {
         if (s == 1 && m_closeStatus == 0) return 1;
         const int o = 1 - s;
@@ -576,6 +643,24 @@ int CCalcPolyRelation::SetEdgeAttr() {
                 // Rings that pass through each other at both ends only come within the point
                 // tolerance of each other between them: each piece has its own side.
                 if (coincide && CrossesThrough(kr) && CrossesThrough(m_crossings.GetAt(m))) coincide = false;
+                // Pieces run opposite ways from a place where the rings pass through each other
+                // are the two sides of a spike's tip, not one piece: each has its own side,
+                // which the crossing tells.
+                if (coincide && opposite && (CrossesThrough(kr) || CrossesThrough(m_crossings.GetAt(m))))
+                    coincide = false;
+                // Pieces whose ends meet within the tolerance are still apart when the exact
+                // side of A's piece is clear: each then has its own side (a spike tip of one
+                // set beside the other's). The pair is known by its places, so B's piece
+                // follows the decision made for A's.
+                if (coincide) {
+                    const uint64_t key = PairKey(rep[size_t(k)], rep[size_t(m)]);
+                    if (s == 0 && ExactSideOfPiece(kr, s) != 0) {
+                        coincide = false;
+                        apart.insert(key);
+                    } else if (s == 1 && apart.count(key)) {
+                        coincide = false;
+                    }
+                }
                 if (coincide) {
                     // Along the other set: a piece of A waits for its neighbours, a piece of B
                     // is the same as one of A already in the table.
@@ -585,7 +670,8 @@ int CCalcPolyRelation::SetEdgeAttr() {
                         along[int(m_edges.GetSize()) - 1] = {partnerRing, opposite};
                     }
                 } else {
-                    const int answer = ContainOf(o, GetNextMaxFigure(kr, s));
+                    int answer = ContainOf(o, GetNextMaxFigure(kr, s));
+                    if (answer == 0) answer = ExactSideOfPiece(kr, s);
                     if (s == 0) {
                         SetCodes(e, answer);
                         AppendPiece(e);
@@ -638,24 +724,43 @@ int CCalcPolyRelation::SetEdgeAttr() {
     // from A's piece beyond that end.
     std::vector<int> shortPieces(undecided.begin(), undecided.end());
     std::sort(shortPieces.begin(), shortPieces.end());
-    for (const int i : shortPieces) {
-        tagEDGEINFO& e = m_edges[i];
-        if (e.undetermined != 1) continue;
-        const int side = SideAcrossCrossing(e);
-        if (side != 0) SetCodes(e, side);
-    }
     // A twin of A settled across a crossing has its own side of B: it is no coincident piece,
     // and the piece of B beside it (apart by more than the point tolerance somewhere between
     // the crossings, else the test would not have placed it) bounds the sliver between them.
-    for (const auto& [piece, twin] : dropped)
-        if (m_edges[twin].undetermined == 0) AppendPiece(piece);
-    for (tagEDGEINFO& e : pending) {
-        const int side = SideAcrossCrossing(e);
-        if (side != 0) {
-            SetCodes(e, side);
-            AppendPiece(e);
-            continue;
+    // Each piece placed can tell its neighbours' side in turn (a run of short pieces along the
+    // other set), so the three steps repeat until none places anything more.
+    std::vector<char> droppedBack(dropped.size(), 0), pendingPlaced(pending.size(), 0);
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (const int i : shortPieces) {
+            tagEDGEINFO& e = m_edges[i];
+            if (e.undetermined != 1) continue;
+            const int side = SideAcrossCrossing(e);
+            if (side != 0) {
+                SetCodes(e, side);
+                progress = true;
+            }
         }
+        for (size_t j = 0; j < dropped.size(); ++j)
+            if (!droppedBack[j] && m_edges[dropped[j].second].undetermined == 0) {
+                AppendPiece(dropped[j].first);
+                droppedBack[j] = 1;
+                progress = true;
+            }
+        for (size_t j = 0; j < pending.size(); ++j) {
+            if (pendingPlaced[j]) continue;
+            const int side = SideAcrossCrossing(pending[j]);
+            if (side != 0) {
+                SetCodes(pending[j], side);
+                AppendPiece(pending[j]);
+                pendingPlaced[j] = 1;
+                progress = true;
+            }
+        }
+    }
+    for (size_t j = 0; j < pending.size(); ++j) {
+        if (pendingPlaced[j]) continue;
+        const tagEDGEINFO& e = pending[j];
         const int twin = SoleJoining(0, e.startCross, e.endCross);
         if (twin >= 0 && m_edges[twin].undetermined == 0) SetCodes(m_edges[twin], 0);
     }
@@ -801,10 +906,12 @@ bool CCalcPolyRelation::CrossesThrough(const tagRINGINSECT& r) {
         if (!(r.param[s] > 0 && r.param[s] < 1)) return false;
         CFigureArray& ring = RingFigures(s, r.ringIndex[s]);
         if (r.figureIndex[s] < 0 || r.figureIndex[s] >= ring.GetSizes()) return false;
-        tagFIGURE rest = ring.GetAt(r.figureIndex[s]);
-        if (!GetPartFig(rest, r.param[s], 1)) return false;
-        CDPoint at;
-        GetFigurePoint(rest, at, dir[s], 0);
+        // The chord of a small window about the point: the figure's direction there, also
+        // where the point lies within the parameter tolerance of an end.
+        tagFIGURE near = ring.GetAt(r.figureIndex[s]);
+        const double t = r.param[s];
+        if (!GetPartFig(near, std::max(0.0, t - 0.001), std::min(1.0, t + 0.001))) return false;
+        dir[s] = CDPoint(near.P3.x - near.P0.x, near.P3.y - near.P0.y);
     }
     const double la = std::hypot(dir[0].x, dir[0].y), lb = std::hypot(dir[1].x, dir[1].y);
     if (!(la > 0 && lb > 0)) return false;

@@ -177,6 +177,11 @@ private:
     // Crossing search of the outer set's figures against the inner set's, through a box grid.
     int SearchCrossings();
     int ContainOf(int set, const tagFIGURE& figure);
+    // The side of a point against the set without a tolerance, and its gap (PointSide).
+    int SideOf(int set, const CDPoint& point, double& margin, bool vertical);
+    // For a piece too close to the other set for the containment test: its side by the exact
+    // geometry of points clear of the other set's figures; 0 when none is clear.
+    int ExactSideOfPiece(tagRINGINSECT& k, int set);
     tagFIGURE FirstFigureOf(CFigureArray& ring, const tagRINGINSECT& k, int s, bool forward);
     tagFIGURE FirstFigureOn(CRingArray& rings, const tagRINGINSECT& k, int set, bool forward);
     tagFIGURE NextFirstFigure(const tagRINGINSECT& k, int set);
@@ -238,6 +243,8 @@ private:
     std::vector<std::unique_ptr<CFigureArray>> m_ringCache[2];
     CFigureArray m_emptyRing;
     CRingContainIndex m_contain[2];
+    // The sets turned a quarter turn for the vertical side test without the indexes.
+    std::unique_ptr<CRingArray> m_quarterTurned[2];
     // Edge pieces by the pair of crossings they join, in table order.
     std::unordered_map<uint64_t, std::vector<int>> m_piecesByCrossings[2];
     std::vector<int> m_depth[2]; // nesting depth per ring, filled when first needed

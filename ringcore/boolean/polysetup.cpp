@@ -294,6 +294,7 @@ void CCalcPolyRelation::ClearCaches() {
     for (int s = 0; s < 2; ++s) {
         m_ringCache[s].clear();
         m_contain[s].Clear();
+        m_quarterTurned[s].reset();
         m_piecesByCrossings[s].clear();
         m_depth[s].clear();
         m_ringArea[s].clear();

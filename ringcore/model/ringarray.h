@@ -237,6 +237,12 @@ public:
     int IsPointInIt(CDPoint point, int& ambiguous) const;
     // 1 inside or on a ring (1e-5), 0 outside.
     int IsPointInIt(CDPoint point) const;
+    // 1 inside, -1 outside by the parity of the crossings right of the point, without a
+    // tolerance; margin receives the distance along the test line to the nearest crossing (a
+    // large value without crossings), which tells how far the answer can be trusted. A line
+    // with an end within 3e-5 of the test line's height counts with all its points near that
+    // height, a curve with its ends there.
+    int PointSide(CDPoint point, double& margin) const;
     // 1 when some figure passes closer than tolerance to the point.
     int IsPtOnIt(const CDPoint& point, double tolerance) const;
 

@@ -13,6 +13,7 @@
 
 #include "ringcore/model/ringcontain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -230,6 +231,58 @@ int CRingArray::IsPointInIt(CDPoint point, int& ambiguous) const {
         return 0;
     }
     ambiguous = (right % 2) != ((total - right) % 2) ? 1 : 0;
+    return right % 2 ? 1 : -1;
+}
+
+namespace {
+
+// The band about the test line within which a figure end can move a crossing across the point
+// (the line tests count a chord's lower end and not its upper one, both moved down by 1e-5).
+constexpr double kSideBand = 3e-5;
+
+// The horizontal gap between x and the part of the line a-b within the band about y, for a line
+// with an end in that band (elsewhere its crossing is exact); a large value otherwise.
+double BandGap(const CDPoint& a, const CDPoint& b, double y, double x) {
+    if (std::fabs(a.y - y) > kSideBand && std::fabs(b.y - y) > kSideBand) return 1e300;
+    const double lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+    double x0 = a.x, x1 = b.x;
+    if (hi - lo > 0) {
+        const double y0 = std::clamp(y - kSideBand, lo, hi), y1 = std::clamp(y + kSideBand, lo, hi);
+        x0 = a.x + (y0 - a.y) * (b.x - a.x) / (b.y - a.y);
+        x1 = a.x + (y1 - a.y) * (b.x - a.x) / (b.y - a.y);
+    }
+    if (x0 > x1) std::swap(x0, x1);
+    return x < x0 ? x0 - x : x > x1 ? x - x1 : 0;
+}
+
+} // namespace
+
+double PointSideLineGap(const CDPoint& a, const CDPoint& b, double y, double x) {
+    return BandGap(a, b, y, x);
+}
+
+int CRingArray::PointSide(CDPoint point, double& margin) const {
+    int right = 0;
+    margin = 1e300;
+    double xs[kMaxFigureCrossings];
+    const int rings = GetRingNumbers();
+    for (int i = 0; i < rings; ++i) {
+        const int first = int(m_ringStart[i]);
+        const int n = GetRingFigureNumber(i);
+        for (int k = 0; k < n; ++k) {
+            const tagFIGURE& f = m_figures.ElementAt(first + k);
+            if (f.type == FIGURE_LINE) margin = std::min(margin, BandGap(f.P0, f.P3, point.y, point.x));
+            const int found = FigureCrossings(f, point.y, xs);
+            for (int j = 0; j < found; ++j) {
+                margin = std::min(margin, std::fabs(xs[j] - point.x));
+                if (xs[j] > point.x) ++right;
+            }
+            if (f.type != FIGURE_LINE)
+                for (const CDPoint& end : {CDPoint(f.P0), CDPoint(f.P3)})
+                    if (std::fabs(end.y - point.y) <= kSideBand)
+                        margin = std::min(margin, std::fabs(end.x - point.x));
+        }
+    }
     return right % 2 ? 1 : -1;
 }
 

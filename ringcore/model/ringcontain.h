@@ -15,3 +15,9 @@ int GetIntPointofLineSpline(double* xs, double y, CDPoint* bezier);
 // The same for one Bezier piece that is monotone in y. Reorders the four points in place so
 // that piece[0] is the lower end. xs needs room for 3 values.
 int GetIntPointofRealLineSpline(double* xs, double y, CDPoint* piece);
+
+// For a line with an end within 3e-5 of the height y, the horizontal gap between x and the part
+// of the line within 3e-5 of that height (0 when x is inside that part); a large value for
+// other lines. The line tests move a crossing near an end, so the side test of
+// CRingArray::PointSide keeps clear of that whole part.
+double PointSideLineGap(const CDPoint& a, const CDPoint& b, double y, double x);

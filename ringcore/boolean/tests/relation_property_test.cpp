@@ -364,11 +364,86 @@ TEST(RelationProperty, PieceBesideAPieceSettledAcrossACrossingIsKept) {
     CheckNearPolygons(g, pb, pa, "pentagons swapped");
 }
 
+// A quadrilateral and a copy with each vertex moved up to 1.3e-4: the first vertices meet
+// within the point tolerance, every edge runs within the tolerance of its copy, and three
+// crossings lie where the edges cross at small angles. The union came back empty: the piece of
+// A from the shared vertex, too close to B for the containment test, was taken as running along
+// B while B's piece beside it was placed outside A.
+TEST(RelationProperty, QuadrilateralAndItsNearCopyAgreeWithGeos) {
+    const std::vector<CDPoint> pa = {{0.90014527909922981, 1.9111037227063077},
+                                     {-5.5700699908283324, 2.4885049130101642},
+                                     {-6.915068168763157, -4.2342448360448417},
+                                     {0.43431046539022417, -6.445023375036711}};
+    const std::vector<CDPoint> pb = {{0.90010334502745604, 1.9111705745617364},
+                                     {-5.5701755266975059, 2.4885772566220963},
+                                     {-6.9151160066485362, -4.2341142374303971},
+                                     {0.43455750717991143, -6.4449274103589351}};
+    Geos g;
+    CheckNearPolygons(g, pa, pb, "quadrilaterals");
+    CheckNearPolygons(g, pb, pa, "quadrilaterals swapped");
+}
+
+// Simple star-shaped polygons of 4 to 19 vertices against copies with every vertex moved up to
+// 3e-5 or 3e-4 in a random direction: the outlines run within the tolerance of each other all
+// along, touch at vertices closer than it and cross at small angles. Each result differs from
+// GEOS's by at most the tolerance times the outlines' length; lost or doubled pieces move whole
+// regions.
+TEST(RelationProperty, SimplePolygonsAndTheirNearCopiesAgreeWithGeos) {
+    Geos g;
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int trial = 0; trial < 600; ++trial) {
+        const int n = 4 + trial % 16;
+        std::vector<CDPoint> pa, pb;
+        for (int i = 0; i < n; ++i) {
+            const double angle = 6.283185307179586 * (i + 0.8 * u(rng)) / n;
+            const double r = 10 * (0.2 + 0.8 * u(rng));
+            pa.emplace_back(r * std::cos(angle), r * std::sin(angle));
+        }
+        const double shift = trial % 2 ? 3e-4 : 3e-5;
+        for (const CDPoint& p : pa) {
+            const double d = shift * u(rng), t = 6.283185307179586 * u(rng);
+            pb.emplace_back(p.x + d * std::cos(t), p.y + d * std::sin(t));
+        }
+        if (trial == 231) {
+            for (auto& p : pa)
+                printf("A %.17g %.17g\n", p.x, p.y);
+            for (auto& p : pb)
+                printf("B %.17g %.17g\n", p.x, p.y);
+        }
+        CRingArray a, b;
+        AddPolygonRing(a, pa);
+        AddPolygonRing(b, pb);
+        GEOSGeometry* ga = ToGeos(g, a);
+        GEOSGeometry* gb = ToGeos(g, b);
+        const double bound = 1e-4 * (Perimeter(pa) + Perimeter(pb));
+        CCalcPolyRelation rel;
+        rel.SetInitPolygon(a, b);
+        rel.PrepareData();
+        for (Op op : {kIntersect, kUnion, kDiffAB, kDiffBA}) {
+            CRingArray out;
+            RunOp(rel, op, out);
+            GEOSGeometry* mine = ToGeos(g, Nest(out));
+            GEOSGeometry* ref = GeosOp(g, op, ga, gb);
+            // Area by area: a sliver result GEOS cannot subtract is still measured.
+            GEOSGeometry* d = GEOSSymDifference_r(g.ctx(), mine, ref);
+            const double diff = d ? g.Area(d) : std::fabs(g.Area(mine) - g.Area(ref));
+            EXPECT_LE(diff, bound) << "trial " << trial << " " << kOpNames[op] << ": " << g.Area(mine)
+                                   << " against " << g.Area(ref);
+            if (d) g.Free(d);
+            g.Free(mine);
+            g.Free(ref);
+        }
+        g.Free(ga);
+        g.Free(gb);
+    }
+}
+
 // Stars of 5 to 16 vertices, vertex i at angle 2 pi (i + 3 u) / n (so most cross themselves)
 // and radius 2 to 10, against the same star with each vertex moved 0 to 3e-4: the outlines
-// run within the tolerance of each other nearly all along. Not yet met: in about 170 of the 320
-// trials pieces along the other set are lost (a piece of one set tested as on the other while
-// its neighbours are placed by their own tests), and a whole region goes. Run with
+// run within the tolerance of each other nearly all along. Not yet met: about 23 of the 320
+// trials fail, most with a result that GEOS finds invalid (a sliver ring touching itself), five
+// losing a region where rings of one set touch at a place shared by both sets. Run with
 // --gtest_also_run_disabled_tests.
 TEST(RelationProperty, DISABLED_StarsWithVerticesNearEachOthersAgreeWithGeos) {
     Geos g;
