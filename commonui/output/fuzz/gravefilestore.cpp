@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AddConfigPara(para);
     // Add writes at most one record past the whole records and never loses bytes.
     const size_t after = FileSize(file);
-    if (after < before || after > std::max<size_t>(before, 8 + (whole + 1) * sizeof para)) std::abort();
+    const size_t wholeBefore = before < 8 ? 0 : (before - 8) / sizeof para;
+    if (after < before || after > std::max<size_t>(before, 8 + (wholeBefore + 1) * sizeof para)) std::abort();
     names.RemoveAll();
     ids.RemoveAll();
     if (GetUserConfigName(names, ids) < 1) std::abort();
