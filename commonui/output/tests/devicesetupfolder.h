@@ -27,11 +27,16 @@ protected:
         library = AfxLoadResourceBundle(
             (platform::ToSuitePath(SUITE_SOURCE_DIR) + "\\suite\\English\\commonuirc.dll").c_str());
         ASSERT_NE(library, nullptr);
+        // The knife name dialog of the engraving depth dialog comes from moredialogs' script.
+        more = AfxLoadResourceBundle(
+            (platform::ToSuitePath(SUITE_SOURCE_DIR) + "\\suite\\English\\moredialogsrc.dll").c_str());
+        ASSERT_NE(more, nullptr);
         hook = std::make_unique<platform::ui::ModalTestHook>();
         hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
     }
     void TearDown() override {
         hook.reset();
+        AfxFreeResourceBundle(more);
         AfxFreeResourceBundle(library);
         StoreFolder::TearDown();
     }
@@ -44,6 +49,7 @@ protected:
     }
 
     HINSTANCE library = nullptr;
+    HINSTANCE more = nullptr;
     std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
