@@ -106,3 +106,25 @@ TEST_F(DeviceSetSheet, NamingDialogListsTheConfigurationMakersAndTheirModels) {
 }
 
 } // namespace
+
+namespace {
+
+// The tool captions and the delete question of the engraving depth dialog mean in commonui what
+// they mean in moredialogs' knife dialogs; the refusal messages take one string each.
+TEST_F(DeviceSetSheet, ToolCaptionsAgreeWithMoredialogsAndFormatsTakeOneText) {
+    const auto commonui = platform::ui::BundleOf(library);
+    const auto moredialogs = platform::ui::BundleOf(more);
+    ASSERT_TRUE(commonui && moredialogs);
+    for (UINT id = IDS_DELETE_TOOL; id <= IDS_TOOL_BOTTOM_WIDTH; ++id) {
+        ASSERT_TRUE(commonui->strings.count(id)) << id;
+        ASSERT_TRUE(moredialogs->strings.count(id)) << id;
+        EXPECT_EQ(commonui->strings.at(id), moredialogs->strings.at(id)) << id;
+    }
+    for (UINT id : {IDS_WORD_TOO_LONG, IDS_TEXT_TOO_LONG}) {
+        const std::string& f = commonui->strings.at(id);
+        EXPECT_EQ(std::count(f.begin(), f.end(), '%'), 1) << f;
+        EXPECT_NE(f.find("%s"), std::string::npos) << f;
+    }
+}
+
+} // namespace
