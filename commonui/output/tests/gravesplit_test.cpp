@@ -267,8 +267,8 @@ TEST(SetupDrawings, AxesPreviewDrawsFromEachCornerWithItsLabels) {
     const struct {
         int code, corner;
         bool swapped;
-    } codes[] = {{1, 0, false}, {2, 1, false}, {3, 0, true},  {4, 1, true},  {5, 2, false},
-                 {6, 3, false}, {7, 2, true},  {8, 3, true},  {9, 4, false}, {10, 4, true}};
+    } codes[] = {{1, 0, false}, {2, 1, false}, {3, 0, true}, {4, 1, true},  {5, 2, false},
+                 {6, 3, false}, {7, 2, true},  {8, 3, true}, {9, 4, false}, {10, 4, true}};
     for (const auto& c : codes) {
         Canvas a(80, 60), b(80, 60);
         DrawOrientationPreview(a.dc, r, c.code);
