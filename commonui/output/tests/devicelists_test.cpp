@@ -275,3 +275,49 @@ TEST_F(DeviceLists, TheDeviceListTakesTheCallersCaptionAndFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Damaged device files: a cutter file cut inside its header and a device file whose count passes
+// its records. The lists show only whole records, the buttons change nothing.
+TEST_F(DeviceLists, DamagedDeviceFilesListOnlyWholeRecordsAndChangeNothing) {
+    Write(Lang("cutter.cfg"), std::string(130, '\x7F'));
+    std::string device(136, '\0');
+    tagCUTTERPARA c{};
+    SetCutterText(c, ctMakerName, "Plotta");
+    SetCutterText(c, ctModelName, "Pen A3");
+    device += BytesOf(c) + std::string(100, '\x33');
+    PutI32(device, 128, 0x7FFFFFFF);
+    Write(Lang("drawdev.cfg"), device);
+    const std::string cutterBefore = Read(Lang("cutter.cfg"));
+    {
+        CDlgCutterList dlg;
+        Lists at;
+        hook->Call([&](HWND d) { at = ReadLists(d); });
+        hook->Press(IDC_LIST_ADD);
+        hook->Press(IDC_LIST_REMOVE);
+        hook->Press(IDC_LIST_EDIT);
+        hook->AnswerBox(IDOK);
+        hook->Press(IDCANCEL);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_TRUE(at.makers.empty());
+        EXPECT_TRUE(at.entries.empty());
+        EXPECT_TRUE(at.own.empty());
+    }
+    EXPECT_EQ(Read(Lang("cutter.cfg")), cutterBefore);
+    CDlgDeviceList dlg;
+    GetDrawDevConfigFile(dlg.m_strDeviceFile);
+    Lists at;
+    hook->Call([&](HWND d) { at = ReadLists(d); });
+    hook->Call([&](HWND d) { PickListItem(d, IDC_LIST_ENTRIES, 0); });
+    hook->Press(IDC_LIST_ADD);
+    hook->Press(IDOK);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(at.entries, (Names{"Pen A3"}));
+    // The one whole record took its own flag; nothing else changed.
+    std::string want = device;
+    PutI32(want, 136 + 134, 1);
+    EXPECT_EQ(Read(Lang("drawdev.cfg")), want);
+}
+
+} // namespace

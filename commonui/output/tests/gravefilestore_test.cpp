@@ -4,6 +4,9 @@
 
 #include "commonui/output/gravefilestore.h"
 #include "moredialogs/tests/storefolder.h"
+#include "platform/base/recordfile.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +259,31 @@ TEST_F(GraveFileStore, AddingToATornFileWritesAfterTheWholeRecords) {
     EXPECT_EQ(GetI32(file, 4), 2);
     EXPECT_EQ(file.substr(8, 2 * kRec), three.substr(8, 2 * kRec));
     EXPECT_EQ(file.substr(8 + 2 * kRec), BytesOf(p));
+}
+
+} // namespace
+
+namespace {
+
+// A file larger than any genuine catalogue (sparse, so the test stays cheap) is not read at all:
+// every function gives its failure result and the file stays as it is.
+TEST_F(GraveFileStore, AnOversizedFileIsNotReadAndNotChanged) {
+    Put(Three());
+    const std::string path = dir.Path(Lang("grvfile.cfg"));
+    ASSERT_EQ(::truncate(path.c_str(), off_t(platform::kMaxRecordFileBytes) + 1), 0);
+    CStringArray names;
+    CWordArray ids;
+    EXPECT_EQ(GetActiveCfgID(), 0);
+    EXPECT_EQ(GetAllConfigName(names, ids), 0);
+    EXPECT_EQ(SetActiveCfgID(2), 0);
+    tagGRAVEFILEPARA p = Para("Keep", "me");
+    const std::string before = BytesOf(p);
+    GetConfigPara(0, p);
+    EXPECT_EQ(BytesOf(p), before);
+    SetConfigPara(0, p);
+    AddConfigPara(p);
+    EXPECT_EQ(std::filesystem::file_size(path), platform::kMaxRecordFileBytes + 1);
+    EXPECT_EQ(Read(Lang("grvfile.cfg")).substr(0, 8 + 3 * kRec), Three());
 }
 
 } // namespace
