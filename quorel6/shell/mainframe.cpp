@@ -74,6 +74,8 @@ ON_COMMAND_RANGE(34000, 34005, &CMainFrame::OnKnotCommand)
 ON_UPDATE_COMMAND_UI_RANGE(34000, 34005, &CMainFrame::OnUpdateKnotCommand)
 ON_COMMAND_RANGE(34026, 34027, &CMainFrame::OnKnotCommand)
 ON_UPDATE_COMMAND_UI_RANGE(34026, 34027, &CMainFrame::OnUpdateKnotCommand)
+// Device setup (devicesetupcommands.cpp).
+ON_COMMAND_RANGE(ID_DEVICE_CUTTERS, ID_DEVICE_TOOLS, &CMainFrame::OnDeviceSetup)
 END_MESSAGE_MAP()
 
 namespace {

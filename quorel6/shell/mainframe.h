@@ -46,6 +46,8 @@ public:
     void OnUnrotated();
     void OnUpdateUnrotated(CCmdUI* pCmdUI);
     void OnEngraveDialog(UINT id);
+    // The device menu (devicesetupcommands.cpp): cutters, output ports, engraving tools.
+    void OnDeviceSetup(UINT id);
     // The figure tools (mainframefigures.cpp): the spiral after its dialog, the ellipse and arc
     // modes.
     void OnSpiralTool();

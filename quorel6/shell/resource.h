@@ -64,6 +64,11 @@
 #define ID_ENGRAVE_EMBEDFEMALE 35015
 #define ID_ENGRAVE_INTELLIGENT 35016
 
+// Device menu: the cutter list, the port selection dialog and the engraving depth dialog.
+#define ID_DEVICE_CUTTERS 35060
+#define ID_DEVICE_PORTS 35061
+#define ID_DEVICE_TOOLS 35062
+
 // The class library's standard commands (platform/ui/docview.h defines them with the frames).
 #ifndef ID_EDIT_UNDO
 #define ID_FILE_NEW 0xE100

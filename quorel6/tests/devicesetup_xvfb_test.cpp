@@ -1,0 +1,82 @@
+// The device menu as the user meets it: Quorel6 started as a process on Xvfb; each entry of the
+// menu opens its dialog from commonui's templates, seen on a screenshot, and Escape closes it.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "quorel6/tests/xvfbsession.h"
+
+using namespace quorel6::test;
+
+namespace {
+
+// Distinct colours inside a window's rectangle on the screen.
+size_t Colours(const QImage& screen, const QRect& r) {
+    std::set<QRgb> seen;
+    for (int y = std::max(0, r.top()); y <= std::min(screen.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(screen.width() - 1, r.right()); ++x)
+            seen.insert(screen.pixel(x, y) & 0xFFFFFF);
+    return seen.size();
+}
+
+QRect Geometry(Session& session, const QString& window) {
+    const QString out =
+        QString::fromLatin1(session.Tool("xdotool", {"getwindowgeometry", "--shell", window}));
+    int x = 0, y = 0, w = 0, h = 0;
+    for (const QString& line : out.split('\n')) {
+        const QStringList kv = line.split('=');
+        if (kv.size() != 2) continue;
+        const int v = kv[1].toInt();
+        if (kv[0] == "X") x = v;
+        if (kv[0] == "Y") y = v;
+        if (kv[0] == "WIDTH") w = v;
+        if (kv[0] == "HEIGHT") h = v;
+    }
+    return QRect(x, y, w, h);
+}
+
+TEST(DeviceMenuOnXvfb, EachEntryOpensItsDialogAndEscapeClosesIt) {
+    if (Missing({"Xvfb", "xdotool", "import"}))
+        GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+    Session session;
+    ASSERT_TRUE(session.Ready()) << "Xvfb gave no display";
+    QProcess* program = session.Start({});
+    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
+    ASSERT_FALSE(main.isEmpty()) << program->readAll().toStdString();
+    QThread::msleep(500);
+    const struct {
+        const char* keys; // after the menu is open
+        const char* title;
+    } entries[] = {{"Return", "^Cutters$"},
+                   {"Down Return", "^Output Ports$"},
+                   {"Up Return", "^Engraving Depth and Tool$"}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.title);
+        session.Key(main, "alt+i");
+        QThread::msleep(300);
+        QStringList keys = {"key", "--clearmodifiers"};
+        keys << QString(e.keys).split(' ');
+        session.Tool("xdotool", keys);
+        const QString dialog = session.WaitWindow(e.title, 10000);
+        if (dialog.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-devicemenu.png");
+        ASSERT_FALSE(dialog.isEmpty()) << "no dialog";
+        QThread::msleep(300);
+        const QRect r = Geometry(session, dialog);
+        EXPECT_GT(r.width(), 100);
+        EXPECT_GT(Colours(session.Shot(), r), 3u) << "the dialog shows nothing";
+        session.Key(dialog, "Escape");
+        // The cutter list tells while the own list is empty: its box goes with Return.
+        QElapsedTimer t;
+        t.start();
+        while (!session.Tool("xdotool", {"search", "--name", e.title}).trimmed().isEmpty() &&
+               t.elapsed() < 10000) {
+            session.Tool("xdotool", {"key", "Return"});
+            QThread::msleep(200);
+        }
+        EXPECT_LT(t.elapsed(), 10000) << "the dialog did not close";
+    }
+    session.Key(main, "alt+F4");
+    if (!program->waitForFinished(8000)) program->kill(), program->waitForFinished(3000);
+}
+
+} // namespace
