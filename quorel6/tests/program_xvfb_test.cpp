@@ -447,11 +447,16 @@ TEST_F(ProgramOnXvfb, OfTenStartsAtOnceOneInstanceRemainsWithAllTheDocuments) {
     for (QProcess* p : starts)
         if (p->state() == QProcess::Running) running = p;
     ASSERT_NE(running, nullptr);
-    const QString main = session.WaitWindow("^Quorel6 - ");
+    // The documents open after their hand-offs are answered, in the order they came: one more
+    // start's document, shown last, tells that the ten before it are open.
+    const std::string last = session.Dir("zz last.kz6");
+    WriteDrawing(last, 40);
+    ASSERT_TRUE(Ends(session.Start({QString::fromStdString(last)}), 10000));
+    const QString main = session.WaitWindow("^Quorel6 - zz last.kz6$");
     ASSERT_FALSE(main.isEmpty());
-    // Every hand-off has been answered once its start ended.
-    QStringList open = OpenDocuments(session, main, 10);
+    QStringList open = OpenDocuments(session, main, 11);
     open.sort();
+    names << "zz last.kz6";
     names.sort();
     EXPECT_EQ(open, names);
     ExpectExitByKey(session, running, main);
