@@ -8,17 +8,37 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/base/paths.h"
 #include "platform/base/tests/testdir.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/resources.h"
 
 class PanelFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::SetProgramFolder(dir.Path());
         dir.Write("languagepath.ini", "[LANGUAGE ID]\r\nEnglish=0\r\n");
+        library = AfxLoadResourceBundle(
+            (platform::ToSuitePath(SUITE_SOURCE_DIR) + "\\suite\\English\\plotterpanelres.dll").c_str());
+        ASSERT_NE(library, nullptr);
+        hook = std::make_unique<platform::ui::ModalTestHook>();
+        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
     }
-    void TearDown() override { platform::SetProgramFolder(""); }
+    void TearDown() override {
+        hook.reset();
+        AfxFreeResourceBundle(library);
+        platform::SetProgramFolder("");
+    }
+    static CString Text(UINT id) {
+        CString s;
+        s.LoadString(id);
+        return s;
+    }
     TestDir dir;
+    HINSTANCE library = nullptr;
+    std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
 // Little-endian fields appended to a byte image.
