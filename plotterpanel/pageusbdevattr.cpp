@@ -51,9 +51,19 @@ void CPageUSBDevAttr::SetInitData(tagDEVICEPARA& d) {
     m_nSpindleMax = d.nSpindleOrPwm;
 }
 
+namespace {
+
+// An unchanged text leaves its field as it was, bytes after the zero included, so records pass
+// through byte for byte.
+template <size_t N> void PutText(char (&field)[N], const CString& text) {
+    if (GetFixedText(field) != static_cast<const char*>(text)) SetFixedText(field, text);
+}
+
+} // namespace
+
 void CPageUSBDevAttr::GetData(tagDEVICEPARA& d) {
-    SetFixedText(d.szMaker, m_strMaker);
-    SetFixedText(d.szModel, m_strModel);
+    PutText(d.szMaker, m_strMaker);
+    PutText(d.szModel, m_strModel);
     d.axisX.dTravelPerRev = m_dXPerRev;
     d.axisX.nStepsPerRev = m_nXPulse;
     d.nTravelX = ToWholeNumber(m_fXTravel);

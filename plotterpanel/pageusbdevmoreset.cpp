@@ -1,6 +1,7 @@
 #include "plotterpanel/pageusbdevmoreset.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/commctrl.h"
 #include "plotterpanel/resource.h"
@@ -8,8 +9,10 @@
 namespace {
 constexpr int kDelayEdit = 1345;
 
+// Rounded to the nearest hundredth: the values are carried, and 0.29 x 100 is 28.999... in
+// binary, so truncation would lower some of them on every pass.
 int16_t Hundredths(float v) {
-    return int16_t(std::clamp(jobwriters::ToWholeNumber(double(v) * 100.0), -32768, 32767));
+    return int16_t(std::clamp(jobwriters::ToWholeNumber(std::round(double(v) * 100.0)), -32768, 32767));
 }
 } // namespace
 
