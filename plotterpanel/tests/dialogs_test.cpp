@@ -61,6 +61,16 @@ TEST_F(Dialogs, ACurveLimitOfZeroTurnsOffItsRowAndEveryRowAfterIt) {
     EXPECT_EQ(out.curve[1].nCurveLimit1, 7); // low 16 bits
     EXPECT_EQ(out.curve[1].nCurveLimit2, 3);
     EXPECT_EQ(out.curve[3].nCurveLimit1, 0);
+
+    // Without the dialog opened, GetData itself ends the rows at the first off row.
+    CDlgArcLntSet unopened;
+    unopened.SetData(sp);
+    EXPECT_EQ(unopened.m_bRowOn[3], 1);
+    tagSPEEDPARA direct{};
+    unopened.GetData(direct);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(direct.nBandValue[k], wantValues[k]) << k;
+    EXPECT_EQ(unopened.m_bRowOn[4], 0);
 }
 
 TEST_F(Dialogs, ARowAfterAnOffRowStaysOffAndSpinsKeepTheirFloors) {

@@ -63,6 +63,11 @@ TEST_F(RouterPages, EqualNeighbouringToolRecordsShareARowAndTakeItsEditsBack) {
     EXPECT_EQ(tools[2].nToolNo, 2);
     EXPECT_EQ(tools[3].nToolNo, 1);
     EXPECT_EQ(tools[3].dValue, 3.5);
+
+    CPageToolSet other; // a new tool at the same speed, the same tool at a new speed
+    auto mixed = Tools({{1, 12000}, {2, 12000}, {2, 9000}, {2, 9000}});
+    other.SetInitToolPara(mixed);
+    EXPECT_EQ(other.m_rows.GetSize(), 3);
 }
 
 TEST_F(RouterPages, TheToolPageShowsItsRowsSetsTheDelayAndModifiesTheSelectedRow) {
