@@ -8,13 +8,13 @@
 
 #pragma pack(push, 1)
 struct tagCMDPARA {
-    uint8_t byClass;  // 0: command class
-    uint8_t byCode;   // 1: code within the class
-    uint8_t byArg1;   // 2: axis, origin slot or Z-axis byte; a result byte for origin codes 1, 8, 9
-    uint8_t byArg2;   // 3: direction or save mode
-    int32_t nValue1;  // 4
-    int32_t nValue2;  // 8
-    int32_t nValue3;  // 12
+    uint8_t byClass; // 0: command class
+    uint8_t byCode;  // 1: code within the class
+    uint8_t byArg1;  // 2: axis, origin slot or Z-axis byte; a result byte for origin codes 1, 8, 9
+    uint8_t byArg2;  // 3: direction or save mode
+    int32_t nValue1; // 4
+    int32_t nValue2; // 8
+    int32_t nValue3; // 12
 };
 #pragma pack(pop)
 
@@ -35,8 +35,8 @@ enum : uint8_t { kDirXLeft = 0, kDirXRight = 1, kDirYDown = 0, kDirYUp = 1, kDir
 // Save modes of the store-origin command.
 enum : uint8_t { kSaveOriginXYZ = 0, kSaveOriginXY = 1, kSaveOriginZ = 2 };
 
-constexpr tagCMDPARA MakeCommand(uint8_t cls, uint8_t code, uint8_t arg1 = 0, uint8_t arg2 = 0, int32_t v1 = 0,
-                                 int32_t v2 = 0, int32_t v3 = 0) {
+constexpr tagCMDPARA MakeCommand(uint8_t cls, uint8_t code, uint8_t arg1 = 0, uint8_t arg2 = 0,
+                                 int32_t v1 = 0, int32_t v2 = 0, int32_t v3 = 0) {
     return tagCMDPARA{cls, code, arg1, arg2, v1, v2, v3};
 }
 

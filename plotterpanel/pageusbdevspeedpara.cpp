@@ -211,13 +211,15 @@ void CPageUSBDevSpeedPara::DrawPreview(CDC& dc, const CRect& item) {
         const int n = int(curve.periods.GetSize());
         double total = 0;
         for (int i = 0; i < n; ++i)
-            total += m_nCurveType == 1 ? double(curve.counts[i]) * double(curve.periods[i]) : double(curve.counts[i]);
+            total += m_nCurveType == 1 ? double(curve.counts[i]) * double(curve.periods[i])
+                                       : double(curve.counts[i]);
         const double top = curve.periods[n - 2];
         const double kx = total > 0 ? W / total : 0.0;
         double run = 0;
         dc.MoveTo(L + 3, B - 3);
         for (int i = 0; i < n; ++i) {
-            run += m_nCurveType == 1 ? double(curve.counts[i]) * double(curve.periods[i]) : double(curve.counts[i]);
+            run += m_nCurveType == 1 ? double(curve.counts[i]) * double(curve.periods[i])
+                                     : double(curve.counts[i]);
             dc.LineTo(Trunc(run * kx + L + 3), Trunc(B - (top * H / double(curve.periods[i]) + 3)));
         }
         const std::string* labels[3] = {&curve.labelL, &curve.labelT, &curve.labelV};

@@ -89,7 +89,8 @@ void CPageOutBase::DrawSideView(CDC& dc, const CRect& area) {
     const int F = level(m_fToolTip), xt = (L + 7 * R) / 8;
     dc.MoveTo(xc, F);
     dc.LineTo(R, F);
-    const POINT tool[6] = {{xt, F}, {xt - 5, F - 5}, {xt - 5, F - 20}, {xt + 5, F - 20}, {xt + 5, F - 5}, {xt, F}};
+    const POINT tool[6] = {{xt, F},          {xt - 5, F - 5}, {xt - 5, F - 20},
+                           {xt + 5, F - 20}, {xt + 5, F - 5}, {xt, F}};
     dc.Polyline(tool, 6);
     CString tip;
     tip.Format("%.3f", double(m_fToolTip));

@@ -16,7 +16,7 @@ public:
     void LoadPara(CFile& file);
     void SavePara(CFile& file);
 
-    float m_fDepth = 0;      // always disabled, shown as set
+    float m_fDepth = 0; // always disabled, shown as set
     float m_fLiftHeight = 0;
     float m_fSlowHeight = 0; // deceleration height
     float m_fThickness = 0;  // computed when the page opens

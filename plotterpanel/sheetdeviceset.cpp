@@ -54,7 +54,8 @@ BOOL CSheetDeviceSet::OnInitDialog() {
     apply->SetWindowText(text);
     apply->EnableWindow(TRUE);
     text.LoadString(IDS_SAVE_CFG);
-    m_btnSave.Create(text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, applyBefore, this, ID_PATH_SAVECFG);
+    m_btnSave.Create(text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, applyBefore, this,
+                     ID_PATH_SAVECFG);
     m_btnSave.SendMessage(WM_SETFONT, static_cast<WPARAM>(apply->SendMessage(WM_GETFONT)));
     return result;
 }
@@ -66,9 +67,11 @@ bool CSheetDeviceSet::LoadFrom(const CString& path) {
     const int pages = GetPageCount();
     if (auto* attr = dynamic_cast<CPageUSBDevAttr*>(GetPage(0))) attr->SetInitData(f.device);
     if (pages > 1)
-        if (auto* cut = dynamic_cast<CPageUSBDevSpeedPara*>(GetPage(1))) cut->SetInitData(f.device, f.cutting);
+        if (auto* cut = dynamic_cast<CPageUSBDevSpeedPara*>(GetPage(1)))
+            cut->SetInitData(f.device, f.cutting);
     if (pages > 2)
-        if (auto* scan = dynamic_cast<CPageUSBDevSpeedPara*>(GetPage(2))) scan->SetInitData(f.device, f.scanning);
+        if (auto* scan = dynamic_cast<CPageUSBDevSpeedPara*>(GetPage(2)))
+            scan->SetInitData(f.device, f.scanning);
     if (pages > 3)
         if (auto* more = dynamic_cast<CPageUSBDevMoreSet*>(GetPage(3))) more->SetInitData(f.device);
     for (int i = 0; i < pages; ++i)

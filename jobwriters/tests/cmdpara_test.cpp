@@ -20,8 +20,8 @@ std::vector<uint8_t> Bytes(const tagCMDPARA& c) {
 }
 
 // Four header bytes, then three little-endian int32 values.
-std::vector<uint8_t> Image(uint8_t cls, uint8_t code, uint8_t a1, uint8_t a2, uint32_t v1 = 0, uint32_t v2 = 0,
-                           uint32_t v3 = 0) {
+std::vector<uint8_t> Image(uint8_t cls, uint8_t code, uint8_t a1, uint8_t a2, uint32_t v1 = 0,
+                           uint32_t v2 = 0, uint32_t v3 = 0) {
     std::vector<uint8_t> b{cls, code, a1, a2};
     for (uint32_t v : {v1, v2, v3})
         for (int i = 0; i < 4; ++i)
@@ -81,10 +81,10 @@ TEST(CommandRecords, TheOriginCodeIsSetAlwaysForZAndXYZAndForTheOthersOnlyWhileT
         bool set;
     };
     const Case cases[] = {
-        {CmdSetZOrigin(), 0, true},     {CmdSetXYZOrigin(), 0, true}, {CmdSetXYOrigin(), 0, true},
-        {CmdSetXYOrigin(), 1, false},   {CmdSetUpperRight(), 0, true}, {CmdSetUpperRight(), 3, false},
-        {CmdOriginCode9(), 0, true},    {CmdOriginCode9(), 255, false}, {CmdStoreOrigin(1, 0), 0, false},
-        {CmdLoadOrigin(1), 0, false},   {CmdStop(), 0, false},
+        {CmdSetZOrigin(), 0, true},   {CmdSetXYZOrigin(), 0, true},   {CmdSetXYOrigin(), 0, true},
+        {CmdSetXYOrigin(), 1, false}, {CmdSetUpperRight(), 0, true},  {CmdSetUpperRight(), 3, false},
+        {CmdOriginCode9(), 0, true},  {CmdOriginCode9(), 255, false}, {CmdStoreOrigin(1, 0), 0, false},
+        {CmdLoadOrigin(1), 0, false}, {CmdStop(), 0, false},
     };
     for (const Case& c : cases) {
         tagCMDPARA after = c.cmd;

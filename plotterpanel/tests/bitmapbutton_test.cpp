@@ -19,8 +19,10 @@ using PictureButtons = PanelFolder;
 COLORREF FilePixel(const std::string& name, int x, int y) {
     std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/suite/English/plotterpanel/" + name, std::ios::binary);
     std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u32 = [&](size_t at) { return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
-                                       uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24; };
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+               uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+    };
     const int w = int(u32(18)), h = int(u32(22));
     const size_t row = (size_t(w) * 3 + 3) & ~size_t(3);
     const size_t at = u32(10) + size_t(h - 1 - y) * row + size_t(x) * 3;
@@ -67,8 +69,10 @@ TEST_F(PictureButtons, AButtonShowsThePictureOfItsCaptionForEachStateAndNoneWhen
         width = r.Width();
         height = r.Height();
         mismatches = 0;
-        const std::pair<UINT, const char*> states[] = {{0, "MOVEHOMEU.bmp"}, {ODS_SELECTED, "MOVEHOMED.bmp"},
-                                                       {ODS_FOCUS, "MOVEHOMEF.bmp"}, {ODS_DISABLED, "MOVEHOMEX.bmp"}};
+        const std::pair<UINT, const char*> states[] = {{0, "MOVEHOMEU.bmp"},
+                                                       {ODS_SELECTED, "MOVEHOMED.bmp"},
+                                                       {ODS_FOCUS, "MOVEHOMEF.bmp"},
+                                                       {ODS_DISABLED, "MOVEHOMEX.bmp"}};
         for (auto [state, file] : states) {
             Drawn d(home, state);
             for (int y = 0; y < 22; ++y)
@@ -76,7 +80,8 @@ TEST_F(PictureButtons, AButtonShowsThePictureOfItsCaptionForEachStateAndNoneWhen
                     mismatches += d.dc.GetPixel(x, y) != FilePixel(file, x, y);
         }
         Drawn blank(none, 0);
-        missingBlank = blank.dc.GetPixel(5, 5) == RGB(255, 255, 255) && blank.dc.GetPixel(0, 0) == RGB(255, 255, 255);
+        missingBlank =
+            blank.dc.GetPixel(5, 5) == RGB(255, 255, 255) && blank.dc.GetPixel(0, 0) == RGB(255, 255, 255);
         home.UnsubclassWindow();
         none.UnsubclassWindow();
     });

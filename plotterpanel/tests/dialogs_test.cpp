@@ -85,7 +85,8 @@ TEST_F(Dialogs, ARowAfterAnOffRowStaysOffAndSpinsKeepTheirFloors) {
     bool row3Off = false;
     CString first, second, rowTwo;
     hook->Call([&](HWND h) {
-        row3Off = ::SendMessage(::GetDlgItem(h, 1362), BM_GETCHECK, 0, 0) == BST_UNCHECKED && !Enabled(h, 1363);
+        row3Off =
+            ::SendMessage(::GetDlgItem(h, 1362), BM_GETCHECK, 0, 0) == BST_UNCHECKED && !Enabled(h, 1363);
     });
     hook->SetCheck(1355, 1);
     hook->Call([&](HWND h) {
@@ -157,7 +158,8 @@ TEST_F(Dialogs, TheLimitDialogClampsTheOriginAndHidesTheEngraverFieldsOfALaserMa
     bool hidden = false, shown = false;
     hook->Call([&](HWND h) {
         shownOrigin = int(::SendMessage(::GetDlgItem(h, 1368), CB_GETCURSEL, 0, 0));
-        hidden = !Visible(h, 1162) && !Visible(h, 1053) && !Visible(h, 1072) && !Visible(h, 1073) && !Visible(h, 1074);
+        hidden = !Visible(h, 1162) && !Visible(h, 1053) && !Visible(h, 1072) && !Visible(h, 1073) &&
+                 !Visible(h, 1074);
         shown = Visible(h, 1160) && ::SendMessage(::GetDlgItem(h, 1139), BM_GETCHECK, 0, 0) == BST_CHECKED;
     });
     hook->Press(IDOK);

@@ -130,7 +130,8 @@ TEST_F(RouterPages, MaterialThicknessAndSideViewOrientationFollowTheHeights) {
         float thickness;
     };
     for (const Case c : {Case{0, -3, 3}, Case{2, -3, 5}, Case{-1, -3, 3}, Case{4, 1, 4}, Case{0, 0, 0}})
-        EXPECT_FLOAT_EQ(CPageOutBase::MaterialThickness(c.high, c.low), c.thickness) << c.high << " " << c.low;
+        EXPECT_FLOAT_EQ(CPageOutBase::MaterialThickness(c.high, c.low), c.thickness)
+            << c.high << " " << c.low;
     EXPECT_TRUE(CPageOutBase::SideViewDownward(-5, 0, -3));
     EXPECT_FALSE(CPageOutBase::SideViewDownward(-5, -6, -8)); // the job's top below the level
     EXPECT_FALSE(CPageOutBase::SideViewDownward(0, 2, -3));   // the level inside the job

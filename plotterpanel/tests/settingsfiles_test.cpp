@@ -110,7 +110,7 @@ TEST_F(Settings, AShortLaserFileKeepsTheMembersAfterItsEndAndAHalfFieldIsNotTake
 
 TEST_F(Settings, DamagedLaserValuesLeaveTheirMembers) {
     std::string b = LaserImage();
-    b.replace(12, 4, std::string("\x07\0\0\0", 4));  // end position 7: past the seven texts
+    b.replace(12, 4, std::string("\x07\0\0\0", 4));       // end position 7: past the seven texts
     b.replace(16, 4, std::string("\xff\xff\xff\xff", 4)); // start position -1
     std::string nan;
     F32(nan, std::numeric_limits<float>::quiet_NaN());
@@ -130,9 +130,10 @@ TEST_F(Settings, RouterPagesWriteTheNinetySixBytesOfTheLayoutInPageOrder) {
     Router r;
     std::string image = RouterImage();
     CMemFile in(reinterpret_cast<BYTE*>(image.data()), UINT(image.size()));
-    for (auto load : {+[](Router& r, CFile& f) { r.base.LoadPara(f); }, +[](Router& r, CFile& f) { r.speed.LoadPara(f); },
-                      +[](Router& r, CFile& f) { r.tool.LoadPara(f); }, +[](Router& r, CFile& f) { r.rotary.LoadPara(f); },
-                      +[](Router& r, CFile& f) { r.copies.LoadPara(f); }, +[](Router& r, CFile& f) { r.end.LoadPara(f); }})
+    for (auto load :
+         {+[](Router&r, CFile&f) { r.base.LoadPara(f); }, +[](Router&r, CFile&f) { r.speed.LoadPara(f); },
+          +[](Router&r, CFile&f) { r.tool.LoadPara(f); }, +[](Router&r, CFile&f) { r.rotary.LoadPara(f); },
+          +[](Router&r, CFile&f) { r.copies.LoadPara(f); }, +[](Router&r, CFile&f) { r.end.LoadPara(f); }})
         load(r, in);
     EXPECT_EQ(r.base.m_bProtect, 0);
     EXPECT_FLOAT_EQ(r.speed.m_fMoveSpeed, 300.f);
@@ -164,7 +165,7 @@ TEST_F(Settings, AFreshInstallationCreatesTheFileEmptyAndOkWritesNinetySixBytesO
     SaveRouterOutSet(file, r.pages);
     file.Close();
     std::string expected(96, '\0');
-    expected[8] = 1;                                     // data protection on
+    expected[8] = 1;                                             // data protection on
     expected.replace(60, 4, std::string("\xff\xff\xff\xff", 4)); // no rotary axis chosen
     EXPECT_EQ(dir.Read("routeroutset.cfg"), expected);
 }
@@ -205,8 +206,8 @@ TEST_F(Settings, AnOldFileLoadsFiveRecordsAndALongerOneKeepsItsTailWhileCancelKe
 
 TEST_F(Settings, DamagedRouterValuesLeaveTheirPagesValues) {
     std::string b = RouterImage();
-    b.replace(60, 4, std::string("\x05\0\0\0", 4));  // rotary axis 5
-    b.replace(84, 4, std::string("\x08\0\0\0", 4));  // end position 8
+    b.replace(60, 4, std::string("\x05\0\0\0", 4)); // rotary axis 5
+    b.replace(84, 4, std::string("\x08\0\0\0", 4)); // end position 8
     std::string inf;
     F32(inf, std::numeric_limits<float>::infinity());
     b.replace(64, 4, inf);

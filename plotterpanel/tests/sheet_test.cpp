@@ -214,7 +214,8 @@ TEST_F(Sheet, LimitStatesReadAndWriteTheMasks) {
     struct Case {
         int use, level, bit, state;
     };
-    for (const Case c : {Case{0, 0xFFFF, 4, 2}, Case{4, 4, 4, 0}, Case{4, 0, 4, 1}, Case{0xFFFB, 0xFFFF, 4, 2}}) {
+    for (const Case c :
+         {Case{0, 0xFFFF, 4, 2}, Case{4, 4, 4, 0}, Case{4, 0, 4, 1}, Case{0xFFFB, 0xFFFF, 4, 2}}) {
         EXPECT_EQ(CPageUSBDevAttr::GetLmtStatus(c.use, c.level, c.bit), c.state);
         short use = 0, level = 0;
         CPageUSBDevAttr::SetLmtStatus(use, level, c.bit, c.state);
@@ -274,7 +275,9 @@ TEST_F(Sheet, MachineConfigurationHandsTheRecordsBackAfterOkAndShowsAFailingPage
     hook->SetText(1032, "999"); // maximum speed no row reaches
     hook->Press(IDOK);
     hook->AnswerBox(IDOK);
-    hook->Call([&](HWND h) { activeSecondTime = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h))->GetActiveIndex(); });
+    hook->Call([&](HWND h) {
+        activeSecondTime = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(h))->GetActiveIndex();
+    });
     hook->SetText(1032, "20");
     hook->Press(IDOK);
     EXPECT_EQ(ConfigureMachine(library, 0), 1);

@@ -179,7 +179,9 @@ TEST_F(SpeedPage, ARecordPassesThroughWithItsEditedFieldsInTheirTypes) {
     std::memset(&in, 0x33, sizeof in);
     std::strcpy(in.szSpeedName, "plan");
     for (int k = 0; k < 5; ++k)
-        in.curve[k] = {k < 2 ? 1 : 0, 0, 0, 10.0 * (k + 1), 5.0, };
+        in.curve[k] = {
+            k < 2 ? 1 : 0, 0, 0, 10.0 * (k + 1), 5.0,
+        };
     in.dMoveSpeed = 20;
     in.dWorkSpeed = 12;
     in.nStartFreq = 300;
@@ -216,7 +218,8 @@ TEST_F(SpeedPage, ConstantSpeedIsKeptInHundredthsRoundedHalfUp) {
         double typed;
         uint16_t stored;
     };
-    for (const Case c : {Case{12.345, 1235}, Case{12.344, 1234}, Case{0.004, 0}, Case{0.005, 1}, Case{655.35, 65535}}) {
+    for (const Case c :
+         {Case{12.345, 1235}, Case{12.344, 1234}, Case{0.004, 0}, Case{0.005, 1}, Case{655.35, 65535}}) {
         CPageUSBDevSpeedPara p;
         p.m_dConstSpeed = c.typed;
         EXPECT_EQ(p.BuildRecord().nCornerFactor, c.stored) << c.typed;
