@@ -9,6 +9,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"
+#include "platform/ui/msgqueue.h"
 #include "plotterpanel/pageusbdevspeedpara.h"
 #include "plotterpanel/resource.h"
 #include "plotterpanel/tests/panelfolder.h"
@@ -329,4 +330,48 @@ TEST_F(SpeedPage, TimeCurvesWithoutUsableValuesDrawTheFrameOnlyAndShowNoMessage)
         EXPECT_GT(frameOnly(p, 1), 0); // the same page with a usable plan draws its curve
     }
     EXPECT_TRUE(hook->Boxes().empty());
+}
+
+TEST_F(SpeedPage, TheAccelerationTypeRuleEnablesEveryRowUntilTheNextRowClick) {
+    CPageUSBDevSpeedPara cut(IDS_CUTTING_SPEED), scan(IDS_SCANNING_SPEED);
+    scan.SetSpeedType(1);
+    Rows(cut, {10}, {5});
+    cut.m_dMaxSpeed = 10;
+    cut.m_nCurveType = 2;
+    CPropertySheet sheet("Speed");
+    sheet.AddPage(&cut);
+    sheet.AddPage(&scan);
+    bool allOnAtStart = false, allOnAfterBack = false, row5OffAfterClick = false, exponentialOff = false;
+    int curveType = -1;
+    CString caption;
+    bool scanHides = false, cutShows = false;
+    auto enabled = [&](int id) { return cut.GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+    hook->Call([&](HWND) {
+        allOnAtStart = enabled(1063) && enabled(1067); // the type rule comes after the row rules
+        curveType = int(::SendMessage(cut.GetDlgItem(IDC_SP_CURVETYPE)->m_hWnd, CB_GETCURSEL, 0, 0));
+        cut.GetDlgItem(IDC_SP_CORNERCAPTION)->GetWindowText(caption);
+        cutShows = cut.GetDlgItem(IDC_SP_CORNER)->IsWindowVisible() != FALSE;
+    });
+    hook->PickItem(IDC_SP_ACCELTYPE, 1);
+    hook->Call([&](HWND) { exponentialOff = !enabled(1033) && !enabled(1036) && !enabled(IDC_SP_JUMPSPEEDSPIN); });
+    hook->PickItem(IDC_SP_ACCELTYPE, 0);
+    hook->Call([&](HWND) { allOnAfterBack = enabled(1063) && enabled(1067) && enabled(1065); });
+    hook->SetCheck(1034, 1); // a row click: the row rules again
+    hook->Call([&](HWND) {
+        row5OffAfterClick = !enabled(1063) && !enabled(1067) && enabled(1035) && enabled(1041);
+        sheet.SetActivePage(1);
+        scanHides = !scan.GetDlgItem(IDC_SP_CORNER)->IsWindowVisible() &&
+                    !scan.GetDlgItem(IDC_SP_STABILITY)->IsWindowVisible() &&
+                    !scan.GetDlgItem(IDC_SP_CONSTSPEED)->IsWindowVisible();
+    });
+    hook->Press(IDCANCEL);
+    sheet.DoModal();
+    EXPECT_TRUE(allOnAtStart);
+    EXPECT_EQ(curveType, 0); // shown fresh at 0, not stored
+    EXPECT_EQ(caption, Text(IDS_CORNER_SPEED));
+    EXPECT_TRUE(cutShows);
+    EXPECT_TRUE(exponentialOff);
+    EXPECT_TRUE(allOnAfterBack);
+    EXPECT_TRUE(row5OffAfterClick);
+    EXPECT_TRUE(scanHides);
 }
