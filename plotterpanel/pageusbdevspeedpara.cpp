@@ -56,7 +56,8 @@ void CPageUSBDevSpeedPara::SetInitData(tagDEVICEPARA& device, tagSPEEDPARA& sp) 
         m_dRowAccel[k] = sp.curve[k].dCurveAccel;
     }
     m_dMaxSpeed = sp.dMoveSpeed;
-    m_dMaxSpeedFloor = std::min(sp.dWorkSpeed, sp.dMoveSpeed);
+    const double floor = sp.dWorkSpeed, top = sp.dMoveSpeed; // copies: the record is packed
+    m_dMaxSpeedFloor = std::min(floor, top);
     m_nStartFreq = sp.nStartFreq;
     m_nJumpSpeed = Trunc(sp.fSoftSpeed);
     m_nJumpAccel = Trunc(sp.fRampCoef);
