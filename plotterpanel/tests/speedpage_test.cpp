@@ -353,7 +353,8 @@ TEST_F(SpeedPage, TheAccelerationTypeRuleEnablesEveryRowUntilTheNextRowClick) {
         cutShows = cut.GetDlgItem(IDC_SP_CORNER)->IsWindowVisible() != FALSE;
     });
     hook->PickItem(IDC_SP_ACCELTYPE, 1);
-    hook->Call([&](HWND) { exponentialOff = !enabled(1033) && !enabled(1036) && !enabled(IDC_SP_JUMPSPEEDSPIN); });
+    hook->Call(
+        [&](HWND) { exponentialOff = !enabled(1033) && !enabled(1036) && !enabled(IDC_SP_JUMPSPEEDSPIN); });
     hook->PickItem(IDC_SP_ACCELTYPE, 0);
     hook->Call([&](HWND) { allOnAfterBack = enabled(1063) && enabled(1067) && enabled(1065); });
     hook->SetCheck(1034, 1); // a row click: the row rules again
