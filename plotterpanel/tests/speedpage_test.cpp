@@ -376,3 +376,21 @@ TEST_F(SpeedPage, TheAccelerationTypeRuleEnablesEveryRowUntilTheNextRowClick) {
     EXPECT_TRUE(row5OffAfterClick);
     EXPECT_TRUE(scanHides);
 }
+
+TEST_F(SpeedPage, AStartFrequencyOutsideTheSixteenBitFieldIsRefusedOnOk) {
+    CPageUSBDevSpeedPara page;
+    CPropertySheet sheet("Speed");
+    sheet.AddPage(&page);
+    hook->SetText(IDC_SP_STARTFREQ, "40000");
+    hook->Press(IDOK);
+    hook->AnswerBox(IDOK);
+    hook->SetText(IDC_SP_STARTFREQ, "32767");
+    hook->Press(IDOK);
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_EQ(hook->Boxes().size(), 1u);
+    EXPECT_EQ(hook->Boxes()[0].text, "Please enter an integer between 1 and 32767.");
+    EXPECT_EQ(page.m_nStartFreq, 32767);
+    tagSPEEDPARA sp{};
+    ASSERT_EQ(page.GetData(sp), 1);
+    EXPECT_EQ(sp.nStartFreq, 32767);
+}
