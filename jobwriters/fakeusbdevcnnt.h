@@ -183,7 +183,18 @@ public:
         return r;
     }
 
-    int SendDeviceCommand(HWND, tagCMDPARA&) override { return Answer("SendDeviceCommand", "", 1); }
+    int SendDeviceCommand(HWND, tagCMDPARA& command) override {
+        {
+            std::lock_guard<std::mutex> g(m_commandLock);
+            m_commands.push_back(command);
+        }
+        return Answer("SendDeviceCommand", "", 1);
+    }
+    // The command records sent, as they were handed over.
+    std::vector<tagCMDPARA> Commands() const {
+        std::lock_guard<std::mutex> g(m_commandLock);
+        return m_commands;
+    }
     int MoveTo(double x, double y, double z, int mode) override {
         char args[96];
         std::snprintf(args, sizeof args, "%g,%g,%g,%d", x, y, z, mode);
@@ -243,6 +254,8 @@ public:
 
 private:
     DWORD m_paraFlag = 0;
+    mutable std::mutex m_commandLock;
+    std::vector<tagCMDPARA> m_commands;
 };
 
 class FakeControllerLibrary : public ControllerLibrary, public CallScript {

@@ -6,12 +6,11 @@
 
 #include <cstdint>
 
+#include "jobwriters/cmdpara.h"
 #include "jobwriters/devicepara.h"
 #include "platform/base/collections.h"
 #include "platform/base/cstring.h"
 #include "platform/base/wintypes.h"
-
-struct tagCMDPARA; // the 16-byte controller command record
 
 #ifndef SUITE_GUID_DEFINED
 #define SUITE_GUID_DEFINED
