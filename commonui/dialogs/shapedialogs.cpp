@@ -329,11 +329,18 @@ void CDlgSameBorder::DoDataExchange(CDataExchange* pDX) {
     DDX_TextMetric(pDX, IDC_SB_LINEWIDTH, m_fLineWidth);
 }
 
-void CDlgSameBorder::Recompute() {
+void CDlgSameBorder::Recompute(bool showAll) {
     m_fWidth = float(m_dRefWidth * m_dRatio / 100);
     m_fHeight = float(m_dRefHeight * m_dRatio / 100);
     m_bWriting = true;
-    UpdateData(FALSE);
+    if (showAll) {
+        UpdateData(FALSE);
+    } else {
+        // While the ratio is typed only the results change: rewriting the ratio would move the caret.
+        CDataExchange dx(this, FALSE);
+        DDX_TextMetric(&dx, IDC_SB_WIDTH, m_fWidth);
+        DDX_TextMetric(&dx, IDC_SB_HEIGHT, m_fHeight);
+    }
     m_bWriting = false;
 }
 
@@ -352,7 +359,7 @@ void CDlgSameBorder::OnChangeEditratio() {
     m_bWriting = true; // the range message must not come twice for one change
     const BOOL ok = UpdateData(TRUE);
     m_bWriting = false;
-    if (ok) Recompute();
+    if (ok) Recompute(false);
 }
 
 void CDlgSameBorder::OnDeltaposSpinratio(NMHDR* pNMHDR, LRESULT* pResult) {

@@ -150,7 +150,7 @@ protected:
     void OnDeltaposSpinratio(NMHDR* pNMHDR, LRESULT* pResult);
     void OnDeltaposSpinwidth(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
-    void Recompute();
+    void Recompute(bool showAll = true);
     CEditMetric m_editWidth, m_editHeight, m_editLineWidth;
     bool m_bWriting = false; // writing the controls changes the ratio edit too
 };
