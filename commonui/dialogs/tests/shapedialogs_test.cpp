@@ -60,7 +60,8 @@ TEST_F(ShapeDialogs, AStarNeedsThreePointsOnOkAndAPolygonTakesTwo) {
     ASSERT_EQ(star.DoModal(), IDOK);
     EXPECT_EQ(spun, "3");
     ASSERT_EQ(hook->Boxes().size(), 2u);
-    EXPECT_EQ(Str(hook->Boxes()[0].text), Str(platform::ui::StandardMessage(AFX_IDP_PARSE_INT_RANGE, "3", "10000")));
+    EXPECT_EQ(Str(hook->Boxes()[0].text),
+              Str(platform::ui::StandardMessage(AFX_IDP_PARSE_INT_RANGE, "3", "10000")));
     EXPECT_EQ(star.m_nPoints, 10000u);
     EXPECT_FALSE(star.m_bInner || star.m_bOuter || star.m_bAngle);
 
@@ -140,10 +141,12 @@ TEST_F(ShapeDialogs, ThePicturesAreARectangleAndFourArrowsInRed) {
             };
             switch (i) {
             case 0: // the box, 2 pixels inside the item
-                line(2, 2, w - 2, 2), line(w - 2, 2, w - 2, h - 2), line(w - 2, h - 2, 2, h - 2), line(2, h - 2, 2, 2);
+                line(2, 2, w - 2, 2), line(w - 2, 2, w - 2, h - 2), line(w - 2, h - 2, 2, h - 2),
+                    line(2, h - 2, 2, 2);
                 break;
             case 1: // right: the tip 3 pixels inside the right edge, barbs back to 12 inside it
-                line(3, h / 2, w - 3, h / 2), line(w - 3, h / 2, w - 12, h / 4), line(w - 3, h / 2, w - 12, 3 * h / 4);
+                line(3, h / 2, w - 3, h / 2), line(w - 3, h / 2, w - 12, h / 4),
+                    line(w - 3, h / 2, w - 12, 3 * h / 4);
                 break;
             case 2:
                 line(w - 3, h / 2, 3, h / 2), line(3, h / 2, 12, h / 4), line(3, h / 2, 12, 3 * h / 4);
@@ -152,7 +155,8 @@ TEST_F(ShapeDialogs, ThePicturesAreARectangleAndFourArrowsInRed) {
                 line(w / 2, h - 3, w / 2, 3), line(w / 2, 3, w / 4, 12), line(w / 2, 3, 3 * w / 4, 12);
                 break;
             case 4:
-                line(w / 2, 3, w / 2, h - 3), line(w / 2, h - 3, w / 4, h - 12), line(w / 2, h - 3, 3 * w / 4, h - 12);
+                line(w / 2, 3, w / 2, h - 3), line(w / 2, h - 3, w / 4, h - 12),
+                    line(w / 2, h - 3, 3 * w / 4, h - 12);
                 break;
             }
             for (int y = 0; y < h; ++y)
@@ -194,7 +198,8 @@ TEST_F(ShapeDialogs, TheConcentricContourScalesByTheRatioAndRefusesARatioOfAHund
     EXPECT_EQ(height, "99");
     EXPECT_EQ(spun, "99");
     ASSERT_EQ(hook->Boxes().size(), 1u);
-    EXPECT_EQ(Str(hook->Boxes()[0].text), Str(platform::ui::StandardMessage(AFX_IDP_PARSE_REAL_RANGE, "0", "99")));
+    EXPECT_EQ(Str(hook->Boxes()[0].text),
+              Str(platform::ui::StandardMessage(AFX_IDP_PARSE_REAL_RANGE, "0", "99")));
     EXPECT_DOUBLE_EQ(dlg.m_dRatio, 99);
     EXPECT_FLOAT_EQ(dlg.m_fWidth, 198.0f);
 }

@@ -52,7 +52,8 @@ TEST_F(Laser, KindEightOpensAtPositionSevenWithFemaleForcedAndIsStoredAsEight) {
     int kind = -1;
     bool female = false, maleOn = true;
     hook->Call([&](HWND d) {
-        kind = Selection(d, IDC_EP_KIND1), female = Checked(d, IDC_EP_FEMALE), maleOn = Enabled(d, IDC_EP_MALE);
+        kind = Selection(d, IDC_EP_KIND1), female = Checked(d, IDC_EP_FEMALE),
+        maleOn = Enabled(d, IDC_EP_MALE);
     });
     hook->Press(IDOK);
     ASSERT_EQ(dlg.DoModal(), IDOK);
@@ -62,7 +63,7 @@ TEST_F(Laser, KindEightOpensAtPositionSevenWithFemaleForcedAndIsStoredAsEight) {
     const std::string file = Read("GrvLaser.cfg");
     Bytes want = DefaultLaser();
     want.I32(12, 8);
-    want.b.replace(124, 28, file.substr(124, 28)); // bridges and lead moves go in with kind 8
+    want.b.replace(124, 28, file.substr(124, 28));     // bridges and lead moves go in with kind 8
     EXPECT_EQ(file, want.b + BytesOf(k) + BytesOf(k)); // the knives go back as they were read
     EXPECT_FLOAT_EQ(handrec::RecordOf<tagGRAVEKNIFESTYLE>(file).fBridgeLength, 0.1f);
 }
@@ -105,8 +106,9 @@ TEST_F(Laser, TheDotStepRoundTripsThroughTheLineSpacing) {
         hook->Press(IDOK);
         ASSERT_EQ(dlg.DoModal(), IDOK);
         const std::string file = Read("GrvLaser.cfg");
-        EXPECT_EQ(file.substr(0, 220),
-                  DefaultLaser().F64(20, std::atoi(r.step) * 25.4 / std::atoi(r.dpi)).I32(172, std::atoi(r.dpi)).b);
+        EXPECT_EQ(
+            file.substr(0, 220),
+            DefaultLaser().F64(20, std::atoi(r.step) * 25.4 / std::atoi(r.dpi)).I32(172, std::atoi(r.dpi)).b);
         CdlgLaserEngrave again;
         std::string step;
         hook->Call([&](HWND d) { step = TextOf(d, IDC_EP_OVERLAP1); });
@@ -377,7 +379,8 @@ TEST_F(Drilling, AStoredRadiusOfTheToolsHalfWidthReopensAutomatic) {
         WriteMode("DrillContour.cfg", s, v30, v30);
         CdlgDrillCounter dlg;
         bool automatic = !r.automatic, radiusOn = r.automatic;
-        hook->Call([&](HWND d) { automatic = Checked(d, IDC_DR_AUTORADIUS), radiusOn = Enabled(d, IDC_DR_RADIUS); });
+        hook->Call(
+            [&](HWND d) { automatic = Checked(d, IDC_DR_AUTORADIUS), radiusOn = Enabled(d, IDC_DR_RADIUS); });
         hook->Press(IDCANCEL);
         dlg.DoModal();
         EXPECT_EQ(automatic, r.automatic) << r.radius;
@@ -546,7 +549,15 @@ TEST_F(HatchPage, AnUnusedHatchOpensWithOnlyItsSwitchOnAndComesBackWithTheDefaul
     EXPECT_EQ(enabled, 0);
     page.GetHatchStyle(hatch);
     Bytes want = in;
-    want.I32(0, 0).I32(4, 1).F64(8, double(1.0f)).F64(16, 0).F64(24, -0.0).I32(32, 0).F64(36, 0).F64(44, 0).F64(52, 0);
+    want.I32(0, 0)
+        .I32(4, 1)
+        .F64(8, double(1.0f))
+        .F64(16, 0)
+        .F64(24, -0.0)
+        .I32(32, 0)
+        .F64(36, 0)
+        .F64(44, 0)
+        .F64(52, 0);
     EXPECT_EQ(BytesOf(hatch), want.b);
 }
 
