@@ -110,7 +110,8 @@ BOOL CDlg3DEngrave::OnInitDialog() {
     if (ReadModeFile(Get3DGraveFile, s, clear, main)) {
         m_knifeClear = clear;
         m_knifeMain = main;
-        m_fValue108 = float(std::max(s.dKindValue3, 0.001));
+        const double flat = s.dKindValue3; // a copy: the record is packed
+        m_fValue108 = float(flat < 0.001 ? 0.001 : flat);
         m_nPath = s.nDirection;
         m_fDepth = float(s.dDepth);
         m_nMale = s.nRecessed != 0 ? 0 : 1;

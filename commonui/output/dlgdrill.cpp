@@ -80,7 +80,8 @@ double CDrillDlgBase::HalfWidth() {
 
 void CDrillDlgBase::UpdateAutoRadius() {
     if (!m_bAutoRadius) return;
-    m_fRadius = float(int(HalfWidth() * 100 + 0.5) / 100.0);
+    // Two decimals: x 100, + 0.5, truncated (floor keeps a huge knife from overflowing an int).
+    m_fRadius = float(std::floor(HalfWidth() * 100 + 0.5) / 100.0);
     UpdateData(FALSE);
 }
 

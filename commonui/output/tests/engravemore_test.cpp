@@ -6,10 +6,13 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "commonui/output/dlg2dengrave.h"
+#include "commonui/output/dlg3dengrave.h"
 #include "commonui/output/dlgdrill.h"
 #include "commonui/output/dlgengraveimage.h"
 #include "commonui/output/dlgfillengrave.h"
 #include "commonui/output/dlglaserengrave.h"
+#include "commonui/output/dlgsplitengrave.h"
 #include "commonui/output/engraveparamids.h"
 #include "commonui/output/pagelinefill.h"
 #include "commonui/output/tests/engravefolder.h"
@@ -589,6 +592,46 @@ TEST_F(HatchPage, ANegativeCompensationOpensOffAndIsWrittenPositiveWhenSwitchedO
     Bytes want = in;
     want.F64(8, 0.1).F64(16, 90).F64(24, double(0.3f)); // a distance of 0 is written as 0.1
     EXPECT_EQ(BytesOf(hatch), want.b);
+}
+
+} // namespace
+
+namespace {
+
+using namespace engravetest;
+
+// ---- Every mode-file dialog -----------------------------------------------------------------------
+
+class ModeFiles : public EngraveFolder {};
+
+template <class Dialog> INT_PTR Cancelled() {
+    Dialog dlg;
+    return dlg.DoModal();
+}
+
+TEST_F(ModeFiles, CancelAndShortOrDamagedFilesLeaveEveryModeFileByteForByte) {
+    const struct Row {
+        const char* file;
+        INT_PTR (*run)();
+    } rows[] = {
+        {"Grave2Dset.cfg", Cancelled<Cdlg2DEngrave>},      {"Grave3Dset.cfg", Cancelled<CDlg3DEngrave>},
+        {"GrvLaser.cfg", Cancelled<CdlgLaserEngrave>},     {"ImgLaser.cfg", Cancelled<CDlgLaserImageStyle>},
+        {"GraveSpltset.cfg", Cancelled<CDlgSplitEngrave>}, {"rounter.cfg", Cancelled<CDlgFillEngravePara>},
+        {"DrillPt.cfg", Cancelled<CDlgDrillPoint>},        {"DrillContour.cfg", Cancelled<CdlgDrillCounter>},
+        {"DrillMatrix.cfg", Cancelled<CDlgDrillMatrix>},   {"ImageEngrave.cfg", Cancelled<CDlgEngraveImage>}};
+    Bytes pattern(452, 3); // every byte set: doubles of that pattern are finite, the knives' kinds are not
+    Bytes sane(452);
+    sane.b.replace(0, 220, BytesOf(handrec::PatternStyle(5)));
+    sane.b.replace(220, 116, BytesOf(Lib(kV30)));
+    sane.b.replace(336, 116, BytesOf(Lib(kV30)));
+    const std::string contents[] = {sane.b, sane.b + "tail", sane.b.substr(0, 451), pattern.b, std::string()};
+    for (const Row& r : rows)
+        for (const std::string& bytes : contents) {
+            Write(r.file, bytes);
+            hook->Press(IDCANCEL);
+            EXPECT_EQ(r.run(), IDCANCEL) << r.file;
+            EXPECT_EQ(Read(r.file), bytes) << r.file << " " << bytes.size();
+        }
 }
 
 } // namespace
