@@ -21,6 +21,8 @@ enum : UINT {
     WM_GETCURATTRB = 0x44C,     // main window: wParam double* receives the line width
     WM_SHOWRECTSIZE = 0x44D,    // main window: wParam CDRect* the frame a handle drag shapes
     WM_RECTEDITDONE = 0x44F,    // view: wParam the element whose centre mark was clicked
+    // Drill points: the point drilling command asks the main window for the placing tool.
+    WM_DRILLPOINTTOOL = 0x451, // main window: wParam tagGRAVEKNIFESTYLE*, lParam tagGRAVEKNIFEPARA*
 };
 
 // What WM_RULERRESET points to.

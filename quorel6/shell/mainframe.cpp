@@ -37,7 +37,6 @@ ON_COMMAND_RANGE(ID_ENGRAVE_KNIVES, ID_ENGRAVE_INTELLIGENT, &CMainFrame::OnEngra
 // the line-arc path, the angle measure; the spiral asks for its parameters first.
 ON_COMMAND_RANGE(32786, 32795, &CMainFrame::OnToolCommand)
 ON_COMMAND_RANGE(32839, 32840, &CMainFrame::OnToolCommand)
-ON_COMMAND_RANGE(32961, 32962, &CMainFrame::OnToolCommand)
 ON_COMMAND_RANGE(33088, 33088, &CMainFrame::OnToolCommand)
 ON_COMMAND_RANGE(33290, 33290, &CMainFrame::OnToolCommand)
 ON_COMMAND(33297, &CMainFrame::OnSpiralTool)
@@ -76,6 +75,20 @@ ON_COMMAND_RANGE(34026, 34027, &CMainFrame::OnKnotCommand)
 ON_UPDATE_COMMAND_UI_RANGE(34026, 34027, &CMainFrame::OnUpdateKnotCommand)
 // Device setup (devicesetupcommands.cpp).
 ON_COMMAND_RANGE(ID_DEVICE_CUTTERS, ID_DEVICE_TOOLS, &CMainFrame::OnDeviceSetup)
+// The engraving parameter commands; the star and polygon tools ask for their values first.
+ON_COMMAND_RANGE(32961, 32962, &CMainFrame::OnCornerTool)
+ON_COMMAND_RANGE(ID_GRAVE_2D, ID_GRAVE_2D, &CMainFrame::OnGraveCommand)
+ON_COMMAND_RANGE(ID_GRAVE_3D, ID_GRAVE_SPLIT, &CMainFrame::OnGraveCommand)
+ON_COMMAND_RANGE(ID_GRAVE_LASER, ID_GRAVE_LASER, &CMainFrame::OnGraveCommand)
+ON_COMMAND_RANGE(ID_GRAVE_ROUNTER, ID_GRAVE_ROUNTER, &CMainFrame::OnGraveCommand)
+ON_COMMAND_RANGE(ID_DRILL_POINT, ID_GRAVE_FILL, &CMainFrame::OnGraveCommand)
+ON_COMMAND_RANGE(ID_GRAVE_IMAGE, ID_GRAVE_IMAGE, &CMainFrame::OnGraveCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_GRAVE_2D, ID_GRAVE_2D, &CMainFrame::OnUpdateGraveCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_GRAVE_3D, ID_GRAVE_SPLIT, &CMainFrame::OnUpdateGraveCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_GRAVE_LASER, ID_GRAVE_LASER, &CMainFrame::OnUpdateGraveCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_GRAVE_ROUNTER, ID_GRAVE_ROUNTER, &CMainFrame::OnUpdateGraveCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_DRILL_POINT, ID_GRAVE_FILL, &CMainFrame::OnUpdateGraveCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_GRAVE_IMAGE, ID_GRAVE_IMAGE, &CMainFrame::OnUpdateGraveCommand)
 END_MESSAGE_MAP()
 
 namespace {

@@ -62,6 +62,13 @@ public:
     void OnKnotCommand(UINT id);
     void OnUpdateKnotCommand(CCmdUI* pCmdUI);
 
+    // The engraving parameter commands (mainframeengrave.cpp): each dialog, then the tool paths
+    // of the selection, the page or the material border; the star and polygon tools after their
+    // dialogs.
+    void OnGraveCommand(UINT id);
+    void OnUpdateGraveCommand(CCmdUI* pCmdUI);
+    void OnCornerTool(UINT id);
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()

@@ -68,6 +68,17 @@
 #define ID_DEVICE_CUTTERS 35060
 #define ID_DEVICE_PORTS 35061
 #define ID_DEVICE_TOOLS 35062
+// Engrave menu: the tool paths of the selection (or page) from the engraving parameter dialogs.
+#define ID_GRAVE_2D 33120
+#define ID_GRAVE_3D 33123
+#define ID_GRAVE_SPLIT 33124
+#define ID_GRAVE_LASER 33132
+#define ID_GRAVE_ROUNTER 33212
+#define ID_DRILL_POINT 33214
+#define ID_DRILL_CONTOUR 33215
+#define ID_DRILL_MATRIX 33216
+#define ID_GRAVE_FILL 33217
+#define ID_GRAVE_IMAGE 33229
 
 // The class library's standard commands (platform/ui/docview.h defines them with the frames).
 #ifndef ID_EDIT_UNDO

@@ -94,11 +94,14 @@ TEST_F(FigureApp, EachFigureCommandMakesTheToolOfItsMode) {
     };
     std::vector<UINT> menu;
     Commands(::GetMenu(frame->m_hWnd), menu);
+    // The star and polygon tools ask for their values first: OK takes the defaults.
+    platform::ui::ModalTestHook hook;
     for (int unrotated = 1; unrotated >= 0; --unrotated) {
         if (!unrotated) Command(ID_DRAW_UNROTATED);
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.mode << " " << c.id);
             if (c.mode) Command(c.mode);
+            if (c.id == ID_DRAW_STAR || c.id == ID_DRAW_REGPOLYGON) hook.Press(IDOK);
             Command(c.id);
             COperator* tool = frame->Tools().Current();
             ASSERT_TRUE(c.is(tool));
@@ -113,6 +116,7 @@ TEST_F(FigureApp, EachFigureCommandMakesTheToolOfItsMode) {
     auto* path = dynamic_cast<CLineArcOperator*>(frame->Tools().Current());
     EXPECT_EQ(path->m_DrawStyle, -1);
     EXPECT_EQ(path->m_CloseFlag, 0);
+    hook.Press(IDOK);
     Command(ID_DRAW_STAR);
     auto* star = dynamic_cast<CStarOperator*>(frame->Tools().Current());
     EXPECT_EQ(star->m_EdgeNumber, 3);
