@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         const std::string& folder = FuzzFolder();
-        std::ofstream(folder + "/quorel6.ini") << "[NEWTUKU]\r\nPATH=" << platform::ToSuitePath(folder) << "\r\n";
+        std::ofstream(folder + "/quorel6.ini")
+            << "[NEWTUKU]\r\nPATH=" << platform::ToSuitePath(folder) << "\r\n";
         std::ofstream(folder + "/a.tk") << "x";
         std::ofstream(folder + "/b.tk") << "x";
         return true;

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tagTUKUHEAD head{};
     if (!ReadTukuManage(table, head, path)) return 0;
     if (table.GetSize() != head.nNumber) std::abort();
-    if (uint64_t(head.nTableOffset) + uint64_t(head.nNumber) * 58 > size || head.nTableOffset < 44) std::abort();
+    if (uint64_t(head.nTableOffset) + uint64_t(head.nNumber) * 58 > size || head.nTableOffset < 44)
+        std::abort();
     for (INT_PTR i = 0; i < table.GetSize(); ++i) {
         if (table[i].nIndex != i || table[i].nParent < -1 || table[i].nParent >= i) std::abort();
         if (TukuEntryName(table[i]).GetLength() > 18) std::abort();
