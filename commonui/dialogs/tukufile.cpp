@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/base/fd.h"
 #include "platform/base/fdio.h"
 #include "platform/base/file.h"
@@ -66,16 +68,26 @@ bool ReadOrCreate(const CString& path, std::string& bytes) {
     return WriteWhole(path, bytes);
 }
 
-// The head of the bytes, checked against them: the table lies behind the first record place
-// and inside the file.
-bool ParseHead(const std::string& bytes, tagTUKUHEAD& head) {
-    if (bytes.size() < TUKU_FIRST_RECORD) return false;
+// The head of a file's first bytes, checked against the file's size: the table lies behind the
+// first record place and inside the file.
+bool ParseHead(const char* first44, uint64_t fileSize, tagTUKUHEAD& head) {
+    if (fileSize < TUKU_FIRST_RECORD) return false;
     tagTUKUHEAD h;
-    std::memcpy(&h, bytes.data() + 36, sizeof h);
+    std::memcpy(&h, first44 + 36, sizeof h);
     if (h.nNumber < 0 || h.nTableOffset < TUKU_FIRST_RECORD) return false;
-    if (uint64_t(h.nTableOffset) + uint64_t(h.nNumber) * kEntryBytes > bytes.size()) return false;
+    if (uint64_t(h.nTableOffset) + uint64_t(h.nNumber) * kEntryBytes > fileSize) return false;
     head = h;
     return true;
+}
+
+bool ParseHead(const std::string& bytes, tagTUKUHEAD& head) {
+    return bytes.size() >= TUKU_FIRST_RECORD && ParseHead(bytes.data(), bytes.size(), head);
+}
+
+// Reads size bytes at offset; false when fewer are there.
+bool ReadAt(int fd, uint64_t offset, void* buffer, size_t size) {
+    if (::lseek(fd, off_t(offset), SEEK_SET) < 0) return false;
+    return platform::ReadFully(fd, buffer, size) == ssize_t(size);
 }
 
 void PutHead(std::string& bytes, const tagTUKUHEAD& head) {
@@ -256,16 +268,28 @@ int ReadTukuManage(CTukuManageArray& table, tagTUKUHEAD& head, const CString& pa
 
 void GetTukuData(CRingArray& rings, const tagTUKUMANAGE& entry, const CString& path, int flag,
                  const char* code) {
-    std::string bytes;
-    tagTUKUHEAD h;
-    if (!ReadOrCreate(path, bytes) || !ParseHead(bytes, h)) return;
-    const CString fileCode = platform::FieldText(bytes.data() + 4, 32);
-    const bool same = code && fileCode == code;
-    if (entry.nOffset < TUKU_FIRST_RECORD || entry.nLength <= 0 ||
-        uint64_t(entry.nOffset) + uint64_t(entry.nLength) > bytes.size())
+    // Only the head and the record are read, so that reading every drawing of a large library
+    // does not read the file once per drawing.
+    if (!FileExists(path)) {
+        std::string made;
+        ReadOrCreate(path, made);
         return;
+    }
+    const platform::UniqueFd fd = platform::OpenFile(platform::MapPath(path), O_RDONLY, true, kMaxFileBytes);
+    if (!fd) return;
+    const off_t size = ::lseek(fd.get(), 0, SEEK_END);
+    char first[TUKU_FIRST_RECORD];
+    tagTUKUHEAD h;
+    if (size < 0 || !ReadAt(fd.get(), 0, first, sizeof first) || !ParseHead(first, uint64_t(size), h)) return;
+    if (entry.nOffset < TUKU_FIRST_RECORD || entry.nLength <= 0 ||
+        uint64_t(entry.nOffset) + uint64_t(entry.nLength) > uint64_t(size))
+        return;
+    std::string record(size_t(entry.nLength), '\0');
+    if (!ReadAt(fd.get(), uint64_t(entry.nOffset), record.data(), record.size())) return;
+    const CString fileCode = platform::FieldText(first + 4, 32);
+    const bool same = code && fileCode == code;
     try {
-        CMemFile mem(reinterpret_cast<BYTE*>(bytes.data() + entry.nOffset), UINT(entry.nLength));
+        CMemFile mem(reinterpret_cast<BYTE*>(record.data()), UINT(record.size()));
         CArchive ar(&mem, CArchive::load, 4096);
         if (same)
             rings.LoadTuKu(ar, entry.dHeight, entry.dWidth, flag, code);
