@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/base/paths.h"
@@ -17,6 +18,7 @@ inline const std::string& FuzzFolder() {
         std::string tmpl = platform::TempFolder() + "/tukufuzz.XXXXXX";
         if (!mkdtemp(tmpl.data())) std::abort();
         platform::SetProgramFolder(tmpl);
+        std::atexit([] { std::filesystem::remove_all(FuzzFolder()); });
         return tmpl;
     }();
     return folder;
