@@ -10,3 +10,18 @@
 #define IDB_TUKUTREE 266
 #define IDS_TUKU_NEWNAME 44122
 #define IDS_TUKU_DELETEGROUP 44123
+
+// The graph-library browser (dialog 138): library types 1158, libraries 1159, thumbnails 1251,
+// entry number 1168 with spin 1254, width 1057 and height 1058 with spins 1039 and 1040, equal
+// width and height 1213.
+#define IDD_MAPLIB 138
+#define IDC_MAPLIB_TYPE 1158
+#define IDC_MAPLIB_NAME 1159
+#define IDC_MAPLIB_LIST 1251
+#define IDC_MAPLIB_NUMBER 1168
+#define IDC_MAPLIB_NUMBERSPIN 1254
+#define IDC_MAPLIB_WIDTH 1057
+#define IDC_MAPLIB_HEIGHT 1058
+#define IDC_MAPLIB_WIDTHSPIN 1039
+#define IDC_MAPLIB_HEIGHTSPIN 1040
+#define IDC_MAPLIB_EQUAL 1213
