@@ -16,7 +16,6 @@
 #include "platform/base/cstring.h"
 #include "ringcore/model/ringarray.h"
 
-#pragma pack(push, 1)
 // Offset 0 of a graph-library file: format version 101 and the code text of the ring records.
 struct tagTUKUFILEHEAD {
     int32_t nVersion;
@@ -27,7 +26,8 @@ struct tagTUKUHEAD {
     int32_t nNumber;
     int32_t nTableOffset;
 };
-// One entry of the table.
+// One entry of the table (packed: the width follows the 18-byte name).
+#pragma pack(push, 1)
 struct tagTUKUMANAGE {
     char szName[18]; // at most 16 characters and a NUL
     double dWidth;   // millimetres, of the drawing when it was stored
@@ -40,7 +40,7 @@ struct tagTUKUMANAGE {
     uint32_t nItem;  // run-time slot of the library tree; written as 0, never read
 };
 #pragma pack(pop)
-static_assert(sizeof(tagTUKUFILEHEAD) == 36);
+static_assert(sizeof(tagTUKUFILEHEAD) == 36 && offsetof(tagTUKUFILEHEAD, szCode) == 4);
 static_assert(sizeof(tagTUKUHEAD) == 8);
 static_assert(sizeof(tagTUKUMANAGE) == 58);
 static_assert(offsetof(tagTUKUMANAGE, dWidth) == 18);

@@ -165,7 +165,7 @@ protected:
     std::string Layout() const {
         std::string s;
         for (INT_PTR i = 0; i < table.GetSize(); ++i) {
-            EXPECT_EQ(table[i].nIndex, i);
+            EXPECT_EQ(+table[i].nIndex, i);
             const int p = table[i].nParent;
             s += std::string(TukuEntryName(table[i])) + "<" +
                  (p < 0 ? std::string("") : std::string(TukuEntryName(table[p]))) + " ";
@@ -208,8 +208,8 @@ TEST_F(TukuFiles, FirstInsertOnMissingFileMakesSkeletonRecordAndTable) {
     stored.nIndex = 0;
     expect.append(reinterpret_cast<const char*>(&stored), sizeof stored);
     EXPECT_EQ(Slurp(lib), expect);
-    EXPECT_EQ(e.nIndex, 0);
-    EXPECT_EQ(e.nOffset, 44);
+    EXPECT_EQ(+e.nIndex, 0);
+    EXPECT_EQ(+e.nOffset, 44);
     EXPECT_EQ(head.nNumber, 1);
     EXPECT_EQ(head.nTableOffset, int32_t(44 + rec.size()));
     EXPECT_EQ(TukuEntryName(table[0]), "abcdefghijklmnop");
@@ -340,8 +340,8 @@ TEST_F(TukuFiles, ChangeKeepsOldRecordsAndTableOffsetGrows) {
     tagTUKUHEAD h{};
     ASSERT_EQ(ReadTukuHead(h, libPath), 1);
     EXPECT_EQ(h.nTableOffset, int32_t(oldTable + rec.size()));
-    EXPECT_EQ(table[1].nOffset, oldTable);
-    EXPECT_EQ(table[1].dWidth, 7);
+    EXPECT_EQ(+table[1].nOffset, oldTable);
+    EXPECT_EQ(+table[1].dWidth, 7);
     // a group, or an index outside the table: refused, nothing written
     tagTUKUMANAGE g = table[0];
     EXPECT_EQ(ChangeTuku(table, g, libPath, rings, 0), 0);
@@ -469,8 +469,8 @@ TEST_F(TukuFiles, TableReaderRepairsParentsAndReadsNamesToTheirField) {
     ASSERT_EQ(ReadTukuManage(t, h, libPath), 1);
     ASSERT_EQ(t.GetSize(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(t[i].nParent, -1) << i;
-        EXPECT_EQ(t[i].nIndex, i);
+        EXPECT_EQ(+t[i].nParent, -1) << i;
+        EXPECT_EQ(+t[i].nIndex, i);
     }
     EXPECT_EQ(TukuEntryName(t[1]), CString(std::string(18, 'N').c_str()));
 }

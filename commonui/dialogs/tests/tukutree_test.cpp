@@ -138,8 +138,8 @@ TEST_F(Trees, AddBesideDrawingGoesToItsParentAfterGroupsAndRenumbers) {
     Rename(nullptr, "ignored", true);
     EXPECT_EQ(Walk(tree, tree.RootItem()), FromFile());
     EXPECT_EQ(TukuEntryName(tree.Table()[1]), "New entry");
-    EXPECT_EQ(tree.Table()[1].nParent, -1);
-    EXPECT_NEAR(tree.Table()[1].dWidth, 25, 1e-3);
+    EXPECT_EQ(+tree.Table()[1].nParent, -1);
+    EXPECT_NEAR(+tree.Table()[1].dWidth, 25, 1e-3);
     // a group selected: into the group, behind its children
     ASSERT_TRUE(tree.SelectItem(ItemNamed("g2")));
     tree.AddNewgroup(rings, 0);
@@ -220,8 +220,8 @@ TEST_F(Trees, ChangeKeepsSizeBoxAndRefusesGroups) {
     const int32_t before = tree.Table()[3].nOffset;
     tree.Changetuku(big);
     Rename(nullptr, "");
-    EXPECT_GT(tree.Table()[3].nOffset, before);
-    EXPECT_DOUBLE_EQ(tree.Table()[3].dWidth, 10);
+    EXPECT_GT(+tree.Table()[3].nOffset, before);
+    EXPECT_DOUBLE_EQ(+tree.Table()[3].dWidth, 10);
     CRingArray back;
     GetTukuData(back, tree.Table()[3], libPath, 1, CRingArray::TUKU_CODE);
     EXPECT_NEAR(back.GetOutRect().Width(), 10, 0.01);
