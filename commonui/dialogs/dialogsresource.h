@@ -25,3 +25,16 @@
 #define IDC_MAPLIB_WIDTHSPIN 1039
 #define IDC_MAPLIB_HEIGHTSPIN 1040
 #define IDC_MAPLIB_EQUAL 1213
+
+// The user-library dialogs: choosing a user library (239, list 1408), the insignia library (268:
+// width 1538 with spin 1539, thumbnails 1537, add 1381), and their messages: not a user library
+// 44104, user library full 44105.
+#define IDD_ADDTOUSERLIB 239
+#define IDC_ADDTOUSERLIB_LIST 1408
+#define IDD_FLAGMANAGE 268
+#define IDC_FLAG_WIDTH 1538
+#define IDC_FLAG_WIDTHSPIN 1539
+#define IDC_FLAG_LIST 1537
+#define IDC_FLAG_ADD 1381
+#define IDS_USERLIB_INVALID 44104
+#define IDS_USERLIB_FULL 44105
