@@ -38,3 +38,13 @@
 #define IDC_FLAG_ADD 1381
 #define IDS_USERLIB_INVALID 44104
 #define IDS_USERLIB_FULL 44105
+
+// The user-library manager (dialog 240): list 1414, new 1410, rename 1411, back up 1412, import
+// 1413; the file filter of its file dialogs 44103.
+#define IDD_MAPLIBMANAGER 240
+#define IDC_MAPLIBMAN_LIST 1414
+#define IDC_MAPLIBMAN_NEW 1410
+#define IDC_MAPLIBMAN_RENAME 1411
+#define IDC_MAPLIBMAN_BACKUP 1412
+#define IDC_MAPLIBMAN_IMPORT 1413
+#define IDS_USERLIB_FILTER 44103

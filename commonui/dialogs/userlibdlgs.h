@@ -8,6 +8,7 @@
 #include "moredialogs/unitedit.h"
 #include "platform/base/collections.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/reportctl.h"
 #include "ringcore/model/ringarray.h"
 
 class CDlgAddToUserLib : public CDialog {
@@ -36,6 +37,32 @@ protected:
 private:
     // The path of the selection checked: 0 when it can take an entry, else the message shown.
     int CheckSelection(CString& path);
+};
+
+class CDlgMaplibManager : public CDialog {
+    DECLARE_DYNAMIC(CDlgMaplibManager)
+public:
+    explicit CDlgMaplibManager(CWnd* pParent = NULL);
+    ~CDlgMaplibManager() override;
+
+    CListCtrl m_list; // item text: the display name; item data: the entry count
+    CStringArray m_fileNames;
+    CString m_strFolder;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnBttnaddnew();
+    void OnBttnchangename();
+    void OnBttnbackup();
+    void OnBttnimport();
+    void OnEndlabeleditListmapname(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnIgnore(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void AppendAndEdit(const CString& text, int count, const CString& file);
 };
 
 class CDlgFlagManage : public CDlgUnit {

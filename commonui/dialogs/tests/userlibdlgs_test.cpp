@@ -170,3 +170,84 @@ TEST_F(UserLibDialogs, InsigniaWidthOutsideRangeStaysOpen) {
 }
 
 } // namespace
+
+namespace {
+
+std::string Section(const std::string& folder) {
+    std::ifstream in(folder + "/English/quorel6.ini", std::ios::binary);
+    std::string s((std::istreambuf_iterator<char>(in)), {});
+    return s.substr(s.find("[USER DEF MAPLIB]"));
+}
+
+TEST_F(UserLibDialogs, ManagerNewImportRenameAndOk) {
+    const std::string other = folder + "/elsewhere";
+    std::filesystem::create_directories(other);
+    std::filesystem::copy_file(folder + "/ulb/good.ulb", other + "/good.ulb");
+    std::ofstream(other + "/notalib.ulb") << "not a library";
+    CDlgMaplibManager dlg(&parent);
+    std::string created;
+    hook->Press(IDC_MAPLIBMAN_NEW);
+    hook->Call([&](HWND d) {
+        CListCtrl* list = static_cast<CListCtrl*>(CWnd::FromHandle(::GetDlgItem(d, IDC_MAPLIBMAN_LIST)));
+        ASSERT_EQ(list->GetItemCount(), 4);
+        created = std::string(list->GetItemText(3, 0));
+        // listed under its file name, with its label being edited
+        EXPECT_EQ(created.size(), 11u);
+        EXPECT_EQ(created.substr(0, 3), "kz6");
+        CEdit* edit = list->GetEditControl();
+        ASSERT_NE(edit, nullptr);
+        edit->SetWindowText("Fresh");
+        list->EndEditLabelNow(FALSE);
+        EXPECT_EQ(std::string(list->GetItemText(3, 0)), "Fresh");
+        // renaming to nothing keeps the name
+        list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    });
+    hook->Press(IDC_MAPLIBMAN_RENAME);
+    hook->Call([&](HWND d) {
+        CListCtrl* list = static_cast<CListCtrl*>(CWnd::FromHandle(::GetDlgItem(d, IDC_MAPLIBMAN_LIST)));
+        CEdit* edit = list->GetEditControl();
+        ASSERT_NE(edit, nullptr);
+        edit->SetWindowText("");
+        list->EndEditLabelNow(FALSE);
+        EXPECT_EQ(std::string(list->GetItemText(0, 0)), "Good");
+        // Enter in the list edits instead of closing
+        list->SetFocus();
+    });
+    hook->Press(IDOK);
+    hook->Call([&](HWND d) {
+        CListCtrl* list = static_cast<CListCtrl*>(CWnd::FromHandle(::GetDlgItem(d, IDC_MAPLIBMAN_LIST)));
+        ASSERT_NE(list->GetEditControl(), nullptr);
+        list->EndEditLabelNow(TRUE);
+    });
+    // an import that is not a user library is ignored; one that is lands in the folder
+    hook->Press(IDC_MAPLIBMAN_IMPORT);
+    hook->AnswerFile((other + "/notalib.ulb").c_str());
+    hook->Press(IDC_MAPLIBMAN_IMPORT);
+    hook->AnswerFile((other + "/good.ulb").c_str());
+    hook->Call([&](HWND d) {
+        CListCtrl* list = static_cast<CListCtrl*>(CWnd::FromHandle(::GetDlgItem(d, IDC_MAPLIBMAN_LIST)));
+        ASSERT_EQ(list->GetItemCount(), 5);
+        EXPECT_EQ(std::string(list->GetItemText(4, 0)), "good.ulb");
+        EXPECT_EQ(int(list->GetItemData(4)), 1);
+        list->EndEditLabelNow(TRUE);
+        ::SetFocus(::GetDlgItem(d, IDC_MAPLIBMAN_NEW));
+    });
+    hook->Press(IDOK);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/ulb/" + created));
+    EXPECT_EQ(Section(folder),
+              "[USER DEF MAPLIB]\r\nPATH=" + ulbFolder +
+                  "\r\nGood=good.ulb,1,2\r\nFull=full.ulb,255,2\r\nBad=bad.ulb,1,2\r\nFresh=" + created +
+                  ",0,2\r\ngood.ulb=good.ulb,1,2\r\n");
+}
+
+TEST_F(UserLibDialogs, ManagerCancelKeepsTheIni) {
+    const std::string before = Section(folder);
+    CDlgMaplibManager dlg(&parent);
+    hook->Press(IDC_MAPLIBMAN_NEW);
+    hook->Press(IDCANCEL);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(Section(folder), before);
+}
+
+} // namespace
