@@ -12,6 +12,8 @@
 #include "moredialogs/dlgintelligent.h"
 #include "moredialogs/dlgknifeset.h"
 #include "platform/ui/winapp.h"
+#include "commonui/dialogs/dlgmaplib.h" // the graph-library browser the frame owns
+#include "quorel6/shell/graphlibmessages.h"
 #include "quorel6/shell/quorel6app.h"
 #include "quorel6/shell/resource.h"
 #include "quorel6/shell/singleinstance.h"
@@ -74,6 +76,8 @@ ON_COMMAND_RANGE(34000, 34005, &CMainFrame::OnKnotCommand)
 ON_UPDATE_COMMAND_UI_RANGE(34000, 34005, &CMainFrame::OnUpdateKnotCommand)
 ON_COMMAND_RANGE(34026, 34027, &CMainFrame::OnKnotCommand)
 ON_UPDATE_COMMAND_UI_RANGE(34026, 34027, &CMainFrame::OnUpdateKnotCommand)
+// The graph-library browser.
+ON_MESSAGE(WM_RESETUSERLIB, &CMainFrame::OnResetUserLib)
 END_MESSAGE_MAP()
 
 namespace {

@@ -60,6 +60,12 @@ public:
     void OnKnotCommand(UINT id);
     void OnUpdateKnotCommand(CCmdUI* pCmdUI);
 
+    // The graph-library browser (mainframegraphlib.cpp): made once at start-up, hidden;
+    // WM_RESETUSERLIB shows the user library of wParam in it.
+    void CreateMapLib();
+    LRESULT OnResetUserLib(WPARAM wParam, LPARAM lParam);
+    std::unique_ptr<class CDlgMapLib> m_pMapLib;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()

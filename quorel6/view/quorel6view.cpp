@@ -187,6 +187,11 @@ LRESULT CQuorel6View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             Redraw(&dc);
         }
         return 1;
+    // Library drops from the graph-library browser.
+    case 0x411:
+    case 0x412:
+    case 0x413:
+        return OnLibraryDrop(message, wParam, lParam);
     case WM_GETFONTINFO:
         // The text settings are the main window's.
         if (CWnd* main = AfxGetMainWnd(); main && main != this)
