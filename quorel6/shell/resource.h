@@ -64,6 +64,12 @@
 #define ID_ENGRAVE_EMBEDFEMALE 35015
 #define ID_ENGRAVE_INTELLIGENT 35016
 
+// The graph library's commands: add the selection to a user library, the insignia library, the
+// user-library manager.
+#define ID_LIBRARY_ADDTOUSERLIB 36830
+#define ID_LIBRARY_INSIGNIA 36831
+#define ID_LIBRARY_MANAGER 36832
+
 // The class library's standard commands (platform/ui/docview.h defines them with the frames).
 #ifndef ID_EDIT_UNDO
 #define ID_FILE_NEW 0xE100

@@ -13,7 +13,12 @@
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/paint.h"
 #include "quorel6/shell/graphlibmessages.h"
+#include "commonui/dialogs/dialogsresource.h"
 #include "commonui/dialogs/dlgmaplib.h"
+#include "drawbook/model/settings.h"
+#include "platform/base/inifile.h"
+#include "platform/ui/modal.h"
+#include "quorel6/shell/resource.h"
 #include "quorel6/tests/appfixture.h"
 #include "quorel6/tests/viewfixture.h"
 
@@ -124,7 +129,25 @@ protected:
             << "[MAP LIB TYPE]\r\nUser=USER DEF MAPLIB\r\n[USER DEF MAPLIB]\r\nPATH="
             << platform::ToSuitePath(dir) << "\r\nOne=one.ulb,0,2\r\nTwo=two.ulb,3,2\r\n";
         ProgramApp::SetUp();
+        ASSERT_EQ(CreateNullUserLib((platform::ToSuitePath(dir) + "\\one.ulb").c_str()), 1);
     }
+    // A new selected element (a 10 x 10 square) in the start-up drawing.
+    CQuorel6View* ViewWithSquare() {
+        auto* view = dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView());
+        if (!view) return nullptr;
+        CRingArray square;
+        square.Add(CDRect(0, 0, 10, 10), nullptr);
+        const int made = view->AddLibraryEntry(square, 10, 10, 1, CDPoint(20, 20));
+        if (made < 0) return nullptr;
+        view->GetQuorel6Doc()->m_drawBook.AppendNewSelEleID(made);
+        return view;
+    }
+    int Elements(CQuorel6View* view) {
+        CWordArray ids;
+        view->GetQuorel6Doc()->m_drawBook.GetAllEleID(ids, 0);
+        return int(ids.GetSize());
+    }
+    std::string Dir() const { return program.Dir().Path(); }
 };
 
 TEST_F(BrowserAtStartUp, ResetUserLibShowsTheLibrary) {
@@ -135,6 +158,56 @@ TEST_F(BrowserAtStartUp, ResetUserLibShowsTheLibrary) {
     EXPECT_EQ(frame->m_pMapLib->m_cmbName.GetCurSel(), 1);
     EXPECT_EQ(frame->m_pMapLib->m_list.GetCount(), 3);
     EXPECT_EQ(frame->m_pMapLib->m_list.GetCurSel(), 0);
+}
+
+TEST_F(BrowserAtStartUp, AddToUserLibraryThenTheBrowserShowsIt) {
+    CQuorel6View* view = ViewWithSquare();
+    ASSERT_NE(view, nullptr);
+    platform::ui::ModalTestHook hook;
+    hook.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+    hook.Press(IDOK); // the first library, "One"
+    view->SendMessage(WM_COMMAND, ID_LIBRARY_ADDTOUSERLIB, 0);
+    EXPECT_EQ(GetUserLibNumbers((platform::ToSuitePath(Dir()) + "\\one.ulb").c_str()), 1);
+    CString ini;
+    GetINIFileName(ini);
+    char value[64] = {};
+    GetPrivateProfileString("USER DEF MAPLIB", "One", "", value, sizeof value, ini);
+    EXPECT_STREQ(value, "one.ulb,1,2");
+    // the browser was told: it shows that library with its new entry
+    EXPECT_EQ(frame->m_pMapLib->m_cmbName.GetCurSel(), 0);
+    EXPECT_EQ(frame->m_pMapLib->m_list.GetCount(), 1);
+}
+
+TEST_F(BrowserAtStartUp, InsigniaAddedThenPlacedAtThePageCentre) {
+    CQuorel6View* view = ViewWithSquare();
+    ASSERT_NE(view, nullptr);
+    const int before = Elements(view);
+    {
+        platform::ui::ModalTestHook hook;
+        hook.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+        hook.Press(IDC_FLAG_ADD);
+        hook.Press(IDOK); // a new library: nothing chosen, nothing placed
+        view->SendMessage(WM_COMMAND, ID_LIBRARY_INSIGNIA, 0);
+    }
+    EXPECT_EQ(Elements(view), before);
+    EXPECT_EQ(GetUserLibNumbers((platform::ToSuitePath(Dir()) + "\\quoflag.smb").c_str()), 1);
+    {
+        platform::ui::ModalTestHook hook;
+        hook.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+        hook.Call([](HWND d) { ::SendMessage(::GetDlgItem(d, IDC_FLAG_LIST), LB_SETCURSEL, 0, 0); });
+        hook.Press(IDOK);
+        view->SendMessage(WM_COMMAND, ID_LIBRARY_INSIGNIA, 0);
+    }
+    ASSERT_EQ(Elements(view), before + 1);
+    CWordArray ids;
+    CDrawBook& book = view->GetQuorel6Doc()->m_drawBook;
+    book.GetAllEleID(ids, 0);
+    const CDRect box = book.GetEleRectOut(ids[ids.GetSize() - 1]);
+    EXPECT_NEAR(box.Width(), 3.0, 0.01);
+    CDRect page;
+    view->GetQuorel6Doc()->GetPageRect(&page);
+    EXPECT_NEAR((box.left + box.right) / 2, (page.left + page.right) / 2, 0.01);
+    EXPECT_NEAR((box.top + box.bottom) / 2, (page.top + page.bottom) / 2, 0.01);
 }
 
 } // namespace

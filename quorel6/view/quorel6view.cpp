@@ -35,6 +35,10 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CQuorel6View::OnUpdateEditSelection)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CQuorel6View::OnUpdateEditSelection)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, &CQuorel6View::OnUpdateEditSelection)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CQuorel6View::OnUpdateEditPaste)
+// The graph library's commands (librarycommands.cpp).
+ON_COMMAND(ID_LIBRARY_ADDTOUSERLIB, &CQuorel6View::OnAddToUserLib)
+ON_COMMAND(ID_LIBRARY_INSIGNIA, &CQuorel6View::OnInsignia)
+ON_COMMAND(ID_LIBRARY_MANAGER, &CQuorel6View::OnUserLibManager)
 END_MESSAGE_MAP()
 
 namespace quorel6 {

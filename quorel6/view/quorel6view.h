@@ -55,6 +55,12 @@ public:
     // The rings of a dropped entry scaled to width x height (the smaller scale when equal) with
     // the box's corner shown top-left at page point at, as one new graph element; -1 if none.
     int AddLibraryEntry(CRingArray& rings, double width, double height, int equal, const CDPoint& at);
+    // The graph library's commands (librarycommands.cpp): the first selected element into a
+    // chosen user library (the browser then shows it); the insignia library, whose chosen entry
+    // comes to the page centre at the chosen width; the user-library manager.
+    void OnAddToUserLib();
+    void OnInsignia();
+    void OnUserLibManager();
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void OnUpdateEditSelection(CCmdUI* pCmdUI);
