@@ -62,6 +62,7 @@ BOOL CDlgMapLib::OnInitDialog() {
     CDlgUnit::OnInitDialog();
     m_editWidth.CreateSpin();
     m_editHeight.CreateSpin();
+    m_list.SetColumnWidth(48); // 48 x 48 cells
     CStringArray values, keys;
     GetININameString("MAP LIB TYPE", values, keys);
     if (keys.GetSize() == 0) return FALSE;

@@ -250,6 +250,7 @@ BOOL CDlgFlagManage::OnInitDialog() {
         m_nIndex = -1;
         count = 0;
     }
+    m_list.SetColumnWidth(48); // 48 x 48 cells
     m_list.m_nKind = MAPLIB_USER;
     m_list.m_strPath = folder;
     m_list.m_strFileName = "quoflag.smb";
