@@ -2,6 +2,7 @@
 // call erases it), and a drop adds the entry at the cursor in the size asked, in one undo step;
 // with Ctrl every entry of the library goes on the page in a grid.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "quorel6/shell/resource.h"
 #include "quorel6/tests/appfixture.h"
 #include "quorel6/tests/viewfixture.h"
+#include "quorel6/view/legenddialogs.h"
 
 namespace quorel6::test {
 namespace {
@@ -208,6 +210,81 @@ TEST_F(BrowserAtStartUp, InsigniaAddedThenPlacedAtThePageCentre) {
     view->GetQuorel6Doc()->GetPageRect(&page);
     EXPECT_NEAR((box.left + box.right) / 2, (page.left + page.right) / 2, 0.01);
     EXPECT_NEAR((box.top + box.bottom) / 2, (page.top + page.bottom) / 2, 0.01);
+}
+
+} // namespace
+} // namespace quorel6::test
+
+namespace quorel6::test {
+namespace {
+
+// The legend dialogs on a library folder: a folder tree beside a library tree, and a library
+// tree alone; the chosen drawing comes to the page centre in its stored size.
+class Legends : public BrowserAtStartUp {
+protected:
+    void SetUp() override {
+        BrowserAtStartUp::SetUp();
+        lib = Dir() + "/libs";
+        std::filesystem::create_directories(lib);
+        std::ofstream(Dir() + "/quorel6.ini") << "[NEWTUKU]\r\nPATH=" << platform::ToSuitePath(lib) << "\r\n";
+        CTukuManageArray t;
+        tagTUKUHEAD h{};
+        const CString path = (platform::ToSuitePath(lib) + "\\signs.tk").c_str();
+        for (int i = 0; i < 2; ++i) {
+            tagTUKUMANAGE e{};
+            SetTukuEntryName(e, i ? "Arrow" : "Group");
+            e.nGroup = i ? 0 : 1;
+            e.nParent = i ? 0 : -1;
+            e.dWidth = 30;
+            e.dHeight = 15;
+            CRingArray r;
+            if (i) r.Add(CDRect(0, 0, 2, 1), nullptr);
+            ASSERT_EQ(InsertNewTuku(t, e, h, path, r), 1);
+        }
+        std::ofstream(lib + "/newtuku.idx") << "Signs\r\nsigns.tk\r\n";
+    }
+    CDRect Last(CQuorel6View* view) {
+        CWordArray ids;
+        CDrawBook& book = view->GetQuorel6Doc()->m_drawBook;
+        book.GetAllEleID(ids, 0);
+        return book.GetEleRectOut(ids[ids.GetSize() - 1]);
+    }
+    std::string lib;
+};
+
+TEST_F(Legends, FolderTreeBesideLibraryTreeAndLibraryTreeAlone) {
+    auto* view = dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView());
+    ASSERT_NE(view, nullptr);
+    for (UINT command : {UINT(ID_LIBRARY_LEGENDDIR), UINT(ID_LIBRARY_LEGEND)}) {
+        const int before = Elements(view);
+        platform::ui::ModalTestHook hook;
+        hook.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+        if (command == ID_LIBRARY_LEGENDDIR)
+            hook.Call([](HWND d) {
+                auto* dir = static_cast<CTreeDir*>(CWnd::FromHandle(::GetDlgItem(d, IDC_LEGEND_DIRTREE)));
+                ASSERT_EQ(dir->Nodes().size(), 2u);     // the folder and its library
+                dir->SelectItem(dir->Nodes()[1].hItem); // fills the library tree beside it
+            });
+        hook.Call([](HWND d) {
+            auto* tuku = static_cast<CTreeTuKu*>(CWnd::FromHandle(::GetDlgItem(d, IDC_LEGEND_TUKUTREE)));
+            ASSERT_EQ(tuku->Table().GetSize(), 2);
+            tuku->SelectItem(tuku->EntryItem(0)); // a group: OK does nothing
+        });
+        hook.Press(IDOK);
+        hook.Call([](HWND d) {
+            auto* tuku = static_cast<CTreeTuKu*>(CWnd::FromHandle(::GetDlgItem(d, IDC_LEGEND_TUKUTREE)));
+            tuku->SelectItem(tuku->EntryItem(1));
+        });
+        hook.Press(IDOK);
+        view->SendMessage(WM_COMMAND, command, 0);
+        ASSERT_EQ(Elements(view), before + 1) << command;
+        const CDRect box = Last(view);
+        EXPECT_NEAR(box.Width(), 30, 0.05);
+        EXPECT_NEAR(box.Height(), 15, 0.05);
+        CDRect page;
+        view->GetQuorel6Doc()->GetPageRect(&page);
+        EXPECT_NEAR((box.left + box.right) / 2, (page.left + page.right) / 2, 0.01);
+    }
 }
 
 } // namespace

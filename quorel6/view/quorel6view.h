@@ -61,6 +61,12 @@ public:
     void OnAddToUserLib();
     void OnInsignia();
     void OnUserLibManager();
+    // The legend dialogs: the chosen drawing at the page centre in its stored size.
+    void OnLegendDir();
+    void OnLegend();
+    // The rings moved from centre to the page centre as one new graph element, selected, in one
+    // undo step; the element or -1.
+    int AddAtPageCentre(CRingArray& rings, const CDPoint& centre);
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void OnUpdateEditSelection(CCmdUI* pCmdUI);
