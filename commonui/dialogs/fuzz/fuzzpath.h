@@ -12,16 +12,20 @@
 #include "platform/base/paths.h"
 #include "platform/base/tempfile.h"
 
-// A folder of its own for this process, made once and set as the program folder.
+// A folder of its own for this process, made once, set as the program folder and removed at
+// exit (the name is never freed, so that the exit handler can still read it).
 inline const std::string& FuzzFolder() {
-    static const std::string folder = [] {
-        std::string tmpl = platform::TempFolder() + "/tukufuzz.XXXXXX";
-        if (!mkdtemp(tmpl.data())) std::abort();
-        platform::SetProgramFolder(tmpl);
-        std::atexit([] { std::filesystem::remove_all(FuzzFolder()); });
+    static const std::string* const folder = [] {
+        auto* tmpl = new std::string(platform::TempFolder() + "/tukufuzz.XXXXXX");
+        if (!mkdtemp(tmpl->data())) std::abort();
+        platform::SetProgramFolder(*tmpl);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(*folder, ec);
+        });
         return tmpl;
     }();
-    return folder;
+    return *folder;
 }
 
 // Writes the input to name in the fuzz folder; the suite path of the file.
