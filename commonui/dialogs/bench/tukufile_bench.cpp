@@ -41,6 +41,12 @@ const Library& Made() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "tukubench.XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         l.dir = tmpl;
+        // The folder goes at exit (its name kept apart from the library, which is gone by then).
+        static const std::string* const dir = new std::string(tmpl);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(*dir, ec);
+        });
         l.file = l.dir + "/big.tk";
         l.path = platform::ToSuitePath(l.file).c_str();
         CTukuManageArray table;
