@@ -12,6 +12,8 @@
 #include "moredialogs/dlgintelligent.h"
 #include "moredialogs/dlgknifeset.h"
 #include "platform/ui/winapp.h"
+#include "commonui/dialogs/dlgmaplib.h" // the graph-library browser the frame owns
+#include "quorel6/shell/graphlibmessages.h"
 #include "quorel6/shell/quorel6app.h"
 #include "quorel6/shell/resource.h"
 #include "quorel6/shell/singleinstance.h"
@@ -89,6 +91,8 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_GRAVE_LASER, ID_GRAVE_LASER, &CMainFrame::OnUpdate
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAVE_ROUNTER, ID_GRAVE_ROUNTER, &CMainFrame::OnUpdateGraveCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_DRILL_POINT, ID_GRAVE_FILL, &CMainFrame::OnUpdateGraveCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAVE_IMAGE, ID_GRAVE_IMAGE, &CMainFrame::OnUpdateGraveCommand)
+// The graph-library browser.
+ON_MESSAGE(WM_RESETUSERLIB, &CMainFrame::OnResetUserLib)
 END_MESSAGE_MAP()
 
 namespace {

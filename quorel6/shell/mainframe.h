@@ -68,6 +68,11 @@ public:
     void OnGraveCommand(UINT id);
     void OnUpdateGraveCommand(CCmdUI* pCmdUI);
     void OnCornerTool(UINT id);
+    // The graph-library browser (mainframegraphlib.cpp): made once at start-up, hidden;
+    // WM_RESETUSERLIB shows the user library of wParam in it.
+    void CreateMapLib();
+    LRESULT OnResetUserLib(WPARAM wParam, LPARAM lParam);
+    std::unique_ptr<class CDlgMapLib> m_pMapLib;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

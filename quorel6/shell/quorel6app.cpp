@@ -128,6 +128,7 @@ BOOL CQuorel6App::InitInstance() {
     OpenDocuments(names, false);
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->UpdateWindow();
+    frame->CreateMapLib(); // the graph-library browser
     return TRUE;
 }
 

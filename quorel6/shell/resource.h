@@ -79,6 +79,19 @@
 #define ID_DRILL_MATRIX 33216
 #define ID_GRAVE_FILL 33217
 #define ID_GRAVE_IMAGE 33229
+// The graph library's commands: add the selection to a user library, the insignia library, the
+// user-library manager.
+#define ID_LIBRARY_ADDTOUSERLIB 36830
+#define ID_LIBRARY_INSIGNIA 36831
+#define ID_LIBRARY_MANAGER 36832
+// The legend dialogs: a library folder's tree beside a library's tree, and one library's tree;
+// their templates and trees.
+#define ID_LIBRARY_LEGENDDIR 36833
+#define ID_LIBRARY_LEGEND 36834
+#define IDD_LEGENDDIR 36840
+#define IDD_LEGEND 36841
+#define IDC_LEGEND_DIRTREE 36842
+#define IDC_LEGEND_TUKUTREE 36843
 
 // The class library's standard commands (platform/ui/docview.h defines them with the frames).
 #ifndef ID_EDIT_UNDO

@@ -35,6 +35,12 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CQuorel6View::OnUpdateEditSelection)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CQuorel6View::OnUpdateEditSelection)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, &CQuorel6View::OnUpdateEditSelection)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CQuorel6View::OnUpdateEditPaste)
+// The graph library's commands (librarycommands.cpp).
+ON_COMMAND(ID_LIBRARY_ADDTOUSERLIB, &CQuorel6View::OnAddToUserLib)
+ON_COMMAND(ID_LIBRARY_INSIGNIA, &CQuorel6View::OnInsignia)
+ON_COMMAND(ID_LIBRARY_MANAGER, &CQuorel6View::OnUserLibManager)
+ON_COMMAND(ID_LIBRARY_LEGENDDIR, &CQuorel6View::OnLegendDir)
+ON_COMMAND(ID_LIBRARY_LEGEND, &CQuorel6View::OnLegend)
 END_MESSAGE_MAP()
 
 namespace quorel6 {
@@ -187,6 +193,11 @@ LRESULT CQuorel6View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             Redraw(&dc);
         }
         return 1;
+    // Library drops from the graph-library browser.
+    case 0x411:
+    case 0x412:
+    case 0x413:
+        return OnLibraryDrop(message, wParam, lParam);
     case WM_GETFONTINFO:
         // The text settings are the main window's.
         if (CWnd* main = AfxGetMainWnd(); main && main != this)

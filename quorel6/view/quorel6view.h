@@ -8,6 +8,7 @@
 #include "quorel6/view/editsteps.h"
 
 class CQuorel6Doc;
+class CRingArray;
 
 class CQuorel6View : public CEditShowView {
     DECLARE_DYNCREATE(CQuorel6View)
@@ -47,6 +48,25 @@ public:
     int AddTextBlock(const CString& text, const EDITINFO& settings);
     // File > Import: a DXF, EPS, AI or PLT file into the drawing, chosen by its extension.
     void OnFileImport();
+    // Library drops from the graph-library browser (librarydrop.cpp): WM_MAPLIBDRAG is answered
+    // 1, WM_MAPLIBDRAGGING draws or erases the inverting outline, WM_MAPLIBDROP adds the entry
+    // (with Ctrl every entry of the library in a grid) in one undo step.
+    LRESULT OnLibraryDrop(UINT message, WPARAM wParam, LPARAM lParam);
+    // The rings of a dropped entry scaled to width x height (the smaller scale when equal) with
+    // the box's corner shown top-left at page point at, as one new graph element; -1 if none.
+    int AddLibraryEntry(CRingArray& rings, double width, double height, int equal, const CDPoint& at);
+    // The graph library's commands (librarycommands.cpp): the first selected element into a
+    // chosen user library (the browser then shows it); the insignia library, whose chosen entry
+    // comes to the page centre at the chosen width; the user-library manager.
+    void OnAddToUserLib();
+    void OnInsignia();
+    void OnUserLibManager();
+    // The legend dialogs: the chosen drawing at the page centre in its stored size.
+    void OnLegendDir();
+    void OnLegend();
+    // The rings moved from centre to the page centre as one new graph element, selected, in one
+    // undo step; the element or -1.
+    int AddAtPageCentre(CRingArray& rings, const CDPoint& centre);
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void OnUpdateEditSelection(CCmdUI* pCmdUI);
