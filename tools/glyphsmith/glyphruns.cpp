@@ -145,27 +145,27 @@ PauseResult CGlyphRuns::PauseAfterGlyph() {
     return m_host.Pause(m_doc.m_timeSpan);
 }
 
-BOOL CGlyphRuns::ConvertOneGBK(CString& file, const unsigned char* bytes, int count, CFile& report,
-                               const CString& format, BOOL doubleByte) {
+CGlyphRuns::OneCode CGlyphRuns::ConvertOneGBK(CString& file, const unsigned char* bytes, int count,
+                                              CFile& report, const CString& format, BOOL doubleByte) {
     const int lead = bytes[0], trail = count == 2 ? bytes[1] : 32;
     Empty(m_doc);
     if (!GetTTFTextBorder(m_doc.m_outline, &m_dc, tagPOINT{0, 0}, bytes, count) ||
         m_doc.m_outline.GetRingNumbers() == 0) {
         m_doc.WriteGlyph(file, lead, trail);
-        return TRUE;
+        return kEmptyOrKept;
     }
     m_host.Show();
-    if (m_doc.ReadGlyph(file, lead, trail)) return TRUE; // written by an earlier run
+    if (m_doc.ReadGlyph(file, lead, trail)) return kEmptyOrKept; // written by an earlier run
     m_doc.m_glyph.RemoveAll();
     const int overlaps = DelTextInsect(m_doc.m_glyph, m_doc.m_outline);
-    if (doubleByte && overlaps > 0 && m_host.ErrorFound() != IDOK) return FALSE;
+    if (doubleByte && overlaps > 0 && m_host.ErrorFound() != IDOK) return kSkipRow;
     MoveRings(m_doc.m_outline, m_doc.m_glyph);
     CString f(format);
     const int crossings = CheckRingArrayIntersect(m_doc.m_glyph, m_doc.m_outline, report, f, 1);
     if (!doubleByte && crossings > 0) m_host.Message("\xB4\xED\xCE\xF3"); // "错误"
     m_doc.WriteGlyph(file, lead, trail);
     m_host.Show();
-    return TRUE;
+    return kConverted;
 }
 
 RunResult CGlyphRuns::ConvertGBKFont(CString& face, CString& file, const CodeRange& range) {
@@ -192,8 +192,10 @@ RunResult CGlyphRuns::ConvertGBKFont(CString& face, CString& file, const CodeRan
         m_host.Progress(ProgressLine(text, ++count, lead, trail));
         if (m_host.StopRequested()) return 2;
         const unsigned char b[2] = {BYTE(lead), BYTE(trail)};
-        if (!ConvertOneGBK(file, b, 2, report, format, TRUE)) return 1;
+        const OneCode one = ConvertOneGBK(file, b, 2, report, format, TRUE);
+        if (one == kSkipRow) return 1;
         ++written;
+        if (one != kConverted) return 0; // the pause follows newly converted glyphs only
         const PauseResult p = PauseAfterGlyph();
         if (p == kPauseStop) return 2;
         if (p == kPauseEscape) stopAfterRow = true;

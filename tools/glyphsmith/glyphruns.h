@@ -121,10 +121,10 @@ private:
     void SetFont(const CString& face, int height, int weight, int charSet, int outPrecision);
     // The pause after a written glyph; kPauseDone when the document's pause is 0.
     PauseResult PauseAfterGlyph();
-    // One TrueType code into the file, as the GBK run converts it. FALSE when the user chose
-    // to skip the rest of the row.
-    BOOL ConvertOneGBK(CString& file, const unsigned char* bytes, int count, CFile& report,
-                       const CString& format, BOOL askOnOverlap);
+    // One TrueType code into the file, as the GBK run converts it.
+    enum OneCode { kEmptyOrKept, kConverted, kSkipRow };
+    OneCode ConvertOneGBK(CString& file, const unsigned char* bytes, int count, CFile& report,
+                          const CString& format, BOOL askOnOverlap);
     // The single-line treatment of one rendered code.
     void SingleLineOne(CString& file, const unsigned char* bytes, int count, int byRingGroup, CFile& report,
                        CString& format, CFile* problems, BOOL oneByteFile);
