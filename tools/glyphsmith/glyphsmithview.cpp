@@ -80,7 +80,10 @@ public:
         if (auto* f = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) f->SetStatusText(line);
     }
     void Show() override { m_view.GetDocument()->UpdateAllViews(nullptr); }
-    BOOL StopRequested() override { return TakeOne() != kNone; }
+    BOOL StopRequested() override {
+        const Taken t = TakeOne();
+        return t == kEscape || t == kStop;
+    }
     glyphsmith::PauseResult Pause(int seconds) override {
         const uint64_t end = platform::ui::MessageClockNow() + uint64_t(seconds) * 1000;
         bool escape = false;
@@ -223,10 +226,11 @@ template <class F> void CGlyphsmithView::Guarded(F&& body) {
     }
 }
 
-glyphsmith::RunResult CGlyphsmithView::ConvertGBKFont(CString& face, CString& file) {
+glyphsmith::RunResult CGlyphsmithView::ConvertGBKFont(CString& face, CString& file,
+                                                      const glyphsmith::CodeRange& range) {
     ViewRunHost host(*this);
     CClientDC dc(this);
-    return glyphsmith::CGlyphRuns(*GetDocument(), host, dc).ConvertGBKFont(face, file);
+    return glyphsmith::CGlyphRuns(*GetDocument(), host, dc).ConvertGBKFont(face, file, range);
 }
 
 glyphsmith::RunResult CGlyphsmithView::WriteBitmapFont(CString& face, CFile& file) {

@@ -21,8 +21,9 @@ public:
     void OnDraw(CDC* pDC) override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
-    // "GBK...": one face into a double-byte file.
-    glyphsmith::RunResult ConvertGBKFont(CString& face, CString& file);
+    // "GBK...": one face into a double-byte file (range: the double-byte codes visited).
+    glyphsmith::RunResult ConvertGBKFont(CString& face, CString& file,
+                                         const glyphsmith::CodeRange& range = {});
     // "bmp1616  font...".
     glyphsmith::RunResult WriteBitmapFont(CString& face, CFile& file);
 

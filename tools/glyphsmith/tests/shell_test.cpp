@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "drawbook/text/suitefont.h"
 #include "platform/base/paths.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/modal.h"
@@ -141,4 +142,39 @@ TEST_F(Shell, ReadMyselfShowsTheStoredGlyphAndKeepsItForAMissingCode) {
     hook.Press(IDOK);
     view->SendMessage(WM_COMMAND, ID_FONT_READ_MYSELF, 0);
     EXPECT_EQ(Doc()->m_glyph.GetRingNumbers(), 1);
+}
+
+HWND g_escapeTarget = nullptr;
+void CALLBACK PressEscape(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    platform::ui::PostInputMessage(g_escapeTarget, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+TEST_F(Shell, CommandsWaitWhileARunPausesAndEscapeInThePauseEndsItAfterTheRow) {
+    Doc()->m_timeSpan = 1;
+    // (0xA3FD and 0xA3FE ask no overlap question, whose modal loop would take the command.)
+    // A command queued before the run waits until it ends; Escape comes from a timer, which the
+    // run's pump dispatches, so it is taken during the first pause.
+    frame->PostMessage(WM_COMMAND, ID_TIME_QUICKEST, 0);
+    g_escapeTarget = view->m_hWnd;
+    ::SetTimer(nullptr, 0, 100, PressEscape);
+    CString face("WenQuanYi Micro Hei"), file(dir.Path("P.KZ6").c_str());
+    const glyphsmith::RunResult r = view->ConvertGBKFont(face, file, glyphsmith::CodeRange{0xA3FD, 0xA4A1});
+    EXPECT_EQ(r.kind, glyphsmith::RunResult::kStopped);
+    EXPECT_EQ(Doc()->m_timeSpan, 1); // the command waited
+    CRingArray rings;
+    EXPECT_EQ(ReadPS6Word(rings, file, WORD(0xA3FE)), 1); // the row was finished
+    EXPECT_EQ(ReadPS6Word(rings, file, WORD(0xA4A1)), 0);
+    Pump();
+    EXPECT_EQ(Doc()->m_timeSpan, 0);
+}
+
+TEST_F(Shell, EscapeAtACheckStopsTheRunAtOnce) {
+    platform::ui::PostInputMessage(view->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    CString face("WenQuanYi Micro Hei"), file(dir.Path("Q.KZ6").c_str());
+    EXPECT_EQ(view->ConvertGBKFont(face, file, glyphsmith::CodeRange{0xB0FD, 0xB1A1}).kind,
+              glyphsmith::RunResult::kStopped);
+    CRingArray rings;
+    EXPECT_EQ(ReadPS6Word(rings, file, WORD(0xB0FD)), 0);
+    EXPECT_EQ(ReadPS6Word(rings, file, WORD('B')), 1); // the one-byte phase has no check
 }
