@@ -44,6 +44,7 @@ std::vector<CString> CDlgFontConvert::ListFaces(int filter) {
 
 void CDlgFontConvert::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_FACE, m_faceBox);
     DDX_Text(pDX, IDC_TEXT, m_text);
     DDV_MaxChars(pDX, m_text, 2);
     DDX_Text(pDX, IDC_FILENAME, m_fileName);
@@ -54,22 +55,18 @@ void CDlgFontConvert::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgFontConvert::OnInitDialog() {
     CDialog::OnInitDialog();
-    auto* box = static_cast<CComboBox*>(GetDlgItem(IDC_FACE));
-    if (box) {
-        box->ResetContent();
-        for (const CString& f : ListFaces(m_faceFilter))
-            box->AddString(f);
-        if (box->GetCount() > 0) {
-            box->SetCurSel(0);
-            box->GetLBText(0, m_faceName);
-        }
+    m_faceBox.ResetContent();
+    for (const CString& f : ListFaces(m_faceFilter))
+        m_faceBox.AddString(f);
+    if (m_faceBox.GetCount() > 0) {
+        m_faceBox.SetCurSel(0);
+        m_faceBox.GetLBText(0, m_faceName);
     }
     return TRUE;
 }
 
 void CDlgFontConvert::OnFaceChange() {
-    auto* box = static_cast<CComboBox*>(GetDlgItem(IDC_FACE));
-    if (box && box->GetCurSel() >= 0) box->GetLBText(box->GetCurSel(), m_faceName);
+    if (m_faceBox.GetCurSel() >= 0) m_faceBox.GetLBText(m_faceBox.GetCurSel(), m_faceName);
 }
 
 void CDlgFontConvert::OnBrowse() {

@@ -22,6 +22,7 @@ public:
     static std::vector<CString> ListFaces(int filter);
 
 protected:
+    CComboBox m_faceBox;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnBrowse();

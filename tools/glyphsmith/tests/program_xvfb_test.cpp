@@ -87,7 +87,7 @@ public:
         Tool("xdotool", {"windowfocus", "--sync", window});
         for (const QString& k : keys) {
             Tool("xdotool", {"key", "--clearmodifiers", k});
-            QThread::msleep(150);
+            QThread::msleep(250);
         }
     }
     void Type(const QString& text) { Tool("xdotool", {"type", "--delay", "20", text}); }

@@ -114,6 +114,22 @@ TEST_F(Shell, CodeRangeRefuses257AndTheFaceListHasNoVerticalFaces) {
         EXPECT_EQ(dlg.m_startHead, 176u);
     }
     const std::vector<CString> wide = CDlgFontConvert::ListFaces(1), latin = CDlgFontConvert::ListFaces(0);
+    {
+        // The conversion dialog starts at the first face of its filter; a third character is
+        // refused with the length message.
+        platform::ui::ModalTestHook hook;
+        hook.SetText(IDC_TEXT, "abc");
+        hook.Press(IDOK);
+        hook.AnswerBox(IDOK);
+        hook.SetText(IDC_TEXT, "ab");
+        hook.Press(IDOK);
+        CDlgFontConvert dlg(view);
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        ASSERT_FALSE(wide.empty());
+        EXPECT_STREQ(dlg.m_faceName.GetString(), wide.front().GetString());
+        EXPECT_STREQ(dlg.m_text.GetString(), "ab");
+        EXPECT_EQ(dlg.m_size, 512);
+    }
     ASSERT_FALSE(wide.empty());
     ASSERT_FALSE(latin.empty());
     for (const CString& f : wide) {
