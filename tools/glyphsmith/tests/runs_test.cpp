@@ -1,5 +1,7 @@
 // The run protocol: progress lines, cancellation, the pause, the overlap question, the one-byte
 // runs' ranges and the copy runs, with a scripted host.
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "drawbook/text/kz6font.h"
@@ -176,4 +178,31 @@ TEST_F(Runs, AListWhoseThirdLineIsEmptyConvertsNothing) {
     ASSERT_EQ(Make().ConvertAllGBK(CString(dir.Path("list.txt").c_str())).kind, RunResult::kDone);
     EXPECT_TRUE(host.lines.empty());
     EXPECT_EQ(Make().ConvertAllGBK(CString(dir.Path("none.txt").c_str())).kind, RunResult::kFailed);
+}
+
+TEST_F(Runs, CheckAllCopiesOnlyWhatTheSourceHoldsAndStopsAtAMissingSource) {
+    TEXTMETRIC tm{};
+    tm.tmAscent = 400;
+    CString source(dir.Path("src/a.kz6").c_str());
+    std::filesystem::create_directories(dir.Path("src"));
+    std::filesystem::create_directories(dir.Path("dst"));
+    doc.CreateDoubleByteFontFile(source, tm);
+    doc.m_glyph.Add(CDRect(0, 0, 50, 50), nullptr);
+    doc.WriteGlyph(source, 0xB0, 0xA1);
+    doc.m_glyph.RemoveAll();
+    doc.WriteGlyph(source, 0xB0, 0xA2); // an empty entry: no record, not held
+    dir.Write("FontName.txt",
+              dir.Path("src") + "/\r\n" + dir.Path("dst") + "/\r\na.kz6\r\nmissing.kz6\r\nb.kz6\r\n");
+    ASSERT_EQ(Make().CheckAllKz6(CString(dir.Path("FontName.txt").c_str())).kind, RunResult::kDone);
+    CString dest(dir.Path("dst/a.kz6").c_str());
+    CRingArray rings;
+    EXPECT_EQ(ReadPS6Word(rings, dest, WORD(0xB0A1)), 1);
+    uint32_t offset;
+    WORD length;
+    EXPECT_FALSE(Entry("dst/a.kz6", Kz6Slot(0xB0A2), offset, length)); // only held codes are visited
+    EXPECT_FALSE(Entry("dst/a.kz6", Kz6Slot(0xB0A3), offset, length));
+    TEXTMETRICA head{};
+    EXPECT_EQ(ReadFontHead(dest, head), 1);
+    EXPECT_EQ(head.tmAscent, 400);                                // the source's metrics
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("dst/b.kz6"))); // the list stopped before it
 }
