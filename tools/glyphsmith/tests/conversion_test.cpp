@@ -43,20 +43,14 @@ protected:
         EXPECT_NEAR(tm.tmAveCharWidth, ref.aveWidth, 1);
     }
     // Every glyph of the reference read back and covering its fill within 1 %.
-    static void ExpectCover(const std::string& path, const RefFont& ref, bool bold = false) {
+    static void ExpectCover(const std::string& path, const RefFont& ref) {
         for (const auto& [code, g] : ref.glyphs) {
             SCOPED_TRACE(code);
             CRingArray rings;
             ASSERT_EQ(ReadPS6Word(rings, CString(path.c_str()), WORD(code)), 1);
             const CoverDiff d = CompareCover(g, rings);
             ASSERT_GT(d.inside, 100);
-            if (bold) {
-                // Synthetic bold (the run's weight 700 on a regular face) widens the strokes by
-                // 1/24 em: the regular fill stays covered but for whole-pixel rounding.
-                EXPECT_LE(d.missing, 2 * d.inside / 100) << d.extra << " extra, " << d.missing << " missing";
-            } else {
-                ExpectSameArea(d);
-            }
+            ExpectSameArea(d);
         }
     }
     // The same area within 1 % of the samples; where they differ, near the outline (whole pixels).
@@ -107,7 +101,7 @@ TEST_F(Conversion, GbkRunOfWenQuanYiReadsBackAsFontToolsDrawsIt) {
               std::string::npos); // "啊", after the 96 one-byte codes
     const RefFont& ref = s_ref->at("wqy");
     ExpectMetrics(file, ref);
-    ExpectCover(file, ref, true);
+    ExpectCover(file, ref);
     // A code outside the range was not visited: its entry was never written.
     CRingArray rings;
     EXPECT_EQ(ReadPS6Word(rings, CString(file.c_str()), WORD(0xB1A1)), 0);
@@ -127,7 +121,8 @@ TEST_F(Conversion, OutlinesBeforeCleaningHaveFontToolsContoursAndPoints) {
         const char* ref;
         const char* face;
         int code;
-    } cases[] = {{"english", "DejaVu Sans", 0}, {"russian", "DejaVu Sans", 1}};
+    } cases[] = {
+        {"english", "DejaVu Sans", 0}, {"russian", "DejaVu Sans", 1}, {"wqy", "WenQuanYi Micro Hei", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ref);
         CGlyphsmithDoc doc;
@@ -137,17 +132,26 @@ TEST_F(Conversion, OutlinesBeforeCleaningHaveFontToolsContoursAndPoints) {
         dc.CreateCompatibleDC(nullptr);
         glyphsmith::CGlyphRuns runs(doc, host, dc);
         CString file(dir.Path(std::string(c.ref) + ".kz6").c_str());
-        const glyphsmith::RunResult r = c.code == 0 ? runs.ConvertEnglish(c.face, file, 512, FALSE)
-                                                    : runs.ConvertRussian(c.face, file, 512);
+        CString face(c.face);
+        const glyphsmith::RunResult r = c.code == 0   ? runs.ConvertEnglish(c.face, file, 512, FALSE)
+                                        : c.code == 1 ? runs.ConvertRussian(c.face, file, 512)
+                                                      : runs.ConvertGBKFont(face, file, {0xB0A1, 0xB0FE});
         ASSERT_EQ(r.kind, glyphsmith::RunResult::kDone);
         const RefFont& ref = s_ref->at(c.ref);
-        const int first = c.code == 0 ? 0x20 : 0x80;
+        // The progress line of a code: one-byte runs count from their first code, the GBK run's
+        // double-byte codes follow its 96 one-byte codes.
+        const auto line = [&](int code) {
+            return size_t(c.code == 0   ? code - 0x20 + 1
+                          : c.code == 1 ? code - 0x80 + 1
+                                        : 96 + (code & 0xFF) - 0xA1 + 1);
+        };
         for (const auto& [code, g] : ref.glyphs) {
             SCOPED_TRACE(code);
-            ASSERT_TRUE(host.outlines.count(size_t(code - first + 1)));
-            ExpectOutline(host.outlines[size_t(code - first + 1)], g);
+            ASSERT_TRUE(host.outlines.count(line(code)));
+            ExpectOutline(host.outlines[line(code)], g);
         }
         ExpectMetrics(file.GetString(), ref);
+        if (c.code == 2) continue; // read back in the batch test
         // Read back by slot, as the one-byte file's glyphs are (codes 0x80 and above too).
         for (const auto& [code, g] : ref.glyphs) {
             SCOPED_TRACE(code);

@@ -10,9 +10,10 @@ Lines (| separated):
                                                          of a step-pixel grid, rows of bits
 
 Fonts: WenQuanYi Micro Hei (GBK codes from python's gbk codec, em 512, weight 700: synthetic
-bold adds width), DejaVu Sans for "&English..." (em 512, regular) and "&Russian..." (cell 512,
+bold, FreeType's emboldening by 1/24 em redone here on fontTools' points), DejaVu Sans for "&English..." (em 512, regular) and "&Russian..." (cell 512,
 cp1251 codes).
 """
+import math
 import sys
 from fontTools.ttLib import TTFont, TTCollection
 from fontTools.pens.recordingPen import DecomposingRecordingPen
@@ -51,6 +52,73 @@ def contours_of(font, ch):
         elif op in ("closePath", "endPath"):
             out.append(cur)
             cur = None
+    return out
+
+
+def emboldened(font, ch, scale, strength):
+    """The glyph's contours as FreeType's FT_Outline_EmboldenXY leaves them (the layer's
+    synthetic bold): pixels, y up, each point (kind, (x, y))."""
+    glyf = font["glyf"]
+    name = font.getBestCmap().get(ord(ch))
+    coords, ends, flags = glyf[name].getCoordinates(glyf)
+    pts = [(x * scale, y * scale) for x, y in coords]
+    on = [bool(f & 1) for f in flags]
+    area = 0.0
+    first = 0
+    for last in ends:
+        for i in range(first, last + 1):
+            prev = pts[last] if i == first else pts[i - 1]
+            area += (pts[i][1] - prev[1]) * (pts[i][0] + prev[0])
+        first = last + 1
+    truetype = area < 0
+    xs = ys = (strength // 2) / 64.0
+    first = 0
+    for last in ends:
+        l_in = 0.0
+        inv = (0.0, 0.0)
+        anchor, l_anchor = (0.0, 0.0), 0.0
+        i, j, k = last, first, -1
+        while j != i and i != k:
+            if j != k:
+                ox, oy = pts[j][0] - pts[i][0], pts[j][1] - pts[i][1]
+                l_out = math.hypot(ox, oy)
+                if l_out == 0:
+                    j = j + 1 if j < last else first
+                    continue
+                out = (ox / l_out, oy / l_out)
+            else:
+                out, l_out = anchor, l_anchor
+            if l_in != 0:
+                if k < 0:
+                    k, anchor, l_anchor = i, inv, l_in
+                d = inv[0] * out[0] + inv[1] * out[1]
+                if d > -0xF000 / 65536:
+                    d += 1
+                    sx, sy = inv[1] + out[1], inv[0] + out[0]
+                    if truetype:
+                        sx = -sx
+                    else:
+                        sy = -sy
+                    q = out[0] * inv[1] - out[1] * inv[0]
+                    if truetype:
+                        q = -q
+                    l = min(l_in, l_out)
+                    sx = sx * xs / d if xs * q <= l * d else sx * l / q
+                    sy = sy * ys / d if ys * q <= l * d else sy * l / q
+                else:
+                    sx = sy = 0.0
+                while i != j:
+                    pts[i] = (pts[i][0] + xs + sx, pts[i][1] + ys + sy)
+                    i = i + 1 if i < last else first
+            else:
+                i = j
+            inv, l_in = out, l_out
+            j = j + 1 if j < last else first
+        first = last + 1
+    out, first = [], 0
+    for last in ends:
+        out.append([("on" if on[n] else "off", pts[n]) for n in range(first, last + 1)])
+        first = last + 1
     return out
 
 
@@ -106,7 +174,7 @@ def winding(polys, x, y):
     return w
 
 
-def emit(out, tag, font, scale, top, codes, dx=None):
+def emit(out, tag, font, scale, top, codes, dx=None, bold=0):
     ascent_px = top
     for label, ch in codes:
         cs = contours_of(font, ch)
@@ -114,6 +182,8 @@ def emit(out, tag, font, scale, top, codes, dx=None):
             continue
         # pixels, y down from the cell top
         px = [[(k, (p[0] * scale, ascent_px - p[1] * scale)) for k, p in c] for c in cs]
+        if bold:
+            px = [[(k, (p[0], ascent_px - p[1])) for k, p in c] for c in emboldened(font, ch, scale, bold)]
         if dx == "box":
             gs = font.getGlyphSet()
             bp = BoundsPen(gs)
@@ -151,7 +221,8 @@ def main():
     asc = half_up(a * s)
     out.write("metrics|wqy|%d|%d|%d|%d|%d\n" % (asc + half_up(d * s), asc, half_up(d * s), half_up(mx * s + bold), half_up(avg * s + bold)))
     gbk = [0xB0A1, 0xB0A2, 0xB0A3, 0xB0A8, 0xB0C5, 0xB0FE]
-    emit(out, "wqy", wqy, s, asc, [(c, bytes([c >> 8, c & 0xFF]).decode("gbk")) for c in gbk])
+    emit(out, "wqy", wqy, s, asc, [(c, bytes([c >> 8, c & 0xFF]).decode("gbk")) for c in gbk],
+         bold=half_up(512 * 64 / 24))
 
     dv = TTFont(DEJAVU)
     a, d, upem, avg, mx = win_metrics(dv)
