@@ -311,10 +311,19 @@ bool Kz6WriteGlyph(const std::string& path, int slot, const CRingArray& rings) {
 }
 
 int Kz6ReadRecord(CFile& file, uint32_t key, WORD code, char* buffer, int& size) {
+    // The text layout never looks up codes below 33.
+    const int slot = Kz6Slot(code);
+    if (slot < 0) {
+        size = 0;
+        return 0;
+    }
+    return Kz6ReadSlotRecord(file, key, slot, buffer, size);
+}
+
+int Kz6ReadSlotRecord(CFile& file, uint32_t key, int slot, char* buffer, int& size) {
     const int capacity = size;
     size = 0;
-    const int slot = Kz6Slot(code);
-    if (slot < 0) return 0;
+    if (slot < -1) return 0;
     ULONGLONG fileLength = 0;
     try {
         fileLength = file.GetLength();
@@ -326,7 +335,7 @@ int Kz6ReadRecord(CFile& file, uint32_t key, WORD code, char* buffer, int& size)
     BYTE kind[4];
     if (!ReadAt(file, 4, kind, 4) || slot >= SlotCount(int32_t(GetLE32(kind)))) return 0;
     BYTE entry[6];
-    if (!ReadAt(file, KZ6_HEADER_SIZE + 6ULL * unsigned(slot), entry, 6)) return 0;
+    if (!ReadAt(file, ULONGLONG(KZ6_HEADER_SIZE + 6LL * slot), entry, 6)) return 0;
     if (GetLE32(entry) == 0) return 0; // never written
     uint32_t offset;
     WORD length;

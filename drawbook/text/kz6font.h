@@ -94,3 +94,6 @@ bool Kz6WriteGlyph(const std::string& path, int slot, const CRingArray& rings);
 // written or empty, a record or entry past the file's end, a short read); size = length, result 0: the buffer
 // is too small; size = length, result 1: the record, unscrambled.
 int Kz6ReadRecord(CFile& file, uint32_t key, WORD code, char* buffer, int& size);
+// The same by slot, for the font maker, which also reads slot -1 (code 32, the entry at 506);
+// a slot below -1 or past the index of the file's kind gives no glyph.
+int Kz6ReadSlotRecord(CFile& file, uint32_t key, int slot, char* buffer, int& size);

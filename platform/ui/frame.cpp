@@ -403,8 +403,11 @@ void CFrameWnd::OnClose() {
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {
         if (!app->SaveAllModified()) return;
+        // A single-document frame is its document's frame: closing the document destroys it
+        // (and a frame made from its class deletes itself), so only the handle is looked at.
+        const HWND self = m_hWnd;
         app->CloseAllDocuments(FALSE);
-        if (m_hWnd) DestroyWindow();
+        if (self && ::IsWindow(self)) DestroyWindow();
         return;
     }
     CDocument* doc = GetActiveDocument();

@@ -158,6 +158,26 @@ TEST_F(Kz6File, WriterCreatesAppendsAndKeysByName) {
     const std::string blank = Read("Font1.kz6");
     EXPECT_NE(blank.substr(506, 6), std::string(6, '\0'));
     EXPECT_EQ(blank.substr(4, 56), before.substr(4, 56));
+    // The font maker reads that entry by its slot; the code-based reader refuses code 32.
+    {
+        CFile f;
+        int key = 0;
+        ASSERT_TRUE(OpenKZ6FontFile(CString(path.c_str()), f, key));
+        char record[64];
+        int size = 64;
+        EXPECT_EQ(Kz6ReadSlotRecord(f, uint32_t(key), -1, record, size), 1);
+        CRingArray rings;
+        ReadPS6Word(rings, record, size);
+        EXPECT_EQ(rings.GetRingNumbers(), 1);
+        for (int slot : {-2, KZ6_DOUBLE_BYTE_SLOTS}) {
+            size = 64;
+            EXPECT_EQ(Kz6ReadSlotRecord(f, uint32_t(key), slot, record, size), 0) << slot;
+            EXPECT_EQ(size, 0);
+        }
+        size = 64;
+        EXPECT_EQ(ReadKZ6Font(record, size, f, key, WORD(32)), 0);
+        EXPECT_EQ(size, 0);
+    }
 
     CRingArray back;
     EXPECT_EQ(ReadPS6Word(back, CString(path.c_str()), WORD(0xB0A1)), 1);
