@@ -70,19 +70,20 @@ protected:
 
 TEST_F(Shell, StartsMaximisedWithQuickestCheckedAndSaveDisabled) {
     EXPECT_TRUE(frame->IsZoomed());
-    ASSERT_NE(platform::ui::OpenMenuPopup(frame->m_hWnd, 3), nullptr); // TimeSpan
+    ASSERT_NE(platform::ui::OpenMenuPopup(frame->m_hWnd, 2), nullptr); // TimeSpan
     EXPECT_NE(State(ID_TIME_QUICKEST) & MF_CHECKED, 0u);
     EXPECT_EQ(State(ID_TIME_5) & MF_CHECKED, 0u);
     frame->SendMessage(WM_COMMAND, ID_TIME_5, 0);
     EXPECT_EQ(Doc()->m_timeSpan, 5);
-    platform::ui::OpenMenuPopup(frame->m_hWnd, 3);
+    platform::ui::OpenMenuPopup(frame->m_hWnd, 2);
     EXPECT_EQ(State(ID_TIME_QUICKEST) & MF_CHECKED, 0u);
     EXPECT_NE(State(ID_TIME_5) & MF_CHECKED, 0u);
     platform::ui::OpenMenuPopup(frame->m_hWnd, 0);
     EXPECT_NE(State(ID_FILE_SAVE) & MF_GRAYED, 0u);
     EXPECT_NE(State(ID_FILE_SAVE_AS) & MF_GRAYED, 0u);
-    platform::ui::OpenMenuPopup(frame->m_hWnd, 1);
-    EXPECT_NE(State(ID_EDIT_COPY) & MF_GRAYED, 0u);
+    // Commands the program does not have are not in its menus.
+    EXPECT_EQ(State(ID_EDIT_COPY), UINT(-1));
+    EXPECT_EQ(State(0xE107), UINT(-1)); // Print
     // The view answers progress reports with "go on".
     EXPECT_EQ(view->SendMessage(0x0590, 0, 50), 1);
     // The status line.
