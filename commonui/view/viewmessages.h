@@ -23,6 +23,13 @@ enum : UINT {
     WM_RECTEDITDONE = 0x44F,    // view: wParam the element whose centre mark was clicked
 };
 
+// Tools acting on the drawing.
+enum : UINT {
+    WM_SELECTIONTRANSFORMED = 0x414, // view: wParam copy flag, lParam CMatric*; answers 1 when applied
+    WM_DRILLPOINTTOOL = 0x451,       // main frame: wParam tagGRAVEKNIFESTYLE*, lParam tagGRAVEKNIFEPARA*
+    WM_PLACEIMAGE = 0x52C,           // main frame: wParam the picture's HDIB, owned by the receiver
+};
+
 // What WM_RULERRESET points to.
 struct RULERRESETINFO {
     double scale;
