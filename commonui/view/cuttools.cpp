@@ -41,21 +41,23 @@ bool Ready(const COperator& tool) {
 
 void CLineCutOperator::EndOperator(int) {
     if (!Ready(*this)) return;
-    RunCut(*this, [&](CDrawBook& book, int page) { book.CutSelByLine(page, m_StartPoint, m_EndPoint); });
+    CDPoint a = m_StartPoint, b = m_EndPoint;
+    // The tool is reset first: the view's redraw after the cut paints the tool's state.
     m_bFinished = 0;
     m_EndPoint = m_StartPoint;
     m_nStep = 0;
+    RunCut(*this, [&](CDrawBook& book, int page) { book.CutSelByLine(page, a, b); });
 }
 
 void CRectCutOperator::EndOperator(int) {
     if (!Ready(*this) || m_StartPoint == m_EndPoint) return;
     if (!std::isfinite(m_SlantAngle)) return;
-    RunCut(*this, [&](CDrawBook& book, int page) {
-        book.CutSelByRect(page, m_StartPoint, m_EndPoint, m_SlantAngle);
-    });
+    CDPoint a = m_StartPoint, b = m_EndPoint;
+    const double angle = m_SlantAngle;
     m_bFinished = 0;
     m_SlantAngle = 0;
     m_nStep = 0;
+    RunCut(*this, [&](CDrawBook& book, int page) { book.CutSelByRect(page, a, b, angle); });
 }
 
 void CEllipseCutOperator::EndOperator(int) {
@@ -65,10 +67,10 @@ void CEllipseCutOperator::EndOperator(int) {
     GetEllipseParas(c, a, b, base);
     const double angle = base + m_SlantAngle;
     if (!Finite(c) || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(angle)) return;
-    RunCut(*this, [&](CDrawBook& book, int page) { book.CutSelByEllipse(page, c, a, b, angle); });
     m_SlantAngle = 0;
     m_nStep = 0;
     m_bFinished = 0;
+    RunCut(*this, [&](CDrawBook& book, int page) { book.CutSelByEllipse(page, c, a, b, angle); });
 }
 
 void CEllpCenterCutOperator::EndOperator(int) {
@@ -81,10 +83,11 @@ void CEllpCenterCutOperator::EndOperator(int) {
         DropFigure();
         return;
     }
-    RunCut(*this, [&](CDrawBook& book, int page) { book.CutSelByEllipse(page, m_Center, a, b, angle); });
+    CDPoint centre = m_Center;
     m_SlantAngle = 0;
     m_nStep = 0;
     m_bFinished = 0;
+    RunCut(*this, [&](CDrawBook& book, int page) { book.CutSelByEllipse(page, centre, a, b, angle); });
 }
 
 void CEllp3PtCutOperator::EndOperator(int) {
@@ -93,7 +96,7 @@ void CEllp3PtCutOperator::EndOperator(int) {
     double r;
     StageCircle(m_nStep >= 2, c, r);
     if (!Finite(c) || !std::isfinite(r) || r < kToolMinRadius) return;
-    RunCut(*this, [&](CDrawBook& book, int page) { book.CutSelByEllipse(page, c, r, r, 0); });
     m_nStep = 0;
     m_bFinished = 0;
+    RunCut(*this, [&](CDrawBook& book, int page) { book.CutSelByEllipse(page, c, r, r, 0); });
 }
