@@ -60,6 +60,12 @@ TEST(SplitPatterns, FifteenDegreeSectorsWithFiveDegreeGapsAreEighteenTheLastEndi
     }
     const CDPoint lastEnd = RingFigures(rings, 17)[1].P3;
     EXPECT_NEAR((lastEnd - CDPoint(10, 10)).GetAngle() / kDeg, 355, 1e-6);
+    // A sector that would end exactly at the full turn is left out: 20° sectors without gaps
+    // give 17.
+    tool.m_SectorAngle = 20 * kDeg;
+    tool.m_SectorGap = 0;
+    ASSERT_TRUE(tool.GetSuitableRing(rings));
+    EXPECT_EQ(rings.GetRingNumbers(), 17);
     // Negative sectors sweep the other way with arcs turning clockwise.
     tool.m_SectorAngle = -15 * kDeg;
     tool.m_SectorGap = -5 * kDeg;
