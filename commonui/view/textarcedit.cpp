@@ -1,6 +1,8 @@
 #include "commonui/view/textarcedit.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "commonui/view/showview.h"
 #include "commonui/view/singleeledoc.h"
@@ -50,6 +52,24 @@ private:
     int m_rop;
 };
 
+// The layout record is packed: its points are read and written as bytes at their offsets.
+enum class LayoutPoint : size_t {
+    kCentre = offsetof(tagCURVELAYOUTPARA, centre),
+    kStart = offsetof(tagCURVELAYOUTPARA, start),
+    kEnd = offsetof(tagCURVELAYOUTPARA, end),
+};
+
+CDPoint GetPoint(const tagCURVELAYOUTPARA& para, LayoutPoint which) {
+    double xy[2];
+    std::memcpy(xy, reinterpret_cast<const char*>(&para) + size_t(which), sizeof xy);
+    return CDPoint(xy[0], xy[1]);
+}
+
+void SetPoint(tagCURVELAYOUTPARA& para, LayoutPoint which, CDPoint p) {
+    const double xy[2] = {p.x, p.y};
+    std::memcpy(reinterpret_cast<char*>(&para) + size_t(which), xy, sizeof xy);
+}
+
 void SendSelectChanged(CShowView* view) {
     if (view && view->m_hWnd) ::SendMessage(view->m_hWnd, WM_SELECTCHANGED, 2, 0);
 }
@@ -77,9 +97,8 @@ void CTextArcEditOperator::Load() {
             m_AnchorPoints[i] = m_AnchorPoints[i] * m;
         for (INT_PTR i = 0; i < m_DirVectors.GetSize(); ++i)
             m_DirVectors[i] = m_DirVectors[i] * m;
-        m_LayoutPara.centre = CDPoint(m_LayoutPara.centre) * m;
-        m_LayoutPara.start = CDPoint(m_LayoutPara.start) * m;
-        m_LayoutPara.end = CDPoint(m_LayoutPara.end) * m;
+        for (LayoutPoint which : {LayoutPoint::kCentre, LayoutPoint::kStart, LayoutPoint::kEnd})
+            SetPoint(m_LayoutPara, which, GetPoint(m_LayoutPara, which) * m);
     }
     if (m_CurveFigs.GetSizes() == 1 && m_CurveFigs[0].type == FIGURE_ARC)
         m_CurveFigs[0].type = FIGURE_ELLIPSE;
@@ -93,18 +112,18 @@ void CTextArcEditOperator::SetInitTextID(int eleID, int blockID) {
 }
 
 CDPoint CTextArcEditOperator::StartHandle() const {
-    if (m_LayoutPara.partial) return m_LayoutPara.start;
+    if (m_LayoutPara.partial) return GetPoint(m_LayoutPara, LayoutPoint::kStart);
     return m_CurveFigs.GetSizes() > 0 ? CDPoint(m_CurveFigs[0].P0) : CDPoint();
 }
 
 CDPoint CTextArcEditOperator::EndHandle() const {
-    if (m_LayoutPara.partial) return m_LayoutPara.end;
+    if (m_LayoutPara.partial) return GetPoint(m_LayoutPara, LayoutPoint::kEnd);
     const int n = m_CurveFigs.GetSizes();
     return n > 0 ? CDPoint(m_CurveFigs[n - 1].P3) : CDPoint();
 }
 
 CDPoint CTextArcEditOperator::CentreHandle() const {
-    if (m_LayoutPara.centreFlag) return m_LayoutPara.centre;
+    if (m_LayoutPara.centreFlag) return GetPoint(m_LayoutPara, LayoutPoint::kCentre);
     CRingArray ring;
     CFigureArray copy;
     for (int i = 0; i < m_CurveFigs.GetSizes(); ++i)
@@ -260,20 +279,20 @@ void CTextArcEditOperator::OnLButtonUp(CShowView*, UINT flags, CDPoint) {
             m_LayoutPara.partial = 1;
             const int n = m_CurveFigs.GetSizes();
             if (n > 0) {
-                m_LayoutPara.start = CDPoint(m_CurveFigs[0].P0);
-                m_LayoutPara.end = CDPoint(m_CurveFigs[n - 1].P3);
+                SetPoint(m_LayoutPara, LayoutPoint::kStart, m_CurveFigs[0].P0);
+                SetPoint(m_LayoutPara, LayoutPoint::kEnd, m_CurveFigs[n - 1].P3);
             }
         }
         if (m_DragMode == 1)
-            m_LayoutPara.start = m_MovePoint;
+            SetPoint(m_LayoutPara, LayoutPoint::kStart, m_MovePoint);
         else
-            m_LayoutPara.end = m_MovePoint;
+            SetPoint(m_LayoutPara, LayoutPoint::kEnd, m_MovePoint);
         texts->ResetCurveBlockPara(m_TextBlockID, m_LayoutPara);
         Load();
         break;
     case 3:
         m_LayoutPara.centreFlag = 1;
-        m_LayoutPara.centre = m_MovePoint;
+        SetPoint(m_LayoutPara, LayoutPoint::kCentre, m_MovePoint);
         texts->ResetCurveBlockPara(m_TextBlockID, m_LayoutPara);
         Load();
         break;

@@ -197,8 +197,11 @@ TEST_F(PlaceToolTest, EachDrillPointIsOneUndoStepAloneInTheSelectionWithItsEngra
     tool.m_Graving = [&](CDrawBook& book, tagGRAVEKNIFESTYLE& style, tagGRAVEKNIFEPARA& knife) {
         ++graved;
         EXPECT_EQ(book.GetSelEleNumbers(), 1);
-        EXPECT_EQ(style.dOverlap, 1.5);
-        EXPECT_EQ(knife.nKnifeID, 7);
+        // Packed records: their fields are read by value.
+        const double radius = style.dOverlap;
+        const int knifeId = knife.nKnifeID;
+        EXPECT_EQ(radius, 1.5);
+        EXPECT_EQ(knifeId, 7);
     };
     Use(tool);
     doc->SetModifiedFlag(0);
