@@ -214,8 +214,14 @@ TEST_F(DrawingToolsApp, SplitCutMirrorAndRotateAreOneUndoStepEach) {
 }
 
 TEST_F(DrawingToolsApp, TheEndOfARectangleEditStartsTheTransformToolAndSelectModeGivesTheElementBack) {
-    const int id = SelectedRect(20, 20, 60, 50);
-    View()->SendMessage(WM_RECTEDITDONE, WPARAM(id), 0);
+    // Large against the handles at the program's first scale.
+    const int id = SelectedRect(200, 200, 600, 500);
+    // A click on the selected element's centre mark in selection mode ends its rectangle edit.
+    Command(ID_DRAW_SELECT);
+    View()->Invalidate();
+    Pump();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, Px(400, 350));
+    Send(WM_LBUTTONUP, 0, Px(400, 350));
     auto* tool = dynamic_cast<CTrans2DOperator*>(frame->Tools().Current());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->m_EleID, id);
@@ -224,7 +230,7 @@ TEST_F(DrawingToolsApp, TheEndOfARectangleEditStartsTheTransformToolAndSelectMod
     // A corner handle turned by a drag: one step.
     const double h = View()->GetHandleSize();
     const int step = Journal().GetCurrStep();
-    Drag(Px(tool->m_EleRect.left - h, tool->m_EleRect.top - h), Px(30, 5));
+    Drag(Px(tool->m_EleRect.left - h, tool->m_EleRect.top - h), Px(300, 50));
     EXPECT_EQ((Journal().GetCurrStep() - step + CUndoRedo::kCapacity) % CUndoRedo::kCapacity, 1);
     Command(ID_DRAW_SELECT);
     EXPECT_EQ(frame->Tools().Current(), nullptr);
