@@ -25,6 +25,13 @@ enum : UINT {
     WM_DRILLPOINTTOOL = 0x451, // main window: wParam tagGRAVEKNIFESTYLE*, lParam tagGRAVEKNIFEPARA*
 };
 
+// Tools acting on the drawing.
+enum : UINT {
+    WM_SELECTIONTRANSFORMED = 0x414, // view: wParam copy flag, lParam CMatric*; answers 1 when applied
+    WM_DRILLPOINTTOOL = 0x451,       // main frame: wParam tagGRAVEKNIFESTYLE*, lParam tagGRAVEKNIFEPARA*
+    WM_PLACEIMAGE = 0x52C,           // main frame: wParam the picture's HDIB, owned by the receiver
+};
+
 // What WM_RULERRESET points to.
 struct RULERRESETINFO {
     double scale;

@@ -93,6 +93,25 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_DRILL_POINT, ID_GRAVE_FILL, &CMainFrame::OnUpdateG
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAVE_IMAGE, ID_GRAVE_IMAGE, &CMainFrame::OnUpdateGraveCommand)
 // The graph-library browser.
 ON_MESSAGE(WM_RESETUSERLIB, &CMainFrame::OnResetUserLib)
+// Tools acting on the drawing (mainframedrawing.cpp).
+ON_COMMAND_RANGE(32871, 32874, &CMainFrame::OnDrawingTool)
+ON_UPDATE_COMMAND_UI_RANGE(32871, 32874, &CMainFrame::OnUpdateDrawingTool)
+ON_COMMAND_RANGE(32888, 32888, &CMainFrame::OnDrawingTool)
+ON_UPDATE_COMMAND_UI_RANGE(32888, 32888, &CMainFrame::OnUpdateDrawingTool)
+ON_COMMAND_RANGE(33289, 33289, &CMainFrame::OnDrawingTool)
+ON_UPDATE_COMMAND_UI_RANGE(33289, 33289, &CMainFrame::OnUpdateDrawingTool)
+ON_COMMAND_RANGE(33292, 33292, &CMainFrame::OnDrawingTool)
+ON_UPDATE_COMMAND_UI_RANGE(33292, 33292, &CMainFrame::OnUpdateDrawingTool)
+ON_COMMAND_RANGE(32799, 32799, &CMainFrame::OnDrawingTool)
+ON_UPDATE_COMMAND_UI_RANGE(32799, 32799, &CMainFrame::OnUpdateDrawingTool)
+ON_COMMAND_RANGE(34014, 34014, &CMainFrame::OnDrawingTool)
+ON_UPDATE_COMMAND_UI_RANGE(34014, 34014, &CMainFrame::OnUpdateDrawingTool)
+ON_COMMAND_RANGE(ID_SPLIT_PARALLEL, ID_SPLIT_RAYS, &CMainFrame::OnDrawingTool)
+ON_UPDATE_COMMAND_UI_RANGE(ID_SPLIT_PARALLEL, ID_SPLIT_RAYS, &CMainFrame::OnUpdateDrawingTool)
+ON_COMMAND_RANGE(ID_TABLE_NEW, ID_TABLE_NEW, &CMainFrame::OnDrawingTool)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TABLE_NEW, ID_TABLE_NEW, &CMainFrame::OnUpdateDrawingTool)
+ON_COMMAND_RANGE(ID_MIRROR_HORZ, ID_ROTATE_DRAG, &CMainFrame::OnDrawingTool)
+ON_UPDATE_COMMAND_UI_RANGE(ID_MIRROR_HORZ, ID_ROTATE_DRAG, &CMainFrame::OnUpdateDrawingTool)
 END_MESSAGE_MAP()
 
 namespace {
@@ -117,6 +136,8 @@ BOOL CMainFrame::CreateBars() {
     // The node bar shows once the node editor is first used (View menu: Node Toolbar).
     if (!MakeToolBar(this, m_wndNodeBar, ID_BAR_NODE, IDR_TOOLBAR_NODE)) return FALSE;
     ShowControlBar(&m_wndNodeBar, FALSE, FALSE);
+    // The tools acting on the drawing.
+    if (!MakeToolBar(this, m_wndDrawingBar, ID_BAR_DRAWING, IDR_TOOLBAR_DRAWING)) return FALSE;
     if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return FALSE;
@@ -155,6 +176,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                         r->Height() < 0 ? -r->Height() : r->Height());
             m_wndStatusBar.SetPaneText(2, text);
         }
+        return 0;
+    // Tools acting on the drawing (mainframedrawing.cpp).
+    case WM_PLACEIMAGE:
+        OnPlaceImage(reinterpret_cast<HDIB>(wParam));
+        return 0;
+    case WM_DRILLPOINTTOOL:
+        OnDrillPointTool(reinterpret_cast<const tagGRAVEKNIFESTYLE*>(wParam),
+                         reinterpret_cast<const tagGRAVEKNIFEPARA*>(lParam));
         return 0;
     case WM_COPYDATA: {
         // A later start's documents; any other tag is not ours. They are opened after the answer,

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "drawbook/model/drawbook.h"
+#include "platform/base/globalmem.h"
 #include "platform/ui/ctrlbar.h"
 #include "platform/ui/mdi.h"
 #include "quorel6/shell/framestate.h"
 #include "quorel6/shell/toolbox.h"
 #include "quorel6/view/toolhost.h"
+
+struct tagGRAVEKNIFESTYLE;
+struct tagGRAVEKNIFEPARA;
 
 class CMainFrame : public CMDIFrameWnd, public quorel6::CToolHost {
     DECLARE_DYNCREATE(CMainFrame)
@@ -61,6 +65,18 @@ public:
     void OnUpdateKnotEdit(CCmdUI* pCmdUI);
     void OnKnotCommand(UINT id);
     void OnUpdateKnotCommand(CCmdUI* pCmdUI);
+    // Tools acting on the drawing (mainframedrawing.cpp): the Tools menu's commands, the
+    // picture-placing message (wParam the picture, owned from then on) and the drill-point
+    // message (wParam the style, lParam the knife).
+    void OnDrawingTool(UINT id);
+    void OnUpdateDrawingTool(CCmdUI* pCmdUI);
+    void OnPlaceImage(HDIB picture);
+    void OnDrillPointTool(const tagGRAVEKNIFESTYLE* style, const tagGRAVEKNIFEPARA* knife);
+    CToolBar m_wndDrawingBar;
+    // The Tools menu command whose tool was made last, and that tool (its button shows checked
+    // while it is current).
+    UINT m_Adopted = 0;
+    const COperator* m_AdoptedTool = nullptr;
 
     // The engraving parameter commands (mainframeengrave.cpp): each dialog, then the tool paths
     // of the selection, the page or the material border; the star and polygon tools after their

@@ -110,3 +110,17 @@
 #define ID_EDIT_REDO 0xE12C
 #define ID_APP_EXIT 0xE141
 #endif
+
+// Tools acting on the drawing: the Tools menu and its toolbar. The cuts (32872-32874), measures
+// (32888, 33289, 33292), origin (32799), perspective (32871) and part fill (34014) are commonui's
+// tool ids; mirror and rotate go straight to their interactive forms.
+#define IDR_TOOLBAR_DRAWING 133
+#define ID_BAR_DRAWING 0xE808
+#define ID_MIRROR_HORZ 35080 // mirror about a horizontal axis across the selection
+#define ID_MIRROR_VERT 35081 // about a vertical one
+#define ID_MIRROR_FREE 35082 // about an axis dragged freely
+#define ID_ROTATE_DRAG 35083 // rotate by a drag about the press point
+#define ID_SPLIT_PARALLEL 32812
+#define ID_SPLIT_RINGS 32813
+#define ID_SPLIT_RAYS 32814
+#define ID_TABLE_NEW 32964

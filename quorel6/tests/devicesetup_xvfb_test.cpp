@@ -7,6 +7,7 @@
 #include "quorel6/tests/xvfbsession.h"
 
 using namespace quorel6::test;
+using namespace quorel6::xvfb;
 
 namespace {
 

@@ -198,6 +198,12 @@ LRESULT CQuorel6View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case 0x412:
     case 0x413:
         return OnLibraryDrop(message, wParam, lParam);
+    // Tools acting on the drawing (drawingtools.cpp).
+    case WM_SELECTIONTRANSFORMED:
+        return OnSelectionTransformed(wParam, lParam);
+    case WM_RECTEDITDONE:
+        OnRectEditDone(int(wParam));
+        return 0;
     case WM_GETFONTINFO:
         // The text settings are the main window's.
         if (CWnd* main = AfxGetMainWnd(); main && main != this)

@@ -71,6 +71,11 @@ public:
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void OnUpdateEditSelection(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    // Tools acting on the drawing (drawingtools.cpp): the mirror and rotate tools' matrix applied
+    // to the selection in one undo step (1), or nothing without a selection (0); the end of a
+    // rectangle edit starts the text-on-arc editor or the 2D transform tool for the element.
+    LRESULT OnSelectionTransformed(WPARAM copy, LPARAM matrix);
+    void OnRectEditDone(int id);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

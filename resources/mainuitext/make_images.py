@@ -349,6 +349,106 @@ def node(k):
     return draw
 
 
+# --- drawing tools bar: cuts by line, rectangle and ellipse; ruler, length and area measures;
+# mirror about horizontal, vertical and free axes, rotate; splits by strips, rays and rings;
+# origin, new table, perspective, part fill ---
+def cutline(c):
+    c.box(1, 4, 10, 12, BLACK)
+    c.line(0, 13, 15, 1, RED)
+
+
+def cutrect(c):
+    c.box(1, 4, 10, 12, BLACK)
+    c.box(6, 1, 14, 8, RED)
+
+
+def cutellipse(c):
+    c.box(1, 4, 10, 12, BLACK)
+    ring(c, 10, 5, 4, 3, RED)
+
+
+def ruler(c):
+    c.box(1, 5, 14, 9, BLACK, YELLOW)
+    for x in range(3, 14, 2):
+        c.line(x, 5, x, 6 if x % 4 else 7, BLACK)
+
+
+def measurelength(c):
+    ring(c, 7, 8, 6, 4, BLACK)
+    c.line(1, 14, 14, 14, RED)
+
+
+def measurearea(c):
+    c.box(2, 3, 13, 12, BLACK, BLUE)
+
+
+def mirrorh(c):
+    c.line(1, 7, 14, 7, RED)
+    c.line(4, 2, 10, 5, BLACK)
+    c.line(4, 12, 10, 9, BLACK)
+
+
+def mirrorv(c):
+    c.line(7, 1, 7, 14, RED)
+    c.line(2, 4, 5, 10, BLACK)
+    c.line(12, 4, 9, 10, BLACK)
+
+
+def mirrorfree(c):
+    c.line(1, 13, 13, 1, RED)
+    c.box(2, 2, 6, 6, BLACK)
+    c.box(9, 9, 13, 13, BLACK)
+
+
+def rotate(c):
+    ring(c, 7, 7, 5, 5, BLACK, 30, 330)
+    c.line(11, 4, 13, 2, BLACK)
+    c.line(11, 4, 13, 6, BLACK)
+    c.dot(7, 7, RED)
+
+
+def splitstrips(c):
+    for y in (2, 6, 10):
+        c.box(1, y, 14, y + 2, BLACK)
+
+
+def splitrays(c):
+    for x, y in ((14, 7), (11, 1), (4, 1), (1, 7), (4, 13), (11, 13)):
+        c.line(7, 7, x, y, BLACK)
+
+
+def splitrings(c):
+    ring(c, 7, 7, 2, 2, BLACK)
+    ring(c, 7, 7, 4, 4, BLACK)
+    ring(c, 7, 7, 6, 6, BLACK)
+
+
+def origin(c):
+    c.line(7, 1, 7, 13, BLACK)
+    c.line(1, 7, 13, 7, BLACK)
+    ring(c, 7, 7, 3, 3, RED)
+
+
+def table(c):
+    c.box(1, 2, 14, 12, BLACK)
+    c.line(1, 7, 14, 7, BLACK)
+    c.line(5, 2, 5, 12, BLACK)
+    c.line(10, 2, 10, 12, BLACK)
+
+
+def perspective(c):
+    c.line(4, 2, 11, 2, BLACK)
+    c.line(11, 2, 14, 12, BLACK)
+    c.line(14, 12, 1, 12, BLACK)
+    c.line(1, 12, 4, 2, BLACK)
+    c.box(0, 11, 2, 13, BLUE)
+
+
+def partfill(c):
+    c.box(1, 2, 14, 12, BLACK)
+    c.box(4, 5, 10, 10, BLACK, RED)
+
+
 STRIPS = {
     "mainuistandard.bmp": [new, open_, save, cut, copy, paste, undo, redo, print_],
     "mainuitools.bmp": [select, text, rect, rdrect, reverserd, line, polyline, bezier, linearc, ellipse, arc, pie,
@@ -356,6 +456,9 @@ STRIPS = {
     "mainuiview.bmp": [lambda c: lens(c, "+"), lambda c: lens(c, "-"), zoomrect, pan, page, allobjects],
     # Knot commands, then the path commands (the order of the node bar's buttons).
     "mainuinode.bmp": [node(k) for k in range(31)],
+    "mainuidrawing.bmp": [cutline, cutrect, cutellipse, ruler, measurelength, measurearea, mirrorh, mirrorv,
+                          mirrorfree, rotate, splitstrips, splitrays, splitrings, origin, table, perspective,
+                          partfill],
 }
 
 

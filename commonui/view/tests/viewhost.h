@@ -5,6 +5,7 @@
 // temporary one, so the INI and sysPara.dat are the test's.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -175,8 +176,11 @@ public:
     }
     LRESULT Send(UINT m, WPARAM w = 0, LPARAM l = 0) { return ::SendMessage(m_hWnd, m, w, l); }
     std::vector<WPARAM> rectEditDone; // the elements of the 0x44F messages received
+    // A test's own answer to a message (true: answered with result).
+    std::function<bool(UINT, WPARAM, LPARAM, LRESULT& result)> answer;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_RECTEDITDONE) rectEditDone.push_back(wParam);
+        if (LRESULT result = 0; answer && answer(message, wParam, lParam, result)) return result;
         return CEditShowView::WindowProc(message, wParam, lParam);
     }
 
