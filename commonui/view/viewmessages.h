@@ -21,15 +21,14 @@ enum : UINT {
     WM_GETCURATTRB = 0x44C,     // main window: wParam double* receives the line width
     WM_SHOWRECTSIZE = 0x44D,    // main window: wParam CDRect* the frame a handle drag shapes
     WM_RECTEDITDONE = 0x44F,    // view: wParam the element whose centre mark was clicked
-    // Drill points: the point drilling command asks the main window for the placing tool.
-    WM_DRILLPOINTTOOL = 0x451, // main window: wParam tagGRAVEKNIFESTYLE*, lParam tagGRAVEKNIFEPARA*
 };
 
 // Tools acting on the drawing.
 enum : UINT {
     WM_SELECTIONTRANSFORMED = 0x414, // view: wParam copy flag, lParam CMatric*; answers 1 when applied
-    WM_DRILLPOINTTOOL = 0x451,       // main frame: wParam tagGRAVEKNIFESTYLE*, lParam tagGRAVEKNIFEPARA*
-    WM_PLACEIMAGE = 0x52C,           // main frame: wParam the picture's HDIB, owned by the receiver
+    // The point drilling command asks the main frame for the placing tool.
+    WM_DRILLPOINTTOOL = 0x451, // main frame: wParam tagGRAVEKNIFESTYLE*, lParam tagGRAVEKNIFEPARA*
+    WM_PLACEIMAGE = 0x52C,     // main frame: wParam the picture's HDIB, owned by the receiver
 };
 
 // What WM_RULERRESET points to.

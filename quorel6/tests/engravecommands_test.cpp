@@ -17,29 +17,12 @@
 #include "quorel6/shell/quorel6doc.h"
 #include "quorel6/shell/resource.h"
 #include "quorel6/tests/appfixture.h"
+#include "commonui/view/placetools.h"
 #include "quorel6/view/quorel6view.h"
 
 using namespace quorel6::test;
 
 namespace {
-
-// What the main window was sent as WM_DRILLPOINTTOOL.
-struct DrillToolSeen {
-    int count = 0;
-    tagGRAVEKNIFESTYLE style{};
-    tagGRAVEKNIFEPARA tool{};
-};
-DrillToolSeen g_seen;
-WNDPROC g_frameProc = nullptr;
-
-LRESULT CALLBACK WatchFrame(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_DRILLPOINTTOOL) {
-        ++g_seen.count;
-        if (w) g_seen.style = *reinterpret_cast<tagGRAVEKNIFESTYLE*>(w);
-        if (l) g_seen.tool = *reinterpret_cast<tagGRAVEKNIFEPARA*>(l);
-    }
-    return ::CallWindowProc(g_frameProc, h, m, w, l);
-}
 
 class EngraveCommands : public ProgramApp {
 protected:
@@ -128,19 +111,17 @@ TEST_F(EngraveCommands, WithoutASelectionTheCommandsAskForThePage) {
 }
 
 TEST_F(EngraveCommands, PointDrillingHandsThePlacingToolItsStyleAndTool) {
-    WNDPROC old = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtr(frame->m_hWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchFrame)));
-    g_frameProc = old;
-    g_seen = {};
     hook->SetText(IDC_DR_DEPTH, "1");
     hook->Press(IDOK);
     Command(ID_DRILL_POINT);
-    ::SetWindowLongPtr(frame->m_hWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-    EXPECT_EQ(g_seen.count, 1);
-    EXPECT_EQ(g_seen.style.nGraveStyle, kGraveDrillPoints);
-    EXPECT_DOUBLE_EQ(g_seen.style.dDepth, 1.0);
-    EXPECT_NEAR(g_seen.style.dOverlap, 1.0, 1e-6); // half the V45 width at depth 1
-    EXPECT_STREQ(g_seen.tool.szKnifeName, "V45");
+    // The frame makes the placing tool current with the dialog's style and tool.
+    auto* drill = dynamic_cast<CDefDrillPointOperator*>(frame->Tools().Current());
+    ASSERT_NE(drill, nullptr);
+    EXPECT_EQ(drill->m_GraveStyle.nGraveStyle, kGraveDrillPoints);
+    EXPECT_DOUBLE_EQ(drill->m_GraveStyle.dDepth, 1.0);
+    EXPECT_NEAR(drill->HoleRadius(), 1.0, 1e-6); // half the V45 width at depth 1
+    EXPECT_STREQ(drill->m_KnifePara.szKnifeName, "V45");
+    EXPECT_TRUE(bool(drill->m_Graving));
     EXPECT_EQ(Records(), 0);
 }
 
