@@ -78,7 +78,7 @@ int CGraphSet::ReadKZ5Graph(CFile& file) {
     m_IndexRelID.Reset(128);
     for (;;) {
         WORD head[6];
-        if (file.Read(head, 2) != 2 || head[0] == 17) break;
+        if (file.Read(head, 2) != 2 || head[0] == 17) return 1;
         if (file.Read(head + 1, 10) != 10) break;
         double width;
         if (file.Read(&width, 8) != 8) break;
@@ -86,10 +86,17 @@ int CGraphSet::ReadKZ5Graph(CFile& file) {
         if (!rings.LoadFromOld(file)) break;
         tagELEATTRIBUTE attr{head[4], head[5], width};
         CDRect rect = rings.GetOutRect();
-        const int id = WORD(AddRingArray(head[2], rings, rect, &attr, head[3]));
+        const int id = AddRingArray(head[2], rings, rect, &attr, head[3]);
+        if (id < 0) break;
+        if (m_pDrawBook && m_pDrawBook->AddAnEle(m_pDrawBook->GetGraphSetIndex(), id, head[2]) < 0) {
+            RemoveEle(id);
+            break;
+        }
         SetIndexRelID(head[1], id);
         SetGraphType(id, head[0]);
-        if (m_pDrawBook) m_pDrawBook->AddAnEle(m_pDrawBook->GetGraphSetIndex(), id, head[2]);
     }
+    // A record cut short or refused is where the data ends: nothing behind it is read as the
+    // next section.
+    file.SeekToEnd();
     return 1;
 }
