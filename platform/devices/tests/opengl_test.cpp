@@ -9,10 +9,11 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "platform/devices/opengl.h"
 #include "platform/gdi/dc.h"
-#include "platform/qt/tests/xvfb.h"
 
 namespace {
 
@@ -59,11 +60,35 @@ TEST(OpenGL, PixelFormatsAndTheFailureHook) {
     DeleteDC(dc);
 }
 
+// Starts Xvfb on a free display and runs OpenGLOnX.* of this program on it (xcb platform).
 TEST(OpenGLScreen, ContextsDrawOnXvfb) {
     if (std::getenv(kChildFlag)) GTEST_SKIP() << "this is the child";
-    if (const QString m = qttest::MissingTool({"Xvfb"}); !m.isEmpty())
-        GTEST_SKIP() << "no " << m.toStdString();
-    qttest::RunOnXvfb({kChildFlag, "OpenGLOnX.*", 1});
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "no Xvfb";
+    QProcess xvfb;
+    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "320x240x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(xvfb.waitForStarted(5000));
+    QByteArray number;
+    for (int i = 0; i < 50 && !number.contains('\n'); ++i) {
+        xvfb.waitForReadyRead(200);
+        number += xvfb.readAllStandardOutput();
+    }
+    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert(kChildFlag, "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("/proc/self/exe", {"--gtest_filter=OpenGLOnX.*"});
+    const bool done = child.waitForFinished(60000);
+    if (!done) child.kill(), child.waitForFinished(5000);
+    const QByteArray out = child.readAll();
+    xvfb.terminate();
+    if (!xvfb.waitForFinished(5000)) xvfb.kill(), xvfb.waitForFinished(5000);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
 }
 
 TEST(OpenGLOnX, AFrameArrivesInTheSurfaceTheRightWayUp) {
