@@ -26,6 +26,7 @@ struct HGLRC__ {
     std::unique_ptr<QOpenGLContext> context;
     std::unique_ptr<QOpenGLFramebufferObject> fbo;
     int depthBits = 0;
+    bool viewportSet = false;
 };
 
 namespace {
@@ -164,6 +165,11 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC context) {
     if (!FitFramebuffer(context, hdc)) {
         context->context->doneCurrent();
         return FALSE;
+    }
+    // As on Windows, the viewport starts as the whole of what the DC draws into.
+    if (!context->viewportSet) {
+        glViewport(0, 0, context->fbo->width(), context->fbo->height());
+        context->viewportSet = true;
     }
     State::current = context;
     State::currentDc = hdc;
