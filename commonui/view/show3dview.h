@@ -56,7 +56,7 @@ public:
     // One frame; empty here.
     virtual void DrawScene() {}
     // Pans the scene centre along axis 0 (x) or 1 (y); empty here.
-    virtual void MoveCenterPos(int axis, int direction) {}
+    virtual void MoveCenterPos(int /*axis*/, int /*direction*/) {}
 
     // The device context, the pixel format, the rendering context and the start state.
     void Init();

@@ -118,7 +118,7 @@ public:
     virtual void OnInitialUpdate();
     // The frame's active view changed (CFrameWnd::SetActiveView): called on the view that leaves
     // and on the one that comes; empty here.
-    virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {}
+    virtual void OnActivateView(BOOL /*bActivate*/, CView* /*pActivateView*/, CView* /*pDeactiveView*/) {}
 
     // Printing: OnPreparePrinting once (FALSE cancels the job), OnBeginPrinting, then per page
     // OnPrepareDC and OnPrint (which calls OnDraw), then OnEndPrinting. pInfo is null outside

@@ -105,15 +105,15 @@ TEST_F(Kz5Reader, EndMarksAloneReplacePageGridAndSnapAndAddNothing) {
     EXPECT_EQ(page.top, 0.0);
     EXPECT_EQ(page.right, 300.0);
     EXPECT_EQ(page.bottom, 200.0);
-    const tagBACKGRID& g = doc->m_BackGrid;
-    EXPECT_EQ(g.colorIndex, 3);
-    EXPECT_EQ(g.rgb, 0u) << "set from the index later by the main program";
-    EXPECT_EQ(g.vSpacing, 10.0);
-    EXPECT_EQ(g.hSpacing, 12.5);
-    EXPECT_EQ(g.style, 1);
-    EXPECT_EQ(g.originX, 5.0);
-    EXPECT_EQ(g.originY, 6.0);
-    EXPECT_EQ(g.option, 0x81u) << "the low byte only";
+    const tagBACKGRID& g = doc->m_BackGrid; // packed: fields are read by value
+    EXPECT_EQ(+g.colorIndex, 3);
+    EXPECT_EQ(+g.rgb, 0u) << "set from the index later by the main program";
+    EXPECT_EQ(+g.vSpacing, 10.0);
+    EXPECT_EQ(+g.hSpacing, 12.5);
+    EXPECT_EQ(+g.style, 1);
+    EXPECT_EQ(+g.originX, 5.0);
+    EXPECT_EQ(+g.originY, 6.0);
+    EXPECT_EQ(+g.option, 0x81u) << "the low byte only";
     EXPECT_EQ(doc->m_SnapPara.enabled, 0);
     EXPECT_EQ(doc->m_SnapPara.reserved, 0);
     EXPECT_EQ(doc->m_SnapPara.distance, 2.5);

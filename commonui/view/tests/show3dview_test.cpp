@@ -30,7 +30,9 @@ TEST_F(Show3D, ZoomStepsByAFiftiethAndStopsAt2AndAt190) {
         Command(ID_3D_VIEWADD);
         expected -= expected / 50;
         ++steps;
-        if (expected > 2.0) EXPECT_DOUBLE_EQ(view->m_Distance, expected) << steps;
+        if (expected > 2.0) {
+            EXPECT_DOUBLE_EQ(view->m_Distance, expected) << steps;
+        }
     }
     EXPECT_EQ(view->m_Distance, 2.0) << "stops at 2";
     Command(ID_3D_VIEWADD);

@@ -56,7 +56,9 @@ TEST(OpenGL, PixelFormatsAndTheFailureHook) {
     EXPECT_EQ(got.dwFlags, 0x25u);
     EXPECT_EQ(DescribePixelFormat(dc, 0, sizeof got, &got), 0);
     // Headless there is no application object of Qt Gui: no context.
-    if (!qGuiApp) EXPECT_EQ(wglCreateContext(dc), nullptr);
+    if (!qGuiApp) {
+        EXPECT_EQ(wglCreateContext(dc), nullptr);
+    }
     DeleteDC(dc);
 }
 
@@ -93,10 +95,12 @@ TEST(OpenGLScreen, ContextsDrawOnXvfb) {
 
 TEST(OpenGLOnX, AFrameArrivesInTheSurfaceTheRightWayUp) {
     if (!std::getenv(kChildFlag)) GTEST_SKIP() << "runs on Xvfb, started by OpenGLScreen.*";
-    int argc = 1;
-    char name[] = "opengl";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    // The application lives to the end of the program, as a program's does: Mesa frees its
+    // per-display state only then.
+    static int argc = 1;
+    static char name[] = "opengl";
+    static char* argv[] = {name, nullptr};
+    if (!qGuiApp) new QGuiApplication(argc, argv);
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::white);
     const HDC dc = gdi::CreateSurfaceDC(&image);
