@@ -3,6 +3,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
+#include "commonui/view/lightpages.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgmap.h"
 #include "platform/ui/msgqueue.h"
@@ -21,6 +24,8 @@ ON_COMMAND(ID_3D_ROTATEAUTO, &CShow3DView::OnRotateAuto)
 ON_UPDATE_COMMAND_UI(ID_3D_ROTATEAUTO, &CShow3DView::OnUpdateRotateAuto)
 ON_COMMAND(ID_3D_SHOWCOORDINATE, &CShow3DView::OnShowCoordinate)
 ON_UPDATE_COMMAND_UI(ID_3D_SHOWCOORDINATE, &CShow3DView::OnUpdateShowCoordinate)
+ON_COMMAND(ID_3D_LIGHTDEFINE, &CShow3DView::OnLightDefine)
+ON_COMMAND(ID_3D_MATERIALDEFINE, &CShow3DView::OnMaterialDefine)
 ON_COMMAND(ID_3D_ROTATEHAND, &CShow3DView::OnRotateHand)
 ON_UPDATE_COMMAND_UI(ID_3D_ROTATEHAND, &CShow3DView::OnUpdateRotateHand)
 ON_COMMAND(ID_3D_VIEWADD, &CShow3DView::OnViewAdd)
@@ -283,6 +288,46 @@ void CShow3DView::OnShowCoordinate() {
 
 void CShow3DView::OnUpdateShowCoordinate(CCmdUI* pCmdUI) {
     pCmdUI->SetCheck(m_ShowAxes);
+}
+
+void CShow3DView::OnLightDefine() {
+    CPropertySheet sheet(IDS_3D_LIGHTSHEET, this);
+    CLight pages[4] = {CLight(0, IDS_3D_LIGHTSHEET + 1), CLight(0, IDS_3D_LIGHTSHEET + 2),
+                       CLight(0, IDS_3D_LIGHTSHEET + 3), CLight(0, IDS_3D_LIGHTSHEET + 4)};
+    for (int i = 0; i < 4; ++i) {
+        const tagLIGHTPARA& l = m_Lights[i];
+        CLight& p = pages[i];
+        p.m_Off = l.off;
+        p.m_Ambient = l.ambient;
+        p.m_Diffuse = l.diffuse;
+        p.m_Specular = l.specular;
+        p.m_PosX = l.x;
+        p.m_PosY = l.y;
+        p.m_PosZ = l.z;
+        p.m_Directional = l.directional;
+        sheet.AddPage(&p);
+    }
+    if (sheet.DoModal() != IDOK) return;
+    for (int i = 0; i < 4; ++i) {
+        const CLight& p = pages[i];
+        m_Lights[i] = {p.m_Off,  p.m_Ambient, p.m_Diffuse, p.m_Specular,
+                       p.m_PosX, p.m_PosY,    p.m_PosZ,    p.m_Directional};
+    }
+    exchangelight();
+    Invalidate(TRUE);
+}
+
+void CShow3DView::OnMaterialDefine() {
+    CDlgMaterialDefine dialog(this);
+    const tagMATERIALPARA& m = m_Material;
+    const float values[10] = {m.ambient[0], m.ambient[1],  m.ambient[2],  m.diffuse[0],  m.diffuse[1],
+                              m.diffuse[2], m.specular[0], m.specular[1], m.specular[2], m.shininess};
+    std::copy(values, values + 10, dialog.m_Values);
+    if (dialog.DoModal() != IDOK) return;
+    const float* v = dialog.m_Values;
+    m_Material = {{v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}, v[9]};
+    exchangematerial();
+    Invalidate(FALSE);
 }
 
 void CShow3DView::OnRotateHand() {

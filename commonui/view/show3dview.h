@@ -108,6 +108,8 @@ protected:
     void OnUpdateRotateAuto(CCmdUI* pCmdUI);
     void OnShowCoordinate();
     void OnUpdateShowCoordinate(CCmdUI* pCmdUI);
+    void OnLightDefine();
+    void OnMaterialDefine();
     void OnRotateHand();
     void OnUpdateRotateHand(CCmdUI* pCmdUI);
     void OnViewAdd();

@@ -9,7 +9,11 @@
 #include "commonui/view/realshowview.h"
 #include "commonui/view/singleeledoc.h"
 #include "commonui/view/tests/show3dhost.h"
+#include "commonui/view/lightpages.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/propsheet.h"
+#include "platform/ui/resources.h"
 
 namespace {
 
@@ -242,6 +246,105 @@ TEST_F(Show3D, ASlowFrameLeavesNoTimerMessageWaiting) {
     EXPECT_GE(slow->frames, 2);
     EXPECT_LE(slow->frames, 9) << "about one frame per 50 ms";
     EXPECT_EQ(waitingAfterTick, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The light sheet and the material dialog, with the resource library's templates.
+class Show3DDialogs : public show3dhost::Show3DHost {
+protected:
+    void SetUp() override {
+        Show3DHost::SetUp();
+        const std::string script = std::string(COMMONUI_SOURCE_DIR) + "/suite/English/commonuirc.dll";
+        bundle = AfxLoadResourceBundle(script.c_str());
+        ASSERT_NE(bundle, nullptr);
+        Create();
+    }
+    void TearDown() override {
+        Show3DHost::TearDown();
+        if (bundle) AfxFreeResourceBundle(bundle);
+    }
+    static void Click(CWnd* page, int id, UINT check) {
+        page->CheckDlgButton(id, check);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(page->GetDlgItem(id)->m_hWnd));
+    }
+    HINSTANCE bundle = nullptr;
+};
+
+TEST_F(Show3DDialogs, TheLightSheetEditsTheFourLightsAndConvertsThemOnOK) {
+    platform::ui::ModalTestHook hook;
+    hook.AnswerColor(RGB(10, 20, 30));
+    bool checked = false;
+    hook.Call([&](HWND dialog) {
+        auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(dialog));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->GetPageCount(), 4);
+        CString caption;
+        sheet->GetWindowText(caption);
+        EXPECT_STREQ(caption, "Lights");
+        CPropertyPage* first = sheet->GetPage(0);
+        EXPECT_STREQ(first->m_strCaption, "Light 1");
+        EXPECT_EQ(first->IsDlgButtonChecked(IDC_LIGHT_OFF), 0u);
+        EXPECT_TRUE(first->GetDlgItem(IDC_LIGHT_AMBIENT)->IsWindowEnabled());
+        first->SendMessage(WM_COMMAND, IDC_LIGHT_AMBIENT, 0); // the colour dialog answers
+        Click(first, IDC_LIGHT_DIRECTIONAL, 1);
+        first->SetDlgItemText(IDC_LIGHT_X, "-9");
+        // An off light's page: its controls are disabled until it is switched on.
+        sheet->SetActivePage(1);
+        CPropertyPage* second = sheet->GetPage(1);
+        ASSERT_NE(second->m_hWnd, nullptr);
+        EXPECT_EQ(second->IsDlgButtonChecked(IDC_LIGHT_OFF), 1u);
+        for (int id : {IDC_LIGHT_AMBIENT, IDC_LIGHT_DIFFUSE, IDC_LIGHT_SPECULAR, IDC_LIGHT_X, IDC_LIGHT_Y,
+                       IDC_LIGHT_Z, IDC_LIGHT_DIRECTIONAL})
+            EXPECT_FALSE(second->GetDlgItem(id)->IsWindowEnabled()) << id;
+        Click(second, IDC_LIGHT_OFF, 0);
+        EXPECT_TRUE(second->GetDlgItem(IDC_LIGHT_Z)->IsWindowEnabled());
+        checked = true;
+    });
+    hook.Press(IDOK);
+    Command(ID_3D_LIGHTDEFINE);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(hook.Failures().empty()) << hook.Failures().front();
+    const tagLIGHTPARA& l = view->m_Lights[0];
+    EXPECT_EQ(l.ambient, RGB(10, 20, 30));
+    EXPECT_EQ(l.diffuse, RGB(255, 255, 255));
+    EXPECT_EQ(l.directional, 1);
+    EXPECT_EQ(l.x, -9);
+    EXPECT_EQ(l.z, 20);
+    EXPECT_EQ(view->m_GLLights[0][0], 10.0f / 256);
+    EXPECT_EQ(view->m_GLLights[0][15], 0.0f) << "converted again: directional";
+    EXPECT_EQ(view->m_Lights[1].off, 0) << "switched on";
+    EXPECT_EQ(view->m_Lights[2].off, 1);
+}
+
+TEST_F(Show3DDialogs, TheMaterialDialogTakesValuesInTheirRanges) {
+    {
+        platform::ui::ModalTestHook hook;
+        hook.SetText(IDC_MATERIAL_AMBIENT_R, "0.25");
+        hook.SetText(IDC_MATERIAL_SHININESS, "900");
+        hook.Press(IDOK);
+        Command(ID_3D_MATERIALDEFINE);
+    }
+    EXPECT_EQ(view->m_Material.ambient[0], 0.25f);
+    EXPECT_EQ(view->m_Material.diffuse[1], 0.0f) << "kept";
+    EXPECT_EQ(view->m_GLMaterial[0], 0.25f);
+    EXPECT_EQ(view->m_GLMaterial[12], 900.0f);
+    // Beyond a range the dialog stays open; cancelled, nothing changes.
+    for (auto [id, text] :
+         {std::pair{IDC_MATERIAL_AMBIENT_R + 8, "1.5"}, std::pair{IDC_MATERIAL_SHININESS, "1001"}}) {
+        platform::ui::ModalTestHook hook;
+        hook.SetText(id, text);
+        hook.Press(IDOK);
+        hook.AnswerBox(IDOK);
+        hook.Press(IDCANCEL);
+        Command(ID_3D_MATERIALDEFINE);
+        EXPECT_EQ(hook.Boxes().size(), 1u) << id;
+    }
+    EXPECT_EQ(view->m_Material.specular[2], 1.0f);
+    EXPECT_EQ(view->m_Material.shininess, 900.0f);
 }
 
 } // namespace
