@@ -152,6 +152,8 @@ protected:
 private:
     // The last preview; its window is gone once it closed.
     std::unique_ptr<CPrintPreviewWnd> m_pPreview;
+    // A view whose window goes is no longer its frame's active view (no activation is told).
+    void LeaveFrame();
     friend CPrintPreviewWnd* platform_ui_AdoptPreview(CView*, std::unique_ptr<CPrintPreviewWnd>);
 };
 
@@ -332,6 +334,7 @@ protected:
 
 private:
     friend class CControlBar;
+    friend class CView; // a view going away leaves the frame's active view
     void AddControlBar(CControlBar* pBar);
     void RemoveControlBar(CControlBar* pBar);
 
