@@ -95,6 +95,6 @@ void BM_RealShowDrawScene(benchmark::State& state) {
     state.counters["timer_periods"] = seconds / double(state.iterations()) / 0.020;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RealShowDrawScene)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealShowDrawScene)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -13,11 +13,15 @@ namespace {
 
 constexpr size_t kSignatureBytes = 16; // "KZ5 DRAWING FILE", as IsKZ5File leaves the file
 
-// The document's settings file goes to a folder of the run's own.
+// The document's settings file goes to a folder of the run's own, in memory where there is one
+// (each document writes it when it goes).
 void UseOwnProgramFolder() {
     static const bool done = [] {
-        char tmpl[] = "/tmp/kz5doc-fuzz-XXXXXX";
-        if (const char* dir = ::mkdtemp(tmpl)) platform::SetProgramFolder(dir);
+        char shm[] = "/dev/shm/kz5doc-fuzz-XXXXXX";
+        char tmp[] = "/tmp/kz5doc-fuzz-XXXXXX";
+        const char* dir = ::mkdtemp(shm);
+        if (!dir) dir = ::mkdtemp(tmp);
+        if (dir) platform::SetProgramFolder(dir);
         return true;
     }();
     (void)done;
