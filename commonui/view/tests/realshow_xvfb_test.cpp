@@ -147,6 +147,8 @@ protected:
         points.insert(points.end(), fan.begin(), fan.end());
         AddSurfaces(0, {{1, a, b, 3}, {5, {0, 100, 0}, {0, 100, 0}, 2}, {2, apex, apex, 3}}, points);
         AddSurfaces(1, {{2, {50, 50, 0}, {50, 50, 0}, 3}}, {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}});
+        // A count beyond the record's points: the record ends there, nothing is drawn of it.
+        AddSurfaces(0, {{2, {50, 50, 0}, {50, 50, 0}, 1000}}, {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}});
     }
     // The triangles of the scene in drawing points.
     std::vector<std::array<C3DDPoint, 3>> Triangles(bool planeOnly = false) const {
@@ -245,6 +247,12 @@ TEST_F(X3D, TheSilhouetteMatchesTheProjectedTrianglesInBothDepthSigns) {
     const QImage positive = Frame();
     Command(ID_3D_VIEWNEGATIVE);
     EXPECT_NE(Frame(), positive);
+    // A frame that starts while another runs returns at once.
+    Surface().fill(Qt::white);
+    CShow3DView::s_InDrawScene = 1;
+    view->DrawScene();
+    CShow3DView::s_InDrawScene = 0;
+    EXPECT_EQ(Surface().pixel(kWidth / 2, kHeight / 2) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(X3D, WithEveryLightOffCoveredPixelsAreTheAmbientShareOfBlue) {
