@@ -74,6 +74,29 @@ DWORD CGraphSet::ReadEle(CArchive& ar, int& id) {
     return DWORD(before - ar.GetRemaining());
 }
 
+namespace {
+
+// Lengths beyond this are no drawing's (about ten kilometres), as for the section's texts.
+constexpr double kOldLimit = 1e7;
+
+bool Usable(double v) {
+    return std::isfinite(v) && std::fabs(v) <= kOldLimit;
+}
+
+// Every point of the rings is a usable length: anything else would make the outline of the
+// graph's line width a computation without end.
+bool UsableRings(const CRingArray& rings) {
+    for (int r = 0; r < rings.GetRingNumbers(); ++r)
+        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
+            const tagFIGURE f = rings.GetFigure(r, k);
+            for (const tagFIGPOINT& p : {f.P0, f.P1, f.P2, f.P3})
+                if (!Usable(p.x) || !Usable(p.y)) return false;
+        }
+    return true;
+}
+
+} // namespace
+
 int CGraphSet::ReadKZ5Graph(CFile& file) {
     m_IndexRelID.Reset(128);
     for (;;) {
@@ -84,6 +107,8 @@ int CGraphSet::ReadKZ5Graph(CFile& file) {
         if (file.Read(&width, 8) != 8) break;
         CRingArray rings;
         if (!rings.LoadFromOld(file)) break;
+        // A value no drawing holds is where the data ends.
+        if (!Usable(width) || !UsableRings(rings)) break;
         tagELEATTRIBUTE attr{head[4], head[5], width};
         CDRect rect = rings.GetOutRect();
         const int id = AddRingArray(head[2], rings, rect, &attr, head[3]);

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # Older-format documents (".kz5"), written field by field from the format's tables: the seeds of
-# the kz5doc fuzz target and the fixtures of the reader's tests.
+# the kz5doc fuzz target and the fixtures of the reader's tests. (corpus/kz5doc/slowoutline, an
+# input the fuzz target found, is kept beside them.)
 import os
 import struct
 
@@ -99,6 +100,11 @@ seeds = {
     # "TXT" and a text section: it must not be taken for one.
     "hugecount": header() + b"GRH" + graph(2, 1, [square(0, 0, 10)]) + struct.pack("<6Hd", 2, 2, 0, 1, 0, 0, 0.0)
     + b"TXT" + fonts() + plain(b"ghost") + TEXT_END,
+    # A graph whose point or line width is no drawing's length ends the reading there.
+    "farpoint": header() + b"GRH" + graph(2, 1, [square(0, 0, 10)]) + graph(2, 2, [square(0, 0, 1e300)])
+    + GRAPH_END + b"TXT" + fonts() + plain(b"after") + TEXT_END,
+    "widewidth": header() + b"GRH" + graph(2, 1, [square(0, 0, 10)]) + graph(2, 2, [square(0, 0, 10)], width=3e11)
+    + GRAPH_END + b"TXT" + fonts() + plain(b"after") + TEXT_END,
     # No end marks: the file ends each section.
     "noend": header() + b"GRH" + graph(2, 1, [square(0, 0, 10)]),
 }

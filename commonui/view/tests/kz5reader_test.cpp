@@ -247,6 +247,15 @@ TEST_F(Kz5Reader, FilesCutAtEveryByteKeepTheRecordsReadSoFar) {
     }
 }
 
+TEST_F(Kz5Reader, AGraphOfLengthsNoDrawingHoldsEndsTheReading) {
+    for (const char* name : {"farpoint", "widewidth"}) {
+        ASSERT_EQ(Read(Fixture(name)), 1);
+        EXPECT_EQ(Elements(), 1) << name << ": the graph before it stays";
+        EXPECT_EQ(Texts(), "") << name;
+        doc = std::make_unique<CSingleEleDoc>();
+    }
+}
+
 TEST_F(Kz5Reader, AHeaderWithANumberThatIsNotFiniteChangesNothing) {
     std::string bytes = Fixture("empty");
     const double nan = std::numeric_limits<double>::quiet_NaN();
