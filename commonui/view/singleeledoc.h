@@ -42,6 +42,13 @@ public:
     // when nothing is selected, else 1.
     int SplitSlctEle(CRingArray& rings, CDPoint& origin, double scale, int page);
 
+    // The older document format: 1 when the file starts with its signature (string 44046), else
+    // 0; the file is left behind the signature's bytes.
+    int IsKZ5File(CFile& file);
+    // Reads the rest of such a file into this document: page, grid and snap values replaced,
+    // elements added; always 1. It neither marks the document modified nor repaints.
+    int ReadOldKz5(CFile& file);
+
     CDrawBook m_drawBook;
     CUndoRedo m_undoRedo;
 };

@@ -74,22 +74,54 @@ DWORD CGraphSet::ReadEle(CArchive& ar, int& id) {
     return DWORD(before - ar.GetRemaining());
 }
 
+namespace {
+
+// Lengths beyond this are no drawing's (about ten kilometres), as for the section's texts.
+constexpr double kOldLimit = 1e7;
+
+bool Usable(double v) {
+    return std::isfinite(v) && std::fabs(v) <= kOldLimit;
+}
+
+// Every point of the rings is a usable length: anything else would make the outline of the
+// graph's line width a computation without end.
+bool UsableRings(const CRingArray& rings) {
+    for (int r = 0; r < rings.GetRingNumbers(); ++r)
+        for (int k = 0; k < rings.GetRingFigureNumber(r); ++k) {
+            const tagFIGURE f = rings.GetFigure(r, k);
+            for (const tagFIGPOINT& p : {f.P0, f.P1, f.P2, f.P3})
+                if (!Usable(p.x) || !Usable(p.y)) return false;
+        }
+    return true;
+}
+
+} // namespace
+
 int CGraphSet::ReadKZ5Graph(CFile& file) {
     m_IndexRelID.Reset(128);
     for (;;) {
         WORD head[6];
-        if (file.Read(head, 2) != 2 || head[0] == 17) break;
+        if (file.Read(head, 2) != 2 || head[0] == 17) return 1;
         if (file.Read(head + 1, 10) != 10) break;
         double width;
         if (file.Read(&width, 8) != 8) break;
         CRingArray rings;
         if (!rings.LoadFromOld(file)) break;
+        // A value no drawing holds is where the data ends.
+        if (!Usable(width) || !UsableRings(rings)) break;
         tagELEATTRIBUTE attr{head[4], head[5], width};
         CDRect rect = rings.GetOutRect();
-        const int id = WORD(AddRingArray(head[2], rings, rect, &attr, head[3]));
+        const int id = AddRingArray(head[2], rings, rect, &attr, head[3]);
+        if (id < 0) break;
+        if (m_pDrawBook && m_pDrawBook->AddAnEle(m_pDrawBook->GetGraphSetIndex(), id, head[2]) < 0) {
+            RemoveEle(id);
+            break;
+        }
         SetIndexRelID(head[1], id);
         SetGraphType(id, head[0]);
-        if (m_pDrawBook) m_pDrawBook->AddAnEle(m_pDrawBook->GetGraphSetIndex(), id, head[2]);
     }
+    // A record cut short or refused is where the data ends: nothing behind it is read as the
+    // next section.
+    file.SeekToEnd();
     return 1;
 }

@@ -595,24 +595,27 @@ unsigned long CFontMetricCollect::ReadFromFile(CArchive& ar) {
     return ReadFontChunk(r, m_bodyVersion);
 }
 
-void CFontMetricCollect::LoadFrom(CFile& file) {
+bool CFontMetricCollect::LoadFrom(CFile& file) {
     m_fileIndex.Reset(32);
     m_fileMap.clear();
     for (int16_t counter = 0; counter < 32767; ++counter) {
         BYTE b[4];
-        if (file.Read(b, 2) != 2) return;
+        if (file.Read(b, 2) != 2) return false;
         const int16_t kind = int16_t(GetLE(b, 2));
-        if (kind == -5) return;
-        if (file.Read(b, 2) != 2) return;
+        if (kind == -5) return true;
+        if (file.Read(b, 2) != 2) return false;
+        // A face name has at most 31 bytes; a longer one ends the table unread.
         const unsigned length = GetLE(b, 2);
+        if (length > 31) return false;
         std::string name(length, '\0');
-        if (length && file.Read(name.data(), length) != length) return;
-        name = name.substr(0, std::min<size_t>(strnlen(name.c_str(), length), 31));
+        if (length && file.Read(name.data(), length) != length) return false;
+        name.resize(strnlen(name.c_str(), length));
         tagLANGUAGEINFO l = ClearedLanguage();
         const int index = GetFontIndex(name.c_str(), kind, l);
         m_fileMap.push_back(index);
         m_fileIndex.AddAnKey(counter, index);
     }
+    return false; // more fonts than a font number can name
 }
 
 void CFontMetricCollect::MapFontRecord(tagWORDINFO& record) const {

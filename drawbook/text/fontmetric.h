@@ -121,8 +121,9 @@ public:
     unsigned long ReadFontChunk(FontChunkReader& in, int bodyVersion);
     unsigned long WriteToFile(CArchive& ar);
     unsigned long ReadFromFile(CArchive& ar);
-    // The older font list; reads until its -5 end mark or the end of the file.
-    void LoadFrom(CFile& file);
+    // The older font list; reads until its -5 end mark (true). The end of the file, or a face
+    // name longer than 31 bytes, ends it early (false), keeping the fonts read before.
+    bool LoadFrom(CFile& file);
     // The table index that a font number of the file read last maps to; 0 when unmapped.
     int MapFileIndex(int fileIndex) const;
     // A font-change record read from a body, its four font numbers mapped to table indexes.

@@ -40,7 +40,8 @@ constexpr int kMaxColumns = 1000;
 } // namespace
 
 int CTextSet::ReadKZ5Txt(CFile& file) {
-    m_WordInfo.FontTable().LoadFrom(file);
+    // A font table cut short ends the section before any block.
+    if (!m_WordInfo.FontTable().LoadFrom(file)) return 1;
     Reader in(file);
     CGraphSet* graphs = GraphSet();
     for (;;) {

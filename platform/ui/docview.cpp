@@ -19,6 +19,7 @@ END_MESSAGE_MAP()
 CView::CView() = default;
 
 CView::~CView() {
+    LeaveFrame();
     if (m_pPreview) m_pPreview->ForgetView();
     if (m_pDocument) m_pDocument->RemoveView(this);
 }
@@ -72,7 +73,14 @@ void CView::PostNcDestroy() {
     if (m_bAutoDelete) delete this;
 }
 
+void CView::LeaveFrame() {
+    if (!m_hWnd) return;
+    if (CFrameWnd* frame = GetParentFrame(); frame && frame->m_pActiveView == this)
+        frame->m_pActiveView = nullptr;
+}
+
 void CView::OnDestroy() {
+    LeaveFrame();
     if (CPrintPreviewWnd* preview = GetPrintPreview()) preview->Close(FALSE);
     CWnd::OnDestroy();
 }

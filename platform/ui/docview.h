@@ -116,6 +116,9 @@ public:
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     // Called once the view shows its document: OnUpdate(NULL, 0, NULL).
     virtual void OnInitialUpdate();
+    // The frame's active view changed (CFrameWnd::SetActiveView): called on the view that leaves
+    // and on the one that comes; empty here.
+    virtual void OnActivateView(BOOL /*bActivate*/, CView* /*pActivateView*/, CView* /*pDeactiveView*/) {}
 
     // Printing: OnPreparePrinting once (FALSE cancels the job), OnBeginPrinting, then per page
     // OnPrepareDC and OnPrint (which calls OnDraw), then OnEndPrinting. pInfo is null outside
@@ -149,6 +152,8 @@ protected:
 private:
     // The last preview; its window is gone once it closed.
     std::unique_ptr<CPrintPreviewWnd> m_pPreview;
+    // A view whose window goes is no longer its frame's active view (no activation is told).
+    void LeaveFrame();
     friend CPrintPreviewWnd* platform_ui_AdoptPreview(CView*, std::unique_ptr<CPrintPreviewWnd>);
 };
 
@@ -329,6 +334,7 @@ protected:
 
 private:
     friend class CControlBar;
+    friend class CView; // a view going away leaves the frame's active view
     void AddControlBar(CControlBar* pBar);
     void RemoveControlBar(CControlBar* pBar);
 

@@ -170,7 +170,12 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
 }
 
 void CFrameWnd::SetActiveView(CView* pView, BOOL bNotify) {
+    CView* old = m_pActiveView;
     m_pActiveView = pView;
+    if (old != pView) {
+        if (old) old->OnActivateView(FALSE, pView, old);
+        if (pView) pView->OnActivateView(TRUE, pView, old);
+    }
     if (pView && bNotify && pView->m_hWnd) pView->SetFocus();
 }
 

@@ -188,3 +188,13 @@ CPaintDC::~CPaintDC() {
     EndPaintOf(m_hWnd);
     DeleteDC();
 }
+
+// OpenGL frames copied into a window's surface.
+HWND WindowFromDC(HDC hDC) {
+    const auto* dc = dynamic_cast<const CClientDC*>(CDC::FromHandle(hDC));
+    return dc ? dc->m_hWnd : nullptr;
+}
+
+void platform::ui::SurfaceDrawn(HWND hWnd) {
+    if (hWnd) DrawnInto(hWnd);
+}

@@ -26,6 +26,7 @@ class CClientDC : public CDC {
 public:
     explicit CClientDC(CWnd* pWnd);
     ~CClientDC() override;
+    friend HWND WindowFromDC(HDC hDC);
 
 protected:
     HWND m_hWnd;
@@ -53,3 +54,10 @@ protected:
     HWND m_hWnd;
     std::shared_ptr<void> m_keep;
 };
+
+// OpenGL frames copied into a window's surface (platform/devices' SwapBuffers): the window a
+// CClientDC draws into (NULL for any other DC), and the display told that the surface changed.
+HWND WindowFromDC(HDC hDC);
+namespace platform::ui {
+void SurfaceDrawn(HWND hWnd);
+}

@@ -11,6 +11,9 @@ ON_COMMAND(ID_VIEW_DRAWING, &CChildFrame::OnViewDrawing)
 ON_COMMAND(ID_VIEW_OUTPUT, &CChildFrame::OnViewOutput)
 ON_UPDATE_COMMAND_UI(ID_VIEW_DRAWING, &CChildFrame::OnUpdateViewDrawing)
 ON_UPDATE_COMMAND_UI(ID_VIEW_OUTPUT, &CChildFrame::OnUpdateViewOutput)
+// The carved-surface 3D view (childframe3d.cpp).
+ON_COMMAND(ID_VIEW_3D, &CChildFrame::OnView3D)
+ON_UPDATE_COMMAND_UI(ID_VIEW_3D, &CChildFrame::OnUpdateView3D)
 END_MESSAGE_MAP()
 
 namespace {
@@ -93,7 +96,9 @@ void CChildFrame::ShowView(CView* view, bool rulers) {
     if (!view || view == old) return;
     if (old) {
         old->ShowWindow(SW_HIDE);
-        old->SetDlgCtrlID(old == m_pDrawView ? AFX_IDW_PANE_FIRST + 1 : kOutputViewId);
+        old->SetDlgCtrlID(old == m_pDrawView ? AFX_IDW_PANE_FIRST + 1
+                          : old == m_p3DView ? k3DViewId
+                                             : kOutputViewId);
     }
     view->SetDlgCtrlID(AFX_IDW_PANE_FIRST);
     m_HorzRuler.ShowWindow(rulers ? SW_SHOW : SW_HIDE);

@@ -47,6 +47,8 @@
 // views.
 #define ID_VIEW_DRAWING 33187
 #define ID_VIEW_OUTPUT 33189
+// View menu: the carved-surface 3D view of the child frame.
+#define ID_VIEW_3D 33188
 
 // Rapid input (Edit menu), and the main frame's message taking its text as a new text block
 // (lParam: the CString, owned by the sender).

@@ -1,5 +1,6 @@
-// File > Import: the common file dialog, then the importer of the chosen file's extension; a
-// failed import names its cause and leaves the drawing as it was.
+// File > Import: the common file dialog, then the importer of the chosen file's extension (the
+// extension compared without case); a failed import names its cause and leaves the drawing as it
+// was.
 #include <string>
 
 #include "drawbook/model/drawbook.h"
@@ -33,6 +34,19 @@ void ImportPlt(CDrawBook& book, CString& path) {
     }
 }
 
+// The older document format: its page, grid and elements come into the open document.
+void ImportKz5(CQuorel6Doc& doc, CString& path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
+        SetImportStatus(IMPORT_NOT_OPENED);
+        return;
+    }
+    if (!doc.IsKZ5File(file)) return;
+    doc.ReadOldKz5(file);
+    SetImportStatus(IMPORT_OK);
+    doc.UpdateAllViews(nullptr, 2, nullptr);
+}
+
 int ElementCount(CDrawBook& book) {
     CWordArray ids;
     return book.GetAllEleID(ids, 0);
@@ -43,9 +57,9 @@ int ElementCount(CDrawBook& book) {
 void CQuorel6View::OnFileImport() {
     CQuorel6Doc* doc = GetQuorel6Doc();
     if (!doc) return;
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                       "Drawings (*.dxf;*.eps;*.ai;*.plt)|*.dxf;*.eps;*.ai;*.plt|All files (*.*)|*.*||",
-                       this);
+    CFileDialog dialog(
+        TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+        "Drawings (*.dxf;*.eps;*.ai;*.plt;*.kz5)|*.dxf;*.eps;*.ai;*.plt;*.kz5|All files (*.*)|*.*||", this);
     dialog.m_strTitle = "Import";
     if (dialog.DoModal() != IDOK) return;
     CString path = dialog.GetPathName();
@@ -62,6 +76,8 @@ void CQuorel6View::OnFileImport() {
         book.ProcessEpsFile(box, path);
     else if (ext == "PLT")
         ImportPlt(book, path);
+    else if (ext == "KZ5")
+        ImportKz5(*doc, path);
     const int status = GetImportStatus();
     if (ElementCount(book) != before) {
         doc->SetModifiedFlag(TRUE);

@@ -46,7 +46,7 @@ public:
     // The main frame's part of rapid input: the text as a new block with the given text
     // settings at the top-left of the page's visible part, one undo step; the new element or -1.
     int AddTextBlock(const CString& text, const EDITINFO& settings);
-    // File > Import: a DXF, EPS, AI or PLT file into the drawing, chosen by its extension.
+    // File > Import: a DXF, EPS, AI, PLT or KZ5 file into the drawing, chosen by its extension.
     void OnFileImport();
     // Library drops from the graph-library browser (librarydrop.cpp): WM_MAPLIBDRAG is answered
     // 1, WM_MAPLIBDRAGGING draws or erases the inverting outline, WM_MAPLIBDROP adds the entry

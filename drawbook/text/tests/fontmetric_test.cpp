@@ -260,29 +260,41 @@ TEST_F(FontTable, FontChunkRoundTripsInBothEntrySizes) {
     EXPECT_EQ(fourth.GetAt(fourth.MapFileIndex(1)).charSet, 178);
 }
 
-TEST_F(FontTable, OlderFontListEndsAtItsMarkAndCutsLongNames) {
-    CMemFile file;
-    auto put16 = [&](int v) {
-        const BYTE b[2] = {BYTE(v), BYTE(v >> 8)};
-        file.Write(b, 2);
+// The older font list ends at its -5 mark; a face name of more than 31 bytes ends it early,
+// keeping the fonts read before.
+TEST_F(FontTable, OlderFontListEndsAtItsMarkAndRefusesLongNames) {
+    auto list = [](const std::vector<std::string>& names) {
+        std::string b;
+        auto put16 = [&](int v) { b += {char(v & 0xFF), char((v >> 8) & 0xFF)}; };
+        for (const std::string& n : names) {
+            put16(0);
+            put16(int(n.size()));
+            b += n;
+        }
+        put16(-5);
+        put16(0);
+        put16(5);
+        b += "Arial";
+        return b;
     };
-    put16(0);
-    put16(11);
-    file.Write("DejaVu Sans", 11);
-    put16(0);
-    const std::string longName(40, 'Q');
-    put16(40);
-    file.Write(longName.data(), 40);
-    put16(-5);
-    put16(0);
-    put16(5);
-    file.Write("Arial", 5);
-    file.SeekToBegin();
-    CFontMetricCollect t;
-    t.LoadFrom(file);
-    EXPECT_STREQ(t.GetAt(t.MapFileIndex(0)).name, "DejaVu Sans");
-    EXPECT_EQ(std::string(t.GetAt(t.MapFileIndex(1)).name), std::string(29, 'Q')); // the 30-byte field
-    EXPECT_EQ(t.GetSize(), 3);                                                     // nothing after -5
+    struct Case {
+        size_t length; // of the second name
+        bool complete;
+        int mapped; // fonts mapped from the list
+    };
+    for (const Case c : {Case{31, true, 2}, Case{32, false, 1}, Case{40, false, 1}}) {
+        const std::string bytes = list({"DejaVu Sans", std::string(c.length, 'Q')});
+        CMemFile file;
+        file.Write(bytes.data(), UINT(bytes.size()));
+        file.SeekToBegin();
+        CFontMetricCollect t;
+        const int before = t.GetSize();
+        EXPECT_EQ(t.LoadFrom(file), c.complete) << c.length;
+        EXPECT_STREQ(t.GetAt(t.MapFileIndex(0)).name, "DejaVu Sans");
+        EXPECT_EQ(t.GetSize(), before + c.mapped) << c.length << ": nothing after -5 or the refused name";
+        if (c.complete)
+            EXPECT_EQ(std::string(t.GetAt(t.MapFileIndex(1)).name), std::string(29, 'Q')); // 30-byte field
+    }
 }
 
 } // namespace
