@@ -127,7 +127,8 @@ double CGravePathEditOperator::GetNearGravePath(CDPoint& point, tagGRAVEDATA* re
         for (INT_PTR i = 1; i < n; ++i) {
             const C3DDPoint& a = record->arrPoint[at + i - 1];
             const C3DDPoint& b = record->arrPoint[at + i];
-            offer(GetDistPtToDefineLine(point, CDPoint(a.x, a.y), CDPoint(b.x, b.y), foot), record->arrPassKey[p]);
+            offer(GetDistPtToDefineLine(point, CDPoint(a.x, a.y), CDPoint(b.x, b.y), foot),
+                  record->arrPassKey[p]);
         }
         at += n;
     }
@@ -188,7 +189,8 @@ int CGravePathEditOperator::ResetGraveData(tagGRAVEDATA* record) {
             record->ringPath.GetRing(ring, r);
             const int before = rings.GetRingNumbers();
             rings.AddNewRing(ring);
-            if (rings.GetRingNumbers() == before + 1) rings.SetRingAttr(before, record->ringPath.GetRingAttr(r));
+            if (rings.GetRingNumbers() == before + 1)
+                rings.SetRingAttr(before, record->ringPath.GetRingAttr(r));
         }
         CFigureArray leadIn, leadOut;
         for (int k = 0; k < record->arrLeadIn.GetSizes(); ++k)

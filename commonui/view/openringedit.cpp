@@ -302,8 +302,8 @@ void COpenRingEditOperator::OnLButtonUp(CShowView* view, UINT, CDPoint) {
         for (INT_PTR i = 0; i < m_Bands.GetSize(); ++i) {
             GetSplitBandRing(m_Bands[i], outline);
             CDRect box = outline.GetRingFigureNumber(0) > 0 ? outline.GetOutRect()
-                                                             : CDRect(m_Bands[i].start.x, m_Bands[i].start.y,
-                                                                      m_Bands[i].start.x, m_Bands[i].start.y);
+                                                            : CDRect(m_Bands[i].start.x, m_Bands[i].start.y,
+                                                                     m_Bands[i].start.x, m_Bands[i].start.y);
             CDRect meet;
             m_Bands[i].selected = meet.IntersectRect(box, drag) ? 1 : 0;
         }

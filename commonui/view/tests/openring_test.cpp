@@ -90,7 +90,7 @@ TEST_F(OpenRingTest, ModesLockTheAxisOfTheDragAndBandsComeOnRelease) {
         ASSERT_EQ(editor->GetBandCount(), before + 1) << c.mode;
         const tagSPLITBAND band = editor->GetBand(before);
         EXPECT_EQ(band.start, Pg(a)) << c.mode;
-        const CDPoint want = c.mode == 1 ? CDPoint(Pg(b).x, Pg(a).y)
+        const CDPoint want = c.mode == 1   ? CDPoint(Pg(b).x, Pg(a).y)
                              : c.mode == 2 ? CDPoint(Pg(a).x, Pg(b).y)
                                            : Pg(b);
         EXPECT_EQ(band.end, want) << c.mode;
@@ -133,7 +133,8 @@ TEST_F(OpenRingTest, SelectModeMovesAGrabbedBandOrSelectsByRectangle) {
     // Where bands overlap, the first in array order is grabbed.
     const CDPoint cross(25, editor->GetBand(0).start.y);
     Drag(Px(cross), Px(cross.x + 3, cross.y));
-    EXPECT_NEAR(editor->GetBand(0).start.x, 5 + dx + (Pg(Px(cross.x + 3, cross.y)).x - Pg(Px(cross)).x), 1e-9);
+    EXPECT_NEAR(editor->GetBand(0).start.x, 5 + dx + (Pg(Px(cross.x + 3, cross.y)).x - Pg(Px(cross)).x),
+                1e-9);
     EXPECT_EQ(editor->GetBand(1).start, CDPoint(25, 5));
     // A rectangle from outside every band: exactly the bands whose boxes it meets.
     editor->AddBand(Band(50, 50, 60, 50, 2, 1));
