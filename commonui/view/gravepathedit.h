@@ -23,7 +23,6 @@ enum : UINT {
     ID_GRAVEPATH_SPLIT = 34003,
     ID_GRAVEPATH_SORT = 34004,
     ID_GRAVEPATH_SAVE = 34005,
-    ID_GRAVEPATH_EDIT = 34006,
 };
 
 // Status prompt of the path pick.

@@ -74,6 +74,13 @@ ON_COMMAND_RANGE(34000, 34005, &CMainFrame::OnKnotCommand)
 ON_UPDATE_COMMAND_UI_RANGE(34000, 34005, &CMainFrame::OnUpdateKnotCommand)
 ON_COMMAND_RANGE(34026, 34027, &CMainFrame::OnKnotCommand)
 ON_UPDATE_COMMAND_UI_RANGE(34026, 34027, &CMainFrame::OnUpdateKnotCommand)
+// The open-path editor and the tool-path editor (mainframepaths.cpp).
+ON_COMMAND(ID_KNOT_OPENRING, &CMainFrame::OnOpenRingEdit)
+ON_UPDATE_COMMAND_UI(ID_KNOT_OPENRING, &CMainFrame::OnUpdateOpenRingEdit)
+ON_COMMAND_RANGE(34020, 34025, &CMainFrame::OnOpenRingCommand)
+ON_UPDATE_COMMAND_UI_RANGE(34020, 34025, &CMainFrame::OnUpdateOpenRingCommand)
+ON_COMMAND(ID_GRAVEPATH_EDIT, &CMainFrame::OnGravePathEdit)
+ON_UPDATE_COMMAND_UI(ID_GRAVEPATH_EDIT, &CMainFrame::OnUpdateGravePathEdit)
 END_MESSAGE_MAP()
 
 namespace {
@@ -98,6 +105,9 @@ BOOL CMainFrame::CreateBars() {
     // The node bar shows once the node editor is first used (View menu: Node Toolbar).
     if (!MakeToolBar(this, m_wndNodeBar, ID_BAR_NODE, IDR_TOOLBAR_NODE)) return FALSE;
     ShowControlBar(&m_wndNodeBar, FALSE, FALSE);
+    // The open-path bar likewise, once one of its editors is first used.
+    if (!MakeToolBar(this, m_wndOpenPathBar, ID_BAR_OPENPATH, IDR_TOOLBAR_OPENPATH)) return FALSE;
+    ShowControlBar(&m_wndOpenPathBar, FALSE, FALSE);
     if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return FALSE;
@@ -352,8 +362,8 @@ void CMainFrame::OnKnotCommand(UINT id) {
         ed->Reverse();
         break;
     case 34003:
-        ed->SplitPath(0);
-        break; // the tool-path toolbar's distance comes with its editor
+        ed->SplitPath(PathSplitDistance());
+        break;
     case 34004:
         ed->SortPath();
         break;

@@ -81,3 +81,11 @@
 #define ID_EDIT_REDO 0xE12C
 #define ID_APP_EXIT 0xE141
 #endif
+
+// The open-path editor and the tool-path editor: the two editors' commands (the open-path form
+// of the node-edit tool, the tool-path edit of the selected element) and the open-path bar with
+// the band commands 34020 to 34025 (commonui/view/openringedit.h).
+#define IDR_TOOLBAR_OPENPATH 133
+#define ID_BAR_OPENPATH 0xE808
+#define ID_KNOT_OPENRING 35060
+#define ID_GRAVEPATH_EDIT 35061
