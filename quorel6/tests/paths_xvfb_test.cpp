@@ -7,12 +7,26 @@
 #include "drawbook/output/gravedata.h"
 #include "drawbook/output/gravemanager.h"
 #include "drawbook/output/knifepara.h"
+#include "platform/base/paths.h"
+#include "platform/ui/msgbox.h"
+#include "quorel6/shell/quorel6doc.h"
+#include "quorel6/tests/xvfbscreen.h"
 #include "quorel6/tests/xvfbsession.h"
 #include "ringcore/testutil/figures.h"
 
 using namespace quorel6::test;
 
 namespace {
+
+class PathsOnXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Missing({"Xvfb", "xdotool", "import"}))
+            GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        ASSERT_TRUE(session.Ready()) << "Xvfb gave no display";
+    }
+    Session session;
+};
 
 QImage Strip(const char* name) {
     return QImage(
@@ -102,7 +116,7 @@ int Differ(const QImage& a, const QImage& b) {
     return n;
 }
 
-TEST_F(ProgramOnXvfb, ABandAcrossARectangleOpensItIntoTwoRingsAndUndoRestoresIt) {
+TEST_F(PathsOnXvfb, ABandAcrossARectangleOpensItIntoTwoRingsAndUndoRestoresIt) {
     const std::string file = session.Dir("band.kz6");
     const CDRect r = WriteDrawing(file, false);
     QProcess* program = session.Start({QString::fromStdString(file)});
@@ -169,7 +183,7 @@ TEST_F(ProgramOnXvfb, ABandAcrossARectangleOpensItIntoTwoRingsAndUndoRestoresIt)
     EXPECT_TRUE(program->waitForFinished(10000));
 }
 
-TEST_F(ProgramOnXvfb, AToolPathGroupPickedReversedAndSavedComesBackLast) {
+TEST_F(PathsOnXvfb, AToolPathGroupPickedReversedAndSavedComesBackLast) {
     const std::string file = session.Dir("paths.kz6");
     const CDRect r = WriteDrawing(file, true);
     QProcess* program = session.Start({QString::fromStdString(file)});

@@ -1,10 +1,8 @@
-// The program on Xvfb for the tests that drive it as a user does: an X server session with the
-// program started from the laid-out program folder, xdotool input and screenshots, the finders
-// of toolbar buttons, the page and the view on a screenshot, and the headless repaint of a
-// drawing file that a screenshot is compared with.
+// The program on Xvfb for the tests that start the real Quorel6: a new X server with home,
+// configuration and runtime folders of the test's own, the program started as a process, driven
+// with xdotool and seen through screenshots (ImageMagick's import).
 #pragma once
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QElapsedTimer>
@@ -12,24 +10,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-#include <cstdio>
-#include <cstring>
-#include <optional>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "drawbook/model/graphset.h"
-#include "drawbook/text/textset.h"
-#include "platform/base/paths.h"
-#include "platform/ui/msgbox.h"
-#include "quorel6/shell/mainframe.h"
-#include "quorel6/shell/quorel6app.h"
-#include "quorel6/shell/quorel6doc.h"
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdiobj.h"
-#include "platform/ui/paint.h"
-#include "platform/ui/wnd.h"
 #include "quorel6/tests/fixture.h"
-#include "quorel6/tests/viewfixture.h"
-#include "ringcore/model/ringarray.h"
 
 namespace quorel6::test {
 
@@ -135,217 +120,6 @@ private:
     QString m_display;
     QProcessEnvironment m_env;
     std::vector<std::unique_ptr<QProcess>> m_programs;
-};
-
-inline bool IsBlack(QRgb c) {
-    return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
-}
-
-// Where the toolbar image of the button shows on the screen: its black pixels black there and
-// its others not. The centre of the match.
-inline std::optional<QPoint> FindButton(const QImage& screen, const QImage& strip, int index) {
-    const QImage b = strip.copy(index * 16, 0, 16, 15).convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y + 15 <= screen.height() / 3; ++y)
-        for (int x = 0; x + 16 <= screen.width(); ++x) {
-            bool ok = true;
-            for (int j = 0; j < 15 && ok; ++j)
-                for (int i = 0; i < 16 && ok; ++i)
-                    ok = IsBlack(b.pixel(i, j)) == IsBlack(screen.pixel(x + i, y + j));
-            if (ok) return QPoint(x + 8, y + 7);
-        }
-    return std::nullopt;
-}
-
-// The page's frame: its top and left sides are the first black lines of 100 pixels or more that
-// meet at a corner with a light page inside.
-inline std::optional<QRect> FindPage(const QImage& s) {
-    auto vertical = [&](int x, int y) {
-        int n = 0;
-        while (y + n < s.height() && IsBlack(s.pixel(x, y + n)))
-            ++n;
-        return n;
-    };
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) {
-            if (!IsBlack(s.pixel(x, y))) continue;
-            int run = 0;
-            while (x + run < s.width() && IsBlack(s.pixel(x + run, y)))
-                ++run;
-            if (run >= 100) {
-                // The top and left sides of a frame of one-pixel lines around a light page (the
-                // shadow covers the other two).
-                const int left = vertical(x, y);
-                if (left >= 100 && !IsBlack(s.pixel(x + 1, y + 1)) && !IsBlack(s.pixel(x + run / 2, y + 1)))
-                    return QRect(x, y, run, left);
-            }
-            x += run;
-        }
-    return std::nullopt;
-}
-
-struct Rect {
-    double l, t, r, b;
-};
-// The rectangles of a drawing file as the document reader reads it.
-inline std::vector<Rect> ReadRectangles(const std::string& path) {
-    platform::ui::MessageBoxRecorder boxes;
-    CQuorel6Doc doc;
-    std::vector<Rect> out;
-    if (!doc.OnOpenDocument(path.c_str())) {
-        ADD_FAILURE() << "cannot read " << path << ": "
-                      << (boxes.Count() ? boxes.Records()[0].text.GetString() : "no message");
-        return out;
-    }
-    CWordArray ids;
-    doc.m_drawBook.GetAllEleID(ids, 0);
-    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
-        CRingArray rings;
-        doc.m_drawBook.GetRealGraphRing(rings, ids[k]);
-        const CDRect r = rings.GetOutRect();
-        out.push_back({r.left, r.top, r.right, r.bottom});
-    }
-    return out;
-}
-
-inline bool WaitFile(const std::string& path, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
-
-inline bool IsWhite(QRgb c) {
-    return qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 255;
-}
-
-// The drawing view's client area on the screen: the white area around the page, between the
-// rulers and the document window's border.
-inline QRect FindViewArea(const QImage& s, const QRect& page) {
-    int x0 = page.left() - 1;
-    const int midY = page.top() + page.height() / 2;
-    while (x0 > 0 && IsWhite(s.pixel(x0 - 1, midY)))
-        --x0;
-    const int col = (x0 + page.left()) / 2;
-    int y0 = page.top() - 1;
-    while (y0 > 0 && IsWhite(s.pixel(col, y0 - 1)))
-        --y0;
-    int x1 = x0;
-    while (x1 < s.width() && IsWhite(s.pixel(x1, y0)))
-        ++x1;
-    int y1 = y0;
-    while (y1 < s.height() && IsWhite(s.pixel(x0, y1)))
-        ++y1;
-    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
-}
-
-// Rows of the screen between two heights that hold light pixels with dark ones among them (a bar
-// with text or images).
-inline bool BandHasText(const QImage& s, int top, int bottom) {
-    int dark = 0, light = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < s.width(); ++x) {
-            const QRgb c = s.pixel(x, y);
-            dark += IsBlack(c);
-            light += qGray(c) > 200;
-        }
-    return dark > 20 && light > 20 * (bottom - top);
-}
-
-// The program started in this process without a display, on a screen of the given size, with
-// the drawing file: where its layout puts the active view (its window rectangle on the screen),
-// and that view repainted into a memory DC, the picture that rectangle must show.
-struct HeadlessView {
-    QRect rect;
-    QImage picture;
-};
-inline HeadlessView RepaintIntoMemoryDC(const std::string& path, QSize screenSize) {
-    ProgramFolder program;
-    platform::ui::MessageBoxRecorder boxes;
-    const RECT oldScreen = platform::ui::ScreenRect();
-    platform::ui::SetScreenRect(RECT{0, 0, screenSize.width(), screenSize.height()});
-    const std::string config = program.Dir() / "config";
-    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string keptConfig = oldConfig ? oldConfig : "";
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    std::string arg0 = "Quorel6", arg1 = path;
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    CQuorel6App::SetArguments(2, argv);
-    HeadlessView out;
-    {
-        CQuorel6App app;
-        if (app.InitInstance()) {
-            auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
-            CView* view = frame ? frame->GetActiveDrawView() : nullptr;
-            if (view) {
-                CRect r;
-                view->GetWindowRect(&r);
-                out.rect = QRect(r.left, r.top, r.Width(), r.Height());
-                CRect c;
-                view->GetClientRect(&c);
-                CClientDC screen(view);
-                CDC mem;
-                mem.CreateCompatibleDC(&screen);
-                CBitmap bitmap;
-                bitmap.CreateCompatibleBitmap(&screen, c.Width(), c.Height());
-                CBitmap* old = mem.SelectObject(&bitmap);
-                view->OnDraw(&mem);
-                mem.SelectObject(old);
-                BITMAP bm{};
-                bitmap.GetBitmap(&bm);
-                std::vector<BYTE> bits(size_t(bm.bmWidthBytes) * size_t(bm.bmHeight));
-                bitmap.GetBitmapBits(DWORD(bits.size()), bits.data());
-                out.picture = QImage(c.Width(), c.Height(), QImage::Format_RGB32);
-                for (int y = 0; y < c.Height(); ++y)
-                    for (int x = 0; x < c.Width(); ++x) {
-                        const BYTE* px = bits.data() + size_t(y) * size_t(bm.bmWidthBytes) +
-                                         size_t(x) * (bm.bmBitsPixel / 8);
-                        out.picture.setPixel(x, y, qRgb(px[2], px[1], px[0]));
-                    }
-            }
-            if (frame && frame->m_hWnd) frame->DestroyWindow();
-        } else {
-            ADD_FAILURE() << "the program did not start in the test";
-        }
-        MSG m;
-        while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessage(&m);
-        app.ExitInstance();
-    }
-    CQuorel6App::SetArguments(0, nullptr);
-    if (oldConfig)
-        ::setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
-    platform::ui::SetScreenRect(oldScreen);
-    return out;
-}
-
-class ProgramOnXvfb : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (Missing({"Xvfb", "xdotool", "import"}))
-            GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
-        ASSERT_TRUE(session.Ready()) << "Xvfb gave no display";
-    }
-    // Starts the program with a new drawing: its main window once shown and settled, or empty
-    // (a failure with the program's output) when none came.
-    QString StartMain(QProcess*& program) {
-        program = session.Start({});
-        const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
-        EXPECT_FALSE(main.isEmpty()) << program->readAll().toStdString();
-        if (!main.isEmpty()) QThread::msleep(500);
-        return main;
-    }
-    // The tools bar's button images, to find its buttons on a screenshot.
-    static QImage ToolsBitmap() {
-        return QImage(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
-                                             "/resources/mainuitext/English/mainuitools.bmp"));
-    }
-    Session session;
 };
 
 } // namespace quorel6::test
