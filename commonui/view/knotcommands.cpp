@@ -296,12 +296,17 @@ void CKnotEditOperator::DeleteKnot() {
 }
 
 void CKnotEditOperator::Split() {
+    SplitRings(0.1, nullptr, 0);
+}
+
+void CKnotEditOperator::SplitRings(double knotShift, void (*trim)(Chain&, double), double distance) {
     std::vector<NewRing> out;
     for (int r = 0; r < RingCount(); ++r) {
         const WORD attr = WORD(m_RingArray.GetRingAttr(r));
         const Chain F = ReadRing(r);
         const int n = int(F.size());
         const auto piece = [&](Chain c) {
+            if (trim) trim(c, distance);
             if (!c.empty()) out.push_back({std::move(c), attr});
         };
         const auto range = [&](Chain& c, int from, int to) { // figures from .. to - 1
@@ -331,7 +336,7 @@ void CKnotEditOperator::Split() {
                 range(wrap, 0, knots.front());
                 if (knots.size() == 1 && !wrap.empty()) {
                     CDPoint p = wrap[0].P0;
-                    wrap[0].P0 = CDPoint(p.x + 0.1, p.y + 0.1);
+                    wrap[0].P0 = CDPoint(p.x + knotShift, p.y + knotShift);
                 }
                 piece(std::move(wrap));
             } else {

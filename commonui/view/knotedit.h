@@ -88,6 +88,13 @@ public:
     virtual int AskMinusPt(double& tolerance) = 0;
     // tolerance (above 0) and angle in degrees.
     virtual int AskAutoSmooth(double& tolerance, double& angle) = 0;
+    // The order of count paths: order receives one path index per place (the tool-path
+    // editor). Without an answer of its own an asker cancels.
+    virtual int AskSortPath(int count, std::vector<int>& order) {
+        (void)count;
+        (void)order;
+        return 0;
+    }
 };
 
 namespace commonui {
@@ -280,7 +287,7 @@ public:
     };
     using Snapshot = std::vector<RingSnap>;
 
-private:
+protected:
     using Chain = std::vector<tagFIGURE>;
     struct NewRing {
         Chain figures;
@@ -306,6 +313,10 @@ private:
     // One undo step that applies change to each selected figure of type from.
     void RetypeSelected(int from, void (*change)(tagFIGURE&));
     void SelectionReset();
+    // The pieces of Split: a closed ring cut at one knot has its first point moved by
+    // knotShift in x and y; with trim, every piece of a ring with a cut is passed through it
+    // before it is added (an emptied piece is dropped).
+    void SplitRings(double knotShift, void (*trim)(Chain&, double), double distance);
     // The repaint message to the view, then the view redrawn.
     void SendSelChanged(int wParam);
     void RepaintView();
@@ -337,6 +348,8 @@ private:
     int AskOk(int answer) const { return answer == 1; }
 
     CKnotEditAsk* m_pAsk = nullptr;
+
+private:
     std::vector<Snapshot> m_Undo;
     int m_nUndoCapacity = 128;
     int m_nCurrUndo = -1, m_nOldUndo = -1, m_nNewUndo = -1;

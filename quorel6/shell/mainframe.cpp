@@ -112,6 +112,13 @@ ON_COMMAND_RANGE(ID_TABLE_NEW, ID_TABLE_NEW, &CMainFrame::OnDrawingTool)
 ON_UPDATE_COMMAND_UI_RANGE(ID_TABLE_NEW, ID_TABLE_NEW, &CMainFrame::OnUpdateDrawingTool)
 ON_COMMAND_RANGE(ID_MIRROR_HORZ, ID_ROTATE_DRAG, &CMainFrame::OnDrawingTool)
 ON_UPDATE_COMMAND_UI_RANGE(ID_MIRROR_HORZ, ID_ROTATE_DRAG, &CMainFrame::OnUpdateDrawingTool)
+// The open-path editor and the tool-path editor (mainframepaths.cpp).
+ON_COMMAND(ID_KNOT_OPENRING, &CMainFrame::OnOpenRingEdit)
+ON_UPDATE_COMMAND_UI(ID_KNOT_OPENRING, &CMainFrame::OnUpdateOpenRingEdit)
+ON_COMMAND_RANGE(34020, 34025, &CMainFrame::OnOpenRingCommand)
+ON_UPDATE_COMMAND_UI_RANGE(34020, 34025, &CMainFrame::OnUpdateOpenRingCommand)
+ON_COMMAND(ID_GRAVEPATH_EDIT, &CMainFrame::OnGravePathEdit)
+ON_UPDATE_COMMAND_UI(ID_GRAVEPATH_EDIT, &CMainFrame::OnUpdateGravePathEdit)
 END_MESSAGE_MAP()
 
 namespace {
@@ -138,6 +145,9 @@ BOOL CMainFrame::CreateBars() {
     ShowControlBar(&m_wndNodeBar, FALSE, FALSE);
     // The tools acting on the drawing.
     if (!MakeToolBar(this, m_wndDrawingBar, ID_BAR_DRAWING, IDR_TOOLBAR_DRAWING)) return FALSE;
+    // The open-path bar likewise, once one of its editors is first used.
+    if (!MakeToolBar(this, m_wndOpenPathBar, ID_BAR_OPENPATH, IDR_TOOLBAR_OPENPATH)) return FALSE;
+    ShowControlBar(&m_wndOpenPathBar, FALSE, FALSE);
     if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return FALSE;
@@ -400,8 +410,8 @@ void CMainFrame::OnKnotCommand(UINT id) {
         ed->Reverse();
         break;
     case 34003:
-        ed->SplitPath(0);
-        break; // the tool-path toolbar's distance comes with its editor
+        ed->SplitPath(PathSplitDistance());
+        break;
     case 34004:
         ed->SortPath();
         break;

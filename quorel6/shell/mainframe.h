@@ -89,6 +89,18 @@ public:
     void CreateMapLib();
     LRESULT OnResetUserLib(WPARAM wParam, LPARAM lParam);
     std::unique_ptr<class CDlgMapLib> m_pMapLib;
+    // The open-path form of the node-edit tool with its band commands 34020 to 34025, and the
+    // tool-path editor of the first selected element (mainframepaths.cpp).
+    CToolBar m_wndOpenPathBar;
+    void OnOpenRingEdit();
+    void OnUpdateOpenRingEdit(CCmdUI* pCmdUI);
+    void OnOpenRingCommand(UINT id);
+    void OnUpdateOpenRingCommand(CCmdUI* pCmdUI);
+    void OnGravePathEdit();
+    void OnUpdateGravePathEdit(CCmdUI* pCmdUI);
+    // The band width and the split distance of the two path bars (an empty bar gives 0.01).
+    double OpenRingSplitWidth() const;
+    double PathSplitDistance() const;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

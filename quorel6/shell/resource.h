@@ -126,3 +126,10 @@
 #define ID_SPLIT_RINGS 32813
 #define ID_SPLIT_RAYS 32814
 #define ID_TABLE_NEW 32964
+// The open-path editor and the tool-path editor: the two editors' commands (the open-path form
+// of the node-edit tool, the tool-path edit of the selected element) and the open-path bar with
+// the band commands 34020 to 34025 (commonui/view/openringedit.h).
+#define IDR_TOOLBAR_OPENPATH 134
+#define ID_BAR_OPENPATH 0xE809
+#define ID_KNOT_OPENRING 35070
+#define ID_GRAVEPATH_EDIT 35071

@@ -4,6 +4,7 @@
 
 #include "commonui/dialogs/dlgquickinput.h"
 #include "commonui/view/knotedit.h"
+#include "commonui/view/openringedit.h"
 #include "commonui/view/operator.h"
 #include "drawbook/model/drawbook.h"
 #include "drawbook/text/textset.h"
@@ -255,6 +256,10 @@ void CQuorel6View::OnEditUndo() {
         ed->DoUndo();
         return;
     }
+    if (auto* ed = dynamic_cast<COpenRingEditOperator*>(GetCurrOperator())) {
+        ed->DoUndo();
+        return;
+    }
     CQuorel6Doc* doc = GetQuorel6Doc();
     if (!doc || !doc->m_undoRedo.CanBeUndo()) return;
     doc->m_undoRedo.DoUndo();
@@ -264,6 +269,10 @@ void CQuorel6View::OnEditUndo() {
 
 void CQuorel6View::OnEditRedo() {
     if (auto* ed = dynamic_cast<CKnotEditOperator*>(GetCurrOperator())) {
+        ed->DoRedo();
+        return;
+    }
+    if (auto* ed = dynamic_cast<COpenRingEditOperator*>(GetCurrOperator())) {
         ed->DoRedo();
         return;
     }
@@ -356,12 +365,20 @@ void CQuorel6View::OnUpdateEditUndo(CCmdUI* pCmdUI) {
         pCmdUI->Enable(ed->CanBeUndo());
         return;
     }
+    if (auto* ed = dynamic_cast<COpenRingEditOperator*>(GetCurrOperator())) {
+        pCmdUI->Enable(ed->CanBeUndo());
+        return;
+    }
     CQuorel6Doc* doc = GetQuorel6Doc();
     pCmdUI->Enable(doc && doc->m_undoRedo.CanBeUndo());
 }
 
 void CQuorel6View::OnUpdateEditRedo(CCmdUI* pCmdUI) {
     if (auto* ed = dynamic_cast<CKnotEditOperator*>(GetCurrOperator())) {
+        pCmdUI->Enable(ed->CanBeRedo());
+        return;
+    }
+    if (auto* ed = dynamic_cast<COpenRingEditOperator*>(GetCurrOperator())) {
         pCmdUI->Enable(ed->CanBeRedo());
         return;
     }

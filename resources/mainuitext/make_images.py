@@ -449,6 +449,34 @@ def partfill(c):
     c.box(4, 5, 10, 10, BLACK, RED)
 
 
+# --- open-path bar: the two editors, then a band across an outline per command ---
+def openpath(c, kind):
+    if kind == "shape":
+        c.box(2, 2, 13, 12, BLACK)
+        c.box(6, 1, 9, 13, RED)
+    elif kind == "paths":
+        c.box(2, 2, 13, 12, BLUE)
+        c.line(4, 10, 11, 4, RED)
+        c.dot(4, 10, BLACK)
+    else:
+        c.box(3, 3, 12, 11, BLACK)
+        if kind == "h":
+            c.box(1, 6, 14, 8, BLUE)
+        elif kind == "v":
+            c.box(6, 1, 8, 13, BLUE)
+        elif kind == "free":
+            c.line(1, 12, 13, 2, BLUE)
+            c.line(2, 13, 14, 3, BLUE)
+        elif kind == "width":
+            c.box(1, 5, 14, 9, RED)
+        elif kind == "open":
+            c.line(3, 7, 12, 7, GREY)
+            c.line(7, 3, 7, 11, GREY)
+        else:
+            c.box(1, 6, 14, 8, RED)
+            c.dot(13, 13, BLACK)
+
+
 STRIPS = {
     "mainuistandard.bmp": [new, open_, save, cut, copy, paste, undo, redo, print_],
     "mainuitools.bmp": [select, text, rect, rdrect, reverserd, line, polyline, bezier, linearc, ellipse, arc, pie,
@@ -459,6 +487,11 @@ STRIPS = {
     "mainuidrawing.bmp": [cutline, cutrect, cutellipse, ruler, measurelength, measurearea, mirrorh, mirrorv,
                           mirrorfree, rotate, splitstrips, splitrays, splitrings, origin, table, perspective,
                           partfill],
+    # The open-path editor and the tool-path editor.
+    "mainuiopenpath.bmp": [lambda c: openpath(c, "shape"), lambda c: openpath(c, "paths"),
+                           lambda c: openpath(c, "h"), lambda c: openpath(c, "v"), lambda c: openpath(c, "free"),
+                           lambda c: openpath(c, "width"), lambda c: openpath(c, "open"),
+                           lambda c: openpath(c, "select")],
 }
 
 
