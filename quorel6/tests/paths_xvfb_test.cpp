@@ -10,7 +10,6 @@
 #include "platform/base/paths.h"
 #include "platform/ui/msgbox.h"
 #include "quorel6/shell/quorel6doc.h"
-#include "quorel6/tests/xvfbscreen.h"
 #include "quorel6/tests/xvfbsession.h"
 #include "ringcore/testutil/figures.h"
 
