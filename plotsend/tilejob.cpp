@@ -88,6 +88,18 @@ void CTileJob::GetPoints(int i, std::vector<tagSTEPPOINT>& out) const {
     }
 }
 
+void CTileJob::GetSizeMm(int& width, int& height) const {
+    auto size = [](int32_t low, int32_t high, int32_t resolution) {
+        if (resolution < 1) return 0;
+        const double mm = (double(high) - double(low)) * 25.4 / double(resolution);
+        return mm >= 2147483647.0 ? 2147483647 : mm <= -2147483647.0 ? -2147483647 : int(mm);
+    };
+    width = height = 0;
+    if (m_job.bBoxStarted == 0) return;
+    width = size(m_job.nMinX, m_job.nMaxX, m_device.nResolutionX);
+    height = size(m_job.nMinY, m_job.nMaxY, m_device.nResolutionY);
+}
+
 const char* CTileJob::DescribeResult(int result) {
     switch (result) {
     case tjOk:

@@ -50,6 +50,10 @@ public:
     // Replaces out with the points of path i.
     void GetPoints(int i, std::vector<tagSTEPPOINT>& out) const;
 
+    // The size of the cut data in whole mm from the job record's step box and the device's
+    // resolutions; 0 across or along when the box is not set or that resolution is below 1.
+    void GetSizeMm(int& width, int& height) const;
+
     // A short English cause for a result of Load, for the operator's message.
     static const char* DescribeResult(int result);
 

@@ -17,6 +17,8 @@ struct BoundedSink : CCutterTextSink {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CTileJob tile;
     if (tile.Load(data, size) != CTileJob::tjOk) return 0;
+    int width = 0, height = 0;
+    tile.GetSizeMm(width, height);
     for (int dashed = 0; dashed < 2; ++dashed) {
         BoundedSink sink;
         CCutCommandWriter writer(sink);

@@ -104,6 +104,29 @@ TEST(TileJob, DamagedFilesAreRefusedAndLeaveNothing) {
     EXPECT_EQ(tile.GetPathCount(), 0);
 }
 
+TEST(TileJob, SizeInMillimetresTruncatesAndIsZeroWithoutResolution) {
+    const struct {
+        int boxSet, resX, resY;
+        int width, height;
+    } cases[] = {
+        {1, 254, 254, 100, 50},                                             // 1000 x 500 steps at 10 per mm
+        {1, 1000, 1000, 25, 12},                                            // 25.4 and 12.7 mm truncated
+        {1, 0, 254, 0, 50},      {1, 254, -3, 100, 0}, {0, 254, 254, 0, 0}, // no box
+    };
+    for (const auto& c : cases) {
+        TileJobBuilder b;
+        b.job.bBoxStarted = c.boxSet;
+        b.job.nMaxX = 1000;
+        b.job.nMaxY = 500;
+        b.device.nResolutionX = c.resX;
+        b.device.nResolutionY = c.resY;
+        int w = -1, h = -1;
+        b.Load().GetSizeMm(w, h);
+        EXPECT_EQ(w, c.width) << c.resX;
+        EXPECT_EQ(h, c.height) << c.resY;
+    }
+}
+
 TEST(TileJob, LoadFileReadsTheFileAndNamesAMissingOne) {
     const auto dir = std::filesystem::temp_directory_path() / "plotsend_tilejob_test";
     std::filesystem::create_directories(dir);
