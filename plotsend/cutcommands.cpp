@@ -114,8 +114,9 @@ int CCutCommandWriter::WriteJob(const CTileJob& job) {
     long v = bottom;
     for (;;) {
         if (!WritePaths(0, 0)) return 0;
+        // Every row of a grid with columns places a copy, so the walk ends with the copies.
         int left_copies = extra;
-        for (long i = 0; i < rows && left_copies > 0; ++i) {
+        for (long i = 0; i < rows && cols > 0 && left_copies > 0; ++i) {
             const long dy = (bottom - top + gapAlong) * i;
             bool placed = false;
             for (long j = 0; j < cols; ++j) {

@@ -174,6 +174,16 @@ TEST(CutCommands, CopiesFillTheGridRowByRowAndFeedPastTheLastRow) {
     EXPECT_EQ(Send(b).back(), "FD125;EW;");
 }
 
+TEST(CutCommands, GridWithoutColumnsPlacesNoCopyAndEnds) {
+    TileJobBuilder b;
+    b.job.nMaxY = 50;
+    b.job.nCopies = 3;
+    b.job.nCopyCols = 0;
+    b.job.nCopyRows = 2000000000;
+    b.Path({{0, 0}, {10, 0}});
+    EXPECT_EQ(PenUps(Send(b)), (Texts{"PU0,0;", "PU10,0;", "PU0,0;"}));
+}
+
 TEST(CutCommands, BandsPauseOnPortsAndTheLastEndsPastTheJob) {
     TileJobBuilder b;
     b.job.nMaxX = 100;
