@@ -524,6 +524,7 @@ private:
     int m_lastOrg = 0;
     double m_pos[3] = {0, 0, 0};
     double m_origin[3] = {0, 0, 0};
+    double m_reported[3] = {0, 0, 0};
     std::map<int, std::array<double, 3>> m_slots;
     int m_moveAxis = -1;
     double m_moveSpeed = 0;
