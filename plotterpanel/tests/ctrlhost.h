@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/ui/modal.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/propsheet.h"
 
@@ -17,8 +18,10 @@ inline bool PumpUntil(const std::function<bool()>& done, int realMs = 3000) {
     for (;;) {
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
+            if (!platform::ui::PreTranslateForThread(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
             if (done()) return true;
         }
         if (done()) return true;

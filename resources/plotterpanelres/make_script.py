@@ -171,7 +171,7 @@ def controller_dialogs():
          ("picture", 1003, "MOVEZUP", 24), ("static", -1, "X", 10), ("edit", 1016, "", 50)],
         [("picture", 1004, "MOVEXLEFT", 24), ("picture", 1005, "XYORG", 24), ("picture", 1006, "MOVEXRIGHT", 24),
          ("picture", 1007, "ZORG", 24), ("static", -1, "Y", 10), ("edit", 1017, "", 50)],
-        [("picture", 1008, "ABSCOR", 24), ("picture", 1009, "MOVEYDOWN", 24), ("picture", 1010, "SAVEORG", 24),
+        [("button", 1008, "绝对", 24), ("picture", 1009, "MOVEYDOWN", 24), ("picture", 1010, "SAVEORG", 24),
          ("picture", 1011, "MOVEZDOWN", 24), ("static", 1022, "Z", 10), ("edit", 1018, "", 50)],
         [("radio1", 1012, "点动", 40), ("radio", 1013, "快速移动", 50), ("edit", 1014, "", 40)],
         [("static", -1, "距离", 30), ("dropcombo", 1015, "", 70, 80), ("combo", 1042, "", 40, 60),
