@@ -567,10 +567,11 @@ CDlgOrgList::CDlgOrgList(const CString& title, const CStringArray& origins, CWnd
 BOOL CDlgOrgList::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(m_title);
-    if (auto* list = static_cast<CListBox*>(GetDlgItem(1028))) {
+    if (CWnd* list = GetDlgItem(1028)) {
         for (INT_PTR i = 0; i < m_origins.GetSize(); ++i)
-            list->AddString(m_origins[i]);
-        list->SetCurSel(m_nSlot);
+            list->SendMessage(LB_ADDSTRING, 0,
+                              reinterpret_cast<LPARAM>(static_cast<const char*>(m_origins[i])));
+        list->SendMessage(LB_SETCURSEL, WPARAM(m_nSlot), 0);
     }
     return TRUE;
 }
@@ -581,8 +582,8 @@ void CDlgOrgList::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CDlgOrgList::OnOK() {
-    if (auto* list = static_cast<CListBox*>(GetDlgItem(1028))) {
-        const int sel = list->GetCurSel();
+    if (CWnd* list = GetDlgItem(1028)) {
+        const int sel = int(list->SendMessage(LB_GETCURSEL, 0, 0));
         if (sel >= 0) m_nSlot = sel;
     }
     CDialog::OnOK();

@@ -338,9 +338,9 @@ void CPageTest::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CPageTest::OnInitDialog() {
-    if (auto* axis = static_cast<CComboBox*>(GetDlgItem(IDC_MT_AXIS)); axis && axis->GetCount() == 0) {
-        axis->AddString("X");
-        axis->AddString("Y");
+    if (CWnd* axis = GetDlgItem(IDC_MT_AXIS); axis && axis->SendMessage(CB_GETCOUNT, 0, 0) == 0) {
+        axis->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("X"));
+        axis->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Y"));
     }
     return CPropertyPage::OnInitDialog();
 }

@@ -228,7 +228,7 @@ TEST_F(MotorPage, RevolutionsTimesPulsesPerTurnAndTheSpinsMinimum) {
     fake.Script("GetPulsePerCircle", {1600, 400, 5});
     page.SetDlgItemText(1037, "0");
     page.SendMessage(WM_COMMAND, MAKEWPARAM(1039, BN_CLICKED), 0);
-    static_cast<CComboBox*>(page.GetDlgItem(1036))->SetCurSel(1);
+    page.GetDlgItem(1036)->SendMessage(CB_SETCURSEL, 1, 0);
     page.SetDlgItemText(1037, "3");
     page.SendMessage(WM_COMMAND, MAKEWPARAM(1039, BN_CLICKED), 0);
     page.SetDlgItemText(1037, "2147483647"); // more pulses than the record holds: not sent
