@@ -102,6 +102,7 @@ void CPageparaSet::ResetParaList(tagDEVPARASET* table, int count) {
         table[i].bKnown = m_pCnnt->GetPara(table[i].nID, table[i].nValue) ? 1 : 0;
         m_list.AddString(GetParaStr(table, i));
     }
+    InvalidateRect(GetDrawRect(), FALSE);
 }
 
 void CPageparaSet::ResetPara(int row) {

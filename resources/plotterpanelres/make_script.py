@@ -152,13 +152,16 @@ def controller_strings():
 
 
 def controller_dialogs():
+    # The floating frame shows the left two thirds of its sheet: every page is this wide, with its
+    # controls in the left two thirds.
+    pw = 380
     out = ["\n// Controller window.\n"]
     out.append(dialog(21002, "文件管理", [
         [("mlist", 1017, "", 230, 110)],
         [("picture", 1019, "LOADDISK", 24), ("picture", 1020, "FORMATDISK", 24), ("picture", 1021, "TRANSTODISK", 24),
          ("picture", 1022, "STARTWORK", 24), ("picture", 1023, "PAUSE", 24), ("picture", 1024, "DELFILE", 24)],
         [("static", 1030, "", 230)],
-    ], page=True, buttons=False))
+    ], page=True, buttons=False, width=pw))
     out.append(dialog(21009, "加工方式选择", [
         [("static", 1027, "", 160)],
         [("radio1", 1023, "从新原点开始加工", 160)],
@@ -177,7 +180,7 @@ def controller_dialogs():
         [("static", -1, "距离", 30), ("dropcombo", 1015, "", 70, 80), ("combo", 1042, "", 40, 60),
          ("button", 1043, "Z轴", 30)],
         [("button", 1044, "微调原点", 50), ("static", 1029, "", 150)],
-    ], page=True, buttons=False))
+    ], page=True, buttons=False, width=pw))
     out.append(dialog(21004, "原点", [
         [("listbox", 1028, "", 150, 60)],
         [("radio1", 1033, "XYZ", 40), ("radio", 1034, "XY", 40), ("radio", 1035, "Z", 40)],
@@ -195,12 +198,12 @@ def controller_dialogs():
         [("hidden", -1, "", 150, 60), ("picture", 1031, "ADD", 24), ("picture", 1032, "MINUS", 24)],
         [("edit", 1025, "", 60), ("spin", 1026, "", 10)],
         [("listbox", 1027, "", 200, 70)],
-    ], page=True, buttons=False))
+    ], page=True, buttons=False, width=pw))
     out.append(dialog(21010, "测试", [
         [("static", -1, "轴", 20), ("combo", 1036, "", 40, 40)],
         [("static", -1, "电机前进圈数", 50), ("edit", 1037, "", 40), ("spin", 1038, "", 10)],
         [("button", 1039, "开始", 40)],
-    ], page=True, buttons=False))
+    ], page=True, buttons=False, width=pw))
     out.append(dialog(21005, "选择设备", [
         [("elist", 1000, "", 300, 100)],
         [("static", 1030, "", 300)],
