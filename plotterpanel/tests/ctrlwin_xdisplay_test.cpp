@@ -77,7 +77,7 @@ struct ControllerOnXChild : ::testing::Test {
             frame->DestroyWindow();
             delete frame;
         }
-        Pump(50);
+        if (display) Pump(50);
         sim.reset();
         display.reset();
         if (library) AfxFreeResourceBundle(library);
