@@ -85,21 +85,22 @@ protected:
     }
     // Acts in the list once the search has ended (status 53022), then presses a button.
     void WhenSearched(std::function<void(HWND)> act, int button = IDOK) {
-        auto again = std::make_shared<std::function<void(HWND)>>();
-        *again = [this, act, button, again](HWND dlg) {
+        waits = 0;
+        step = [this, act, button](HWND dlg) {
             char text[256] = {};
             ::GetDlgItemText(dlg, 1030, text, sizeof text);
             statuses.push_back(text);
             if (Text(53022) != text && ++waits < 300) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                hook->Call(*again);
+                hook->Call(step);
                 return;
             }
             if (act) act(dlg);
             ::SendMessage(dlg, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
         };
-        hook->Call(*again);
+        hook->Call(step);
     }
+    std::function<void(HWND)> step; // asks again until the search has ended
     std::unique_ptr<jobwriters::FakeControllerLibrary> lib;
     PathCnnt cnnt;
     std::vector<std::string> statuses;
@@ -193,10 +194,10 @@ TEST_F(DevSearch, ListsEachDeviceAndOkWithoutAMarkChoosesTheFirst) {
     EXPECT_STREQ(r[0].szName, "");
     EXPECT_STREQ(r[1].szName, "");
     EXPECT_STREQ(r[1].szModel, "FAKE");
-    EXPECT_EQ(r[0].nConnect, 1);
-    EXPECT_EQ(r[1].nConnect, 2);
-    EXPECT_EQ(r[1].nKind, 4);
-    EXPECT_EQ(r[0].nDepth, 90);
+    EXPECT_EQ(int(r[0].nConnect), 1);
+    EXPECT_EQ(int(r[1].nConnect), 2);
+    EXPECT_EQ(int(r[1].nKind), 4);
+    EXPECT_EQ(int(r[0].nDepth), 90);
     EXPECT_EQ(cnnt.deviceName, "usb-0");
     EXPECT_FALSE(cnnt.open);
     EXPECT_EQ(cnnt.maxOpen, 1);
