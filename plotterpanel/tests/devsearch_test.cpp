@@ -165,6 +165,14 @@ TEST_F(DevSearch, NoDeviceGivesZeroWithoutAList) {
     EXPECT_TRUE(hook->Boxes().empty());
 }
 
+TEST_F(DevSearch, NegativeCountsFromTheLibraryCountAsNone) {
+    lib->Script("EnumUsbDevice", {-5, -5, -5});
+    tagUSBDEVREPORTPARA r[1] = {};
+    EXPECT_EQ(EnumUSBDevNumbers(), 0);
+    EXPECT_EQ(EnumSlctUSBDevice(nullptr, &cnnt, r), 0);
+    EXPECT_EQ(SlctUSBDevice(nullptr, &cnnt), 0);
+}
+
 TEST_F(DevSearch, ListsEachDeviceAndOkWithoutAMarkChoosesTheFirst) {
     lib->devicePaths = {"usb-0", "usb-1"};
     cnnt.devs["usb-0"] = {"", 0, false, 0};
