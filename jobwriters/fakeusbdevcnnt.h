@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -253,7 +254,7 @@ public:
     }
 
 private:
-    DWORD m_paraFlag = 0;
+    std::atomic<DWORD> m_paraFlag{0}; // the panel's reader thread asks for it too
     mutable std::mutex m_commandLock;
     std::vector<tagCMDPARA> m_commands;
 };

@@ -4,6 +4,7 @@
 // int results: non-zero is success.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "jobwriters/cmdpara.h"
@@ -80,15 +81,16 @@ public:
     virtual DWORD GetParaFlag() = 0; // bit = id of an answered parameter
     virtual void SetParaFlag(DWORD flags) = 0;
 
-    // Read directly by the panel.
-    int m_bNeedReopen = 0;
-    int m_nWorkState = 0; // 0 idle, 1 busy, 2 as idle
-    int m_bCmdBusy = 0;
-    int m_bConnected = 0;
-    int m_bUDisk = 0;
-    int m_nCmdCount = 0;
-    WORD m_wZAxis = 0; // bits 0-7 active Z, 8-15 enabled-Z mask; the panel writes it
-    BYTE m_byZAxisNext = 0;
+    // Read directly by the panel, from its window's thread and its parameter reader's thread, and
+    // written by the library's own thread: atomic.
+    std::atomic<int> m_bNeedReopen{0};
+    std::atomic<int> m_nWorkState{0}; // 0 idle, 1 busy, 2 as idle
+    std::atomic<int> m_bCmdBusy{0};
+    std::atomic<int> m_bConnected{0};
+    std::atomic<int> m_bUDisk{0};
+    std::atomic<int> m_nCmdCount{0};
+    std::atomic<WORD> m_wZAxis{0}; // bits 0-7 active Z, 8-15 enabled-Z mask; the panel writes it
+    std::atomic<BYTE> m_byZAxisNext{0};
 };
 
 // The library's free functions.

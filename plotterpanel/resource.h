@@ -153,3 +153,43 @@
 #define IDC_EP_FIRST 20141
 #define IDC_EP_X 1365
 #define IDC_EP_Y 1366
+
+// Controller window: the floating sheet with its file manager, jog, parameter and motor pages,
+// the device list and their dialogs.
+#define IDD_MOVEAXIS 21001   // jog page
+#define IDD_FILEMAN 21002    // file manager page
+#define IDD_PARASET 21003    // parameter page
+#define IDD_ORGLIST 21004    // origin list
+#define IDD_DEVLIST 21005    // device list
+#define IDD_STARTMODE 21009  // start mode
+#define IDD_MOTORTEST 21010  // motor run page
+#define IDD_ORGTUNE 21012    // fine-tune origin
+#define IDD_ZAXISSTATE 21013 // Z-axis state
+#define IDC_FM_LIST 1017
+#define IDC_FM_LOADDISK 1019
+#define IDC_FM_FORMATDISK 1020
+#define IDC_FM_TRANSTODISK 1021
+#define IDC_FM_STARTWORK 1022
+#define IDC_FM_PAUSE 1023
+#define IDC_FM_DELFILE 1024
+#define IDC_FM_STATUS 1030
+#define IDC_SM_FILE 1027
+#define IDC_SM_MODE0 1023
+#define IDS_FM_NAME 53001
+#define IDS_FM_SIZE 53002
+#define IDS_FM_DATE 53003
+#define IDS_FM_KB 53004
+#define IDS_FM_FORMATTING 53005
+#define IDS_FM_SENDING 53006
+#define IDS_FM_READING 53007
+#define IDS_FM_TOTAL 53008
+#define IDS_FM_SENT 53023
+#define IDS_FM_FORMATTED 53025
+#define IDS_FM_ASKFORMAT 53037
+#define IDS_FM_ASKDELETE 53038
+#define IDS_FM_BUSY 53046
+#define IDS_FM_ASKUPGRADE 53051
+#define IDS_FM_UPGRADING 53052
+#define IDS_FM_UPGRADED 53053
+#define IDS_FM_NOUPGRADE 53054
+#define IDS_FM_UPGRADESTART 53055

@@ -172,6 +172,13 @@ int GetSystemMetrics(int nIndex) {
     case SM_CXBORDER:
     case SM_CYBORDER:
         return 1;
+    case SM_CXMENUSIZE:
+    case SM_CYMENUSIZE:
+        return 19;
+    case SM_CXMAXIMIZED:
+        return screen.right - screen.left;
+    case SM_CYMAXIMIZED:
+        return screen.bottom - screen.top;
     default:
         return 0;
     }

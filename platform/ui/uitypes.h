@@ -731,3 +731,8 @@ typedef struct tagWINDOWPLACEMENT {
 #define SM_CYSCREEN 1
 #define SM_CXBORDER 5
 #define SM_CYBORDER 6
+// Menu bar buttons and the maximised screen area (the controller window places itself by them).
+#define SM_CXMENUSIZE 54
+#define SM_CYMENUSIZE 55
+#define SM_CXMAXIMIZED 61
+#define SM_CYMAXIMIZED 62

@@ -28,9 +28,16 @@ STYLES = {
     "owner": ("BUTTON", 0x5001000B),
     "list": ("SysListView32", 0x5081000D),
     "hidden": ("STATIC", 0x40000000),
+    # Controller window.
+    "mlist": ("SysListView32", 0x50810009),  # report view, several rows selectable
+    "elist": ("SysListView32", 0x5081020D),  # report view, one row, labels editable
+    "listbox": ("LISTBOX", 0x50A10001),
+    "dropcombo": ("COMBOBOX", 0x50210002),
+    "picture": ("BUTTON", 0x5001000B),  # picture button: the caption names its bitmaps
 }
 HEIGHTS = {"static": 8, "check": 10, "radio1": 10, "radio": 10, "button": 14, "default": 14, "owner": 14, "combo": 12,
-           "edit": 12, "spin": 12, "list": 12, "hidden": 12}
+           "edit": 12, "spin": 12, "list": 12, "hidden": 12,
+           "mlist": 12, "elist": 12, "listbox": 12, "dropcombo": 12, "picture": 22}
 
 
 def dialog(did, caption, rows, page=False, width=None, buttons=True):
@@ -123,6 +130,87 @@ def speed_rows():
     return rows
 
 
+# Controller window: the floating sheet's pages, the device list and their dialogs.
+def controller_strings():
+    return {
+        53001: "文件名称", 53002: "大小", 53003: "修改日期", 53004: "%ldKB", 53005: "正在格式化:总共%d个扇区已完成%d,错误%d.",
+        53006: "文件正在传输，已完成%ldK字节", 53007: "正在读取第%d个文件信息", 53008: "总共有%d个文件,占用%ldKB空间",
+        53011: "名称", 53012: "型号", 53013: "类别", 53014: "幅面", 53015: "机械雕刻机", 53016: "激光雕刻机", 53017: "切割机",
+        53018: "平板切割机", 53019: "射频激光机", 53020: "双管激光机", 53021: "正在查询第%d台设备...%d毫秒",
+        53022: "搜索完毕", 53023: "文件传输完毕", 53025: "格式化已经完成", 53026: "空走速度", 53029: "移动速度",
+        53030: "激光强度", 53031: "激光", 53032: "开", 53033: "关", 53034: "加工速度", 53035: "主轴延时", 53036: "主轴开关",
+        53037: "格式化将把控制器上的所有程序删除,您要继续进行该操作吗?", 53038: "您确实要删除掉当前所选文件,是吗?",
+        53039: "载入原点", 53040: "保存原点", 53041: "绝对", 53042: "相对", 53043: "USB直连", 53044: "U盘", 53045: "连接",
+        53046: "系统忙,或用户中断操作!", 53049: "辅助信号1", 53050: "辅助信号2", 53051: "您确实要升级控制卡上的软件吗?",
+        53052: "正在升级%d", 53053: "升级成功!", 53054: "升级控制卡所需要的软件1.bin不存在", 53055: "升级开始",
+        53056: "脉冲频率",
+        1000: "机器原点", 1001: "Y轴向上", 1002: "载入原点", 1003: "Z轴向上", 1004: "X轴左移",
+        1005: "XY清零,Shift+本键定义右上角坐标.", 1006: "X轴右移", 1007: "Z轴清零", 1008: "绝对/相对坐标", 1009: "Y轴向下",
+        1010: "保存原点", 1011: "Z轴向下", 1019: "重新读取文件列表", 1020: "格式化控制器", 1021: "传送文件到控制器",
+        1022: "开始加工", 1023: "暂停/继续加工", 1024: "删除所选文件",
+    }
+
+
+def controller_dialogs():
+    # The floating frame shows the left two thirds of its sheet: every page is this wide, with its
+    # controls in the left two thirds.
+    pw = 380
+    out = ["\n// Controller window.\n"]
+    out.append(dialog(21002, "文件管理", [
+        [("mlist", 1017, "", 230, 110)],
+        [("picture", 1019, "LOADDISK", 24), ("picture", 1020, "FORMATDISK", 24), ("picture", 1021, "TRANSTODISK", 24),
+         ("picture", 1022, "STARTWORK", 24), ("picture", 1023, "PAUSE", 24), ("picture", 1024, "DELFILE", 24)],
+        [("static", 1030, "", 230)],
+    ], page=True, buttons=False, width=pw))
+    out.append(dialog(21009, "加工方式选择", [
+        [("static", 1027, "", 160)],
+        [("radio1", 1023, "从新原点开始加工", 160)],
+        [("radio", 1024, "从上次加工原点开始加工", 160)],
+        [("radio", 1025, "从上次加工断点开始加工", 160)],
+        [("radio", 1026, "从最近点开始加工", 160)],
+    ]))
+    out.append(dialog(21001, "坐标移动", [
+        [("picture", 1000, "MOVEHOME", 24), ("picture", 1001, "MOVEYUP", 24), ("picture", 1002, "LOADORG", 24),
+         ("picture", 1003, "MOVEZUP", 24), ("static", -1, "X", 10), ("edit", 1016, "", 50)],
+        [("picture", 1004, "MOVEXLEFT", 24), ("picture", 1005, "XYORG", 24), ("picture", 1006, "MOVEXRIGHT", 24),
+         ("picture", 1007, "ZORG", 24), ("static", -1, "Y", 10), ("edit", 1017, "", 50)],
+        [("button", 1008, "绝对", 24), ("picture", 1009, "MOVEYDOWN", 24), ("picture", 1010, "SAVEORG", 24),
+         ("picture", 1011, "MOVEZDOWN", 24), ("static", 1022, "Z", 10), ("edit", 1018, "", 50)],
+        [("radio1", 1012, "点动", 40), ("radio", 1013, "快速移动", 50), ("edit", 1014, "", 40)],
+        [("static", -1, "距离", 30), ("dropcombo", 1015, "", 70, 80), ("combo", 1042, "", 40, 60),
+         ("button", 1043, "Z轴", 30)],
+        [("button", 1044, "微调原点", 50), ("static", 1029, "", 150)],
+    ], page=True, buttons=False, width=pw))
+    out.append(dialog(21004, "原点", [
+        [("listbox", 1028, "", 150, 60)],
+        [("radio1", 1033, "XYZ", 40), ("radio", 1034, "XY", 40), ("radio", 1035, "Z", 40)],
+    ]))
+    out.append(dialog(21012, "微调原点", [
+        [("static", -1, "X", 10), ("edit", 1045, "", 60)],
+        [("static", -1, "Y", 10), ("edit", 1046, "", 60)],
+        [("static", -1, "Z", 10), ("edit", 1047, "", 60)],
+    ]))
+    out.append(dialog(21013, "设置Z轴活动状态", [
+        [("check", 1046, "Z1活动", 50), ("check", 1047, "Z2活动", 50)],
+        [("check", 1048, "Z3活动", 50), ("check", 1049, "Z4活动", 50)],
+    ]))
+    out.append(dialog(21003, "参数设定", [
+        [("hidden", -1, "", 150, 60), ("picture", 1031, "ADD", 24), ("picture", 1032, "MINUS", 24)],
+        [("edit", 1025, "", 60), ("spin", 1026, "", 10)],
+        [("listbox", 1027, "", 200, 70)],
+    ], page=True, buttons=False, width=pw))
+    out.append(dialog(21010, "测试", [
+        [("static", -1, "轴", 20), ("combo", 1036, "", 40, 40)],
+        [("static", -1, "电机前进圈数", 50), ("edit", 1037, "", 40), ("spin", 1038, "", 10)],
+        [("button", 1039, "开始", 40)],
+    ], page=True, buttons=False, width=pw))
+    out.append(dialog(21005, "选择设备", [
+        [("elist", 1000, "", 300, 100)],
+        [("static", 1030, "", 300)],
+    ]))
+    return "".join(out)
+
+
 def bitmap_names():
     captions = ["ABSCOR", "ADD", "DELFILE", "FORMATDISK", "LOADDISK", "LOADORG", "MINUS", "MOVEHOME", "MOVEXLEFT",
                 "MOVEXRIGHT", "MOVEYDOWN", "MOVEYUP", "MOVEZDOWN", "MOVEZUP", "PAUSE", "SAVEORG", "STARTWORK",
@@ -177,6 +265,7 @@ def main():
         53079: "否", 53080: "左下", 53081: "左上", 53082: "右上", 53083: "右下", 53084: "中心", 53085: "机器原点",
         53086: "停止点", 53087: "分段加速", 53088: "指数加速",
     }
+    strings.update(controller_strings())
     parts.append("STRINGTABLE {\n" + "".join('    %d "%s"\n' % (k, v) for k, v in sorted(strings.items())) + "}\n\n")
     parts.append("// Curve speed and acceleration length limits.\n")
     parts.append(dialog(1239, "曲线速度设定", arc_rows("当圆弧半径小于", "毫米时,速度小于", "毫米/秒")))
@@ -256,6 +345,7 @@ def main():
          ("radio", 1179, "用户定义偏移", 70)],
         [("static", -1, "X", 10), ("edit", 1365, "", 80), ("static", -1, "Y", 10), ("edit", 1366, "", 80)],
     ], page=True, buttons=False))
+    parts.append(controller_dialogs())
     parts.append("\n// Picture buttons: caption + U (up), D (down), F (focused), X (disabled).\n")
     for cap in bitmap_names():
         for state in "UDFX":
