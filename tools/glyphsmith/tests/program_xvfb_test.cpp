@@ -149,8 +149,9 @@ TEST(ProgramOnXvfb, GbkRunFromTheMenuShowsGlyphAndOutlineAndEscapeLeavesAReadabl
     EXPECT_GE(frame.width(), 1000) << "the frame opens maximised";
     EXPECT_GE(frame.height(), 700);
 
-    // A pause of one second after each glyph, then "GBK..." (the seventh entry of the Font menu).
-    x.Keys(main, {"alt+t", "Down", "Return"});
+    // A pause of three seconds after each glyph (long enough for a screenshot on a busy machine),
+    // then "GBK..." (the seventh entry of the Font menu).
+    x.Keys(main, {"alt+t", "Down", "Down", "Down", "Return"});
     x.Keys(main, {"alt+o", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     const QString dialog = x.WaitWindow("^Dialog$");
     ASSERT_FALSE(dialog.isEmpty()) << "the conversion dialog did not open";
