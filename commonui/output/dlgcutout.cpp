@@ -247,11 +247,13 @@ void CDlgCutOut::GetCopyHorzVertNumber(int& across, int& along) {
     DataIn();
     const CDRect out = GetRealOutPageSize();
     const double ea = out.Width(), eb = out.Height();
-    if (ea < kEps || eb < kEps || m_fMaterialW < 1 || m_fMaterialL < 1) {
+    if (ea < kEps || eb < kEps) {
         across = along = 1;
         m_nCopiesAcross = m_nCopiesAlong = 1;
         return;
     }
+    // A material side below 1 mm: one copy (the cut itself then writes nothing).
+    const bool noMaterial = m_fMaterialW < 1 || m_fMaterialL < 1;
     // One axis: copies of extent e with spacing gap from the start offset within size. A
     // spacing at or below minus the extent never advances: one copy.
     const auto count = [](double size, double start, double e, double gap) {
@@ -264,8 +266,8 @@ void CDlgCutOut::GetCopyHorzVertNumber(int& across, int& along) {
         }
         return std::max(n, 1);
     };
-    across = count(m_fMaterialW, m_fStartX, ea, m_fSpaceX);
-    along = count(m_fMaterialL, m_fStartY, eb, m_fSpaceY);
+    across = noMaterial ? 1 : count(m_fMaterialW, m_fStartX, ea, m_fSpaceX);
+    along = noMaterial ? 1 : count(m_fMaterialL, m_fStartY, eb, m_fSpaceY);
     m_nCopiesAcross = across;
     m_nCopiesAlong = along;
     const long long fit = (long long)across * along;
@@ -619,6 +621,7 @@ void CDlgCutOut::ResetCombox(int id) {
 }
 
 BOOL CDlgCutOut::PreTranslateMessage(MSG* pMsg) {
+    if (m_tip.GetSafeHwnd()) m_tip.RelayEvent(pMsg);
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
         const HWND focus = ::GetFocus();
         for (int id : {IDC_CO_RATIO, IDC_CO_BLOCKSPACE}) {
