@@ -114,7 +114,9 @@ TEST(CutLayout, TheRealOutputSizeCountsTiles) {
         {120, 1000, 250, 2500, 0, 120, 9000},       // 3 x 3 tiles: 3 x 3 x 1000
         {120, 1000, 100, 2500, 0, 100, 2500},       // one tile across: the along extent as it is
         {120, 1000, 120, 50, 0, 120, 50},           // as wide as the material: one tile
-        {0.5, 1000, 250, 50, 0, 250, 50},           // a material below 1 mm: one tile
+        // Two tiles short of the extent by less than 0.00001 are enough.
+        {double(1.9999998f), 1000, 4, 1, 0, double(1.9999998f), 2},
+        {0.5, 1000, 250, 50, 0, 250, 50}, // a material below 1 mm: one tile
         {120, -5, 250, 50, 0, 120, 150},
     };
     for (const SizeCase& c : cases) {
@@ -608,7 +610,7 @@ TEST_F(CutOpening, ThePagePreviewHatchesTheRegionAndLetsTheDrawingShowThrough) {
             CDC mem;
             mem.CreateCompatibleDC(NULL);
             CBitmap* old = mem.SelectObject(&dlg.m_bmpPrev);
-            mem.FillSolidRect(0, ch / 2, cw, 1, RGB(0, 0, 0));
+            mem.FillSolidRect(0, ch / 4, cw, 1, RGB(0, 0, 0));
             mem.SelectObject(old);
         }
         dlg.m_rcRegion = CDRect(0, 0, 105, 148.5);
@@ -635,7 +637,7 @@ TEST_F(CutOpening, ThePagePreviewHatchesTheRegionAndLetsTheDrawingShowThrough) {
         CBrush hatch;
         hatch.CreateHatchBrush(HS_DIAGCROSS, RGB(192, 192, 192));
         b.FillRect(&r, &hatch);
-        b.FillSolidRect(0, ch / 2, cw, 1, RGB(0, 0, 0));
+        b.FillSolidRect(0, ch / 4, cw, 1, RGB(0, 0, 0));
     });
     hook->Press(IDCANCEL);
     dlg.DoModal();
