@@ -12,10 +12,13 @@ void CMainFrame::OnCutOut() {
     CSingleEleDoc* doc = view ? dynamic_cast<CSingleEleDoc*>(view->GetDocument()) : nullptr;
     if (!doc) return;
     CDrawBook& book = doc->m_drawBook;
-    // A tool working in this view ends first.
-    if (COperator* tool = m_Tools.Current(); tool && tool->GetView() == view) m_Tools.SelectMode();
+    // A tool working in this view ends first (the tools are the frame's: one not yet attached to
+    // a view works in the active one).
+    if (COperator* tool = m_Tools.Current(); tool && (tool->GetView() == view || !tool->GetView()))
+        m_Tools.SelectMode();
     // A kept selection limits the job to the selected elements.
-    if (book.GetSelEleNumbers() > 0 && AfxMessageBox(IDS_KEEP_SELECTION_FOR_CUT, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (book.GetSelEleNumbers() > 0 &&
+        AfxMessageBox(IDS_KEEP_SELECTION_FOR_CUT, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         book.ClearSelElements();
         view->Invalidate(FALSE);
     }
