@@ -622,6 +622,25 @@ void CDlgCutOut::ResetCombox(int id) {
 
 BOOL CDlgCutOut::PreTranslateMessage(MSG* pMsg) {
     if (m_tip.GetSafeHwnd()) m_tip.RelayEvent(pMsg);
+    // The previews are plain statics: their clicks and drags are the dialog's.
+    if ((pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONUP) &&
+        pMsg->hwnd != m_hWnd) {
+        const HWND out = ::GetDlgItem(m_hWnd, IDC_CO_OUTPREVIEW);
+        const HWND prev = ::GetDlgItem(m_hWnd, IDC_CO_PAGEPREVIEW);
+        if (pMsg->hwnd && (pMsg->hwnd == out || pMsg->hwnd == prev)) {
+            POINT p{GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam)};
+            ::ClientToScreen(pMsg->hwnd, &p);
+            ::ScreenToClient(m_hWnd, &p);
+            const UINT flags = UINT(pMsg->wParam);
+            if (pMsg->message == WM_LBUTTONDOWN)
+                OnLButtonDown(flags, CPoint(p.x, p.y));
+            else if (pMsg->message == WM_MOUSEMOVE)
+                OnMouseMove(flags, CPoint(p.x, p.y));
+            else
+                OnLButtonUp(flags, CPoint(p.x, p.y));
+            return TRUE;
+        }
+    }
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
         const HWND focus = ::GetFocus();
         for (int id : {IDC_CO_RATIO, IDC_CO_BLOCKSPACE}) {
