@@ -91,7 +91,7 @@ protected:
     std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
-TEST_F(CutCommand, TheDeviceMenuCarriesCutPlot) {
+TEST_F(CutCommand, TheFileMenuCarriesCutPlot) {
     std::vector<UINT> ids;
     std::function<void(HMENU)> walk = [&](HMENU menu) {
         for (const auto& item : platform::ui::MenuItems(menu)) {
