@@ -14,6 +14,7 @@
 #include "commonui/output/tests/outputfolder.h"
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "platform/base/tempfile.h"
 #include "platform/ui/modal.h"
 
 namespace {
@@ -166,6 +167,36 @@ TEST_F(CutHandOff, TheTestCutSendsTheTestFormToTheRunningPlotsend) {
     EXPECT_GT(points, 8);
     EXPECT_NEAR(maxX - minX, 800, 2);
     EXPECT_NEAR(maxY - minY, 800, 2);
+}
+
+// The tile files in the temporary folder.
+int TileFiles() {
+    char temp[1024] = {};
+    GetTempPath(sizeof temp, temp);
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(platform::MapPath(temp), ec))
+        n += e.path().filename().string().rfind("kz6", 0) == 0;
+    return n;
+}
+
+TEST_F(CutHandOff, AMaterialTypedAsZeroOrNegativeCutsNothingAndStartsNothing) {
+    InstallStub();
+    const int before = TileFiles();
+    for (const char* typed : {"0", "-5"}) {
+        for (const int edit : {IDC_CO_MATERIAL_W, IDC_CO_MATERIAL_L}) {
+            CDlgCutOut dlg;
+            dlg.m_pDrawBook = book.get();
+            hook->SetText(edit, typed);
+            hook->Press(IDC_CO_REFRESH);
+            hook->Press(IDC_CO_CUT);
+            hook->Press(IDCANCEL);
+            dlg.DoModal();
+            EXPECT_EQ(dlg.m_nCopies, 1) << typed;
+        }
+    }
+    EXPECT_EQ(WaitFor("start", 1, 300).size(), 0u);
+    EXPECT_EQ(TileFiles(), before);
 }
 
 } // namespace
