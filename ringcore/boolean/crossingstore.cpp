@@ -436,7 +436,33 @@ int CRingInsectCollect::AddInsectPoints(tagFIGURE& a, tagFIGURE& b, tagRINGINSEC
         t.atEnd[1] = m.eb;
         count += Add(t);
     }
-    if (IsSameFigure(a, b)) return count;
+    const tagFIGURE aGiven = a, bGiven = b;
+    if (IsSameFigure(a, b)) {
+        // Two lines whose ends lie within the point tolerance of each other may still cross
+        // clearly between them (a copy with its vertices moved a little): that crossing parts
+        // the stretches where each lies on its own side of the other.
+        if (aGiven.type != FIGURE_LINE || bGiven.type != FIGURE_LINE) return count;
+        const CDPoint p = aGiven.P0, q = aGiven.P3, r = bGiven.P0, s = bGiven.P3;
+        using LD = long double;
+        const LD ux = LD(q.x) - p.x, uy = LD(q.y) - p.y, vx = LD(s.x) - r.x, vy = LD(s.y) - r.y;
+        const LD wx = LD(r.x) - p.x, wy = LD(r.y) - p.y;
+        const LD d = ux * vy - uy * vx;
+        const LD lu = std::sqrt(ux * ux + uy * uy), lv = std::sqrt(vx * vx + vy * vy);
+        if (!(std::fabs(d) > 1e-9L * lu * lv)) return count;
+        const LD ta = (wx * vy - wy * vx) / d, tb = (wx * uy - wy * ux) / d;
+        if (!(ta > 0 && ta < 1 && tb > 0 && tb < 1)) return count;
+        const CDPoint x(double(p.x + ta * ux), double(p.y + ta * uy));
+        for (const CDPoint& end : {p, q, r, s})
+            if (GetDistPtToPt(x, end) < 2e-4) return count;
+        a = aGiven;
+        b = bGiven;
+        t.point = x;
+        t.param[0] = double(ta);
+        t.param[1] = double(tb);
+        t.atStart[0] = t.atStart[1] = 0;
+        t.atEnd[0] = t.atEnd[1] = 0;
+        return count + Add(t);
+    }
     if (CDPoint(a.P0) == CDPoint(a.P3) || CDPoint(b.P0) == CDPoint(b.P3)) return count;
 
     CArray<tagINTERSECTPOINT, tagINTERSECTPOINT> list;
