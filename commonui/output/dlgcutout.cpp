@@ -1180,7 +1180,8 @@ void CDlgCutOut::OnLButtonDown(UINT, CPoint point) {
                 const CRect r = m_pPrevOutput->PPtoCP(GetRegionInfo(k));
                 if (r.PtInRect(local)) {
                     m_cmbRegion.SetCurSel(k);
-                    OnSelchangeRegion();
+                    ResetRegionInfo(k);
+                    RefreshJob();
                     return;
                 }
             }

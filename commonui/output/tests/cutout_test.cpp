@@ -14,6 +14,7 @@
 #include "commonui/output/dlgcutout.h"
 #include "commonui/output/picturetoggle.h"
 #include "commonui/output/tests/devicesetupfolder.h"
+#include "ringcore/model/drawoutput.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiconst.h"
 #include "platform/gdi/gdiobj.h"
@@ -767,6 +768,37 @@ TEST_F(CutOpening, TheToggleButtonsShowTheirStateAndTheirTooltips) {
     ASSERT_FALSE(before.isNull());
     EXPECT_GT(Differing(before, after), 0);
     EXPECT_EQ(tools, 5);
+}
+
+TEST_F(CutOpening, AClickInThePagePreviewChoosesTheRegionUnderItAndWithoutSplitLinesNothing) {
+    Ini("");
+    CDlgCutOut dlg;
+    int regions[2] = {-1, -1};
+    double left[2] = {-1, -1};
+    hook->Call([&](HWND d) {
+        RECT wr, cr;
+        HWND prev = ::GetDlgItem(d, IDC_CO_PAGEPREVIEW);
+        ::GetWindowRect(prev, &wr);
+        ::GetClientRect(prev, &cr);
+        POINT o{wr.left, wr.top};
+        ::ScreenToClient(d, &o);
+        // The page point (160, 150), in the right half of the page, where the preview shows it.
+        ASSERT_TRUE(dlg.m_pPrevOutput);
+        const CPoint p = dlg.m_pPrevOutput->PPtoCP(CDPoint(160, 150));
+        ASSERT_TRUE(p.x > 0 && p.x < cr.right && p.y > 0 && p.y < cr.bottom);
+        const LPARAM at = MAKELPARAM(o.x + p.x, o.y + p.y);
+        ::SendMessage(d, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        regions[0] = dlg.m_nRegion, left[0] = dlg.m_rcRegion.left;
+        dlg.m_arrSplitX.Add(105);
+        ::SendMessage(d, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        regions[1] = dlg.m_nRegion, left[1] = dlg.m_rcRegion.left;
+    });
+    hook->Press(IDCANCEL);
+    dlg.DoModal();
+    EXPECT_EQ(regions[0], 0);
+    EXPECT_EQ(left[0], 0);
+    EXPECT_EQ(regions[1], 1);
+    EXPECT_EQ(left[1], 105);
 }
 
 } // namespace
