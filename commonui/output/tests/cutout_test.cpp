@@ -801,4 +801,24 @@ TEST_F(CutOpening, AClickInThePagePreviewChoosesTheRegionUnderItAndWithoutSplitL
     EXPECT_EQ(left[1], 105);
 }
 
+TEST_F(CutOpening, DeviceParametersAfterOkAndYesReplaceTheCutterRecord) {
+    Ini("");
+    for (const int answer : {IDNO, IDYES}) {
+        std::string file = CutterFile({{"Own", 1, 1200, 50000}});
+        PutI32(file, 136 + 218, 1); // flag set, but the record has no setting commands
+        Write(Lang("cutter.cfg"), file);
+        CDlgCutOut dlg;
+        hook->Press(IDC_CO_DEVPARA);
+        hook->Press(IDOK);       // the setup sheet
+        hook->AnswerBox(answer); // 44102
+        hook->Press(IDCANCEL);
+        dlg.DoModal();
+        const std::string after = Read(Lang("cutter.cfg"));
+        ASSERT_EQ(after.size(), file.size());
+        EXPECT_EQ(GetI32(after, 136 + 218), answer == IDYES ? 0 : 1) << answer;
+        EXPECT_EQ(after.substr(136 + 36, 3), "Own");
+        EXPECT_EQ(GetI32(after, 136 + 104), 1200);
+    }
+}
+
 } // namespace
