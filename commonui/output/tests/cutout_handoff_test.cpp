@@ -14,7 +14,6 @@
 #include "commonui/output/tests/outputfolder.h"
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
-#include "platform/base/tempfile.h"
 #include "platform/ui/modal.h"
 
 namespace {
@@ -68,6 +67,11 @@ protected:
     void TearDown() override {
         hook.reset();
         book.reset();
+        // The stubs leave the tile files they were given: they go here.
+        std::error_code ec;
+        for (const Event& e : Events())
+            for (const std::string& name : Names(e.bytes))
+                std::filesystem::remove(platform::MapPath(name.c_str()), ec);
         OutputFolder::TearDown();
     }
     void Write(const std::string& rel, const std::string& bytes) {
@@ -169,20 +173,8 @@ TEST_F(CutHandOff, TheTestCutSendsTheTestFormToTheRunningPlotsend) {
     EXPECT_NEAR(maxY - minY, 800, 2);
 }
 
-// The tile files in the temporary folder.
-int TileFiles() {
-    char temp[1024] = {};
-    GetTempPath(sizeof temp, temp);
-    int n = 0;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(platform::MapPath(temp), ec))
-        n += e.path().filename().string().rfind("kz6", 0) == 0;
-    return n;
-}
-
 TEST_F(CutHandOff, AMaterialTypedAsZeroOrNegativeCutsNothingAndStartsNothing) {
     InstallStub();
-    const int before = TileFiles();
     for (const char* typed : {"0", "-5"}) {
         for (const int edit : {IDC_CO_MATERIAL_W, IDC_CO_MATERIAL_L}) {
             CDlgCutOut dlg;
@@ -195,8 +187,9 @@ TEST_F(CutHandOff, AMaterialTypedAsZeroOrNegativeCutsNothingAndStartsNothing) {
             EXPECT_EQ(dlg.m_nCopies, 1) << typed;
         }
     }
+    // Nothing was handed over: no program started, no job sent.
     EXPECT_EQ(WaitFor("start", 1, 300).size(), 0u);
-    EXPECT_EQ(TileFiles(), before);
+    EXPECT_EQ(WaitFor("job", 1, 100).size(), 0u);
 }
 
 } // namespace
