@@ -119,6 +119,8 @@ ON_COMMAND_RANGE(34020, 34025, &CMainFrame::OnOpenRingCommand)
 ON_UPDATE_COMMAND_UI_RANGE(34020, 34025, &CMainFrame::OnUpdateOpenRingCommand)
 ON_COMMAND(ID_GRAVEPATH_EDIT, &CMainFrame::OnGravePathEdit)
 ON_UPDATE_COMMAND_UI(ID_GRAVEPATH_EDIT, &CMainFrame::OnUpdateGravePathEdit)
+// Cut/Plot (mainframecutout.cpp).
+ON_COMMAND(ID_FILE_CUTOUT, &CMainFrame::OnCutOut)
 END_MESSAGE_MAP()
 
 namespace {

@@ -101,6 +101,8 @@ public:
     // The band width and the split distance of the two path bars (an empty bar gives 0.01).
     double OpenRingSplitWidth() const;
     double PathSplitDistance() const;
+    // Cut/Plot (mainframecutout.cpp): the cut output dialog on the active drawing.
+    void OnCutOut();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -133,3 +133,6 @@
 #define ID_BAR_OPENPATH 0xE809
 #define ID_KNOT_OPENRING 35070
 #define ID_GRAVEPATH_EDIT 35071
+// Cut/Plot: the cut output dialog, and its question whether the selection is kept.
+#define ID_FILE_CUTOUT 32837
+#define IDS_KEEP_SELECTION_FOR_CUT 51460

@@ -1,0 +1,148 @@
+// The Cut/Plot command of the program without a display: the active tool ends, a selection is
+// kept or cleared after the question, and the dialog gets the drawing's colours, view and
+// document.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "commonui/output/cutoutresource.h"
+#include "commonui/output/dlgcutout.h"
+#include "commonui/view/operator.h"
+#include "drawbook/model/graphset.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/modal.h"
+#include "quorel6/shell/quorel6doc.h"
+#include "quorel6/shell/resource.h"
+#include "quorel6/tests/appfixture.h"
+#include "quorel6/view/quorel6view.h"
+
+using namespace quorel6::test;
+
+namespace {
+
+void PutI32(std::string& b, size_t at, int v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((unsigned(v) >> (8 * i)) & 0xFF);
+}
+
+class CutCommand : public ProgramApp {
+protected:
+    void SetUp() override {
+        ProgramApp::SetUp();
+        // One own cutter, so that the dialog opens at once.
+        std::string file(136, '\0');
+        PutI32(file, 128, 1);
+        std::string r(274, '\0');
+        r.replace(36, 3, "Own");
+        PutI32(r, 100, 1016);
+        PutI32(r, 104, 1200);
+        PutI32(r, 108, 50000);
+        PutI32(r, 134, 1);
+        PutI32(r, 154, 1016);
+        PutI32(r, 164, 1016);
+        file += r;
+        WriteWhole(program.Dir() / "English/cutter.cfg", file);
+        hook = std::make_unique<platform::ui::ModalTestHook>();
+        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+    }
+    void TearDown() override {
+        hook.reset();
+        ProgramApp::TearDown();
+    }
+    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
+    CDrawBook& Book() { return View()->GetQuorel6Doc()->m_drawBook; }
+    int AddRectangle(bool select) {
+        tagELEATTRIBUTE attr{};
+        CDPoint a(10, 20), b(60, 50);
+        const int graph = Book().GetGraphSet()->AddRectangle(0, a, b, 0, &attr);
+        const int id = Book().AddAnEle(Book().GetGraphSetIndex(), graph, 0);
+        if (select) Book().AppendNewSelEleID(id);
+        return id;
+    }
+    // What the opened dialog holds.
+    struct Seen {
+        bool opened = false;
+        std::vector<std::string> colours;
+        bool view = false, doc = false, book = false;
+        double jobW = 0, jobH = 0;
+    };
+    void Look(Seen& seen) {
+        hook->Call([&, this](HWND d) {
+            auto* dlg = dynamic_cast<CDlgCutOut*>(CWnd::FromHandlePermanent(d));
+            if (!dlg) return;
+            seen.opened = true;
+            for (INT_PTR i = 0; i < dlg->m_arrColorName.GetSize(); ++i) {
+                char text[128] = {};
+                ::SendMessage(::GetDlgItem(d, IDC_CO_COLOR), CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+                seen.colours.push_back(text);
+            }
+            seen.view = dlg->m_pView == View();
+            seen.doc = dlg->m_pDoc == View()->GetDocument();
+            seen.book = dlg->m_pDrawBook == &Book();
+            seen.jobW = dlg->m_rcJob.Width();
+            seen.jobH = dlg->m_rcJob.Height();
+        });
+        hook->Press(IDCANCEL);
+    }
+
+    std::unique_ptr<platform::ui::ModalTestHook> hook;
+};
+
+TEST_F(CutCommand, TheFileMenuCarriesCutPlot) {
+    std::vector<UINT> ids;
+    std::function<void(HMENU)> walk = [&](HMENU menu) {
+        for (const auto& item : platform::ui::MenuItems(menu)) {
+            if (item.popup) walk(item.popup);
+            if (item.id) ids.push_back(item.id);
+        }
+    };
+    walk(::GetMenu(frame->m_hWnd));
+    EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_FILE_CUTOUT)), ids.end());
+}
+
+TEST_F(CutCommand, WithoutASelectionTheDialogOpensOnTheDrawingWithItsColours) {
+    AddRectangle(false);
+    Seen seen;
+    Look(seen);
+    Command(ID_FILE_CUTOUT);
+    ASSERT_TRUE(seen.opened);
+    ASSERT_EQ(int(seen.colours.size()), Book().GetRGBColorNumbers());
+    ASSERT_GE(seen.colours.size(), 2u);
+    EXPECT_EQ(seen.colours[0], "1 " + std::string(Book().GetRGBName(0).GetString()));
+    EXPECT_EQ(seen.colours[1], "2 " + std::string(Book().GetRGBName(1).GetString()));
+    EXPECT_TRUE(seen.view);
+    EXPECT_TRUE(seen.doc);
+    EXPECT_TRUE(seen.book);
+    EXPECT_TRUE(hook->Boxes().empty()); // no question without a selection
+    // The job is the page's rectangle, 50 x 30 mm.
+    EXPECT_NEAR(seen.jobW, 50, 1e-3);
+    EXPECT_NEAR(seen.jobH, 30, 1e-3);
+}
+
+TEST_F(CutCommand, NoToTheQuestionClearsTheSelectionAndYesKeepsIt) {
+    AddRectangle(true);
+    for (int answer : {IDYES, IDNO}) {
+        hook->AnswerBox(answer);
+        Seen seen;
+        Look(seen);
+        Command(ID_FILE_CUTOUT);
+        EXPECT_TRUE(seen.opened);
+        ASSERT_FALSE(hook->Boxes().empty());
+        EXPECT_EQ(Book().GetSelEleNumbers(), answer == IDYES ? 1 : 0) << answer;
+    }
+}
+
+TEST_F(CutCommand, TheCurrentToolOfTheViewEnds) {
+    Command(ID_DRAW_RECT);
+    ASSERT_NE(frame->Tools().Current(), nullptr);
+    Seen seen;
+    Look(seen);
+    Command(ID_FILE_CUTOUT);
+    EXPECT_TRUE(seen.opened);
+    EXPECT_EQ(frame->Tools().Current(), nullptr);
+}
+
+} // namespace
