@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -43,20 +45,25 @@ TEST(SendFile, SerialCutterGetsTheFileAndItCountsAsSent) {
     platform::UniqueFd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     ASSERT_TRUE(master && grantpt(master.get()) == 0 && unlockpt(master.get()) == 0);
     ASSERT_TRUE(platform::devices::SetPortDevicePath("COM1", ptsname(master.get())));
+    // The cutter reads while the file goes out, as a real one does: closing the port lets
+    // queued output leave before it purges the rest.
+    std::string got;
+    std::thread cutter([&] {
+        for (int i = 0; i < 500 && got.size() < std::strlen(kText); ++i) {
+            struct pollfd p {
+                master.get(), POLLIN, 0
+            };
+            if (::poll(&p, 1, 10) > 0) {
+                char buf[256];
+                const ssize_t n = ::read(master.get(), buf, sizeof buf);
+                if (n > 0) got.append(buf, size_t(n));
+            }
+        }
+    });
     tagWRITERSTATE state;
     const tagSENDOUTCOME out = SendJobFile(WriteJob(dir, "kz6A.tmp", SerialJob().Bytes()), state, {});
+    cutter.join();
     EXPECT_EQ(out.result, kSendSent) << out.message;
-    std::string got;
-    for (int i = 0; i < 100 && got.size() < std::strlen(kText); ++i) {
-        struct pollfd p {
-            master.get(), POLLIN, 0
-        };
-        if (::poll(&p, 1, 10) > 0) {
-            char buf[256];
-            const ssize_t n = ::read(master.get(), buf, sizeof buf);
-            if (n > 0) got.append(buf, size_t(n));
-        }
-    }
     EXPECT_EQ(got, kText);
 }
 

@@ -178,7 +178,8 @@ TEST(ProgramOnXvfb, GbkRunFromTheMenuShowsGlyphAndOutlineAndEscapeLeavesAReadabl
         seen = RedIn(shot, frame.x(), frame.x() + 390, top) > 200 &&
                RedIn(shot, frame.x() + 560, frame.x() + 1000, top) > 200;
     }
-    ASSERT_TRUE(seen) << "no glyph and outline shown side by side";
+    if (!seen) x.Shot().save("/tmp/glyphsmith-xvfb-run.png");
+    ASSERT_TRUE(seen) << "no glyph and outline shown side by side (screen in /tmp/glyphsmith-xvfb-run.png)";
     x.Keys(main, {"Escape"});
 
     // Escape during the pause finishes row 0xB0 and stops: 0xB0FE was visited, 0xB1A1 never.
