@@ -69,7 +69,7 @@ void CSplitDistToolBar::SetItemRect() {
     m_edit.SetWindowText(Formatted(m_start));
 }
 
-double CSplitDistToolBar::GetSplitDist() {
+double CSplitDistToolBar::GetSplitDist() const {
     char text[128] = {};
     if (m_edit.m_hWnd) m_edit.GetWindowText(text, sizeof text);
     return SplitDistOfText(text);

@@ -21,7 +21,7 @@ class CSplitDistToolBar : public CToolBar {
 public:
     // Slot 4 becomes a separator as wide as the edit, which moves there and shows the start value.
     void SetItemRect();
-    double GetSplitDist();
+    double GetSplitDist() const;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     CEdit m_edit;

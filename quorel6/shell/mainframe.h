@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "commonui/dialogs/pathbars.h"
 #include "drawbook/model/drawbook.h"
 #include "platform/base/globalmem.h"
 #include "platform/ui/ctrlbar.h"
@@ -101,6 +102,9 @@ public:
     // The band width and the split distance of the two path bars (an empty bar gives 0.01).
     double OpenRingSplitWidth() const;
     double PathSplitDistance() const;
+    // Split distance bars: the open-path editor's band width, the tool-path editor's split.
+    COpenRingEditToolBar m_wndOpenPathEditBar;
+    CGravePathEditToolBar m_wndGravePathEditBar;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

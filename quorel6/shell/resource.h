@@ -133,3 +133,6 @@
 #define ID_BAR_OPENPATH 0xE809
 #define ID_KNOT_OPENRING 35070
 #define ID_GRAVEPATH_EDIT 35071
+// Split distance bars of the open-path and tool-path editors (commonui/dialogs/pathbars.h).
+#define ID_BAR_OPENPATHEDIT 0xE80A
+#define ID_BAR_GRAVEPATHEDIT 0xE80B
