@@ -7,6 +7,7 @@
 
 #include "commonui/dialogs/copydialogs.h"
 #include "commonui/dialogs/dlghelpline.h"
+#include "commonui/dialogs/graphdialogs.h"
 #include "commonui/dialogs/nodedialogs.h"
 #include "commonui/dialogs/settingsdialogs.h"
 #include "commonui/dialogs/splitdialogs.h"
@@ -57,6 +58,12 @@ TEST_F(EditDialogsOnXChild, TheTableNodeCopySettingsAndGuideDialogsOpenFromTheir
         d.m_arrHorz.Add(10);
         ShowAndCheck(d, "helpline");
     }
+    {
+        CDlgGraphDtail d;
+        d.SetLineStyle(6);
+        ShowAndCheck(d, "graphdetail");
+    }
+    SHOW(CDlgGraphAddBorder, "graphaddborder")
 #undef SHOW
 }
 
