@@ -77,7 +77,8 @@ TEST_F(SettingsDialogs, OkWritesTheRecordsBuiltByHand) {
     tagUNITPARA got{};
     ASSERT_EQ(ReadSystemPara(sys, kSysParaLengthUnit, &got), 40);
     EXPECT_EQ(std::memcmp(&got, &want, 40), 0);
-    EXPECT_NE(want.dFactor, 25.4);
+    const double widened = want.dFactor;
+    EXPECT_NE(widened, 25.4);
 
     tagUNITPARA speedWant{};
     speedWant.nUnitCode = 2;
