@@ -1,6 +1,13 @@
 #include "commonui/dialogs/graphdialogs.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "commonui/dialogs/editdlgsupport.h"
+#include "drawbook/model/settings.h"
 #include "platform/ui/ddx.h"
+#include "platform/ui/winapp.h"
 
 namespace {
 
@@ -19,6 +26,12 @@ int GraphParaCount(int type) {
 
 int GraphParaFirstLabel(int type) {
     return type >= 0 && type < 14 ? kTypes[type].firstLabel : 0;
+}
+
+UINT GraphToolCommand(int type) {
+    static const UINT kTools[13] = {32786, 32787, 32789, 32790, 32960, 32791, 32792,
+                                    32793, 32794, 32795, 32961, 32962, 32788};
+    return type >= 0 && type < 13 ? kTools[type] : 0;
 }
 
 bool GraphParaIsPlain(int type, int i) {
@@ -105,4 +118,170 @@ BOOL CDlgGraphAddBorder::OnInitDialog() {
     CDlgUnit::OnInitDialog();
     m_edit.CreateSpin();
     return TRUE;
+}
+
+// ---- Parameter panel ----------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CDlgGraphPara, CDialog)
+ON_CBN_SELCHANGE(IDC_GP_TYPE, &CDlgGraphPara::OnSelchangeCmbgraphtype)
+ON_CBN_SELCHANGE(IDC_GP_LINEWIDTH, &CDlgGraphPara::OnSelchangeCmblinewidth)
+ON_NOTIFY(UDN_DELTAPOS, IDC_GP_SPIN_HEIGHT, &CDlgGraphPara::OnDeltaposSpinheight)
+ON_NOTIFY(UDN_DELTAPOS, IDC_GP_SPIN_WIDTH, &CDlgGraphPara::OnDeltaposSpinwidth)
+ON_WM_VSCROLL()
+ON_BN_CLICKED(IDC_GP_CHANGEPARA, &CDlgGraphPara::OnBttnchangepara)
+END_MESSAGE_MAP()
+
+CDlgGraphPara::CDlgGraphPara(CWnd* pParent) : CDialog(IDD_GRAPHPARA, pParent) {
+    m_para.nType = -1;
+}
+
+void CDlgGraphPara::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    m_dHeight = editdlg::Hundredths(m_dHeight);
+    m_dWidth = editdlg::Hundredths(m_dWidth);
+    DDX_Control(pDX, IDC_GP_TYPE, m_cmbType);
+    DDX_Control(pDX, IDC_GP_LINEWIDTH, m_cmbWidth);
+    DDX_Text(pDX, IDC_GP_HEIGHT, m_dHeight);
+    DDX_Text(pDX, IDC_GP_WIDTH, m_dWidth);
+}
+
+BOOL CDlgGraphPara::OnInitDialog() {
+    CDialog::OnInitDialog();
+    for (int i = 0; i < 14; ++i) {
+        CString name;
+        name.LoadString(UINT(IDS_GRAPHTYPE0 + i));
+        m_cmbType.AddString(name);
+    }
+    m_cmbType.SetCurSel(0);
+    CWordArray values;
+    CStringArray keys;
+    GetININameValue("LINEWIDTH", values, keys);
+    for (int i = 0; i < keys.GetSize() && i < values.GetSize(); ++i) {
+        const int at = m_cmbWidth.AddString(keys[i]);
+        m_cmbWidth.SetItemData(at, DWORD_PTR(values[i]));
+    }
+    m_cmbWidth.SetCurSel(0);
+    return 1;
+}
+
+void CDlgGraphPara::Send(int action) {
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_GRAPHPARACHANGED, WPARAM(action), reinterpret_cast<LPARAM>(&m_para));
+}
+
+void CDlgGraphPara::SelectWidthText(int width) {
+    CString format;
+    if (!format.LoadString(IDS_LINEWIDTH_FORMAT)) format = "%d";
+    char text[32];
+    std::snprintf(text, sizeof text, format.GetString(), width);
+    int at = m_cmbWidth.FindStringExact(-1, text);
+    if (at < 0) {
+        at = m_cmbWidth.InsertString(0, text);
+        m_cmbWidth.SetItemData(at, DWORD_PTR(width));
+    }
+    m_cmbWidth.SetCurSel(at);
+}
+
+void CDlgGraphPara::SetDlgData(tagGRAPHPARA* para) {
+    if (!para) return;
+    UpdateData(TRUE);
+    m_para = *para;
+    m_cmbType.SetCurSel(m_para.nType);
+    SelectWidthText(int(m_para.dLineWidth));
+    m_dHeight = m_para.rect.bottom - m_para.rect.top;
+    m_dWidth = m_para.rect.right - m_para.rect.left;
+    UpdateData(FALSE);
+}
+
+void CDlgGraphPara::OnSelchangeCmbgraphtype() {
+    const int t = m_cmbType.GetCurSel();
+    if (t < 0) return;
+    m_para.nType = t;
+    if (CWnd* b = GetDlgItem(IDC_GP_CHANGEPARA)) b->EnableWindow(!(t == 1 || t == 8 || t == 13));
+    if (const UINT tool = GraphToolCommand(t))
+        if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_COMMAND, WPARAM(tool), 0);
+}
+
+void CDlgGraphPara::OnSelchangeCmblinewidth() {
+    const int at = m_cmbWidth.GetCurSel();
+    if (at < 0) return;
+    const double width = double(int(m_cmbWidth.GetItemData(at)));
+    if (std::fabs(width - m_para.dLineWidth) <= 0.00001) return;
+    m_para.dLineWidth = width;
+    Send(2);
+}
+
+void CDlgGraphPara::OnDeltaposSpinheight(NMHDR* pNMHDR, LRESULT* pResult) {
+    *pResult = 0;
+    if (!UpdateData(TRUE)) return;
+    m_dHeight -= editdlg::Delta(pNMHDR);
+    UpdateData(FALSE);
+}
+
+void CDlgGraphPara::OnDeltaposSpinwidth(NMHDR* pNMHDR, LRESULT* pResult) {
+    *pResult = 0;
+    if (!UpdateData(TRUE)) return;
+    m_dWidth -= editdlg::Delta(pNMHDR);
+    UpdateData(FALSE);
+}
+
+void CDlgGraphPara::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+    const int id = pScrollBar ? pScrollBar->GetDlgCtrlID() : 0;
+    if (nSBCode == SB_ENDSCROLL && (id == IDC_GP_SPIN_WIDTH || id == IDC_GP_SPIN_HEIGHT)) {
+        if (id == IDC_GP_SPIN_WIDTH)
+            m_para.rect.right = m_para.rect.left + m_dWidth;
+        else
+            m_para.rect.bottom = m_para.rect.top + m_dHeight;
+        Send(3);
+        return;
+    }
+    CDialog::OnVScroll(nSBCode, nPos, pScrollBar);
+}
+
+void CDlgGraphPara::OnOK() {
+    HWND focus = ::GetFocus();
+    HWND child = focus;
+    while (child && ::GetParent(child) != m_hWnd)
+        child = ::GetParent(child);
+    if (!child) return;
+    if (!UpdateData(TRUE)) return;
+    switch (::GetDlgCtrlID(child)) {
+    case IDC_GP_LINEWIDTH: {
+        char text[18] = {};
+        m_cmbWidth.GetWindowText(text, sizeof text);
+        const int width = std::atoi(text);
+        SelectWidthText(width);
+        if (std::fabs(width - m_para.dLineWidth) > 0.00001) {
+            m_para.dLineWidth = width;
+            Send(2);
+        }
+        break;
+    }
+    case IDC_GP_WIDTH:
+        m_para.rect.right = m_para.rect.left + m_dWidth;
+        Send(3);
+        break;
+    case IDC_GP_HEIGHT:
+        m_para.rect.bottom = m_para.rect.top + m_dHeight;
+        Send(3);
+        break;
+    default:
+        break;
+    }
+    if (HWND next = ::GetNextDlgTabItem(m_hWnd, child, FALSE)) ::SetFocus(next);
+}
+
+void CDlgGraphPara::OnBttnchangepara() {
+    const int t = m_para.nType;
+    if (t < 0 || t == 1 || t == 8 || t == 11 || t == 12) return;
+    CDlgGraphDtail dlg;
+    dlg.m_nType = t;
+    for (int i = 0; i < 8; ++i)
+        dlg.m_fValue[i] = float(editdlg::Hundredths(m_para.dValue[i]));
+    dlg.m_bFlag = m_para.nFlag;
+    if (dlg.DoModal() != IDOK) return;
+    for (int i = 0; i < 8; ++i)
+        m_para.dValue[i] = dlg.m_fValue[i];
+    m_para.nFlag = dlg.m_bFlag;
+    if (dlg.m_nAction) Send(dlg.m_nAction);
 }

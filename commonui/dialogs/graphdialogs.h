@@ -2,8 +2,16 @@
 // of the add-border command.
 #pragma once
 
+#include "drawbook/model/graphpara.h"
 #include "moredialogs/dlgunit.h"
 #include "moredialogs/unitedit.h"
+#include "platform/ui/controls.h"
+
+// A changed shape record: wParam the action (1 add, 2 change, 3 size, 4 delete), lParam the
+// sender's tagGRAPHPARA, valid during the send.
+#ifndef WM_GRAPHPARACHANGED
+#define WM_GRAPHPARACHANGED 0x40B
+#endif
 
 // Resource ids (commonuirc).
 enum : int {
@@ -16,7 +24,20 @@ enum : int {
     IDC_GD_CHANGE = 1060,
     IDC_GD_DELETE = 1061,
     IDC_GB_WIDTH = 1360,
+    IDD_GRAPHPARA = 152,
+    IDC_GP_TYPE = 1051,
+    IDC_GP_LINEWIDTH = 1052,
+    IDC_GP_WIDTH = 1057,
+    IDC_GP_SPIN_WIDTH = 1039,
+    IDC_GP_HEIGHT = 1058,
+    IDC_GP_SPIN_HEIGHT = 1040,
+    IDC_GP_CHANGEPARA = 1055,
+    IDS_GRAPHTYPE0 = 44087, // the fourteen type names: 44087 to 44100
+    IDS_LINEWIDTH_FORMAT = 44011,
 };
+
+// The tool command of a graph type's drawing tool; 0 for type 13 and any other value.
+UINT GraphToolCommand(int type);
 
 // Parameters shown for a graph type (0 to 13) and the string of its first label (0: none).
 int GraphParaCount(int type);
@@ -54,4 +75,31 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     CEditMetric m_edit;
+};
+
+// A panel beside the drawing: every change of type, line width or size goes to the main window
+// at once (the type as its tool command, the rest as WM_GRAPHPARACHANGED); Enter applies the
+// focused value and the panel stays.
+class CDlgGraphPara : public CDialog {
+public:
+    explicit CDlgGraphPara(CWnd* pParent = NULL);
+    void SetDlgData(tagGRAPHPARA* para);
+    double GetCurrLineWidth() const { return m_para.dLineWidth; }
+    tagGRAPHPARA m_para{};
+    double m_dHeight = 0, m_dWidth = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnSelchangeCmbgraphtype();
+    void OnSelchangeCmblinewidth();
+    void OnDeltaposSpinheight(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnDeltaposSpinwidth(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    void OnBttnchangepara();
+    void Send(int action);
+    void SelectWidthText(int width);
+    DECLARE_MESSAGE_MAP()
+    CComboBox m_cmbType, m_cmbWidth;
 };

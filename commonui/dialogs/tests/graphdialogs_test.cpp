@@ -1,6 +1,9 @@
 // The shape parameter dialog through the modal test hook, in inches so that a plain number and
 // a length show differently.
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,7 @@
 #include "commonui/dialogs/tests/editdlgtest.h"
 #include "commonui/dialogs/tests/unitfolder.h"
 #include "drawbook/model/syspara.h"
+#include "platform/ui/winapp.h"
 
 using namespace editdlgtest;
 
@@ -95,6 +99,113 @@ TEST_F(GraphDialogs, TheButtonsSetTheActionAndPlainOkSetsNone) {
     hook->Press(IDOK);
     ASSERT_EQ(border.DoModal(), IDOK);
     EXPECT_FLOAT_EQ(border.m_fWidth, 12.7f);
+}
+
+} // namespace
+
+namespace {
+
+struct Sent {
+    UINT msg;
+    WPARAM wp;
+    tagGRAPHPARA para; // copied during the send
+};
+
+class RecordingMain : public CWnd {
+public:
+    std::vector<Sent> sent;
+    LRESULT WindowProc(UINT m, WPARAM wp, LPARAM lp) override {
+        if (m == WM_COMMAND) sent.push_back({m, wp, tagGRAPHPARA{}});
+        if (m == WM_GRAPHPARACHANGED) sent.push_back({m, wp, *reinterpret_cast<const tagGRAPHPARA*>(lp)});
+        return CWnd::WindowProc(m, wp, lp);
+    }
+};
+
+class GraphPanel : public GraphDialogs {
+protected:
+    void SetUp() override {
+        GraphDialogs::SetUp();
+        std::ofstream(folder + "/English/quorel6.ini") << "[LINEWIDTH]\r\n1=1\r\n5=5\r\n";
+        app = std::make_unique<CWinApp>("graphpanel");
+        ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+        app->m_pMainWnd = &main;
+    }
+    void TearDown() override {
+        app->m_pMainWnd = nullptr;
+        main.DestroyWindow();
+        app.reset();
+        GraphDialogs::TearDown();
+    }
+    std::unique_ptr<CWinApp> app;
+    RecordingMain main;
+};
+
+TEST_F(GraphPanel, TypesStartToolsAndWidthsAndSizesAreSent) {
+    CDlgGraphPara dlg;
+    tagGRAPHPARA start{};
+    start.nType = 2;
+    start.dLineWidth = 2.7;
+    start.rect = CDRect(10, 20, 40, 60); // left, top, right, bottom
+    std::string widthText;
+    int widthData = -1;
+    bool changeOn = true;
+    hook->Call([&](HWND) {
+        dlg.SetDlgData(&start);
+        const int at = int(::SendMessage(::GetDlgItem(dlg.m_hWnd, IDC_GP_LINEWIDTH), CB_GETCURSEL, 0, 0));
+        widthText = TextOf(dlg.m_hWnd, IDC_GP_LINEWIDTH);
+        widthData = int(::SendMessage(::GetDlgItem(dlg.m_hWnd, IDC_GP_LINEWIDTH), CB_GETITEMDATA, at, 0));
+    });
+    hook->PickItem(IDC_GP_TYPE, 5);  // ellipse: its tool
+    hook->PickItem(IDC_GP_TYPE, 13); // no tool; the type is stored
+    hook->Call([&](HWND d) { changeOn = Enabled(d, IDC_GP_CHANGEPARA); });
+    hook->PickItem(IDC_GP_LINEWIDTH, 0); // "2" from 2.7: it differs, sent
+    hook->PickItem(IDC_GP_LINEWIDTH, 0); // equal now: nothing
+    hook->Call([&](HWND d) {
+        ::SetDlgItemText(d, IDC_GP_WIDTH, "50");
+        ::SetFocus(::GetDlgItem(d, IDC_GP_WIDTH));
+        ::SendMessage(d, WM_COMMAND, IDOK, 0); // Enter: the size goes, the panel stays
+    });
+    hook->Press(IDCANCEL);
+    ASSERT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(widthText, "2");
+    EXPECT_EQ(widthData, 2);
+    EXPECT_FALSE(changeOn);
+    ASSERT_EQ(main.sent.size(), 3u);
+    EXPECT_EQ(main.sent[0].msg, UINT(WM_COMMAND));
+    EXPECT_EQ(main.sent[0].wp, WPARAM(32791));
+    EXPECT_EQ(main.sent[1].msg, UINT(WM_GRAPHPARACHANGED));
+    EXPECT_EQ(main.sent[1].wp, WPARAM(2));
+    tagGRAPHPARA want = start;
+    want.nType = 13;
+    want.dLineWidth = 2;
+    EXPECT_EQ(std::memcmp(&main.sent[1].para, &want, sizeof want), 0);
+    EXPECT_EQ(main.sent[2].wp, WPARAM(3));
+    want.rect.right = 60;
+    EXPECT_EQ(std::memcmp(&main.sent[2].para, &want, sizeof want), 0);
+}
+
+TEST_F(GraphPanel, TheDetailDialogsActionIsSentAndPlainOkSendsNothing) {
+    const struct {
+        int button;
+        size_t sent;
+    } rows[] = {{IDC_GD_DELETE, 1}, {IDOK, 0}};
+    for (const auto& r : rows) {
+        main.sent.clear();
+        CDlgGraphPara dlg;
+        tagGRAPHPARA start{};
+        start.nType = 2;
+        start.dValue[2] = 12.704; // rounded to 12.70, shown as 0.50 in
+        hook->Call([&](HWND) { dlg.SetDlgData(&start); });
+        hook->Press(IDC_GP_CHANGEPARA);
+        hook->Press(r.button); // in the detail dialog
+        hook->Press(IDCANCEL);
+        ASSERT_EQ(dlg.DoModal(), IDCANCEL);
+        ASSERT_EQ(main.sent.size(), r.sent) << r.button;
+        if (r.sent) {
+            EXPECT_EQ(main.sent[0].wp, WPARAM(4));
+            EXPECT_NEAR(main.sent[0].para.dValue[2], 12.7, 1e-5);
+        }
+    }
 }
 
 } // namespace
