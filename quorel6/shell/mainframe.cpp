@@ -133,6 +133,17 @@ BOOL MakeToolBar(CMainFrame* frame, CToolBar& bar, UINT barId, UINT resource) {
            bar.LoadToolBar(resource);
 }
 
+// A bar of separators whose slot 4 holds the split distance edit.
+BOOL MakeSplitDistBar(CMainFrame* frame, CSplitDistToolBar& bar, UINT barId) {
+    static const UINT kSlots[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
+    if (!bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), barId) ||
+        !bar.SetButtons(kSlots, 5))
+        return FALSE;
+    bar.SetItemRect();
+    frame->ShowControlBar(&bar, FALSE, FALSE);
+    return TRUE;
+}
+
 } // namespace
 
 CMainFrame::CMainFrame() = default;
@@ -150,6 +161,9 @@ BOOL CMainFrame::CreateBars() {
     // The open-path bar likewise, once one of its editors is first used.
     if (!MakeToolBar(this, m_wndOpenPathBar, ID_BAR_OPENPATH, IDR_TOOLBAR_OPENPATH)) return FALSE;
     ShowControlBar(&m_wndOpenPathBar, FALSE, FALSE);
+    // The two split distance bars, hidden until their editors run.
+    if (!MakeSplitDistBar(this, m_wndOpenPathEditBar, ID_BAR_OPENPATHEDIT)) return FALSE;
+    if (!MakeSplitDistBar(this, m_wndGravePathEditBar, ID_BAR_GRAVEPATHEDIT)) return FALSE;
     if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return FALSE;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "commonui/dialogs/pathbars.h"
 #include "drawbook/model/drawbook.h"
 #include "platform/base/globalmem.h"
 #include "platform/ui/ctrlbar.h"
@@ -103,6 +104,9 @@ public:
     double PathSplitDistance() const;
     // Cut/Plot (mainframecutout.cpp): the cut output dialog on the active drawing.
     void OnCutOut();
+    // Split distance bars: the open-path editor's band width, the tool-path editor's split.
+    COpenRingEditToolBar m_wndOpenPathEditBar;
+    CGravePathEditToolBar m_wndGravePathEditBar;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -33,11 +33,11 @@ public:
 } // namespace
 
 double CMainFrame::OpenRingSplitWidth() const {
-    return 0.01;
+    return m_wndOpenPathEditBar.m_hWnd ? m_wndOpenPathEditBar.GetSplitDist() : 0.01;
 }
 
 double CMainFrame::PathSplitDistance() const {
-    return 0.01;
+    return m_wndGravePathEditBar.m_hWnd ? m_wndGravePathEditBar.GetSplitDist() : 0.01;
 }
 
 void CMainFrame::OnOpenRingEdit() {
@@ -49,6 +49,8 @@ void CMainFrame::OnOpenRingEdit() {
     m_Tools.Adopt(std::unique_ptr<COperator>(BeginOpenRingEdit(view, doc)));
     if (m_wndOpenPathBar.m_hWnd && !m_wndOpenPathBar.IsWindowVisible())
         ShowControlBar(&m_wndOpenPathBar, TRUE, FALSE);
+    if (m_wndOpenPathEditBar.m_hWnd && !m_wndOpenPathEditBar.IsWindowVisible())
+        ShowControlBar(&m_wndOpenPathEditBar, TRUE, FALSE);
     view->Invalidate(FALSE);
 }
 
@@ -119,6 +121,8 @@ void CMainFrame::OnGravePathEdit() {
     editor->SetInitGravePathData(records);
     m_Tools.Adopt(std::move(editor));
     if (m_wndNodeBar.m_hWnd && !m_wndNodeBar.IsWindowVisible()) ShowControlBar(&m_wndNodeBar, TRUE, FALSE);
+    if (m_wndGravePathEditBar.m_hWnd && !m_wndGravePathEditBar.IsWindowVisible())
+        ShowControlBar(&m_wndGravePathEditBar, TRUE, FALSE);
     view->Invalidate(FALSE);
 }
 

@@ -136,3 +136,6 @@
 // Cut/Plot: the cut output dialog, and its question whether the selection is kept.
 #define ID_FILE_CUTOUT 32837
 #define IDS_KEEP_SELECTION_FOR_CUT 51460
+// Split distance bars of the open-path and tool-path editors (commonui/dialogs/pathbars.h).
+#define ID_BAR_OPENPATHEDIT 0xE80A
+#define ID_BAR_GRAVEPATHEDIT 0xE80B

@@ -96,6 +96,14 @@ TEST_F(PathsApp, TheOpenPathFormCutsTheSelectedShapeInOneStep) {
         EXPECT_EQ(Update(34023).checked, 0);
         EXPECT_TRUE(Update(34024).enabled);
     }
+    // The width comes from the open-path edit bar: its start value, then what is typed there.
+    EXPECT_EQ(ed->GetSplitWidth(), 3.0);
+    EXPECT_TRUE(frame->m_wndOpenPathEditBar.IsWindowVisible());
+    frame->m_wndOpenPathEditBar.m_edit.SetWindowText("1.5");
+    Command(34023);
+    EXPECT_EQ(ed->GetSplitWidth(), 1.5);
+    frame->m_wndOpenPathEditBar.m_edit.SetWindowText("");
+    Command(34020);
     EXPECT_EQ(ed->GetSplitWidth(), 0.01);
     Drag(Px(10, 35), Px(70, 40));
     ASSERT_EQ(ed->GetBandCount(), 1);
@@ -159,7 +167,8 @@ TEST_F(PathsApp, TheToolPathEditorTakesTheRecordsOtherThanKindSix) {
     EXPECT_FALSE(Update(34000).enabled);
     EXPECT_TRUE(Update(34002).enabled);
     EXPECT_TRUE(Update(34005).enabled);
-    // The knot (40, 20) selected and split with the frame's distance: a gap of 0.01.
+    // The knot (40, 20) selected and split with the tool-path bar's distance: a gap of 0.1.
+    EXPECT_TRUE(frame->m_wndGravePathEditBar.IsWindowVisible());
     const CPoint k = Px(40, 20);
     View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(k.x, k.y));
     View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(k.x, k.y));
@@ -168,7 +177,7 @@ TEST_F(PathsApp, TheToolPathEditorTakesTheRecordsOtherThanKindSix) {
     Command(34003);
     CFigureArray figs;
     ed->m_RingArray.GetRing(figs, 0);
-    EXPECT_NEAR(GetLineLength(figs), 40 - 0.01, 1e-4);
+    EXPECT_NEAR(GetLineLength(figs), 40 - 0.1, 1e-4);
     Command(34005);
     EXPECT_EQ(one->bEdited, 1);
     EXPECT_FALSE(one->ringPath.IsClose());
