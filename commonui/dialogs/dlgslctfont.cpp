@@ -1,5 +1,7 @@
 #include "commonui/dialogs/dlgslctfont.h"
 
+#include "commonui/dialogs/fontsample.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -156,66 +158,15 @@ void CDlgSlctFont::DrawFontSample(LPDRAWITEMSTRUCT lpDrawItemStruct) {
             pDC->TextOut(10, 10, missing);
             return;
         }
-        const int kind = GetFontAttribute(m_strFontName, library);
-        if (kind == 2) sample.LoadString(IDS_SLCTFONT_SAMPLE_ASCII);
-        int headHeight = 0;
-        if (kind == 3) {
-            TEXTMETRICA tm{};
-            if (ReadFontHead(path, tm)) headHeight = tm.tmHeight;
-        }
-        const bool asciiFirst = !sample.IsEmpty() && static_cast<unsigned char>(sample[0]) < 0x80;
-        double advance = 0;
-        const int n = sample.GetLength();
-        for (int i = 0; i < n;) {
-            WORD code = static_cast<unsigned char>(sample[i]);
-            if (code >= 0x80 && i + 1 < n) {
-                code = WORD((code << 8) | static_cast<unsigned char>(sample[i + 1]));
-                i += 2;
-            } else {
-                ++i;
-            }
-            CRingArray glyph;
-            WORD w1 = 0, w2 = 0;
-            int found = 0;
-            double step = 0;
-            if (kind == 3) {
-                found = ReadPS6Word(glyph, path, code) > 0;
-                step = headHeight;
-            } else {
-                found = GetHXPSWord(glyph, path, code, w1, w2) > 0;
-                step = w1;
-            }
-            if (found && glyph.GetRingNumbers() > 0) {
-                if (asciiFirst) {
-                    if (kind == 3) {
-                        step = glyph.GetOutRect().Width();
-                    } else {
-                        glyph.ChangeCor(CDPoint(0, 0), 1, 1, -1);
-                        glyph.MoveGraph(0, w2, 0);
-                    }
-                }
-                glyph.MoveGraph(advance, 0, 0);
-                rings.Add(glyph);
-            }
-            advance += step;
-        }
+        GetSuiteFontSampleRings(rings, path, GetFontAttribute(m_strFontName, library), sample);
     } else {
-        CFont font;
-        font.CreateFont(0, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                        CLIP_TT_ALWAYS, PROOF_QUALITY, DEFAULT_PITCH, m_strFontName.GetString());
-        CFont* old = pDC->SelectObject(&font);
-        tagPOINT origin{0, 0};
-        GetTTFTextBorder(rings, pDC, origin, reinterpret_cast<const unsigned char*>(sample.GetString()),
-                         sample.GetLength());
-        pDC->SelectObject(old);
+        GetSystemFontSampleRings(rings, pDC, m_strFontName, sample);
     }
     if (rings.GetRingNumbers() == 0) return;
-    CDRect box = rings.GetOutRect();
-    if (box.Width() <= 0 || box.Height() <= 0) return;
-    const double scale = std::min(area.Width() / box.Width(), area.Height() / box.Height());
-    CPoint origin(area.left + int((area.Width() - box.Width() * scale) / 2),
-                  area.top + int((area.Height() - box.Height() * scale) / 2));
-    CDPoint offset(box.left, box.top);
+    double scale = 1;
+    CPoint origin;
+    CDPoint offset;
+    if (!FitSample(rings.GetOutRect(), area, scale, origin, offset)) return;
     CBrush brush(RGB(192, 192, 192));
     CBrush* oldBrush = pDC->SelectObject(&brush);
     CGdiObject* oldPen = pDC->SelectStockObject(NULL_PEN);
