@@ -167,7 +167,7 @@ TEST_F(StyleDialogs, SizeSpacingBaselineAndPunctuationExchangeTheirMembers) {
     int absolute = 0;
     hook->Call(
         [&](HWND d) { absolute = int(::SendMessage(::GetDlgItem(d, IDC_FS_KIND + 1), BM_GETCHECK, 0, 0)); });
-    hook->SetCheck(IDC_FS_KIND, 1);
+    hook->Press(IDC_FS_KIND);
     hook->SetText(IDC_FS_HEIGHT, "12.5");
     hook->Press(IDOK);
     ASSERT_EQ(size.DoModal(), IDOK);
