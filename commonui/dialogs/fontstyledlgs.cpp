@@ -95,7 +95,7 @@ BOOL CDlgFontDtail::OnInitDialog() {
     m_editColSpace.CreateSpin();
     m_editRowSpace.CreateSpin();
     m_editBaseline.CreateSpin();
-    if (CComboBox* box = static_cast<CComboBox*>(GetDlgItem(IDC_FD_ALIGN))) {
+    if (CWnd* box = GetDlgItem(IDC_FD_ALIGN)) {
         CStringArray names;
         GetDialogININameString("TEXTALIGN", names);
         for (int i = 0; i < names.GetSize(); ++i)

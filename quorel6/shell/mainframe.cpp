@@ -119,6 +119,8 @@ ON_COMMAND_RANGE(34020, 34025, &CMainFrame::OnOpenRingCommand)
 ON_UPDATE_COMMAND_UI_RANGE(34020, 34025, &CMainFrame::OnUpdateOpenRingCommand)
 ON_COMMAND(ID_GRAVEPATH_EDIT, &CMainFrame::OnGravePathEdit)
 ON_UPDATE_COMMAND_UI(ID_GRAVEPATH_EDIT, &CMainFrame::OnUpdateGravePathEdit)
+// Font and text bars.
+ON_COMMAND(ID_ARRANGE_CURVEPARA, &CMainFrame::OnArrangeCurvePara)
 END_MESSAGE_MAP()
 
 namespace {
@@ -148,6 +150,8 @@ BOOL CMainFrame::CreateBars() {
     // The open-path bar likewise, once one of its editors is first used.
     if (!MakeToolBar(this, m_wndOpenPathBar, ID_BAR_OPENPATH, IDR_TOOLBAR_OPENPATH)) return FALSE;
     ShowControlBar(&m_wndOpenPathBar, FALSE, FALSE);
+    // The font bar and the arrangement bar.
+    if (!CreateTextBars()) return FALSE;
     if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return FALSE;
@@ -170,7 +174,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (quorel6::IsRelayedMessage(message))
         return quorel6::RelayToView(GetActiveDrawView(), message, wParam, lParam);
     LRESULT result = 0;
-    if (m_State.Answer(message, wParam, lParam, ActiveDrawing(), result)) return result;
+    if (m_State.Answer(message, wParam, lParam, ActiveDrawing(), result)) {
+        // The font bar follows the caret and hands out its settings for new text.
+        if (message == WM_SETFONTINFO && lParam && m_wndFontBar.GetSafeHwnd())
+            m_wndFontBar.ChangeFontInfo(reinterpret_cast<EDITINFO*>(lParam));
+        if (message == WM_GETFONTINFO && lParam && m_wndFontBar.GetSafeHwnd())
+            m_wndFontBar.GetFontInfo(reinterpret_cast<EDITINFO*>(lParam));
+        return result;
+    }
     switch (message) {
     case WM_CURSORMOVED:
         if (const auto* p = reinterpret_cast<const CDPoint*>(wParam); p && m_wndStatusBar.m_hWnd) {

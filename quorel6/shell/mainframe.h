@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "commonui/dialogs/arrangebar.h"
+#include "commonui/dialogs/fonttoolbar.h"
 #include "drawbook/model/drawbook.h"
 #include "platform/base/globalmem.h"
 #include "platform/ui/ctrlbar.h"
@@ -101,6 +103,12 @@ public:
     // The band width and the split distance of the two path bars (an empty bar gives 0.01).
     double OpenRingSplitWidth() const;
     double PathSplitDistance() const;
+    // Font and text bars (mainframetext.cpp): the font bar shows the caret's settings and gives
+    // its own for new text; the arrangement bar's arc layout button.
+    CFontToolBar m_wndFontBar;
+    CArrangeToolBar m_wndArrangeBar;
+    BOOL CreateTextBars();
+    void OnArrangeCurvePara();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

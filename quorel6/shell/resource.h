@@ -133,3 +133,10 @@
 #define ID_BAR_OPENPATH 0xE809
 #define ID_KNOT_OPENRING 35070
 #define ID_GRAVEPATH_EDIT 35071
+// Font and text bars: the font bar and the arrangement bar with their toolbars, and the
+// arrangement bar's arc layout button.
+#define IDR_TOOLBAR_FONT 219
+#define ID_BAR_FONT 32780
+#define IDR_TOOLBAR_ARRANGE 222
+#define ID_BAR_ARRANGE 33074
+#define ID_ARRANGE_CURVEPARA 33070
