@@ -365,7 +365,7 @@ void CFontToolBar::SetSystemChineseFontName() {
     g_pFontEnumBox = &m_cmbFace;
     const int lang = m_cmbLang.GetCurSel();
     tagLANGUAGEINFO info{};
-    if (lang > 0 && GetLangInfobyLanguageID(info, int(m_cmbLang.GetItemData(lang))) > 0) {
+    if (lang > 0 && GetLangInfobyLanguageID(info, int(m_cmbLang.GetItemData(lang))) >= 0) {
         if (info.codeType > 1 && info.charSet != 1) {
             LOGFONTA lf{};
             lf.lfCharSet = BYTE(info.charSet);
@@ -389,7 +389,7 @@ void CFontToolBar::SetSystemEnglishFontName() {
     g_pFontEnumBox = &m_cmbFace;
     const int lang = m_cmbLang.GetCurSel();
     tagLANGUAGEINFO info{};
-    if (lang > 0 && GetLangInfobyLanguageID(info, int(m_cmbLang.GetItemData(lang))) > 0 &&
+    if (lang > 0 && GetLangInfobyLanguageID(info, int(m_cmbLang.GetItemData(lang))) >= 0 &&
         info.charSet != 1) {
         LOGFONTA lf{};
         lf.lfCharSet = BYTE(info.charSet);
@@ -435,7 +435,7 @@ void CFontToolBar::OnSelchangeCmbfontname() {
     }
     const int lang = m_cmbLang.GetCurSel();
     tagLANGUAGEINFO info{};
-    if (lang > 0 && GetLangInfobyLanguageID(info, int(m_cmbLang.GetItemData(lang))) > 0) {
+    if (lang > 0 && GetLangInfobyLanguageID(info, int(m_cmbLang.GetItemData(lang))) >= 0) {
         const int to = info.codeType > 1 ? 0 : 1;
         SetLanguageSlot(m_fonts[to], info);
         m_fonts[to].active = 1;
@@ -540,7 +540,7 @@ void CFontToolBar::OnSelChangeLangID() {
         }
     } else {
         tagLANGUAGEINFO info{};
-        if (GetLangInfobyLanguageID(info, int(m_cmbLang.GetItemData(sel))) > 0) {
+        if (GetLangInfobyLanguageID(info, int(m_cmbLang.GetItemData(sel))) >= 0) {
             const int group = info.codeType > 1 ? 0 : 1;
             m_cmbGroup.SetCurSel(group);
             SetFontNameByGroup(group);
@@ -692,7 +692,7 @@ void CFontToolBar::GetFontInfo(EDITINFO* pInfo) {
         f = -1;
     const int lang = m_cmbLang.GetCurSel();
     tagLANGUAGEINFO info{};
-    if (lang > 0 && GetLangInfobyLanguageID(info, int(m_cmbLang.GetItemData(lang))) > 0) {
+    if (lang > 0 && GetLangInfobyLanguageID(info, int(m_cmbLang.GetItemData(lang))) >= 0) {
         const int to = info.codeType > 1 ? 0 : 1;
         m_fonts[to].active = 1;
         m_fonts[1 - to].active = 0;

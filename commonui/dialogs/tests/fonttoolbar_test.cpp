@@ -11,6 +11,7 @@
 #include "commonui/dialogs/dlgslctfont.h"
 #include "commonui/dialogs/fonttoolbar.h"
 #include "commonui/dialogs/tests/unitfolder.h"
+#include "drawbook/model/language.h"
 #include "drawbook/model/syspara.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/ctltypes.h"
@@ -147,6 +148,44 @@ TEST_F(FontBar, StartsOnTheFirstSuiteGroupWithTheDefaultFaces) {
     EXPECT_EQ(bar.m_fonts[2].kind, -1);
     EXPECT_EQ(bar.m_cmbLang.GetCount(), 1) << "no language file: the no-language entry alone";
     EXPECT_EQ(Text(bar.m_cmbHeight, bar.m_cmbHeight.GetCurSel()), "40.00mm");
+}
+
+TEST_F(FontBar, AShortOrDamagedLanguageFileLeavesTheNoLanguageEntryAlone) {
+    for (const std::string bytes :
+         {std::string("\x65"), std::string("\x65\x00\x00\x00\x05\x00\x00\x00xx", 10)}) {
+        std::ofstream(folder + "/English/language.dat", std::ios::binary) << bytes;
+        TestBar fresh;
+        ASSERT_TRUE(main.GetSafeHwnd() ||
+                    main.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 800, 100, nullptr, nullptr));
+        app->m_pMainWnd = &main;
+        ASSERT_TRUE(fresh.Create(&main, WS_CHILD | CBRS_TOP, 32781));
+        EXPECT_EQ(fresh.m_cmbLang.GetCount(), 1) << bytes.size() << " bytes";
+        EXPECT_EQ(fresh.m_cmbLang.GetCurSel(), 0);
+        fresh.DestroyWindow();
+    }
+}
+
+TEST_F(FontBar, ADoubleByteLanguageTurnsToTheChineseGroupAndFillsSlotZero) {
+    tagLANGUAGEINFO info{};
+    info.langId = 0x04;
+    info.codeType = 2;
+    info.charSet = 1; // any character set: all double-byte families
+    std::strcpy(info.name, "Chinese");
+    ASSERT_GE(AddLangInfo(info, nullptr), 0);
+    Start();
+    ASSERT_EQ(bar.m_cmbLang.GetCount(), 2);
+    EXPECT_EQ(Text(bar.m_cmbLang, 1), "Chinese");
+    Choose(bar.m_cmbLang, 1);
+    EXPECT_EQ(bar.m_cmbGroup.GetCurSel(), 0);
+    EXPECT_EQ(bar.m_fonts[0].langId, 0x04);
+    EXPECT_EQ(bar.m_fonts[0].codeType, 2);
+    EXPECT_EQ(std::string(bar.m_fonts[0].langName), "Chinese");
+    EXPECT_EQ(bar.m_cmbFace.GetCurSel(), -1) << "the face selection is cleared";
+    EXPECT_TRUE(main.sent.empty());
+    // back to no language: the language fields of both slots are reset
+    Choose(bar.m_cmbLang, 0);
+    EXPECT_EQ(bar.m_fonts[0].langId, 0);
+    EXPECT_EQ(bar.m_fonts[0].charSet, 1);
 }
 
 TEST_F(FontBar, FaceChoicesFillTheirSlots) {
