@@ -121,6 +121,8 @@ ON_COMMAND(ID_GRAVEPATH_EDIT, &CMainFrame::OnGravePathEdit)
 ON_UPDATE_COMMAND_UI(ID_GRAVEPATH_EDIT, &CMainFrame::OnUpdateGravePathEdit)
 // Cut/Plot (mainframecutout.cpp).
 ON_COMMAND(ID_FILE_CUTOUT, &CMainFrame::OnCutOut)
+// Font and text bars.
+ON_COMMAND(ID_ARRANGE_CURVEPARA, &CMainFrame::OnArrangeCurvePara)
 END_MESSAGE_MAP()
 
 namespace {
@@ -164,6 +166,8 @@ BOOL CMainFrame::CreateBars() {
     // The two split distance bars, hidden until their editors run.
     if (!MakeSplitDistBar(this, m_wndOpenPathEditBar, ID_BAR_OPENPATHEDIT)) return FALSE;
     if (!MakeSplitDistBar(this, m_wndGravePathEditBar, ID_BAR_GRAVEPATHEDIT)) return FALSE;
+    // The font bar and the arrangement bar.
+    if (!CreateTextBars()) return FALSE;
     if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return FALSE;
@@ -186,7 +190,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (quorel6::IsRelayedMessage(message))
         return quorel6::RelayToView(GetActiveDrawView(), message, wParam, lParam);
     LRESULT result = 0;
-    if (m_State.Answer(message, wParam, lParam, ActiveDrawing(), result)) return result;
+    if (m_State.Answer(message, wParam, lParam, ActiveDrawing(), result)) {
+        // The font bar follows the caret and hands out its settings for new text.
+        if (message == WM_SETFONTINFO && lParam && m_wndFontBar.GetSafeHwnd())
+            m_wndFontBar.ChangeFontInfo(reinterpret_cast<EDITINFO*>(lParam));
+        if (message == WM_GETFONTINFO && lParam && m_wndFontBar.GetSafeHwnd())
+            m_wndFontBar.GetFontInfo(reinterpret_cast<EDITINFO*>(lParam));
+        return result;
+    }
     switch (message) {
     case WM_CURSORMOVED:
         if (const auto* p = reinterpret_cast<const CDPoint*>(wParam); p && m_wndStatusBar.m_hWnd) {

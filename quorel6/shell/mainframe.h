@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "commonui/dialogs/pathbars.h"
+#include "commonui/dialogs/arrangebar.h"
+#include "commonui/dialogs/fonttoolbar.h"
 #include "drawbook/model/drawbook.h"
 #include "platform/base/globalmem.h"
 #include "platform/ui/ctrlbar.h"
@@ -107,6 +109,12 @@ public:
     // Split distance bars: the open-path editor's band width, the tool-path editor's split.
     COpenRingEditToolBar m_wndOpenPathEditBar;
     CGravePathEditToolBar m_wndGravePathEditBar;
+    // Font and text bars (mainframetext.cpp): the font bar shows the caret's settings and gives
+    // its own for new text; the arrangement bar's arc layout button.
+    CFontToolBar m_wndFontBar;
+    CArrangeToolBar m_wndArrangeBar;
+    BOOL CreateTextBars();
+    void OnArrangeCurvePara();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

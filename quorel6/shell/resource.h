@@ -139,3 +139,10 @@
 // Split distance bars of the open-path and tool-path editors (commonui/dialogs/pathbars.h).
 #define ID_BAR_OPENPATHEDIT 0xE80A
 #define ID_BAR_GRAVEPATHEDIT 0xE80B
+// Font and text bars: the font bar and the arrangement bar with their toolbars, and the
+// arrangement bar's arc layout button.
+#define IDR_TOOLBAR_FONT 219
+#define ID_BAR_FONT 32780
+#define IDR_TOOLBAR_ARRANGE 222
+#define ID_BAR_ARRANGE 33074
+#define ID_ARRANGE_CURVEPARA 33070

@@ -477,6 +477,18 @@ def openpath(c, kind):
             c.dot(13, 13, BLACK)
 
 
+# --- font and text bars: a slot a control covers, and the arc layout button ---
+def blankslot(c):
+    pass
+
+
+def arclayout(c):
+    ring(c, 7, 13, 6, 6, BLACK, 180, 360)
+    c.line(2, 2, 5, 2, BLACK)
+    c.line(9, 2, 12, 2, BLACK)
+    c.line(3, 1, 3, 5, BLACK)
+
+
 STRIPS = {
     "mainuistandard.bmp": [new, open_, save, cut, copy, paste, undo, redo, print_],
     "mainuitools.bmp": [select, text, rect, rdrect, reverserd, line, polyline, bezier, linearc, ellipse, arc, pie,
@@ -492,6 +504,10 @@ STRIPS = {
                            lambda c: openpath(c, "h"), lambda c: openpath(c, "v"), lambda c: openpath(c, "free"),
                            lambda c: openpath(c, "width"), lambda c: openpath(c, "open"),
                            lambda c: openpath(c, "select")],
+    # Font and text bars: the font bar's control slots and the arrangement bar's two control
+    # slots and its arc layout button.
+    "mainuifont.bmp": [blankslot] * 7,
+    "mainuiarrange.bmp": [blankslot, blankslot, arclayout],
 }
 
 

@@ -1,0 +1,24 @@
+// The main frame's font bar and arrangement bar.
+#include "quorel6/shell/mainframe.h"
+#include "quorel6/shell/resource.h"
+
+BOOL CMainFrame::CreateTextBars() {
+    const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY;
+    if (!m_wndFontBar.CreateEx(this, TBSTYLE_FLAT, style, CRect(0, 0, 0, 0), ID_BAR_FONT) ||
+        !m_wndFontBar.LoadToolBar(IDR_TOOLBAR_FONT))
+        return FALSE;
+    m_wndFontBar.SetItemRect();
+    if (!m_wndArrangeBar.CreateEx(this, TBSTYLE_FLAT, style, CRect(0, 0, 0, 0), ID_BAR_ARRANGE) ||
+        !m_wndArrangeBar.LoadToolBar(IDR_TOOLBAR_ARRANGE))
+        return FALSE;
+    m_wndArrangeBar.SetItemRect();
+    // Both start hidden so that the view keeps the room the other bars leave it; a view that
+    // becomes smaller moves the drawing under the drawing tools' screen tests.
+    ShowControlBar(&m_wndFontBar, FALSE, FALSE);
+    ShowControlBar(&m_wndArrangeBar, FALSE, FALSE);
+    return TRUE;
+}
+
+void CMainFrame::OnArrangeCurvePara() {
+    m_wndArrangeBar.OnBttncurvepara();
+}
