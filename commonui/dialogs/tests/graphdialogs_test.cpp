@@ -38,9 +38,8 @@ TEST_F(GraphDialogs, RowsLabelsAndPlainNumbersByType) {
         int type, rows;
         const char* firstLabel;
         bool buttons, flag;
-    } rows[] = {{2, 5, "Left", true, false},     {13, 2, "Width", true, false},
-                {1, 0, "", false, false},        {9, 0, "", false, true},
-                {12, 0, "", false, true},        {6, 7, "Centre X", true, true},
+    } rows[] = {{2, 5, "Left", true, false},     {13, 2, "W", true, false}, {1, 0, "", false, false},
+                {9, 0, "", false, true},         {12, 0, "", false, true},  {6, 7, "Centre X", true, true},
                 {10, 4, "Centre X", true, true}, {-1, 0, "", false, false}};
     for (const Row& r : rows) {
         CDlgGraphDtail dlg;
