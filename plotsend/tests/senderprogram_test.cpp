@@ -28,6 +28,8 @@
 #include "platform/ui/runtimefolder.h"
 #include "platform/ui/tests/childproc.h"
 #include "platform/ui/wnd.h"
+#include "moredialogs/devicestore.h"
+#include "platform/devices/ports.h"
 #include "plotsend/senderdlg.h"
 #include "plotsend/tests/tilejobbuilder.h"
 
@@ -227,6 +229,121 @@ TEST_F(SenderProgram, CopyModeSendsTheFileThreeTimesBeforeTheNext) {
     }
     EXPECT_EQ(child->Wait(), 0);
     EXPECT_FALSE(fs::exists(a));
+}
+
+} // namespace
+
+namespace {
+
+std::string Hex(HWND h) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(h)));
+    return buf;
+}
+
+TEST_F(SenderProgram, RegistersItsPortWhileTheJobRunsAndWithdrawsItAtTheEnd) {
+    tagCOMMPARA lpt{};
+    lpt.byPortKind = kPortLpt;
+    lpt.byPortNo = 1;
+    std::strcpy(lpt.szPortName, "LPT1");
+    ASSERT_TRUE(platform::devices::SetPortDevicePath("LPT1", fifo.c_str()));
+    ASSERT_EQ(AddNewCommPara(lpt), 1);
+    CStringArray names;
+    CWordArray ids;
+    ASSERT_GE(GetAllCommPortNameID(names, ids), 1);
+    platform::devices::ClearPortDevicePaths();
+    ASSERT_EQ(names[0], "LPT1");
+
+    TileJobBuilder b;
+    b.port.byPortKind = kPortCom; // the port chosen in the list replaces the file's
+    b.port.byPortNo = 7;
+    b.port.byPortID = BYTE(ids[0] & 0xFF);
+    b.Path({{0, 0}, {10, 0}});
+    const auto bytes = b.Bytes();
+    const std::string a = temp + "/kz6port.tmp";
+    std::ofstream(a, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+
+    Start("1 " + a);
+    const HWND h = Window();
+    ASSERT_NE(h, nullptr);
+    ::SendMessage(h, WM_NULL, 0, 0); // answered once the dialog has opened
+    CStringArray keys, values;
+    commonui::ReadPortSection(keys, values);
+    ASSERT_EQ(keys.GetSize(), 1);
+    EXPECT_EQ(keys[0], "LPT1");
+    EXPECT_EQ(std::string(values[0]), Hex(h));
+    EXPECT_EQ(commonui::FindSenderForPort("LPT1"), h);
+
+    PressOk(h);
+    WaitBytes(TextOf(0).size());
+    EXPECT_EQ(Got(), TextOf(0));
+    EXPECT_EQ(child->Wait(), 0);
+    commonui::ReadPortSection(keys, values);
+    EXPECT_EQ(keys.GetSize(), 0);
+    EXPECT_FALSE(fs::exists(a));
+}
+
+TEST_F(SenderProgram, APortThatCannotBeOpenedIsToldAndTheFileStaysCurrent) {
+    TileJobBuilder b;
+    b.port.byPortKind = kPortCom;
+    b.port.byPortNo = 1;
+    b.port.wBaudRate = 9600;
+    b.port.byDataBits = 8;
+    b.Path({{0, 0}, {10, 0}});
+    const auto bytes = b.Bytes();
+    const std::string a = temp + "/kz6com.tmp";
+    std::ofstream(a, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    setenv("SUITE_PORT_COM1", (folder + "/no-such-tty").c_str(), 1);
+    Start("T " + a);
+    unsetenv("SUITE_PORT_COM1");
+    EXPECT_EQ(child->ReadLine(), "message: Open COM1 Error");
+    const HWND h = Window();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(child->Wait(300), -1); // still running
+    EXPECT_TRUE(fs::exists(a));
+    PressOk(h); // OK tries the same file again
+    EXPECT_EQ(child->ReadLine(), "message: Open COM1 Error");
+    EXPECT_TRUE(fs::exists(a));
+    // Closing asks whether to stop; its default answer ends the job.
+    EXPECT_EQ(::SendMessage(h, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(child->ReadLine(), "message: Stop the output?");
+    EXPECT_EQ(child->Wait(), 0);
+}
+
+TEST_F(SenderProgram, BadJobFilesAreToldByNameAndNeitherSentNorDeleted) {
+    const std::string good = MakeJob(0);
+    const auto bytes = TileJobBuilder().Bytes();
+    const std::string shortFile = temp + "/kz6short.tmp";
+    std::ofstream(shortFile, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 300);
+    const std::string missing = temp + "/kz6missing.tmp";
+    Start("2 " + missing + " " + shortFile + " " + good);
+    const HWND h = Window();
+    ASSERT_NE(h, nullptr);
+    PressOk(h);
+    const std::string told = child->ReadLine();
+    EXPECT_NE(told.find("kz6missing.tmp"), std::string::npos) << told;
+    // An empty job list takes nothing and changes nothing.
+    EXPECT_EQ(Hand(h, ""), 1);
+    PressOk(h);
+    EXPECT_NE(child->ReadLine().find("kz6missing.tmp"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Got(), "");
+    EXPECT_TRUE(fs::exists(shortFile));
+    EXPECT_TRUE(fs::exists(good));
+    EXPECT_EQ(child->Wait(200), -1);
+    ::SendMessage(h, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child->Wait(), 0);
+}
+
+TEST_F(SenderProgram, ANameOutsideTheTemporaryFolderIsDroppedAndNeverDeleted) {
+    Start("1 " + outside);
+    const HWND h = Window();
+    ASSERT_NE(h, nullptr);
+    PressOk(h);
+    ::SendMessage(h, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child->Wait(), 0);
+    EXPECT_EQ(Got(), "");
+    EXPECT_EQ(ReadAll(outside), "not mine");
 }
 
 } // namespace
