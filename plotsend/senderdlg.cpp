@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "drawbook/model/settings.h"
@@ -314,10 +315,14 @@ void CSenderDlg::OnOK() {
     tagSENDOPTIONS options;
     options.port = haveChosen ? &chosen : nullptr;
     int kind = -1;
+    std::string portName;
     {
         CTileJob head;
-        if (head.LoadFile(file.c_str()) == CTileJob::tjOk)
-            kind = (haveChosen ? chosen : head.Port()).byPortKind;
+        if (head.LoadFile(file.c_str()) == CTileJob::tjOk) {
+            const tagCOMMPARA& port = haveChosen ? chosen : head.Port();
+            kind = port.byPortKind;
+            portName = static_cast<LPCSTR>(port.GetName());
+        }
     }
     if (kind == kPortFile) {
         CFileDialog save(FALSE, "plt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
@@ -352,6 +357,21 @@ void CSenderDlg::OnOK() {
         if (!m_usb) m_usb = std::make_unique<CUsbSendThread>();
         CUsbSendThread::Hooks hooks;
         hooks.done = [self](int end) { ::PostMessage(self, WM_USB_SEND_DONE, WPARAM(end), 0); };
+        // The thread tells the cause first; a cutter or file it could not open ends it without an
+        // end of its own, so that end is posted here.
+        hooks.message = [this, self](const char* cause) {
+            {
+                std::lock_guard<std::mutex> lock(m_usbMutex);
+                m_strUsbCause = cause;
+            }
+            if (std::strcmp(cause, "Not Find Data") == 0 || std::strcmp(cause, "Open USB Failed") == 0)
+                ::PostMessage(self, WM_USB_SEND_DONE, kUsbSendFailed, 0);
+        };
+        {
+            std::lock_guard<std::mutex> lock(m_usbMutex);
+            m_strUsbCause.clear();
+        }
+        m_strUsbPort = portName;
         if (m_usb->Start(platform::MapPath(out.usbFile.c_str()), hooks)) return;
         m_bSending = 0;
         SetSending(false);
@@ -390,7 +410,16 @@ LRESULT CSenderDlg::OnUsbSendDone(WPARAM wParam, LPARAM) {
         // The cutter did not take the file: it stays current for the next OK.
         m_bSending = 0;
         m_bStop = 0;
-        Tell("Sending " + m_job.Files()[size_t(m_job.m_nCurrent - 1)] + " to the USB cutter failed");
+        std::string cause;
+        {
+            std::lock_guard<std::mutex> lock(m_usbMutex);
+            cause = m_strUsbCause.empty() ? "the cutter did not take it" : m_strUsbCause;
+        }
+        const int current = m_job.m_nCurrent;
+        const std::string file =
+            current >= 1 && current <= m_job.GetCount() ? m_job.Files()[size_t(current - 1)] : std::string();
+        Tell("Sending " + file + " to " +
+             (m_strUsbPort.empty() ? std::string("the USB cutter") : m_strUsbPort) + " failed: " + cause);
         return 1;
     }
     NextFile();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/ui/commctrl.h"
@@ -74,6 +75,9 @@ public:
     CString m_strPortKey;
     tagWRITERSTATE m_writer;
     std::unique_ptr<CUsbSendThread> m_usb;
+    std::mutex m_usbMutex;
+    std::string m_strUsbCause; // what the USB thread told last (under m_usbMutex)
+    std::string m_strUsbPort;
 
     CComboBox m_cmbPort;
 
