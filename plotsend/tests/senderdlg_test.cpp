@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -172,6 +175,55 @@ TEST_F(SenderDialog, AFailedUsbSendKeepsTheFileCurrentAndAFinishedOneMovesOn) {
         << boxes[0].text;
     for (const std::string& f : files)
         EXPECT_TRUE(fs::exists(f)) << f;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SenderDialog, AUsbCutterThatCannotBeOpenedEndsTheSendWithTheFileStillCurrent) {
+    TileJobBuilder b;
+    b.port.byPortKind = kPortUser;
+    std::strcpy(b.port.szPortName, "REVIDAZ1");
+    b.Path({{0, 0}, {10, 0}});
+    const auto bytes = b.Bytes();
+    const std::string path = platform::TempFolder() + "/kz6dlgusb" + std::to_string(getpid()) + ".tmp";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    files.push_back(path);
+
+    CSenderDlg dlg;
+    dlg.ParseJobText("1 " + path);
+    hook->AnswerBox(IDOK);
+    hook->Press(IDOK);
+    bool enabled[3] = {};
+    std::string current;
+    // The end comes from the thread through the queue: wait for the box it brings.
+    hook->Call([&](HWND d) {
+        for (int i = 0; i < 500 && hook->Boxes().empty(); ++i) {
+            MSG msg;
+            while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            }
+            if (hook->Boxes().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        enabled[0] = ::IsWindowEnabled(::GetDlgItem(d, IDOK));
+        enabled[1] = ::IsWindowEnabled(::GetDlgItem(d, IDCANCEL));
+        enabled[2] = ::IsWindowEnabled(::GetDlgItem(d, IDC_SENDER_STOP));
+        current = Text(d, IDC_SENDER_CURRENT);
+    });
+    hook->Call([&](HWND) { dlg.EndDialog(IDABORT); });
+    EXPECT_EQ(dlg.DoModal(), IDABORT);
+    const auto boxes = hook->Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string told = static_cast<LPCSTR>(boxes[0].text);
+    EXPECT_NE(told.find("REVIDAZ1"), std::string::npos) << told;
+    EXPECT_NE(told.find("Open USB Failed"), std::string::npos) << told;
+    EXPECT_TRUE(enabled[0]);
+    EXPECT_TRUE(enabled[1]);
+    EXPECT_FALSE(enabled[2]);
+    EXPECT_EQ(current, "1");
+    EXPECT_TRUE(fs::exists(path));
 }
 
 } // namespace
