@@ -1,6 +1,7 @@
 // The cutter sender: the application object over the display, or, without a display, with its
 // messages written to standard output (each answered with its default button).
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +22,9 @@ bool HaveDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A cutter that goes away while the text is written fails the write (EPIPE), which the
+    // sender tells; it must not end the program and lose the job.
+    std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<QApplication> qt;
     std::unique_ptr<platform::qt::Display> display;
     if (HaveDisplay()) {

@@ -188,7 +188,8 @@ TEST_F(SenderDialog, AUsbCutterThatCannotBeOpenedEndsTheSendWithTheFileStillCurr
     b.Path({{0, 0}, {10, 0}});
     const auto bytes = b.Bytes();
     const std::string path = platform::TempFolder() + "/kz6dlgusb" + std::to_string(getpid()) + ".tmp";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     files.push_back(path);
 
     CSenderDlg dlg;

@@ -86,17 +86,32 @@ protected:
         ASSERT_TRUE(reader);
         drain = std::thread([this] {
             while (!stopDrain) {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (!reader) {
+                    lock.unlock();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    continue;
+                }
                 pollfd p{reader.get(), POLLIN, 0};
-                if (::poll(&p, 1, 10) > 0) {
+                if (::poll(&p, 1, 5) > 0) {
                     char buf[4096];
                     const ssize_t n = ::read(reader.get(), buf, sizeof buf);
                     if (n > 0) {
-                        std::lock_guard<std::mutex> lock(mutex);
                         got.append(buf, size_t(n));
+                        if (hangUp) reader.reset(); // the cutter goes away while the text comes
                     }
                 }
+                lock.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
+    }
+    // The cutter comes back.
+    void Reopen() {
+        std::lock_guard<std::mutex> lock(mutex);
+        hangUp = false;
+        got.clear();
+        reader = platform::UniqueFd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     }
     void TearDown() override {
         child.reset();
@@ -162,6 +177,7 @@ protected:
     platform::UniqueFd reader;
     std::thread drain;
     std::atomic<bool> stopDrain{false};
+    bool hangUp = false; // under mutex
     std::mutex mutex;
     std::string got;
 };
@@ -344,6 +360,43 @@ TEST_F(SenderProgram, ANameOutsideTheTemporaryFolderIsDroppedAndNeverDeleted) {
     EXPECT_EQ(child->Wait(), 0);
     EXPECT_EQ(Got(), "");
     EXPECT_EQ(ReadAll(outside), "not mine");
+}
+
+TEST_F(SenderProgram, ACutterThatGoesAwayIsToldTheFileStaysAndOkSendsItAgainWhole) {
+    TileJobBuilder b;
+    b.port.byPortKind = kPortLpt;
+    b.port.byPortNo = 1;
+    std::string whole = "IN;";
+    for (int i = 0; i < 400; ++i) {
+        b.Path({{0, 0}, {i + 1, 0}});
+        whole += "PU0,0;PD0,0;PD" + std::to_string(i + 1) + ",0;PU" + std::to_string(i + 1) + ",0;";
+    }
+    whole += "PU0,0;EW;";
+    const auto bytes = b.Bytes();
+    const std::string a = temp + "/kz6gone.tmp", second = MakeJob(1);
+    std::ofstream(a, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        hangUp = true;
+    }
+    Start("2 " + a + " " + second);
+    const HWND h = Window();
+    ASSERT_NE(h, nullptr);
+    PressOk(h);
+    const std::string told = child->ReadLine();
+    EXPECT_NE(told.find("kz6gone.tmp"), std::string::npos) << told;
+    EXPECT_NE(told.find("LPT1"), std::string::npos) << told;
+    EXPECT_EQ(child->Wait(100), -1); // it did not die of the broken pipe
+    EXPECT_TRUE(fs::exists(a));
+    Reopen();
+    PressOk(h); // the same file again, whole
+    WaitBytes(whole.size());
+    EXPECT_TRUE(Got() == whole) << Got().size() << " bytes of " << whole.size();
+    PressOk(h);
+    WaitBytes(whole.size() + TextOf(1).size());
+    EXPECT_TRUE(Got() == whole + TextOf(1)) << Got().size() << " bytes";
+    EXPECT_EQ(child->Wait(), 0);
+    EXPECT_FALSE(fs::exists(a));
 }
 
 } // namespace
