@@ -227,4 +227,24 @@ TEST_F(SenderDialog, AUsbCutterThatCannotBeOpenedEndsTheSendWithTheFileStillCurr
     EXPECT_TRUE(fs::exists(path));
 }
 
+TEST_F(SenderDialog, SystemCommandSixteenOpensTheAboutBoxOthersTakeTheDefault) {
+    CSenderDlg dlg;
+    std::string about;
+    hook->Call([](HWND d) { ::SendMessage(d, WM_SYSCOMMAND, IDM_SENDER_ABOUT, 0); });
+    hook->Call([&](HWND d) {
+        char text[64] = "";
+        ::GetWindowText(d, text, sizeof text);
+        about = text;
+    });
+    hook->Press(IDOK); // closes the About box
+    hook->Call([&](HWND d) {
+        char text[64] = "";
+        ::GetWindowText(d, text, sizeof text);
+        about += std::string("|") + text;
+        dlg.EndDialog(IDABORT);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDABORT);
+    EXPECT_EQ(about, "About plotsend|Quorel Plot Sender");
+}
+
 } // namespace
