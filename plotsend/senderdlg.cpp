@@ -331,13 +331,14 @@ void CSenderDlg::OnOK() {
         options.plotFile = static_cast<LPCSTR>(save.GetPathName());
     }
     const HWND self = m_hWnd;
-    options.dispatchOne = [self] {
+    // One waiting message of the program, so that Stop, new job lists and tile messages are
+    // handled while the text goes out (the handlers run nested in this one).
+    options.dispatchOne = [] {
         MSG msg;
         if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);
         }
-        (void)self;
     };
     options.stopRequested = [this] { return m_bStop != 0; };
     options.status = [this](const std::string& s) { SetDlgItemText(IDC_SENDER_STATUS, CString(s.c_str())); };

@@ -57,8 +57,16 @@ TEST(PlotSendOnXvfb, TheDialogOpensFromItsTemplateAndEscapeAsksBeforeItEnds) {
     const QString question = session.WaitWindow("^plotsend$", 10000);
     if (question.isEmpty()) session.Shot().save("/tmp/plotsend-xvfb-question.png");
     ASSERT_FALSE(question.isEmpty()) << "Escape asked nothing";
-    session.Key(question, "Return"); // Yes
-    EXPECT_TRUE(program->waitForFinished(10000)) << program->readAll().toStdString();
+    // Return answers Yes, the default button, once the box takes keys.
+    QElapsedTimer t;
+    t.start();
+    do {
+        QThread::msleep(300);
+        session.Key(question, "Return");
+    } while (!program->waitForFinished(2000) && t.elapsed() < 20000);
+    const bool ended = program->state() == QProcess::NotRunning;
+    if (!ended) session.Shot().save("/tmp/plotsend-xvfb-end.png");
+    EXPECT_TRUE(ended) << program->readAll().toStdString();
     EXPECT_EQ(program->exitCode(), 0);
 }
 
