@@ -72,12 +72,14 @@ public:
     bool Ready() const { return m_display.size() > 1; }
     std::string Dir(const std::string& name) const { return m_dir / name; }
 
-    QProcess* Start(const QStringList& args) {
+    QProcess* Start(const QStringList& args) { return StartProgram(QUOREL6_PROGRAM, args); }
+    // Another program of the suite in the same session (the sender plotsend).
+    QProcess* StartProgram(const QString& program, const QStringList& args) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(m_env);
         p->setWorkingDirectory(QString::fromStdString(m_dir.Path()));
         p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QUOREL6_PROGRAM, args);
+        p->start(program, args);
         p->waitForStarted(5000);
         m_programs.push_back(std::move(p));
         return m_programs.back().get();
