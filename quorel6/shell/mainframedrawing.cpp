@@ -7,7 +7,7 @@
 #include "commonui/view/cuttools.h"
 #include "commonui/view/measuretools.h"
 #include "commonui/view/mirrortools.h"
-#include "commonui/view/perspectivetool.h"
+#include "commonui/view/cornerwarptool.h"
 #include "commonui/view/placetools.h"
 #include "commonui/view/showview.h"
 #include "commonui/view/singleeledoc.h"

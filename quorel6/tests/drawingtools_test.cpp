@@ -12,7 +12,7 @@
 #include "commonui/view/cuttools.h"
 #include "commonui/view/measuretools.h"
 #include "commonui/view/mirrortools.h"
-#include "commonui/view/perspectivetool.h"
+#include "commonui/view/cornerwarptool.h"
 #include "commonui/view/placetools.h"
 #include "commonui/view/splittools.h"
 #include "commonui/view/trans2dtool.h"

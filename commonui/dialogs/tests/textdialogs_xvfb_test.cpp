@@ -26,7 +26,7 @@
 #include "commonui/dialogs/dlgslctfont.h"
 #include "commonui/dialogs/fontstyledlgs.h"
 #include "commonui/dialogs/fonttoolbar.h"
-#include "commonui/dialogs/tests/unitfolder.h"
+#include "commonui/dialogs/tests/xdialogchild.h"
 #include "commonui/dialogs/texteffectdlgs.h"
 #include "platform/qt/display.h"
 #include "platform/qt/tests/qtfixture.h"
@@ -43,92 +43,12 @@ TEST(TextDialogsOnX, TheDialogsOnARealXServer) {
     qttest::RunOnXvfb({kChildFlag, "TextDialogsOnXChild.*", 3, "1280x1024x24", 180000});
 }
 
-struct TextDialogsOnXChild : UnitFolder {
-    std::unique_ptr<platform::qt::Display> display;
-    std::vector<std::unique_ptr<QProcess>> tools;
-
+struct TextDialogsOnXChild : XDialogChild<&kChildFlag> {
     void SetUp() override {
-        if (!std::getenv(kChildFlag)) GTEST_SKIP() << "runs on Xvfb, started by TextDialogsOnX";
-        qttest::App();
-        UnitFolder::SetUp();
-        hook.reset(); // the display runs the dialogs here
+        XDialogChild::SetUp();
+        if (IsSkipped()) return;
         std::ofstream(folder + "/English/dialog.ini")
             << "[SYSTEM FONT]\r\nA=Chinese\r\nB=Western\r\n[TEXTALIGN]\r\nA=None\r\nB=Left\r\n";
-        display = std::make_unique<platform::qt::Display>();
-    }
-    void TearDown() override {
-        tools.clear();
-        display.reset();
-        if (std::getenv(kChildFlag)) UnitFolder::TearDown();
-    }
-
-    bool Exposed(HWND h) {
-        QWidget* w = h ? display->WidgetOf(h) : nullptr;
-        return w && w->isVisible() && w->window()->windowHandle() && w->window()->windowHandle()->isExposed();
-    }
-    bool Done() const {
-        for (const auto& p : tools)
-            if (p->state() != QProcess::NotRunning) return false;
-        return true;
-    }
-
-    QImage Screen() {
-        const QString file = QDir::tempPath() + "/commonui_text_" +
-                             QString::number(QCoreApplication::applicationPid()) + ".png";
-        QProcess import;
-        import.start("import", {"-window", "root", file});
-        QElapsedTimer t;
-        t.start();
-        while (import.state() != QProcess::NotRunning && t.elapsed() < 10000)
-            import.waitForFinished(20), display->Refresh();
-        QImage screen(file);
-        QFile::remove(file);
-        return screen;
-    }
-
-    void CheckLayout(HWND dlg, const char* name) {
-        SCOPED_TRACE(name);
-        const QImage screen = Screen();
-        if (const char* keep = std::getenv("COMMONUI_KEEP_SHOTS"))
-            screen.save(QString(keep) + "/" + name + ".png");
-        ASSERT_FALSE(screen.isNull()) << "import gave no picture";
-        RECT client;
-        ::GetClientRect(dlg, &client);
-        const QPoint o = display->WidgetOf(dlg)->mapToGlobal(QPoint(0, 0));
-        const QImage shown =
-            screen.copy(o.x(), o.y(), client.right, client.bottom).convertToFormat(QImage::Format_RGB32);
-        std::vector<std::pair<int, QRect>> controls;
-        for (HWND h = ::GetWindow(dlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(h)) continue;
-            RECT r;
-            ::GetWindowRect(h, &r);
-            ::ScreenToClient(dlg, reinterpret_cast<POINT*>(&r));
-            ::ScreenToClient(dlg, reinterpret_cast<POINT*>(&r) + 1);
-            const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-            const int id = ::GetDlgCtrlID(h);
-            EXPECT_TRUE(QRect(0, 0, client.right, client.bottom).contains(rect)) << id;
-            std::set<QRgb> colours;
-            for (int y = rect.top(); y <= rect.bottom(); ++y)
-                for (int x = rect.left(); x <= rect.right(); ++x)
-                    colours.insert(shown.pixel(x, y) & 0xFFFFFF);
-            if (id != 0xFFFF) EXPECT_GE(colours.size(), 2u) << id << " shows nothing";
-            for (const auto& [other, orect] : controls)
-                EXPECT_FALSE(rect.intersects(orect)) << id << " overlaps " << other;
-            controls.push_back({id, rect});
-        }
-        EXPECT_GE(controls.size(), 3u);
-    }
-
-    template <class Dialog> void ShowAndCheck(Dialog& dlg, const char* name) {
-        qttest::Driver drive(10000);
-        drive.When(
-            "the dialog shown", [&] { return dlg.m_hWnd && Exposed(::GetDlgItem(dlg.m_hWnd, IDCANCEL)); },
-            [&] {
-                qttest::Pump(*display, 100);
-                CheckLayout(dlg.m_hWnd, name);
-                ::PostMessage(dlg.m_hWnd, WM_COMMAND, IDCANCEL, 0);
-            });
-        EXPECT_EQ(qttest::RunModal(dlg, drive), IDCANCEL) << name;
     }
 };
 

@@ -55,6 +55,9 @@ struct SetupOnXChild : DeviceSetupFolder {
         if (!std::getenv(kChildFlag)) GTEST_SKIP() << "runs on Xvfb, started by SetupOnX";
         qttest::App();
         DeviceSetupFolder::SetUp();
+        // The display runs the dialogs here: the test hook of the headless tests would report a
+        // modal loop that waits for the screen as idle.
+        hook.reset();
         WriteDialogIni();
         display = std::make_unique<platform::qt::Display>();
     }

@@ -14,7 +14,7 @@
 #include "commonui/view/editshowview.h"
 #include "commonui/view/ellipsetools.h"
 #include "commonui/view/mirrortools.h"
-#include "commonui/view/perspectivetool.h"
+#include "commonui/view/cornerwarptool.h"
 #include "commonui/view/singleeledoc.h"
 #include "commonui/view/splittools.h"
 #include "commonui/view/trans2dtool.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commonui/view/perspectivetool.h"
+#include "commonui/view/cornerwarptool.h"
 #include "commonui/view/placetools.h"
 #include "commonui/view/tests/figurehost.h"
 #include "drawbook/model/tests/dibs.h"

@@ -1,4 +1,4 @@
-#include "commonui/view/perspectivetool.h"
+#include "commonui/view/cornerwarptool.h"
 
 #include <cmath>
 
