@@ -132,15 +132,22 @@ TEST_F(PathsOnXvfb, ABandAcrossARectangleOpensItIntoTwoRingsAndUndoRestoresIt) {
     // (its last entries: Open Paths, the band commands, disabled, and Edit Tool Paths).
     session.Drag(map(r.left - 5, r.top - 5), map(r.right + 5, r.bottom + 5));
     session.Key(main, "alt+n");
-    QThread::msleep(300);
+    QThread::msleep(800); // the menu opens before the keys that walk it, also on a busy machine
     session.Tool("xdotool", {"key", "Up", "Up", "Return"});
-    QThread::msleep(500);
-    screen = session.Shot();
+    // The open-path bar shows once the editor has started.
+    const QImage bar = Strip("mainuiopenpath.bmp");
+    std::optional<QPoint> horizontal, open;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QThread::msleep(300);
+        screen = session.Shot();
+        horizontal = FindButton(screen, bar, 2);
+        open = FindButton(screen, bar, 6);
+    } while (!(horizontal && open) && waited.elapsed() < 5000);
     frame = FindPage(screen);
     ASSERT_TRUE(frame);
     map = PageMap(*frame, fresh.m_PageRect);
-    const QImage bar = Strip("mainuiopenpath.bmp");
-    const auto horizontal = FindButton(screen, bar, 2), open = FindButton(screen, bar, 6);
     if (!horizontal || !open) screen.save("/tmp/quorel6-xvfb-openpath.png");
     ASSERT_TRUE(horizontal && open) << "no open-path bar";
     session.Click(*horizontal);
