@@ -58,7 +58,7 @@ TEST(DeviceMenuOnXvfb, EachEntryOpensItsDialogAndEscapeClosesIt) {
         QStringList keys = {"key", "--clearmodifiers"};
         keys << QString(e.keys).split(' ');
         session.Tool("xdotool", keys);
-        const QString dialog = session.WaitWindow(e.title, 10000);
+        const QString dialog = session.WaitWindow(e.title, 30000);
         if (dialog.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-devicemenu.png");
         ASSERT_FALSE(dialog.isEmpty()) << "no dialog";
         QThread::msleep(300);

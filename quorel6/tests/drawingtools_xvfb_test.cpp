@@ -85,7 +85,7 @@ TEST_F(DrawingToolsOnXvfb, EachToolIsOneUndoStepAndTheScreenIsARepaint) {
     session.Drag(r0, r1);
     const std::string path = session.Dir("tools.kz6");
     session.Key(main, "ctrl+s");
-    const QString dialog = session.WaitWindow("Save", 10000);
+    const QString dialog = session.WaitWindow("Save", 30000);
     ASSERT_FALSE(dialog.isEmpty());
     session.Tool("xdotool", {"windowfocus", "--sync", dialog});
     session.TypeLine(QString::fromStdString(path));

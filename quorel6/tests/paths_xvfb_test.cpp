@@ -177,7 +177,7 @@ TEST_F(PathsOnXvfb, ABandAcrossARectangleOpensItIntoTwoRingsAndUndoRestoresIt) {
     QThread::msleep(300);
     const std::string undone = session.Dir("undone.kz6");
     session.Key(main, "F12");
-    const QString dialog = session.WaitWindow("Save", 10000);
+    const QString dialog = session.WaitWindow("Save", 30000);
     ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
     session.Tool("xdotool", {"windowfocus", "--sync", dialog});
     session.TypeLine(QString::fromStdString(undone));

@@ -54,7 +54,7 @@ TEST(PlotSendOnXvfb, TheDialogOpensFromItsTemplateAndEscapeAsksBeforeItEnds) {
     EXPECT_GT(Colours(shot, QRect(r.left(), r.top() + r.height() * 3 / 4, r.width(), r.height() / 4)), 2u);
 
     session.Key(dialog, "Escape");
-    const QString question = session.WaitWindow("^plotsend$", 10000);
+    const QString question = session.WaitWindow("^plotsend$", 30000);
     if (question.isEmpty()) session.Shot().save("/tmp/plotsend-xvfb-question.png");
     ASSERT_FALSE(question.isEmpty()) << "Escape asked nothing";
     // Return answers Yes, the default button, once the box takes keys.

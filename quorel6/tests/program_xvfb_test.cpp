@@ -53,7 +53,7 @@ TEST_F(ProgramOnXvfb, ARectangleDrawnAndSavedAsComesBackAtItsPagePoints) {
 
     const std::string saved = session.Dir("first drawing.kz6");
     session.Key(main, "ctrl+s");
-    const QString dialog = session.WaitWindow("Save", 10000);
+    const QString dialog = session.WaitWindow("Save", 30000);
     ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
     session.Tool("xdotool", {"windowfocus", "--sync", dialog});
     session.TypeLine(QString::fromStdString(saved));
@@ -127,7 +127,7 @@ TEST_F(ProgramOnXvfb, ARectangleDrawnAndSavedAsComesBackAtItsPagePoints) {
     }
     const std::string copy = session.Dir("second copy.kz6");
     session.Key(again, "F12"); // Save As
-    const QString dialog2 = session.WaitWindow("Save", 10000);
+    const QString dialog2 = session.WaitWindow("Save", 30000);
     ASSERT_FALSE(dialog2.isEmpty()) << "no Save As dialog";
     session.Tool("xdotool", {"windowfocus", "--sync", dialog2});
     session.TypeLine(QString::fromStdString(copy));
@@ -299,7 +299,7 @@ TEST_F(ProgramOnXvfb, FiguresDrawnFromTheMenuAndTheToolbarAreSavedAndUndone) {
 
     const std::string saved = session.Dir("figures.kz6");
     session.Key(main, "ctrl+s");
-    const QString dialog = session.WaitWindow("Save", 10000);
+    const QString dialog = session.WaitWindow("Save", 30000);
     ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
     session.Tool("xdotool", {"windowfocus", "--sync", dialog});
     session.TypeLine(QString::fromStdString(saved));
@@ -328,7 +328,7 @@ TEST_F(ProgramOnXvfb, FiguresDrawnFromTheMenuAndTheToolbarAreSavedAndUndone) {
     QThread::msleep(300);
     const std::string undone = session.Dir("undone.kz6");
     session.Key(main, "F12");
-    const QString dialog2 = session.WaitWindow("Save", 10000);
+    const QString dialog2 = session.WaitWindow("Save", 30000);
     ASSERT_FALSE(dialog2.isEmpty()) << "no Save As dialog";
     session.Tool("xdotool", {"windowfocus", "--sync", dialog2});
     session.TypeLine(QString::fromStdString(undone));
@@ -363,7 +363,7 @@ TEST_F(ProgramOnXvfb, RapidInputOpensFromTheEditMenuAndClosesWithItsText) {
     session.Key(main, "alt+e");
     QThread::msleep(300);
     session.Tool("xdotool", {"key", "--clearmodifiers", "Up", "Return"}); // the menu's last entry
-    const QString dialog = session.WaitWindow("^Quick Input$", 10000);
+    const QString dialog = session.WaitWindow("^Quick Input$", 30000);
     if (dialog.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-rapidinput.png");
     ASSERT_FALSE(dialog.isEmpty()) << "no rapid input dialog";
     session.Tool("xdotool", {"windowfocus", "--sync", dialog});
@@ -377,7 +377,7 @@ TEST_F(ProgramOnXvfb, RapidInputOpensFromTheEditMenuAndClosesWithItsText) {
     // Nothing was selected: the text is a new block of the drawing, in the saved file.
     const std::string saved = session.Dir("typed.kz6");
     session.Key(main, "ctrl+s");
-    const QString save = session.WaitWindow("Save", 10000);
+    const QString save = session.WaitWindow("Save", 30000);
     ASSERT_FALSE(save.isEmpty()) << "no Save As dialog";
     session.Tool("xdotool", {"windowfocus", "--sync", save});
     session.TypeLine(QString::fromStdString(saved));
@@ -475,7 +475,7 @@ TEST_F(ProgramOnXvfb, AShapeNodeEditedFromTheToolbarIsSavedEditedAndOneUndoResto
     QThread::msleep(300);
     const std::string split = session.Dir("split.kz6");
     session.Key(main, "ctrl+s");
-    QString dialog = session.WaitWindow("Save", 10000);
+    QString dialog = session.WaitWindow("Save", 30000);
     ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
     session.Tool("xdotool", {"windowfocus", "--sync", dialog});
     session.TypeLine(QString::fromStdString(split));

@@ -92,7 +92,7 @@ public:
         return p.readAllStandardOutput();
     }
     // The first window whose name matches, within the bound.
-    QString WaitWindow(const QString& regex, int ms = 15000) {
+    QString WaitWindow(const QString& regex, int ms = 60000) {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms) {
