@@ -87,7 +87,9 @@ public:
         Tool("xdotool", {"windowfocus", "--sync", window});
         for (const QString& k : keys) {
             Tool("xdotool", {"key", "--clearmodifiers", k});
-            QThread::msleep(250);
+            // A menu opened by its access key gets time to open before the keys that walk it,
+            // also on a busy machine.
+            QThread::msleep(k.startsWith("alt+") ? 1000 : 250);
         }
     }
     void Type(const QString& text) { Tool("xdotool", {"type", "--delay", "20", text}); }
