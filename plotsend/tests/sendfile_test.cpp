@@ -49,15 +49,19 @@ TEST(SendFile, SerialCutterGetsTheFileAndItCountsAsSent) {
     // queued output leave before it purges the rest.
     std::string got;
     std::thread cutter([&] {
-        for (int i = 0; i < 500 && got.size() < std::strlen(kText); ++i) {
+        // Until the text is in or ten seconds passed; before the port opens the master reports a
+        // hang-up at once, so the loop runs on the clock, not on a count of polls.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (got.size() < std::strlen(kText) && std::chrono::steady_clock::now() < end) {
             struct pollfd p {
                 master.get(), POLLIN, 0
             };
-            if (::poll(&p, 1, 10) > 0) {
-                char buf[256];
-                const ssize_t n = ::read(master.get(), buf, sizeof buf);
-                if (n > 0) got.append(buf, size_t(n));
-            }
+            char buf[256];
+            const ssize_t n = ::poll(&p, 1, 10) > 0 ? ::read(master.get(), buf, sizeof buf) : 0;
+            if (n > 0)
+                got.append(buf, size_t(n));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
     tagWRITERSTATE state;

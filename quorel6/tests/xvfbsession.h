@@ -210,7 +210,7 @@ inline std::vector<Rect> ReadRectangles(const std::string& path) {
     return out;
 }
 
-inline bool WaitFile(const std::string& path, int ms = 10000) {
+inline bool WaitFile(const std::string& path, int ms = 30000) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
