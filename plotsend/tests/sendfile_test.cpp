@@ -45,8 +45,10 @@ TEST(SendFile, SerialCutterGetsTheFileAndItCountsAsSent) {
     platform::UniqueFd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     ASSERT_TRUE(master && grantpt(master.get()) == 0 && unlockpt(master.get()) == 0);
     ASSERT_TRUE(platform::devices::SetPortDevicePath("COM1", ptsname(master.get())));
-    // The cutter reads while the file goes out, as a real one does: closing the port lets
-    // queued output leave before it purges the rest.
+    // The cutter's own end stays open, so that the port's close hangs nothing up and what it
+    // sent stays readable; the cutter reads while the file goes out, as a real one does.
+    const platform::UniqueFd cutterEnd(::open(ptsname(master.get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_TRUE(cutterEnd);
     std::string got;
     std::thread cutter([&] {
         // Until the text is in or ten seconds passed; before the port opens the master reports a
