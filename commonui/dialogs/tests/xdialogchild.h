@@ -55,7 +55,7 @@ template <const char* const* ChildFlag> struct XDialogChild : UnitFolder {
 
     // One screenshot of the window's client area: every visible child inside it, showing at
     // least two colours, none overlapping another.
-    void CheckLayout(HWND dlg, const char* name) {
+    void CheckLayout(HWND dlg, const char* name = "dialog") {
         SCOPED_TRACE(name);
         const QString file = QDir::tempPath() + "/commonui_dialog_" +
                              QString::number(QCoreApplication::applicationPid()) + ".png";
@@ -95,7 +95,10 @@ template <const char* const* ChildFlag> struct XDialogChild : UnitFolder {
             controls.push_back({id, rect});
         }
         EXPECT_GE(controls.size(), 3u);
+        lastShot = shown;
     }
+    // The client area of the last CheckLayout.
+    QImage lastShot;
 
     // Opens a dialog, checks its screenshot and cancels it.
     template <class Dialog> void ShowAndCheck(Dialog& dlg, const char* name) {

@@ -22,7 +22,7 @@
 #include "commonui/dialogs/dlgquickinput.h"
 #include "commonui/dialogs/pageunitset.h"
 #include "commonui/dialogs/tests/sizespage.h"
-#include "commonui/dialogs/tests/unitfolder.h"
+#include "commonui/dialogs/tests/xdialogchild.h"
 #include "commonui/output/dlgprogress.h"
 #include "platform/qt/display.h"
 #include "platform/qt/tests/qtfixture.h"
@@ -40,81 +40,13 @@ TEST(DialogsOnX, TheDialogsOnARealXServer) {
     qttest::RunOnXvfb({kChildFlag, "DialogsOnXChild.*", 3, "800x600x24", 90000});
 }
 
-struct DialogsOnXChild : UnitFolder {
-    std::unique_ptr<platform::qt::Display> display;
-    std::vector<std::unique_ptr<QProcess>> tools;
-
-    void SetUp() override {
-        if (!std::getenv(kChildFlag)) GTEST_SKIP() << "runs on Xvfb, started by DialogsOnX";
-        qttest::App();
-        UnitFolder::SetUp();
-        hook.reset(); // the display runs the dialogs here
-        display = std::make_unique<platform::qt::Display>();
-    }
-    void TearDown() override {
-        tools.clear();
-        display.reset();
-        if (std::getenv(kChildFlag)) UnitFolder::TearDown();
-    }
-
-    bool Exposed(HWND h) {
-        QWidget* w = h ? display->WidgetOf(h) : nullptr;
-        return w && w->isVisible() && w->window()->windowHandle() && w->window()->windowHandle()->isExposed();
-    }
+struct DialogsOnXChild : XDialogChild<&kChildFlag> {
     void Click(QWidget* w) {
         const QPoint g = w->mapToGlobal(w->rect().center());
         tools.push_back(std::make_unique<QProcess>());
         tools.back()->start("xdotool", {"mousemove", QString::number(g.x()), QString::number(g.y()), "sleep",
                                         "0.3", "click", "1"});
     }
-    bool Done() const {
-        for (const auto& p : tools)
-            if (p->state() != QProcess::NotRunning) return false;
-        return true;
-    }
-
-    // A screenshot of the window's client area; every visible child inside it, showing at least
-    // two colours (owner-drawn ones: their own surface), none overlapping another.
-    void CheckLayout(HWND dlg) {
-        const QString file = QDir::tempPath() + "/commonui_screen_" +
-                             QString::number(QCoreApplication::applicationPid()) + ".png";
-        QProcess import;
-        import.start("import", {"-window", "root", file});
-        QElapsedTimer t;
-        t.start();
-        while (import.state() != QProcess::NotRunning && t.elapsed() < 10000)
-            import.waitForFinished(20), display->Refresh();
-        const QImage screen(file);
-        QFile::remove(file);
-        ASSERT_FALSE(screen.isNull()) << "import gave no picture";
-        RECT client;
-        ::GetClientRect(dlg, &client);
-        const QPoint o = display->WidgetOf(dlg)->mapToGlobal(QPoint(0, 0));
-        const QImage shown =
-            screen.copy(o.x(), o.y(), client.right, client.bottom).convertToFormat(QImage::Format_RGB32);
-        std::vector<std::pair<int, QRect>> controls;
-        for (HWND h = ::GetWindow(dlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(h)) continue;
-            RECT r;
-            ::GetWindowRect(h, &r);
-            ::ScreenToClient(dlg, reinterpret_cast<POINT*>(&r));
-            ::ScreenToClient(dlg, reinterpret_cast<POINT*>(&r) + 1);
-            const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-            const int id = ::GetDlgCtrlID(h);
-            EXPECT_TRUE(QRect(0, 0, client.right, client.bottom).contains(rect)) << id;
-            std::set<QRgb> colours;
-            for (int y = rect.top(); y <= rect.bottom(); ++y)
-                for (int x = rect.left(); x <= rect.right(); ++x)
-                    colours.insert(shown.pixel(x, y) & 0xFFFFFF);
-            if (id != 0xFFFF) EXPECT_GE(colours.size(), 2u) << id << " shows nothing";
-            for (const auto& [other, orect] : controls)
-                EXPECT_FALSE(rect.intersects(orect)) << id << " overlaps " << other;
-            controls.push_back({id, rect});
-        }
-        EXPECT_GE(controls.size(), 3u);
-        lastShot = shown;
-    }
-    QImage lastShot;
 };
 
 TEST_F(DialogsOnXChild, TheProgressDialogShowsItsBarsAndCancelStopsARunningLoop) {
