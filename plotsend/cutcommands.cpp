@@ -22,6 +22,36 @@ long Steps(double mm, long resolution) {
     return Trunc(double(resolution) * mm / 25.4);
 }
 
+// Offset of the i-th copy along one axis, in the same range.
+long Offset(long step, long i) {
+    return Trunc(double(step) * double(i));
+}
+
+// The indices i in [0, n) whose copy span [a, b] shifted by Offset(s, i) meets [lo, hi],
+// edges included, as a half-open range; spans are ordered along i, so they form one run.
+std::pair<long, long> Meeting(long a, long b, long s, long n, long lo, long hi) {
+    auto meets = [&](long i) {
+        const long d = Offset(s, i);
+        return a + d <= hi && b + d >= lo;
+    };
+    if (n <= 0) return {0, 0};
+    long first = 0, last = n - 1;
+    if (s != 0) {
+        // Bounds from the inequalities, widened by one for rounding and then checked exactly.
+        double x = double(hi - a) / double(s), y = double(lo - b) / double(s);
+        if (s < 0) std::swap(x, y);
+        const double from = std::max(0.0, std::ceil(y) - 1), to = std::min(double(n - 1), std::floor(x) + 1);
+        if (from > to) return {0, 0};
+        first = long(from);
+        last = long(to);
+    }
+    while (first <= last && !meets(first))
+        ++first;
+    while (last >= first && !meets(last))
+        --last;
+    return {first, last + 1};
+}
+
 std::string Text(const tagCUTTERPARA& device, CutterText field) {
     return std::string(static_cast<const char*>(GetCutterText(device, field)));
 }
@@ -104,27 +134,47 @@ int CCutCommandWriter::WriteJob(const CTileJob& job) {
     const long top = para.nMinY, bottom = para.nMaxY, left = para.nMinX, right = para.nMaxX;
     const long rows = para.nCopyRows, cols = para.nCopyCols;
     const long gapAlong = Steps(para.dCopyGapY, ry), gapAcross = Steps(para.dCopyGapX, rx);
-    const long L = extra == 0 ? bottom : bottom * rows + gapAlong * (rows - 1);
+    const long L =
+        extra == 0 ? bottom : Trunc(double(bottom) * double(rows) + double(gapAlong) * double(rows - 1));
 
     // A band shorter than one step would never advance: such a record cuts without bands.
     const long B = device.nSectionLength > 0 ? Steps(device.nSectionLength, ry) : 0;
     m_bBanding = B >= 1;
     if (m_bBanding) m_band = {left - 1, top - 1, right + 1, B < L ? top + B : L + 1};
 
+    // Boxes of the paths: a path or copy that misses the band is skipped without clipping.
+    m_boxes.assign(size_t(std::max(0, job.GetPathCount())), Band{});
+    for (int i = 0; i < job.GetPathCount(); ++i) {
+        job.GetPoints(i, m_points);
+        Band box{0, 0, -1, -1};
+        for (size_t k = 0; k < m_points.size(); ++k) {
+            const tagSTEPPOINT p = m_points[k];
+            if (k == 0) box = {p.x, p.y, p.x, p.y};
+            box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x),
+                   std::max(box.bottom, p.y)};
+        }
+        m_boxes[size_t(i)] = box;
+    }
+
+    const long stepAlong = bottom - top + gapAlong, stepAcross = right - left + gapAcross;
     long v = bottom;
     for (;;) {
         if (!WritePaths(0, 0)) return 0;
-        // Every row of a grid with columns places a copy, so the walk ends with the copies.
-        int left_copies = extra;
-        for (long i = 0; i < rows && cols > 0 && left_copies > 0; ++i) {
-            const long dy = (bottom - top + gapAlong) * i;
+        // Copies fill the grid row by row after the original in cell 0; copy k sits in cell k.
+        // While banding only the rows and columns whose copies meet the band are visited.
+        const long rowsUsed = cols > 0 ? std::min<long>(rows, extra / cols + 1) : 0;
+        std::pair<long, long> rowRun{0, rowsUsed}, colRun{0, std::max(0L, cols)};
+        if (m_bBanding) {
+            rowRun = Meeting(top, bottom, stepAlong, rowsUsed, m_band.top, m_band.bottom);
+            colRun = Meeting(left, right, stepAcross, cols, m_band.left, m_band.right);
+        }
+        for (long i = rowRun.first; i < rowRun.second; ++i) {
+            const long dy = Offset(stepAlong, i);
             bool placed = false;
-            for (long j = 0; j < cols; ++j) {
+            for (long j = colRun.first; j < colRun.second; ++j) {
                 if (i == 0 && j == 0) continue;
-                if (left_copies == 0) break;
-                const long dx = (right - left + gapAcross) * j;
-                if (!WritePaths(dx, dy)) return 0;
-                --left_copies;
+                if (i * cols + j > extra) break;
+                if (!WritePaths(Offset(stepAcross, j), dy)) return 0;
                 placed = true;
             }
             if (placed) v = bottom + dy;
@@ -170,9 +220,15 @@ int CCutCommandWriter::WritePaths(long dx, long dy) {
     for (int i = 0; i < job.GetPathCount(); ++i) {
         const tagCUTSTARTPOINT& path = job.GetPath(i);
         processed += 28;
-        job.GetPoints(i, m_points);
         processed += 8.0 * path.count;
         if (job.Job().bMultiPen) Write("SP" + std::to_string(path.pen) + ";"); // failure ignored
+        if (m_bBanding && size_t(i) < m_boxes.size()) {
+            const Band& b = m_boxes[size_t(i)];
+            if (b.right < b.left || b.left + dx > m_band.right || b.right + dx < m_band.left ||
+                b.top + dy > m_band.bottom || b.bottom + dy < m_band.top)
+                continue;
+        }
+        job.GetPoints(i, m_points);
         const int r = m_bBanding ? WriteBandedPath(m_points, dx, dy) : WriteDashed(m_points, dx, dy);
         if (!r) {
             result = 0;

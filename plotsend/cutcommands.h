@@ -73,4 +73,5 @@ private:
     Band m_band{};
     std::string m_up, m_down, m_sep, m_term, m_init, m_feed, m_end;
     std::vector<tagSTEPPOINT> m_points; // reused point buffer
+    std::vector<Band> m_boxes;          // step box of each path of the job
 };

@@ -320,3 +320,49 @@ TEST(CutCommands, OneMessageIsDispatchedPerPathOnPortsAndPlotFiles) {
 }
 
 } // namespace
+
+// Bands with copies: every step of every copy in the band's column is cut once the pieces of
+// all bands are put back at their band's place, whatever the gap between the rows (overlapping
+// rows included, and rows running upwards, which only the first bands reach), and the copies
+// beside the first column lie outside every band.
+TEST(CutCommands, BandsCutEveryRowOfCopiesWhateverTheGap) {
+    for (const double gapMm : {2.5, 0.0, -5.0, -40.0}) {
+        SCOPED_TRACE(gapMm);
+        const long gap = long(gapMm * 10), B = 100;
+        TileJobBuilder b;
+        b.job.nMaxX = 100;
+        b.job.nMaxY = 300;
+        b.job.nCopies = 5;
+        b.job.nCopyCols = 2;
+        b.job.nCopyRows = 3;
+        b.job.dCopyGapX = 1.0;
+        b.job.dCopyGapY = gapMm;
+        b.device.nSectionLength = 10;
+        b.Path({{50, 200}, {50, 300}}); // the lower third of the tile's box
+        const Texts texts = Send(b);
+
+        // The bands end one step past the length of all rows.
+        const long L = 300 * 3 + gap * 2;
+        std::vector<bool> cut(1200, false), expected(1200, false);
+        for (long row = 0; row < 3; ++row)
+            for (long y = 200; y <= 300; ++y) {
+                const long at = y + (300 + gap) * row;
+                if (at >= 0 && at <= L + 1) expected[size_t(at)] = true;
+            }
+        const std::regex pen("P([UD])(-?\\d+),(-?\\d+)");
+        long bandTop = -1, band = 0, lastY = 0;
+        std::smatch m;
+        for (const auto& t : texts) {
+            if (t == "<wait>") bandTop = ++band * B;
+            if (!std::regex_search(t, m, pen)) continue;
+            const long x = std::stol(m[2]) - 1, y = std::stol(m[3]) + bandTop;
+            if (m[1] == "D") {
+                ASSERT_EQ(x, 50) << t;
+                for (long k = std::min(y, lastY); k <= std::max(y, lastY); ++k)
+                    if (k >= 0 && k < 1200) cut[size_t(k)] = true;
+            }
+            lastY = y;
+        }
+        EXPECT_EQ(cut, expected);
+    }
+}

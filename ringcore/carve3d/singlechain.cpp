@@ -5,7 +5,6 @@
 // below 1e-5.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "geombase/lines.h"
@@ -33,67 +32,64 @@ void CCalc3DPath::SetCnntStatus() {
     m_chainOrder.clear();
     m_nChainCursor = 0;
     if (n == 0) return;
-    double lox = 0, hix = 0, loy = 0, hiy = 0;
     for (INT_PTR i = 0; i < n; ++i) {
         tagSINGLELINE& s = m_arrPassLine[i];
         s.m_nStartLink = s.m_nEndLink = -2;
         s.m_nStartLinkSide = s.m_nEndLinkSide = -2;
         s.m_nStatus = 0;
-        for (const tag3DFIGPOINT& p : {s.m_ptStart, s.m_ptEnd}) {
-            if (i == 0 && &p == &s.m_ptStart) {
-                lox = hix = p.x;
-                loy = hiy = p.y;
-            }
-            lox = std::min(lox, p.x), hix = std::max(hix, p.x);
-            loy = std::min(loy, p.y), hiy = std::max(hiy, p.y);
+    }
+    // The ends are filed in a grid of square cells wider than the meeting distance, so the
+    // ends that can meet a point lie in its cell or the ones next to it. Ends with a coordinate
+    // that is not finite meet nothing and are not filed.
+    constexpr double kCell = 1e-4;
+    struct Filed {
+        long long cx, cy;
+        int32_t seg;
+        bool operator<(const Filed& o) const {
+            return cx != o.cx ? cx < o.cx : cy != o.cy ? cy < o.cy : seg < o.seg;
+        }
+    };
+    auto cell = [](double v) {
+        const double k = std::floor(v / kCell);
+        return (long long)std::clamp(k, -4.0e18, 4.0e18);
+    };
+    std::vector<Filed> starts, ends;
+    starts.reserve(size_t(n));
+    ends.reserve(size_t(n));
+    for (INT_PTR i = 0; i < n; ++i) {
+        const tagSINGLELINE& s = m_arrPassLine[i];
+        for (int side = 0; side < 2; ++side) {
+            const tag3DFIGPOINT& p = side ? s.m_ptEnd : s.m_ptStart;
+            if (std::isfinite(p.x) && std::isfinite(p.y))
+                (side ? ends : starts).push_back({cell(p.x), cell(p.y), int32_t(i)});
         }
     }
-    lox -= 0.1, loy -= 0.1, hix += 0.1, hiy += 0.1;
-    bool alongX = hix - lox > hiy - loy;
-    double low = alongX ? lox : loy, extent = alongX ? hix - lox : hiy - loy;
-    // Buckets: at least the 100 of the plain scheme, finer for many segments, never narrower
-    // than 1e-4 so that filing near a boundary into the neighbour bucket finds every match.
-    double buckets = std::max(100.0, std::min(double(n), extent / 1e-4));
-    if (!std::isfinite(buckets) || !std::isfinite(extent) || !(extent > 0)) buckets = 100.0;
-    double width = extent / buckets;
-    auto key = [&](double v) {
-        double k = (v - low) * buckets / extent;
-        if (!(k >= 0)) return 0LL;
-        if (k >= buckets) return (long long)buckets - 1;
-        return (long long)k;
-    };
-    std::unordered_map<long long, std::vector<int32_t>> starts, ends;
-    auto file = [&](std::unordered_map<long long, std::vector<int32_t>>& index, double v, int32_t i) {
-        long long k = key(v);
-        index[k].push_back(i);
-        double lo = low + double(k) * width;
-        if (v - lo < kEps && k > 0) index[k - 1].push_back(i);
-        if (lo + width - v < kEps) index[k + 1].push_back(i);
-    };
-    for (INT_PTR i = 0; i < n; ++i) {
-        tagSINGLELINE& s = m_arrPassLine[i];
-        file(starts, alongX ? s.m_ptStart.x : s.m_ptStart.y, int32_t(i));
-        file(ends, alongX ? s.m_ptEnd.x : s.m_ptEnd.y, int32_t(i));
-    }
+    std::sort(starts.begin(), starts.end());
+    std::sort(ends.begin(), ends.end());
     INT_PTR step = n > 100 ? n / 100 : 0;
     std::vector<std::pair<int32_t, int>> matches;
     // Links one end of segment i (side 0 its start, 1 its end).
     auto link = [&](INT_PTR i, int side) {
         tagSINGLELINE& s = m_arrPassLine[i];
         tag3DFIGPOINT p = side ? s.m_ptEnd : s.m_ptStart;
-        long long k = key(alongX ? p.x : p.y);
         matches.clear();
-        auto look = [&](std::unordered_map<long long, std::vector<int32_t>>& index, int candSide) {
-            auto it = index.find(k);
-            if (it == index.end()) return;
-            for (int32_t c : it->second) {
-                if (c <= i) continue;
-                tagSINGLELINE& t = m_arrPassLine[c];
-                int32_t lk = candSide ? t.m_nEndLink : t.m_nStartLink;
-                if (lk != -2 || !Meet(candSide ? t.m_ptEnd : t.m_ptStart, p)) continue;
-                std::pair<int32_t, int> m(c, candSide);
-                if (std::find(matches.begin(), matches.end(), m) == matches.end()) matches.push_back(m);
-            }
+        auto look = [&](const std::vector<Filed>& index, int candSide) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+            // Only the cells within the meeting distance of the point: mostly its own.
+            for (long long cx = cell(p.x - kEps); cx <= cell(p.x + kEps); ++cx)
+                for (long long cy = cell(p.y - kEps); cy <= cell(p.y + kEps); ++cy) {
+                    // Later segments only: the earlier ones have linked this end already.
+                    auto it = std::lower_bound(index.begin(), index.end(), Filed{cx, cy, int32_t(i + 1)});
+                    for (; it != index.end() && it->cx == cx && it->cy == cy; ++it) {
+                        const int32_t c = it->seg;
+                        tagSINGLELINE& t = m_arrPassLine[c];
+                        int32_t lk = candSide ? t.m_nEndLink : t.m_nStartLink;
+                        if (lk != -2 || !Meet(candSide ? t.m_ptEnd : t.m_ptStart, p)) continue;
+                        std::pair<int32_t, int> m(c, candSide);
+                        if (std::find(matches.begin(), matches.end(), m) == matches.end())
+                            matches.push_back(m);
+                    }
+                }
         };
         look(starts, 0);
         look(ends, 1);

@@ -155,8 +155,9 @@ void CCalc3DPath::AddPassLine(CArray<C3DDPoint, C3DDPoint>& path, C3DDPoint& fro
     C3DDPoint left = from;
     double prec = m_dPrecision;
     // Each refinement halves a stretch at least 0.0254 long; a ridge needing more points than
-    // this is not a sound one.
-    const size_t kMostPoints = 1u << 20;
+    // this (one every 0.03 mm along 2 m) is not a sound one, and the cap keeps the work of a
+    // drawing with far-flung corners within reach.
+    const size_t kMostPoints = 1u << 16;
     // The ridge point of a stretch lies halfway along its longest axis, so a sound ridge is
     // refined within a few dozen nested stretches whatever its size. Deeper nesting means the
     // surfaces meet only far from the stretch: it is left straight and the run is marked failed.

@@ -121,16 +121,20 @@ TEST(SingleChain, LinksAgreeWithAllPairs) {
     }
 }
 
-TEST(SingleChain, PointOnABucketBoundaryIsFoundFromEitherSide) {
-    // Box x from -0.1 to 100.1 (100 buckets of 1.002): ends meet at the boundary of buckets 49
-    // and 50, once a hair below it and once a hair above.
-    double boundary = -0.1 + 50 * 100.2 / 100;
-    for (double off : {0.0, -4e-6, 4e-6}) {
-        SingleEngine e;
-        SetSegments(e, {{{0, 0, 1}, {boundary - off, 0, 1}}, {{boundary + off, 0, 1}, {100, 0, 1}}});
-        e.SetCnntStatus();
-        EXPECT_EQ(e.m_arrPassLine[0].m_nEndLink, 1) << off;
-        EXPECT_EQ(e.m_arrPassLine[1].m_nStartLink, 0) << off;
+TEST(SingleChain, EndsMeetingAcrossACellBorderAreLinked) {
+    // The ends are filed in cells of 1e-4: two ends a hair apart on either side of a border in
+    // x, in y, or of a corner of four cells, far from the origin or near it.
+    for (const double base : {0.5, 2.0e6, -37.25}) {
+        for (const auto& [ox, oy] : std::vector<std::pair<double, double>>{
+                 {0.0, 0.0}, {-4e-6, 0.0}, {4e-6, 0.0}, {0.0, 4e-6}, {-2e-6, -2e-6}, {2e-6, 2e-6}}) {
+            const double border = std::round(base / 1e-4) * 1e-4;
+            SingleEngine e;
+            SetSegments(e, {{{border - 7, border, 1}, {border - ox, border - oy, 1}},
+                            {{border + ox, border + oy, 1}, {border + 9, border, 1}}});
+            e.SetCnntStatus();
+            EXPECT_EQ(e.m_arrPassLine[0].m_nEndLink, 1) << base << " " << ox << " " << oy;
+            EXPECT_EQ(e.m_arrPassLine[1].m_nStartLink, 0) << base << " " << ox << " " << oy;
+        }
     }
 }
 
