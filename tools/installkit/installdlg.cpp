@@ -164,7 +164,9 @@ void GraphLibInstallDlg::OnOK() {
         m_list.SetCheck(int(i), checks[i] ? 1 : 0);
     installkit::WriteIniKeys(m_strTarget);
     if (!m_failed.empty()) {
-        // The operator sees what failed and may mend it and start again.
+        // The operator sees what failed (the copies after it told their files) and may mend it
+        // and start again.
+        SetDlgItemText(IDC_STATUS, m_failed.back());
         CString text;
         for (const CString& line : m_failed)
             text += (text.IsEmpty() ? "" : "\n") + line;
