@@ -36,7 +36,8 @@ struct SetupDialog : installkit::test::Trees {
     GraphLibInstallDlg dlg;
     void SetUp() override {
         Trees::SetUp();
-        bundle = AfxLoadResourceBundle((platform::ToSuitePath(INSTALLKIT_RESOURCES) + "\\installkit.dll").c_str());
+        bundle =
+            AfxLoadResourceBundle((platform::ToSuitePath(INSTALLKIT_RESOURCES) + "\\installkit.dll").c_str());
         ASSERT_NE(bundle, nullptr);
         hook = std::make_unique<platform::ui::ModalTestHook>();
         hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
@@ -127,7 +128,8 @@ TEST_F(SetupDialog, ACompleteRunShowsOnlyTheThanksAndCloses) {
     EXPECT_EQ(Read("T/prog/newtuku.idx"), "Alpha\r\na.tk\r\nBeta\r\nb.tk\r\n");
     EXPECT_EQ(Read("T/quocarve/newtuku.idx"), Read("T/prog/newtuku.idx"));
     char value[256] = {};
-    GetPrivateProfileString("NEWTUKU", "PATH", "", value, sizeof value, dir.SuitePath("T/prog/quorel6.ini").c_str());
+    GetPrivateProfileString("NEWTUKU", "PATH", "", value, sizeof value,
+                            dir.SuitePath("T/prog/quorel6.ini").c_str());
     EXPECT_EQ(std::string(value), T() + "\\newtuku");
 }
 
@@ -162,7 +164,8 @@ TEST_F(SetupDialog, TooLittleSpaceOrNoInstallationCopiesNothing) {
     hook->Call([&](HWND) { dlg.m_list.SetCheck(1, 0); });
     hook->SetText(IDC_TARGET, dir.SuitePath("S").c_str());
     hook->Press(IDOK);
-    hook->Call([&](HWND d) { EXPECT_EQ(Text(d, IDC_STATUS), Gbk("Halvex雕刻系统没有安装，或指定的路径不对！")); });
+    hook->Call(
+        [&](HWND d) { EXPECT_EQ(Text(d, IDC_STATUS), Gbk("Halvex雕刻系统没有安装，或指定的路径不对！")); });
     hook->Press(IDCANCEL);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(BoxTexts().empty());
