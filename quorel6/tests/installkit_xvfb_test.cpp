@@ -38,6 +38,9 @@ std::map<int, QPoint> ControlCentres() {
     HINSTANCE bundle =
         AfxLoadResourceBundle((platform::ToSuitePath(INSTALLKIT_RESOURCES) + "\\installkit.dll").c_str());
     if (!bundle) return out;
+    // The program's template, not a dialog 102 of another bundle this test program loaded.
+    const HINSTANCE before = AfxGetResourceHandle();
+    AfxSetResourceHandle(bundle);
     {
         CDialog dlg(102);
         if (dlg.Create(102)) {
@@ -50,6 +53,7 @@ std::map<int, QPoint> ControlCentres() {
             dlg.DestroyWindow();
         }
     }
+    AfxSetResourceHandle(before);
     AfxFreeResourceBundle(bundle);
     return out;
 }
