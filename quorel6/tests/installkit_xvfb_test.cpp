@@ -287,4 +287,21 @@ TEST_F(InstallkitOnXvfb, AFolderInTheLibraryTargetAsksAbortRetryOrIgnore) {
     }
 }
 
+TEST_F(InstallkitOnXvfb, TheAboutBoxOpensFromTheSystemMenu) {
+    ASSERT_TRUE(StartWith(Installation("T")));
+    session.Key(dialog, "alt+space");
+    QThread::msleep(1000);
+    // The About entry is the menu's last: Up from the top wraps to it.
+    session.Tool("xdotool", {"key", "Up"});
+    session.Tool("xdotool", {"key", "Return"});
+    const QString about = session.WaitWindow("^关于 installkit$", 30000);
+    if (about.isEmpty()) session.Shot().save("/tmp/installkit-xvfb-sysmenu.png");
+    ASSERT_FALSE(about.isEmpty()) << "the system menu gave no About box";
+    session.Key(about, "Return");
+    QThread::msleep(500);
+    EXPECT_EQ(program->state(), QProcess::Running);
+    session.Key(dialog, "Escape");
+    EXPECT_TRUE(EndsWithZero());
+}
+
 } // namespace
