@@ -501,6 +501,22 @@ BOOL GetDiskFreeSpace(const char* rootPathName, DWORD* sectorsPerCluster, DWORD*
     return TRUE;
 }
 
+BOOL GetDiskFreeSpaceEx(const char* directoryName, ULONGLONG* freeBytesAvailable, ULONGLONG* totalBytes,
+                        ULONGLONG* totalFreeBytes) {
+    std::string p = directoryName && *directoryName ? platform::MapPath(directoryName) : std::string(".");
+    struct statvfs vs;
+    while (::statvfs(p.c_str(), &vs) != 0) {
+        std::string up = platform::ParentFolder(p);
+        if (up == p) return FALSE;
+        p = std::move(up);
+    }
+    const ULONGLONG unit = vs.f_frsize ? vs.f_frsize : vs.f_bsize;
+    if (freeBytesAvailable) *freeBytesAvailable = ULONGLONG(vs.f_bavail) * unit;
+    if (totalBytes) *totalBytes = ULONGLONG(vs.f_blocks) * unit;
+    if (totalFreeBytes) *totalFreeBytes = ULONGLONG(vs.f_bfree) * unit;
+    return TRUE;
+}
+
 // ---- CFileFind ----
 
 BOOL CFileFind::FindFile(const char* name, DWORD) {

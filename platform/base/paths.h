@@ -81,6 +81,10 @@ BOOL MoveFile(const char* existingFileName, const char* newFileName);
 // 512; cluster counts are capped at 0xFFFFFFFF.
 BOOL GetDiskFreeSpace(const char* rootPathName, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
                       DWORD* numberOfFreeClusters, DWORD* totalNumberOfClusters);
+// The same in bytes, in 64 bits: the file system that holds the path (a missing path is measured
+// at its nearest existing folder). Free bytes for the caller, total bytes, free bytes in all.
+BOOL GetDiskFreeSpaceEx(const char* directoryName, ULONGLONG* freeBytesAvailable, ULONGLONG* totalBytes,
+                        ULONGLONG* totalFreeBytes);
 
 // Finds the entries of a folder that match a Windows pattern: "*" and "?" wild cards, ASCII case
 // ignored, "*.*" everything, "*." names without an extension. FindFile returns TRUE when something

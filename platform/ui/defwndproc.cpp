@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ui/caption.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/wnd.h"
@@ -145,8 +146,25 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONUP:
         platform::ui::CaptionMouse(hWnd, message, wParam, lParam);
         return 0;
+    case WM_SYSCHAR:
+        // Alt+Space opens the system menu of the top-level window.
+        if (wParam == ' ')
+            if (HWND root = ::GetAncestor(hWnd, GA_ROOT)) ::SendMessage(root, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
+        case SC_KEYMENU:
+            if (lParam == ' ')
+                if (HMENU sys = ::GetSystemMenu(hWnd, FALSE)) {
+                    RECT r{};
+                    ::GetWindowRect(hWnd, &r);
+                    platform::ui::CaptionLayout caption;
+                    const int below = platform::ui::CaptionLayoutOf(hWnd, &caption) ? caption.band.bottom : 0;
+                    const UINT cmd = UINT(::TrackPopupMenu(sys, TPM_RETURNCMD | TPM_NONOTIFY, r.left,
+                                                           r.top + below, 0, hWnd, nullptr));
+                    if (cmd) ::SendMessage(hWnd, WM_SYSCOMMAND, cmd, 0);
+                }
+            break;
         case SC_CLOSE:
             ::SendMessage(hWnd, WM_CLOSE, 0, 0);
             break;

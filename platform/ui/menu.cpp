@@ -337,6 +337,40 @@ HMENU GetMenu(HWND hWnd) {
     return d && !(d->style & WS_CHILD) ? d->menu : nullptr;
 }
 
+HMENU GetSystemMenu(HWND hWnd, BOOL bRevert) {
+    using namespace platform::ui::detail;
+    HMENU drop = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(TreeLock());
+        WndData* d = LookupLocked(hWnd);
+        if (!d || (d->style & WS_CHILD) || !(d->style & WS_SYSMENU)) return nullptr;
+        if (bRevert) {
+            drop = d->sysMenu;
+            d->sysMenu = nullptr;
+        } else if (d->sysMenu) {
+            return d->sysMenu;
+        }
+    }
+    if (drop) ::DestroyMenu(drop);
+    if (bRevert) return nullptr;
+    HMENU made = ::CreatePopupMenu();
+    ::AppendMenu(made, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+    HMENU result = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(TreeLock());
+        if (WndData* d = LookupLocked(hWnd)) {
+            if (!d->sysMenu) std::swap(d->sysMenu, made); // another thread may have made one first
+            result = d->sysMenu;
+        }
+    }
+    if (made) ::DestroyMenu(made);
+    return result;
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
+    return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert));
+}
+
 BOOL DrawMenuBar(HWND hWnd) {
     if (!::IsWindow(hWnd)) return FALSE;
     Changed();

@@ -77,6 +77,12 @@ BOOL SetMenu(HWND hWnd, HMENU hMenu);
 HMENU GetMenu(HWND hWnd);
 // Tells the display that the menu bar changed.
 BOOL DrawMenuBar(HWND hWnd);
+// The window's system menu (a window with WS_SYSMENU that is no child): bRevert FALSE gives the
+// window's own copy, made at the first call with the item "&Close\tAlt+F4" (SC_CLOSE), which
+// callers may add to; bRevert TRUE drops the copy and gives NULL. Alt+Space, or WM_SYSCOMMAND
+// SC_KEYMENU with lParam ' ', opens it at the window's top-left corner; the item chosen comes to
+// the window as WM_SYSCOMMAND with its id.
+HMENU GetSystemMenu(HWND hWnd, BOOL bRevert);
 // A menu from the resource search (hInstance NULL) or from one bundle; NULL when missing.
 HMENU LoadMenu(HINSTANCE hInstance, LPCSTR lpMenuName);
 // Sends WM_INITMENUPOPUP for the popup to hWnd (unless TPM_NONOTIFY), lets the operator choose

@@ -45,6 +45,8 @@ public:
     BOOL SubclassWindow(HWND hWnd);
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     HWND UnsubclassWindow();
+    // The window's system menu (see ::GetSystemMenu in menu.h).
+    CMenu* GetSystemMenu(BOOL bRevert) const;
 
     // Creation. A null or empty class name gives the layer's default class; styles WS_CHILD
     // need a parent. The window is attached to this object before WM_NCCREATE.

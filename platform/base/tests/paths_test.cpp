@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/base/file.h"
@@ -241,4 +242,21 @@ TEST(Paths, PatternsMatchWholeCharacters) {
     for (const auto& c : cases)
         EXPECT_EQ(platform::MatchesWindowsPattern(c.pattern, c.name), c.match)
             << c.pattern << " / " << c.name;
+}
+
+TEST(Paths, FreeSpaceInBytesIsThatOfTheFileSystemHoldingThePath) {
+    TestDir dir;
+    struct statvfs vs;
+    ASSERT_EQ(statvfs(dir.Path().c_str(), &vs), 0);
+    const ULONGLONG unit = vs.f_frsize ? vs.f_frsize : vs.f_bsize;
+    // A missing folder is measured where it would be made.
+    for (const std::string& p : {dir.SuitePath(), dir.SuitePath("missing\\deeper")}) {
+        ULONGLONG avail = 0, total = 0, free = 0;
+        ASSERT_TRUE(GetDiskFreeSpaceEx(p.c_str(), &avail, &total, &free)) << p;
+        EXPECT_EQ(total, ULONGLONG(vs.f_blocks) * unit);
+        EXPECT_LE(avail, free);
+        // Other writers on the machine move the free figure a little between the two looks.
+        const double expected = double(vs.f_bavail) * double(unit);
+        EXPECT_NEAR(double(avail), expected, 256.0 * 1024 * 1024);
+    }
 }

@@ -1,0 +1,25 @@
+// Resource ids of the setup tool installkit.
+#pragma once
+
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_INSTALLKIT_DIALOG 102
+#define IDS_NOT_INSTALLED 105
+#define IDS_COPYING 106
+#define IDS_PROGRAM_FAILED 107
+#define IDS_LIBRARY_FAILED 108
+#define IDS_DONE 109
+#define IDS_LIBRARY_RETRY 110
+#define IDS_NO_SPACE 111
+#define IDS_FONT_FAILED 112
+#define IDS_HELP_FAILED 113
+
+#define IDM_ABOUTBOX 0x0010
+
+#define IDC_STATUS 1000
+#define IDC_PROGRESS 1001
+#define IDC_TARGET 1002
+#define IDC_LIBRARIES 1009
+#define IDC_INSTALL_ALL 1010
+#define IDC_FREE_SPACE 1011
+#define IDC_NEEDED_SPACE 1012
