@@ -105,17 +105,23 @@ int GetSinglePath(CWnd* window, CRingArray& out, CRingArray& rings, double depth
     copy.Add(out);
     out.RemoveAll();
     // The fitting resamples every 0.02 mm: a centre line longer than 40 m (coordinates far
-    // beyond any sign) would need billions of samples, so such a ring is handed out unfitted.
-    const double kLongest = 40000.0;
-    std::vector<char> tooLong(static_cast<size_t>(copy.GetRingNumbers()), 0);
+    // beyond any sign) would need billions of samples, so such a ring is handed out unfitted,
+    // and so is every ring past the first 100 m of fitted lines, which bounds the work of one
+    // call whatever the rings.
+    const double kLongest = 40000.0, kMostFitted = 100000.0;
+    std::vector<char> unfitted(static_cast<size_t>(copy.GetRingNumbers()), 0);
     bool any = false;
+    double fitted = 0.0;
     CFigureArray figs;
     for (int r = 0; r < copy.GetRingNumbers(); ++r) {
         copy.GetRing(figs, r);
         double length = 0.0;
         for (int k = 0; k < figs.GetSizes(); ++k)
             length += GetDistPtToPt(CDPoint(figs.GetAt(k).P0), CDPoint(figs.GetAt(k).P3));
-        if (!(length <= kLongest)) tooLong[size_t(r)] = 1, any = true;
+        if (!(length <= kLongest) || !(fitted + length <= kMostFitted))
+            unfitted[size_t(r)] = 1, any = true;
+        else
+            fitted += length;
     }
     if (!any) {
         Get3DCurveFromLine(window, out, copy, 0.01);
@@ -123,7 +129,7 @@ int GetSinglePath(CWnd* window, CRingArray& out, CRingArray& rings, double depth
     }
     for (int r = 0; r < copy.GetRingNumbers(); ++r) {
         copy.GetRing(figs, r);
-        if (tooLong[size_t(r)]) {
+        if (unfitted[size_t(r)]) {
             out.AddNewRing(figs);
             continue;
         }
