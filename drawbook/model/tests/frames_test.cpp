@@ -107,10 +107,14 @@ TEST(AddBox, AThickLineLosesItsWidthAndItsOutlineShape) {
     EXPECT_EQ(a.lineWidth, 0);
 }
 
-TEST(AddBox, OnlySelectedGraphsWithoutTextGetABox) {
+TEST(AddBox, OnlySelectedGraphsWithoutTextAndNotTheBorderGetABox) {
     Drawing g;
     const int boxed = g.Rect(0, 0, 10, 10);
     const int unselected = g.Rect(20, 0, 30, 10);
+    // A graph a text is laid along keeps the rings the text follows.
+    const int path = g.Rect(40, 0, 50, 10);
+    g.d.GetGraphSet()->AddAnGraphWordRel(g.d.GetEleTypeID(path), 0);
+    g.d.AppendNewSelEleID(path);
     tagBORDERPARA border{};
     border.nType = 3;
     border.dWidth = 100;
@@ -124,6 +128,7 @@ TEST(AddBox, OnlySelectedGraphsWithoutTextGetABox) {
     EXPECT_EQ(g.Box(2, 2, 2, 2), 1);
     EXPECT_EQ(g.RingCount(boxed), 2);
     EXPECT_EQ(g.RingCount(unselected), 1);
+    EXPECT_EQ(g.RingCount(path), 1);
     EXPECT_EQ(g.RingCount(borderId), ringsOfBorder);
 }
 
