@@ -286,6 +286,16 @@ public:
     // The first graph element of the page that takes the part fill at the point, selected; -1.
     int ChangeElePartFill(CDPoint& point, int fill, int page);
     int GetRadiusCenter(int id, CDPoint& centre);
+    // Add box: every selected graph element that carries no text (groups taken apart, the material
+    // border left out) gets the rectangle around its rings, grown by the four margins, as one
+    // more ring; the element keeps its id and selection and takes colour-only attributes (width
+    // 0). Each change is journalled; answers the number of elements changed.
+    int AddSelEleBox(double left, double right, double top, double bottom);
+    // Concentric contour: the material border's shape scaled by ratio / 100 (width, height and
+    // shape parameter), with lineWidth as its inner line's distance, centred in the material and
+    // added as a new graph element of page 0 (journalled). The new id; -1 and nothing added
+    // without a border or for a scaled shape without size.
+    int AddSameBorder(double ratio, double lineWidth);
 
     // Material border: replaces the border element (normalising para: the material never
     // smaller than the shape); a type below 1 removes it.

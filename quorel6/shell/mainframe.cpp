@@ -123,6 +123,11 @@ ON_UPDATE_COMMAND_UI(ID_GRAVEPATH_EDIT, &CMainFrame::OnUpdateGravePathEdit)
 ON_COMMAND(ID_FILE_CUTOUT, &CMainFrame::OnCutOut)
 // Font and text bars.
 ON_COMMAND(ID_ARRANGE_CURVEPARA, &CMainFrame::OnArrangeCurvePara)
+// Add box and concentric contour (mainframeframes.cpp).
+ON_COMMAND(ID_GRAPH_ADDBOX, &CMainFrame::OnAddBox)
+ON_UPDATE_COMMAND_UI(ID_GRAPH_ADDBOX, &CMainFrame::OnUpdateGraveCommand)
+ON_COMMAND(ID_BORDER_CONCENTRIC, &CMainFrame::OnConcentricContour)
+ON_UPDATE_COMMAND_UI(ID_BORDER_CONCENTRIC, &CMainFrame::OnUpdateGraveCommand)
 END_MESSAGE_MAP()
 
 namespace {

@@ -115,6 +115,9 @@ public:
     CArrangeToolBar m_wndArrangeBar;
     BOOL CreateTextBars();
     void OnArrangeCurvePara();
+    // Add box and concentric contour (mainframeframes.cpp): after their dialogs, one undo step.
+    void OnAddBox();
+    void OnConcentricContour();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

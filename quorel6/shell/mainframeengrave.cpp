@@ -1,7 +1,9 @@
 // The main frame's engraving parameter commands: each opens its dialog and, after OK, has the
 // drawing prepare the tool paths of the selection, of the current page (after asking) or of the
 // material border; the point drilling command adds a hole at typed coordinates or hands the
-// placing tool its style; the star and polygon tools take the values of their dialogs.
+// placing tool its style; the star and polygon tools take the values of their dialogs. The
+// preparations report to a progress dialog; the 2D, 3D and split dialogs may ask for the drawing
+// check first.
 #include <cmath>
 
 #include "commonui/dialogs/shapedialogs.h"
@@ -9,6 +11,7 @@
 #include "commonui/output/dlg3dengrave.h"
 #include "commonui/output/dlgdrill.h"
 #include "commonui/output/dlgengraveimage.h"
+#include "commonui/output/dlgprogress.h"
 #include "commonui/output/dlgfillengrave.h"
 #include "commonui/output/dlglaserengrave.h"
 #include "commonui/output/dlgsplitengrave.h"
@@ -21,6 +24,7 @@
 #include "drawbook/model/graphset.h"
 #include "drawbook/model/imageset.h"
 #include "platform/ui/msgbox.h"
+#include "quorel6/shell/drawingcheck.h"
 #include "quorel6/shell/mainframe.h"
 #include "quorel6/shell/resource.h"
 
@@ -54,6 +58,26 @@ bool UseWholePage() {
     return AfxMessageBox(IDS_USE_ALL_ELEMENTS, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+// The progress dialog of one preparation: the computation reports to it and its Cancel stops
+// what can stop. (The main window answers reports with 0, which asks a computation to stop.)
+class Progress {
+public:
+    explicit Progress(CWnd* parent) : m_dlg(parent) {
+        if (!m_dlg.m_hWnd) return;
+        m_dlg.CenterWindow();
+        m_dlg.ShowWindow(SW_SHOW);
+    }
+    // Null when the dialog could not be made: the computation then runs to its end unasked.
+    CWnd* Window() { return m_dlg.m_hWnd ? &m_dlg : nullptr; }
+
+private:
+    CDlgProgress m_dlg;
+};
+
+void CheckFirst(const Target& t, int check, int mode) {
+    if (check) quorel6::RunDrawingCheck(*t.doc, t.page, mode, t.view->GetClientOrg(), t.view->GetScale());
+}
+
 void Finish(const Target& t) {
     t.doc->SetModifiedFlag(TRUE);
     t.view->Invalidate(FALSE);
@@ -63,14 +87,16 @@ void Finish(const Target& t) {
 // selection, else (after asking) the page.
 void PrepareEngraving(CWnd* wnd, const Target& t, tagGRAVEKNIFESTYLE& style, tagGRAVEKNIFEPARA& k1,
                       tagGRAVEKNIFEPARA& k2, int pathOption) {
-    if (HasBorder(t)) {
-        t.book->PrepareChapterGraveData(wnd, t.book->GetBorderID(), style, k1, k2, pathOption, t.page, 0);
-    } else if (t.book->GetSelEleNumbers() > 0) {
-        t.book->PrepareSelGraveData(wnd, style, k1, k2, pathOption, 0);
-    } else {
-        if (!UseWholePage()) return;
-        t.book->PrepareAllGraveData(wnd, style, k1, k2, pathOption, t.page);
-    }
+    const bool border = HasBorder(t), selection = t.book->GetSelEleNumbers() > 0;
+    if (!border && !selection && !UseWholePage()) return;
+    Progress progress(wnd);
+    if (border)
+        t.book->PrepareChapterGraveData(progress.Window(), t.book->GetBorderID(), style, k1, k2, pathOption,
+                                        t.page, 0);
+    else if (selection)
+        t.book->PrepareSelGraveData(progress.Window(), style, k1, k2, pathOption, 0);
+    else
+        t.book->PrepareAllGraveData(progress.Window(), style, k1, k2, pathOption, t.page);
     Finish(t);
 }
 
@@ -84,7 +110,8 @@ void Laser(CMainFrame& frame, const Target& t) {
         CDlgLaserImageStyle dlg(&frame);
         if (dlg.DoModal() != IDOK) return;
         dlg.GetGraveStyle(style);
-        t.book->PrepareSelGraveData(&frame, style, dlg.m_knife1, dlg.m_knife2, 0, 0);
+        Progress progress(&frame);
+        t.book->PrepareSelGraveData(progress.Window(), style, dlg.m_knife1, dlg.m_knife2, 0, 0);
         Finish(t);
         return;
     }
@@ -98,17 +125,19 @@ void Laser(CMainFrame& frame, const Target& t) {
         if (!UseWholePage()) return;
         all = true;
     }
+    Progress progress(&frame);
+    CWnd* wnd = progress.Window();
     if (border) {
-        t.book->PrepareChapterGraveData(&frame, t.book->GetBorderID(), style, dlg.m_knife1, dlg.m_knife2, 0,
+        t.book->PrepareChapterGraveData(wnd, t.book->GetBorderID(), style, dlg.m_knife1, dlg.m_knife2, 0,
                                         t.page, 0);
     } else if (dlg.m_bSweepAll && style.nGraveStyle < 4) {
         CDRect area;
         t.doc->GetPageRect(&area);
-        t.book->PrepareSwapAllGraveData(&frame, style, area, t.page);
+        t.book->PrepareSwapAllGraveData(wnd, style, area, t.page);
     } else if (all || !selection) {
-        t.book->PrepareAllGraveData(&frame, style, dlg.m_knife1, dlg.m_knife2, 0, t.page);
+        t.book->PrepareAllGraveData(wnd, style, dlg.m_knife1, dlg.m_knife2, 0, t.page);
     } else {
-        t.book->PrepareSelGraveData(&frame, style, dlg.m_knife1, dlg.m_knife2, 0, dlg.m_bSelOption);
+        t.book->PrepareSelGraveData(wnd, style, dlg.m_knife1, dlg.m_knife2, 0, dlg.m_bSelOption);
     }
     Finish(t);
 }
@@ -121,12 +150,13 @@ void Clearance(CMainFrame& frame, const Target& t) {
     tagGRAVEKNIFEPARA rough{}, final{};
     if (!engraveparams::ReadModeFile(GetRounterGraveFile, style, rough, final)) return;
     if (HasBorder(t)) return;
-    if (t.book->GetSelEleNumbers() > 0) {
-        t.book->PrepareSelGraveData(&frame, style, rough, final, 0, 0);
-    } else {
-        if (!UseWholePage()) return;
-        t.book->PrepareAllGraveData(&frame, style, rough, final, 0, t.page);
-    }
+    const bool selection = t.book->GetSelEleNumbers() > 0;
+    if (!selection && !UseWholePage()) return;
+    Progress progress(&frame);
+    if (selection)
+        t.book->PrepareSelGraveData(progress.Window(), style, rough, final, 0, 0);
+    else
+        t.book->PrepareAllGraveData(progress.Window(), style, rough, final, 0, t.page);
     Finish(t);
 }
 
@@ -139,9 +169,11 @@ void Drill(CMainFrame& frame, const Target& t, CDrillDlgBase& dlg) {
     const bool border = HasBorder(t);
     if (!border && t.book->GetSelEleNumbers() == 0) {
         if (!UseWholePage()) return;
-        t.book->PrepareAllGraveData(&frame, style, t1, t2, 0, t.page);
+        Progress progress(&frame);
+        t.book->PrepareAllGraveData(progress.Window(), style, t1, t2, 0, t.page);
     } else if (!border) {
-        t.book->PrepareSelGraveData(&frame, style, t1, t2, 0, 0);
+        Progress progress(&frame);
+        t.book->PrepareSelGraveData(progress.Window(), style, t1, t2, 0, 0);
     }
     Finish(t);
 }
@@ -167,7 +199,8 @@ void DrillPoints(CMainFrame& frame, const Target& t) {
     if (id < 0) return;
     t.book->ClearSelElements();
     t.book->AppendNewSelEleID(id);
-    t.book->PrepareSelGraveData(&frame, style, t1, t2, 0, 0);
+    Progress progress(&frame);
+    t.book->PrepareSelGraveData(progress.Window(), style, t1, t2, 0, 0);
     Finish(t);
 }
 
@@ -181,7 +214,8 @@ void ImageEngraving(CMainFrame& frame, const Target& t) {
     tagGRAVEKNIFESTYLE style;
     tagGRAVEKNIFEPARA t1, t2;
     dlg.GetGraveStyle(style, t1, t2);
-    t.book->PrepareSelGraveData(&frame, style, t1, t2, 0, 0);
+    Progress progress(&frame);
+    t.book->PrepareSelGraveData(progress.Window(), style, t1, t2, 0, 0);
     Finish(t);
 }
 
@@ -196,6 +230,7 @@ void CMainFrame::OnGraveCommand(UINT id) {
         Cdlg2DEngrave dlg(this);
         dlg.m_bMaterialBorder = HasBorder(t) ? 1 : 0;
         if (dlg.DoModal() != IDOK) return;
+        CheckFirst(t, dlg.m_bErrCheck, dlg.m_bErrCheckOpt);
         dlg.GetGraveStyle(style);
         PrepareEngraving(this, t, style, dlg.m_knife1, dlg.m_knife2, dlg.m_nPath);
         break;
@@ -203,6 +238,7 @@ void CMainFrame::OnGraveCommand(UINT id) {
     case ID_GRAVE_3D: {
         CDlg3DEngrave dlg(this);
         if (dlg.DoModal() != IDOK) return;
+        CheckFirst(t, dlg.m_bErrCheck, dlg.m_bErrCheckOpt);
         dlg.GetGraveStyle(style);
         PrepareEngraving(this, t, style, dlg.m_knifeMain, dlg.m_knifeClear, dlg.m_nPath);
         break;
@@ -210,6 +246,7 @@ void CMainFrame::OnGraveCommand(UINT id) {
     case ID_GRAVE_SPLIT: {
         CDlgSplitEngrave dlg(this);
         if (dlg.DoModal() != IDOK) return;
+        CheckFirst(t, dlg.m_bErrCheck, dlg.m_bErrCheckOpt);
         dlg.GetGraveStyle(style);
         PrepareEngraving(this, t, style, dlg.m_knife, dlg.m_knife, dlg.m_nPath);
         break;

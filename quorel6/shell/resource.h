@@ -146,3 +146,12 @@
 #define IDR_TOOLBAR_ARRANGE 222
 #define ID_BAR_ARRANGE 33074
 #define ID_ARRANGE_CURVEPARA 33070
+// Add box and concentric contour (Draw menu); the drawing check of the engraving dialogs: its
+// report lines, what it found, a report it could not write.
+#define ID_GRAPH_ADDBOX 33086
+#define ID_BORDER_CONCENTRIC 33136
+#define IDS_CHECK_OPEN_OUTLINE 35090
+#define IDS_CHECK_SELF_CROSSING 35091
+#define IDS_CHECK_CROSSING 35092
+#define IDS_CHECK_FOUND 35093
+#define IDS_CHECK_NO_REPORT 35094
