@@ -146,3 +146,14 @@
 #define IDR_TOOLBAR_ARRANGE 222
 #define ID_BAR_ARRANGE 33074
 #define ID_ARRANGE_CURVEPARA 33070
+// Graph-parameter bar and colour palette bar: the graph bar's toolbar 224 (type and width combos
+// in slots 0 and 2, then graph parameters and add box), the palette bar's new and change entries
+// and the caption of their colour sheet.
+#define IDR_TOOLBAR_GRAPHPARA 224
+#define ID_BAR_GRAPHPARA 0xE820
+#define ID_BAR_PALETTE 0xE821
+#define ID_GRAPH_PARAMETERS 33075
+#define ID_GRAPH_ADDBOX 33086
+#define ID_PALETTE_NEW 1001
+#define ID_PALETTE_CHANGE 1002
+#define IDS_COLOUR_SHEET 57654
