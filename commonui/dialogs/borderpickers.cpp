@@ -418,9 +418,9 @@ void CDlgSlctColor::SetBars() {
         UINT value;
     } bars[] = {{IDC_SC_SCROLL_RED, m_nRed}, {IDC_SC_SCROLL_GREEN, m_nGreen}, {IDC_SC_SCROLL_BLUE, m_nBlue}};
     for (const auto& b : bars)
-        if (CScrollBar* bar = static_cast<CScrollBar*>(GetDlgItem(b.id))) {
-            bar->SetScrollRange(0, 255);
-            bar->SetScrollPos(int(b.value));
+        if (HWND bar = ::GetDlgItem(m_hWnd, b.id)) {
+            ::SetScrollRange(bar, SB_CTL, 0, 255, FALSE);
+            ::SetScrollPos(bar, SB_CTL, int(b.value), TRUE);
         }
 }
 
@@ -440,7 +440,7 @@ void CDlgSlctColor::Left(int edit, int bar, UINT& value) {
     const long v = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || v < 0 || v > 255) return;
     value = UINT(v);
-    if (CScrollBar* b = static_cast<CScrollBar*>(GetDlgItem(bar))) b->SetScrollPos(int(value));
+    if (HWND b = ::GetDlgItem(m_hWnd, bar)) ::SetScrollPos(b, SB_CTL, int(value), TRUE);
     if (CWnd* preview = GetDlgItem(IDC_SC_PREVIEW)) preview->Invalidate();
 }
 
@@ -475,7 +475,9 @@ void CDlgSlctColor::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
         CPropertyPage::OnHScroll(nSBCode, nPos, pScrollBar);
         return;
     }
-    int pos = pScrollBar->GetScrollPos();
+    // The bar by its window: the class library hands over a plain window object for it.
+    const HWND bar = pScrollBar->m_hWnd;
+    int pos = ::GetScrollPos(bar, SB_CTL);
     switch (nSBCode) {
     case SB_LINELEFT:
         pos -= 1;
@@ -504,7 +506,7 @@ void CDlgSlctColor::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
     }
     pos = std::clamp(pos, 0, 255);
     if (CWnd* preview = GetDlgItem(IDC_SC_PREVIEW)) preview->Invalidate();
-    pScrollBar->SetScrollPos(pos);
+    ::SetScrollPos(bar, SB_CTL, pos, TRUE);
     *value = UINT(pos);
     char text[16];
     std::snprintf(text, sizeof text, "%u", *value);

@@ -103,7 +103,8 @@ TEST_F(ProgramOnXvfb, ThePalettesNewEntryAddsTheTypedColourToTheDrawing) {
         ASSERT_GE(n, 1);
         EXPECT_EQ(doc.m_drawBook.GetRGBColor(n - 1), RGB(10, 200, 30));
         EXPECT_STREQ(doc.m_drawBook.GetRGBName(n - 1).GetString(), "Teal");
-        EXPECT_EQ(doc.m_drawBook.GetHatchStyle(n - 1).bEnabled, 0);
+        const INT enabled = doc.m_drawBook.GetHatchStyle(n - 1).bEnabled; // a packed record
+        EXPECT_EQ(enabled, 0);
     }
 
     // View > Graph Parameter Bar: a band above the view, which moves the page down.

@@ -218,7 +218,7 @@ TEST_F(BorderPicker, TextThatIsNoNumberIsRefusedAndNothingIsHandedOver) {
     tagBORDERPARA r = Zeroed();
     r.dWidth = 7;
     none.GetBorderPara(r);
-    EXPECT_EQ(r.dWidth, 7); // no shape chosen: untouched
+    EXPECT_EQ(BytesOf(r), Record().F64(4, 7).b); // no shape chosen: untouched
 }
 
 // ---- pictures ----
