@@ -128,6 +128,10 @@ ON_COMMAND(ID_GRAPH_ADDBOX, &CMainFrame::OnAddBox)
 ON_UPDATE_COMMAND_UI(ID_GRAPH_ADDBOX, &CMainFrame::OnUpdateGraveCommand)
 ON_COMMAND(ID_BORDER_CONCENTRIC, &CMainFrame::OnConcentricContour)
 ON_UPDATE_COMMAND_UI(ID_BORDER_CONCENTRIC, &CMainFrame::OnUpdateGraveCommand)
+// Colour palette bar (mainframepalette.cpp).
+ON_COMMAND(ID_PALETTE_NEW, &CMainFrame::OnPaletteNew)
+ON_COMMAND(ID_PALETTE_CHANGE, &CMainFrame::OnPaletteChange)
+ON_UPDATE_COMMAND_UI_RANGE(ID_PALETTE_NEW, ID_PALETTE_CHANGE, &CMainFrame::OnUpdatePaletteEntry)
 END_MESSAGE_MAP()
 
 namespace {
@@ -173,6 +177,8 @@ BOOL CMainFrame::CreateBars() {
     if (!MakeSplitDistBar(this, m_wndGravePathEditBar, ID_BAR_GRAVEPATHEDIT)) return FALSE;
     // The font bar and the arrangement bar.
     if (!CreateTextBars()) return FALSE;
+    // The graph-parameter bar and the colour palette bar.
+    if (!CreateGraphAndPaletteBars()) return FALSE;
     if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return FALSE;
@@ -195,6 +201,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (quorel6::IsRelayedMessage(message))
         return quorel6::RelayToView(GetActiveDrawView(), message, wParam, lParam);
     LRESULT result = 0;
+    if (AnswerGraphAndPalette(message, wParam, lParam, result)) return result;
     if (m_State.Answer(message, wParam, lParam, ActiveDrawing(), result)) {
         // The font bar follows the caret and hands out its settings for new text.
         if (message == WM_SETFONTINFO && lParam && m_wndFontBar.GetSafeHwnd())

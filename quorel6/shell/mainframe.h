@@ -11,11 +11,13 @@
 #include "commonui/dialogs/pathbars.h"
 #include "commonui/dialogs/arrangebar.h"
 #include "commonui/dialogs/fonttoolbar.h"
+#include "commonui/dialogs/graphparabar.h"
 #include "drawbook/model/drawbook.h"
 #include "platform/base/globalmem.h"
 #include "platform/ui/ctrlbar.h"
 #include "platform/ui/mdi.h"
 #include "quorel6/shell/framestate.h"
+#include "quorel6/shell/palettebar.h"
 #include "quorel6/shell/toolbox.h"
 #include "quorel6/view/toolhost.h"
 
@@ -118,6 +120,16 @@ public:
     // Add box and concentric contour (mainframeframes.cpp): after their dialogs, one undo step.
     void OnAddBox();
     void OnConcentricContour();
+    // Graph-parameter bar and colour palette bar (mainframepalette.cpp): the shape and line
+    // width of new shapes; the drawing's colours, the current one, and the colour sheet of the
+    // palette's new and change entries.
+    CGraphParaToolBar m_wndGraphParaBar;
+    CPaletteBar m_wndPaletteBar;
+    BOOL CreateGraphAndPaletteBars();
+    BOOL AnswerGraphAndPalette(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void OnPaletteNew();
+    void OnPaletteChange();
+    void OnUpdatePaletteEntry(CCmdUI* pCmdUI);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

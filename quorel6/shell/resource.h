@@ -155,3 +155,13 @@
 #define IDS_CHECK_CROSSING 35092
 #define IDS_CHECK_FOUND 35093
 #define IDS_CHECK_NO_REPORT 35094
+// Graph-parameter bar and colour palette bar: the graph bar's toolbar 224 (type and width combos
+// in slots 0 and 2, then graph parameters and add box), the palette bar's new and change entries
+// and the caption of their colour sheet.
+#define IDR_TOOLBAR_GRAPHPARA 224
+#define ID_BAR_GRAPHPARA 0xE820
+#define ID_BAR_PALETTE 0xE821
+#define ID_GRAPH_PARAMETERS 33075
+#define ID_PALETTE_NEW 1001
+#define ID_PALETTE_CHANGE 1002
+#define IDS_COLOUR_SHEET 57654

@@ -489,6 +489,20 @@ def arclayout(c):
     c.line(3, 1, 3, 5, BLACK)
 
 
+# --- graph-parameter bar: a shape with its size marks, and a box around a shape ---
+def graphparams(c):
+    c.box(2, 3, 11, 11, BLACK)
+    c.line(2, 13, 11, 13, BLUE)
+    c.line(13, 3, 13, 11, BLUE)
+    c.dot(2, 12, BLUE)
+    c.dot(11, 12, BLUE)
+
+
+def addbox(c):
+    c.box(1, 1, 14, 13, RED)
+    ring(c, 7, 7, 3, 3, BLACK)
+
+
 STRIPS = {
     "mainuistandard.bmp": [new, open_, save, cut, copy, paste, undo, redo, print_],
     "mainuitools.bmp": [select, text, rect, rdrect, reverserd, line, polyline, bezier, linearc, ellipse, arc, pie,
@@ -508,6 +522,8 @@ STRIPS = {
     # slots and its arc layout button.
     "mainuifont.bmp": [blankslot] * 7,
     "mainuiarrange.bmp": [blankslot, blankslot, arclayout],
+    # Graph-parameter bar: the two combo slots, graph parameters and add box.
+    "mainuigraphpara.bmp": [blankslot, blankslot, graphparams, addbox],
 }
 
 

@@ -53,10 +53,9 @@ template <const char* const* ChildFlag> struct XDialogChild : UnitFolder {
         return true;
     }
 
-    // One screenshot of the window's client area: every visible child inside it, showing at
-    // least two colours, none overlapping another.
-    void CheckLayout(HWND dlg, const char* name = "dialog") {
-        SCOPED_TRACE(name);
+    // The window's client area on a screenshot of the screen (kept under COMMONUI_KEEP_SHOTS);
+    // a null picture when import gave none.
+    QImage Screenshot(HWND dlg, const char* name = "dialog") {
         const QString file = QDir::tempPath() + "/commonui_dialog_" +
                              QString::number(QCoreApplication::applicationPid()) + ".png";
         QProcess import;
@@ -69,12 +68,21 @@ template <const char* const* ChildFlag> struct XDialogChild : UnitFolder {
         if (const char* keep = std::getenv("COMMONUI_KEEP_SHOTS"))
             screen.save(QString(keep) + "/" + name + ".png");
         QFile::remove(file);
-        ASSERT_FALSE(screen.isNull()) << "import gave no picture";
+        if (screen.isNull()) return QImage();
         RECT client;
         ::GetClientRect(dlg, &client);
         const QPoint o = display->WidgetOf(dlg)->mapToGlobal(QPoint(0, 0));
-        const QImage shown =
-            screen.copy(o.x(), o.y(), client.right, client.bottom).convertToFormat(QImage::Format_RGB32);
+        return screen.copy(o.x(), o.y(), client.right, client.bottom).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // One screenshot of the window's client area: every visible child inside it, showing at
+    // least two colours, none overlapping another.
+    void CheckLayout(HWND dlg, const char* name = "dialog") {
+        SCOPED_TRACE(name);
+        const QImage shown = Screenshot(dlg, name);
+        ASSERT_FALSE(shown.isNull()) << "import gave no picture";
+        RECT client;
+        ::GetClientRect(dlg, &client);
         std::vector<std::pair<int, QRect>> controls;
         for (HWND h = ::GetWindow(dlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
             if (!::IsWindowVisible(h)) continue;
