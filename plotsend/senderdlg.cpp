@@ -342,6 +342,7 @@ void CSenderDlg::OnOK() {
     };
     options.stopRequested = [this] { return m_bStop != 0; };
     options.status = [this](const std::string& s) { SetDlgItemText(IDC_SENDER_STATUS, CString(s.c_str())); };
+    options.owner = m_hWnd;
     m_writer.compensate = m_nCompensate == 0 ? 1 : 0;
     m_writer.dashStyle = m_nCutStyle == 1 ? kDashDashed : kDashContinuous;
     m_writer.dashLength = m_dDashLength;
