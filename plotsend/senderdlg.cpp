@@ -12,6 +12,7 @@
 #include "platform/devices/usb.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/otherprograms.h"
 #include "plotsend/tilejob.h"
@@ -332,10 +333,11 @@ void CSenderDlg::OnOK() {
     }
     const HWND self = m_hWnd;
     // One waiting message of the program, so that Stop, new job lists and tile messages are
-    // handled while the text goes out (the handlers run nested in this one).
+    // handled while the text goes out (the handlers run nested in this one). Keys go through the
+    // dialog first, as in its modal loop: Escape is the disabled Cancel, Tab and Space reach Stop.
     options.dispatchOne = [] {
         MSG msg;
-        if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) && !platform::ui::PreTranslateForThread(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);
         }
