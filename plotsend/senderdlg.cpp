@@ -162,6 +162,8 @@ BOOL CSenderDlg::OnInitDialog() {
             if (int(m_cmbPort.GetItemData(i)) == active) found = i;
         m_cmbPort.SetCurSel(found);
     }
+    // USB cutters coming and going reach the dialog as WM_DEVICECHANGE.
+    m_cutterWatch = plotpipe::PostCutterChanges(m_hWnd);
     platform::ui::FlushWindowRegistry();
     TakeTestJob();
     return TRUE;

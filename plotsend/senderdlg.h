@@ -78,6 +78,7 @@ public:
     std::mutex m_usbMutex;
     std::string m_strUsbCause; // what the USB thread told last (under m_usbMutex)
     std::string m_strUsbPort;
+    std::unique_ptr<platform::usb::ArrivalWatch> m_cutterWatch; // posts WM_DEVICECHANGE
 
     CComboBox m_cmbPort;
 

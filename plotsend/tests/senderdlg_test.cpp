@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cutterusb/simcutter/simcutter.h"
 #include "drawbook/model/settings.h"
 #include "drawbook/model/syspara.h"
 #include "platform/base/paths.h"
@@ -245,6 +246,39 @@ TEST_F(SenderDialog, SystemCommandSixteenOpensTheAboutBoxOthersTakeTheDefault) {
     });
     EXPECT_EQ(dlg.DoModal(), IDABORT);
     EXPECT_EQ(about, "About plotsend|Quorel Plot Sender");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SenderDialog, UsbCuttersComingAndGoingReachTheDialogAsDeviceChanges) {
+    platform::usb::SimBackend backend;
+    const platform::usb::FamilyConfig family = simcutter::PipeFamily();
+    plotpipe::SetDevices(&backend, &family);
+    auto device =
+        backend.Plug(family.vendorId, family.productId, "sim:1", std::make_shared<simcutter::PipeCutter>());
+    CSenderDlg dlg;
+    std::vector<int> gone;
+    auto pump = [] {
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+    };
+    hook->Call([&](HWND) {
+        dlg.m_usb = std::make_unique<CUsbSendThread>(); // the send record the handler marks
+        backend.Remove(device);
+        pump();
+        gone.push_back(dlg.m_usb->m_bDeviceGone);
+        device = backend.Plug(family.vendorId, family.productId, "sim:1",
+                              std::make_shared<simcutter::PipeCutter>());
+        pump();
+        gone.push_back(dlg.m_usb->m_bDeviceGone);
+        dlg.EndDialog(IDABORT);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDABORT);
+    plotpipe::SetDevices(nullptr, nullptr);
+    EXPECT_EQ(gone, (std::vector<int>{1, 0}));
 }
 
 } // namespace
