@@ -11,6 +11,7 @@
 #include "platform/base/paths.h"
 #include "platform/devices/usb.h"
 #include "platform/ui/commdlg.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgqueue.h"
@@ -145,6 +146,12 @@ void CSenderDlg::SetSending(bool sending) {
 
 BOOL CSenderDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The About entry of the system menu, when the language has a text for it.
+    if (const CString about = Loaded(IDS_SENDER_ABOUT); !about.IsEmpty())
+        if (const HMENU menu = ::GetSystemMenu(m_hWnd, FALSE)) {
+            ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenu(menu, MF_STRING, IDM_SENDER_ABOUT, about);
+        }
     if (m_job.GetCount() > 0) {
         m_job.m_nCurrent = 1;
         LoadHeader(0);

@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/ui/display.h"
 #include "platform/ui/msgqueue.h"
@@ -343,6 +345,35 @@ BOOL DrawMenuBar(HWND hWnd) {
     return TRUE;
 }
 
+HMENU GetSystemMenu(HWND hWnd, BOOL bRevert) {
+    using namespace platform::ui::detail;
+    auto take = [&](HMENU made) {
+        // The window's menu; `made` is installed when it has none (menus are made and destroyed
+        // outside the window tree's lock).
+        std::lock_guard<std::recursive_mutex> lock(TreeLock());
+        WndData* d = LookupLocked(hWnd);
+        if (!d || (d->style & WS_CHILD)) return std::pair<HMENU, HMENU>{nullptr, made};
+        if (bRevert) {
+            const HMENU old = d->systemMenu;
+            d->systemMenu = nullptr;
+            return std::pair<HMENU, HMENU>{nullptr, old};
+        }
+        if (!d->systemMenu && made) {
+            d->systemMenu = made;
+            made = nullptr;
+        }
+        return std::pair<HMENU, HMENU>{d->systemMenu, made};
+    };
+    auto [menu, spare] = take(nullptr);
+    if (!menu && !bRevert && !spare && ::IsWindow(hWnd)) {
+        HMENU made = ::CreatePopupMenu();
+        ::AppendMenu(made, MF_STRING, SC_CLOSE, "&Close");
+        std::tie(menu, spare) = take(made);
+    }
+    if (spare) ::DestroyMenu(spare);
+    return menu;
+}
+
 HMENU LoadMenu(HINSTANCE hInstance, LPCSTR lpMenuName) {
     using namespace platform::ui;
     if (!lpMenuName) return nullptr;
@@ -561,6 +592,12 @@ bool ChooseMenuCommand(HWND hWnd, UINT nID) {
     const UINT state = ::GetMenuState(::GetMenu(hWnd), nID, MF_BYCOMMAND);
     if (state == 0xFFFFFFFFu || (state & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_SEPARATOR))) return false;
     return ::PostMessage(hWnd, WM_COMMAND, nID, 0) != FALSE;
+}
+
+bool ChooseSystemCommand(HWND hWnd, UINT nID) {
+    const UINT state = ::GetMenuState(::GetSystemMenu(hWnd, FALSE), nID, MF_BYCOMMAND);
+    if (state == 0xFFFFFFFFu || (state & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_SEPARATOR))) return false;
+    return ::PostMessage(hWnd, WM_SYSCOMMAND, nID, 0) != FALSE;
 }
 
 void SetPopupMenuChooser(PopupMenuChooser chooser) {

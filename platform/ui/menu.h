@@ -77,6 +77,10 @@ BOOL SetMenu(HWND hWnd, HMENU hMenu);
 HMENU GetMenu(HWND hWnd);
 // Tells the display that the menu bar changed.
 BOOL DrawMenuBar(HWND hWnd);
+// The system menu of a top-level window: made on first use with the standard Close item
+// (SC_CLOSE), for the window to add its own items to; it goes with the window. bRevert TRUE
+// drops it (and the window's additions) and returns NULL. NULL for a child window.
+HMENU GetSystemMenu(HWND hWnd, BOOL bRevert);
 // A menu from the resource search (hInstance NULL) or from one bundle; NULL when missing.
 HMENU LoadMenu(HINSTANCE hInstance, LPCSTR lpMenuName);
 // Sends WM_INITMENUPOPUP for the popup to hWnd (unless TPM_NONOTIFY), lets the operator choose
@@ -149,6 +153,9 @@ HMENU MenuFromTemplate(const std::vector<MenuItemTemplate>& items, bool popup);
 // whether it did.
 HMENU OpenMenuPopup(HWND hWnd, int nPos);
 bool ChooseMenuCommand(HWND hWnd, UINT nID);
+// Choosing an item of the window's system menu posts WM_SYSCOMMAND(id) to it when the item is
+// there and enabled, and says whether it did.
+bool ChooseSystemCommand(HWND hWnd, UINT nID);
 
 // Chooses in a tracked popup menu: the command id, or 0 for none. The display installs one; a
 // test may install its own; NULL removes it.

@@ -34,7 +34,7 @@ void SendDestroyTree(HWND h) {
 void RemoveWindow(const std::shared_ptr<WndData>& d) {
     CWnd* attached = nullptr;
     std::unique_ptr<CWnd> wrapper;
-    HMENU menu = nullptr;
+    HMENU menu = nullptr, systemMenu = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(T().lock);
         if (d->dead) return;
@@ -56,9 +56,12 @@ void RemoveWindow(const std::shared_ptr<WndData>& d) {
         wrapper = std::move(d->wrapper);
         menu = d->menu;
         d->menu = nullptr;
+        systemMenu = d->systemMenu;
+        d->systemMenu = nullptr;
     }
-    // The menu bar goes with its window.
+    // The menu bar and the system menu go with their window.
     if (menu) ::DestroyMenu(menu);
+    if (systemMenu) ::DestroyMenu(systemMenu);
     if (ThreadFocus() == d->hwnd) ThreadFocus() = nullptr;
     if (ThreadActive() == d->hwnd) ThreadActive() = nullptr;
     HWND self = d->hwnd;

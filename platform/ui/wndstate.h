@@ -58,7 +58,8 @@ struct WndData {
     DWORD style = 0;
     DWORD exStyle = 0;
     UINT id = 0;
-    HMENU menu = nullptr; // top-level windows: the menu bar
+    HMENU menu = nullptr;       // top-level windows: the menu bar
+    HMENU systemMenu = nullptr; // top-level windows: the system menu, once asked for
     LONG_PTR userData = 0;
     std::string text;
     RECT rect{};               // window rectangle: parent client coordinates, or screen

@@ -17,6 +17,7 @@
 #include "drawbook/model/syspara.h"
 #include "platform/base/paths.h"
 #include "platform/base/tempfile.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgqueue.h"
@@ -231,7 +232,7 @@ TEST_F(SenderDialog, AUsbCutterThatCannotBeOpenedEndsTheSendWithTheFileStillCurr
 TEST_F(SenderDialog, SystemCommandSixteenOpensTheAboutBoxOthersTakeTheDefault) {
     CSenderDlg dlg;
     std::string about;
-    hook->Call([](HWND d) { ::SendMessage(d, WM_SYSCOMMAND, IDM_SENDER_ABOUT, 0); });
+    hook->Call([](HWND d) { ASSERT_TRUE(platform::ui::ChooseSystemCommand(d, IDM_SENDER_ABOUT)); });
     hook->Call([&](HWND d) {
         char text[64] = "";
         ::GetWindowText(d, text, sizeof text);
@@ -279,6 +280,55 @@ TEST_F(SenderDialog, UsbCuttersComingAndGoingReachTheDialogAsDeviceChanges) {
     EXPECT_EQ(dlg.DoModal(), IDABORT);
     plotpipe::SetDevices(nullptr, nullptr);
     EXPECT_EQ(gone, (std::vector<int>{1, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// The system menu's items as (id, text); a separator is (0, "").
+std::vector<std::pair<UINT, std::string>> SystemMenuOf(HWND d) {
+    std::vector<std::pair<UINT, std::string>> items;
+    for (const auto& item : platform::ui::MenuItems(::GetSystemMenu(d, FALSE)))
+        items.emplace_back(item.id, item.flags & MF_SEPARATOR ? std::string() : item.text);
+    return items;
+}
+
+TEST_F(SenderDialog, TheSystemMenuCarriesTheAboutEntryOnlyWhenItsStringHasAText) {
+    using Items = std::vector<std::pair<UINT, std::string>>;
+    Items with, without;
+    {
+        CSenderDlg dlg;
+        hook->Call([&](HWND d) {
+            with = SystemMenuOf(d);
+            dlg.EndDialog(IDABORT);
+        });
+        dlg.DoModal();
+    }
+    EXPECT_EQ(with, (Items{{SC_CLOSE, "&Close"}, {0, ""}, {IDM_SENDER_ABOUT, "&About plotsend..."}}));
+    // A language whose script has no string 101: no entry.
+    AfxFreeResourceBundle(bundle);
+    const std::string script = folder + "/English/plotsendrc.rcs";
+    std::ifstream in(script);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    const size_t at = text.find("    101 \"");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, text.find('\n', at) + 1 - at);
+    std::ofstream(script, std::ios::trunc) << text;
+    CString lang;
+    GetLanguageFolder(lang);
+    bundle = AfxLoadResourceBundle(lang + "\\plotsendrc.dll");
+    ASSERT_NE(bundle, nullptr);
+    {
+        CSenderDlg dlg;
+        hook->Call([&](HWND d) {
+            without = SystemMenuOf(d);
+            dlg.EndDialog(IDABORT);
+        });
+        dlg.DoModal();
+    }
+    EXPECT_EQ(without, (Items{{SC_CLOSE, "&Close"}}));
 }
 
 } // namespace
