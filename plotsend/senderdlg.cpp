@@ -11,6 +11,8 @@
 #include "platform/base/paths.h"
 #include "platform/devices/usb.h"
 #include "platform/ui/commdlg.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/modal.h"
@@ -51,6 +53,7 @@ ON_MESSAGE(WM_CUTPAGEPROGRESS, &CSenderDlg::OnPageProgress)
 ON_MESSAGE(WM_CUTTILEDONE, &CSenderDlg::OnTileDone)
 ON_MESSAGE(WM_USB_SEND_DONE, &CSenderDlg::OnUsbSendDone)
 ON_MESSAGE(WM_DEVICECHANGE, &CSenderDlg::OnDeviceChange)
+ON_MESSAGE(WM_QUERYDRAGICON, &CSenderDlg::OnQueryDragIcon)
 ON_NOTIFY(UDN_DELTAPOS, IDC_SENDER_CURRENT_SPIN, &CSenderDlg::OnDeltaCurrent)
 ON_NOTIFY(UDN_DELTAPOS, IDC_SENDER_DASH_SPIN, &CSenderDlg::OnDeltaDash)
 ON_NOTIFY(UDN_DELTAPOS, IDC_SENDER_GAP_SPIN, &CSenderDlg::OnDeltaGap)
@@ -146,6 +149,10 @@ void CSenderDlg::SetSending(bool sending) {
 
 BOOL CSenderDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The program's icon: the desktop shows it for the window, minimised too.
+    m_hIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDI_SENDER));
+    ::SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    ::SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     // The About entry of the system menu, when the language has a text for it.
     if (const CString about = Loaded(IDS_SENDER_ABOUT); !about.IsEmpty())
         if (const HMENU menu = ::GetSystemMenu(m_hWnd, FALSE)) {
@@ -229,6 +236,10 @@ LRESULT CSenderDlg::OnTileDone(WPARAM wParam, LPARAM) {
 LRESULT CSenderDlg::OnDeviceChange(WPARAM, LPARAM) {
     if (m_usb) m_usb->m_bDeviceGone = plotpipe::FunctionTable().CheckCutter() == 1 ? 0 : 1;
     return 1;
+}
+
+LRESULT CSenderDlg::OnQueryDragIcon(WPARAM, LPARAM) {
+    return reinterpret_cast<LRESULT>(m_hIcon);
 }
 
 void CSenderDlg::OnSysCommand(UINT nID, LPARAM lParam) {

@@ -17,6 +17,7 @@
 #include "drawbook/model/syspara.h"
 #include "platform/base/paths.h"
 #include "platform/base/tempfile.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -39,7 +40,7 @@ protected:
         fs::create_directory(folder + "/English");
         const std::string source = std::string(SUITE_SOURCE_DIR) + "/suite";
         fs::copy_file(source + "/languagepath.ini", folder + "/languagepath.ini");
-        for (const char* rc : {"commonuirc.rcs", "plotsendrc.rcs"})
+        for (const char* rc : {"commonuirc.rcs", "plotsendrc.rcs", "plotsend.xpm"})
             fs::copy_file(source + "/English/" + rc, folder + "/English/" + rc);
         CString sys;
         GetSystemParaFileName(sys);
@@ -329,6 +330,27 @@ TEST_F(SenderDialog, TheSystemMenuCarriesTheAboutEntryOnlyWhenItsStringHasAText)
         dlg.DoModal();
     }
     EXPECT_EQ(without, (Items{{SC_CLOSE, "&Close"}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SenderDialog, TheWindowCarriesTheProgramsIconWhichIsAlsoItsDragIcon) {
+    CSenderDlg dlg;
+    HICON big = nullptr, small = nullptr, drag = nullptr;
+    hook->Call([&](HWND d) {
+        big = reinterpret_cast<HICON>(::SendMessage(d, WM_GETICON, ICON_BIG, 0));
+        small = reinterpret_cast<HICON>(::SendMessage(d, WM_GETICON, ICON_SMALL, 0));
+        drag = reinterpret_cast<HICON>(::SendMessage(d, WM_QUERYDRAGICON, 0, 0));
+        dlg.EndDialog(IDABORT);
+    });
+    dlg.DoModal();
+    std::string file;
+    ASSERT_TRUE(platform::ui::IconFile(big, &file));
+    EXPECT_EQ(file, folder + "/English/plotsend.xpm");
+    EXPECT_EQ(small, big);
+    EXPECT_EQ(drag, big);
 }
 
 } // namespace

@@ -80,6 +80,12 @@ TEST(PlotSendOnXvfb, TheDialogOpensFromItsTemplateAndEscapeAsksBeforeItEnds) {
     // Its lower part holds the progress bar and the buttons, its upper part the fields.
     EXPECT_GT(Colours(shot, QRect(r.left(), r.top() + r.height() * 3 / 4, r.width(), r.height() / 4)), 2u);
 
+    // The program's icon, 32 x 32, on the window for the desktop (and its minimised window).
+    if (!Missing({"xprop"})) {
+        const QString icon = QString::fromLatin1(session.Tool("xprop", {"-id", dialog, "_NET_WM_ICON"}));
+        EXPECT_TRUE(icon.contains("Icon (32 x 32)")) << icon.left(200).toStdString();
+    }
+
     session.Key(dialog, "Escape");
     const QString question = WaitShown(session, "^plotsend$", 30000);
     if (question.isEmpty()) session.Shot().save("/tmp/plotsend-xvfb-question.png");
