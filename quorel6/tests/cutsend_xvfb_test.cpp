@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,11 +110,21 @@ protected:
     }
     // Runs the Cut/Plot command with the queued actions; the sender it starts shows on Xvfb.
     void CutPlot() {
-        ::setenv("DISPLAY", session.Display().toLatin1().constData(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // The variables the sender inherits, put back afterwards.
+        const std::pair<const char*, std::string> vars[] = {{"DISPLAY", session.Display().toStdString()},
+                                                            {"QT_QPA_PLATFORM", "xcb"}};
+        std::vector<std::optional<std::string>> kept;
+        for (const auto& [name, value] : vars) {
+            const char* old = std::getenv(name);
+            kept.push_back(old ? std::optional<std::string>(old) : std::nullopt);
+            ::setenv(name, value.c_str(), 1);
+        }
         frame->SendMessage(WM_COMMAND, ID_FILE_CUTOUT, 0);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("QT_QPA_PLATFORM");
+        for (size_t i = 0; i < std::size(vars); ++i)
+            if (kept[i])
+                ::setenv(vars[i].first, kept[i]->c_str(), 1);
+            else
+                ::unsetenv(vars[i].first);
     }
     // The first shown window of that name within the bound.
     QString WaitShown(const QString& regex, int ms = 30000) {
