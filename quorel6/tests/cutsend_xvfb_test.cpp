@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -36,8 +37,9 @@ namespace {
 constexpr int kSteps = 1016; // the cutter's steps per inch, HPGL plotter units
 constexpr int kDpi = 100;    // hp2xx draws strokes of one pixel at this scale
 
-// The port of these tests, by a name no other test's job files carry.
-const char kPortName[] = "E2EPLOT";
+// The port of this test process, by a name no other test's job files carry (the temporary
+// folder is shared by the tests that run at the same time).
+const std::string kPortName = "E2E" + std::to_string(::getpid());
 
 // The job files for that port waiting in the temporary folder (which other programs share).
 std::set<std::string> JobFiles() {
@@ -47,7 +49,8 @@ std::set<std::string> JobFiles() {
         while (dirent* e = ::readdir(d)) {
             if (std::strncmp(e->d_name, "kz6", 3) != 0) continue;
             const std::string path = folder + "/" + e->d_name, head = ReadWhole(path).substr(0, 32);
-            if (head.size() == 32 && head.compare(16, sizeof kPortName, kPortName, sizeof kPortName) == 0)
+            if (head.size() == 32 &&
+                head.compare(16, kPortName.size() + 1, kPortName.c_str(), kPortName.size() + 1) == 0)
                 out.insert(path);
         }
         ::closedir(d);
@@ -87,7 +90,7 @@ protected:
         port[0] = 1;
         port[5] = 2; // kind: plot file
         port[8] = 1; // in use
-        port.replace(16, sizeof kPortName - 1, kPortName);
+        port.replace(16, kPortName.size(), kPortName);
         WriteWhole(program.Dir() / "English/cutport.cfg", ports + port);
         // The real sender beside the program.
         std::filesystem::copy_file(PLOTSEND_PROGRAM, program.Dir() / "plotsend");
