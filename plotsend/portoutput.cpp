@@ -5,6 +5,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/ui/msgbox.h"
+
 using platform::devices::CCommPort;
 
 BOOL CPortOutput::OpenPort(const tagCOMMPARA& port) {
@@ -37,6 +39,14 @@ BOOL CPortOutput::OpenPort(const tagCOMMPARA& port) {
 
 void CPortOutput::ClosePort() {
     m_port.Close();
+}
+
+void CPortOutput::WaitBetweenBands() {
+    // The sender's strings: the message between bands and the program's caption.
+    CString text, caption;
+    text.LoadString(110);
+    caption.LoadString(103);
+    ::MessageBox(m_hooks.owner, text, caption, MB_OK | MB_ICONINFORMATION);
 }
 
 void CPortOutput::DispatchOneMessage() {

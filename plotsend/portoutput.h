@@ -1,6 +1,7 @@
 // The port writer of the sender: the command text goes to a serial or parallel port, with the
-// device's delay before every write, the dialog's messages dispatched while a write waits, and
-// the operator's stop request checked after every dispatch.
+// device's delay before every write, the dialog's messages dispatched while a write waits, the
+// operator's stop request checked after every dispatch, and the operator asked to load the
+// next band of material between bands.
 #pragma once
 
 #include <functional>
@@ -8,19 +9,23 @@
 
 #include "moredialogs/devicerecords.h"
 #include "platform/devices/commport.h"
+#include "platform/ui/uitypes.h"
 #include "plotsend/cutcommands.h"
 
 class CPortOutput : public CCutterTextSink {
 public:
     // What the dialog lends the writer: one pending message dispatched (waiting at most the
-    // dialog's 50 ms timer), the stop request, and the status text.
+    // dialog's 50 ms timer), the stop request, the status text, and the window that owns the
+    // message between bands.
     struct Hooks {
         std::function<void()> dispatchOne;
         std::function<bool()> stopRequested;
         std::function<void(const std::string&)> status;
+        HWND owner = nullptr;
     };
 
-    explicit CPortOutput(Hooks hooks = {}) : m_hooks(std::move(hooks)) {}
+    CPortOutput() = default;
+    explicit CPortOutput(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
     // Opens the serial (kind 0) or parallel (kind 1) port of the record: COMn or LPTn by its
     // port number, the line settings and write time-out of a serial port, its reader thread,
@@ -37,6 +42,8 @@ public:
     int WriteText(const char* text) override;
     void SetWriteDelay(int ms) override { m_nWriteDelay = ms; }
     void DispatchOneMessage() override;
+    // Shows string 110 and returns when the operator has confirmed it.
+    void WaitBetweenBands() override;
     bool StopRequested() const override { return m_hooks.stopRequested && m_hooks.stopRequested(); }
 
     DWORD m_nBytesSent = 0; // bytes written during the current file

@@ -11,7 +11,11 @@
 #include "platform/base/paths.h"
 #include "platform/devices/usb.h"
 #include "platform/ui/commdlg.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/otherprograms.h"
 #include "plotsend/tilejob.h"
@@ -49,6 +53,7 @@ ON_MESSAGE(WM_CUTPAGEPROGRESS, &CSenderDlg::OnPageProgress)
 ON_MESSAGE(WM_CUTTILEDONE, &CSenderDlg::OnTileDone)
 ON_MESSAGE(WM_USB_SEND_DONE, &CSenderDlg::OnUsbSendDone)
 ON_MESSAGE(WM_DEVICECHANGE, &CSenderDlg::OnDeviceChange)
+ON_MESSAGE(WM_QUERYDRAGICON, &CSenderDlg::OnQueryDragIcon)
 ON_NOTIFY(UDN_DELTAPOS, IDC_SENDER_CURRENT_SPIN, &CSenderDlg::OnDeltaCurrent)
 ON_NOTIFY(UDN_DELTAPOS, IDC_SENDER_DASH_SPIN, &CSenderDlg::OnDeltaDash)
 ON_NOTIFY(UDN_DELTAPOS, IDC_SENDER_GAP_SPIN, &CSenderDlg::OnDeltaGap)
@@ -144,6 +149,16 @@ void CSenderDlg::SetSending(bool sending) {
 
 BOOL CSenderDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The program's icon: the desktop shows it for the window, minimised too.
+    m_hIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDI_SENDER));
+    ::SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    ::SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    // The About entry of the system menu, when the language has a text for it.
+    if (const CString about = Loaded(IDS_SENDER_ABOUT); !about.IsEmpty())
+        if (const HMENU menu = ::GetSystemMenu(m_hWnd, FALSE)) {
+            ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenu(menu, MF_STRING, IDM_SENDER_ABOUT, about);
+        }
     if (m_job.GetCount() > 0) {
         m_job.m_nCurrent = 1;
         LoadHeader(0);
@@ -161,6 +176,8 @@ BOOL CSenderDlg::OnInitDialog() {
             if (int(m_cmbPort.GetItemData(i)) == active) found = i;
         m_cmbPort.SetCurSel(found);
     }
+    // USB cutters coming and going reach the dialog as WM_DEVICECHANGE.
+    m_cutterWatch = plotpipe::PostCutterChanges(m_hWnd);
     platform::ui::FlushWindowRegistry();
     TakeTestJob();
     return TRUE;
@@ -219,6 +236,10 @@ LRESULT CSenderDlg::OnTileDone(WPARAM wParam, LPARAM) {
 LRESULT CSenderDlg::OnDeviceChange(WPARAM, LPARAM) {
     if (m_usb) m_usb->m_bDeviceGone = plotpipe::FunctionTable().CheckCutter() == 1 ? 0 : 1;
     return 1;
+}
+
+LRESULT CSenderDlg::OnQueryDragIcon(WPARAM, LPARAM) {
+    return reinterpret_cast<LRESULT>(m_hIcon);
 }
 
 void CSenderDlg::OnSysCommand(UINT nID, LPARAM lParam) {
@@ -332,16 +353,18 @@ void CSenderDlg::OnOK() {
     }
     const HWND self = m_hWnd;
     // One waiting message of the program, so that Stop, new job lists and tile messages are
-    // handled while the text goes out (the handlers run nested in this one).
+    // handled while the text goes out (the handlers run nested in this one). Keys go through the
+    // dialog first, as in its modal loop: Escape is the disabled Cancel, Tab and Space reach Stop.
     options.dispatchOne = [] {
         MSG msg;
-        if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) && !platform::ui::PreTranslateForThread(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);
         }
     };
     options.stopRequested = [this] { return m_bStop != 0; };
     options.status = [this](const std::string& s) { SetDlgItemText(IDC_SENDER_STATUS, CString(s.c_str())); };
+    options.owner = m_hWnd;
     m_writer.compensate = m_nCompensate == 0 ? 1 : 0;
     m_writer.dashStyle = m_nCutStyle == 1 ? kDashDashed : kDashContinuous;
     m_writer.dashLength = m_dDashLength;

@@ -23,6 +23,7 @@
 enum : UINT {
     IDD_SENDER = 102,
     IDD_SENDER_ABOUT = 100,
+    IDI_SENDER = 128,
     IDM_SENDER_ABOUT = 16,
     IDS_SENDER_ABOUT = 101,
     IDS_SENDER_STOP = 102,
@@ -78,6 +79,8 @@ public:
     std::mutex m_usbMutex;
     std::string m_strUsbCause; // what the USB thread told last (under m_usbMutex)
     std::string m_strUsbPort;
+    std::unique_ptr<platform::usb::ArrivalWatch> m_cutterWatch; // posts WM_DEVICECHANGE
+    HICON m_hIcon = nullptr;                                    // the program's icon
 
     CComboBox m_cmbPort;
 
@@ -93,6 +96,7 @@ protected:
     LRESULT OnTileDone(WPARAM wParam, LPARAM);
     LRESULT OnUsbSendDone(WPARAM wParam, LPARAM);
     LRESULT OnDeviceChange(WPARAM, LPARAM);
+    LRESULT OnQueryDragIcon(WPARAM, LPARAM);
     void OnDeltaCurrent(NMHDR* pNMHDR, LRESULT* pResult);
     void OnDeltaDash(NMHDR* pNMHDR, LRESULT* pResult);
     void OnDeltaGap(NMHDR* pNMHDR, LRESULT* pResult);

@@ -36,7 +36,7 @@ tagSENDOUTCOME SendJobFile(const std::string& jobFile, tagWRITERSTATE& state, co
     out.portKind = kind;
 
     if (kind == kPortCom || kind == kPortLpt) {
-        CPortOutput output({options.dispatchOne, options.stopRequested, options.status});
+        CPortOutput output({options.dispatchOne, options.stopRequested, options.status, options.owner});
         if (!output.OpenPort(port)) {
             out.message = std::string(kind == kPortCom ? "Open COM" : "Open LPT") +
                           std::to_string(port.byPortNo) + " Error";

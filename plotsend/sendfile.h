@@ -7,6 +7,7 @@
 #include <string>
 
 #include "moredialogs/devicerecords.h"
+#include "platform/ui/uitypes.h"
 #include "plotsend/cutcommands.h"
 
 enum : int {
@@ -31,6 +32,7 @@ struct tagSENDOPTIONS {
     std::function<void()> dispatchOne;
     std::function<bool()> stopRequested;
     std::function<void(const std::string&)> status;
+    HWND owner = nullptr; // owns the message between bands
 };
 
 struct tagSENDOUTCOME {

@@ -166,4 +166,17 @@ void SetWaits(const Waits& waits) {
     s.waits = waits;
 }
 
+std::unique_ptr<platform::usb::ArrivalWatch> PostCutterChanges(HWND hWnd) {
+    State& s = S();
+    Backend* backend;
+    FamilyConfig family;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        backend = &BackendOf(s);
+        family = FamilyOf(s);
+    }
+    if (!family.Configured()) return nullptr;
+    return platform::usb::PostDeviceChanges(*backend, family, hWnd);
+}
+
 } // namespace plotpipe

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/devices/usb.h"
 
@@ -46,5 +47,10 @@ struct Waits {
 // Null backend: the system back-end with the family of the settings file, read on first use.
 void SetDevices(platform::usb::Backend* backend, const platform::usb::FamilyConfig* family);
 void SetWaits(const Waits& waits);
+
+// Device arrival: posts WM_DEVICECHANGE to the window whenever a cutter of the family comes or
+// goes, until the watch is destroyed. Null when the family is not configured or the back-end
+// cannot watch.
+std::unique_ptr<platform::usb::ArrivalWatch> PostCutterChanges(HWND hWnd);
 
 } // namespace plotpipe

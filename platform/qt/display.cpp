@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,7 @@
 #include "platform/ui/ctrlbar.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/display.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/input.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/wnd.h"
@@ -50,6 +52,7 @@ namespace {
 
 // The property of a top-level widget that holds the height of its menu bar.
 constexpr const char* kClientTop = "suiteClientTop";
+constexpr const char* kIconFile = "suiteIconFile";
 
 QString TextOf(HWND h);
 
@@ -709,6 +712,13 @@ struct Display::Impl : QObject, platform::ui::DisplayObserver {
             }
             const QString title = TextOf(h);
             if (w->windowTitle() != title) w->setWindowTitle(title);
+            // The window's big icon, which the desktop shows for it (minimised too).
+            std::string iconFile;
+            platform::ui::IconFile(platform::ui::WindowIcon(h), &iconFile);
+            if (w->property(kIconFile).toString().toStdString() != iconFile) {
+                w->setProperty(kIconFile, QString::fromStdString(iconFile));
+                w->setWindowIcon(iconFile.empty() ? QIcon() : QIcon(QString::fromStdString(iconFile)));
+            }
         } else {
             RECT wr{};
             ::GetWindowRect(h, &wr);

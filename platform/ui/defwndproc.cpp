@@ -4,6 +4,7 @@
 
 #include "platform/ui/caption.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/msgqueue.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/wnd.h"
@@ -72,6 +73,11 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     }
+    // The window's icons (platform/ui/icon.h).
+    case WM_SETICON:
+        return platform::ui::detail::SetWindowIconDefault(hWnd, wParam, reinterpret_cast<HICON>(lParam));
+    case WM_GETICON:
+        return reinterpret_cast<LRESULT>(platform::ui::WindowIcon(hWnd, int(wParam)));
     case WM_SETTEXT: {
         std::lock_guard<std::recursive_mutex> lock(TreeLock());
         WndData* d = LookupLocked(hWnd);

@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/ui/display.h"
 #include "platform/ui/msgqueue.h"
@@ -595,6 +597,12 @@ bool ChooseMenuCommand(HWND hWnd, UINT nID) {
     const UINT state = ::GetMenuState(::GetMenu(hWnd), nID, MF_BYCOMMAND);
     if (state == 0xFFFFFFFFu || (state & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_SEPARATOR))) return false;
     return ::PostMessage(hWnd, WM_COMMAND, nID, 0) != FALSE;
+}
+
+bool ChooseSystemCommand(HWND hWnd, UINT nID) {
+    const UINT state = ::GetMenuState(::GetSystemMenu(hWnd, FALSE), nID, MF_BYCOMMAND);
+    if (state == 0xFFFFFFFFu || (state & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_SEPARATOR))) return false;
+    return ::PostMessage(hWnd, WM_SYSCOMMAND, nID, 0) != FALSE;
 }
 
 void SetPopupMenuChooser(PopupMenuChooser chooser) {

@@ -155,6 +155,9 @@ HMENU MenuFromTemplate(const std::vector<MenuItemTemplate>& items, bool popup);
 // whether it did.
 HMENU OpenMenuPopup(HWND hWnd, int nPos);
 bool ChooseMenuCommand(HWND hWnd, UINT nID);
+// Choosing an item of the window's system menu posts WM_SYSCOMMAND(id) to it when the item is
+// there and enabled, and says whether it did.
+bool ChooseSystemCommand(HWND hWnd, UINT nID);
 
 // Chooses in a tracked popup menu: the command id, or 0 for none. The display installs one; a
 // test may install its own; NULL removes it.

@@ -14,6 +14,8 @@
 
 #include "platform/base/fd.h"
 #include "platform/devices/ports.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 #include "plotsend/tests/tilejobbuilder.h"
 
 namespace {
@@ -172,6 +174,57 @@ TEST(PortOutput, ParallelCutterOnAFifoReceivesTheSameText) {
     out.ClosePort();
     ::unlink(fifo.c_str());
     ::rmdir(tmpl);
+}
+
+TEST(PortOutput, BetweenBandsTheOperatorIsAskedAfterTheFeedAndBeforeTheNextBand) {
+    PortMapReset reset;
+    Pty pty;
+    ASSERT_TRUE(platform::devices::SetPortDevicePath("COM1", pty.Slave().c_str()));
+    HINSTANCE strings =
+        AfxLoadResourceBundle((std::string(SUITE_SOURCE_DIR) + "/suite/English/plotsendrc.dll").c_str());
+    ASSERT_NE(strings, nullptr);
+    CString expected;
+    expected.LoadString(110);
+    ASSERT_FALSE(expected.IsEmpty());
+    // A 300-step job in bands of 100 steps: three bands, two pauses.
+    TileJobBuilder b;
+    b.job.nMaxX = 100;
+    b.job.nMaxY = 300;
+    b.device.nSectionLength = 10;
+    b.device.nKnifePos = 0;
+    SetCutterText(b.device, ctSectionCmd, "FD");
+    b.Path({{50, 0}, {50, 300}});
+    const std::string band1 = "IN;PU51,1;PD51,1;PD51,101;PU51,101;PU0,101;FD101;EW;";
+    const std::string band2 = "IN;PU51,0;PD51,0;PD51,100;PU51,100;PU0,100;FD100;EW;";
+    const std::string band3 = "IN;PU51,0;PD51,0;PD51,100;PU51,100;PU0,101;FD101;EW;";
+    std::string got;
+    std::vector<std::string> atBox;
+    std::vector<platform::ui::MessageBoxRecord> boxes;
+    const HWND owner = reinterpret_cast<HWND>(0x1234);
+    platform::ui::SetMessageBoxHandler([&](const platform::ui::MessageBoxRecord& box) {
+        got += ReadFor(pty.Master(), band1.size() * (boxes.size() + 1) - got.size(), 2000);
+        atBox.push_back(got);
+        boxes.push_back(box);
+        return IDOK;
+    });
+    CPortOutput out({{}, {}, {}, owner});
+    ASSERT_TRUE(out.OpenPort(SerialRecord(9600)));
+    CCutCommandWriter writer(out);
+    const int written = writer.WriteJob(b.Load());
+    got += ReadFor(pty.Master(), band1.size() * 3 - got.size(), 2000);
+    platform::ui::SetMessageBoxHandler({});
+    out.ClosePort();
+    AfxFreeResourceBundle(strings);
+    EXPECT_EQ(written, 1);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.text, expected);
+        EXPECT_EQ(box.owner, owner);
+        EXPECT_EQ(box.type & MB_TYPEMASK, UINT(MB_OK));
+    }
+    // Each box comes once the band and its feed are out, and before the next initialise.
+    EXPECT_EQ(atBox, (std::vector<std::string>{band1, band1 + band2}));
+    EXPECT_EQ(got, band1 + band2 + band3);
 }
 
 } // namespace

@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include "cutterusb/simcutter/simcutter.h"
 #include "drawbook/model/settings.h"
 #include "drawbook/model/syspara.h"
 #include "platform/base/paths.h"
 #include "platform/base/tempfile.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgqueue.h"
@@ -37,7 +40,7 @@ protected:
         fs::create_directory(folder + "/English");
         const std::string source = std::string(SUITE_SOURCE_DIR) + "/suite";
         fs::copy_file(source + "/languagepath.ini", folder + "/languagepath.ini");
-        for (const char* rc : {"commonuirc.rcs", "plotsendrc.rcs"})
+        for (const char* rc : {"commonuirc.rcs", "plotsendrc.rcs", "plotsend.xpm"})
             fs::copy_file(source + "/English/" + rc, folder + "/English/" + rc);
         CString sys;
         GetSystemParaFileName(sys);
@@ -230,7 +233,7 @@ TEST_F(SenderDialog, AUsbCutterThatCannotBeOpenedEndsTheSendWithTheFileStillCurr
 TEST_F(SenderDialog, SystemCommandSixteenOpensTheAboutBoxOthersTakeTheDefault) {
     CSenderDlg dlg;
     std::string about;
-    hook->Call([](HWND d) { ::SendMessage(d, WM_SYSCOMMAND, IDM_SENDER_ABOUT, 0); });
+    hook->Call([](HWND d) { ASSERT_TRUE(platform::ui::ChooseSystemCommand(d, IDM_SENDER_ABOUT)); });
     hook->Call([&](HWND d) {
         char text[64] = "";
         ::GetWindowText(d, text, sizeof text);
@@ -245,6 +248,109 @@ TEST_F(SenderDialog, SystemCommandSixteenOpensTheAboutBoxOthersTakeTheDefault) {
     });
     EXPECT_EQ(dlg.DoModal(), IDABORT);
     EXPECT_EQ(about, "About plotsend|Quorel Plot Sender");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SenderDialog, UsbCuttersComingAndGoingReachTheDialogAsDeviceChanges) {
+    platform::usb::SimBackend backend;
+    const platform::usb::FamilyConfig family = simcutter::PipeFamily();
+    plotpipe::SetDevices(&backend, &family);
+    auto device =
+        backend.Plug(family.vendorId, family.productId, "sim:1", std::make_shared<simcutter::PipeCutter>());
+    CSenderDlg dlg;
+    std::vector<int> gone;
+    auto pump = [] {
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+    };
+    hook->Call([&](HWND) {
+        dlg.m_usb = std::make_unique<CUsbSendThread>(); // the send record the handler marks
+        backend.Remove(device);
+        pump();
+        gone.push_back(dlg.m_usb->m_bDeviceGone);
+        device = backend.Plug(family.vendorId, family.productId, "sim:1",
+                              std::make_shared<simcutter::PipeCutter>());
+        pump();
+        gone.push_back(dlg.m_usb->m_bDeviceGone);
+        dlg.EndDialog(IDABORT);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDABORT);
+    plotpipe::SetDevices(nullptr, nullptr);
+    EXPECT_EQ(gone, (std::vector<int>{1, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// The system menu's items as (id, text); a separator is (0, "").
+std::vector<std::pair<UINT, std::string>> SystemMenuOf(HWND d) {
+    std::vector<std::pair<UINT, std::string>> items;
+    for (const auto& item : platform::ui::MenuItems(::GetSystemMenu(d, FALSE)))
+        items.emplace_back(item.id, item.flags & MF_SEPARATOR ? std::string() : item.text);
+    return items;
+}
+
+TEST_F(SenderDialog, TheSystemMenuCarriesTheAboutEntryOnlyWhenItsStringHasAText) {
+    using Items = std::vector<std::pair<UINT, std::string>>;
+    Items with, without;
+    {
+        CSenderDlg dlg;
+        hook->Call([&](HWND d) {
+            with = SystemMenuOf(d);
+            dlg.EndDialog(IDABORT);
+        });
+        dlg.DoModal();
+    }
+    EXPECT_EQ(with, (Items{{SC_CLOSE, "&Close\tAlt+F4"}, {0, ""}, {IDM_SENDER_ABOUT, "&About plotsend..."}}));
+    // A language whose script has no string 101: no entry.
+    AfxFreeResourceBundle(bundle);
+    const std::string script = folder + "/English/plotsendrc.rcs";
+    std::ifstream in(script);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    const size_t at = text.find("    101 \"");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, text.find('\n', at) + 1 - at);
+    std::ofstream(script, std::ios::trunc) << text;
+    CString lang;
+    GetLanguageFolder(lang);
+    bundle = AfxLoadResourceBundle(lang + "\\plotsendrc.dll");
+    ASSERT_NE(bundle, nullptr);
+    {
+        CSenderDlg dlg;
+        hook->Call([&](HWND d) {
+            without = SystemMenuOf(d);
+            dlg.EndDialog(IDABORT);
+        });
+        dlg.DoModal();
+    }
+    EXPECT_EQ(without, (Items{{SC_CLOSE, "&Close\tAlt+F4"}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SenderDialog, TheWindowCarriesTheProgramsIconWhichIsAlsoItsDragIcon) {
+    CSenderDlg dlg;
+    HICON big = nullptr, small = nullptr, drag = nullptr;
+    hook->Call([&](HWND d) {
+        big = reinterpret_cast<HICON>(::SendMessage(d, WM_GETICON, ICON_BIG, 0));
+        small = reinterpret_cast<HICON>(::SendMessage(d, WM_GETICON, ICON_SMALL, 0));
+        drag = reinterpret_cast<HICON>(::SendMessage(d, WM_QUERYDRAGICON, 0, 0));
+        dlg.EndDialog(IDABORT);
+    });
+    dlg.DoModal();
+    std::string file;
+    ASSERT_TRUE(platform::ui::IconFile(big, &file));
+    EXPECT_EQ(file, folder + "/English/plotsend.xpm");
+    EXPECT_EQ(small, big);
+    EXPECT_EQ(drag, big);
 }
 
 } // namespace

@@ -30,8 +30,10 @@
 #include "platform/ui/wnd.h"
 #include "moredialogs/devicestore.h"
 #include "platform/devices/ports.h"
+#include "plotsend/cutcommands.h"
 #include "plotsend/senderdlg.h"
 #include "plotsend/tests/tilejobbuilder.h"
+#include "plotsend/usbconvert.h"
 
 namespace {
 
@@ -397,6 +399,100 @@ TEST_F(SenderProgram, ACutterThatGoesAwayIsToldTheFileStaysAndOkSendsItAgainWhol
     EXPECT_TRUE(Got() == whole + TextOf(1)) << Got().size() << " bytes";
     EXPECT_EQ(child->Wait(), 0);
     EXPECT_FALSE(fs::exists(a));
+}
+
+} // namespace
+
+namespace {
+
+// The command text of a job as the writer makes it, and as the USB pipe cutter receives it.
+std::string UsbBytesOf(const TileJobBuilder& b) {
+    struct Sink : CCutterTextSink {
+        std::string text;
+        int WriteText(const char* t) override {
+            text += t;
+            return 1;
+        }
+    } sink;
+    CCutCommandWriter writer(sink);
+    writer.m_nPortKind = kPortUser;
+    writer.WriteJob(b.Load());
+    CUsbTextConverter converter;
+    std::string out;
+    while (!sink.text.empty())
+        converter.Convert(sink.text, out);
+    return out;
+}
+
+TEST_F(SenderProgram, AUsbCutterUnpluggedMidFileKeepsTheJobAndAfterReplugSendsEachFileOnce) {
+    fs::copy_file(PLOTSEND_SIMUSB_PROGRAM, folder + "/plotsend_simusb");
+    const std::string sim = folder + "/sim";
+    fs::create_directory(sim);
+    auto usbJob = [&](const std::string& name, int paths, std::string& bytes) {
+        TileJobBuilder b;
+        b.port.byPortKind = kPortUser;
+        b.port.byPortID = 0xEE; // no entry of the port list: the file's own port
+        std::strcpy(b.port.szPortName, "REVIDAZ1");
+        for (int i = 0; i < paths; ++i)
+            b.Path({{0, 0}, {i + 1, 2 * i}, {3 * i, 4}});
+        bytes = UsbBytesOf(b);
+        const auto data = b.Bytes();
+        const std::string path = temp + "/" + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), long(data.size()));
+        return path;
+    };
+    std::string first, second;
+    const std::string a = usbJob("kz6usbA.tmp", 800, first), b = usbJob("kz6usbB.tmp", 3, second);
+    ASSERT_GT(first.size(), 3 * CUsbTextConverter::kChunk) << "the first file must take more than two chunks";
+    child = std::make_unique<uitest::Child>();
+    ASSERT_TRUE(child->Start({folder + "/plotsend_simusb", "2 " + a + " " + b},
+                             {"TMPDIR=" + folder + "/tmp", "PLOTSEND_SIM_CUTTER=" + sim,
+                              "PLOTSEND_SIM_UNPLUG_AFTER=2", "PLOTSEND_SIM_REPLUG_MS=300"}));
+    const HWND h = Window();
+    ASSERT_NE(h, nullptr);
+    PressOk(h);
+    const std::string told = child->ReadLine(20000);
+    EXPECT_NE(told.find("kz6usbA.tmp"), std::string::npos) << told;
+    EXPECT_NE(told.find("REVIDAZ1"), std::string::npos) << told;
+    EXPECT_NE(told.find("unplugged"), std::string::npos) << told;
+    // The job and its current file stay.
+    const auto replugged = Clock::now() + std::chrono::seconds(10);
+    while (ReadAll(sim + "/events").find("plugged\n", ReadAll(sim + "/events").find("unplugged")) ==
+               std::string::npos &&
+           Clock::now() < replugged)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(child->Wait(100), -1);
+    EXPECT_TRUE(fs::exists(a));
+    EXPECT_TRUE(fs::exists(b));
+    const std::string head = ReadAll(sim + "/data");
+    EXPECT_GT(head.size(), CUsbTextConverter::kChunk);
+    EXPECT_LE(head.size(), 2 * CUsbTextConverter::kOutCap);
+    EXPECT_EQ(head, first.substr(0, head.size())) << "the first two chunks";
+
+    // Plugged in again: OK sends the current file whole, then the next; then the job ends.
+    // The end of a USB send reaches the dialog after the cutter took the last block: an OK
+    // before it is ignored, so OK is pressed until the file's bytes come.
+    auto sendNext = [&](size_t n) {
+        for (int tries = 0; tries < 20 && ReadAll(sim + "/data").size() < n && child->Wait(0) == -1;
+             ++tries) {
+            PressOk(h);
+            const auto end = Clock::now() + std::chrono::seconds(2);
+            while (ReadAll(sim + "/data").size() < n && Clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    sendNext(head.size() + first.size());
+    sendNext(head.size() + first.size() + second.size());
+    EXPECT_EQ(child->Wait(20000), 0);
+    const std::string all = ReadAll(sim + "/data");
+    EXPECT_TRUE(all == head + first + second)
+        << all.size() << " bytes, not " << head.size() << " + " << first.size() << " + " << second.size();
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_FALSE(fs::exists(b));
+    const std::string events = ReadAll(sim + "/events");
+    EXPECT_EQ(events.substr(0, events.find("unplugged")).find("block 3 "), std::string::npos)
+        << "a block after the second before the unplug";
 }
 
 } // namespace

@@ -70,6 +70,9 @@ public:
         if (!m_xvfb.waitForFinished(5000)) m_xvfb.kill(), m_xvfb.waitForFinished(3000);
     }
     bool Ready() const { return m_display.size() > 1; }
+    const QString& Display() const { return m_display; }
+    // A variable of the environment of the programs started after this.
+    void SetEnv(const QString& name, const QString& value) { m_env.insert(name, value); }
     std::string Dir(const std::string& name) const { return m_dir / name; }
 
     QProcess* Start(const QStringList& args) { return StartProgram(QUOREL6_PROGRAM, args); }

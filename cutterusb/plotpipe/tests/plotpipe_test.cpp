@@ -11,6 +11,7 @@
 #include "cutterusb/simcutter/simcutter.h"
 #include "platform/base/paths.h"
 #include "platform/base/tests/testdir.h"
+#include "platform/ui/msgqueue.h"
 #include "platform/ui/tests/testwnd.h"
 
 using namespace std::chrono;
@@ -269,4 +270,27 @@ TEST(PlotPipeUmockdev, TheSendersExchangeRunsThroughLibusb) {
     EXPECT_EQ(e, 'E');
     EXPECT_EQ(CloseUSBDevice(0), 1);
     platform::SetProgramFolder(saved);
+}
+
+TEST_F(PlotPipe, ArrivalsOfTheFamilyArePostedAsDeviceChanges) {
+    uitest::FnWnd window;
+    ASSERT_TRUE(window.CreateTop());
+    auto watch = plotpipe::PostCutterChanges(window.m_hWnd);
+    ASSERT_NE(watch, nullptr);
+    backend.Plug(family.vendorId, family.productId + 1, "sim:0",
+                 std::make_shared<PipeCutter>()); // another product
+    PlugCutter();
+    backend.Remove(devices[0]);
+    watch.reset();
+    PlugCutter("sim:3"); // no longer watched
+    std::vector<WPARAM> changes;
+    MSG m;
+    while (::PeekMessage(&m, window.m_hWnd, WM_DEVICECHANGE, WM_DEVICECHANGE, PM_REMOVE))
+        changes.push_back(m.wParam);
+    EXPECT_EQ(changes, (std::vector<WPARAM>{DBT_DEVICEARRIVAL, DBT_DEVICEREMOVECOMPLETE}));
+    // Without a configured family there is nothing to watch.
+    platform::usb::FamilyConfig none;
+    plotpipe::SetDevices(&backend, &none);
+    EXPECT_EQ(plotpipe::PostCutterChanges(window.m_hWnd), nullptr);
+    window.DestroyWindow();
 }
