@@ -159,8 +159,13 @@ void CDlgBaseGraveFilePara::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_GF_TOOLCOUNT, m_nKnifeCount);
     DDX_Check(pDX, IDC_GF_PERTOOL, m_bOneFilePerTool);
     DDX_Check(pDX, IDC_GF_SELONLY, m_bSelectedOnly);
+    const int order = m_nElementOrder;
     DDX_CBIndex(pDX, IDC_GF_ORDER, m_nElementOrder);
-    if (pDX->m_bSaveAndValidate) m_dLiftHeight = CDlgBaseGraveOut::Round2(m_dLiftHeight);
+    if (pDX->m_bSaveAndValidate) {
+        m_dLiftHeight = CDlgBaseGraveOut::Round2(m_dLiftHeight);
+        // A combo without entries (no list in the dialog INI) keeps the member's value.
+        if (m_nElementOrder < 0) m_nElementOrder = order;
+    }
 }
 
 BOOL CDlgBaseGraveFilePara::GetGraveFilePara(tagGRAVEFILEPARA& para) {

@@ -184,8 +184,9 @@ double CDlgBaseGraveOut::Round2(double v) {
 }
 
 int CDlgBaseGraveOut::SpinPage(int page, int delta) {
+    // 0 becomes 1, and so does any lower page: pages count from 1.
     const long long v = (long long)page - delta;
-    if (v == 0) return 1;
+    if (v < 1) return 1;
     return int(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
 
@@ -199,6 +200,8 @@ void CDlgBaseGraveOut::DoDataExchange(CDataExchange* pDX) {
         *v = Round2(*v);
     DDX_Text(pDX, IDC_GO_OUT_H, m_dOutHeight);
     DDX_Text(pDX, IDC_GO_OUT_W, m_dOutWidth);
+    // A combo without entries (no list in the dialog INI) keeps the member's value.
+    const int port = m_nPortIndex, order = m_nElementOrder;
     DDX_CBIndex(pDX, IDC_GO_PORT, m_nPortIndex);
     DDX_Text(pDX, IDC_GO_PAGE, m_nPage);
     DDX_Text(pDX, IDC_GO_DEVVALUE, m_dDeviceValue);
@@ -207,8 +210,9 @@ void CDlgBaseGraveOut::DoDataExchange(CDataExchange* pDX) {
     if (pDX->m_bSaveAndValidate) {
         m_dOutHeight = Round2(m_dOutHeight);
         m_dOutWidth = Round2(m_dOutWidth);
-        if (m_nPortIndex < 0) m_nPortIndex = 0;
-        if (m_nElementOrder < 0) m_nElementOrder = 0;
+        if (m_nPage < 1) m_nPage = 1;
+        if (m_nPortIndex < 0) m_nPortIndex = port;
+        if (m_nElementOrder < 0) m_nElementOrder = order;
         if (!std::isfinite(m_dDeviceValue)) m_dDeviceValue = 0;
     }
 }
@@ -316,12 +320,12 @@ BOOL CDlgBaseGraveOut::OnInitDialog() {
 }
 
 void CDlgBaseGraveOut::GetGravePara() {
-    m_rcMaterial = CDRect(0, m_nMaterialWidth, 0, m_nMaterialHeight);
+    m_rcMaterial = CDRect(0, 0, m_nMaterialWidth, m_nMaterialHeight);
     tagCUTOUTPARA& j = m_CutOutPara;
     j.nPage = m_nPage;
     j.nMaterialWidth = m_nMaterialWidth;
     j.nMaterialHeight = m_nMaterialHeight;
-    j.SetOutputRect(CDRect(0, m_dOutWidth, 0, m_dOutHeight));
+    j.SetOutputRect(CDRect(0, 0, m_dOutWidth, m_dOutHeight));
     j.bMirror = m_bMirror;
     j.bNoRotate = m_bUpright ? 0 : 1; // this file's +72: 1 when turned by 90 degrees
     j.nSavePaper = m_nElementOrder;   // +80: the element order
@@ -351,7 +355,7 @@ void CDlgBaseGraveOut::ToggleUpright() {
 void CDlgBaseGraveOut::ToggleDiagonal() {
     m_bDiagonal = !m_bDiagonal;
     ResetSizesFromPage();
-    m_rcMaterial = CDRect(0, m_dOutWidth, 0, m_dOutHeight);
+    m_rcMaterial = CDRect(0, 0, m_dOutWidth, m_dOutHeight);
 }
 
 void CDlgBaseGraveOut::OnToggle(UINT id) {
