@@ -123,6 +123,10 @@ ON_UPDATE_COMMAND_UI(ID_GRAVEPATH_EDIT, &CMainFrame::OnUpdateGravePathEdit)
 ON_COMMAND(ID_FILE_CUTOUT, &CMainFrame::OnCutOut)
 // Font and text bars.
 ON_COMMAND(ID_ARRANGE_CURVEPARA, &CMainFrame::OnArrangeCurvePara)
+// Engraving output (mainframegraveout.cpp).
+ON_COMMAND(ID_GRAVE_OUTPUT, &CMainFrame::OnGraveOut)
+ON_COMMAND(ID_LASER_OUTPUT, &CMainFrame::OnLaserOut)
+ON_COMMAND(ID_SAVE_TOOLPATH, &CMainFrame::OnSaveToolpath)
 END_MESSAGE_MAP()
 
 namespace {

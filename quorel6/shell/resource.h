@@ -146,3 +146,7 @@
 #define IDR_TOOLBAR_ARRANGE 222
 #define ID_BAR_ARRANGE 33074
 #define ID_ARRANGE_CURVEPARA 33070
+// Engraving output: To Engraver/Router, To Laser Engraver and Save Toolpath.
+#define ID_GRAVE_OUTPUT 33038
+#define ID_LASER_OUTPUT 33133
+#define ID_SAVE_TOOLPATH 33058

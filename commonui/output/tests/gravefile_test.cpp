@@ -311,7 +311,7 @@ TEST_F(GraveFile, GCodeWithAUserOriginIsWrittenFromTheOriginWhileTheConfiguratio
     EXPECT_EQ(dlg.DoModal(), IDOK);
     tagGRAVEFILEPARA stored{};
     ASSERT_TRUE(dlg.GetGraveFilePara(stored));
-    EXPECT_EQ(stored.nOriginMode, 3);
+    EXPECT_EQ(int(stored.nOriginMode), 3);
     EXPECT_EQ(std::string(stored.szOutputFile), Out("job.nc"));
     const std::vector<Move> moves = ReadGCode(outputtest::ReadAll(Out("job.nc")));
     ASSERT_FALSE(moves.empty());
@@ -375,7 +375,7 @@ TEST_F(GraveFile, AnActiveConfigurationThatIsNotOwnGivesTheFirstOwnOne) {
     hook->Press(IDCANCEL);
     dlg.DoModal();
     EXPECT_EQ(std::string(dlg.m_CfgPara.szConfigName), "Mine");
-    EXPECT_EQ(dlg.m_CfgPara.nFileFormat, 4);
+    EXPECT_EQ(int(dlg.m_CfgPara.nFileFormat), 4);
 }
 
 // ---- ExecOutProg ----------------------------------------------------------------------------------

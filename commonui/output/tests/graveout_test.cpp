@@ -156,7 +156,7 @@ TEST_F(GraveOut, TheJobFileIsTheHeaderOf470BytesThenThePagesDataInTheOutputTrans
     dlg.m_dDeviceValue = 7.9;
     dlg.m_bSelectedOnly = 1;
     dlg.GetGravePara();
-    EXPECT_EQ(dlg.m_DevicePara.nSet1Value, 7); // the device value, truncated, at +230
+    EXPECT_EQ(int(dlg.m_DevicePara.nSet1Value), 7); // the device value, truncated, at +230
     CStringArray files;
     ASSERT_TRUE(dlg.GraveToFile(nullptr, files));
     const std::string bytes = Keep(files);
@@ -239,7 +239,7 @@ TEST_F(GraveOut, TheImageJobHoldsOneToolItsPathsInDeviceStepsAndTheEndMark) {
     PutI32(one, 0, 1);
     PutI32(end, 0, -1);
     EXPECT_EQ(empty, expected + one + toolBytes + end);
-    EXPECT_EQ(tool.nRefCount, 12345); // the caller's record is left alone
+    EXPECT_EQ(int(tool.nRefCount), 12345); // the caller's record is left alone
 
     // Paths of 3 and 2 points.
     const C3DDPoint pts[5] = {{25.4, 0, -1}, {0, 25.4, 0}, {1, 2, 3}, {50.8, 12.7, -0.5}, {0.0127, 0, 0}};
@@ -367,8 +367,8 @@ TEST_F(GraveOutDialog, TurningAfterTypingAWidthBringsBackThePageSizes) {
     EXPECT_DOUBLE_EQ(std::atof(h1), 300);
     EXPECT_DOUBLE_EQ(std::atof(w2), 300);
     EXPECT_DOUBLE_EQ(std::atof(h2), 200);
-    EXPECT_EQ(dlg.m_CutOutPara.nMaterialWidth, 300);
-    EXPECT_EQ(dlg.m_CutOutPara.bNoRotate, 0);
+    EXPECT_EQ(int(dlg.m_CutOutPara.nMaterialWidth), 300);
+    EXPECT_EQ(int(dlg.m_CutOutPara.bNoRotate), 0);
 }
 
 TEST_F(GraveOutDialog, ThePageSpinDownFromOneLeavesOne) {
