@@ -86,12 +86,11 @@ void Axis(CDC* dc, CPoint a, CPoint b, int side) {
     dc->LineTo(base.x - dy * side, base.y - dx * side);
 }
 
-// The label text just inside the end of an axis within rect.
+// The label text just inside the end of an axis: toward the rectangle's centre from that end.
 void Label(CDC* dc, const CRect& rect, CPoint end, const char* text) {
     const CSize ext = dc->GetTextExtent(text, int(std::strlen(text)));
-    int x = end.x, y = end.y;
-    if (x >= rect.right - 4) x -= ext.cx;
-    if (y >= rect.bottom - 4) y -= ext.cy;
+    const int x = end.x > (rect.left + rect.right) / 2 ? end.x - ext.cx : end.x;
+    const int y = end.y > (rect.top + rect.bottom) / 2 ? end.y - ext.cy : end.y;
     dc->TextOut(x, y, text, int(std::strlen(text)));
 }
 
