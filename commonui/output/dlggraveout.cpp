@@ -265,7 +265,6 @@ void CDlgBaseGraveOut::ResetSizesFromPage() {
     const double w = m_rcPage.Width(), h = m_rcPage.Height();
     m_dOutHeight = m_bUpright ? h : w;
     m_dOutWidth = m_bUpright ? w : h;
-    if (m_bDiagonal) m_dOutHeight = m_dOutWidth = std::sqrt(2.0) * std::max(w, h);
     m_nMaterialWidth = TruncInt(m_dOutWidth);
     m_nMaterialHeight = TruncInt(m_dOutHeight);
 }
@@ -353,7 +352,15 @@ void CDlgBaseGraveOut::ToggleUpright() {
 
 void CDlgBaseGraveOut::ToggleDiagonal() {
     m_bDiagonal = !m_bDiagonal;
-    ResetSizesFromPage();
+    const double w = m_rcPage.Width(), h = m_rcPage.Height();
+    if (m_bDiagonal) {
+        m_dOutHeight = m_dOutWidth = std::sqrt(2.0) * std::max(w, h);
+    } else {
+        m_dOutHeight = h;
+        m_dOutWidth = w;
+    }
+    m_nMaterialWidth = TruncInt(m_dOutWidth);
+    m_nMaterialHeight = TruncInt(m_dOutHeight);
     m_rcMaterial = CDRect(0, 0, m_dOutWidth, m_dOutHeight);
 }
 

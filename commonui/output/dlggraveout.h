@@ -75,7 +75,8 @@ public:
     // The toggles' size rules (they read and write the members only).
     void ToggleUpright();
     void ToggleDiagonal();
-    // The output sizes of the page rectangle in the current turn (upright or turned).
+    // The output sizes of the page rectangle in the current turn (upright or turned); the
+    // material sizes follow, truncated.
     void ResetSizesFromPage();
     // The new page number of a spin click: the old minus the delta, 0 becomes 1.
     static int SpinPage(int page, int delta);

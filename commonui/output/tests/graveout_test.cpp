@@ -311,6 +311,28 @@ TEST(GraveOutRules, ThePageSpinSubtractsItsDeltaAndNeverGoesBelowOne) {
         EXPECT_EQ(CDlgBaseGraveOut::SpinPage(k.page, k.delta), k.expect) << k.page << " " << k.delta;
 }
 
+TEST(GraveOutRules, TogglesRecomputeTheSizesFromThePageAlone) {
+    CDlgGraveOut d;
+    d.m_rcPage = CDRect(0, 0, 300, 200);
+    d.m_dOutWidth = 55; // typed values give way
+    d.ToggleUpright();
+    EXPECT_EQ(d.m_dOutWidth, 200);
+    EXPECT_EQ(d.m_dOutHeight, 300);
+    EXPECT_EQ(d.m_nMaterialWidth, 200);
+    d.ToggleUpright();
+    EXPECT_EQ(d.m_dOutWidth, 300);
+    EXPECT_EQ(d.m_nMaterialHeight, 200);
+    d.m_rcPage = CDRect(0, 0, 100.5, 100.5);
+    d.ToggleDiagonal();
+    EXPECT_DOUBLE_EQ(d.m_dOutWidth, std::sqrt(2.0) * 100.5);
+    EXPECT_DOUBLE_EQ(d.m_dOutHeight, std::sqrt(2.0) * 100.5);
+    EXPECT_EQ(d.m_nMaterialWidth, 142); // 142.13, truncated
+    EXPECT_DOUBLE_EQ(d.m_rcMaterial.Width(), std::sqrt(2.0) * 100.5);
+    d.ToggleDiagonal();
+    EXPECT_EQ(d.m_dOutWidth, 100.5);
+    EXPECT_EQ(d.m_nMaterialWidth, 100);
+}
+
 // Runs the dialog on a page and lets check act in it.
 class GraveOutDialog : public GraveOut {
 protected:
