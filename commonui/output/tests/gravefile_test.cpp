@@ -352,6 +352,26 @@ TEST_F(GraveFile, AnOutputFileThatCannotBeCreatedLeavesTheToolUnmarkedAndTheDial
     EXPECT_GE(hook->Boxes()[0].text.Find("no such folder"), 0);
 }
 
+TEST_F(GraveFile, AnOutputPathBeyond255BytesIsRefusedWithAMessageAndNothingWritten) {
+    Write("English/grvfile.cfg", Catalogue({ConfigRecord("HPGL", 1, 1)}, 0));
+    std::filesystem::create_directory(folder + "/out");
+    const std::string fits = Out(std::string(255 - Out("").size() - 4, 'a') + ".plt");
+    const std::string beyond = Out(std::string(256 - Out("").size() - 4, 'b') + ".plt");
+    ASSERT_EQ(fits.size(), 255u);
+    ASSERT_EQ(beyond.size(), 256u);
+    CDlgGraveFilePara dlg;
+    Prepare(dlg);
+    hook->SetText(IDC_GF_FILE, beyond.c_str());
+    hook->AnswerBox(IDOK);
+    hook->Press(IDOK);
+    hook->SetText(IDC_GF_FILE, fits.c_str());
+    hook->Press(IDOK);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(hook->Boxes().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(beyond));
+    EXPECT_TRUE(std::filesystem::exists(fits));
+}
+
 TEST_F(GraveFile, ACatalogueWithoutAnOwnConfigurationEndsTheDialogAfterTheList) {
     for (const std::string& bytes :
          {Catalogue({ConfigRecord("Theirs", 0, 1)}, 0), std::string("short"), std::string()}) {
