@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Draws cutpictures.bmp: the cut output dialog's strip of ten 16 x 16 pictures (bitmap 184) for
-its picture toggles. Offsets: 0 mirror off, 16 mirror on, 32 upright, 48 turned, 64 text border
-off, 80 on, 96 text block border off, 112 on, 128 page border off, 144 on. An "on" picture has
-the same mark as its "off" picture, drawn in a strong colour on a light ground."""
+"""Draws cutpictures.bmp: the strip of sixteen 16 x 16 pictures (bitmap 184) for the picture
+toggles of the cut and engraving output dialogs. Offsets: 0 mirror off, 16 mirror on, 32 upright,
+48 turned, 64 text border off, 80 on, 96 text block border off, 112 on, 128 page border off, 144
+on, 160 to 208 unused, 224 diagonal off, 240 on. An "on" picture has the same mark as its "off"
+picture, drawn in a strong colour on a light ground."""
 import os
 import struct
 
-W, H, N = 16, 16, 10
+W, H, N = 16, 16, 16
 LIGHT, GREY, DARK, BLUE, RED = (255, 255, 255), (192, 192, 192), (96, 96, 96), (0, 0, 200), (200, 0, 0)
 pix = [[GREY] * (W * N) for _ in range(H)]
 
@@ -30,6 +31,8 @@ def fill(i, c):
 
 
 for i in range(N):
+    if 10 <= i <= 13:
+        continue  # unused cells stay grey
     on = i % 2 == 1 if i not in (2, 3) else i == 2
     fill(i, LIGHT if on else GREY)
     ink = BLUE if on else DARK
@@ -57,6 +60,10 @@ for i in range(N):
         for y in (5, 8, 11):
             for x in range(3, 13):
                 put(i, x, y, ink)
+    elif i in (14, 15):  # diagonal: a square standing on its corner
+        for k in range(7):
+            put(i, 7 - k, 1 + k, ink), put(i, 8 + k, 1 + k, ink)
+            put(i, 7 - k, 14 - k, ink), put(i, 8 + k, 14 - k, ink)
     else:  # page border: the page's frame with a corner folded
         rect(i, 2, 1, 13, 14, ink)
         for k in range(4):

@@ -45,6 +45,9 @@ public:
     void Close() override {}
     void Abort() override {}
 
+    // The last point line written (text formats), from (0, 0, 0) at the file's start.
+    C3DDPoint textLast;
+
 private:
     static constexpr size_t kBlock = 1 << 16;
     CFile& m_target;

@@ -300,10 +300,21 @@ struct TextPath {
     C3DDPoint last;
     double depthSign; // applied to cutting depths, peck depths and peck lifts
     double lift;      // the lift height as written
+    // Within one file the last point carries over from record to record: modal G-code leaves
+    // out the words that did not change since the previous record's last line.
+    CGraveTextBuffer* buffer;
 
     TextPath(CFile& f, tagGRAVEFILEPARA& p, int& c)
         : file(f), para(p), counter(c), depthSign(p.bDepthPositive ? 1.0 : -1.0),
-          lift(p.bDepthPositive ? -p.dLiftHeight : p.dLiftHeight) {}
+          lift(p.bDepthPositive ? -p.dLiftHeight : p.dLiftHeight),
+          buffer(dynamic_cast<CGraveTextBuffer*>(&f)) {
+        if (buffer) last = buffer->textLast;
+    }
+    ~TextPath() {
+        if (buffer) buffer->textLast = last;
+    }
+    TextPath(const TextPath&) = delete;
+    TextPath& operator=(const TextPath&) = delete;
 
     // A point whose z is a depth (positive downwards).
     void Depth(const C3DDPoint& at, double depth, int move) {

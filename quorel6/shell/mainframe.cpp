@@ -132,6 +132,10 @@ ON_UPDATE_COMMAND_UI(ID_BORDER_CONCENTRIC, &CMainFrame::OnUpdateGraveCommand)
 ON_COMMAND(ID_PALETTE_NEW, &CMainFrame::OnPaletteNew)
 ON_COMMAND(ID_PALETTE_CHANGE, &CMainFrame::OnPaletteChange)
 ON_UPDATE_COMMAND_UI_RANGE(ID_PALETTE_NEW, ID_PALETTE_CHANGE, &CMainFrame::OnUpdatePaletteEntry)
+// Engraving output (mainframegraveout.cpp).
+ON_COMMAND(ID_GRAVE_OUTPUT, &CMainFrame::OnGraveOut)
+ON_COMMAND(ID_LASER_OUTPUT, &CMainFrame::OnLaserOut)
+ON_COMMAND(ID_SAVE_TOOLPATH, &CMainFrame::OnSaveToolpath)
 END_MESSAGE_MAP()
 
 namespace {

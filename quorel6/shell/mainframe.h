@@ -108,6 +108,12 @@ public:
     double PathSplitDistance() const;
     // Cut/Plot (mainframecutout.cpp): the cut output dialog on the active drawing.
     void OnCutOut();
+    // Engraving output (mainframegraveout.cpp): the engraving and laser output dialog, and the
+    // tool paths saved as a text file.
+    void OpenGraveOut(int laser);
+    void OnGraveOut();
+    void OnLaserOut();
+    void OnSaveToolpath();
     // Split distance bars: the open-path editor's band width, the tool-path editor's split.
     COpenRingEditToolBar m_wndOpenPathEditBar;
     CGravePathEditToolBar m_wndGravePathEditBar;

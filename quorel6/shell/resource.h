@@ -165,3 +165,7 @@
 #define ID_PALETTE_NEW 1001
 #define ID_PALETTE_CHANGE 1002
 #define IDS_COLOUR_SHEET 57654
+// Engraving output: To Engraver/Router, To Laser Engraver and Save Toolpath.
+#define ID_GRAVE_OUTPUT 33038
+#define ID_LASER_OUTPUT 33133
+#define ID_SAVE_TOOLPATH 33058

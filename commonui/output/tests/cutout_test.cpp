@@ -712,9 +712,10 @@ TEST_F(CutOpening, TheTogglePicturesComeFromTheStripAtTheirOffsets) {
     CBitmap strip;
     ASSERT_TRUE(strip.LoadBitmap(IDB_CUT_PICTURES));
     const QImage pictures = gdi::ImageFromBitmap(HBITMAP(strip.GetSafeHandle()));
-    ASSERT_EQ(pictures.width(), 160);
+    // Sixteen cells: the cut dialog's ten, four unused, and the engraving dialogs' diagonal pair.
+    ASSERT_EQ(pictures.width(), 256);
     ASSERT_EQ(pictures.height(), 16);
-    for (int offset = 0; offset < 160; offset += 16) {
+    for (int offset = 0; offset < 256; offset += 16) {
         QImage button(30, 24, QImage::Format_RGB32);
         button.fill(qRgb(10, 20, 30));
         CDC dc;
@@ -734,7 +735,7 @@ TEST_F(CutOpening, TheTogglePicturesComeFromTheStripAtTheirOffsets) {
         EXPECT_EQ(button.pixel(28, 12) & 0xFFFFFF, 0x0A141Eu);
     }
     // Neighbouring pictures differ, so a wrong offset shows.
-    for (int offset = 0; offset < 144; offset += 16) {
+    for (int offset : {0, 16, 32, 48, 64, 80, 96, 112, 128, 224}) {
         int same = 0;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)

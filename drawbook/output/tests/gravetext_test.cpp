@@ -341,3 +341,20 @@ TEST(GraveText, AFullDiskRaisesTheFileError) {
 }
 
 } // namespace
+
+namespace {
+
+// Modal G-code: the second record starts from where the first one's last line left the
+// machine, so a word that returns to 0 is written.
+TEST(GraveText, ModalWordsCarryOverFromRecordToRecord) {
+    CGraveManager m;
+    m.AddAnGraveData(1, PointRecord({{{0, 5, 1}, {35, 25, 1}}}, {1}, 1));
+    m.AddAnGraveData(2, PointRecord({{{40, 0, 1}, {70, 0, 1}}}, {1}, 1));
+    const std::vector<std::string> lines = Lines(WriteText(m, {1, 2}, Settings(2, 1)));
+    const std::vector<std::string> expected = {"G0 Y5.0 Z5.0 ", "G1 Z-1.0 ",      "G1 X35.0 Y25.0 ",
+                                               "G1 Z5.0 ",      "G0 X40.0 Y0.0 ", "G1 Z-1.0 ",
+                                               "G1 X70.0 ",     "G1 Z5.0 ",       "G0 X0.0 Y0.0"};
+    EXPECT_EQ(lines, expected);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// The engraving output commands of the program without a display: To Engraver/Router and To
+// Laser Engraver open the engraving output dialog on the active drawing, Save Toolpath presets
+// the file dialog from the configuration last used and stores the one used.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commonui/output/dlggravefile.h"
+#include "commonui/output/dlggraveout.h"
+#include "commonui/output/graveoutresource.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/modal.h"
+#include "quorel6/shell/quorel6doc.h"
+#include "quorel6/shell/resource.h"
+#include "quorel6/tests/appfixture.h"
+#include "quorel6/view/quorel6view.h"
+
+using namespace quorel6::test;
+
+namespace {
+
+void PutI32(std::string& b, size_t at, int v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((unsigned(v) >> (8 * i)) & 0xFF);
+}
+
+// A device file with one own device.
+std::string DeviceFile(const char* model) {
+    std::string file(136, '\0');
+    PutI32(file, 128, 1);
+    std::string r(274, '\0');
+    r.replace(36, std::strlen(model), model);
+    PutI32(r, 100, 1000);
+    PutI32(r, 134, 1);
+    PutI32(r, 154, 1000);
+    PutI32(r, 164, 1000);
+    return file + r;
+}
+
+class GraveOutCommands : public ProgramApp {
+protected:
+    void SetUp() override {
+        ProgramApp::SetUp();
+        WriteWhole((program.Dir() / "English/grave.cfg"), DeviceFile("Router"));
+        WriteWhole((program.Dir() / "English/laser.cfg"), DeviceFile("Beam"));
+        std::string cfg(8 + 1220, '\0');
+        PutI32(cfg, 0, 1);
+        cfg.replace(8 + 36, 4, "HPGL");
+        PutI32(cfg, 8 + 84, 1);
+        PutI32(cfg, 8 + 88, 1);
+        WriteWhole((program.Dir() / "English/grvfile.cfg"), cfg);
+        hook = std::make_unique<platform::ui::ModalTestHook>();
+        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+    }
+    void TearDown() override {
+        hook.reset();
+        ProgramApp::TearDown();
+    }
+    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
+
+    std::unique_ptr<platform::ui::ModalTestHook> hook;
+};
+
+TEST_F(GraveOutCommands, TheEngraveMenuCarriesTheThreeCommands) {
+    std::vector<UINT> ids;
+    std::function<void(HMENU)> walk = [&](HMENU menu) {
+        for (const auto& item : platform::ui::MenuItems(menu)) {
+            if (item.popup) walk(item.popup);
+            if (item.id) ids.push_back(item.id);
+        }
+    };
+    walk(::GetMenu(frame->m_hWnd));
+    for (UINT id : {ID_GRAVE_OUTPUT, ID_LASER_OUTPUT, ID_SAVE_TOOLPATH})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+}
+
+TEST_F(GraveOutCommands, EngraverAndLaserOpenTheOutputDialogOnThePage) {
+    for (UINT id : {ID_GRAVE_OUTPUT, ID_LASER_OUTPUT}) {
+        bool opened = false, view = false, doc = false;
+        int laser = -1, noOutput = -1;
+        CDRect page;
+        CString device;
+        hook->Call([&](HWND d) {
+            auto* dlg = dynamic_cast<CDlgGraveOut*>(CWnd::FromHandlePermanent(d));
+            if (!dlg) return;
+            opened = true;
+            view = dlg->m_pView == View();
+            doc = dlg->m_pDoc == View()->GetDocument();
+            laser = dlg->m_bLaser;
+            noOutput = dlg->m_bNoOutput;
+            page = dlg->m_rcPage;
+            device = dlg->m_DevicePara.szModelName;
+        });
+        hook->Press(IDCANCEL);
+        Command(id);
+        ASSERT_TRUE(opened) << id;
+        EXPECT_TRUE(view && doc) << id;
+        EXPECT_EQ(laser, id == ID_LASER_OUTPUT ? 1 : 0);
+        EXPECT_EQ(noOutput, 0);
+        CDRect docPage;
+        View()->GetQuorel6Doc()->GetPageRect(&docPage);
+        EXPECT_DOUBLE_EQ(page.Width(), docPage.Width());
+        EXPECT_DOUBLE_EQ(page.Height(), docPage.Height());
+        EXPECT_EQ(device, id == ID_LASER_OUTPUT ? "Beam" : "Router");
+    }
+}
+
+TEST_F(GraveOutCommands, SaveToolpathStartsFromTheLastConfigurationAndStoresTheOneUsed) {
+    const std::string out = (program.Dir() / "saved.plt");
+    std::string last(1220, '\0');
+    PutI32(last, 108, 2);
+    const double lift = 7.5;
+    std::memcpy(&last[112], &lift, 8);
+    last.replace(444, out.size(), out);
+    WriteWhole((program.Dir() / "English/setgrvfile.cfg"), last);
+    double shownLift = 0;
+    CString shownFile;
+    int order = -1, count = -1;
+    hook->Call([&](HWND d) {
+        auto* dlg = dynamic_cast<CDlgGraveFilePara*>(CWnd::FromHandlePermanent(d));
+        if (!dlg) return;
+        shownLift = dlg->m_dLiftHeight;
+        shownFile = dlg->m_strOutFile;
+        order = dlg->m_nElementOrder;
+        count = dlg->m_nKnifeCount;
+    });
+    hook->SetText(IDC_GF_LIFT, "3.25");
+    hook->Press(IDOK);
+    Command(ID_SAVE_TOOLPATH);
+    EXPECT_DOUBLE_EQ(shownLift, 7.5);
+    EXPECT_EQ(std::string(shownFile), out);
+    EXPECT_EQ(order, 1); // the opening selects order 1
+    EXPECT_EQ(count, 1); // at least one tool
+    EXPECT_TRUE(std::filesystem::exists(out));
+    const std::string stored = ReadWhole((program.Dir() / "English/setgrvfile.cfg"));
+    ASSERT_EQ(stored.size(), 1220u);
+    double storedLift = 0;
+    std::memcpy(&storedLift, &stored[112], 8);
+    EXPECT_DOUBLE_EQ(storedLift, 3.25);
+    EXPECT_EQ(stored.substr(36, 4), "HPGL");
+    EXPECT_EQ(std::string(stored.c_str() + 444), out);
+    // The catalogue's record took the configuration too.
+    const std::string cat = ReadWhole((program.Dir() / "English/grvfile.cfg"));
+    ASSERT_EQ(cat.size(), 8u + 1220);
+    EXPECT_EQ(cat.substr(8), stored);
+}
+
+} // namespace
