@@ -104,11 +104,11 @@ int GetSinglePath(CWnd* window, CRingArray& out, CRingArray& rings, double depth
     CRingArray copy;
     copy.Add(out);
     out.RemoveAll();
-    // The fitting resamples every 0.02 mm: a centre line longer than 40 m (coordinates far
-    // beyond any sign) would need billions of samples, so such a ring is handed out unfitted,
-    // and so is every ring past the first 100 m of fitted lines, which bounds the work of one
-    // call whatever the rings.
-    const double kLongest = 40000.0, kMostFitted = 100000.0;
+    // The fitting resamples every 0.02 mm and its piece search grows with the square of a
+    // ring's samples: a centre line longer than 4 m (coordinates far beyond a letter's) is
+    // handed out unfitted, and so is every ring past the first 20 m of fitted lines, which
+    // bounds the work of one call whatever the rings.
+    const double kLongest = 4000.0, kMostFitted = 20000.0;
     std::vector<char> unfitted(static_cast<size_t>(copy.GetRingNumbers()), 0);
     bool any = false;
     double fitted = 0.0;
