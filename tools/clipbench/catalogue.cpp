@@ -29,8 +29,8 @@ CString LibraryPath(const CClipbenchView::Catalogue& c) {
 
 } // namespace
 
-int CClipbenchView::BeginCatalogue(const CString& title, const CString& file, const CString& folder, double size,
-                                   int rows, int columns, int firstPage) {
+int CClipbenchView::BeginCatalogue(const CString& title, const CString& file, const CString& folder,
+                                   double size, int rows, int columns, int firstPage) {
     m_Catalogue = Catalogue{};
     if (folder.IsEmpty() || rows < 1 || columns < 1 || !(size > 0)) return 0;
     m_Catalogue.title = title;
@@ -60,8 +60,8 @@ void CClipbenchView::OnBeginPrinting(CDC*, CPrintInfo* pInfo) {
     if (frame && !frame->m_strLibFolder.IsEmpty()) {
         CDlgCatalogLayout dlg(this);
         if (dlg.DoModal() == IDOK)
-            pages = BeginCatalogue(frame->m_strLibTitle, frame->m_strLibFile, frame->m_strLibFolder, dlg.m_dSize,
-                                   dlg.m_nRows, dlg.m_nColumns, dlg.m_nFirstPage);
+            pages = BeginCatalogue(frame->m_strLibTitle, frame->m_strLibFile, frame->m_strLibFolder,
+                                   dlg.m_dSize, dlg.m_nRows, dlg.m_nColumns, dlg.m_nFirstPage);
     }
     pInfo->SetMaxPage(UINT(std::max(0, pages)));
     pInfo->m_nToPage = UINT(std::max(0, pages));

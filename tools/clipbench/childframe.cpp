@@ -23,8 +23,8 @@ int CChildFrame::Thickness() {
 }
 
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
-    cs.style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
-               WS_MAXIMIZEBOX | WS_CLIPSIBLINGS;
+    cs.style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
+               WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPSIBLINGS;
     return CMDIChildWnd::PreCreateWindow(cs);
 }
 
@@ -32,12 +32,16 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) 
     const int t = Thickness();
     if (!m_btnCorner.Create("CM", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, t, t), this, IDC_CORNER))
         return FALSE;
-    if (!m_HorzRuler.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, t, 0, 1, t, m_hWnd, HMENU(UINT_PTR(IDC_RULER))))
+    if (!m_HorzRuler.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, t, 0, 1, t, m_hWnd,
+                              HMENU(UINT_PTR(IDC_RULER))))
         return FALSE;
-    if (!m_VertRuler.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, t, t, 1, m_hWnd, HMENU(UINT_PTR(IDC_RULER))))
+    if (!m_VertRuler.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, t, t, 1, m_hWnd,
+                              HMENU(UINT_PTR(IDC_RULER))))
         return FALSE;
-    if (!m_VScroll.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, t, 1), this, IDC_VSCROLL)) return FALSE;
-    if (!m_HScroll.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 1, t), this, IDC_HSCROLL)) return FALSE;
+    if (!m_VScroll.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, t, 1), this, IDC_VSCROLL))
+        return FALSE;
+    if (!m_HScroll.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 1, t), this, IDC_HSCROLL))
+        return FALSE;
     if (!CMDIChildWnd::OnCreateClient(lpcs, pContext)) return FALSE;
     if (auto* view = dynamic_cast<CView*>(GetDlgItem(AFX_IDW_PANE_FIRST))) SetActiveView(view, FALSE);
     return TRUE;

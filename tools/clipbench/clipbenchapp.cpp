@@ -33,8 +33,8 @@ BOOL CClipbenchApp::InitInstance() {
     InitCommonUiDLL();
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);
-    AddDocTemplate(new CMultiDocTemplate(IDR_CLIPBTYPE, RUNTIME_CLASS(CClipbenchDoc), RUNTIME_CLASS(CChildFrame),
-                                         RUNTIME_CLASS(CClipbenchView)));
+    AddDocTemplate(new CMultiDocTemplate(IDR_CLIPBTYPE, RUNTIME_CLASS(CClipbenchDoc),
+                                         RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CClipbenchView)));
     auto* frame = new CMainFrame;
     frame->m_bAutoDelete = TRUE;
     if (!frame->LoadFrame(IDR_MAINFRAME)) {

@@ -145,7 +145,8 @@ int CClipbenchDoc::ReadDrawing(CArchive& ar) {
     const UINT sigLen = UINT(sig.GetLength());
     std::vector<BYTE> head(sigLen);
     try {
-        if (ReadSome(ar, head.data(), sigLen) != sigLen || std::memcmp(head.data(), sig.GetString(), sigLen) != 0)
+        if (ReadSome(ar, head.data(), sigLen) != sigLen ||
+            std::memcmp(head.data(), sig.GetString(), sigLen) != 0)
             return 0;
         BYTE fields[kHeaderBytes]{};
         const UINT rest = kHeaderBytes - 8;
@@ -207,7 +208,7 @@ CClipbenchDoc::ImportKind CClipbenchDoc::ImportKindOf(const CString& path) {
 
 int CClipbenchDoc::AddGraphElement(CRingArray& rings, int page) {
     if (rings.GetRingNumbers() <= 0) return -1;
-    CGraphSet* graphs = m_drawBook.AddGraphSet();
+    CGraphSet* graphs = m_drawBook.GetGraphSet();
     if (!graphs) return -1;
     tagELEATTRIBUTE attr{};
     CDRect box = rings.GetOutRect();
@@ -237,8 +238,9 @@ int CClipbenchDoc::ImportFile(const CString& path, int page, CView* view, CDrawO
         }
         file.Abort();
         text[got] = '\0';
-        if (CTextSet* set = m_drawBook.AddTextSet())
-            added = set->AddNewTextBlock(view, output, page, CDPoint(0, 0), text.data());
+        CTextSet* set = m_drawBook.GetTextSet();
+        if (!set) set = m_drawBook.AddTextSet();
+        if (set) added = set->AddNewTextBlock(view, output, page, CDPoint(0, 0), text.data());
         UpdateAllViews(nullptr, 2);
         break;
     }

@@ -72,7 +72,7 @@ bool IsArrow(UINT ch) {
 
 // One graph element of the rings on the page (box = their bounding box, no attribute).
 int AddRingElement(CDrawBook& book, CRingArray& rings, int page) {
-    CGraphSet* graphs = book.AddGraphSet();
+    CGraphSet* graphs = book.GetGraphSet();
     if (!graphs || rings.GetRingNumbers() == 0) return -1;
     CDRect box = rings.GetOutRect();
     const int index = graphs->AddRingArray(page, rings, box, nullptr, 1);
@@ -296,8 +296,8 @@ LRESULT CClipbenchView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         CMainFrame* frame = Frame();
         if (frame && frame->m_nCurrCommand == ID_DRAW_LINEARC && m_ContextMenu.GetSafeHmenu())
             if (CMenu* popup = m_ContextMenu.GetSubMenu(1))
-                popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam),
-                                      frame);
+                popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, GET_X_LPARAM(lParam),
+                                      GET_Y_LPARAM(lParam), frame);
         return 0;
     }
     case WM_SELECTCHANGED:
@@ -545,7 +545,8 @@ void CClipbenchView::OnUpdateEditSplit(CCmdUI* pCmdUI) {
 void CClipbenchView::OnClearPage() {
     CClipbenchDoc* doc = GetClipDoc();
     if (!doc) return;
-    if (CMainFrame* frame = Frame(); frame && frame->m_pCurrOperator && frame->m_pCurrOperator->m_pView == this)
+    if (CMainFrame* frame = Frame();
+        frame && frame->m_pCurrOperator && frame->m_pCurrOperator->m_pView == this)
         frame->EndCurrOperator();
     doc->m_drawBook.ClearMyself();
     doc->OnNewDocument();

@@ -47,8 +47,8 @@ public:
     Catalogue m_Catalogue;
     // The layout dialog's answers and the library; 0 (print nothing) without a library or when
     // its head cannot be read. Sets the page count.
-    int BeginCatalogue(const CString& title, const CString& file, const CString& folder, double size, int rows,
-                       int columns, int firstPage);
+    int BeginCatalogue(const CString& title, const CString& file, const CString& folder, double size,
+                       int rows, int columns, int firstPage);
 
     // Edit commands.
     void OnEditUndo();

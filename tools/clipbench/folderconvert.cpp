@@ -66,7 +66,8 @@ void CClipbenchDoc::ShowStatus(const CString& text) {
     clipbench::ShowStatusText(0, text);
 }
 
-int CClipbenchDoc::BuildLibraryFromFolder(const CString& folder, const CString& pattern, const CString& library) {
+int CClipbenchDoc::BuildLibraryFromFolder(const CString& folder, const CString& pattern,
+                                          const CString& library) {
     CStringArray titles;
     FindEntries(folder + pattern, false, false, titles);
     clipbench::OrderByDigits(titles, true);
@@ -78,7 +79,8 @@ int CClipbenchDoc::BuildLibraryFromFolder(const CString& folder, const CString& 
         const CString& title = titles[i];
         ClearDrawing();
         const CString kz6 = folder + title + ".kz6", vm6 = folder + title + ".vm6";
-        struct timespec t6{}, tv{};
+        struct timespec t6 {
+        }, tv{};
         const bool has6 = Exists(kz6, &t6), hasV = Exists(vm6, &tv);
         // A title with neither file (the pattern matched something else) is skipped.
         if (!has6 && !hasV) continue;

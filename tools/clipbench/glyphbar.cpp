@@ -41,7 +41,10 @@ int HexValue(const CString& text) {
     int v = 0;
     for (int k = 0; k < text.GetLength(); ++k) {
         const char c = text[k];
-        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
         if (d >= 0) v = (v * 16 + d) & 0xFFFF;
     }
     return v;
@@ -94,8 +97,11 @@ BOOL CGlyphCodeBar::CreateControls() {
         int index;
         CWnd* ctrl;
         int width;
-    } slots[] = {{0, &m_cmbType, 100}, {1, &m_cmbFont, 100}, {3, &m_editChar, 24},
-                 {6, &m_editHigh, 24}, {10, &m_editLow, 24}};
+    } slots[] = {{0, &m_cmbType, 100},
+                 {1, &m_cmbFont, 100},
+                 {3, &m_editChar, 24},
+                 {6, &m_editHigh, 24},
+                 {10, &m_editLow, 24}};
     for (const Slot& s : slots) {
         s.ctrl->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), TRUE);
         if (s.index >= GetCount()) continue;

@@ -48,11 +48,11 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const UINT kIndicators[] = {ID_SEPARATOR, ID_SEPARATOR,      ID_SEPARATOR,     ID_SEPARATOR,
+const UINT kIndicators[] = {ID_SEPARATOR,      ID_SEPARATOR,     ID_SEPARATOR,     ID_SEPARATOR,
                             ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
-constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY |
-                            CBRS_SIZE_DYNAMIC;
+constexpr DWORD kBarStyle =
+    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 
 BOOL MakeBar(CMainFrame* frame, CToolBar& bar, UINT barId, UINT resource, UINT title) {
     if (!bar.CreateEx(frame, TBSTYLE_FLAT, kBarStyle, CRect(0, 0, 0, 0), barId)) return FALSE;
@@ -117,7 +117,8 @@ BOOL CMainFrame::CreateBars() {
         CString text;
         if (text.LoadString(IDS_NODEBAR)) m_wndNodeBar.SetWindowText(text);
     }
-    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
+    if (!m_wndStatusBar.Create(this) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return FALSE;
     const bool zoomBar = m_wndZoomBar.CreateEx(this, TBSTYLE_FLAT, kBarStyle, CRect(0, 0, 0, 0), ID_BAR_ZOOM);
     if (zoomBar) {
@@ -127,8 +128,8 @@ BOOL CMainFrame::CreateBars() {
     }
 
     EnableDocking(CBRS_ALIGN_ANY);
-    for (CControlBar* bar : std::initializer_list<CControlBar*>{&m_wndToolBar, &m_wndLibraryBar, &m_wndGlyphBar,
-                                                                &m_wndSelectBar, &m_wndNodeBar, &m_wndZoomBar})
+    for (CControlBar* bar : std::initializer_list<CControlBar*>{
+             &m_wndToolBar, &m_wndLibraryBar, &m_wndGlyphBar, &m_wndSelectBar, &m_wndNodeBar, &m_wndZoomBar})
         if (bar->m_hWnd) bar->EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);
     DockRightOf(&m_wndLibraryBar, &m_wndToolBar);

@@ -94,13 +94,16 @@ void CMainFrame::OnDrawTool(UINT id) {
         if (m_nEllipseMode == 2) tool = Make<CEllp3PtOperator>(id);
         break;
     case ID_DRAW_ARC:
-        tool = MakeArc<CArcOperator, CArcQuickRectOperator, CArcCenterOperator, CArc3PtOperator>(id, m_nArcMode);
+        tool =
+            MakeArc<CArcOperator, CArcQuickRectOperator, CArcCenterOperator, CArc3PtOperator>(id, m_nArcMode);
         break;
     case ID_DRAW_PIE:
-        tool = MakeArc<CFanShapeOperator, CFanQuickRectOperator, CFanCenterOperator, CFan3PtOperator>(id, m_nArcMode);
+        tool = MakeArc<CFanShapeOperator, CFanQuickRectOperator, CFanCenterOperator, CFan3PtOperator>(
+            id, m_nArcMode);
         break;
     case ID_DRAW_CHORD:
-        tool = MakeArc<CBowShapeOperator, CBowQuickRectOperator, CBowCenterOperator, CBow3PtOperator>(id, m_nArcMode);
+        tool = MakeArc<CBowShapeOperator, CBowQuickRectOperator, CBowCenterOperator, CBow3PtOperator>(
+            id, m_nArcMode);
         break;
     case ID_DRAW_POLYGON:
         tool = Make<CArbtrPolygonOperator>(id);
@@ -334,7 +337,8 @@ void CMainFrame::OnNewVolume() {
     files.Add(dlg.m_strFile);
     if (!ReWritetTuKuTitlePathName(titles, files, folder)) {
         CString text;
-        text.Format("The library index in \"%s\" cannot be written; no volume was added.", folder.GetString());
+        text.Format("The library index in \"%s\" cannot be written; no volume was added.",
+                    folder.GetString());
         AfxMessageBox(text, MB_OK | MB_ICONERROR);
         return;
     }
