@@ -36,6 +36,10 @@ inline TestDir& ProgramDir() {
                                 "/' && cp '" + CLIPBENCH_RESOURCES + "'/*.rcs '" + CLIPBENCH_RESOURCES +
                                 "'/*.bmp '" + d->Path() + "/'";
         [[maybe_unused]] int rc = std::system(cmd.c_str());
+#ifdef PAGESCRIPT_DIR
+        for (const char* f : {"pagescript.so", "pagescript.ps"})
+            ::symlink((std::string(PAGESCRIPT_DIR) + "/" + f).c_str(), d->Path(f).c_str());
+#endif
         return d;
     }();
     return *program;
