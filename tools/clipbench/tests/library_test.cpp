@@ -29,7 +29,8 @@ std::string Drawing(std::initializer_list<int> ringsPerElement, double size = 10
             rings.AddRectangle(CDPoint(10 + 20 * at, 10), CDPoint(10 + 20 * at + size, 10 + size), 0);
         CDRect box = rings.GetOutRect();
         tagELEATTRIBUTE attr{};
-        src.m_drawBook.AddAnEle(src.m_drawBook.GetGraphSetIndex(), g->AddRingArray(0, rings, box, &attr, 1), 0);
+        src.m_drawBook.AddAnEle(src.m_drawBook.GetGraphSetIndex(), g->AddRingArray(0, rings, box, &attr, 1),
+                                0);
     }
     unsigned char header[quorel6::kDocHeaderBytes];
     quorel6::EncodeDocHeader(quorel6::HeaderOf(src), header);
@@ -112,7 +113,8 @@ TEST_F(Library, ADuplicateLabelAndFileShowOnlyTheLabelMessage) {
         hook.AnswerBox(IDOK);
         Command(ID_LIBRARY_NEWVOLUME);
         ASSERT_EQ(hook.Boxes().size(), 1u) << c.label;
-        EXPECT_EQ(std::string(hook.Boxes()[0].text.GetString()), std::string(c.message.GetString())) << c.label;
+        EXPECT_EQ(std::string(hook.Boxes()[0].text.GetString()), std::string(c.message.GetString()))
+            << c.label;
     }
     EXPECT_EQ(folder.dir.Read("lib/newtuku.idx"), "Flowers\r\nflowers.tk\r\n");
 }
