@@ -58,16 +58,18 @@ def write(path, marks):
         f.write(head + info + pal + rows)
 
 
-def marks(colour, count):
-    return [(colour, k + 1) for k in range(count)]
+def marks(colour, count, first):
+    # Numbers first, first + 1, ...: every strip's buttons differ in their black pixels, so that
+    # a screenshot shows which button is which.
+    return [(colour, first + k) for k in range(count)]
 
 
 here = os.path.dirname(os.path.abspath(__file__))
 if len(sys.argv) == 3 and sys.argv[1] == "--commonui":
-    write(os.path.join(sys.argv[2], "commonuinodebar.bmp"), marks(GREEN, 15))
-    write(os.path.join(sys.argv[2], "commonuizoombar.bmp"), marks(YELLOW, 4))
+    write(os.path.join(sys.argv[2], "commonuinodebar.bmp"), marks(GREEN, 15, 41))
+    write(os.path.join(sys.argv[2], "commonuizoombar.bmp"), marks(YELLOW, 4, 61))
 else:
-    write(os.path.join(here, "clipbench_tb128.bmp"), marks(WHITE, 5))   # cut copy paste print about
-    write(os.path.join(here, "clipbench_tb136.bmp"), marks(BLUE, 5))    # 32804 ... 32808
-    write(os.path.join(here, "clipbench_tb219.bmp"), marks(YELLOW, 7))  # four steps, a, b, c
-    write(os.path.join(here, "clipbench_tb143.bmp"), marks(RED, 4))     # select, node, combine, split
+    write(os.path.join(here, "clipbench_tb128.bmp"), marks(WHITE, 5, 1))   # cut copy paste print about
+    write(os.path.join(here, "clipbench_tb136.bmp"), marks(BLUE, 5, 11))    # 32804 ... 32808
+    write(os.path.join(here, "clipbench_tb219.bmp"), marks(YELLOW, 7, 21))  # four steps, a, b, c
+    write(os.path.join(here, "clipbench_tb143.bmp"), marks(RED, 4, 31))     # select, node, combine, split
