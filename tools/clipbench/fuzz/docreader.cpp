@@ -23,3 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ok && !(doc.m_PageRect == page)) __builtin_trap();
     return 0;
 }
+
+// fontconfig (the drawing's default font) keeps memory reachable only from places LeakSanitizer
+// does not scan.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -257,7 +257,7 @@ TEST_F(Document, ATextFileIsOneTextElementAndAnUnreadableImportAddsNothing) {
     for (const char* name : {"none.eps", "none.plt", "none.dxf", "none.txt", "none.kz5", "none.kz6", "a.bmp"})
         EXPECT_LT(doc->ImportFile(folder.dir.SuitePath(name).c_str(), 0, view, view->GetDrawOutput()), 0)
             << name;
-    folder.dir.Write("junk.dxf", std::string("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1e308\n", 40));
+    folder.dir.Write("junk.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1e308\n");
     folder.dir.Write("junk.kz6", "QUOREL6!\x01\x02");
     doc->ImportFile(folder.dir.SuitePath("junk.dxf").c_str(), 0, view, view->GetDrawOutput());
     doc->ImportFile(folder.dir.SuitePath("junk.kz6").c_str(), 0, view, view->GetDrawOutput());

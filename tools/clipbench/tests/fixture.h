@@ -29,8 +29,9 @@ namespace cliptest {
 // commonui's resources, the editor's script beside the program. Each test gets its own data
 // folder, with the library folder and the fonts that the two quorel6.ini files name.
 inline TestDir& ProgramDir() {
+    static TestDir folder;
     static TestDir* program = [] {
-        auto* d = new TestDir;
+        TestDir* d = &folder;
         d->Write("languagepath.ini", "[LANGUAGE ID]\r\nEnglish=0\r\n");
         const std::string cmd = "cp -r '" + std::string(SUITE_SOURCE_DIR) + "/suite/English' '" + d->Path() +
                                 "/' && cp '" + CLIPBENCH_RESOURCES + "'/*.rcs '" + CLIPBENCH_RESOURCES +
