@@ -285,8 +285,8 @@ LRESULT CClipbenchView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DESTROY:
         if (CMainFrame* frame = Frame()) {
-            if (frame->m_pZoomOperator && frame->m_pZoomOperator->m_pView == this) frame->EndZoomOperator();
-            if (frame->m_pCurrOperator && frame->m_pCurrOperator->m_pView == this) frame->EndCurrOperator();
+            frame->EndZoomOperator();
+            frame->EndCurrOperator();
         }
         return CEditShowView::WindowProc(message, wParam, lParam);
     case WM_SETCURSOR:

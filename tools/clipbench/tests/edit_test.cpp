@@ -251,3 +251,58 @@ TEST_F(Edit, StatusPanesShowTheCursorAndDoNothingWithoutAStatusBar) {
     EXPECT_EQ(frame->SendMessage(WM_CURSORMOVED, reinterpret_cast<WPARAM>(&p), 0), 1);
     EXPECT_EQ(frame->SendMessage(WM_SHOWRECTSIZE, reinterpret_cast<WPARAM>(&r), 0), 1);
 }
+
+#include "tools/clipbench/childframe.h"
+
+TEST_F(Edit, TheFrameStartsWithItsBarsAndTheChildWithRulersThatTheCommandHides) {
+    EXPECT_EQ(frame->m_wndStatusBar.GetCount(), 7);
+    EXPECT_TRUE(frame->m_wndZoomBar.GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(frame->m_wndNodeBar.GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(frame->m_wndGlyphBar.GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(frame->m_wndSelectBar.GetBarStyle() & CBRS_ALIGN_RIGHT);
+    auto* child = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    child->MoveWindow(0, 0, 400, 300);
+    CRect client;
+    child->GetClientRect(&client);
+    const int t = CChildFrame::Thickness();
+    auto rectOf = [&](CWnd& w) {
+        CRect r;
+        w.GetWindowRect(&r);
+        child->ScreenToClient(&r);
+        return r;
+    };
+    EXPECT_EQ(rectOf(child->m_HorzRuler), CRect(t, 0, client.right, t));
+    EXPECT_EQ(rectOf(child->m_VertRuler), CRect(0, t, t, client.bottom));
+    EXPECT_EQ(rectOf(child->m_btnCorner), CRect(0, 0, t, t));
+    EXPECT_EQ(rectOf(child->m_VScroll), CRect(client.right - t, t, client.right, client.bottom - t));
+    EXPECT_EQ(rectOf(child->m_HScroll), CRect(t, client.bottom - t, client.right, client.bottom));
+    EXPECT_EQ(rectOf(*view), CRect(t, t, client.right - t, client.bottom - t));
+    EXPECT_TRUE(Checked(ID_VIEW_RULERS));
+    child->SendMessage(WM_COMMAND, ID_VIEW_RULERS, 0);
+    EXPECT_FALSE(child->m_HorzRuler.GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(child->m_btnCorner.GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(rectOf(*view), CRect(0, 0, client.right - t, client.bottom - t));
+    EXPECT_EQ(rectOf(child->m_VScroll), CRect(client.right - t, 0, client.right, client.bottom - t));
+    EXPECT_FALSE(Checked(ID_VIEW_RULERS));
+}
+
+TEST_F(Edit, TheRulerRangeSetsBothScrollBarsCappedAtTwentyThousand) {
+    auto* child = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    CDSize size(600, 400);
+    CDRect visible(150, 100, 450, 300); // 300 x 200: thirty and twenty steps of 10
+    child->SendMessage(WM_RULERRANGE, reinterpret_cast<WPARAM>(&size), reinterpret_cast<LPARAM>(&visible));
+    int lo = -1, hi = -1;
+    child->m_HScroll.GetScrollRange(&lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 60);
+    EXPECT_EQ(child->m_HScroll.GetScrollPos(), 15);
+    child->m_VScroll.GetScrollRange(&lo, &hi);
+    EXPECT_EQ(hi, 40);
+    EXPECT_EQ(child->m_VScroll.GetScrollPos(), 10);
+    CDSize huge(1e9, 1e9);
+    child->SendMessage(WM_RULERRANGE, reinterpret_cast<WPARAM>(&huge), reinterpret_cast<LPARAM>(&visible));
+    child->m_HScroll.GetScrollRange(&lo, &hi);
+    EXPECT_EQ(hi, 20000);
+}
