@@ -306,3 +306,14 @@ TEST_F(Edit, TheRulerRangeSetsBothScrollBarsCappedAtTwentyThousand) {
     child->m_HScroll.GetScrollRange(&lo, &hi);
     EXPECT_EQ(hi, 20000);
 }
+
+TEST_F(Edit, ASelectionChangeWaitsWhileAKeyPressIsQueued) {
+    view->PostMessage(WM_KEYDOWN, VK_F12, 1);
+    EXPECT_EQ(view->SendMessage(WM_SELECTCHANGED, 1, 0), 0);
+    EXPECT_EQ(view->m_bSlctPending, 1);
+    Pump();
+    // Mode 0 only completes what is pending.
+    EXPECT_EQ(view->SendMessage(WM_SELECTCHANGED, 0, 0), 1);
+    EXPECT_EQ(view->m_bSlctPending, 0);
+    EXPECT_EQ(view->SendMessage(WM_SELECTCHANGED, 0, 0), 1);
+}
