@@ -19,6 +19,7 @@ namespace {
 
 // Borders of a toolbar row and of a status bar.
 constexpr int kBarBorder = 2;
+constexpr int kVertSeparator = 8;
 constexpr int kStatusHeight = 20;
 constexpr int kPaneGap = 2;
 constexpr int kPaneMargin = 6;
@@ -246,16 +247,22 @@ void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
     if (!lpRect) return;
     *lpRect = RECT{0, 0, 0, 0};
     if (nIndex < 0 || nIndex >= GetCount()) return;
-    int x = kBarBorder;
+    // A bar docked on the left or right side stacks its buttons from the top; a separator there
+    // is a gap of kVertSeparator pixels.
+    const bool vertical = (m_dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) != 0;
+    int at = kBarBorder;
     for (int i = 0;; ++i) {
         const Button& b = m_buttons[size_t(i)];
         const bool hidden = (b.style & TBBS_HIDDEN) != 0;
-        const int w = hidden ? 0 : (b.style & TBBS_SEPARATOR) ? b.image : m_sizeButton.cx;
+        const bool separator = (b.style & TBBS_SEPARATOR) != 0;
+        const int w = hidden ? 0 : separator ? b.image : m_sizeButton.cx;
+        const int h = hidden ? 0 : separator ? kVertSeparator : m_sizeButton.cy;
         if (i == nIndex) {
-            *lpRect = RECT{x, kBarBorder, x + w, kBarBorder + m_sizeButton.cy};
+            *lpRect = vertical ? RECT{kBarBorder, at, kBarBorder + m_sizeButton.cx, at + h}
+                               : RECT{at, kBarBorder, at + w, kBarBorder + m_sizeButton.cy};
             return;
         }
-        x += w;
+        at += vertical ? h : w;
     }
 }
 
@@ -314,7 +321,7 @@ CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz) {
     for (int i = 0; i < GetCount(); ++i) {
         CRect r;
         GetItemRect(i, &r);
-        length = std::max(length, int(r.right) + kBarBorder);
+        length = std::max(length, int(bHorz ? r.right : r.bottom) + kBarBorder);
     }
     const int thickness = m_cyHeight > 0 ? m_cyHeight : m_sizeButton.cy + 2 * kBarBorder;
     // Across the frame's whole side; as thick as a button and the borders.

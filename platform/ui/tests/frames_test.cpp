@@ -514,6 +514,32 @@ TEST_F(Frames, BarsStackAlongTheEdgesAndTheClientTakesTheRest) {
     EXPECT_EQ(childClient, mdiClient);
 }
 
+TEST_F(Frames, ABarDockedOnASideStacksItsButtonsAndTakesThatSide) {
+    CToolBar& bar = main->toolBar;
+    main->DockControlBar(&bar, AFX_IDW_DOCKBAR_RIGHT);
+    // Buttons one below the other, a separator an 8-pixel gap; the edges as in a row.
+    const CRect expected[] = {CRect(2, 2, 25, 24), CRect(2, 24, 25, 32), CRect(2, 32, 25, 54),
+                              CRect(2, 54, 25, 76)};
+    for (int k = 0; k < 4; ++k) {
+        CRect r;
+        bar.GetItemRect(k, &r);
+        EXPECT_EQ(r, expected[k]) << k;
+    }
+    EXPECT_EQ(bar.HitTest(CPoint(10, 60)), 3);
+    EXPECT_EQ(bar.HitTest(CPoint(10, 28)), -1);
+    CRect client, r;
+    main->GetClientRect(&client);
+    ::GetWindowRect(bar.m_hWnd, &r);
+    main->ScreenToClient(&r);
+    EXPECT_EQ(r.right, client.right);
+    EXPECT_EQ(r.Width(), 23 + 4);
+    EXPECT_GE(r.Height(), 76 + 2);
+    // Back on the top edge, a row again.
+    main->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    bar.GetItemRect(3, &r);
+    EXPECT_EQ(r, CRect(56, 2, 79, 24));
+}
+
 TEST_F(Frames, ToolbarButtonsSitInARowAndShowTheirImagesFromTheStrip) {
     CToolBar& bar = main->toolBar;
     ASSERT_EQ(bar.GetCount(), 4);
