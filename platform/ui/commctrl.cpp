@@ -320,7 +320,68 @@ LRESULT ProgressProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 struct ScrollState : ControlState {
     int lo = 0, hi = 100, pos = 0;
     UINT page = 0;
+    bool dragging = false; // the thumb is held
+    int grab = 0;          // pointer minus thumb start when it was taken
+    int trackPos = 0;      // the position the held thumb points at
 };
+
+// The geometry along the bar: the arrows at both ends and the thumb between them.
+struct ScrollGeometry {
+    int length, arrow, thumb, thumbStart;
+};
+
+ScrollGeometry ScrollGeometryOf(HWND h, const ScrollState& s, int pos) {
+    RECT rc;
+    ::GetClientRect(h, &rc);
+    const bool vert = (StyleOf(h) & SBS_VERT) != 0;
+    ScrollGeometry g{};
+    g.length = vert ? rc.bottom : rc.right;
+    g.arrow = std::min(g.length / 2, 16);
+    const int track = std::max(0, g.length - 2 * g.arrow);
+    g.thumb = std::min(track, std::max(8, vert ? rc.right : rc.bottom));
+    const int span = s.hi - s.lo;
+    const int room = track - g.thumb;
+    g.thumbStart =
+        g.arrow + (span > 0 ? static_cast<int>(static_cast<long long>(room) * (pos - s.lo) / span) : 0);
+    return g;
+}
+
+// The position a thumb starting at start stands for, rounded to the nearest and kept in range.
+int ScrollPosAt(const ScrollGeometry& g, const ScrollState& s, int start) {
+    const int room = g.length - 2 * g.arrow - g.thumb;
+    if (room <= 0 || s.hi <= s.lo) return s.lo;
+    const int along = std::clamp(start - g.arrow, 0, room);
+    return s.lo + static_cast<int>((static_cast<long long>(along) * (s.hi - s.lo) + room / 2) / room);
+}
+
+void PaintScrollBar(HWND h, const ScrollState& s) {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(h, &ps);
+    RECT rc;
+    ::GetClientRect(h, &rc);
+    if (dc && rc.right > 0 && rc.bottom > 0) {
+        CDC* cdc = CDC::FromHandle(dc);
+        const bool vert = (StyleOf(h) & SBS_VERT) != 0;
+        const ScrollGeometry g = ScrollGeometryOf(h, s, s.dragging ? s.trackPos : s.pos);
+        cdc->FillSolidRect(&rc, ::GetSysColor(COLOR_SCROLLBAR));
+        auto along = [&](int a, int b) { return vert ? RECT{0, a, rc.right, b} : RECT{a, 0, b, rc.bottom}; };
+        CBrush frame(::GetSysColor(COLOR_BTNSHADOW));
+        const RECT parts[3] = {along(0, g.arrow), along(g.length - g.arrow, g.length),
+                               along(g.thumbStart, g.thumbStart + g.thumb)};
+        for (const RECT& r : parts) {
+            cdc->FillSolidRect(&r, ::GetSysColor(COLOR_BTNFACE));
+            cdc->FrameRect(&r, &frame);
+        }
+    }
+    ::EndPaint(h, &ps);
+}
+
+void SendScroll(HWND h, UINT code, int pos) {
+    const bool vert = (StyleOf(h) & SBS_VERT) != 0;
+    if (HWND parent = ::GetParent(h))
+        ::SendMessage(parent, vert ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
+                      reinterpret_cast<LPARAM>(h));
+}
 
 LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     ScrollState* s = ControlStateOf<ScrollState>(h);
@@ -345,27 +406,43 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (lParam) *reinterpret_cast<int*>(lParam) = s->hi;
         return 0;
     case WM_LBUTTONDOWN: {
-        // Arrows at the ends (one line), the track between them (one page).
-        RECT rc;
-        ::GetClientRect(h, &rc);
+        // Arrows at the ends (one line), the thumb (held and dragged), the track beside it
+        // (one page).
+        const ScrollGeometry g = ScrollGeometryOf(h, *s, s->pos);
         const int at = vert ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
-        const int length = vert ? rc.bottom : rc.right;
-        const int arrow = std::min(length / 2, 16);
-        UINT code = at < arrow ? SB_LINEUP : at >= length - arrow ? SB_LINEDOWN : SB_PAGEUP;
-        if (code == SB_PAGEUP && at >= length / 2) code = SB_PAGEDOWN;
         ::SetCapture(h);
-        if (HWND parent = ::GetParent(h))
-            ::SendMessage(parent, vert ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, 0),
-                          reinterpret_cast<LPARAM>(h));
+        if (at >= g.arrow && at < g.length - g.arrow && at >= g.thumbStart && at < g.thumbStart + g.thumb) {
+            s->dragging = true;
+            s->grab = at - g.thumbStart;
+            s->trackPos = s->pos;
+            return 0;
+        }
+        UINT code = at < g.arrow ? SB_LINEUP : at >= g.length - g.arrow ? SB_LINEDOWN : SB_PAGEUP;
+        if (code == SB_PAGEUP && at >= g.thumbStart) code = SB_PAGEDOWN;
+        SendScroll(h, code, 0);
         return 0;
     }
+    case WM_MOUSEMOVE:
+        if (s->dragging && ::GetCapture() == h) {
+            const ScrollGeometry g = ScrollGeometryOf(h, *s, s->pos);
+            const int at = vert ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
+            s->trackPos = ScrollPosAt(g, *s, at - s->grab);
+            ::InvalidateRect(h, nullptr, TRUE);
+            SendScroll(h, SB_THUMBTRACK, s->trackPos);
+        }
+        return 0;
     case WM_LBUTTONUP:
         if (::GetCapture() == h) {
             ::ReleaseCapture();
-            if (HWND parent = ::GetParent(h))
-                ::SendMessage(parent, vert ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0),
-                              reinterpret_cast<LPARAM>(h));
+            if (s->dragging) {
+                s->dragging = false;
+                SendScroll(h, SB_THUMBPOSITION, s->trackPos);
+            }
+            SendScroll(h, SB_ENDSCROLL, 0);
         }
+        return 0;
+    case WM_PAINT:
+        PaintScrollBar(h, *s);
         return 0;
     default:
         return ::DefWindowProc(h, msg, wParam, lParam);

@@ -611,3 +611,55 @@ TEST(Controls, TheParentsColourBrushPaintsAStaticAndReflectedNotificationsReachT
     coloured.DestroyWindow();
     ::DeleteObject(red);
 }
+
+// A horizontal bar of 200 pixels: arrows of 16, a thumb as thick as the bar (16), so a room of
+// 152 pixels for 0 .. 360.
+TEST(ScrollBar, TheThumbDraggedPastAnEndGivesThatEndAndTheTrackPagesOnItsSide) {
+    std::vector<std::pair<UINT, UINT>> got; // (code, position)
+    FnWnd parent([&](UINT m, WPARAM wp, LPARAM, LRESULT&) {
+        if (m == WM_HSCROLL) got.emplace_back(LOWORD(wp), HIWORD(wp));
+        return false;
+    });
+    ASSERT_TRUE(parent.CreateTop("p", WS_POPUP | WS_VISIBLE));
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 200, 16), &parent, 61));
+    bar.SetScrollRange(0, 360);
+    using Got = std::vector<std::pair<UINT, UINT>>;
+    auto drag = [&](int from, std::initializer_list<int> moves) {
+        got.clear();
+        bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from, 8));
+        for (int x : moves)
+            bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 8));
+        bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(moves.size() ? *(moves.end() - 1) : from, 8));
+    };
+    // The thumb at 0 spans 16 .. 32; held at 20 and taken far right, then onto the right edge.
+    drag(20, {500, 199});
+    EXPECT_EQ(got,
+              (Got{{SB_THUMBTRACK, 360}, {SB_THUMBTRACK, 360}, {SB_THUMBPOSITION, 360}, {SB_ENDSCROLL, 0}}));
+    // The bar itself stays where its owner puts it.
+    EXPECT_EQ(bar.GetScrollPos(), 0);
+    bar.SetScrollPos(360);
+    // Now the thumb spans 168 .. 184: dragged halfway back (76 pixels), then past the left end.
+    drag(170, {94, -40});
+    EXPECT_EQ(got, (Got{{SB_THUMBTRACK, 180}, {SB_THUMBTRACK, 0}, {SB_THUMBPOSITION, 0}, {SB_ENDSCROLL, 0}}));
+    // Beside the thumb the track pages toward the click; the arrows step by a line.
+    bar.SetScrollPos(180); // thumb at 16 + 76 = 92 .. 108
+    const struct {
+        int x;
+        UINT code;
+    } clicks[] = {{91, SB_PAGEUP}, {108, SB_PAGEDOWN}, {15, SB_LINEUP}, {184, SB_LINEDOWN}};
+    for (const auto& c : clicks) {
+        drag(c.x, {});
+        EXPECT_EQ(got, (Got{{c.code, 0}, {SB_ENDSCROLL, 0}})) << c.x;
+    }
+    // A press on the thumb that does not move reports the position it had.
+    drag(100, {});
+    EXPECT_EQ(got, (Got{{SB_THUMBPOSITION, 180}, {SB_ENDSCROLL, 0}}));
+    // Painted: the track, the arrows and the thumb in two colours.
+    bar.UpdateWindow();
+    const QImage* s = bar.GetSurface();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pixel(60, 8), Rgb(::GetSysColor(COLOR_SCROLLBAR)));
+    EXPECT_EQ(s->pixel(100, 8), Rgb(::GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(s->pixel(92, 8), Rgb(::GetSysColor(COLOR_BTNSHADOW)));
+}
