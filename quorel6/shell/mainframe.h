@@ -80,6 +80,11 @@ public:
     // while it is current).
     UINT m_Adopted = 0;
     const COperator* m_AdoptedTool = nullptr;
+    // The Transform menu (mainframetransform.cpp): the transform dialogs' commands, and the
+    // surface projections after their dialogs; both need a selection.
+    void OnTransformCommand(UINT id);
+    void OnProjectionCommand(UINT id);
+    void OnUpdateTransformCommand(CCmdUI* pCmdUI);
 
     // The engraving parameter commands (mainframeengrave.cpp): each dialog, then the tool paths
     // of the selection, the page or the material border; the star and polygon tools after their

@@ -146,3 +146,15 @@
 #define IDR_TOOLBAR_ARRANGE 222
 #define ID_BAR_ARRANGE 33074
 #define ID_ARRANGE_CURVEPARA 33070
+// Transform menu: the transforms of the selection by the numbers of their dialogs, and the
+// surface projections of the first selected element (mainframetransform.cpp).
+#define ID_TRANS_MOVE 32779
+#define ID_TRANS_SCALE 32781
+#define ID_TRANS_ROTATE 32783
+#define ID_TRANS_MIRROR 32785
+#define ID_TRANS_INCLINE 32796
+#define ID_TRANS_DEFBYNUMBER 33098
+#define ID_TRANS_CYLINDER 32805
+#define ID_TRANS_CONE 32806
+#define ID_TRANS_BALL 32807
+#define ID_TRANS_RING 32808
