@@ -138,6 +138,12 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_TRANS_MIRROR, ID_TRANS_MIRROR, &CMainFrame::OnUpda
 ON_UPDATE_COMMAND_UI_RANGE(ID_TRANS_INCLINE, ID_TRANS_INCLINE, &CMainFrame::OnUpdateTransformCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_TRANS_DEFBYNUMBER, ID_TRANS_DEFBYNUMBER, &CMainFrame::OnUpdateTransformCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_TRANS_CYLINDER, ID_TRANS_RING, &CMainFrame::OnUpdateTransformCommand)
+// Settings, split lines and multiple copy (mainframeeditcmds.cpp).
+ON_COMMAND(ID_SYSTEM_SETTINGS, &CMainFrame::OnSystemSettings)
+ON_COMMAND(ID_SPLIT_LINES, &CMainFrame::OnSplitLines)
+ON_UPDATE_COMMAND_UI(ID_SPLIT_LINES, &CMainFrame::OnUpdateNeedsDrawing)
+ON_COMMAND(ID_MULTI_COPY, &CMainFrame::OnMultiCopy)
+ON_UPDATE_COMMAND_UI(ID_MULTI_COPY, &CMainFrame::OnUpdateTransformCommand)
 END_MESSAGE_MAP()
 
 namespace {

@@ -85,6 +85,14 @@ public:
     void OnTransformCommand(UINT id);
     void OnProjectionCommand(UINT id);
     void OnUpdateTransformCommand(CCmdUI* pCmdUI);
+    // The system settings, the split-line grid and the multiple copy (mainframeeditcmds.cpp);
+    // the autosave switch and interval that the settings dialog edits.
+    void OnSystemSettings();
+    void OnSplitLines();
+    void OnMultiCopy();
+    void OnUpdateNeedsDrawing(CCmdUI* pCmdUI);
+    int m_bAutoSave = 0;
+    int m_nAutoSaveMinutes = 10;
 
     // The engraving parameter commands (mainframeengrave.cpp): each dialog, then the tool paths
     // of the selection, the page or the material border; the star and polygon tools after their

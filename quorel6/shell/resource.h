@@ -158,3 +158,10 @@
 #define ID_TRANS_CONE 32806
 #define ID_TRANS_BALL 32807
 #define ID_TRANS_RING 32808
+// The system settings (33022), the split-line grid (33228) and the multiple copy (32909)
+// after their dialogs (mainframeeditcmds.cpp); the user coordinate system of the drawing view
+// (32797, quorel6/view/baseangle.cpp).
+#define ID_SYSTEM_SETTINGS 33022
+#define ID_SPLIT_LINES 33228
+#define ID_MULTI_COPY 32909
+#define ID_USER_AXES 32797

@@ -2,12 +2,17 @@
 // values typed reach the tool, and Cancel leaves the tool and the drawing as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "commonui/dialogs/copydialogs.h"
 #include "commonui/dialogs/projectiondialogs.h"
+#include "commonui/dialogs/settingsdialogs.h"
 #include "commonui/dialogs/splitdialogs.h"
 #include "commonui/dialogs/transformdialogs.h"
 #include "commonui/view/mirrortools.h"
@@ -139,9 +144,10 @@ TEST_F(EditOpenersApp, CancelKeepsTheCommandAndTheDrawingUnchanged) {
     COperator* before = frame->Tools().Current();
     ASSERT_NE(before, nullptr);
     const int step = View()->GetQuorel6Doc()->m_undoRedo.GetCurrStep();
-    for (UINT id : {ID_SPLIT_PARALLEL, ID_SPLIT_RINGS, ID_SPLIT_RAYS, ID_TABLE_NEW, ID_TRANS_DEFBYNUMBER,
-                    ID_TRANS_MOVE, ID_TRANS_MIRROR, ID_TRANS_ROTATE, ID_TRANS_SCALE, ID_TRANS_INCLINE,
-                    ID_TRANS_CYLINDER, ID_TRANS_CONE, ID_TRANS_BALL, ID_TRANS_RING}) {
+    for (UINT id :
+         {ID_SPLIT_PARALLEL, ID_SPLIT_RINGS, ID_SPLIT_RAYS, ID_TABLE_NEW, ID_TRANS_DEFBYNUMBER, ID_TRANS_MOVE,
+          ID_TRANS_MIRROR, ID_TRANS_ROTATE, ID_TRANS_SCALE, ID_TRANS_INCLINE, ID_TRANS_CYLINDER,
+          ID_TRANS_CONE, ID_TRANS_BALL, ID_TRANS_RING, ID_SPLIT_LINES, ID_MULTI_COPY}) {
         hook->Press(IDCANCEL);
         Command(id);
         EXPECT_EQ(hook->PendingActions(), 0u) << id;
@@ -345,6 +351,112 @@ TEST_F(EditOpenersApp, AProjectionReplacesOrAddsTheElementInOneStep) {
         Book().GetAllEleID(left, 0);
         ExpectBox(Book().GetEleRectOut(left[0]), 20, 20, 60, 50);
     }
+}
+
+// The split lines of the defaults with the vertical group off: one line every 20 mm from the
+// page's top, ten steps at most, as far as the page's height; all in one undo step.
+TEST_F(EditOpenersApp, SplitLinesDrawTheGridOverThePageInOneStep) {
+    const CDRect page = View()->GetQuorel6Doc()->m_PageRect;
+    const int step = Step();
+    hook->SetCheck(IDC_SPL_VERT_ON, 0);
+    hook->Press(IDOK);
+    Command(ID_SPLIT_LINES);
+    const int want = std::min(10, int((page.bottom - page.top + 0.00001) / 20));
+    ASSERT_GT(want, 0);
+    EXPECT_EQ(Elements(), want);
+    EXPECT_EQ(Book().GetSelEleNumbers(), want);
+    EXPECT_EQ(StepsSince(step), 1);
+    std::vector<double> ys;
+    CWordArray ids;
+    Book().GetAllEleID(ids, 0);
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+        const CDRect r = Book().GetEleRectOut(ids[k]);
+        EXPECT_NEAR(r.left, page.left, 1e-4);
+        EXPECT_NEAR(r.right, page.right, 1e-4);
+        ys.push_back((r.top + r.bottom) / 2 - page.top);
+    }
+    std::sort(ys.begin(), ys.end());
+    for (int k = 0; k < want; ++k)
+        EXPECT_NEAR(ys[k], 20.0 * (k + 1), 1e-6);
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Elements(), 0);
+}
+
+// 3 across and 2 down with gaps of 5 and 4: five copies of the 40 x 30 rectangle at steps of
+// 45 and 34, in one undo step.
+TEST_F(EditOpenersApp, MultipleCopiesFillTheGridInOneStep) {
+    SelectedRect(20, 20, 60, 50);
+    const int step = Step();
+    hook->SetText(IDC_MC_ACROSS, "3");
+    hook->SetText(IDC_MC_HGAP, "5");
+    hook->SetText(IDC_MC_DOWN, "2");
+    hook->SetText(IDC_MC_VGAP, "4");
+    hook->Press(IDOK);
+    Command(ID_MULTI_COPY);
+    EXPECT_EQ(StepsSince(step), 1);
+    ASSERT_EQ(Elements(), 6);
+    std::vector<std::pair<double, double>> corners;
+    CWordArray ids;
+    Book().GetAllEleID(ids, 0);
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+        const CDRect r = Book().GetEleRectOut(ids[k]);
+        corners.push_back({std::round(r.left), std::round(r.top)});
+        EXPECT_NEAR(r.right - r.left, 40, 1e-3);
+    }
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, (std::vector<std::pair<double, double>>{
+                           {20, 20}, {20, 54}, {65, 20}, {65, 54}, {110, 20}, {110, 54}}));
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Elements(), 1);
+}
+
+TEST_F(EditOpenersApp, SystemSettingsKeepTheAutosaveValuesOnOkOnly) {
+    frame->m_bAutoSave = 0;
+    frame->m_nAutoSaveMinutes = 7; // not in the list: shown as 1 minute
+    std::string shown;
+    hook->Call([&](HWND d) {
+        char b[64];
+        ::GetDlgItemText(d, IDC_AS_INTERVAL, b, 64);
+        shown = b;
+    });
+    hook->SetCheck(IDC_AS_ON, 1);
+    hook->PickItem(IDC_AS_INTERVAL, 4);
+    hook->Press(IDCANCEL);
+    Command(ID_SYSTEM_SETTINGS);
+    EXPECT_EQ(frame->m_bAutoSave, 0);
+    EXPECT_EQ(frame->m_nAutoSaveMinutes, 7);
+    EXPECT_EQ(shown.substr(0, 1), "1");
+    hook->SetCheck(IDC_AS_ON, 1);
+    hook->PickItem(IDC_AS_INTERVAL, 4);
+    hook->Press(IDOK);
+    Command(ID_SYSTEM_SETTINGS);
+    EXPECT_EQ(frame->m_bAutoSave, 1);
+    EXPECT_EQ(frame->m_nAutoSaveMinutes, kAutoSaveMinutes[4]);
+}
+
+TEST_F(EditOpenersApp, UserAxesShowDegreesAndStoreRadians) {
+    CQuorel6Doc* doc = View()->GetQuorel6Doc();
+    doc->m_dAxesAngle = 0.5;
+    doc->m_nAxisType = 2;
+    doc->m_bShowOrg = 0;
+    std::string shown;
+    hook->Call([&](HWND d) {
+        char b[64];
+        ::GetDlgItemText(d, IDC_BA_ANGLE, b, 64);
+        shown = b;
+    });
+    hook->Press(IDCANCEL);
+    View()->SendMessage(WM_COMMAND, ID_USER_AXES, 0);
+    EXPECT_EQ(shown, "28.65");
+    EXPECT_EQ(doc->m_dAxesAngle, 0.5);
+    hook->SetText(IDC_BA_ANGLE, "90");
+    hook->PickItem(IDC_BA_KIND, 3);
+    hook->SetCheck(IDC_BA_SHOW, 1);
+    hook->Press(IDOK);
+    View()->SendMessage(WM_COMMAND, ID_USER_AXES, 0);
+    EXPECT_DOUBLE_EQ(doc->m_dAxesAngle, 90 * 3.14159265 / 180);
+    EXPECT_EQ(doc->m_nAxisType, 3);
+    EXPECT_EQ(doc->m_bShowOrg, 1);
 }
 
 } // namespace
