@@ -14,6 +14,7 @@
 #include "platform/ui/winapp.h"
 #include "commonui/dialogs/dlgmaplib.h" // the graph-library browser the frame owns
 #include "quorel6/shell/graphlibmessages.h"
+#include "quorel6/shell/knotasker.h"
 #include "quorel6/shell/quorel6app.h"
 #include "quorel6/shell/resource.h"
 #include "quorel6/shell/singleinstance.h"
@@ -364,9 +365,16 @@ void CMainFrame::OnKnotEdit() {
     if (!view || !doc) return;
     // The tool in place ends first, so that its own journal step closes before the editor's opens.
     m_Tools.SelectMode();
-    m_Tools.Adopt(std::unique_ptr<COperator>(BeginKnotEdit(view, doc)));
+    CKnotEditOperator* editor = BeginKnotEdit(view, doc);
+    if (editor) editor->SetAsk(KnotAsk());
+    m_Tools.Adopt(std::unique_ptr<COperator>(editor));
     if (m_wndNodeBar.m_hWnd && !m_wndNodeBar.IsWindowVisible()) ShowControlBar(&m_wndNodeBar, TRUE, FALSE);
     view->Invalidate(FALSE);
+}
+
+CKnotEditAsk* CMainFrame::KnotAsk() {
+    if (!m_pKnotAsk) m_pKnotAsk = std::make_unique<quorel6::CKnotDialogAsk>(this);
+    return m_pKnotAsk.get();
 }
 
 void CMainFrame::OnUpdateKnotEdit(CCmdUI* pCmdUI) {

@@ -11,6 +11,7 @@
 #include "commonui/dialogs/pathbars.h"
 #include "commonui/dialogs/arrangebar.h"
 #include "commonui/dialogs/fonttoolbar.h"
+#include "commonui/view/knotedit.h"
 #include "drawbook/model/drawbook.h"
 #include "platform/base/globalmem.h"
 #include "platform/ui/ctrlbar.h"
@@ -93,6 +94,10 @@ public:
     void OnUpdateNeedsDrawing(CCmdUI* pCmdUI);
     int m_bAutoSave = 0;
     int m_nAutoSaveMinutes = 10;
+    // The node and tool-path editors' dialogs (knotasker.cpp), given to each editor the frame
+    // makes.
+    std::unique_ptr<CKnotEditAsk> m_pKnotAsk;
+    CKnotEditAsk* KnotAsk();
 
     // The engraving parameter commands (mainframeengrave.cpp): each dialog, then the tool paths
     // of the selection, the page or the material border; the star and polygon tools after their

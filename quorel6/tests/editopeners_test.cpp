@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commonui/dialogs/copydialogs.h"
+#include "commonui/dialogs/nodedialogs.h"
 #include "commonui/dialogs/projectiondialogs.h"
 #include "commonui/dialogs/settingsdialogs.h"
 #include "commonui/dialogs/splitdialogs.h"
@@ -18,6 +19,7 @@
 #include "commonui/view/mirrortools.h"
 #include "commonui/dialogs/tabledialogs.h"
 #include "commonui/view/cuttools.h"
+#include "commonui/view/knotedit.h"
 #include "commonui/view/placetools.h"
 #include "commonui/view/splittools.h"
 #include "drawbook/model/graphset.h"
@@ -457,6 +459,53 @@ TEST_F(EditOpenersApp, UserAxesShowDegreesAndStoreRadians) {
     EXPECT_DOUBLE_EQ(doc->m_dAxesAngle, 90 * 3.14159265 / 180);
     EXPECT_EQ(doc->m_nAxisType, 3);
     EXPECT_EQ(doc->m_bShowOrg, 1);
+}
+
+// The node editor asks its dialogs: each opens on its command (Cancel changes nothing), and the
+// alignment taken from the dialog lines the selected points up on the first one's x.
+TEST_F(EditOpenersApp, TheNodeEditorsCommandsOpenTheirDialogs) {
+    // Large against the handles at the program's first scale.
+    SelectedRect(200, 200, 600, 500);
+    Command(ID_KNOT_EDIT);
+    auto* editor = dynamic_cast<CKnotEditOperator*>(frame->Tools().Current());
+    ASSERT_NE(editor, nullptr);
+    auto click = [&](double x, double y, UINT keys) {
+        const CPoint p = View()->m_DrawOutput.PPtoCP(CDPoint(x, y));
+        View()->SendMessage(WM_MOUSEMOVE, keys, MAKELPARAM(p.x, p.y));
+        View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(p.x, p.y));
+        View()->SendMessage(WM_LBUTTONUP, keys, MAKELPARAM(p.x, p.y));
+    };
+    struct Row {
+        UINT command;
+        int control; // a control of the dialog that opens
+    };
+    auto box = [&] { return editor->m_RingArray.GetOutRect(); };
+    const CDRect before = box();
+    auto cancelled = [&](const Row& r) {
+        bool opened = false;
+        hook->Call([&, r](HWND d) { opened = ::GetDlgItem(d, r.control) != nullptr; });
+        hook->Press(IDCANCEL);
+        Command(r.command);
+        EXPECT_TRUE(opened) << r.command;
+        EXPECT_EQ(hook->PendingActions(), 0u) << r.command;
+        ExpectBox(box(), before.left, before.top, before.right, before.bottom);
+    };
+    // One corner: smoothing can add points there.
+    click(200, 200, 0);
+    ASSERT_EQ(frame->Tools().Current(), editor);
+    ASSERT_EQ(editor->GetSelCount(), 1);
+    cancelled({ID_KNOT_AUTOSMOOTH, IDC_AS_DISTANCE});
+    // Three corners, (200, 200) first, the others with Shift.
+    click(600, 200, MK_SHIFT);
+    click(600, 500, MK_SHIFT);
+    ASSERT_EQ(editor->GetSelCount(), 3);
+    for (const Row& r : {Row{ID_KNOT_ALIGN, IDC_KA_HORZ}, Row{ID_KNOT_ROUNDANGLE, IDC_KR_ABSRADIUS}})
+        cancelled(r);
+    hook->Press(IDC_KA_HORZ + 1);
+    hook->Press(IDOK);
+    Command(ID_KNOT_ALIGN);
+    EXPECT_NEAR(box().Width(), 0, 1e-4);
+    EXPECT_NEAR(box().Height(), 300, 1e-4);
 }
 
 } // namespace
