@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "commonui/dialogs/editdlgsupport.h"
 #include "platform/gdi/dc.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/msgmap.h"
+#include "platform/ui/msgqueue.h"
 
 using editdlg::Delta;
 using editdlg::Hundredths;
@@ -218,7 +218,12 @@ void CDlgTransRing::GetDstTransComplexPara(tagTRANSCOMPLEXPARA& para) {
     para.d12 = m_dEndAngle;
     para.d20 = m_fRadius;
     para.d28 = m_fHeight;
-    if (m_bReverse) std::swap(para.d4, para.d12);
+    if (m_bReverse) {
+        // By value: the packed record's doubles are not aligned for references.
+        const double start = para.d4;
+        para.d4 = para.d12;
+        para.d12 = start;
+    }
 }
 
 void CDlgTransRing::OnDeltaposSpinEndAngle(NMHDR* pNMHDR, LRESULT* pResult) {
@@ -231,8 +236,14 @@ namespace {
 
 constexpr int kBars[3] = {IDC_RH_BAR_X, IDC_RH_BAR_Y, IDC_RH_BAR_Z};
 
-CScrollBar* Bar(CWnd* dlg, int i) {
-    return static_cast<CScrollBar*>(dlg->GetDlgItem(kBars[i]));
+HWND Bar(CWnd* dlg, int i) {
+    return ::GetDlgItem(dlg->m_hWnd, kBars[i]);
+}
+int BarPos(CWnd* dlg, int i) {
+    return int(::SendMessage(Bar(dlg, i), SBM_GETPOS, 0, 0));
+}
+void SetBarPos(CWnd* dlg, int i, int pos) {
+    ::SendMessage(Bar(dlg, i), SBM_SETPOS, WPARAM(pos), TRUE);
 }
 
 } // namespace
@@ -260,11 +271,10 @@ BOOL CDlgRotateHand::OnInitDialog() {
     m_fZ = float(m_Angles.z);
     CDialog::OnInitDialog();
     const double angles[3] = {m_Angles.x, m_Angles.y, m_Angles.z};
-    for (int i = 0; i < 3; ++i)
-        if (CScrollBar* bar = Bar(this, i)) {
-            bar->SetScrollRange(0, 360);
-            bar->SetScrollPos(int(angles[i]));
-        }
+    for (int i = 0; i < 3; ++i) {
+        ::SendMessage(Bar(this, i), SBM_SETRANGE, 0, 360);
+        SetBarPos(this, i, int(angles[i]));
+    }
     return TRUE;
 }
 
@@ -278,7 +288,7 @@ void CDlgRotateHand::OnApply() {
     m_Angles = C3DDPoint(m_fX, m_fY, m_fZ);
     const double angles[3] = {m_Angles.x, m_Angles.y, m_Angles.z};
     for (int i = 0; i < 3; ++i)
-        if (CScrollBar* bar = Bar(this, i)) bar->SetScrollPos(int(angles[i]));
+        SetBarPos(this, i, int(angles[i]));
     Send();
 }
 
@@ -291,8 +301,7 @@ void CDlgRotateHand::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) 
         CDialog::OnHScroll(nSBCode, nPos, pScrollBar);
         return;
     }
-    CScrollBar* bar = Bar(this, which);
-    int pos = bar->GetScrollPos();
+    int pos = BarPos(this, which);
     switch (nSBCode) {
     case SB_LINELEFT:
         pos -= 1;
@@ -319,9 +328,8 @@ void CDlgRotateHand::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) 
     default:
         break;
     }
-    bar->SetScrollPos(std::clamp(pos, 0, 360));
-    m_Angles =
-        C3DDPoint(Bar(this, 0)->GetScrollPos(), Bar(this, 1)->GetScrollPos(), Bar(this, 2)->GetScrollPos());
+    SetBarPos(this, which, std::clamp(pos, 0, 360));
+    m_Angles = C3DDPoint(BarPos(this, 0), BarPos(this, 1), BarPos(this, 2));
     m_fX = float(m_Angles.x);
     m_fY = float(m_Angles.y);
     m_fZ = float(m_Angles.z);

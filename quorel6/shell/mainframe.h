@@ -92,6 +92,8 @@ public:
     void OnSplitLines();
     void OnMultiCopy();
     void OnUpdateNeedsDrawing(CCmdUI* pCmdUI);
+    void OnTableCells(UINT id);
+    void OnUpdateTableCells(CCmdUI* pCmdUI);
     int m_bAutoSave = 0;
     int m_nAutoSaveMinutes = 10;
     // The node and tool-path editors' dialogs (knotasker.cpp), given to each editor the frame

@@ -1,16 +1,19 @@
 // The main frame's commands of the settings and copy dialogs: the system settings (autosave,
 // units, language), the split-line grid over the page and the multiple copy of the selection
-// in a grid, each after its dialog; Cancel changes nothing.
+// in a grid, and splitting the cells or changing a kind of line of the table being edited, each
+// after its dialog; Cancel changes nothing.
 #include <vector>
 
 #include "commonui/dialogs/copydialogs.h"
 #include "commonui/dialogs/settingsdialogs.h"
 #include "commonui/dialogs/splitdialogs.h"
 #include "commonui/dialogs/splitlines.h"
+#include "commonui/dialogs/tabledialogs.h"
 #include "commonui/output/dlgprogress.h"
 #include "commonui/view/showview.h"
 #include "commonui/view/singleeledoc.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/tableset.h"
 #include "ringcore/model/strokeoutline.h"
 #include "quorel6/shell/mainframe.h"
 #include "quorel6/shell/resource.h"
@@ -132,4 +135,30 @@ void CMainFrame::OnMultiCopy() {
 
 void CMainFrame::OnUpdateNeedsDrawing(CCmdUI* pCmdUI) {
     pCmdUI->Enable(DrawingOf(*this).doc != nullptr);
+}
+
+void CMainFrame::OnTableCells(UINT id) {
+    const Drawing d = DrawingOf(*this);
+    CTableSet* tables = d.doc ? d.doc->m_drawBook.GetTableSet() : nullptr;
+    // Only while a table is being edited; otherwise no dialog opens.
+    if (!tables || !tables->IsActive()) return;
+    int changed = 0;
+    if (id == ID_TABLE_SPLITCELLS) {
+        CDlgTableSplit dlg(this);
+        if (dlg.DoModal() == IDCANCEL) return;
+        changed = tables->SplitCells(dlg.m_nRows, dlg.m_nCols);
+    } else {
+        CDlgChangeTableLine dlg(this);
+        if (dlg.DoModal() == IDCANCEL) return;
+        changed = tables->ChangeTableLineStyle(dlg.m_nKind, dlg.m_fLineWidth);
+    }
+    if (!changed) return;
+    d.doc->SetModifiedFlag(TRUE);
+    Redraw(*d.view);
+}
+
+void CMainFrame::OnUpdateTableCells(CCmdUI* pCmdUI) {
+    const Drawing d = DrawingOf(*this);
+    CTableSet* tables = d.doc ? d.doc->m_drawBook.GetTableSet() : nullptr;
+    pCmdUI->Enable(tables && tables->IsActive());
 }

@@ -165,3 +165,6 @@
 #define ID_SPLIT_LINES 33228
 #define ID_MULTI_COPY 32909
 #define ID_USER_AXES 32797
+// The cells of the table being edited: split (32919) and the kind of line (32925).
+#define ID_TABLE_SPLITCELLS 32919
+#define ID_TABLE_LINESTYLE 32925

@@ -23,6 +23,8 @@
 #include "commonui/view/placetools.h"
 #include "commonui/view/splittools.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/model/table.h"
+#include "drawbook/model/tableset.h"
 #include "platform/ui/modal.h"
 #include "quorel6/shell/quorel6doc.h"
 #include "quorel6/shell/resource.h"
@@ -506,6 +508,42 @@ TEST_F(EditOpenersApp, TheNodeEditorsCommandsOpenTheirDialogs) {
     Command(ID_KNOT_ALIGN);
     EXPECT_NEAR(box().Width(), 0, 1e-4);
     EXPECT_NEAR(box().Height(), 300, 1e-4);
+}
+
+// The cell commands act on the table being edited only: without one no dialog opens; with one,
+// Cancel keeps it and the split cells dialog's rows and columns divide the selected cell.
+TEST_F(EditOpenersApp, TheCellCommandsActOnTheTableBeingEdited) {
+    for (UINT id : {ID_TABLE_SPLITCELLS, ID_TABLE_LINESTYLE})
+        Command(id); // no table: nothing waits for an answer
+    CTableSet* tables = Book().GetTableSet() ? Book().GetTableSet() : Book().AddTableSet();
+    ASSERT_NE(tables, nullptr);
+    CDPoint origin(10, 10);
+    CDSize cell(10, 10);
+    const int index = tables->AddAnTable(origin, cell, 2, 2, 1, 0);
+    ASSERT_GE(index, 0);
+    CTable* table = tables->GetTable(index);
+    ASSERT_NE(table, nullptr);
+    for (UINT id : {ID_TABLE_SPLITCELLS, ID_TABLE_LINESTYLE})
+        Command(id); // not being edited
+    tables->SetActiveTypeID(index);
+    tables->SetActive(1);
+    table->m_bSelectShown = 1;
+    table->m_rcSelect = {0, 0, 0, 0};
+    ASSERT_TRUE(tables->IsActive());
+    for (UINT id : {ID_TABLE_SPLITCELLS, ID_TABLE_LINESTYLE}) {
+        hook->Press(IDCANCEL);
+        Command(id);
+        EXPECT_EQ(hook->PendingActions(), 0u) << id;
+    }
+    EXPECT_EQ(table->GetTableRows(), 2);
+    EXPECT_EQ(table->GetTableCols(), 2);
+    hook->SetText(IDC_TB_ROWS, "2");
+    hook->SetText(IDC_TB_COLS, "3");
+    hook->Press(IDOK);
+    Command(ID_TABLE_SPLITCELLS);
+    EXPECT_EQ(hook->PendingActions(), 0u);
+    EXPECT_EQ(table->GetTableRows(), 3);
+    EXPECT_EQ(table->GetTableCols(), 4);
 }
 
 } // namespace
