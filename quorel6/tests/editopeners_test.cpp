@@ -19,17 +19,21 @@
 #include "commonui/view/mirrortools.h"
 #include "commonui/dialogs/tabledialogs.h"
 #include "commonui/view/cuttools.h"
+#include "commonui/view/gravepathedit.h"
 #include "commonui/view/knotedit.h"
 #include "commonui/view/placetools.h"
 #include "commonui/view/splittools.h"
 #include "drawbook/model/graphset.h"
 #include "drawbook/model/table.h"
 #include "drawbook/model/tableset.h"
+#include "drawbook/output/gravedata.h"
+#include "drawbook/output/gravemanager.h"
 #include "platform/ui/modal.h"
 #include "quorel6/shell/quorel6doc.h"
 #include "quorel6/shell/resource.h"
 #include "quorel6/tests/appfixture.h"
 #include "quorel6/view/quorel6view.h"
+#include "ringcore/testutil/figures.h"
 
 using namespace quorel6::test;
 
@@ -544,6 +548,47 @@ TEST_F(EditOpenersApp, TheCellCommandsActOnTheTableBeingEdited) {
     EXPECT_EQ(hook->PendingActions(), 0u);
     EXPECT_EQ(table->GetTableRows(), 3);
     EXPECT_EQ(table->GetTableCols(), 4);
+}
+
+// The tool-path editor's path order comes from the sort dialog on OK only: the second of two
+// paths moved to the top becomes the first.
+TEST_F(EditOpenersApp, TheToolPathOrderComesFromTheSortDialog) {
+    const int id = SelectedRect(20, 20, 60, 50);
+    auto* r = new tagGRAVEDATA;
+    r->nGraveType = 1;
+    r->nOutputKind = 1;
+    ringtest::AddPolygonRing(r->ringPath,
+                             {CDPoint(40, 20), CDPoint(50, 20), CDPoint(50, 30), CDPoint(40, 30)});
+    ringtest::AddPolygonRing(r->ringPath,
+                             {CDPoint(70, 20), CDPoint(80, 20), CDPoint(80, 30), CDPoint(70, 30)});
+    r->arrPassKey.Add(1); // one pass number per path
+    r->arrPassKey.Add(1);
+    r->style.SetSideMode(2);
+    Book().GetGraveManager().AddAnGraveData(id, r);
+    Command(ID_GRAVEPATH_EDIT);
+    auto* ed = dynamic_cast<CGravePathEditOperator*>(frame->Tools().Current());
+    ASSERT_NE(ed, nullptr);
+    // A click on the record's first path loads it.
+    const CPoint p = View()->m_DrawOutput.PPtoCP(CDPoint(45, 20));
+    View()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    View()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    ASSERT_EQ(ed->m_RingArray.GetRingNumbers(), 2);
+    auto firstX = [&] { return ed->m_RingArray.GetFigure(0, 0).P0.x; };
+    EXPECT_NEAR(firstX(), 40, 1e-9);
+    int rows = -1;
+    hook->Call([&](HWND d) { rows = int(::SendMessage(::GetDlgItem(d, IDC_SO_LIST), LB_GETCOUNT, 0, 0)); });
+    hook->PickItem(IDC_SO_LIST, 1);
+    hook->Press(IDC_SO_TOP);
+    hook->Press(IDCANCEL);
+    Command(34004);
+    EXPECT_EQ(rows, 2);
+    EXPECT_NEAR(firstX(), 40, 1e-9);
+    hook->PickItem(IDC_SO_LIST, 1);
+    hook->Press(IDC_SO_TOP);
+    hook->Press(IDOK);
+    Command(34004);
+    EXPECT_EQ(hook->PendingActions(), 0u);
+    EXPECT_NEAR(firstX(), 70, 1e-9);
 }
 
 } // namespace
