@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "commonui/dialogs/projectiondialogs.h"
 #include "commonui/view/lightpages.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgmap.h"
@@ -38,6 +39,7 @@ ON_COMMAND(ID_3D_VIEWTOP, &CShow3DView::OnViewTop)
 ON_COMMAND(ID_3D_VIEWBOTTOM, &CShow3DView::OnViewBottom)
 ON_COMMAND(ID_3D_VIEWPOSITIVE, &CShow3DView::OnViewPositive)
 ON_COMMAND(ID_3D_VIEWNEGATIVE, &CShow3DView::OnViewNegative)
+ON_COMMAND(ID_3D_VIEWDEFINE, &CShow3DView::OnViewDefine)
 END_MESSAGE_MAP()
 
 namespace {
@@ -331,8 +333,21 @@ void CShow3DView::OnMaterialDefine() {
 }
 
 void CShow3DView::OnRotateHand() {
-    // The hand-rotation dialog comes later; the command only switches the mode.
     m_HandRotate = !m_HandRotate;
+    if (!m_HandRotate) return;
+    // Each change of the dialog arrives as WM_CORROTATE and redraws.
+    CDlgRotateHand dlg(this);
+    dlg.m_pView = this;
+    dlg.m_Angles = C3DDPoint(m_RotateAngles[0], m_RotateAngles[1], m_RotateAngles[2]);
+    dlg.DoModal();
+}
+
+void CShow3DView::OnViewDefine() {
+    // Each change of the dialog arrives as WM_VIEWANGLECHANGE.
+    CDlgViewDefine dlg(this);
+    dlg.m_pView = this;
+    dlg.m_fAngle = float(m_ViewAngle);
+    dlg.DoModal();
 }
 
 void CShow3DView::OnUpdateRotateHand(CCmdUI* pCmdUI) {

@@ -1,7 +1,8 @@
 // CShow3DView: the base of the OpenGL preview windows. It owns the rendering context, keeps the
 // camera, the rotation, four lights and one material, and offers the commands that change them.
 // Its frame (DrawScene) is empty here; CRealShowView fills it. It rotates on a 20 ms timer or by
-// the angles that the hand-rotation dialog sends (WM_CORROTATE).
+// the angles that the hand-rotation dialog sends (WM_CORROTATE); the view-angle dialog sends
+// the perspective angle (WM_VIEWANGLECHANGE).
 #pragma once
 
 #include "geombase/point3d.h"
@@ -28,6 +29,7 @@
 #define ID_3D_VIEWPOSITIVE 33202
 #define ID_3D_VIEWNEGATIVE 33203
 #define ID_3D_VIEWBOTTOM 34012
+#define ID_3D_VIEWDEFINE 33204
 
 struct tagLIGHTPARA {
     int off; // 1: switched off
@@ -122,5 +124,6 @@ protected:
     void OnViewBottom();
     void OnViewPositive();
     void OnViewNegative();
+    void OnViewDefine();
     DECLARE_MESSAGE_MAP()
 };

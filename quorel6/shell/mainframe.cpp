@@ -14,6 +14,7 @@
 #include "platform/ui/winapp.h"
 #include "commonui/dialogs/dlgmaplib.h" // the graph-library browser the frame owns
 #include "quorel6/shell/graphlibmessages.h"
+#include "quorel6/shell/knotasker.h"
 #include "quorel6/shell/quorel6app.h"
 #include "quorel6/shell/resource.h"
 #include "quorel6/shell/singleinstance.h"
@@ -136,6 +137,31 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_PALETTE_NEW, ID_PALETTE_CHANGE, &CMainFrame::OnUpd
 ON_COMMAND(ID_GRAVE_OUTPUT, &CMainFrame::OnGraveOut)
 ON_COMMAND(ID_LASER_OUTPUT, &CMainFrame::OnLaserOut)
 ON_COMMAND(ID_SAVE_TOOLPATH, &CMainFrame::OnSaveToolpath)
+// Transform menu (mainframetransform.cpp).
+ON_COMMAND_RANGE(ID_TRANS_MOVE, ID_TRANS_MOVE, &CMainFrame::OnTransformCommand)
+ON_COMMAND_RANGE(ID_TRANS_SCALE, ID_TRANS_SCALE, &CMainFrame::OnTransformCommand)
+ON_COMMAND_RANGE(ID_TRANS_ROTATE, ID_TRANS_ROTATE, &CMainFrame::OnTransformCommand)
+ON_COMMAND_RANGE(ID_TRANS_MIRROR, ID_TRANS_MIRROR, &CMainFrame::OnTransformCommand)
+ON_COMMAND_RANGE(ID_TRANS_INCLINE, ID_TRANS_INCLINE, &CMainFrame::OnTransformCommand)
+ON_COMMAND_RANGE(ID_TRANS_DEFBYNUMBER, ID_TRANS_DEFBYNUMBER, &CMainFrame::OnTransformCommand)
+ON_COMMAND_RANGE(ID_TRANS_CYLINDER, ID_TRANS_RING, &CMainFrame::OnProjectionCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TRANS_MOVE, ID_TRANS_MOVE, &CMainFrame::OnUpdateTransformCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TRANS_SCALE, ID_TRANS_SCALE, &CMainFrame::OnUpdateTransformCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TRANS_ROTATE, ID_TRANS_ROTATE, &CMainFrame::OnUpdateTransformCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TRANS_MIRROR, ID_TRANS_MIRROR, &CMainFrame::OnUpdateTransformCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TRANS_INCLINE, ID_TRANS_INCLINE, &CMainFrame::OnUpdateTransformCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TRANS_DEFBYNUMBER, ID_TRANS_DEFBYNUMBER, &CMainFrame::OnUpdateTransformCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TRANS_CYLINDER, ID_TRANS_RING, &CMainFrame::OnUpdateTransformCommand)
+// Settings, split lines and multiple copy (mainframeeditcmds.cpp).
+ON_COMMAND(ID_SYSTEM_SETTINGS, &CMainFrame::OnSystemSettings)
+ON_COMMAND(ID_SPLIT_LINES, &CMainFrame::OnSplitLines)
+ON_UPDATE_COMMAND_UI(ID_SPLIT_LINES, &CMainFrame::OnUpdateNeedsDrawing)
+ON_COMMAND(ID_MULTI_COPY, &CMainFrame::OnMultiCopy)
+ON_UPDATE_COMMAND_UI(ID_MULTI_COPY, &CMainFrame::OnUpdateTransformCommand)
+ON_COMMAND_RANGE(ID_TABLE_SPLITCELLS, ID_TABLE_SPLITCELLS, &CMainFrame::OnTableCells)
+ON_COMMAND_RANGE(ID_TABLE_LINESTYLE, ID_TABLE_LINESTYLE, &CMainFrame::OnTableCells)
+ON_UPDATE_COMMAND_UI(ID_TABLE_SPLITCELLS, &CMainFrame::OnUpdateTableCells)
+ON_UPDATE_COMMAND_UI(ID_TABLE_LINESTYLE, &CMainFrame::OnUpdateTableCells)
 END_MESSAGE_MAP()
 
 namespace {
@@ -359,9 +385,16 @@ void CMainFrame::OnKnotEdit() {
     if (!view || !doc) return;
     // The tool in place ends first, so that its own journal step closes before the editor's opens.
     m_Tools.SelectMode();
-    m_Tools.Adopt(std::unique_ptr<COperator>(BeginKnotEdit(view, doc)));
+    CKnotEditOperator* editor = BeginKnotEdit(view, doc);
+    if (editor) editor->SetAsk(KnotAsk());
+    m_Tools.Adopt(std::unique_ptr<COperator>(editor));
     if (m_wndNodeBar.m_hWnd && !m_wndNodeBar.IsWindowVisible()) ShowControlBar(&m_wndNodeBar, TRUE, FALSE);
     view->Invalidate(FALSE);
+}
+
+CKnotEditAsk* CMainFrame::KnotAsk() {
+    if (!m_pKnotAsk) m_pKnotAsk = std::make_unique<quorel6::CKnotDialogAsk>(this);
+    return m_pKnotAsk.get();
 }
 
 void CMainFrame::OnUpdateKnotEdit(CCmdUI* pCmdUI) {

@@ -12,6 +12,7 @@
 #include "commonui/dialogs/arrangebar.h"
 #include "commonui/dialogs/fonttoolbar.h"
 #include "commonui/dialogs/graphparabar.h"
+#include "commonui/view/knotedit.h"
 #include "drawbook/model/drawbook.h"
 #include "platform/base/globalmem.h"
 #include "platform/ui/ctrlbar.h"
@@ -82,6 +83,25 @@ public:
     // while it is current).
     UINT m_Adopted = 0;
     const COperator* m_AdoptedTool = nullptr;
+    // The Transform menu (mainframetransform.cpp): the transform dialogs' commands, and the
+    // surface projections after their dialogs; both need a selection.
+    void OnTransformCommand(UINT id);
+    void OnProjectionCommand(UINT id);
+    void OnUpdateTransformCommand(CCmdUI* pCmdUI);
+    // The system settings, the split-line grid and the multiple copy (mainframeeditcmds.cpp);
+    // the autosave switch and interval that the settings dialog edits.
+    void OnSystemSettings();
+    void OnSplitLines();
+    void OnMultiCopy();
+    void OnUpdateNeedsDrawing(CCmdUI* pCmdUI);
+    void OnTableCells(UINT id);
+    void OnUpdateTableCells(CCmdUI* pCmdUI);
+    int m_bAutoSave = 0;
+    int m_nAutoSaveMinutes = 10;
+    // The node and tool-path editors' dialogs (knotasker.cpp), given to each editor the frame
+    // makes.
+    std::unique_ptr<CKnotEditAsk> m_pKnotAsk;
+    CKnotEditAsk* KnotAsk();
 
     // The engraving parameter commands (mainframeengrave.cpp): each dialog, then the tool paths
     // of the selection, the page or the material border; the star and polygon tools after their

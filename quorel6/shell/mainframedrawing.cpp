@@ -1,7 +1,7 @@
 // The main frame's tools acting on the drawing: the cuts, measures, mirror and rotate, splits,
 // origin, new table, perspective and part fill of the Tools menu, the picture placing of
-// WM_PLACEIMAGE and the drill points of WM_DRILLPOINTTOOL. The split and table dialogs are not
-// part of this program yet: their commands use the dialogs' defaults.
+// WM_PLACEIMAGE and the drill points of WM_DRILLPOINTTOOL. The split and table commands ask for
+// their values first (editopeners.cpp); Cancel makes no tool.
 #include <memory>
 
 #include "commonui/view/cuttools.h"
@@ -13,43 +13,11 @@
 #include "commonui/view/singleeledoc.h"
 #include "commonui/view/splittools.h"
 #include "imagekit/dibinfo.h"
+#include "quorel6/shell/editopeners.h"
 #include "quorel6/shell/mainframe.h"
 #include "quorel6/shell/resource.h"
 
 namespace {
-
-constexpr double kDegree = 3.14159265 / 180;
-
-// The split tools with the defaults of their dialogs.
-std::unique_ptr<COperator> MakeSplit(UINT id, const CDRect& selection) {
-    switch (id) {
-    case ID_SPLIT_PARALLEL: {
-        auto t = std::make_unique<CPalSplitOperator>(nullptr, nullptr, ID_DRAW_LINE);
-        t->m_SplitAngle = 0 * kDegree;
-        t->m_StripWidth = 10;
-        t->m_StripGap = 2;
-        t->m_SlctRect = selection;
-        return t;
-    }
-    case ID_SPLIT_RAYS: {
-        auto t = std::make_unique<CRaySplitOperator>(nullptr, nullptr, 32792);
-        t->m_StartRayAngle = 0 * kDegree;
-        t->m_SectorAngle = 15 * kDegree;
-        t->m_SectorGap = 5 * kDegree;
-        t->m_SlctRect = selection;
-        return t;
-    }
-    default: {
-        auto t = std::make_unique<CRingSplitOperator>(nullptr, nullptr, ID_DRAW_ELLIPSE);
-        t->m_FirstRadius = 0;
-        t->m_RingWidth = 10;
-        t->m_RingGap = 2;
-        t->m_EvenRings = 0;
-        t->m_SlctRect = selection;
-        return t;
-    }
-    }
-}
 
 bool NeedsSelection(UINT id) {
     return (id >= ID_SPLIT_PARALLEL && id <= ID_SPLIT_RAYS) || (id >= ID_MIRROR_HORZ && id <= ID_ROTATE_DRAG);
@@ -110,21 +78,16 @@ void CMainFrame::OnDrawingTool(UINT id) {
     case ID_SPLIT_PARALLEL:
     case ID_SPLIT_RINGS:
     case ID_SPLIT_RAYS:
-        tool = MakeSplit(id, book->GetAllSlctRectOut());
+        tool = quorel6::SplitToolFromDialog(id, book->GetAllSlctRectOut(), this);
+        if (!tool) return;
         break;
     case ID_DEFINE_ORIGIN:
         tool = std::make_unique<CDefPosOperator>(nullptr, nullptr, id);
         break;
-    case ID_TABLE_NEW: {
-        // The new-table dialog's defaults: the size check box clear, so the table fills a
-        // dragged rectangle of 6 rows and 6 columns with lines of width 10.
-        auto t = std::make_unique<CTableDefSizeOperator>(nullptr, nullptr, ID_DRAW_RECT);
-        t->m_Rows = 6;
-        t->m_Cols = 6;
-        t->m_TableLineWidth = 10;
-        tool = std::move(t);
+    case ID_TABLE_NEW:
+        tool = quorel6::TableToolFromDialog(this);
+        if (!tool) return;
         break;
-    }
     case ID_PERSPECTIVE:
         tool = std::make_unique<CPerspectiveOperator>(nullptr, nullptr, id);
         break;

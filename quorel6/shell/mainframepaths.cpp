@@ -119,6 +119,7 @@ void CMainFrame::OnGravePathEdit() {
     doc->UpdateAllViews(nullptr, 2, nullptr);
     auto editor = std::make_unique<CDocGravePathEdit>(view, doc);
     editor->SetInitGravePathData(records);
+    editor->SetAsk(KnotAsk());
     m_Tools.Adopt(std::move(editor));
     if (m_wndNodeBar.m_hWnd && !m_wndNodeBar.IsWindowVisible()) ShowControlBar(&m_wndNodeBar, TRUE, FALSE);
     if (m_wndGravePathEditBar.m_hWnd && !m_wndGravePathEditBar.IsWindowVisible())

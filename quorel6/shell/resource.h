@@ -169,3 +169,25 @@
 #define ID_GRAVE_OUTPUT 33038
 #define ID_LASER_OUTPUT 33133
 #define ID_SAVE_TOOLPATH 33058
+// Transform menu: the transforms of the selection by the numbers of their dialogs, and the
+// surface projections of the first selected element (mainframetransform.cpp).
+#define ID_TRANS_MOVE 32779
+#define ID_TRANS_SCALE 32781
+#define ID_TRANS_ROTATE 32783
+#define ID_TRANS_MIRROR 32785
+#define ID_TRANS_INCLINE 32796
+#define ID_TRANS_DEFBYNUMBER 33098
+#define ID_TRANS_CYLINDER 32805
+#define ID_TRANS_CONE 32806
+#define ID_TRANS_BALL 32807
+#define ID_TRANS_RING 32808
+// The system settings (33022), the split-line grid (33228) and the multiple copy (32909)
+// after their dialogs (mainframeeditcmds.cpp); the user coordinate system of the drawing view
+// (32797, quorel6/view/baseangle.cpp).
+#define ID_SYSTEM_SETTINGS 33022
+#define ID_SPLIT_LINES 33228
+#define ID_MULTI_COPY 32909
+#define ID_USER_AXES 32797
+// The cells of the table being edited: split (32919) and the kind of line (32925).
+#define ID_TABLE_SPLITCELLS 32919
+#define ID_TABLE_LINESTYLE 32925

@@ -1,8 +1,8 @@
 // The tools acting on the drawing in the program without a display: each Tools command makes its
 // tool (those that need a selection only with one), the menu and the drawing tools bar carry
-// every command, and driven through the real view the split, cut, mirror and rotate are one
-// Edit/Undo step each; the end of a rectangle edit starts the 2D transform tool, and the frame
-// places pictures and drill points from its messages.
+// every command (the splits and the new table after their dialogs), and driven through the real
+// view the split, cut, mirror and rotate are one Edit/Undo step each; the end of a rectangle edit starts the
+// 2D transform tool, and the frame places pictures and drill points from its messages.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "drawbook/model/graphset.h"
 #include "drawbook/model/tests/dibs.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/modal.h"
 #include "quorel6/shell/quorel6doc.h"
 #include "quorel6/shell/resource.h"
 #include "quorel6/tests/appfixture.h"
@@ -110,12 +111,20 @@ TEST_F(DrawingToolsApp, EachToolsCommandMakesItsToolAndHasAMenuItemAndAButton) {
     };
     std::vector<UINT> menu;
     Commands(::GetMenu(frame->m_hWnd), menu);
+    // The split and table commands ask for their values first: OK takes the dialogs' defaults.
+    platform::ui::ModalTestHook hook;
+    hook.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+    auto asks = [](UINT id) {
+        return (id >= ID_SPLIT_PARALLEL && id <= ID_SPLIT_RAYS) || id == ID_TABLE_NEW;
+    };
     for (bool selected : {false, true}) {
         if (selected) SelectedRect(20, 20, 60, 50);
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.id);
             Command(ID_DRAW_SELECT);
+            if (asks(c.id) && (selected || !c.needsSelection)) hook.Press(IDOK);
             Command(c.id);
+            EXPECT_EQ(hook.PendingActions(), 0u);
             COperator* tool = frame->Tools().Current();
             if (c.needsSelection && !selected) {
                 EXPECT_EQ(tool, nullptr);
@@ -130,6 +139,7 @@ TEST_F(DrawingToolsApp, EachToolsCommandMakesItsToolAndHasAMenuItemAndAButton) {
     Command(ID_ELLIPSE_BY_CENTRE);
     Command(ID_CUT_BYELLIPSE);
     EXPECT_TRUE(Is<CEllpCenterCutOperator>(frame->Tools().Current()));
+    hook.Press(IDOK);
     Command(ID_SPLIT_RAYS);
     auto* rays = dynamic_cast<CRaySplitOperator*>(frame->Tools().Current());
     ASSERT_NE(rays, nullptr);
@@ -192,7 +202,12 @@ TEST_F(DrawingToolsApp, SplitCutMirrorAndRotateAreOneUndoStepEach) {
         for (int id : Elements())
             Book().RemoveEle(id);
         const int id = SelectedRect(20, 20, 60, 50);
+        // The strips ask for their values first: OK takes the dialog's defaults.
+        platform::ui::ModalTestHook hook;
+        hook.OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+        if (c.command == ID_SPLIT_PARALLEL) hook.Press(IDOK);
         Command(c.command);
+        EXPECT_EQ(hook.PendingActions(), 0u);
         ASSERT_NE(frame->Tools().Current(), nullptr);
         const int step = Journal().GetCurrStep();
         Drag(Px(c.a.x, c.a.y), Px(c.b.x, c.b.y), c.keys);

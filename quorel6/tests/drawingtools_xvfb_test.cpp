@@ -105,6 +105,18 @@ TEST_F(DrawingToolsOnXvfb, EachToolIsOneUndoStepAndTheScreenIsARepaint) {
         {"strips",
          [&] {
              session.Click(*b[10]);
+             // The strips ask for their values first: Return takes the dialog's defaults.
+             const QString dialog = session.WaitWindow("^Split by Parallel Lines$", 30000);
+             ASSERT_FALSE(dialog.isEmpty()) << "no split dialog";
+             QThread::msleep(300);
+             session.Key(dialog, "Return");
+             QElapsedTimer t;
+             t.start();
+             while (!session.Tool("xdotool", {"search", "--name", "^Split by Parallel Lines$"})
+                         .trimmed()
+                         .isEmpty() &&
+                    t.elapsed() < 30000)
+                 QThread::msleep(100);
              session.Drag(at(0.4, 0.37), at(0.4, 0.38));
          },
          [&](const std::vector<Element>& e) {

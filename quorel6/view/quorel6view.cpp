@@ -42,6 +42,8 @@ ON_COMMAND(ID_LIBRARY_INSIGNIA, &CQuorel6View::OnInsignia)
 ON_COMMAND(ID_LIBRARY_MANAGER, &CQuorel6View::OnUserLibManager)
 ON_COMMAND(ID_LIBRARY_LEGENDDIR, &CQuorel6View::OnLegendDir)
 ON_COMMAND(ID_LIBRARY_LEGEND, &CQuorel6View::OnLegend)
+// The user coordinate system (baseangle.cpp).
+ON_COMMAND(ID_USER_AXES, &CQuorel6View::OnUserAxes)
 END_MESSAGE_MAP()
 
 namespace quorel6 {

@@ -76,6 +76,8 @@ public:
     // rectangle edit starts the text-on-arc editor or the 2D transform tool for the element.
     LRESULT OnSelectionTransformed(WPARAM copy, LPARAM matrix);
     void OnRectEditDone(int id);
+    // The user coordinate system of the document in its dialog (baseangle.cpp).
+    void OnUserAxes();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

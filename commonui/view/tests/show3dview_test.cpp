@@ -2,10 +2,14 @@
 // panning, re-centring, the vertex rule) and what happens when no context can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "commonui/dialogs/projectiondialogs.h"
 #include "commonui/view/realshowview.h"
 #include "commonui/view/singleeledoc.h"
 #include "commonui/view/tests/show3dhost.h"
@@ -87,9 +91,9 @@ TEST_F(Show3D, ToggleCommandsAndTheirCheckMarks) {
         int CShow3DView::*flag;
         int start;
     };
+    // The hand rotation's toggle opens its dialog: Show3DDialogs.HandRotation... checks it.
     for (const Case c : {Case{ID_3D_ROTATEAUTO, &CShow3DView::m_AutoRotate, 0},
                          Case{ID_3D_SHOWCOORDINATE, &CShow3DView::m_ShowAxes, 1},
-                         Case{ID_3D_ROTATEHAND, &CShow3DView::m_HandRotate, 1},
                          Case{ID_3D_SHOWLIGHTPOS, &CShow3DView::m_ShowLightPos, 0}}) {
         EXPECT_EQ(view->*c.flag, c.start) << c.id;
         EXPECT_EQ(Checked(c.id), c.start) << c.id;
@@ -345,6 +349,71 @@ TEST_F(Show3DDialogs, TheMaterialDialogTakesValuesInTheirRanges) {
     }
     EXPECT_EQ(view->m_Material.specular[2], 1.0f);
     EXPECT_EQ(view->m_Material.shininess, 900.0f);
+}
+
+// Switched off, hand rotation opens nothing; switched on, it opens the rotation dialog with the
+// view's angles, whose changes turn the view as they are made.
+TEST_F(Show3DDialogs, HandRotationTogglesAndOpensItsDialogWhenSwitchedOn) {
+    EXPECT_EQ(view->m_HandRotate, 1);
+    EXPECT_EQ(Checked(ID_3D_ROTATEHAND), 1);
+    std::vector<std::string> shown;
+    float turned = -1, afterApply[3] = {-1, -1, -1};
+    {
+        platform::ui::ModalTestHook hook;
+        Command(ID_3D_ROTATEHAND);
+        EXPECT_EQ(view->m_HandRotate, 0);
+        EXPECT_EQ(Checked(ID_3D_ROTATEHAND), 0);
+        EXPECT_EQ(hook.PendingActions(), 0u);
+        hook.Call([&](HWND d) {
+            char buf[32];
+            for (int id : {IDC_RH_X, IDC_RH_Y, IDC_RH_Z}) {
+                ::GetDlgItemText(d, id, buf, sizeof buf);
+                shown.push_back(buf);
+            }
+            ::SendMessage(d, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), LPARAM(::GetDlgItem(d, IDC_RH_BAR_X)));
+            turned = view->m_RotateAngles[0];
+        });
+        hook.SetText(IDC_RH_Y, "12.5");
+        hook.Press(IDC_RH_APPLY);
+        hook.Call([&](HWND) { std::copy(view->m_RotateAngles, view->m_RotateAngles + 3, afterApply); });
+        hook.Press(IDCANCEL);
+        Command(ID_3D_ROTATEHAND);
+        EXPECT_TRUE(hook.Failures().empty()) << hook.Failures().front();
+    }
+    EXPECT_EQ(view->m_HandRotate, 1);
+    EXPECT_EQ(Checked(ID_3D_ROTATEHAND), 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"200", "225", "175"}));
+    EXPECT_EQ(turned, 360.0f);
+    EXPECT_EQ(afterApply[0], 360.0f);
+    EXPECT_EQ(afterApply[1], 12.5f);
+    EXPECT_EQ(afterApply[2], 175.0f);
+}
+
+TEST_F(Show3DDialogs, TheViewAngleDialogSetsThePerspectiveAsItChanges) {
+    view->m_ViewAngle = 45;
+    std::string shown;
+    double spun = -1;
+    platform::ui::ModalTestHook hook;
+    hook.Call([&](HWND d) {
+        char buf[32];
+        ::GetDlgItemText(d, IDC_VD_ANGLE, buf, sizeof buf);
+        shown = buf;
+        NMUPDOWN nm{};
+        nm.hdr.hwndFrom = ::GetDlgItem(d, IDC_VD_SPIN);
+        nm.hdr.idFrom = IDC_VD_SPIN;
+        nm.hdr.code = UDN_DELTAPOS;
+        nm.iDelta = -15;
+        ::SendMessage(d, WM_NOTIFY, IDC_VD_SPIN, reinterpret_cast<LPARAM>(&nm));
+        spun = view->m_ViewAngle;
+    });
+    hook.SetText(IDC_VD_ANGLE, "30");
+    hook.Press(IDC_VD_APPLY);
+    hook.Press(IDCANCEL);
+    Command(ID_3D_VIEWDEFINE);
+    EXPECT_TRUE(hook.Failures().empty()) << hook.Failures().front();
+    EXPECT_EQ(shown, "45");
+    EXPECT_EQ(spun, 60.0);
+    EXPECT_EQ(view->m_ViewAngle, 30.0);
 }
 
 } // namespace
