@@ -86,6 +86,7 @@ protected:
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         reader = platform::UniqueFd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         ASSERT_TRUE(reader);
+        SmallPipe();
         drain = std::thread([this] {
             while (!stopDrain) {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -114,6 +115,12 @@ protected:
         hangUp = false;
         got.clear();
         reader = platform::UniqueFd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        SmallPipe();
+    }
+    // The pipe holds one page, so a text longer than that cannot be written whole before the
+    // cutter reads, however late the reading thread runs.
+    void SmallPipe() {
+        if (reader) ::fcntl(reader.get(), F_SETPIPE_SZ, 4096);
     }
     void TearDown() override {
         child.reset();
