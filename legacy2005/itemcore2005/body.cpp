@@ -141,6 +141,7 @@ DWORD CDrawBook::WritePage(CArchive& ar, int page) {
 
 void CDrawBook::LoadFromOldFile(CArchive& ar) {
     m_bBodyEnded = false;
+    m_nBodyPage = -1;
     try {
         for (;;) {
             BYTE head[kChunkHeader];
@@ -362,6 +363,11 @@ DWORD CDrawBook::ReadPage(CArchive& ar) {
     int prevGroup = -1, head = -1;
     try {
         const int page = ReadPageNumber(ar);
+        // The writer stores the pages in ascending order, and the texts' ids and transform
+        // numbers it stores follow the order in which the elements were read: a page below one
+        // already read would store differently once read back, so the body ends there.
+        if (page < m_nBodyPage) throw CBodyEnd{};
+        m_nBodyPage = page;
         for (;;)
             ReadOneEle2005(ar, page, prevGroup, head);
     } catch (PageEnd&) {

@@ -190,6 +190,8 @@ private:
 
     // Set by ReadPage when the data ended inside a page: the load stops there.
     bool m_bBodyEnded = false;
+    // The highest page number of the body read so far, -1 before the first page.
+    int m_nBodyPage = -1;
 
     CWordArray m_arrLockObj;
     formatreader::CColorManage m_ColorManage;

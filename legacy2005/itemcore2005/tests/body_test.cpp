@@ -2,6 +2,7 @@
 // 207 round trip, the border and path-data rules of versions 200 to 202, older bodies from a
 // writer of their layout, unknown chunks, and bodies cut short or holding counts beyond their
 // bytes.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -523,6 +524,71 @@ TEST_F(Body, CountsBeyondTheBytesLeftEndTheBodyKeepingWhatWasRead) {
             Load(again, Store(d));
             EXPECT_EQ(CountElements(again), c.elements);
         }
+    }
+}
+
+// The records of one page of a body of version 207: a text with a transform, and a graph with a
+// text along it. The writer stores the transform's number and the text's id as they were given
+// when the body was read.
+std::string TextPage(int page) {
+    Bytes out;
+    out.Header(2, 12, 256).I32(page);
+    auto text = [&](int flags) {
+        out.I32(flags).I32(0);                           // direction, forbidden style
+        out.F64(0).F64(0).F64(50).F64(20).I32(1).F64(0); // rectangle, columns, gap
+        out.I32(0).I32(0);                               // alignment, a transform
+        out.F64(1).F64(0).F64(0).F64(0).F64(1).F64(0).F64(page).F64(2).F64(1);
+        out.I32(page).I32(0); // page, no characters
+    };
+    out.I32(2).I32(0).I32(0).I32(page).Zeros(44).I32(-1);
+    text(0);
+    out.I32(1).U16(0).U16(0);
+    out.I32(1).I32(0).I32(0).I32(page).Zeros(44).I32(-1);
+    out.I32(14).I32(page).I32(1).I32(1).I32(0).F64(0).Raw(RingBlock({{{0, 0}, {10, 0}, {10, 10}}}));
+    out.I32(0);
+    text(1);
+    out.I32(-1);
+    out.I32(1).U16(0).U16(0);
+    out.I32(-1);
+    return out.b;
+}
+
+TEST_F(Body, APageBelowOneAlreadyReadEndsTheBody) {
+    OldBody2005 head;
+    head.version = 207;
+    head.pages.clear();
+    std::string start = head.Bytes_();
+    start.resize(start.size() - 12); // without its end chunk
+    struct Case {
+        std::vector<int> pages; // in file order
+        std::vector<int> kept;  // elements on pages 0 to 4
+    };
+    const Case cases[] = {
+        {{0, 1}, {2, 2, 0, 0, 0}}, {{0, 3}, {2, 0, 0, 2, 0}},
+        {{1, 1}, {0, 4, 0, 0, 0}}, // the same page again is read on
+        {{1, 0}, {0, 2, 0, 0, 0}}, {{2, 3, 1, 4}, {0, 0, 2, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        std::string body = start;
+        std::string order;
+        for (int page : c.pages) {
+            body += TextPage(page);
+            order += std::to_string(page) + " ";
+        }
+        body += Bytes().Header(0, 12, 0).b;
+        SCOPED_TRACE(order);
+        CDrawBook d;
+        Load(d, body);
+        for (int page = 0; page < 5; ++page)
+            EXPECT_EQ(int(PageIds(d, page).size()), c.kept[size_t(page)]) << page;
+        // What was read stores as its own read-back stores.
+        const std::string first = Store(d);
+        CDrawBook back;
+        Load(back, first);
+        EXPECT_EQ(CountElements(back), CountElements(d));
+        const std::string again = Store(back);
+        const auto diff = std::mismatch(first.begin(), first.end(), again.begin(), again.end());
+        EXPECT_TRUE(again == first) << "stores differ from byte " << (diff.first - first.begin());
     }
 }
 
