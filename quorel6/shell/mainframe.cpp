@@ -123,6 +123,7 @@ ON_UPDATE_COMMAND_UI(ID_GRAVEPATH_EDIT, &CMainFrame::OnUpdateGravePathEdit)
 ON_COMMAND(ID_FILE_CUTOUT, &CMainFrame::OnCutOut)
 // Font and text bars.
 ON_COMMAND(ID_ARRANGE_CURVEPARA, &CMainFrame::OnArrangeCurvePara)
+ON_COMMAND(ID_TEXT_FONTTYPE, &CMainFrame::OnTextFontType)
 END_MESSAGE_MAP()
 
 namespace {

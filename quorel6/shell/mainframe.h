@@ -115,6 +115,9 @@ public:
     CArrangeToolBar m_wndArrangeBar;
     BOOL CreateTextBars();
     void OnArrangeCurvePara();
+    // The font type command: the font bar's font selection dialog, preset with the bar's group
+    // and face (those of the caret's text); the chosen face goes to the view as the bar sends it.
+    void OnTextFontType();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

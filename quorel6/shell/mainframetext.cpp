@@ -22,3 +22,10 @@ BOOL CMainFrame::CreateTextBars() {
 void CMainFrame::OnArrangeCurvePara() {
     m_wndArrangeBar.OnBttncurvepara();
 }
+
+void CMainFrame::OnTextFontType() {
+    if (!m_wndFontBar.GetSafeHwnd()) return;
+    int group = m_wndFontBar.m_cmbGroup.GetCurSel();
+    if (group < 0) group = 0;
+    m_wndFontBar.DoSlctFont(group);
+}
