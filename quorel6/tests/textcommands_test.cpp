@@ -407,6 +407,117 @@ TEST_F(TextCommands, TextAlongAnArcMakesItsArcAndUndoGivesThePlainTextBack) {
     EXPECT_EQ(CountOfSet(kSetGraph), 0);
 }
 
+// ---- The material border ---------------------------------------------------------------------
+
+class TextOnTheBorder : public TextCommands {
+protected:
+    void SetUp() override {
+        TextCommands::SetUp();
+        tagBORDERPARA border{};
+        border.nType = 1; // a circle 200 mm across
+        border.dWidth = border.dHeight = 200;
+        Book().SetNewBorder(border);
+    }
+    // The text laid along the border's upper arc (entry 0) at the distance.
+    void AlongTheUpperArc(double distance) {
+        CString d;
+        d.Format("%g", distance);
+        hook->PickItem(IDC_AB_LIST, 0);
+        hook->SetText(IDC_AB_EDIT, d);
+        hook->Press(IDOK);
+        Command(ID_TEXT_ALONGBORDER);
+    }
+};
+
+TEST_F(TextOnTheBorder, AlongTheBorderTheTextTakesTheSpreadStyleAndTheDistance) {
+    const int text = AddText("ABCD", true);
+    const int block = Book().GetEleTypeID(text);
+    AlongTheUpperArc(5);
+    tagSTRINGINPUT para;
+    Texts()->GetTextPara(block, para);
+    EXPECT_EQ(Texts()->GetBlockAdvDrct(block), kTextAlongCurve);
+    EXPECT_EQ(para.curve.kind, 2); // the upper arc of a circle
+    EXPECT_EQ(para.curve.borderDistance, 5.0);
+    // Preset from the text's layout the next time.
+    double shown = -1;
+    hook->Call([&](HWND dlg) {
+        char buf[32] = "";
+        ::GetDlgItemText(dlg, IDC_AB_EDIT, buf, sizeof buf);
+        shown = std::atof(buf);
+    });
+    hook->Press(IDCANCEL);
+    Command(ID_TEXT_ALONGBORDER);
+    EXPECT_EQ(shown, 5.0);
+    Undo();
+    EXPECT_EQ(Texts()->GetBlockAdvDrct(Book().GetEleTypeID(text)), 0);
+}
+
+TEST_F(TextOnTheBorder, ARowFillsTheBordersWidth) {
+    const int text = AddText("ABCD", true);
+    hook->PickItem(IDC_AB_LIST, 2); // a row
+    hook->Press(IDOK);
+    Command(ID_TEXT_ALONGBORDER);
+    // Four one-byte characters count as two: 200 mm / 2 wide, 200 mm high.
+    EXPECT_NEAR(Attributes(text).width, 100.0, 1e-9);
+    EXPECT_NEAR(Attributes(text).height, 200.0, 1e-9);
+    EXPECT_EQ(Texts()->GetBlockAdvDrct(Book().GetEleTypeID(text)), 0);
+}
+
+TEST_F(TextOnTheBorder, TheBandUnderABorderTextIsAClosedRingOfTheGivenWidth) {
+    const int text = AddText("ABCD", true);
+    // Not along the border: nothing to do, no dialog.
+    const int graphs = CountOfSet(kSetGraph);
+    Command(ID_TEXT_BASEBAND);
+    EXPECT_EQ(CountOfSet(kSetGraph), graphs);
+    AlongTheUpperArc(5);
+    Book().ClearSelElements();
+    Book().AppendNewSelEleID(text);
+    CString w, d;
+    w.Format("%g", 4 / Unit());
+    d.Format("%g", 3 / Unit());
+    hook->SetText(IDC_BL_WIDTH, w);
+    hook->SetText(IDC_BL_DISTANCE, d);
+    hook->Press(IDOK);
+    Command(ID_TEXT_BASEBAND);
+    ASSERT_EQ(CountOfSet(kSetGraph), graphs + 1);
+    const int band = Elements().back();
+    CRingArray rings;
+    Book().GetRealGraphRing(rings, band);
+    ASSERT_EQ(rings.GetRingNumbers(), 1);
+    CFigureArray figures;
+    rings.GetRing(figures, 0);
+    // Closed, and every corner lies on one of two circles about the border's centre, 4 mm apart.
+    EXPECT_NEAR(figures[0].P0.x, figures[figures.GetSizes() - 1].P3.x, 1e-6);
+    EXPECT_NEAR(figures[0].P0.y, figures[figures.GetSizes() - 1].P3.y, 1e-6);
+    const CDPoint centre(100, 100);
+    std::vector<double> radii;
+    for (int k = 0; k < figures.GetSizes(); ++k) {
+        const CDPoint p(figures[k].P0.x, figures[k].P0.y);
+        radii.push_back(std::hypot(p.x - centre.x, p.y - centre.y));
+    }
+    const auto [lo, hi] = std::minmax_element(radii.begin(), radii.end());
+    EXPECT_NEAR(*hi - *lo, 4.0, 1e-6);
+    for (double r : radii)
+        EXPECT_TRUE(std::fabs(r - *lo) < 1e-6 || std::fabs(r - *hi) < 1e-6) << r;
+    // The distance below the characters' foot (their lowest point toward the centre, a little
+    // below the baseline where round letters overshoot it).
+    CRingArray letters;
+    Book().GetRealPureGraphRing(letters, text);
+    CFigureArray outline;
+    double foot = 1e9;
+    for (int r = 0; r < letters.GetRingNumbers(); ++r) {
+        outline.RemoveAll();
+        letters.GetRing(outline, r);
+        for (int k = 0; k < outline.GetSizes(); ++k)
+            foot = std::min(foot, std::hypot(outline[k].P0.x - centre.x, outline[k].P0.y - centre.y));
+    }
+    ASSERT_LT(foot, 100 - 5);
+    EXPECT_NEAR(*hi, foot - 3, 0.3);
+    EXPECT_LT(*hi, foot);
+    Undo();
+    EXPECT_EQ(CountOfSet(kSetGraph), graphs);
+}
+
 // ---- Effects ----------------------------------------------------------------------------------
 
 TEST_F(TextCommands, BoldRemovesTheSourceOutlineAndHollowKeepItUnlessTheCheckSaysOtherwise) {

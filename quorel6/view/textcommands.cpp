@@ -12,6 +12,8 @@
 #include "commonui/output/dlgprogress.h"
 #include "drawbook/model/drawbook.h"
 #include "drawbook/model/graphset.h"
+#include "ringcore/boolean/figoffset.h"
+#include "ringcore/model/figurearray.h"
 #include "ringcore/model/ringarray.h"
 #include "drawbook/model/settings.h"
 #include "drawbook/text/fontmetric.h"
@@ -718,6 +720,46 @@ void CQuorel6View::OnTextAlongBorder() {
 }
 
 void CQuorel6View::OnTextBaseBand() {
-    // The band under a text laid along the material border: not offered yet (see the report of
-    // the text commands); the command does nothing.
+    CQuorel6Doc* doc = GetQuorel6Doc();
+    CTextSet* texts = doc ? doc->m_drawBook.GetTextSet() : nullptr;
+    if (!texts) return;
+    CDrawBook& book = doc->m_drawBook;
+    const std::vector<int> blocks = SelectedTextBlocks(book);
+    if (blocks.empty()) return;
+    // Only a text laid along the material border has a border curve.
+    const int block = blocks.front();
+    tagSTRINGINPUT para;
+    texts->GetTextPara(block, para);
+    if (!(texts->GetBlockAdvDrct(block) & kTextAlongCurve) || para.curve.kind < 2 || para.curve.kind > 5)
+        return;
+    CDlgTextAddBttmLine dlg(this);
+    if (dlg.DoModal() != IDOK) return;
+    CFigureArray curve;
+    double ascent = 0, descent = 0;
+    texts->GetCurveBorder(block, curve, ascent, descent);
+    if (curve.GetSizes() == 0 || !(dlg.m_fWidth > 0.00001)) return;
+    // The curve is the text's baseline, already away from the border by the text's own
+    // distance, the border's second line and the characters' rise; the characters stand on its
+    // right, so the band lies on its left, from the distance to a width further.
+    const double inner = dlg.m_fDistance;
+    CFigureArray near, far;
+    if (!GetFigOffset(near, curve, 0, inner) || !GetFigOffset(far, curve, 0, inner + dlg.m_fWidth)) return;
+    if (near.GetSizes() == 0 || far.GetSizes() == 0) return;
+    ReverseFigureArray(far);
+    CFigureArray band;
+    for (int k = 0; k < near.GetSizes(); ++k)
+        band.Add(near[k]);
+    band.Add(LineFigure(near[near.GetSizes() - 1].P3, far[0].P0));
+    for (int k = 0; k < far.GetSizes(); ++k)
+        band.Add(far[k]);
+    band.Add(LineFigure(far[far.GetSizes() - 1].P3, near[0].P0));
+    CRingArray rings;
+    rings.AddNewRing(band);
+    const int page = book.GetEleRecord(book.GetTextRelEleID(block)).nPage;
+    const int made = InOneStep(*doc, Place(), [&] {
+        const int id = AddRingElement(book, rings, page, 0);
+        if (id >= 0) doc->m_undoRedo.AddUndo(1, 0, id, page);
+        return id >= 0 ? 1 : 0;
+    });
+    if (made) Rebuild();
 }
