@@ -2,6 +2,7 @@
 // selected text in one undo step, the character style and effect dialogs are preset from the
 // text and change it (or the drawing) after OK only.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -211,6 +212,31 @@ TEST_F(TextCommands, TheArrangementBarSetsDirectionAndAlignmentOfTheSelectedText
 TEST_F(TextCommands, TheSampleMessageIsAnsweredOne) {
     AddText("x", false);
     EXPECT_EQ(frame->SendMessage(WM_FONTSAMPLE, 0, 0), 1);
+}
+
+// Characters that wait for more while their key-up is queued reach the text once the program
+// is idle, before the operator can change the mode.
+TEST_F(TextCommands, TypedCharactersWaitingForMoreGoInAtTheFirstIdleTime) {
+    frame->SendMessage(WM_COMMAND, ID_DRAW_TEXT, 0);
+    const CPoint at(120, 120);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    for (char c : std::string("Sign")) {
+        view->PostMessage(WM_KEYUP, WPARAM(std::toupper(c)), 0);
+        view->SendMessage(WM_CHAR, WPARAM(c), 1);
+    }
+    ASSERT_NE(Texts(), nullptr);
+    EXPECT_GT(Texts()->GetTypedCount(), 0) << "the last characters wait";
+    Pump();
+    app->OnIdle(0);
+    EXPECT_EQ(Texts()->GetTypedCount(), 0);
+    std::vector<int> texts;
+    for (int id : Elements())
+        if (Book().GetRelBaseSet(id)->GetSetType() == kSetText) texts.push_back(id);
+    ASSERT_EQ(texts.size(), 1u);
+    CString typed;
+    Texts()->GetTextPara(Book().GetEleTypeID(texts[0]), typed);
+    EXPECT_EQ(std::string(typed), "Sign");
 }
 
 // ---- Character style commands -----------------------------------------------------------------

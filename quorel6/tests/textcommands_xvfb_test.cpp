@@ -21,7 +21,8 @@ constexpr double kPi = 3.14159265;
 // Where the program's layout puts the bars' combos on a screen of the size, and the faces the
 // font bar lists with the one it shows.
 struct BarLayout {
-    QRect face, kind;
+    QRect group, face, height, kind;
+    int groupShown = -1; // the group the bar starts with
     std::vector<std::string> faces;
     int current = -1;
     std::string defaultFace; // of the one-byte characters of new text before any choice
@@ -45,7 +46,17 @@ BarLayout LayOutBars(QSize screenSize) {
                 w.GetWindowRect(&r);
                 return QRect(r.left, r.top, r.Width(), r.Height());
             };
+            out.group = rectOf(frame->m_wndFontBar.m_cmbGroup);
             out.face = rectOf(frame->m_wndFontBar.m_cmbFace);
+            out.groupShown = frame->m_wndFontBar.m_cmbGroup.GetCurSel();
+            out.height = rectOf(frame->m_wndFontBar.m_cmbHeight);
+            // The Western TrueType group, reached one entry at a time as the keys on the screen do.
+            CComboBox& group = frame->m_wndFontBar.m_cmbGroup;
+            for (int k = out.groupShown; k != 1; k += k < 1 ? 1 : -1) {
+                group.SetCurSel(k < 1 ? k + 1 : k - 1);
+                frame->m_wndFontBar.SendMessage(WM_COMMAND, MAKEWPARAM(group.GetDlgCtrlID(), CBN_SELCHANGE),
+                                                reinterpret_cast<LPARAM>(group.GetSafeHwnd()));
+            }
             out.kind = rectOf(frame->m_wndArrangeBar.m_cmbKind);
             CComboBox& faces = frame->m_wndFontBar.m_cmbFace;
             for (int i = 0; i < faces.GetCount(); ++i) {
@@ -136,8 +147,8 @@ TEST_F(TextBarsOnXvfb, AFacePickedOnTheBarAndTwoStyleCommandsReachTheSavedText) 
     const std::string picked = bars.faces[size_t(bars.current + 1)];
     ASSERT_NE(picked, bars.defaultFace) << "the pick must change the face";
     // Both bars are shown, their combos in their slots.
-    EXPECT_TRUE(ShowsAControl(screen, bars.face))
-        << "face combo at " << bars.face.x() << "," << bars.face.y();
+    EXPECT_TRUE(ShowsAControl(screen, bars.height))
+        << "height combo at " << bars.height.x() << "," << bars.height.y();
     EXPECT_TRUE(ShowsAControl(screen, bars.kind))
         << "kind combo at " << bars.kind.x() << "," << bars.kind.y();
     const auto textButton = FindButton(screen, ToolsBitmap(), 1),
@@ -145,12 +156,20 @@ TEST_F(TextBarsOnXvfb, AFacePickedOnTheBarAndTwoStyleCommandsReachTheSavedText) 
     const auto page = FindPage(screen);
     ASSERT_TRUE(textButton && selectButton && page);
 
-    // The next face of the list, picked with the keyboard while the list is open.
+    // The Western TrueType group, then the next face of its list, each picked with the keyboard
+    // while the list is open.
+    session.Click(QPoint(bars.group.right() - 6, bars.group.center().y()));
+    QThread::msleep(300);
+    for (int k = bars.groupShown; k != 1; k += k < 1 ? 1 : -1)
+        session.Tool("xdotool", {"key", k < 1 ? "Down" : "Up"});
+    QThread::msleep(200);
+    session.Tool("xdotool", {"key", "F4"}); // closes the list
+    QThread::msleep(300);
     session.Click(QPoint(bars.face.right() - 6, bars.face.center().y()));
     QThread::msleep(300);
     session.Tool("xdotool", {"key", "Down"});
     QThread::msleep(200);
-    session.Click(QPoint(bars.face.right() - 6, bars.face.center().y())); // closes the list
+    session.Tool("xdotool", {"key", "F4"});
     QThread::msleep(300);
 
     // Typed in text mode at a third of the page.
@@ -158,7 +177,7 @@ TEST_F(TextBarsOnXvfb, AFacePickedOnTheBarAndTwoStyleCommandsReachTheSavedText) 
     session.Click(QPoint(page->left() + page->width() / 3, page->top() + page->height() / 3));
     QThread::msleep(200);
     session.Tool("xdotool", {"type", "--delay", "20", "Sign"});
-    QThread::msleep(300);
+    QThread::msleep(1000);
     session.Click(*selectButton);
     session.Key(main, "ctrl+a");
 

@@ -83,6 +83,8 @@ public:
     // hollow, inline/outline, break apart, gradual change, change into graph, the band under a
     // border text and the arrangement along the material border.
     BOOL OnTextMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Typed characters still waiting for more go into the text (the application's idle time).
+    void FlushTypedText();
     int ApplyTextRecords(tagWORDINFO* records, int n);
     void OnTextStyle();
     void OnTextRotate();

@@ -226,6 +226,12 @@ BOOL CQuorel6View::OnTextMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
     }
 }
 
+void CQuorel6View::FlushTypedText() {
+    CQuorel6Doc* doc = GetQuorel6Doc();
+    CTextSet* texts = doc ? doc->m_drawBook.GetTextSet() : nullptr;
+    if (texts && texts->GetTypedCount() > 0) texts->ProcessIdle(this, &m_DrawOutput, m_nCurrPage);
+}
+
 // ---- Character style commands -----------------------------------------------------------------
 
 namespace {
