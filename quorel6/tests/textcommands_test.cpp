@@ -462,8 +462,11 @@ TEST_F(TextOnTheBorder, AlongTheBorderTheTextTakesTheSpreadStyleAndTheDistance) 
     tagSTRINGINPUT para;
     Texts()->GetTextPara(block, para);
     EXPECT_EQ(Texts()->GetBlockAdvDrct(block), kTextAlongCurve);
-    EXPECT_EQ(para.curve.kind, 2); // the upper arc of a circle
-    EXPECT_EQ(para.curve.borderDistance, 5.0);
+    // Copies: the layout record is packed.
+    const int kind = para.curve.kind;
+    const double distance = para.curve.borderDistance;
+    EXPECT_EQ(kind, 2); // the upper arc of a circle
+    EXPECT_EQ(distance, 5.0);
     // Preset from the text's layout the next time.
     double shown = -1;
     hook->Call([&](HWND dlg) {

@@ -142,9 +142,10 @@ TEST_F(TextBarsOnXvfb, AFacePickedOnTheBarAndTwoStyleCommandsReachTheSavedText) 
     ASSERT_FALSE(main.isEmpty());
     QImage screen = session.Shot();
     const BarLayout bars = LayOutBars(screen.size());
-    // The list's next entry (the first when none is shown) is what Down picks.
-    ASSERT_GT(int(bars.faces.size()), bars.current + 2) << "a face after the shown one";
-    const std::string picked = bars.faces[size_t(bars.current + 1)];
+    // Opening the list shows its first face when none is shown; Down picks the next.
+    const int shown = bars.current < 0 ? 0 : bars.current;
+    ASSERT_GT(int(bars.faces.size()), shown + 1) << "a face after the shown one";
+    const std::string picked = bars.faces[size_t(shown + 1)];
     ASSERT_NE(picked, bars.defaultFace) << "the pick must change the face";
     // Both bars are shown, their combos in their slots.
     EXPECT_TRUE(ShowsAControl(screen, bars.height))
