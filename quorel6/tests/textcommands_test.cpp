@@ -555,10 +555,11 @@ TEST_F(TextCommands, BoldRemovesTheSourceOutlineAndHollowKeepItUnlessTheCheckSay
         int keepCheck; // -1 as preset
         bool kept;
         const char* caption;
+        int rings; // of the new shape: the grown square and its outline have one, hollow two
     } cases[] = {
-        {ID_TEXT_BOLD, -1, false, "Bold"},    {ID_TEXT_OUTLINE, -1, true, "Outline "},
-        {ID_TEXT_HOLLOW, -1, true, "Hollow"}, {ID_TEXT_HOLLOW, 0, false, "Hollow"},
-        {ID_TEXT_BOLD, 1, true, "Bold"},
+        {ID_TEXT_BOLD, -1, false, "Bold", 1},    {ID_TEXT_OUTLINE, -1, true, "Outline ", 1},
+        {ID_TEXT_HOLLOW, -1, true, "Hollow", 2}, {ID_TEXT_HOLLOW, 0, false, "Hollow", 2},
+        {ID_TEXT_BOLD, 1, true, "Bold", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -580,6 +581,9 @@ TEST_F(TextCommands, BoldRemovesTheSourceOutlineAndHollowKeepItUnlessTheCheckSay
         EXPECT_EQ(CountOfSet(kSetGraph), before + 1 + (c.kept ? 1 : 0));
         EXPECT_EQ(Book().IsEleRecord(square) != 0, c.kept);
         EXPECT_EQ(Book().GetSelEleNumbers(), 0);
+        CRingArray made;
+        Book().GetRealPureGraphRing(made, Elements().back());
+        EXPECT_EQ(made.GetRingNumbers(), c.rings);
         Undo();
         EXPECT_EQ(CountOfSet(kSetGraph), before + 1);
         EXPECT_TRUE(Book().IsEleRecord(square));
