@@ -134,8 +134,31 @@ void CShowFontStyleWnd::DrawFontSample(CDC* pDC, const CRect& rect) {
 
 // ---- the bar --------------------------------------------------------------------------------
 
+BEGIN_MESSAGE_MAP(CFontListCmbBox, CComboBox)
+ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+HBRUSH CFontListCmbBox::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    HBRUSH brush = CComboBox::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (pDC) pDC->SetTextColor(RGB(255, 0, 0));
+    if (nCtlColor != CTLCOLOR_LISTBOX || !GetSafeHwnd()) return brush;
+    const int cur = GetCurSel();
+    if (cur < 0) return brush;
+    CString text;
+    GetLBText(cur, text);
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) frame->SetMessageText(text);
+    if (!m_pStyleWnd) return brush;
+    // The last entry opens the font selection dialog: it has no sample of its own.
+    if (cur != GetCount() - 1) m_pStyleWnd->SetNewFontStyle(text);
+    CRect rc;
+    GetWindowRect(&rc);
+    m_pStyleWnd->MoveWindow(rc.right + 1, rc.top);
+    return brush;
+}
+
 BEGIN_MESSAGE_MAP(CFontToolBar, CToolBar)
 ON_WM_CREATE()
+ON_WM_CTLCOLOR()
 ON_CBN_SELCHANGE(IDC_FONTBAR_LANG, &CFontToolBar::OnSelChangeLangID)
 ON_CBN_SELCHANGE(IDC_FONTBAR_GROUP, &CFontToolBar::OnSelchangeCmbfontgroup)
 ON_CBN_SELCHANGE(IDC_FONTBAR_FACE, &CFontToolBar::OnSelchangeCmbfontname)
@@ -588,6 +611,12 @@ void CFontToolBar::OnSelchangeCmbfontwidth() {
     if (sel < 0) return;
     m_dWidth = double(m_cmbWidth.GetItemData(sel)) / 100;
     SendWidth();
+}
+
+HBRUSH CFontToolBar::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    HBRUSH brush = CToolBar::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (pDC) pDC->SetTextColor(RGB(0, 128, 0));
+    return brush;
 }
 
 void CFontToolBar::OnFontNameDropDown() {

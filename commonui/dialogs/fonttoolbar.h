@@ -57,6 +57,11 @@ protected:
 class CFontListCmbBox : public CComboBox {
 public:
     CShowFontStyleWnd* m_pStyleWnd = nullptr;
+
+protected:
+    // Red text; while the list is open, the sample of its current entry beside the combo.
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    DECLARE_MESSAGE_MAP()
 };
 
 class CFontToolBar : public CToolBar {
@@ -99,6 +104,8 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    // The embedded controls' text in green.
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnSelChangeLangID();
     void OnSelchangeCmbfontgroup();
     void OnSelchangeCmbfontname();

@@ -422,11 +422,21 @@ void ShowComboSelection(HWND h, ComboState* s) {
     ::InvalidateRect(h, nullptr, TRUE);
 }
 
+// The open list asks for its colours as Windows' drop-down list does, each time it shows a new
+// current entry: WM_CTLCOLORLISTBOX to the combo, which passes it on to its parent.
+void AskListColours(HWND h, ComboState* s) {
+    if (!s->dropped) return;
+    HDC dc = ::GetDC(h);
+    ::SendMessage(h, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h));
+    ::ReleaseDC(h, dc);
+}
+
 void DropCombo(HWND h, ComboState* s, bool drop) {
     if (s->dropped == drop || ComboKind(StyleOf(h)) == CBS_SIMPLE) return;
     if (drop) NotifyParent(h, CBN_DROPDOWN);
     s->dropped = drop;
     if (!drop) NotifyParent(h, CBN_CLOSEUP);
+    AskListColours(h, s);
 }
 
 void PaintCombo(HWND h, ComboState* s) {
@@ -463,6 +473,7 @@ void SelectAndNotify(HWND h, ComboState* s, int index) {
     s->list.cur = index;
     ShowComboSelection(h, s);
     NotifyParent(h, CBN_SELCHANGE);
+    AskListColours(h, s);
 }
 
 LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -502,6 +513,9 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_SHOWDROPDOWN:
         DropCombo(h, s, wParam != 0);
         return TRUE;
+    case WM_CTLCOLORLISTBOX:
+        if (HWND parent = ::GetParent(h)) return ::SendMessage(parent, msg, wParam, lParam);
+        return 0;
     case CB_GETDROPPEDSTATE:
         return s->dropped;
     case CB_GETITEMHEIGHT:

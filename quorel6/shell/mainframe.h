@@ -156,6 +156,9 @@ public:
     void OnPaletteNew();
     void OnPaletteChange();
     void OnUpdatePaletteEntry(CCmdUI* pCmdUI);
+    // The font type command: the font bar's font selection dialog, preset with the bar's group
+    // and face (those of the caret's text); the chosen face goes to the view as the bar sends it.
+    void OnTextFontType();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -12,13 +12,16 @@ BOOL CMainFrame::CreateTextBars() {
         !m_wndArrangeBar.LoadToolBar(IDR_TOOLBAR_ARRANGE))
         return FALSE;
     m_wndArrangeBar.SetItemRect();
-    // Both start hidden so that the view keeps the room the other bars leave it; a view that
-    // becomes smaller moves the drawing under the drawing tools' screen tests.
-    ShowControlBar(&m_wndFontBar, FALSE, FALSE);
-    ShowControlBar(&m_wndArrangeBar, FALSE, FALSE);
     return TRUE;
 }
 
 void CMainFrame::OnArrangeCurvePara() {
     m_wndArrangeBar.OnBttncurvepara();
+}
+
+void CMainFrame::OnTextFontType() {
+    if (!m_wndFontBar.GetSafeHwnd()) return;
+    int group = m_wndFontBar.m_cmbGroup.GetCurSel();
+    if (group < 0) group = 0;
+    m_wndFontBar.DoSlctFont(group);
 }

@@ -165,7 +165,14 @@ void CQuorel6App::OnFileOpenDrawing() {
 
 BOOL CQuorel6App::OnIdle(LONG lCount) {
     const BOOL more = CWinApp::OnIdle(lCount);
-    if (lCount == 0) m_bSlctRebuilt = false;
+    if (lCount == 0) {
+        m_bSlctRebuilt = false;
+        // Characters typed last wait for more while their key-up is queued: they go into the
+        // text once the queue is empty, so that nothing typed is lost when the mode changes.
+        if (m_pMainFrame && m_pMainFrame->m_hWnd)
+            if (auto* view = dynamic_cast<CQuorel6View*>(m_pMainFrame->GetActiveDrawView()))
+                view->FlushTypedText();
+    }
     if (lCount >= m_nIdleTime && !m_bSlctRebuilt) {
         m_bSlctRebuilt = true;
         if (m_pMainFrame && m_pMainFrame->m_hWnd)

@@ -191,3 +191,29 @@
 // The cells of the table being edited: split (32919) and the kind of line (32925).
 #define ID_TABLE_SPLITCELLS 32919
 #define ID_TABLE_LINESTYLE 32925
+// Text commands (quorel6/view/textcommands.cpp): character style, single values, size,
+// punctuation, the font type (frame), text along a curve or an arc, the text effects.
+#define ID_TEXT_STYLE 33090
+#define ID_TEXT_ROTATE 32869
+#define ID_TEXT_SLANT 32866
+#define ID_TEXT_BASELINE 32868
+#define ID_TEXT_SPACE 32885
+#define ID_TEXT_BOX 32882
+#define ID_TEXT_FONTSIZE 32862
+#define ID_TEXT_ABSSIZE 32865
+#define ID_TEXT_PUNCTUATION 33234
+#define ID_TEXT_FONTTYPE 35095
+#define ID_TEXT_ALONGCURVE 32809
+#define ID_TEXT_ALONGARC 32810
+#define ID_TEXT_BASEBAND 33142
+#define ID_TEXT_ALONGBORDER 33135
+#define ID_TEXT_BOLD 32891
+#define ID_TEXT_OUTLINE 32878
+#define ID_TEXT_HOLLOW 32879
+#define ID_GRAPH_BOLDER 33060
+#define ID_TEXT_BREAKAPART 33129
+#define ID_TEXT_GRADUAL 32863
+#define ID_TEXT_TOGRAPH 32887
+#define IDS_TEXT_BOLD 51448
+#define IDS_TEXT_OUTLINE 51449
+#define IDS_TEXT_HOLLOW 51450

@@ -80,7 +80,9 @@ TEST_F(DrawingToolsOnXvfb, EachToolIsOneUndoStepAndTheScreenIsARepaint) {
         return QPoint(page->left() + int(page->width() * fx), page->top() + int(page->height() * fy));
     };
     // The rectangle, saved under a name.
-    const QPoint r0 = at(0.25, 0.25), r1 = at(0.55, 0.5);
+    // The far corner keeps the turned rectangle's outline clear of the 2D tool's handle marks
+    // on the view that the font and arrangement bars leave.
+    const QPoint r0 = at(0.25, 0.25), r1 = at(0.56, 0.52);
     session.Click(*rectButton);
     session.Drag(r0, r1);
     const std::string path = session.Dir("tools.kz6");

@@ -132,7 +132,7 @@ TEST_F(PathsOnXvfb, ABandAcrossARectangleOpensItIntoTwoRingsAndUndoRestoresIt) {
     // (its last entries: Open Paths, the band commands, disabled, and Edit Tool Paths).
     session.Drag(map(r.left - 5, r.top - 5), map(r.right + 5, r.bottom + 5));
     session.Key(main, "alt+n");
-    QThread::msleep(800); // the menu opens before the keys that walk it, also on a busy machine
+    QThread::msleep(2000); // the menu opens before the keys that walk it, also on a busy machine
     session.Tool("xdotool", {"key", "Up", "Up", "Return"});
     // The open-path bar shows once the editor has started.
     const QImage bar = Strip("mainuiopenpath.bmp");

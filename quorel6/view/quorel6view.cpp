@@ -44,6 +44,34 @@ ON_COMMAND(ID_LIBRARY_LEGENDDIR, &CQuorel6View::OnLegendDir)
 ON_COMMAND(ID_LIBRARY_LEGEND, &CQuorel6View::OnLegend)
 // The user coordinate system (baseangle.cpp).
 ON_COMMAND(ID_USER_AXES, &CQuorel6View::OnUserAxes)
+// Text commands (textcommands.cpp).
+ON_COMMAND(ID_TEXT_STYLE, &CQuorel6View::OnTextStyle)
+ON_COMMAND(ID_TEXT_ROTATE, &CQuorel6View::OnTextRotate)
+ON_COMMAND(ID_TEXT_SLANT, &CQuorel6View::OnTextSlant)
+ON_COMMAND(ID_TEXT_BASELINE, &CQuorel6View::OnTextBaseline)
+ON_COMMAND(ID_TEXT_SPACE, &CQuorel6View::OnTextSpace)
+ON_COMMAND(ID_TEXT_BOX, &CQuorel6View::OnTextBox)
+ON_COMMAND_RANGE(ID_TEXT_FONTSIZE, ID_TEXT_FONTSIZE, &CQuorel6View::OnTextSize)
+ON_COMMAND_RANGE(ID_TEXT_ABSSIZE, ID_TEXT_ABSSIZE, &CQuorel6View::OnTextSize)
+ON_COMMAND(ID_TEXT_PUNCTUATION, &CQuorel6View::OnTextPunctuation)
+ON_COMMAND_RANGE(ID_TEXT_ALONGCURVE, ID_TEXT_ALONGARC, &CQuorel6View::OnTextLayout)
+ON_COMMAND_RANGE(ID_TEXT_OUTLINE, ID_TEXT_HOLLOW, &CQuorel6View::OnTextBold)
+ON_COMMAND_RANGE(ID_TEXT_BOLD, ID_TEXT_BOLD, &CQuorel6View::OnTextBold)
+ON_COMMAND(ID_GRAPH_BOLDER, &CQuorel6View::OnGraphBolder)
+ON_COMMAND(ID_TEXT_BREAKAPART, &CQuorel6View::OnTextBreakApart)
+ON_COMMAND(ID_TEXT_GRADUAL, &CQuorel6View::OnTextGradual)
+ON_COMMAND(ID_TEXT_TOGRAPH, &CQuorel6View::OnTextToGraph)
+ON_COMMAND(ID_TEXT_BASEBAND, &CQuorel6View::OnTextBaseBand)
+ON_COMMAND(ID_TEXT_ALONGBORDER, &CQuorel6View::OnTextAlongBorder)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_ALONGCURVE, ID_TEXT_ALONGARC, &CQuorel6View::OnUpdateTextSelected)
+ON_UPDATE_COMMAND_UI(ID_TEXT_BREAKAPART, &CQuorel6View::OnUpdateTextSelected)
+ON_UPDATE_COMMAND_UI(ID_TEXT_GRADUAL, &CQuorel6View::OnUpdateTextSelected)
+ON_UPDATE_COMMAND_UI(ID_TEXT_ALONGBORDER, &CQuorel6View::OnUpdateTextSelected)
+ON_UPDATE_COMMAND_UI(ID_TEXT_BASEBAND, &CQuorel6View::OnUpdateTextSelected)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TEXT_OUTLINE, ID_TEXT_HOLLOW, &CQuorel6View::OnUpdateAnySelected)
+ON_UPDATE_COMMAND_UI(ID_TEXT_BOLD, &CQuorel6View::OnUpdateAnySelected)
+ON_UPDATE_COMMAND_UI(ID_GRAPH_BOLDER, &CQuorel6View::OnUpdateAnySelected)
+ON_UPDATE_COMMAND_UI(ID_TEXT_TOGRAPH, &CQuorel6View::OnUpdateAnySelected)
 END_MESSAGE_MAP()
 
 namespace quorel6 {
@@ -161,6 +189,8 @@ int CQuorel6View::PixelsOf(double millimetres) {
 
 LRESULT CQuorel6View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     CQuorel6Doc* doc = GetQuorel6Doc();
+    // The font and arrangement bars' messages and the text dialogs' (textcommands.cpp).
+    if (LRESULT result = 0; OnTextMessage(message, wParam, lParam, result)) return result;
     switch (message) {
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT && OnSetCursorHere()) return TRUE;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "commonui/view/editshowview.h"
+#include "drawbook/text/wordinfo.h"
 #include "quorel6/view/editsteps.h"
 
 class CQuorel6Doc;
@@ -78,6 +79,33 @@ public:
     void OnRectEditDone(int id);
     // The user coordinate system of the document in its dialog (baseangle.cpp).
     void OnUserAxes();
+    // Text commands (textcommands.cpp): the bars' and dialogs' text messages applied to the
+    // text being typed or the selected texts, each in one undo step (0 when not a text message);
+    // the character style, size, punctuation, font type and arc layout commands; bold, outline,
+    // hollow, inline/outline, break apart, gradual change, change into graph, the band under a
+    // border text and the arrangement along the material border.
+    BOOL OnTextMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Typed characters still waiting for more go into the text (the application's idle time).
+    void FlushTypedText();
+    int ApplyTextRecords(tagWORDINFO* records, int n);
+    void OnTextStyle();
+    void OnTextRotate();
+    void OnTextSlant();
+    void OnTextBaseline();
+    void OnTextSpace();
+    void OnTextBox();
+    void OnTextSize(UINT id);
+    void OnTextPunctuation();
+    void OnTextLayout(UINT id);
+    void OnTextBold(UINT id);
+    void OnGraphBolder();
+    void OnTextBreakApart();
+    void OnTextGradual();
+    void OnTextToGraph();
+    void OnTextBaseBand();
+    void OnTextAlongBorder();
+    void OnUpdateTextSelected(CCmdUI* pCmdUI);
+    void OnUpdateAnySelected(CCmdUI* pCmdUI);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -467,3 +467,55 @@ TEST_F(FontBar, TheSamplePopupDrawsOutlinesOnYellowOrTheMissingFileText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FontBar, WhileTheFaceListIsOpenTheSampleFollowsItsCurrentEntryButNotTheLast) {
+    Start();
+    Choose(bar.m_cmbGroup, 1); // the Western TrueType faces
+    CFontListCmbBox& faces = bar.m_cmbFace;
+    const int n = faces.GetCount();
+    ASSERT_GE(n, 3);
+    CShowFontStyleWnd& sample = bar.m_wndStyle;
+    faces.SetCurSel(0);
+    faces.ShowDropDown(TRUE);
+    EXPECT_EQ(std::string(sample.m_strFace), Text(faces, 0));
+    EXPECT_TRUE(sample.IsWindowVisible());
+    CRect combo, popup;
+    faces.GetWindowRect(&combo);
+    sample.GetWindowRect(&popup);
+    EXPECT_EQ(popup.left, combo.right + 1);
+    EXPECT_EQ(popup.top, combo.top);
+    // The list's current entry moves: the sample follows.
+    faces.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(faces.GetCurSel(), 1);
+    EXPECT_EQ(std::string(sample.m_strFace), Text(faces, 1));
+    // Onto the last entry: the sample stays with the one before.
+    faces.SetCurSel(n - 3);
+    faces.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(std::string(sample.m_strFace), Text(faces, n - 2));
+    faces.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(faces.GetCurSel(), n - 1);
+    EXPECT_EQ(std::string(sample.m_strFace), Text(faces, n - 2));
+    faces.ShowDropDown(FALSE);
+    EXPECT_FALSE(sample.IsWindowVisible());
+    // Closed: moving the selection leaves the sample alone.
+    faces.SetCurSel(0);
+    faces.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(std::string(sample.m_strFace), Text(faces, n - 2));
+}
+
+TEST_F(FontBar, TheFaceListWritesRedAndTheOtherControlsGreen) {
+    Start();
+    QImage img(8, 8, QImage::Format_RGB32);
+    CDC dc;
+    dc.AttachSurface(&img);
+    bar.m_cmbFace.SendMessage(WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                              reinterpret_cast<LPARAM>(bar.m_cmbFace.GetSafeHwnd()));
+    EXPECT_EQ(dc.GetTextColor(), RGB(255, 0, 0));
+    bar.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                    reinterpret_cast<LPARAM>(bar.m_stcHeight.GetSafeHwnd()));
+    EXPECT_EQ(dc.GetTextColor(), RGB(0, 128, 0));
+}
+
+} // namespace

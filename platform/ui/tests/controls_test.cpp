@@ -131,6 +131,33 @@ TEST(ComboBox, SortedEditableAndDroppingBehaveAndNotifyTheParent) {
     EXPECT_TRUE(p.Got(21, CBN_SELCHANGE));
 }
 
+// The open list asks its combo's parent for its colours each time it shows a new current entry;
+// a closed list asks nothing.
+TEST(ComboBox, TheOpenListAsksForItsColoursAtEachNewCurrentEntry) {
+    std::vector<std::pair<HWND, int>> asked; // (the list's window, its current entry then)
+    CComboBox combo;
+    FnWnd parent{[&](UINT m, WPARAM, LPARAM lp, LRESULT& r) {
+        if (m != WM_CTLCOLORLISTBOX) return false;
+        asked.emplace_back(reinterpret_cast<HWND>(lp),
+                           int(::SendMessage(reinterpret_cast<HWND>(lp), CB_GETCURSEL, 0, 0)));
+        r = 0;
+        return true;
+    }};
+    ASSERT_TRUE(parent.CreateTop("parent", WS_POPUP | WS_VISIBLE));
+    ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 100, 120), &parent, 23));
+    for (const char* s : {"a", "b", "c"})
+        combo.AddString(s);
+    combo.SetCurSel(0);
+    combo.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_TRUE(asked.empty());
+    combo.ShowDropDown(TRUE);
+    combo.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    combo.SendMessage(WM_KEYDOWN, VK_DOWN, 0); // already the last: no new entry
+    combo.ShowDropDown(FALSE);
+    const std::vector<std::pair<HWND, int>> expected{{combo.GetSafeHwnd(), 1}, {combo.GetSafeHwnd(), 2}};
+    EXPECT_EQ(asked, expected);
+}
+
 namespace {
 
 // An owner-drawn combo of colour swatches, attached by DDX_Control after the dialog was made.
