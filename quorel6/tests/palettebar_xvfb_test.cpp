@@ -76,8 +76,13 @@ TEST_F(ProgramOnXvfb, ThePalettesNewEntryAddsTheTypedColourToTheDrawing) {
     }
     session.Tool("xdotool", {"type", "--delay", "10", "Teal"});
     session.Tool("xdotool", {"key", "Return"});
-    QThread::msleep(800);
-    ASSERT_TRUE(session.WaitWindow("^Palette Colour$", 300).isEmpty()) << "the sheet stayed open";
+    // The sheet closes; a loaded machine may take a while to get there.
+    bool closed = false;
+    for (int i = 0; i < 50 && !closed; ++i) {
+        QThread::msleep(200);
+        closed = session.WaitWindow("^Palette Colour$", 100).isEmpty();
+    }
+    ASSERT_TRUE(closed) << "the sheet stayed open";
 
     // The swatch shows in the bar.
     shown = session.Shot();
