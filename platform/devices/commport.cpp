@@ -291,14 +291,24 @@ void CCommPort::Close() {
     StopReader();
     if (m_fd) {
         // Written bytes may still wait in the kernel's queue: let them leave (bounded, a held
-        // line may never drain) before the queues are purged.
+        // line may never drain). Only a line still holding bytes then has its output purged:
+        // a pseudo-terminal reports its queue empty while the bytes are still on their way to
+        // the other end, and a purge there throws them away.
+        bool held = false;
         if (::isatty(m_fd.get()))
-            for (const long long end = NowMs() + 5000; NowMs() < end; ::usleep(2000)) {
+            for (const long long end = NowMs() + 5000;; ::usleep(2000)) {
                 int queued = 0;
                 if (::ioctl(m_fd.get(), TIOCOUTQ, &queued) != 0 || queued <= 0) break;
+                if (NowMs() >= end) {
+                    held = true;
+                    break;
+                }
             }
         SetDtr(FALSE);
-        Purge();
+        if (held)
+            Purge();
+        else if (::isatty(m_fd.get()))
+            ::tcflush(m_fd.get(), TCIFLUSH);
         m_fd.reset(); // the lock goes with the descriptor
     }
     m_bSerial = FALSE;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -546,7 +547,7 @@ TEST_F(GraveHandOff, AnOpenSenderGetsTheJobAndNoSecondOneStarts) {
 TEST_F(GraveHandOff, ASenderThatShowsNoWindowGivesAMessageAndNoJobFile) {
     InstallStub("sendcarve");
     Write("English/grave.cfg", DeviceFile({DeviceRecord("Own", "G1")}));
-    setenv("STUB_SENDER_START_DELAY_MS", "20000", 1);
+    setenv("STUB_SENDER_START_DELAY_MS", "3000", 1);
     PointDoc doc;
     CountingGraveOut dlg;
     dlg.m_nSenderWaitMs = 1500;
@@ -560,6 +561,13 @@ TEST_F(GraveHandOff, ASenderThatShowsNoWindowGivesAMessageAndNoJobFile) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/GraveJob.txt"));
     ASSERT_EQ(hook->Boxes().size(), 1u);
     EXPECT_GE(hook->Boxes()[0].text.Find("Quorel Carve Sender"), 0);
+    // The late sender shows its window after all; close it, so that it does not outlive the test.
+    HWND late = nullptr;
+    for (int i = 0; i < 200 && !late; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        late = ::FindWindow(nullptr, commonui::SenderTitle(commonui::SenderKind::Engraver));
+    }
+    if (late) ::SendMessage(late, WM_CLOSE, 0, 0);
 }
 
 TEST_F(GraveHandOff, AMissingSenderProgramGivesAMessageAndNoJobFile) {
