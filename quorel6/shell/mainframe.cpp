@@ -136,6 +136,11 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_PALETTE_NEW, ID_PALETTE_CHANGE, &CMainFrame::OnUpd
 ON_COMMAND(ID_GRAVE_OUTPUT, &CMainFrame::OnGraveOut)
 ON_COMMAND(ID_LASER_OUTPUT, &CMainFrame::OnLaserOut)
 ON_COMMAND(ID_SAVE_TOOLPATH, &CMainFrame::OnSaveToolpath)
+// Error check, pen paths and output, 3D path import (mainframepenout.cpp).
+ON_COMMAND(ID_CHECK_ERROR, &CMainFrame::OnCheckErr)
+ON_COMMAND(ID_DRAW_PATH, &CMainFrame::OnDrawPath)
+ON_COMMAND(ID_DRAW_OUTPUT, &CMainFrame::OnDrawOut)
+ON_COMMAND(ID_IMPORT_3DPATH, &CMainFrame::OnImport3DPath)
 END_MESSAGE_MAP()
 
 namespace {

@@ -169,3 +169,10 @@
 #define ID_GRAVE_OUTPUT 33038
 #define ID_LASER_OUTPUT 33133
 #define ID_SAVE_TOOLPATH 33058
+// Error check, pen paths and pen output, 3D path import; the pen output's messages.
+#define ID_CHECK_ERROR 33091
+#define ID_DRAW_PATH 33267
+#define ID_DRAW_OUTPUT 33268
+#define ID_IMPORT_3DPATH 33166
+#define IDS_NO_PEN_PATHS 35095
+#define IDS_PEN_JOB_NOT_WRITTEN 35096
