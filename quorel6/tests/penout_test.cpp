@@ -410,12 +410,25 @@ TEST_F(PenAndCheckCommands, GCodeComesInAsElementsCarryingTheirRecordsInOneUndoS
         const CDRect box = Book().GetEleRectOut(id);
         EXPECT_NEAR(box.Width(), 10 * c.scale, 1e-4);
         EXPECT_NEAR(box.Height(), 20 * c.scale, 1e-4);
-        // The record's points lie on the element: (20, 30) of the file is the box's top right.
-        bool corner = false;
-        for (INT_PTR k = 0; k < r.arrPoint.GetSize(); ++k)
-            corner |=
-                std::fabs(r.arrPoint[k].x - box.right) < 1e-4 && std::fabs(r.arrPoint[k].y - box.top) < 1e-4;
-        EXPECT_TRUE(corner);
+        // Every point of the record lies on a corner of the element's outline.
+        CRingArray outline;
+        Book().GetRealGraphRing(outline, id);
+        std::vector<CDPoint> corners;
+        CFigureArray ring;
+        for (int k = 0; k < outline.GetRingNumbers(); ++k) {
+            outline.GetRing(ring, k);
+            for (int f = 0; f < ring.GetSizes(); ++f) {
+                corners.push_back(ring[f].P0);
+                corners.push_back(ring[f].P3);
+            }
+        }
+        for (INT_PTR k = 0; k < r.arrPoint.GetSize(); ++k) {
+            const C3DDPoint& q = r.arrPoint[k];
+            EXPECT_TRUE(std::any_of(
+                corners.begin(), corners.end(),
+                [&](const CDPoint& p) { return std::fabs(p.x - q.x) < 1e-4 && std::fabs(p.y - q.y) < 1e-4; }))
+                << q.x << ", " << q.y;
+        }
         EXPECT_EQ(ReadWhole(program.Dir() / "GCodeAttr.cfg").size(), 20u);
         EXPECT_EQ(GetI32(ReadWhole(program.Dir() / "GCodeAttr.cfg"), 12), c.inches);
         View()->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
