@@ -110,6 +110,13 @@ void RecordOutline(CRingArray& rings, const tagGRAVEDATA& record) {
     }
 }
 
+// A failed import names its cause; the drawing stays as it was.
+void ImportFailed(const CString& path, int status) {
+    const std::string text =
+        std::string("Cannot import ") + path.GetString() + ": " + GetImportStatusText(status) + ".";
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
 } // namespace
 
 void CMainFrame::OnCheckErr() {
@@ -228,10 +235,28 @@ void CMainFrame::OnImport3DPath() {
         AdjustGCodeZAxis(records);
     }
     int status = GetImportStatus();
+    if (records.GetSize() == 0) {
+        ImportFailed(path, status == IMPORT_OK ? IMPORT_NOTHING_FOUND : status);
+        return;
+    }
     CDrawBook& book = d.doc->m_drawBook;
     CGraphSet* graphs = book.GetGraphSet();
     CGraveManager& manager = book.GetGraveManager();
     CDPoint origin = d.view->GetClientOrg();
+    // As the HPGL drawing import does, y is turned over, about the middle of all the paths so
+    // that the records keep their places to each other.
+    double top = 0, bottom = 0;
+    bool any = false;
+    for (INT_PTR i = 0; i < records.GetSize(); ++i) {
+        const auto* record = static_cast<const tagGRAVEDATA*>(records[i]);
+        for (INT_PTR k = 0; k < record->arrPoint.GetSize(); ++k) {
+            const double y = record->arrPoint[k].y;
+            top = any ? std::min(top, y) : y;
+            bottom = any ? std::max(bottom, y) : y;
+            any = true;
+        }
+    }
+    const double mid = top + bottom;
     d.doc->m_undoRedo.StartANewUndo(origin, d.view->GetScale());
     int added = 0;
     for (INT_PTR i = 0; i < records.GetSize(); ++i) {
@@ -241,11 +266,7 @@ void CMainFrame::OnImport3DPath() {
         RecordOutline(rings, *record);
         int made = -1, index = -1;
         if (graphs && rings.GetRingNumbers() > 0) {
-            // As the HPGL drawing import does: y turned over about the box centre, the record's
-            // points with the outline.
-            const CDRect box = rings.GetOutRect();
-            const double mid = box.top + box.bottom;
-            rings.Stretch(CDPoint((box.left + box.right) / 2, mid / 2), 1, -1);
+            rings.Stretch(CDPoint(0, mid / 2), 1, -1);
             for (INT_PTR k = 0; k < record->arrPoint.GetSize(); ++k)
                 record->arrPoint[k].y = mid - record->arrPoint[k].y;
             CDRect rect = rings.GetOutRect();
@@ -277,9 +298,5 @@ void CMainFrame::OnImport3DPath() {
         d.view->Invalidate(FALSE);
     }
     if (added == 0 && status == IMPORT_OK) status = IMPORT_NOTHING_FOUND;
-    if (status != IMPORT_OK) {
-        const std::string text =
-            std::string("Cannot import ") + path.GetString() + ": " + GetImportStatusText(status) + ".";
-        AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
-    }
+    if (status != IMPORT_OK) ImportFailed(path, status);
 }

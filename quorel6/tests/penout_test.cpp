@@ -447,6 +447,43 @@ TEST_F(PenAndCheckCommands, CancelOfTheReadingOptionsImportsNothing) {
     EXPECT_FALSE(std::filesystem::exists(program.Dir() / "GCodeAttr.cfg"));
 }
 
+TEST_F(PenAndCheckCommands, RecordsOfTwoToolsKeepTheirPlacesToEachOther) {
+    // Tool 1 cuts along y = 10, tool 2 along y = 30 (40 mm apart in x as well).
+    const std::string nc = program.Dir() / "tools.nc";
+    WriteWhole(nc, "T1 M6\r\nG0 Z5\r\nG0 X0 Y10\r\nG1 Z-1 F100\r\nG1 X10 Y10\r\nG0 Z5\r\n"
+                   "T2 M6\r\nG0 X40 Y30\r\nG1 Z-1\r\nG1 X50 Y30\r\nG0 Z5\r\nM30\r\n");
+    hook->AnswerFile(nc.c_str());
+    hook->Press(IDOK);
+    Command(ID_IMPORT_3DPATH);
+    CWordArray ids;
+    ASSERT_EQ(Book().GetAllEleID(ids, 0), 2);
+    const CDRect a = Book().GetEleRectOut(ids[0]), b = Book().GetEleRectOut(ids[1]);
+    // Turned over together: the first tool's line now lies 20 mm below the second's.
+    EXPECT_NEAR((a.top + a.bottom) / 2 - (b.top + b.bottom) / 2, 20, 1e-4);
+    EXPECT_NEAR(a.left, 0, 1e-4);
+    EXPECT_NEAR(b.left, 40, 1e-4);
+    for (int k = 0; k < 2; ++k) {
+        const auto records = Records(ids[k]);
+        ASSERT_EQ(records.size(), 1u);
+        const CDRect box = Book().GetEleRectOut(ids[k]);
+        for (INT_PTR i = 0; i < records[0]->arrPoint.GetSize(); ++i)
+            EXPECT_NEAR(records[0]->arrPoint[i].y, (box.top + box.bottom) / 2, 1e-4);
+    }
+}
+
+TEST_F(PenAndCheckCommands, AFileWithoutMotionIsNamedAndAddsNothing) {
+    const std::string nc = program.Dir() / "notes.nc";
+    WriteWhole(nc, "(only a comment)\r\nM30\r\n");
+    hook->AnswerFile(nc.c_str());
+    hook->Press(IDOK);
+    hook->AnswerBox(IDOK);
+    Command(ID_IMPORT_3DPATH);
+    EXPECT_EQ(ElementCount(), 0);
+    ASSERT_EQ(hook->Boxes().size(), 1u);
+    EXPECT_NE(std::string(hook->Boxes()[0].text.GetString()).find("notes.nc"), std::string::npos);
+    EXPECT_FALSE(View()->GetQuorel6Doc()->IsModified());
+}
+
 TEST_F(PenAndCheckCommands, AnHpglFileIsReadWithoutTheOptionsAndAFileWithoutPathsIsNamed) {
     struct Case {
         const char* name;
