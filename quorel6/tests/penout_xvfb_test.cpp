@@ -1,8 +1,8 @@
 // The engraving output, error check, pen path and 3D path import commands as the user meets them:
 // Quorel6 started on Xvfb from a copy of its program folder that holds one own engraver, laser
 // and pen plotter, so that the output dialogs open at once. Each entry of the Engrave menu shows
-// its dialog from commonui's templates, and the import asks for the reading options of a G-code
-// file and stores them.
+// its dialog from commonui's templates; the import asks for the reading options of a G-code
+// file and stores them, and the imported path gets pen paths that the pen output dialog sends.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,7 +105,7 @@ protected:
     std::string folder;
 };
 
-TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndTheImportStoresItsOptions) {
+TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesThePenOutput) {
     QProcess* p = session.StartProgram(program, {});
     const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
     ASSERT_FALSE(main.isEmpty()) << p->readAll().toStdString();
@@ -144,6 +144,22 @@ TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndTheImportStoresItsOpti
     session.Key(options, "Return");
     EXPECT_TRUE(Gone(session, "^G-code Attributes$"));
     EXPECT_TRUE(WaitFile(folder + "/GCodeAttr.cfg"));
+    // Pen paths of the imported path, then the pen output dialog on them.
+    Entry(main, 3);
+    const QString paths = session.WaitWindow("^Drawing Paths$", 30000);
+    ASSERT_FALSE(paths.isEmpty()) << "no drawing path dialog";
+    QThread::msleep(300);
+    session.Key(paths, "Return");
+    EXPECT_TRUE(Gone(session, "^Drawing Paths$"));
+    EXPECT_TRUE(WaitFile(folder + "/drawpara.cfg"));
+    Entry(main, 2);
+    const QString output = session.WaitWindow("^Drawing Output$", 30000);
+    if (output.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-penoutput.png");
+    ASSERT_FALSE(output.isEmpty()) << "no drawing output dialog";
+    QThread::msleep(300);
+    EXPECT_GT(Colours(session.Shot(), Geometry(session, output)), 3u);
+    session.Key(output, "Escape");
+    EXPECT_TRUE(Gone(session, "^Drawing Output$"));
     // The drawing took the path: Exit asks to save it, and No ends the program.
     QThread::msleep(500);
     session.Key(main, "alt+F4");
