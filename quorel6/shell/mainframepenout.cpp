@@ -189,8 +189,8 @@ void CMainFrame::OnDrawOut() {
     CDRect page;
     d.doc->GetPageRect(&page);
     const HWND sender = commonui::FindSenderForPort(dlg.m_CommPara.GetName());
-    // A job of no copies would plot nothing.
-    const int copies = std::max(dlg.m_nCopies, 1);
+    // A job of no copies would plot nothing; the job record keeps the copies in 16 bits.
+    const int copies = std::clamp(dlg.m_nCopies, 1, 32767);
     CStringArray files;
     {
         CWaitCursor wait;

@@ -79,7 +79,7 @@ protected:
         ProgramApp::SetUp();
         hook = std::make_unique<platform::ui::ModalTestHook>();
         hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
-        ::setenv("STUB_SENDER_LOG", (program.Dir() / "stub.log").c_str(), 1);
+        UseStubLog("stub.log");
         ::unsetenv("STUB_SENDER_PORT");
     }
     void TearDown() override {
@@ -134,7 +134,11 @@ protected:
         CWordArray ids;
         return Book().GetAllEleID(ids, 0);
     }
-    std::string StubLog() { return ReadWhole(program.Dir() / "stub.log"); }
+    std::string StubLog() { return ReadWhole(stubLog); }
+    void UseStubLog(const std::string& name) {
+        stubLog = program.Dir() / name;
+        ::setenv("STUB_SENDER_LOG", stubLog.c_str(), 1);
+    }
     std::string WaitStubLog() {
         for (int i = 0; i < 500; ++i) {
             const std::string log = StubLog();
@@ -145,6 +149,7 @@ protected:
     }
 
     std::unique_ptr<platform::ui::ModalTestHook> hook;
+    std::string stubLog;
 };
 
 TEST_F(PenAndCheckCommands, TheEngraveMenuCarriesTheFourCommands) {
@@ -319,40 +324,48 @@ TEST_F(PenAndCheckCommands, PenOutputHandsOneTileJobToPlotsend) {
     WriteWhole(program.Dir() / "drawpara.cfg", PathPara(1, 0, 0, 0.3f, 0.3f, 0, 0));
     hook->Press(IDOK);
     Command(ID_DRAW_PATH);
-    std::string copies(16, '\0');
-    PutI32(copies, 4, 0); // no copies stored: one is sent
-    WriteWhole(program.Dir() / "drawoutset.cfg", copies);
-    int longSide = 0, shortSide = 0;
-    hook->Call([&](HWND d) {
-        auto* dlg = dynamic_cast<CDlgDrawOut*>(CWnd::FromHandlePermanent(d));
-        if (!dlg) return;
-        longSide = dlg->m_nLongSide;
-        shortSide = dlg->m_nShortSide;
-    });
-    hook->Press(IDOK);
-    Command(ID_DRAW_OUTPUT);
-    EXPECT_EQ(longSide, 50);
-    EXPECT_EQ(shortSide, 30);
-    const std::string log = WaitStubLog();
-    // start <pid> <n>:<title> <n>:<command line>
-    const size_t at = log.find("start ");
-    ASSERT_NE(at, std::string::npos) << "plotsend was not started";
-    const std::string line = log.substr(at, log.find('\n', at) - at);
-    const size_t cmd = line.find(":1 ");
-    ASSERT_NE(cmd, std::string::npos) << line;
-    std::string file = line.substr(cmd + 3);
-    std::replace(file.begin(), file.end(), '\\', '/');
-    EXPECT_EQ(file.substr(file.rfind('/') + 1, 3), "kz6");
-    const std::string job = ReadWhole(file);
-    ASSERT_GE(job.size(), 470u);
-    EXPECT_EQ(job.substr(32 + 36, 3), "Pen");
-    const size_t rec = 32 + 274;
-    EXPECT_EQ(int(int16_t(uint8_t(job[rec + 110]) | (uint8_t(job[rec + 111]) << 8))), 1);
-    // The start table of one outline path at its stored offset, which lies past the records.
-    const int table = GetI32(job, rec + offsetof(tagCUTOUTPARA, nStartTableOffset));
-    EXPECT_GT(table, 470);
-    EXPECT_LT(size_t(table), job.size());
-    std::filesystem::remove(file);
+    struct Case {
+        int stored, sent;
+    };
+    // No copies stored: one is sent; the job record holds them in 16 bits.
+    for (const Case& c : {Case{0, 1}, Case{3, 3}, Case{40000, 32767}}) {
+        SCOPED_TRACE(c.stored);
+        UseStubLog("stub" + std::to_string(c.stored) + ".log");
+        std::string copies(16, '\0');
+        PutI32(copies, 4, c.stored);
+        WriteWhole(program.Dir() / "drawoutset.cfg", copies);
+        int longSide = 0, shortSide = 0;
+        hook->Call([&](HWND d) {
+            auto* dlg = dynamic_cast<CDlgDrawOut*>(CWnd::FromHandlePermanent(d));
+            if (!dlg) return;
+            longSide = dlg->m_nLongSide;
+            shortSide = dlg->m_nShortSide;
+        });
+        hook->Press(IDOK);
+        Command(ID_DRAW_OUTPUT);
+        EXPECT_EQ(longSide, 50);
+        EXPECT_EQ(shortSide, 30);
+        const std::string log = WaitStubLog();
+        // start <pid> <n>:<title> <n>:<command line>
+        const size_t at = log.find("start ");
+        ASSERT_NE(at, std::string::npos) << "plotsend was not started";
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        const size_t cmd = line.find(":1 ");
+        ASSERT_NE(cmd, std::string::npos) << line;
+        std::string file = line.substr(cmd + 3);
+        std::replace(file.begin(), file.end(), '\\', '/');
+        EXPECT_EQ(file.substr(file.rfind('/') + 1, 3), "kz6");
+        const std::string job = ReadWhole(file);
+        ASSERT_GE(job.size(), 470u);
+        EXPECT_EQ(job.substr(32 + 36, 3), "Pen");
+        const size_t rec = 32 + 274;
+        EXPECT_EQ(int(int16_t(uint8_t(job[rec + 110]) | (uint8_t(job[rec + 111]) << 8))), c.sent);
+        // The start table at its stored offset, past the records.
+        const int table = GetI32(job, rec + offsetof(tagCUTOUTPARA, nStartTableOffset));
+        EXPECT_GT(table, 470);
+        EXPECT_LT(size_t(table), job.size());
+        std::filesystem::remove(file);
+    }
 }
 
 TEST_F(PenAndCheckCommands, PenOutputWithoutPenPathsSaysSoAndSendsNothing) {
