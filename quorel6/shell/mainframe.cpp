@@ -163,6 +163,11 @@ ON_COMMAND_RANGE(ID_TABLE_LINESTYLE, ID_TABLE_LINESTYLE, &CMainFrame::OnTableCel
 ON_UPDATE_COMMAND_UI(ID_TABLE_SPLITCELLS, &CMainFrame::OnUpdateTableCells)
 ON_UPDATE_COMMAND_UI(ID_TABLE_LINESTYLE, &CMainFrame::OnUpdateTableCells)
 ON_COMMAND(ID_TEXT_FONTTYPE, &CMainFrame::OnTextFontType)
+// Error check, pen paths and output, 3D path import (mainframepenout.cpp).
+ON_COMMAND(ID_CHECK_ERROR, &CMainFrame::OnCheckErr)
+ON_COMMAND(ID_DRAW_PATH, &CMainFrame::OnDrawPath)
+ON_COMMAND(ID_DRAW_OUTPUT, &CMainFrame::OnDrawOut)
+ON_COMMAND(ID_IMPORT_3DPATH, &CMainFrame::OnImport3DPath)
 END_MESSAGE_MAP()
 
 namespace {

@@ -134,6 +134,11 @@ public:
     void OnGraveOut();
     void OnLaserOut();
     void OnSaveToolpath();
+    // Error check, pen paths and output, 3D path import (mainframepenout.cpp).
+    void OnCheckErr();
+    void OnDrawPath();
+    void OnDrawOut();
+    void OnImport3DPath();
     // Split distance bars: the open-path editor's band width, the tool-path editor's split.
     COpenRingEditToolBar m_wndOpenPathEditBar;
     CGravePathEditToolBar m_wndGravePathEditBar;

@@ -217,3 +217,10 @@
 #define IDS_TEXT_BOLD 51448
 #define IDS_TEXT_OUTLINE 51449
 #define IDS_TEXT_HOLLOW 51450
+// Error check, pen paths and pen output, 3D path import; the pen output's messages.
+#define ID_CHECK_ERROR 33091
+#define ID_DRAW_PATH 33267
+#define ID_DRAW_OUTPUT 33268
+#define ID_IMPORT_3DPATH 33166
+#define IDS_NO_PEN_PATHS 35196
+#define IDS_PEN_JOB_NOT_WRITTEN 35197

@@ -1,0 +1,172 @@
+// The engraving output, error check, pen path and 3D path import commands as the user meets them:
+// Quorel6 started on Xvfb from a copy of its program folder that holds one own engraver, laser
+// and pen plotter, so that the output dialogs open at once. Each entry of the Engrave menu shows
+// its dialog from commonui's templates; the import asks for the reading options of a G-code
+// file and stores them, and the imported path gets pen paths that the pen output dialog sends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "quorel6/tests/xvfbsession.h"
+
+using namespace quorel6::test;
+using namespace quorel6::xvfb;
+
+namespace {
+
+void PutI32(std::string& b, size_t at, int v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((unsigned(v) >> (8 * i)) & 0xFF);
+}
+
+// A device file with one own device.
+std::string DeviceFile(const char* model) {
+    std::string file(136, '\0');
+    PutI32(file, 128, 1);
+    std::string r(274, '\0');
+    r.replace(36, std::strlen(model), model);
+    PutI32(r, 100, 1000);
+    PutI32(r, 112, 5);
+    PutI32(r, 134, 1);
+    PutI32(r, 154, 1000);
+    PutI32(r, 164, 1000);
+    return file + r;
+}
+
+QRect Geometry(Session& session, const QString& window) {
+    const QString out =
+        QString::fromLatin1(session.Tool("xdotool", {"getwindowgeometry", "--shell", window}));
+    int v[4] = {0, 0, 0, 0};
+    for (const QString& line : out.split('\n')) {
+        const QStringList kv = line.split('=');
+        if (kv.size() != 2) continue;
+        const int k = kv[0] == "X" ? 0 : kv[0] == "Y" ? 1 : kv[0] == "WIDTH" ? 2 : kv[0] == "HEIGHT" ? 3 : -1;
+        if (k >= 0) v[k] = kv[1].toInt();
+    }
+    return QRect(v[0], v[1], v[2], v[3]);
+}
+
+size_t Colours(const QImage& screen, const QRect& r) {
+    std::set<QRgb> seen;
+    for (int y = std::max(0, r.top()); y <= std::min(screen.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(screen.width() - 1, r.right()); ++x)
+            seen.insert(screen.pixel(x, y) & 0xFFFFFF);
+    return seen.size();
+}
+
+bool Gone(Session& session, const QString& title) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        if (session.Tool("xdotool", {"search", "--name", title}).trimmed().isEmpty()) return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+class EngraveMenuOnXvfb : public ProgramOnXvfb {
+protected:
+    void SetUp() override {
+        ProgramOnXvfb::SetUp();
+        if (IsSkipped()) return;
+        // The program folder copy: the program itself (its libraries stay where the build put
+        // them), the language folder and the device files.
+        const std::filesystem::path source = std::filesystem::path(QUOREL6_PROGRAM).parent_path();
+        const std::string folder = session.Dir("suite");
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(QUOREL6_PROGRAM, folder + "/Quorel6");
+        std::filesystem::copy_file(source / "languagepath.ini", folder + "/languagepath.ini");
+        std::filesystem::copy(source / "English", folder + "/English",
+                              std::filesystem::copy_options::recursive);
+        WriteWhole(folder + "/English/grave.cfg", DeviceFile("Router"));
+        WriteWhole(folder + "/English/laser.cfg", DeviceFile("Beam"));
+        WriteWhole(folder + "/English/drawdev.cfg", DeviceFile("Pen"));
+        program = QString::fromStdString(folder + "/Quorel6");
+        this->folder = folder;
+    }
+    // Opens the Engrave menu and takes the item that many steps up from its end. Its title
+    // shares its mnemonic with Edit, so the menu opens from Device's (the menu after it) and one
+    // step left.
+    void Entry(const QString& main, int up) {
+        session.Key(main, "alt+i");
+        QThread::msleep(400);
+        session.Tool("xdotool", {"key", "Left"});
+        QThread::msleep(400);
+        QStringList keys = {"key", "--delay", "60"};
+        for (int i = 0; i < up; ++i)
+            keys << "Up";
+        session.Tool("xdotool", keys);
+        QThread::msleep(200);
+        session.Tool("xdotool", {"key", "Return"});
+    }
+
+    QString program;
+    std::string folder;
+};
+
+TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesThePenOutput) {
+    QProcess* p = session.StartProgram(program, {});
+    const QString main = session.WaitWindow("^Quorel6 - Drawing1$");
+    ASSERT_FALSE(main.isEmpty()) << p->readAll().toStdString();
+    QThread::msleep(500);
+    const struct {
+        int up; // steps up from the menu's end
+        const char* title;
+    } entries[] = {
+        {7, "^Engraving Output$"}, {6, "^Engraving Output$"}, {4, "^Error Check$"}, {3, "^Drawing Paths$"}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.up);
+        Entry(main, e.up);
+        const QString dialog = session.WaitWindow(e.title, 30000);
+        if (dialog.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-engravemenu.png");
+        ASSERT_FALSE(dialog.isEmpty()) << "no dialog";
+        QThread::msleep(300);
+        const QRect r = Geometry(session, dialog);
+        EXPECT_GT(r.width(), 100);
+        EXPECT_GT(Colours(session.Shot(), r), 3u) << "the dialog shows nothing";
+        session.Key(dialog, "Escape");
+        EXPECT_TRUE(Gone(session, e.title)) << "the dialog did not close";
+    }
+
+    // Import 3D Paths: the file, then its reading options; OK stores them.
+    const std::string nc = session.Dir("part.nc");
+    WriteWhole(nc, "G0 Z5\r\nG0 X10 Y10\r\nG1 Z-1 F100\r\nG1 X20 Y10\r\nG0 Z5\r\nM30\r\n");
+    Entry(main, 1);
+    const QString open = session.WaitWindow("Open|Import", 30000);
+    ASSERT_FALSE(open.isEmpty()) << "no file dialog";
+    session.Tool("xdotool", {"windowfocus", "--sync", open});
+    session.TypeLine(QString::fromStdString(nc));
+    const QString options = session.WaitWindow("^G-code Attributes$", 30000);
+    ASSERT_FALSE(options.isEmpty()) << "no reading options";
+    QThread::msleep(300);
+    EXPECT_GT(Colours(session.Shot(), Geometry(session, options)), 3u);
+    session.Key(options, "Return");
+    EXPECT_TRUE(Gone(session, "^G-code Attributes$"));
+    EXPECT_TRUE(WaitFile(folder + "/GCodeAttr.cfg"));
+    // Pen paths of the imported path, then the pen output dialog on them.
+    Entry(main, 3);
+    const QString paths = session.WaitWindow("^Drawing Paths$", 30000);
+    ASSERT_FALSE(paths.isEmpty()) << "no drawing path dialog";
+    QThread::msleep(300);
+    session.Key(paths, "Return");
+    EXPECT_TRUE(Gone(session, "^Drawing Paths$"));
+    EXPECT_TRUE(WaitFile(folder + "/drawpara.cfg"));
+    Entry(main, 2);
+    const QString output = session.WaitWindow("^Drawing Output$", 30000);
+    if (output.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-penoutput.png");
+    ASSERT_FALSE(output.isEmpty()) << "no drawing output dialog";
+    QThread::msleep(300);
+    EXPECT_GT(Colours(session.Shot(), Geometry(session, output)), 3u);
+    session.Key(output, "Escape");
+    EXPECT_TRUE(Gone(session, "^Drawing Output$"));
+    // The drawing took the path: Exit asks to save it, and No ends the program.
+    QThread::msleep(500);
+    session.Key(main, "alt+F4");
+    EXPECT_FALSE(p->waitForFinished(1500)) << "Exit did not ask to save the changed drawing";
+    session.Tool("xdotool", {"key", "alt+n"});
+    EXPECT_TRUE(Ends(p, 10000)) << "No did not end the program";
+    EXPECT_EQ(p->exitCode(), 0);
+}
+
+} // namespace
