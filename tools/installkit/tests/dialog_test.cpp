@@ -220,7 +220,9 @@ TEST_F(SetupDialog, TheDialogAndTheAboutBoxShowTheProgramIcon) {
         ::GetClientRect(picture, &rc);
         painted = QImage(rc.right, rc.bottom, QImage::Format_RGB32);
         painted.fill(Qt::white);
-        HDC dc = gdi::CreateSurfaceDC(&painted);
+        CDC surface;
+        ASSERT_TRUE(surface.AttachSurface(&painted));
+        HDC dc = surface.GetSafeHdc();
         DRAWITEMSTRUCT item{};
         item.CtlType = ODT_STATIC;
         item.CtlID = IDC_ABOUT_ICON;
@@ -228,7 +230,6 @@ TEST_F(SetupDialog, TheDialogAndTheAboutBoxShowTheProgramIcon) {
         item.hDC = dc;
         item.rcItem = rc;
         EXPECT_TRUE(::SendMessage(about, WM_DRAWITEM, IDC_ABOUT_ICON, reinterpret_cast<LPARAM>(&item)));
-        ::DeleteDC(dc);
     });
     hook->Press(IDOK);
     hook->Press(IDCANCEL);
