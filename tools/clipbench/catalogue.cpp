@@ -7,6 +7,7 @@
 #include "drawbook/model/settings.h"
 #include "platform/gdi/dc.h"
 #include "ringcore/model/ringarray.h"
+#include "tools/clipbench/childframe.h"
 #include "tools/clipbench/clipbenchview.h"
 #include "tools/clipbench/dialogs.h"
 #include "tools/clipbench/mainframe.h"
@@ -45,6 +46,18 @@ int CClipbenchView::BeginCatalogue(const CString& title, const CString& file, co
     const long long cell = (long long)rows * columns;
     m_Catalogue.pages = int((head.nNumber + cell - 1) / cell);
     return m_Catalogue.pages;
+}
+
+void CClipbenchView::OnPrintPreview() {
+    auto* child = dynamic_cast<CChildFrame*>(GetParentFrame());
+    if (child) child->SetPreviewMode(TRUE);
+    // A preview that did not start leaves the frame as it was.
+    if (!DoPrintPreview() && child) child->SetPreviewMode(FALSE);
+}
+
+void CClipbenchView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo) {
+    CEditShowView::OnEndPrintPreview(pDC, pInfo);
+    if (auto* child = dynamic_cast<CChildFrame*>(GetParentFrame())) child->SetPreviewMode(FALSE);
 }
 
 BOOL CClipbenchView::OnPreparePrinting(CPrintInfo* pInfo) {

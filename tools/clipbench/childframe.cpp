@@ -60,12 +60,23 @@ void CChildFrame::RecalcLayout(BOOL bNotify) {
         m_VertRuler.MoveWindow(0, t, t, std::max(0, h - t));
         m_btnCorner.MoveWindow(0, 0, t, t);
     }
-    m_HorzRuler.ShowWindow(m_bShowRuler ? SW_SHOW : SW_HIDE);
-    m_VertRuler.ShowWindow(m_bShowRuler ? SW_SHOW : SW_HIDE);
-    m_btnCorner.ShowWindow(m_bShowRuler ? SW_SHOW : SW_HIDE);
+    // A size change during the preview keeps everything around the view hidden.
+    const int rulers = m_bShowRuler && !m_bInPreview ? SW_SHOW : SW_HIDE;
+    m_HorzRuler.ShowWindow(rulers);
+    m_VertRuler.ShowWindow(rulers);
+    m_btnCorner.ShowWindow(rulers);
     m_VScroll.MoveWindow(w - t, y0, t, std::max(0, h - t - y0));
     m_HScroll.MoveWindow(x0, h - t, std::max(0, w - x0), t);
+    m_VScroll.ShowWindow(m_bInPreview ? SW_HIDE : SW_SHOW);
+    m_HScroll.ShowWindow(m_bInPreview ? SW_HIDE : SW_SHOW);
     pane->MoveWindow(x0, y0, std::max(0, w - x0 - t), std::max(0, h - y0 - t));
+}
+
+void CChildFrame::SetPreviewMode(BOOL bPreview) {
+    bPreview = bPreview ? TRUE : FALSE;
+    if (bPreview == m_bInPreview || !m_HScroll.m_hWnd) return;
+    m_bInPreview = bPreview;
+    RecalcLayout();
 }
 
 void CChildFrame::OnViewRulers() {

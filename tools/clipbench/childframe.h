@@ -1,6 +1,7 @@
 // CChildFrame: the document window: the corner button "CM", a horizontal and a vertical ruler
 // and the two scroll bars around the view, all T = 4 mm (in screen pixels) thick; 32821 shows or
-// hides the rulers with the corner button.
+// hides the rulers with the corner button. While the view's print preview shows, the rulers, the
+// corner button and the scroll bars are hidden.
 #pragma once
 
 #include "commonui/view/rulerwnd.h"
@@ -25,6 +26,12 @@ public:
     CScrollBar m_VScroll, m_HScroll;
     BOOL m_bShowRuler = TRUE;
 
+    // Entering print preview hides the corner button, the rulers and the scroll bars; leaving it
+    // shows the scroll bars, and the rulers and button again when they were shown, and lays the
+    // frame out. Entering or leaving twice does nothing more.
+    void SetPreviewMode(BOOL bPreview);
+    BOOL IsInPreview() const { return m_bInPreview; }
+
     void OnViewRulers();
     void OnUpdateViewRulers(CCmdUI* pCmdUI);
 
@@ -33,5 +40,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    BOOL m_bInPreview = FALSE;
     void OnScroll(CScrollBar& bar, int code, int thumb, bool horizontal);
 };

@@ -47,6 +47,7 @@ ON_COMMAND_RANGE(ID_GLYPH_LOWUP, ID_GLYPH_LOWUP, &CClipbenchView::OnGlyphStep)
 ON_COMMAND(ID_GLYPH_READ, &CClipbenchView::OnGlyphRead)
 ON_COMMAND(ID_GLYPH_WRITE, &CClipbenchView::OnGlyphWrite)
 ON_COMMAND(ID_FILE_IMPORT, &CClipbenchView::OnFileImport)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CClipbenchView::OnPrintPreview)
 END_MESSAGE_MAP()
 
 namespace {

@@ -34,6 +34,10 @@ public:
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = NULL) override;
+    // The preview of the catalogue, with the child frame's rulers and scroll bars hidden while it
+    // shows.
+    void OnPrintPreview();
+    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo) override;
     // The catalogue settings of a job: from the layout dialog in OnBeginPrinting; tests set them.
     struct Catalogue {
         CString title, file, folder;

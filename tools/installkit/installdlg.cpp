@@ -1,9 +1,19 @@
 #include "tools/installkit/installdlg.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
+#include <QImage>
+#include <QPainter>
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdiobj.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/msgqueue.h"
+#include "platform/ui/resources.h"
 #include "tools/installkit/diskspace.h"
 #include "tools/installkit/installpaths.h"
 #include "tools/installkit/libindex.h"
@@ -15,6 +25,31 @@ CString Loaded(UINT id) {
     CString s;
     s.LoadString(id);
     return s;
+}
+
+// The icon's picture, as large as fits, centred in the rectangle over the dialog's face colour.
+void PaintIcon(HDC dc, const RECT& rc, HICON icon) {
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    std::string file;
+    if (w <= 0 || h <= 0 || !platform::ui::IconFile(icon, &file)) return;
+    const QImage picture(QString::fromStdString(file));
+    if (picture.isNull()) return;
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    QImage cell(w, h, QImage::Format_RGB32);
+    cell.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+    const int side = std::min(w, h);
+    {
+        QPainter painter(&cell);
+        painter.drawImage(QRect((w - side) / 2, (h - side) / 2, side, side), picture);
+    }
+    HBITMAP bitmap = gdi::CreateBitmapFromImage(cell);
+    if (!bitmap) return;
+    HDC memory = ::CreateCompatibleDC(dc);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(dc, rc.left, rc.top, w, h, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(bitmap);
 }
 
 } // namespace
@@ -45,6 +80,9 @@ void GraphLibInstallDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL GraphLibInstallDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_hIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME));
+    ::SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    ::SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     if (CMenu* sys = GetSystemMenu(FALSE)) {
         const CString about = Loaded(IDS_ABOUTBOX);
         if (!about.IsEmpty()) {
@@ -188,3 +226,12 @@ void GraphLibInstallDlg::OnSysCommand(UINT nID, LPARAM lParam) {
 }
 
 CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_ABOUTBOX, pParent) {}
+
+LRESULT CAboutDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DRAWITEM && wParam == IDC_ABOUT_ICON && lParam) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        PaintIcon(item->hDC, item->rcItem, ::LoadIcon(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME)));
+        return TRUE;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}

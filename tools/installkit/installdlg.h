@@ -1,6 +1,7 @@
 // The setup dialog (dialog 102): the target folder, the library list with its check boxes, the
 // free and needed space, and the installation on "开始". The About box (dialog 100) opens from the
-// system menu.
+// system menu. Both show the program's icon 128: the setup dialog as its big and small icons, the
+// About box in its picture control.
 #pragma once
 
 #include <vector>
@@ -26,6 +27,8 @@ public:
     CString m_strSetup;
     // The texts of the steps that failed in the last run.
     std::vector<CString> m_failed;
+    // The program's icon (NULL when the resources have none).
+    HICON m_hIcon = nullptr;
 
     // The checks of the list, one per kept library.
     std::vector<bool> Checks() const;
@@ -55,4 +58,8 @@ private:
 class CAboutDlg : public CDialog {
 public:
     explicit CAboutDlg(CWnd* pParent = NULL);
+
+protected:
+    // Paints the program's icon into the picture control.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

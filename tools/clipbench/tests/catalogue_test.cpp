@@ -6,6 +6,9 @@
 
 #include "commonui/dialogs/tukufile.h"
 #include "platform/devices/printdc.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/printpreview.h"
+#include "tools/clipbench/childframe.h"
 #include "tools/clipbench/dialogs.h"
 #include "tools/clipbench/resource.h"
 #include "tools/clipbench/tests/fixture.h"
@@ -116,4 +119,93 @@ TEST_F(Catalogue, ACancelledLayoutPrintsNothing) {
     EXPECT_EQ(platform::ui::RunPrintJob(
                   view, info, [&]() { return job.StartPage(); }, [&]() { job.EndPage(); }),
               0);
+}
+
+// The preview of the catalogue hides what lies around the view in the document window and
+// brings back what was shown before, laid out again.
+class Preview : public Catalogue {
+protected:
+    void SetUp() override {
+        Catalogue::SetUp();
+        attrib = QImage(8, 8, QImage::Format_RGB32);
+        printer.AttachSurface(&attrib);
+        // A4 at 4 pixels a millimetre.
+        gdi::DeviceCaps caps;
+        caps.technology = DT_RASPRINTER;
+        caps.horzSizeMm = 210;
+        caps.vertSizeMm = 297;
+        caps.physicalWidth = caps.horzRes = 840;
+        caps.physicalHeight = caps.vertRes = 1188;
+        printer.SetDevice(caps, TRUE);
+        view->SetPrinterDC(&printer);
+        child = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+        ASSERT_NE(child, nullptr);
+    }
+    // Which of corner button, horizontal ruler, vertical ruler, vertical and horizontal scroll bar
+    // are visible.
+    std::string Shown() {
+        std::string s;
+        for (CWnd* w :
+             std::initializer_list<CWnd*>{&child->m_btnCorner, &child->m_HorzRuler, &child->m_VertRuler,
+                                          &child->m_VScroll, &child->m_HScroll})
+            s += w->IsWindowVisible() ? '1' : '0';
+        return s;
+    }
+    // The view pane's rectangle in the frame's client area.
+    CRect Pane() {
+        CRect r;
+        child->GetDlgItem(AFX_IDW_PANE_FIRST)->GetWindowRect(&r);
+        child->ScreenToClient(&r);
+        return r;
+    }
+    QImage attrib;
+    CDC printer;
+    CChildFrame* child = nullptr;
+};
+
+TEST_F(Preview, HidesRulersAndScrollBarsWhileItShowsAndRestoresThem) {
+    MakeLibrary(3);
+    const int t = CChildFrame::Thickness();
+    for (bool rulers : {true, false}) {
+        if (child->m_bShowRuler != BOOL(rulers)) Command(ID_VIEW_RULERS);
+        const std::string before = rulers ? "11111" : "00011";
+        ASSERT_EQ(Shown(), before);
+        const CRect pane = Pane();
+        EXPECT_EQ(pane.left, rulers ? t : 0);
+        {
+            platform::ui::ModalTestHook hook;
+            hook.Press(IDOK);
+            Command(ID_FILE_PRINT_PREVIEW);
+        }
+        CPrintPreviewWnd* p = platform::ui::PrintPreviewOf(view);
+        ASSERT_NE(p, nullptr) << rulers;
+        EXPECT_TRUE(child->IsInPreview());
+        EXPECT_EQ(Shown(), "00000") << rulers;
+        // A size change while it shows keeps them hidden.
+        child->RecalcLayout();
+        EXPECT_EQ(Shown(), "00000") << rulers;
+        p->Close();
+        Pump();
+        EXPECT_FALSE(child->IsInPreview());
+        EXPECT_EQ(Shown(), before) << rulers;
+        EXPECT_EQ(Pane(), pane) << rulers;
+        EXPECT_EQ(child->m_bShowRuler, BOOL(rulers));
+    }
+}
+
+TEST_F(Preview, APreviewThatDoesNotStartLeavesTheFrameAsItWas) {
+    // No library: the job stops before its first page, the preview says it cannot start.
+    platform::ui::MessageBoxRecorder boxes;
+    Command(ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(platform::ui::PrintPreviewOf(view), nullptr);
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_FALSE(child->IsInPreview());
+    EXPECT_EQ(Shown(), "11111");
+    // Nor does a cancelled layout dialog.
+    MakeLibrary(2);
+    platform::ui::ModalTestHook hook;
+    hook.Press(IDCANCEL);
+    Command(ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(platform::ui::PrintPreviewOf(view), nullptr);
+    EXPECT_EQ(Shown(), "11111");
 }

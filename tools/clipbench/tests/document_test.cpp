@@ -2,7 +2,10 @@
 // damaged and foreign files, no saving, and the import of other formats into the page.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 #include "drawbook/model/docbody.h"
@@ -270,4 +273,33 @@ TEST_F(Document, TheImportCommandMarksModifiedAlsoWhenCancelled) {
     view->SendMessage(WM_COMMAND, ID_FILE_IMPORT, 0);
     EXPECT_TRUE(doc->IsDrawingModified());
     EXPECT_EQ(Elements(), 0);
+}
+
+TEST_F(Document, AnOlderDrawingFileBringsItsPageAndElementsAndADamagedSignatureNothing) {
+    // The older reader's fixture: two squares and two plain texts on page 0, a 300 x 200 page.
+    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/commonui/view/fuzz/corpus/kz5doc/texts",
+                     std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string damaged = whole;
+    damaged[3] ^= 1;
+    folder.dir.Write("bad.kz5", damaged);
+    const CDRect before = doc->m_PageRect;
+    doc->ImportFile(folder.dir.SuitePath("bad.kz5").c_str(), 0, view, view->GetDrawOutput());
+    EXPECT_EQ(Elements(), 0);
+    EXPECT_EQ(doc->m_PageRect, before);
+    folder.dir.Write("old.KZ5", whole);
+    doc->ImportFile(folder.dir.SuitePath("old.KZ5").c_str(), 0, view, view->GetDrawOutput());
+    EXPECT_EQ(doc->m_PageRect, CDRect(0, 0, 300, 200));
+    ASSERT_EQ(Elements(), 4);
+    // The square (0, 0) side 10 is among them.
+    CWordArray ids;
+    doc->m_drawBook.GetAllEleID(ids, 0);
+    bool square = false;
+    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+        const CDRect box = ElementBox(*doc, ids[k]);
+        square = square || (std::fabs(box.left) < 1e-4 && std::fabs(box.top) < 1e-4 &&
+                            std::fabs(box.right - 10) < 1e-4 && std::fabs(box.bottom - 10) < 1e-4);
+    }
+    EXPECT_TRUE(square);
 }

@@ -3,9 +3,15 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <cmath>
+#include <map>
+
 #include "drawbook/text/kz6font.h"
 #include "drawbook/text/suitefont.h"
 #include "platform/base/file.h"
+#include "surfwrap/hxfont.h"
+#include "surfwrap/tests/hxfontwriter.h"
 #include "tools/clipbench/glyphbar.h"
 #include "tools/clipbench/resource.h"
 #include "tools/clipbench/tests/fixture.h"
@@ -228,4 +234,112 @@ TEST_F(Glyph, RefusedWritesLeaveTheFontFilesUnchanged) {
     // The control: the same code is written when the file can be.
     view->SendMessage(WM_COMMAND, ID_GLYPH_WRITE, 0);
     EXPECT_NE(Song(), song);
+}
+
+namespace {
+
+// An HX glyph record of closed squares, with the short point form (coordinates 0 to 767).
+std::vector<BYTE> HxSquares(std::initializer_list<std::array<int, 3>> squares) {
+    std::vector<BYTE> b;
+    auto point = [&](int op, int x, int y) {
+        b.push_back(BYTE((x / 256 + 1) << 6 | (y / 256 + 1) << 4 | op));
+        b.push_back(BYTE(x % 256));
+        b.push_back(BYTE(y % 256));
+    };
+    for (const auto& [x, y, s] : squares) {
+        point(0, x, y);
+        point(1, x + s, y);
+        point(1, x + s, y + s);
+        point(1, x, y + s);
+        point(1, x, y);
+        b.push_back(14);
+    }
+    b.push_back(15);
+    return b;
+}
+
+// The HX files of kinds 1 (word), 2 (sequence of single-byte characters) and 4 (KR word), listed
+// as fonts of one type serving both character classes.
+class HxGlyph : public Glyph {
+protected:
+    void SetUp() override {
+        const std::string fonts = folder.dir.SuitePath("fonts");
+        ProgramDir().Write("English/quorel6.ini", "[FONT TYPE]\r\nChinese=CNFONT,0\r\nWestern=ENFONT,1\r\n"
+                                                  "HX=HXFONT,2\r\n[CNFONT]\r\nPATH=" +
+                                                      fonts +
+                                                      "\r\nSong=SONG.KZ6,2,3\r\n[ENFONT]\r\nPATH=" + fonts +
+                                                      "\r\nRoman=ROMAN.KZ6,2,3\r\n[HXFONT]\r\nPATH=" + fonts +
+                                                      "\r\nWord=WORD.HXW,2,1\r\nSeq=SEQ.HXS,2,2\r\n"
+                                                      "Korean=KR.HXW,2,4\r\n");
+        Glyph::SetUp();
+        // Word files are addressed by the code with its first byte low.
+        Write("WORD.HXW", hxtest::HxKind::Word, 512, 480,
+              {{GlyphCodeToIndex(0xA1B0), HxSquares({{10, 20, 300}})},
+               {GlyphCodeToIndex(0xB1B7), HxSquares({{0, 0, 10}})}});
+        // The cell of a sequence file: the largest bottom of the glyphs 32 to 127 (127's here;
+        // 31's and 128's, larger, lie outside) and the top of "E".
+        Write("SEQ.HXS", hxtest::HxKind::AsciiSequence, 1, 1,
+              {{31, HxSquares({{0, 0, 700}})},
+               {'A', HxSquares({{10, 10, 50}})},
+               {'E', HxSquares({{5, 30, 100}})},
+               {127, HxSquares({{0, 200, 300}})},
+               {128, HxSquares({{0, 0, 600}})}});
+        // The KR file holds its glyphs on its own code layout.
+        Write("KR.HXW", hxtest::HxKind::Word, 600, 700,
+              {{GlyphCodeToIndex(RebaseKRCode(0xA1B0)), HxSquares({{10, 20, 300}})},
+               {GlyphCodeToIndex(0xB1B7), HxSquares({{0, 0, 10}})}});
+    }
+    void Write(const std::string& name, hxtest::HxKind kind, WORD w1, WORD w2,
+               std::map<unsigned, std::vector<BYTE>> glyphs) {
+        hxtest::HxFontSpec spec;
+        spec.kind = kind;
+        spec.value1 = w1;
+        spec.value2 = w2;
+        spec.fontName = name;
+        spec.glyphs = std::move(glyphs);
+        ASSERT_TRUE(hxtest::WriteBytes(folder.dir.Path("fonts/" + name), hxtest::BuildHxFont(spec)));
+    }
+};
+
+} // namespace
+
+TEST_F(HxGlyph, TheReadCommandTakesTheCellAndGlyphOfEachHxKind) {
+    struct Case {
+        int font; // position in the type's list
+        WORD code;
+        CDRect page;
+        bool glyph; // the square (10, 20) side 300, or for "A" (10, 10) side 50
+    } cases[] = {
+        {0, 0xB0A1, CDRect(0, 0, 512, 480), true},  {0, 0x0041, CDRect(0, 0, 512, 480), false},
+        {1, 0x0041, CDRect(0, 0, 30, 500), true},   {1, 0xB0A1, CDRect(0, 0, 30, 500), false},
+        {2, 0xB0A1, CDRect(0, 0, 600, 700), false}, {2, 0x0041, CDRect(0, 0, 600, 700), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Choose(2, c.font).empty()) << c.font;
+        view->SendMessage(WM_COMMAND, ID_GLYPH_CLEAR, 0);
+        CDRect tiny(0, 0, 1, 1);
+        doc->SetPageRect(&tiny);
+        Code(c.code);
+        view->SendMessage(WM_COMMAND, ID_GLYPH_READ, 0);
+        // The cell is truncated from the reader's glyph boxes, which may lie a hair inside the
+        // whole numbers of the file (a top of 30 reads 29.99998): one unit either way.
+        const CDRect page = doc->m_PageRect;
+        EXPECT_TRUE(page.left == 0 && page.top == 0 && std::fabs(page.right - c.page.right) <= 1 &&
+                    std::fabs(page.bottom - c.page.bottom) <= 1)
+            << c.font << " " << std::hex << c.code << std::dec << ": " << page.right << " x " << page.bottom;
+        ASSERT_EQ(Elements(), c.glyph ? 1 : 0) << c.font << " " << std::hex << c.code;
+        if (!c.glyph) continue;
+        CWordArray ids;
+        doc->m_drawBook.GetAllEleID(ids, 0);
+        CRingArray read;
+        doc->m_drawBook.GetRealPureGraphRing(read, ids[0]);
+        ASSERT_EQ(read.GetRingNumbers(), 1);
+        CDRect box = read.GetOutRect();
+        box.NormalizeRect();
+        const CDRect want = c.code == 0x0041 ? CDRect(10, 10, 60, 60) : CDRect(10, 20, 310, 320);
+        EXPECT_NEAR(box.left, want.left, 1e-3) << c.font;
+        EXPECT_NEAR(box.top, want.top, 1e-3) << c.font;
+        EXPECT_NEAR(box.right, want.right, 1e-3) << c.font;
+        EXPECT_NEAR(box.bottom, want.bottom, 1e-3) << c.font;
+    }
 }

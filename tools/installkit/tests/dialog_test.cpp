@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include "platform/gdi/dc.h"
+#include "platform/ui/icon.h"
+
 #include "platform/base/codepage.h"
 #include "platform/base/inifile.h"
 #include "platform/base/paths.h"
@@ -185,4 +190,66 @@ TEST_F(SetupDialog, TheAboutBoxOpensFromTheSystemMenuCommand) {
     hook->Press(IDCANCEL);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(caption, Gbk("关于 installkit"));
+}
+
+// The picture of an icon, or a null image.
+QImage IconPicture(HICON icon) {
+    std::string file;
+    return platform::ui::IconFile(icon, &file) ? QImage(QString::fromStdString(file)) : QImage();
+}
+
+TEST_F(SetupDialog, TheDialogAndTheAboutBoxShowTheProgramIcon) {
+    const HICON program = ::LoadIcon(bundle, MAKEINTRESOURCE(IDR_MAINFRAME));
+    ASSERT_NE(program, nullptr);
+    const QImage picture = IconPicture(program);
+    ASSERT_EQ(picture.size(), QSize(32, 32));
+    hook->Call([&](HWND d) {
+        for (int kind : {ICON_BIG, ICON_SMALL})
+            EXPECT_EQ(reinterpret_cast<HICON>(::SendMessage(d, WM_GETICON, kind, 0)), program) << kind;
+        EXPECT_EQ(dlg.m_hIcon, program);
+        ::PostMessage(d, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    });
+    QImage painted;
+    int style = 0;
+    hook->Call([&](HWND about) {
+        HWND picture = ::GetDlgItem(about, IDC_ABOUT_ICON);
+        ASSERT_NE(picture, nullptr);
+        style = int(::GetWindowLong(picture, GWL_STYLE) & 0x1F);
+        // What the box paints into its picture control, on a surface of the control's size.
+        RECT rc;
+        ::GetClientRect(picture, &rc);
+        painted = QImage(rc.right, rc.bottom, QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        CDC surface;
+        ASSERT_TRUE(surface.AttachSurface(&painted));
+        HDC dc = surface.GetSafeHdc();
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_STATIC;
+        item.CtlID = IDC_ABOUT_ICON;
+        item.hwndItem = picture;
+        item.hDC = dc;
+        item.rcItem = rc;
+        EXPECT_TRUE(::SendMessage(about, WM_DRAWITEM, IDC_ABOUT_ICON, reinterpret_cast<LPARAM>(&item)));
+    });
+    hook->Press(IDOK);
+    hook->Press(IDCANCEL);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(style, SS_OWNERDRAW);
+    ASSERT_FALSE(painted.isNull());
+    ASSERT_GE(std::min(painted.width(), painted.height()), 16);
+    // The picture scaled into the control: its colours at the same places, over the face colour
+    // where it is transparent (the corners).
+    const int side = std::min(painted.width(), painted.height());
+    const int x0 = (painted.width() - side) / 2, y0 = (painted.height() - side) / 2;
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(painted.pixel(x0, y0) & 0xFFFFFF,
+              qRgb(GetRValue(face), GetGValue(face), GetBValue(face)) & 0xFFFFFF);
+    for (QPoint at : {QPoint(16, 8), QPoint(16, 24), QPoint(6, 25)}) {
+        const QRgb want = picture.pixel(at);
+        const QRgb got = painted.pixel(x0 + at.x() * side / 32, y0 + at.y() * side / 32);
+        EXPECT_LE(std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
+                      std::abs(qBlue(got) - qBlue(want)),
+                  24)
+            << at.x() << "," << at.y();
+    }
 }
