@@ -162,6 +162,21 @@ ON_COMMAND_RANGE(ID_TABLE_SPLITCELLS, ID_TABLE_SPLITCELLS, &CMainFrame::OnTableC
 ON_COMMAND_RANGE(ID_TABLE_LINESTYLE, ID_TABLE_LINESTYLE, &CMainFrame::OnTableCells)
 ON_UPDATE_COMMAND_UI(ID_TABLE_SPLITCELLS, &CMainFrame::OnUpdateTableCells)
 ON_UPDATE_COMMAND_UI(ID_TABLE_LINESTYLE, &CMainFrame::OnUpdateTableCells)
+// Shape commands after their dialogs (mainframeshapecmds.cpp).
+ON_COMMAND(ID_MATERIAL_BORDER, &CMainFrame::OnMaterialBorder)
+ON_UPDATE_COMMAND_UI(ID_MATERIAL_BORDER, &CMainFrame::OnUpdateNeedsDrawing)
+ON_COMMAND(ID_GRAPH_PARAMETERS, &CMainFrame::OnGraphParameters)
+ON_UPDATE_COMMAND_UI(ID_GRAPH_PARAMETERS, &CMainFrame::OnUpdateGraphParameters)
+ON_COMMAND(ID_ART_TRANSFORM, &CMainFrame::OnArtTransform)
+ON_UPDATE_COMMAND_UI(ID_ART_TRANSFORM, &CMainFrame::OnUpdateTransformCommand)
+ON_COMMAND(ID_SMOOTH_SHAPE, &CMainFrame::OnSmoothShape)
+ON_UPDATE_COMMAND_UI(ID_SMOOTH_SHAPE, &CMainFrame::OnUpdateTransformCommand)
+ON_COMMAND(ID_GUIDE_LINES, &CMainFrame::OnGuideLines)
+ON_UPDATE_COMMAND_UI(ID_GUIDE_LINES, &CMainFrame::OnUpdateNeedsDrawing)
+ON_COMMAND(ID_GRAPH_SIZE, &CMainFrame::OnGraphSize)
+ON_UPDATE_COMMAND_UI(ID_GRAPH_SIZE, &CMainFrame::OnUpdateTransformCommand)
+ON_COMMAND(ID_EDIT_PASTEMOVE, &CMainFrame::OnPasteByMove)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTEMOVE, &CMainFrame::OnUpdatePasteByMove)
 END_MESSAGE_MAP()
 
 namespace {

@@ -156,6 +156,18 @@ public:
     void OnPaletteNew();
     void OnPaletteChange();
     void OnUpdatePaletteEntry(CCmdUI* pCmdUI);
+    // Shape commands after their dialogs (mainframeshapecmds.cpp): material border, graph
+    // parameters of the graph bar's shape, art transform, smoothing, guide lines, the second
+    // scale command and the paste through the move dialog.
+    void OnMaterialBorder();
+    void OnGraphParameters();
+    void OnUpdateGraphParameters(CCmdUI* pCmdUI);
+    void OnArtTransform();
+    void OnSmoothShape();
+    void OnGuideLines();
+    void OnGraphSize();
+    void OnPasteByMove();
+    void OnUpdatePasteByMove(CCmdUI* pCmdUI);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
