@@ -177,6 +177,8 @@ ON_COMMAND(ID_GRAPH_SIZE, &CMainFrame::OnGraphSize)
 ON_UPDATE_COMMAND_UI(ID_GRAPH_SIZE, &CMainFrame::OnUpdateTransformCommand)
 ON_COMMAND(ID_EDIT_PASTEMOVE, &CMainFrame::OnPasteByMove)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTEMOVE, &CMainFrame::OnUpdatePasteByMove)
+ON_COMMAND(ID_PASTE_ALONGCURVE, &CMainFrame::OnPasteAlongCurve)
+ON_UPDATE_COMMAND_UI(ID_PASTE_ALONGCURVE, &CMainFrame::OnUpdatePasteAlongCurve)
 END_MESSAGE_MAP()
 
 namespace {

@@ -158,7 +158,7 @@ public:
     void OnUpdatePaletteEntry(CCmdUI* pCmdUI);
     // Shape commands after their dialogs (mainframeshapecmds.cpp): material border, graph
     // parameters of the graph bar's shape, art transform, smoothing, guide lines, the second
-    // scale command and the paste through the move dialog.
+    // scale command, the paste through the move dialog and the paste along the selected curve.
     void OnMaterialBorder();
     void OnGraphParameters();
     void OnUpdateGraphParameters(CCmdUI* pCmdUI);
@@ -168,6 +168,8 @@ public:
     void OnGraphSize();
     void OnPasteByMove();
     void OnUpdatePasteByMove(CCmdUI* pCmdUI);
+    void OnPasteAlongCurve();
+    void OnUpdatePasteAlongCurve(CCmdUI* pCmdUI);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

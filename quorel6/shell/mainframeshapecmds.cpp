@@ -1,17 +1,20 @@
 // The main frame's shape commands after their dialogs: the material border of the drawing, the
 // graph parameters of the graph bar's shape, the art transform and the smoothing of the first
 // selected element, the guide lines by number, the second scale command and the paste through
-// the move dialog. Each changes the drawing in one undo step; Cancel changes nothing.
+// the move dialog or along the selected curve. Each changes the drawing in one undo step; Cancel changes
+// nothing.
 #include <cmath>
 #include <vector>
 
 #include "commonui/dialogs/artdialogs.h"
 #include "commonui/dialogs/borderpickers.h"
+#include "commonui/dialogs/copydialogs.h"
 #include "commonui/dialogs/dlghelpline.h"
 #include "commonui/dialogs/editdlgsupport.h"
 #include "commonui/dialogs/graphdialogs.h"
 #include "commonui/dialogs/nodedialogs.h"
 #include "commonui/dialogs/transformdialogs.h"
+#include "commonui/view/pastealong.h"
 #include "commonui/view/showview.h"
 #include "commonui/view/singleeledoc.h"
 #include "drawbook/model/elerecords.h"
@@ -293,4 +296,54 @@ void CMainFrame::OnUpdatePasteByMove(CCmdUI* pCmdUI) {
     CWordArray ids;
     if (m_pClipboard) m_pClipboard->GetAllEleID(ids, 0);
     pCmdUI->Enable(ActiveOf(*this).doc != nullptr && ids.GetSize() > 0);
+}
+
+void CMainFrame::OnPasteAlongCurve() {
+    const Active a = ActiveOf(*this);
+    const int first = FirstSelected(a);
+    CDrawBook* clip = m_pClipboard.get();
+    if (first < 0 || !clip) return;
+    CWordArray clipIds;
+    clip->GetAllEleID(clipIds, 0);
+    if (clipIds.GetSize() == 0) return;
+    CDrawBook& book = a.doc->m_drawBook;
+    CRingArray rings;
+    book.GetRealPureGraphRing(rings, first);
+    if (rings.GetRingNumbers() == 0) return;
+    CDlgPastebyLine dlg(this);
+    if (dlg.DoModal() != IDOK) return;
+    // The first ring of the first selected element is the curve; the first clipboard element is
+    // the one pasted.
+    CFigureArray curve;
+    rings.GetRing(curve, 0);
+    const int source = clipIds[0];
+    const CDRect box = clip->GetEleRectOut(source);
+    std::vector<CMatric> placements =
+        PasteAlongPlacements(curve, box, dlg.m_nCount, dlg.m_nRotate, dlg.m_nAngle, dlg.m_bGradual,
+                             dlg.m_fRatio, dlg.m_bEqualGaps);
+    if (placements.empty()) return;
+    const int page = a.view->GetCurrPage();
+    CDPoint origin = a.view->GetClientOrg();
+    a.doc->m_undoRedo.StartANewUndo(origin, a.view->GetScale());
+    book.ClearSelElements();
+    int pasted = 0;
+    for (CMatric& m : placements) {
+        const int made = clip->CopyEleToDest(&book, source, page, 1);
+        if (made < 0) continue;
+        book.Trans2DimEle(&m, made);
+        a.doc->m_undoRedo.AddUndo(1, 0, made, page);
+        book.AppendNewSelEleID(made);
+        ++pasted;
+    }
+    a.doc->m_undoRedo.EndANewUndo();
+    if (!pasted) return;
+    a.doc->SetModifiedFlag(TRUE);
+    a.doc->UpdateAllViews(nullptr);
+    Redraw(*a.view);
+}
+
+void CMainFrame::OnUpdatePasteAlongCurve(CCmdUI* pCmdUI) {
+    CWordArray ids;
+    if (m_pClipboard) m_pClipboard->GetAllEleID(ids, 0);
+    pCmdUI->Enable(FirstSelected(ActiveOf(*this)) >= 0 && ids.GetSize() > 0);
 }

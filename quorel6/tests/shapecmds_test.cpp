@@ -13,6 +13,7 @@
 
 #include "commonui/dialogs/artdialogs.h"
 #include "commonui/dialogs/borderpickers.h"
+#include "commonui/dialogs/copydialogs.h"
 #include "commonui/dialogs/dlghelpline.h"
 #include "commonui/dialogs/graphdialogs.h"
 #include "commonui/dialogs/nodedialogs.h"
@@ -395,6 +396,75 @@ TEST_F(ShapeCommands, PasteThroughTheMoveDialog) {
     ExpectBox(Book().GetEleRectOut(First()), 20, 20, 60, 50);
     Doc()->m_undoRedo.DoUndo();
     EXPECT_EQ(Elements(), 2);
+}
+
+// Copies of the clipboard's first element centred on places spread along the selected line, and
+// turned with it when they follow; one undo step; a count the placements refuse adds nothing.
+TEST_F(ShapeCommands, PasteAlongTheSelectedCurve) {
+    const int rect = SelectedRect(0, 0, 20, 10);
+    Command(ID_EDIT_COPY);
+    Book().RemoveSingleEle(rect);
+    tagELEATTRIBUTE attr{};
+    struct Case {
+        const char* name;
+        CDPoint from, to;
+        std::function<void(platform::ui::ModalTestHook&)> answer;
+        int copies;
+        double w, h; // each copy's box
+    } cases[] = {
+        {"three along a horizontal line", {10, 50}, {110, 50}, [](auto&) {}, 3, 20, 10},
+        {"two turned along a vertical line",
+         {30, 0},
+         {30, 80},
+         [](auto& h) {
+             h.SetText(IDC_PL_COUNT, "2");
+             h.Press(IDC_PL_ROTATE);
+         },
+         2,
+         10,
+         20},
+        {"more copies than the placements take",
+         {10, 50},
+         {110, 50},
+         [](auto& h) { h.SetText(IDC_PL_COUNT, "10001"); },
+         0,
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        CDPoint a = c.from, b = c.to;
+        const int line =
+            Book().AddAnEle(Book().GetGraphSetIndex(), Book().GetGraphSet()->AddLine(0, a, b, &attr), 0);
+        Book().AppendNewSelEleID(line);
+        const int step = Step();
+        c.answer(*hook);
+        hook->Press(IDOK);
+        Command(ID_PASTE_ALONGCURVE);
+        EXPECT_EQ(hook->PendingActions(), 0u);
+        EXPECT_EQ(Elements(), 1 + c.copies);
+        EXPECT_EQ(StepsSince(step), c.copies ? 1 : 0);
+        if (!c.copies) continue;
+        ASSERT_EQ(Book().GetSelEleNumbers(), c.copies);
+        // Each place has its copy (the selection's order is its own).
+        for (int i = 0; i < c.copies; ++i) {
+            const double t = c.copies > 1 ? double(i) / (c.copies - 1) : 0;
+            const CDPoint at(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+            int found = 0;
+            for (int k = 0; k < c.copies; ++k) {
+                const CDRect r = Book().GetEleRectOut(Book().GetSelEleArray()[k]);
+                if (std::fabs(r.left - (at.x - c.w / 2)) < 1e-4 &&
+                    std::fabs(r.right - (at.x + c.w / 2)) < 1e-4 &&
+                    std::fabs(r.top - (at.y - c.h / 2)) < 1e-4 &&
+                    std::fabs(r.bottom - (at.y + c.h / 2)) < 1e-4)
+                    ++found;
+            }
+            EXPECT_EQ(found, 1) << "copy " << i;
+        }
+        Doc()->m_undoRedo.DoUndo();
+        EXPECT_EQ(Elements(), 1);
+    }
 }
 
 } // namespace
