@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commonui/dialogs/artdialogs.h"
 #include "commonui/dialogs/borderpickers.h"
@@ -341,9 +343,26 @@ TEST_F(ShapeCommands, TheSecondScaleCommandScalesAsTheFirst) {
     EXPECT_NEAR(boxes[1].Width(), 80, 1e-3);
 }
 
+// What the view is sent of WM_GRAPHPARACHANGED: the action and a copy of the record.
+struct GraphParaSpy {
+    static inline WNDPROC previous = nullptr;
+    static inline std::vector<std::pair<WPARAM, tagGRAPHPARA>> sent;
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_GRAPHPARACHANGED && lParam)
+            sent.emplace_back(wParam, *reinterpret_cast<const tagGRAPHPARA*>(lParam));
+        return CallWindowProc(previous, hWnd, message, wParam, lParam);
+    }
+};
+
 // The graph parameters of the bar's shape: not for types 1, 12 and none (no dialog opens); for a
-// rectangle the values come back into the bar's record, Enter too.
+// rectangle the values come back into the bar's record and the change goes to the view with the
+// record, byte for byte; closed with Enter nothing is sent.
 TEST_F(ShapeCommands, GraphParametersEditTheBarsRecord) {
+    const HWND view = View()->m_hWnd;
+    GraphParaSpy::sent.clear();
+    GraphParaSpy::previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GraphParaSpy::Proc)));
+    ASSERT_NE(GraphParaSpy::previous, nullptr);
     tagGRAPHPARA& para = frame->m_wndGraphParaBar.m_para;
     for (int type : {-1, 1, 12}) {
         para.nType = type;
@@ -364,10 +383,15 @@ TEST_F(ShapeCommands, GraphParametersEditTheBarsRecord) {
     EXPECT_EQ(hook->PendingActions(), 0u);
     EXPECT_FLOAT_EQ(float(para.dValue[1]), 12.5f);
     EXPECT_FLOAT_EQ(float(para.dValue[0]), 40.0f);
+    ASSERT_EQ(GraphParaSpy::sent.size(), 1u);
+    EXPECT_EQ(GraphParaSpy::sent[0].first, WPARAM(2));
+    EXPECT_EQ(std::memcmp(&GraphParaSpy::sent[0].second, &para, sizeof para), 0);
     hook->SetText(IDC_GD_VALUE0 + 2, "7");
     hook->Press(IDOK);
     Command(ID_GRAPH_PARAMETERS);
     EXPECT_FLOAT_EQ(float(para.dValue[1]), 7.0f);
+    EXPECT_EQ(GraphParaSpy::sent.size(), 1u);
+    SetWindowLongPtr(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GraphParaSpy::previous));
 }
 
 // The paste through the move dialog: relative 10, -5 moves the copies; absolute with the
