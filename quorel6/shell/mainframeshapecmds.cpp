@@ -117,9 +117,11 @@ void CMainFrame::OnMaterialBorder() {
     const double dx = (para.dMaterialWidth - page.Width()) / 2,
                  dy = (para.dMaterialHeight - page.Height()) / 2;
     const int oldBorder = book.GetBorderID();
-    CDPoint origin = a.view->GetClientOrg();
-    a.doc->m_undoRedo.StartANewUndo(origin, a.view->GetScale());
+    // The moves are the command's undo step; the border and the page size are the drawing's
+    // settings and stay as chosen.
     if (std::fabs(dx) > 0.00001 || std::fabs(dy) > 0.00001) {
+        CDPoint origin = a.view->GetClientOrg();
+        a.doc->m_undoRedo.StartANewUndo(origin, a.view->GetScale());
         for (int p = 0; p <= book.GetPageMaxKey(); ++p) {
             CWordArray ids;
             book.GetAllEleID(ids, p);
@@ -129,8 +131,8 @@ void CMainFrame::OnMaterialBorder() {
                 book.MoveEle(ids[k], CDPoint(dx, dy));
             }
         }
+        a.doc->m_undoRedo.EndANewUndo();
     }
-    a.doc->m_undoRedo.EndANewUndo();
     book.ClearSelElements();
     book.SetNewBorder(para);
     a.doc->ChangePageSize(para.dMaterialHeight, para.dMaterialWidth);

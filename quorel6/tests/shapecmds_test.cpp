@@ -203,9 +203,11 @@ TEST_F(ShapeCommands, ShapeZeroRemovesTheBorder) {
     Book().SetNewBorder(border);
     ASSERT_GE(Book().GetBorderID(), 0);
     const int rect = SelectedRect(20, 20, 60, 50);
+    const int step = Step();
     hook->PickItem(IDC_SB_LIST, 0);
     hook->Press(IDOK);
     Command(ID_MATERIAL_BORDER);
+    EXPECT_EQ(Step(), step); // nothing moved: no undo step
     EXPECT_EQ(Book().GetBorderID(), -1);
     EXPECT_EQ(Book().GetBorderPara().nType, 0);
     EXPECT_EQ(Doc()->m_PageRect, CDRect(0, 0, 150, 100));
