@@ -164,6 +164,20 @@ public:
     // The font type command: the font bar's font selection dialog, preset with the bar's group
     // and face (those of the caret's text); the chosen face goes to the view as the bar sends it.
     void OnTextFontType();
+    // Shape commands after their dialogs (mainframeshapecmds.cpp): material border, graph
+    // parameters of the graph bar's shape, art transform, smoothing, guide lines, the second
+    // scale command, the paste through the move dialog and the paste along the selected curve.
+    void OnMaterialBorder();
+    void OnGraphParameters();
+    void OnUpdateGraphParameters(CCmdUI* pCmdUI);
+    void OnArtTransform();
+    void OnSmoothShape();
+    void OnGuideLines();
+    void OnGraphSize();
+    void OnPasteByMove();
+    void OnUpdatePasteByMove(CCmdUI* pCmdUI);
+    void OnPasteAlongCurve();
+    void OnUpdatePasteAlongCurve(CCmdUI* pCmdUI);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -224,3 +224,13 @@
 #define ID_IMPORT_3DPATH 33166
 #define IDS_NO_PEN_PATHS 35196
 #define IDS_PEN_JOB_NOT_WRITTEN 35197
+// Shape commands after their dialogs (mainframeshapecmds.cpp): the material border, the art
+// transform, the guide lines, the smoothing of the selected shape, the second scale command and
+// the paste through the move dialog (Ctrl+V stays the plain paste) and along the selected curve.
+#define ID_MATERIAL_BORDER 33137
+#define ID_ART_TRANSFORM 32880
+#define ID_GUIDE_LINES 33087
+#define ID_SMOOTH_SHAPE 33185
+#define ID_GRAPH_SIZE 32892
+#define ID_EDIT_PASTEMOVE 33138
+#define ID_PASTE_ALONGCURVE 33160

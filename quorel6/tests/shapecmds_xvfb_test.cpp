@@ -1,0 +1,135 @@
+// The shape commands in the real program on Xvfb, driven with xdotool: a rectangle distorted
+// from the Transform menu's Art Transform and then smoothed from its Smooth, each dialog
+// answered with Return; the saved drawing read back equals the same steps done here, and
+// Edit/Undo takes back one command at a time.
+#include <cmath>
+
+#include "ringcore/boolean/autosmooth.h"
+#include "ringcore/model/figurearray.h"
+#include "quorel6/tests/xvfbsession.h"
+
+using namespace quorel6::test;
+using namespace quorel6::xvfb;
+
+namespace {
+
+class ShapeCommandsOnXvfb : public ProgramOnXvfb {
+protected:
+    // The rings of every element of the saved drawing.
+    static void Rings(const std::string& path, CRingArray& all) {
+        all.RemoveAll();
+        platform::ui::MessageBoxRecorder boxes;
+        CQuorel6Doc doc;
+        if (!doc.OnOpenDocument(path.c_str())) return;
+        CWordArray ids;
+        doc.m_drawBook.GetAllEleID(ids, 0);
+        for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
+            CRingArray r;
+            doc.m_drawBook.GetRealPureGraphRing(r, ids[k]);
+            all.Add(r);
+        }
+    }
+    static CDRect Box(const std::string& path) {
+        CRingArray all;
+        Rings(path, all);
+        return all.GetOutRect();
+    }
+    static void ExpectSameBox(const CDRect& a, const CDRect& b) {
+        EXPECT_NEAR(a.left, b.left, 1e-6);
+        EXPECT_NEAR(a.top, b.top, 1e-6);
+        EXPECT_NEAR(a.right, b.right, 1e-6);
+        EXPECT_NEAR(a.bottom, b.bottom, 1e-6);
+    }
+    // Ctrl+S, then the file once it changed.
+    void Save(const QString& main, const std::string& path) {
+        const std::string before = ReadWhole(path);
+        session.Key(main, "ctrl+s");
+        QElapsedTimer t;
+        t.start();
+        while (ReadWhole(path) == before && t.elapsed() < 10000)
+            QThread::msleep(50);
+        QThread::msleep(200);
+    }
+    // Transform menu item by its access key, its dialog answered with Return.
+    bool RunFromMenu(const QString& main, const char* key, const char* caption) {
+        session.Key(main, "alt+r");
+        QThread::msleep(500);
+        session.Tool("xdotool", {"key", "--clearmodifiers", key});
+        const QString title = QString("^%1$").arg(caption);
+        const QString dialog = session.WaitWindow(title, 30000);
+        if (dialog.isEmpty()) {
+            session.Shot().save("/tmp/quorel6-xvfb-shapecmds.png");
+            return false;
+        }
+        QThread::msleep(300);
+        session.Key(dialog, "Return");
+        QElapsedTimer t;
+        t.start();
+        while (!session.Tool("xdotool", {"search", "--name", title}).trimmed().isEmpty() &&
+               t.elapsed() < 30000)
+            QThread::msleep(100);
+        return true;
+    }
+};
+
+TEST_F(ShapeCommandsOnXvfb, ArtTransformThenSmoothFromTheMenuEachOneUndoStep) {
+    QProcess* program = nullptr;
+    const QString main = StartMain(program);
+    ASSERT_FALSE(main.isEmpty());
+    QImage screen = session.Shot();
+    const auto rectButton = FindButton(screen, ToolsBitmap(), 2);
+    ASSERT_TRUE(rectButton) << "no rectangle button";
+    const auto page = FindPage(screen);
+    ASSERT_TRUE(page);
+    auto at = [&](double fx, double fy) {
+        return QPoint(page->left() + int(page->width() * fx), page->top() + int(page->height() * fy));
+    };
+    session.Click(*rectButton);
+    session.Drag(at(0.25, 0.25), at(0.55, 0.45));
+    const std::string path = session.Dir("shape.kz6");
+    session.Key(main, "ctrl+s");
+    const QString save = session.WaitWindow("Save", 30000);
+    ASSERT_FALSE(save.isEmpty());
+    session.Tool("xdotool", {"windowfocus", "--sync", save});
+    session.TypeLine(QString::fromStdString(path));
+    ASSERT_TRUE(WaitFile(path));
+    QThread::msleep(300);
+    CRingArray source;
+    Rings(path, source);
+    ASSERT_EQ(source.GetRingNumbers(), 1);
+    const CDRect box = source.GetOutRect();
+    ASSERT_GT(box.Width(), 1);
+
+    // Art transform with the dialog's presets: distortion 1, ratio and size 0.5, source not kept.
+    CRingArray art;
+    source.ChangeArt(art, 0, 0.5, 0.5);
+    session.Key(main, "ctrl+a");
+    ASSERT_TRUE(RunFromMenu(main, "a", "Art Transform")) << "no art transform dialog";
+    Save(main, path);
+    EXPECT_EQ(ReadElements(path).size(), 1u);
+    CRingArray distorted;
+    Rings(path, distorted);
+    ExpectSameBox(distorted.GetOutRect(), art.GetOutRect());
+
+    // Smooth with its presets, 1 mm and 135 degrees, on the distorted shape (still selected).
+    CFigureArray in, smooth;
+    distorted.GetRing(in, 0);
+    AutoSmoothFigArray(smooth, in, 135, 1);
+    ASSERT_TRUE(RunFromMenu(main, "t", "Smooth")) << "no smooth dialog";
+    Save(main, path);
+    EXPECT_EQ(ReadElements(path).size(), 1u);
+    CRingArray smoothed;
+    Rings(path, smoothed);
+    ASSERT_EQ(smoothed.GetRingNumbers(), 1);
+    EXPECT_EQ(smoothed.GetRingFigureNumber(0), smooth.GetSizes());
+
+    session.Key(main, "ctrl+z");
+    Save(main, path);
+    ExpectSameBox(Box(path), distorted.GetOutRect());
+    session.Key(main, "ctrl+z");
+    Save(main, path);
+    ExpectSameBox(Box(path), box);
+    ExpectExitByKey(session, program, main);
+}
+
+} // namespace
