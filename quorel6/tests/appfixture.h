@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -19,6 +21,11 @@ class ProgramApp : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("XDG_CONFIG_HOME", (program.Dir() / "config").c_str(), 1);
+        // Temporary files (job lists, the check report) of this test alone: tests run side by
+        // side and the program's file names are fixed.
+        const std::string temp = program.Dir() / "tmp";
+        ::mkdir(temp.c_str(), 0700);
+        ::setenv("TMPDIR", temp.c_str(), 1);
         app = std::make_unique<CQuorel6App>();
         ASSERT_TRUE(app->InitInstance()) << "start-up failed";
         frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
