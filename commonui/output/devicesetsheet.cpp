@@ -1,9 +1,12 @@
 // The device setup sheet and the device naming dialog.
 #include "commonui/output/devicesetsheet.h"
 
+#include <cstring>
+
 #include "commonui/output/devicesetupresource.h"
 #include "commonui/output/gravefilestore.h"
 #include "moredialogs/devicestore.h"
+#include "platform/base/recordfile.h"
 #include "platform/ui/msgmap.h"
 
 IMPLEMENT_DYNAMIC(CDeviceSetSheet, CPropertySheet)
@@ -144,4 +147,22 @@ void CDlgDeviceName::OnOK() {
     GetDlgItemText(IDC_NAME_MAKER, m_strMaker);
     GetDlgItemText(IDC_NAME_MODEL, m_strModel);
     EndDialog(IDOK);
+}
+
+void CopyName(char* field, size_t width, const CString& text) {
+    std::memset(field, 0, width);
+    std::strncpy(field, text, width - 1);
+}
+
+BOOL AskDeviceName(CWnd* parent, char* maker, size_t makerWidth, char* model, size_t modelWidth,
+                   const CString& deviceFile, int configMode) {
+    CDlgDeviceName name(parent);
+    name.m_strDeviceFile = deviceFile;
+    name.m_nConfigMode = configMode;
+    name.m_strMaker = platform::FieldText(maker, makerWidth);
+    name.m_strModel = platform::FieldText(model, modelWidth);
+    if (name.DoModal() != IDOK) return FALSE;
+    CopyName(maker, makerWidth, name.m_strMaker);
+    CopyName(model, modelWidth, name.m_strModel);
+    return TRUE;
 }

@@ -7,6 +7,8 @@
 // configurations.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/propsheet.h"
@@ -54,3 +56,11 @@ protected:
 private:
     void FillModels(const CString& maker);
 };
+
+// Puts text into a fixed-width name field: cut to width - 1 bytes, the rest zero-filled.
+void CopyName(char* field, size_t width, const CString& text);
+
+// The naming dialog on a record's maker and model fields. On OK the fields take the chosen names
+// and the result is TRUE; on Cancel they keep what they held.
+BOOL AskDeviceName(CWnd* parent, char* maker, size_t makerWidth, char* model, size_t modelWidth,
+                   const CString& deviceFile = CString(), int configMode = 0);

@@ -22,6 +22,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
 #include "platform/base/profile.h"
+#include "platform/base/recordfile.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"
 #include "platform/ui/commdlg.h"
@@ -52,15 +53,6 @@ void Message(UINT id, const char* fallback, const CString& detail) {
     text += "\n";
     text += detail;
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-}
-
-CString FieldText(const char* field, size_t width) {
-    return CString(field, int(strnlen(field, width)));
-}
-
-void CopyName(char* field, size_t width, const CString& text) {
-    std::memset(field, 0, width);
-    std::strncpy(field, text, width - 1);
 }
 
 } // namespace
@@ -312,14 +304,8 @@ void CDlgBaseGraveFilePara::OnConfigParameters() {
         adv.Store(r);
     };
     const auto nameDialog = [&]() {
-        CDlgDeviceName name(this);
-        name.m_nConfigMode = 1;
-        name.m_strMaker = FieldText(r.szMakerName, sizeof r.szMakerName);
-        name.m_strModel = FieldText(r.szConfigName, sizeof r.szConfigName);
-        if (name.DoModal() != IDOK) return false;
-        CopyName(r.szMakerName, sizeof r.szMakerName, name.m_strMaker);
-        CopyName(r.szConfigName, sizeof r.szConfigName, name.m_strModel);
-        return true;
+        return AskDeviceName(this, r.szMakerName, sizeof r.szMakerName, r.szConfigName, sizeof r.szConfigName,
+                             CString(), 1);
     };
     switch (sheet.m_nResultCode) {
     case 1: {
@@ -406,8 +392,8 @@ void CDlgGraveFilePara::OnOK() {
     if (work.bRunProgram) {
         CString tag;
         tag.Format("%d ", work.nIndex);
-        tag += FieldText(work.szMakerName, sizeof work.szMakerName) + "|" +
-               FieldText(work.szConfigName, sizeof work.szConfigName);
-        ExecOutProg(FieldText(work.szProgramPath, sizeof work.szProgramPath), m_strOutFile, tag);
+        tag += platform::FieldText(work.szMakerName, sizeof work.szMakerName) + "|" +
+               platform::FieldText(work.szConfigName, sizeof work.szConfigName);
+        ExecOutProg(platform::FieldText(work.szProgramPath, sizeof work.szProgramPath), m_strOutFile, tag);
     }
 }

@@ -94,15 +94,6 @@ void Label(CDC* dc, const CRect& rect, CPoint end, const char* text) {
     dc->TextOut(x, y, text, int(std::strlen(text)));
 }
 
-void CopyName(char* field, size_t width, const CString& text) {
-    std::memset(field, 0, width);
-    std::strncpy(field, text, width - 1);
-}
-
-CString FieldText(const char* field, size_t width) {
-    return CString(field, int(strnlen(field, width)));
-}
-
 } // namespace
 
 namespace commonui {
@@ -463,14 +454,8 @@ void CDlgBaseGraveOut::OnDeviceParameters() {
         if (laser) StoreLaserCmdType(laserPage, r);
     };
     const auto nameDialog = [&]() {
-        CDlgDeviceName name(this);
-        name.m_strDeviceFile = m_strDeviceFile;
-        name.m_strMaker = FieldText(r.szMakerName, sizeof r.szMakerName);
-        name.m_strModel = FieldText(r.szModelName, sizeof r.szModelName);
-        if (name.DoModal() != IDOK) return false;
-        CopyName(r.szMakerName, sizeof r.szMakerName, name.m_strMaker);
-        CopyName(r.szModelName, sizeof r.szModelName, name.m_strModel);
-        return true;
+        return AskDeviceName(this, r.szMakerName, sizeof r.szMakerName, r.szModelName, sizeof r.szModelName,
+                             m_strDeviceFile);
     };
     switch (sheet.m_nResultCode) {
     case 1:

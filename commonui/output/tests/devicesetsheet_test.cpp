@@ -2,6 +2,7 @@
 #include "commonui/output/devicesetsheet.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "commonui/output/cfgfilepages.h"
 #include "commonui/output/devicesetupresource.h"
@@ -103,6 +104,41 @@ TEST_F(DeviceSetSheet, NamingDialogListsTheConfigurationMakersAndTheirModels) {
     // After picking "Brisk" its one model is listed; the typed model stays in the edit.
     EXPECT_EQ(std::string(dlg.m_strMaker), "Brisk");
     EXPECT_EQ(std::string(dlg.m_strModel), "new one");
+}
+
+// The naming dialog starts from the record's fields (a field filled to its end counts in full);
+// OK puts the names back cut to fit and zero-filled, Cancel leaves the fields as they were.
+TEST_F(DeviceSetSheet, AskDeviceNameFillsTheFieldsOnOkOnly) {
+    const std::string longName(100, 'm');
+    for (int press : {IDOK, IDCANCEL}) {
+        tagGRAVEFILEPARA r{};
+        std::memset(r.szMakerName, 'x', sizeof r.szMakerName);
+        std::strcpy(r.szMakerName, "Ardel");
+        std::memset(r.szConfigName, 'c', sizeof r.szConfigName);
+        const tagGRAVEFILEPARA before = r;
+        std::string shownMaker, shownModel;
+        hook->Call([&](HWND d) {
+            shownMaker = ItemText(d, IDC_NAME_MAKER);
+            shownModel = ItemText(d, IDC_NAME_MODEL);
+        });
+        hook->SetText(IDC_NAME_MAKER, "Brisk");
+        hook->SetText(IDC_NAME_MODEL, longName.c_str());
+        hook->Press(press);
+        const BOOL ok = AskDeviceName(nullptr, r.szMakerName, sizeof r.szMakerName, r.szConfigName,
+                                      sizeof r.szConfigName, CString(), 1);
+        EXPECT_EQ(ok, press == IDOK) << press;
+        EXPECT_EQ(shownMaker, "Ardel") << press;
+        EXPECT_EQ(shownModel, std::string(sizeof r.szConfigName, 'c')) << press;
+        if (press == IDCANCEL) {
+            EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+            continue;
+        }
+        char maker[sizeof r.szMakerName] = "Brisk";
+        EXPECT_EQ(std::memcmp(r.szMakerName, maker, sizeof maker), 0);
+        EXPECT_EQ(std::string(r.szConfigName, sizeof r.szConfigName - 1),
+                  longName.substr(0, sizeof r.szConfigName - 1));
+        EXPECT_EQ(r.szConfigName[sizeof r.szConfigName - 1], 0);
+    }
 }
 
 } // namespace
