@@ -13,6 +13,7 @@
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 #include "quorel6/shell/docheader.h"
+#include "tools/clipbench/tests/drawingfile.h"
 #include "tools/clipbench/resource.h"
 #include "tools/clipbench/tests/fixture.h"
 
@@ -37,19 +38,7 @@ std::string DrawingFile(const std::function<void(CSingleEleDoc&)>& fill) {
     src.m_HintLineSet.AddNewHintLine(33.5, 1);
     src.m_HintLineSet.AddNewHintLine(44.5, 0);
     if (fill) fill(src);
-    unsigned char header[quorel6::kDocHeaderBytes];
-    quorel6::EncodeDocHeader(quorel6::HeaderOf(src), header);
-    CMemFile mem;
-    {
-        CArchive ar(&mem, CArchive::store);
-        ar.Write(header, sizeof header);
-        SerializeBodyAndHintLines(ar, src.m_drawBook, src.m_HintLineSet);
-        ar.Close();
-    }
-    std::string bytes(size_t(mem.GetLength()), '\0');
-    mem.SeekToBegin();
-    mem.Read(bytes.data(), UINT(bytes.size()));
-    return bytes;
+    return cliptest::DrawingFileBytes(src);
 }
 
 void TwoRectangles(CSingleEleDoc& d) {

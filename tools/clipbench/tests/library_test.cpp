@@ -10,6 +10,7 @@
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 #include "quorel6/shell/docheader.h"
+#include "tools/clipbench/tests/drawingfile.h"
 #include "tools/clipbench/resource.h"
 #include "tools/clipbench/tests/fixture.h"
 
@@ -32,19 +33,7 @@ std::string Drawing(std::initializer_list<int> ringsPerElement, double size = 10
         src.m_drawBook.AddAnEle(src.m_drawBook.GetGraphSetIndex(), g->AddRingArray(0, rings, box, &attr, 1),
                                 0);
     }
-    unsigned char header[quorel6::kDocHeaderBytes];
-    quorel6::EncodeDocHeader(quorel6::HeaderOf(src), header);
-    CMemFile mem;
-    {
-        CArchive ar(&mem, CArchive::store);
-        ar.Write(header, sizeof header);
-        SerializeBodyAndHintLines(ar, src.m_drawBook, src.m_HintLineSet);
-        ar.Close();
-    }
-    std::string bytes(size_t(mem.GetLength()), '\0');
-    mem.SeekToBegin();
-    mem.Read(bytes.data(), UINT(bytes.size()));
-    return bytes;
+    return cliptest::DrawingFileBytes(src);
 }
 
 void SetTime(const std::string& path, time_t t) {
