@@ -635,6 +635,20 @@ CDRect FillMaterial(CDC* dc, CDrawOutput& out, const CDRect& M, const CRect& cli
     return clip;
 }
 
+// Frames the preview of M in the item rectangle: out gets the centring scale and origin, M is
+// filled white, and the clip rectangle (the dialog's client area once it has a window) comes back
+// in page coordinates.
+CDRect PreviewMaterial(CWnd& dlg, CDC* dc, const CRect& rect, const CDRect& M, CDrawOutput& out,
+                       CDPoint& origin) {
+    double scale = 1;
+    CentreMaterial(M, rect.Width(), rect.Height(), scale, origin);
+    out.SetShowScale(scale);
+    out.SetClientOrg(origin);
+    CRect client = rect;
+    if (dlg.GetSafeHwnd()) dlg.GetClientRect(&client);
+    return FillMaterial(dc, out, M, client);
+}
+
 } // namespace
 
 // ---- CDlgGraveOut ---------------------------------------------------------------------------------
@@ -688,16 +702,10 @@ BOOL CDlgGraveOut::GraveToFile(CWnd* sender, CStringArray& files) {
 void CDlgGraveOut::DrawEngravePrevView(CDC* dc, CRect rect) {
     if (!dc) return;
     const CDRect M = m_rcMaterial;
-    double scale = 1;
     CDPoint origin;
-    CentreMaterial(M, rect.Width(), rect.Height(), scale, origin);
-    m_ptPrevOrigin = origin;
     CDrawOutput out;
-    out.SetShowScale(scale);
-    out.SetClientOrg(origin);
-    CRect client = rect;
-    if (GetSafeHwnd()) GetClientRect(&client);
-    CDRect clip = FillMaterial(dc, out, M, client);
+    CDRect clip = PreviewMaterial(*this, dc, rect, M, out, origin);
+    m_ptPrevOrigin = origin;
     int user = 0;
     CMatric m = OutputMatrix(user);
     if (!m_pView) return;
@@ -785,16 +793,10 @@ BOOL CDlgImageGraveOut::GraveToFile(CWnd* sender, CStringArray& files) {
 void CDlgImageGraveOut::DrawEngravePrevView(CDC* dc, CRect rect) {
     if (!dc) return;
     const CDRect M = m_rcMaterial;
-    double scale = 1;
     CDPoint origin;
-    CentreMaterial(M, rect.Width(), rect.Height(), scale, origin);
-    m_ptPrevOrigin = origin;
     CDrawOutput out;
-    out.SetShowScale(scale);
-    out.SetClientOrg(origin);
-    CRect client = rect;
-    if (GetSafeHwnd()) GetClientRect(&client);
-    const CDRect clip = FillMaterial(dc, out, M, client);
+    const CDRect clip = PreviewMaterial(*this, dc, rect, M, out, origin);
+    m_ptPrevOrigin = origin;
     const CMatric m =
         commonui::GraveOutMatrix(M, m_CutOutPara.bMirror, m_CutOutPara.bNoRotate == 1, m_bDiagonal);
     CRingArray rings;
