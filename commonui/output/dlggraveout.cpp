@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "commonui/output/cutterpages.h"
@@ -608,9 +609,35 @@ void CDlgBaseGraveOut::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT dis) {
     commonui::DrawPictureToggle(dc, item, kPictureStrip, cell);
 }
 
-// ---- The preview's frame, shared by both kinds ---------------------------------------------------
+// ---- The job file and the preview's frame, shared by both kinds ---------------------------------
 
 namespace {
+
+// The one temporary job file of both kinds: write fills it between the sender's start and done
+// messages. On failure the file is gone, the user told and the array left empty.
+BOOL WriteJobFile(CWnd* sender, CStringArray& files, const std::function<void(CFile&)>& write) {
+    files.RemoveAll();
+    CFile file;
+    CString path;
+    if (!commonui::OpenGraveTempFile(file, path)) {
+        ShowText(IDS_GO_FILE_NOT_WRITTEN, "The job file could not be written.");
+        return FALSE;
+    }
+    const HWND hSender = sender ? sender->GetSafeHwnd() : NULL;
+    try {
+        if (hSender) ::SendMessage(hSender, WM_CUTTILESTART, 0, 0);
+        write(file);
+        if (hSender) ::SendMessage(hSender, WM_CUTTILEDONE, 0, 0);
+        file.Close();
+    } catch (...) {
+        file.Abort();
+        ::DeleteFile(path);
+        ShowText(IDS_GO_FILE_NOT_WRITTEN, "The job file could not be written.", path);
+        return FALSE;
+    }
+    files.Add(path);
+    return TRUE;
+}
 
 // Scale and origin that centre M in a w x h pixel item (the preview origin is M's point at the
 // item's top-left corner).
@@ -667,16 +694,7 @@ CMatric CDlgGraveOut::OutputMatrix(int& userOrigin) {
 }
 
 BOOL CDlgGraveOut::GraveToFile(CWnd* sender, CStringArray& files) {
-    files.RemoveAll();
-    CFile file;
-    CString path;
-    if (!commonui::OpenGraveTempFile(file, path)) {
-        ShowText(IDS_GO_FILE_NOT_WRITTEN, "The job file could not be written.");
-        return FALSE;
-    }
-    const HWND hSender = sender ? sender->GetSafeHwnd() : NULL;
-    try {
-        if (hSender) ::SendMessage(hSender, WM_CUTTILESTART, 0, 0);
+    return WriteJobFile(sender, files, [&](CFile& file) {
         int user = 0;
         CMatric m = OutputMatrix(user);
         if (user) {
@@ -687,16 +705,7 @@ BOOL CDlgGraveOut::GraveToFile(CWnd* sender, CStringArray& files) {
         if (m_pDoc)
             m_pDoc->WriteGraveFile(file, &m, m_DevicePara, m_CutOutPara.nPage - 1, m_DevicePara.nSet1Step,
                                    m_bLaser, m_bSelectedOnly, m_nElementOrder);
-        if (hSender) ::SendMessage(hSender, WM_CUTTILEDONE, 0, 0);
-        file.Close();
-    } catch (...) {
-        file.Abort();
-        ::DeleteFile(path);
-        ShowText(IDS_GO_FILE_NOT_WRITTEN, "The job file could not be written.", path);
-        return FALSE;
-    }
-    files.Add(path);
-    return TRUE;
+    });
 }
 
 void CDlgGraveOut::DrawEngravePrevView(CDC* dc, CRect rect) {
@@ -767,27 +776,7 @@ void CDlgImageGraveOut::WriteImageJob(CFile& file) {
 }
 
 BOOL CDlgImageGraveOut::GraveToFile(CWnd* sender, CStringArray& files) {
-    files.RemoveAll();
-    CFile file;
-    CString path;
-    if (!commonui::OpenGraveTempFile(file, path)) {
-        ShowText(IDS_GO_FILE_NOT_WRITTEN, "The job file could not be written.");
-        return FALSE;
-    }
-    const HWND hSender = sender ? sender->GetSafeHwnd() : NULL;
-    try {
-        if (hSender) ::SendMessage(hSender, WM_CUTTILESTART, 0, 0);
-        WriteImageJob(file);
-        if (hSender) ::SendMessage(hSender, WM_CUTTILEDONE, 0, 0);
-        file.Close();
-    } catch (...) {
-        file.Abort();
-        ::DeleteFile(path);
-        ShowText(IDS_GO_FILE_NOT_WRITTEN, "The job file could not be written.", path);
-        return FALSE;
-    }
-    files.Add(path);
-    return TRUE;
+    return WriteJobFile(sender, files, [&](CFile& file) { WriteImageJob(file); });
 }
 
 void CDlgImageGraveOut::DrawEngravePrevView(CDC* dc, CRect rect) {
