@@ -26,6 +26,7 @@
 #include "drawbook/model/graphset.h"
 #include "drawbook/output/gravedata.h"
 #include "drawbook/output/gravemanager.h"
+#include "drawbook/output/tests/hp2xxsvg.h"
 
 namespace {
 
@@ -123,38 +124,13 @@ protected:
     tagGRAVEKNIFEPARA tools[2];
 };
 
-struct Segment {
-    double x0, y0, x1, y1;
-};
+using hp2xxsvg::Segment;
 
 // The pen-down segments that hp2xx draws, in plotter units (40 per mm), from its SVG output.
 std::vector<Segment> Hp2xxSegments(const std::string& hpglPath, double minX) {
     const std::string svg = hpglPath + ".svg";
     Shell("hp2xx -q -t -m svg -f '" + svg + "' '" + hpglPath + "' >/dev/null 2>&1");
-    const std::string picture = outputtest::ReadAll(svg);
-    std::vector<Segment> drawn;
-    std::smatch box;
-    if (!std::regex_search(picture, box, std::regex("viewBox=\"0 0 ([0-9.]+) ([0-9.]+)\""))) return drawn;
-    const double height = std::stod(box[2]);
-    const double unitsPerPoint = 40 * 25.4 / 72;
-    const std::regex path("<path d=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(picture.begin(), picture.end(), path); it != std::sregex_iterator();
-         ++it) {
-        std::istringstream d((*it)[1].str());
-        std::string op;
-        double px = 0, py = 0;
-        char comma;
-        while (d >> op) {
-            double x, y;
-            d >> x >> comma >> y;
-            x = x * unitsPerPoint + minX;
-            y = (height - y) * unitsPerPoint;
-            if (op == "L") drawn.push_back({px, py, x, y});
-            px = x;
-            py = y;
-        }
-    }
-    return drawn;
+    return hp2xxsvg::PenDownSegments(outputtest::ReadAll(svg), minX).value_or(std::vector<Segment>());
 }
 
 // The segments of a path in plotter units.

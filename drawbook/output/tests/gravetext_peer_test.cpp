@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "drawbook/output/gravetext.h"
+#include "drawbook/output/tests/hp2xxsvg.h"
 #include "drawbook/output/tests/textfixture.h"
 
 using namespace outtest;
@@ -146,9 +148,7 @@ TEST(GraveTextPeers, LibreCadConvertsTheDxfToAPdfOfThePathsBox) {
     EXPECT_NEAR(h, 39.75 * pt, 2.0);
 }
 
-struct Segment {
-    double x0, y0, x1, y1;
-};
+using hp2xxsvg::Segment;
 
 // The pen-down segments of a 2-D HPGL text, zero-length ones left out.
 std::vector<Segment> WrittenSegments(const std::string& hpgl) {
@@ -183,33 +183,13 @@ TEST(GraveTextPeers, Hp2xxDrawsTheWrittenPenDownSegments) {
     std::remove(svg.c_str());
     // hp2xx draws in points, x from the drawing's left edge, y downwards from the drawing's height
     // (not moved by its lowest y).
-    std::smatch box;
-    ASSERT_TRUE(std::regex_search(picture, box, std::regex("viewBox=\"0 0 ([0-9.]+) ([0-9.]+)\"")))
-        << picture;
-    const double height = std::stod(box[2]);
     const std::vector<Segment> written = WrittenSegments(hpgl);
     double minX = 1e300;
     for (const Segment& s : written)
         minX = std::min({minX, s.x0, s.x1});
-    const double unitsPerPoint = 40 * 25.4 / 72;
-    std::vector<Segment> drawn;
-    const std::regex path("<path d=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(picture.begin(), picture.end(), path); it != std::sregex_iterator();
-         ++it) {
-        std::istringstream d((*it)[1].str());
-        std::string op;
-        double px = 0, py = 0;
-        char comma;
-        while (d >> op) {
-            double x, y;
-            d >> x >> comma >> y;
-            x = x * unitsPerPoint + minX;
-            y = (height - y) * unitsPerPoint;
-            if (op == "L") drawn.push_back({px, py, x, y});
-            px = x;
-            py = y;
-        }
-    }
+    const std::optional<std::vector<Segment>> pictured = hp2xxsvg::PenDownSegments(picture, minX);
+    ASSERT_TRUE(pictured) << picture;
+    const std::vector<Segment>& drawn = *pictured;
     ASSERT_EQ(drawn.size(), written.size());
     for (size_t k = 0; k < written.size(); ++k) {
         EXPECT_NEAR(drawn[k].x0, written[k].x0, 1.0) << k;
