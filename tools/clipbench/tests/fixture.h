@@ -11,6 +11,7 @@
 
 #include "commonui/view/singleeledoc.h"
 #include "drawbook/model/graphset.h"
+#include "drawbook/text/kz6font.h"
 #include "platform/base/paths.h"
 #include "platform/base/tests/testdir.h"
 #include "platform/ui/cmdtarget.h"
@@ -123,6 +124,17 @@ protected:
         CWordArray ids;
         doc->m_drawBook.GetAllEleID(ids, 0);
         return int(ids.GetSize());
+    }
+
+    // Empty font files (40 high) in the fonts folder: SONG.KZ6 of double-byte codes and ROMAN.KZ6
+    // of one-byte codes. False when one could not be made.
+    bool CreateSongAndRoman() {
+        Kz6Metrics m;
+        m.height = 40;
+        m.ascent = 32;
+        m.maxWidth = 36;
+        return Kz6CreateFile(folder.dir.Path("fonts/SONG.KZ6"), KZ6_DOUBLE_BYTE, m) &&
+               Kz6CreateFile(folder.dir.Path("fonts/ROMAN.KZ6"), KZ6_ONE_BYTE, m);
     }
 
     Folder folder;

@@ -24,12 +24,7 @@ class Glyph : public App {
 protected:
     void SetUp() override {
         App::SetUp();
-        Kz6Metrics m;
-        m.height = 40;
-        m.ascent = 32;
-        m.maxWidth = 36;
-        ASSERT_TRUE(Kz6CreateFile(folder.dir.Path("fonts/SONG.KZ6"), KZ6_DOUBLE_BYTE, m));
-        ASSERT_TRUE(Kz6CreateFile(folder.dir.Path("fonts/ROMAN.KZ6"), KZ6_ONE_BYTE, m));
+        ASSERT_TRUE(CreateSongAndRoman());
     }
     CGlyphCodeBar& Bar() { return frame->m_wndGlyphBar; }
     void Pick(CComboBox& combo, int index) {

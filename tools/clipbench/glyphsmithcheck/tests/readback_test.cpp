@@ -21,12 +21,7 @@ class ReadBack : public App {
 protected:
     void SetUp() override {
         App::SetUp();
-        Kz6Metrics m;
-        m.height = 40;
-        m.ascent = 32;
-        m.maxWidth = 36;
-        ASSERT_TRUE(Kz6CreateFile(folder.dir.Path("fonts/SONG.KZ6"), KZ6_DOUBLE_BYTE, m));
-        ASSERT_TRUE(Kz6CreateFile(folder.dir.Path("fonts/ROMAN.KZ6"), KZ6_ONE_BYTE, m));
+        ASSERT_TRUE(CreateSongAndRoman());
         // Song for double-byte codes, Roman for one-byte codes.
         Choose(0);
         Choose(1);
