@@ -10,6 +10,7 @@
 
 #include "commonui/dialogs/borderpickers.h"
 #include "commonui/dialogs/tests/editdlgtest.h"
+#include "commonui/dialogs/tests/pictures.h"
 #include "commonui/dialogs/tests/unitfolder.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"
@@ -223,23 +224,8 @@ TEST_F(BorderPicker, TextThatIsNoNumberIsRefusedAndNothingIsHandedOver) {
 
 // ---- pictures ----
 
-QImage Draw(int w, int h, const std::function<void(CDC&)>& f) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(qRgb(200, 200, 200));
-    CDC dc;
-    dc.AttachSurface(&img);
-    f(dc);
-    dc.Detach();
-    return img;
-}
-
-int Differences(const QImage& a, const QImage& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
+using dlgpictures::Differences;
+using dlgpictures::Draw;
 
 TEST_F(BorderPicker, ShapePicturesMatchPlainDrawingsAtHandWorkedCoordinates) {
     CBorderListBox list;

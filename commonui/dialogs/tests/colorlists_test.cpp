@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "commonui/dialogs/colorlists.h"
+#include "commonui/dialogs/tests/pictures.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"
 #include "platform/ui/msgqueue.h"
@@ -17,27 +18,8 @@
 
 namespace {
 
-const QRgb kGrey = qRgb(200, 200, 200);
-
-// A surface of w x h in grey, drawn on by f through a DC.
-QImage Draw(int w, int h, const std::function<void(CDC&)>& f) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(kGrey);
-    CDC dc;
-    dc.AttachSurface(&img);
-    f(dc);
-    dc.Detach();
-    return img;
-}
-
-int Differences(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
+using dlgpictures::Differences;
+using dlgpictures::Draw;
 
 // The runs [start, end) of pixels of that colour on row y.
 std::vector<std::pair<int, int>> Runs(const QImage& img, int y, QRgb colour) {

@@ -13,6 +13,7 @@
 
 #include "commonui/dialogs/projectiondialogs.h"
 #include "commonui/dialogs/tests/editdlgtest.h"
+#include "commonui/dialogs/tests/pictures.h"
 #include "commonui/dialogs/tests/unitfolder.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdiobj.h"
@@ -38,24 +39,8 @@ std::vector<unsigned char> Bytes(const tagTRANSCOMPLEXPARA& p) {
     return std::vector<unsigned char>(c, c + 36);
 }
 
-QImage Draw(int w, int h, const std::function<void(CDC&)>& f) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(qRgb(200, 200, 200));
-    CDC dc;
-    dc.AttachSurface(&img);
-    f(dc);
-    dc.Detach();
-    return img;
-}
-
-int Differences(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
+using dlgpictures::Differences;
+using dlgpictures::Draw;
 
 // The frame in the pen with a white inside, as the preview starts.
 void PlainFrame(CDC& dc, const RECT& r) {
