@@ -82,7 +82,7 @@ TEST_F(DrawingToolsOnXvfb, EachToolIsOneUndoStepAndTheScreenIsARepaint) {
     // The rectangle, saved under a name.
     // The far corner keeps the turned rectangle's outline clear of the 2D tool's handle marks
     // on the view that the font and arrangement bars leave.
-    const QPoint r0 = at(0.25, 0.25), r1 = at(0.56, 0.52);
+    const QPoint r0 = at(0.25, 0.25), r1 = at(0.58, 0.54);
     session.Click(*rectButton);
     session.Drag(r0, r1);
     const std::string path = session.Dir("tools.kz6");

@@ -97,7 +97,7 @@ TEST_F(FrameCommandsOnXvfb, AddBoxAtATypedMarginIsOneUndoStep) {
     // Nothing selected: the screen is the saved drawing's repaint.
     session.Click(at(0.9, 0.9));
     QThread::msleep(300);
-    EXPECT_EQ(ViewDiffersFromRepaint(session.Shot(), path), 0);
+    EXPECT_EQ(ViewSettlesIntoRepaint(session, path), 0);
 
     // Without a material border the concentric contour opens nothing.
     Menu(main, {"alt+d", "c"});

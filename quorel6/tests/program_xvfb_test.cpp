@@ -345,7 +345,7 @@ TEST_F(ProgramOnXvfb, FiguresDrawnFromTheMenuAndTheToolbarAreSavedAndUndone) {
     // nothing selected after the undo).
     session.Key(main, "Escape");
     QThread::msleep(300);
-    EXPECT_EQ(ViewDiffersFromRepaint(session.Shot(), undone), 0);
+    EXPECT_EQ(ViewSettlesIntoRepaint(session, undone), 0);
     session.Key(main, "alt+F4");
     if (!Ends(program, 8000)) program->kill(), program->waitForFinished(3000);
 }

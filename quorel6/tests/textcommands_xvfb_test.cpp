@@ -219,7 +219,7 @@ TEST_F(TextBarsOnXvfb, AFacePickedOnTheBarAndTwoStyleCommandsReachTheSavedText) 
     session.Click(*selectButton);
     session.Click(QPoint(page->left() + page->width() * 9 / 10, page->top() + page->height() * 9 / 10));
     QThread::msleep(300);
-    EXPECT_EQ(ViewDiffersFromRepaint(session.Shot(), path), 0);
+    EXPECT_EQ(ViewSettlesIntoRepaint(session, path), 0);
     ExpectExitByKey(session, program, main);
 }
 

@@ -413,4 +413,17 @@ inline int ViewDiffersFromRepaint(const QImage& screen, const std::string& path)
     return differ;
 }
 
+// The view compared with the repaint of the file until they agree or `ms` passed: a loaded
+// machine may still be painting when the first screenshot is taken. The last difference.
+inline int ViewSettlesIntoRepaint(Session& session, const std::string& path, int ms = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    int differ = ViewDiffersFromRepaint(session.Shot(), path);
+    while (differ != 0 && clock.elapsed() < ms) {
+        QThread::msleep(250);
+        differ = ViewDiffersFromRepaint(session.Shot(), path);
+    }
+    return differ;
+}
+
 } // namespace quorel6::xvfb
