@@ -1,4 +1,4 @@
-// A test fixture that starts the program without a display: the application with its main frame
+// Test fixtures that start the program without a display: the application with its main frame
 // and a new drawing, message boxes recorded, settings in the test's own program folder.
 #pragma once
 
@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgqueue.h"
 #include "quorel6/shell/mainframe.h"
 #include "quorel6/shell/quorel6app.h"
+#include "quorel6/shell/quorel6doc.h"
 #include "quorel6/tests/fixture.h"
+#include "quorel6/view/quorel6view.h"
 
 namespace quorel6::test {
 
@@ -49,6 +52,26 @@ protected:
     platform::ui::MessageBoxRecorder boxes;
     std::unique_ptr<CQuorel6App> app;
     CMainFrame* frame = nullptr;
+};
+
+// The program as above, driven by menu commands sent to its main frame; its dialogs answered
+// through the hook, one nobody answers failing the test.
+class ProgramCommands : public ProgramApp {
+protected:
+    void SetUp() override {
+        ProgramApp::SetUp();
+        hook = std::make_unique<platform::ui::ModalTestHook>();
+        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+    }
+    void TearDown() override {
+        hook.reset();
+        ProgramApp::TearDown();
+    }
+    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
+    CDrawBook& Book() { return View()->GetQuorel6Doc()->m_drawBook; }
+
+    std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
 } // namespace quorel6::test

@@ -27,10 +27,10 @@ void PutI32(std::string& b, size_t at, int v) {
         b[at + i] = char((unsigned(v) >> (8 * i)) & 0xFF);
 }
 
-class CutCommand : public ProgramApp {
+class CutCommand : public ProgramCommands {
 protected:
     void SetUp() override {
-        ProgramApp::SetUp();
+        ProgramCommands::SetUp();
         // One own cutter, so that the dialog opens at once.
         std::string file(136, '\0');
         PutI32(file, 128, 1);
@@ -44,16 +44,7 @@ protected:
         PutI32(r, 164, 1016);
         file += r;
         WriteWhole(program.Dir() / "English/cutter.cfg", file);
-        hook = std::make_unique<platform::ui::ModalTestHook>();
-        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
     }
-    void TearDown() override {
-        hook.reset();
-        ProgramApp::TearDown();
-    }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
-    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
-    CDrawBook& Book() { return View()->GetQuorel6Doc()->m_drawBook; }
     int AddRectangle(bool select) {
         tagELEATTRIBUTE attr{};
         CDPoint a(10, 20), b(60, 50);
@@ -87,8 +78,6 @@ protected:
         });
         hook->Press(IDCANCEL);
     }
-
-    std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
 TEST_F(CutCommand, TheFileMenuCarriesCutPlot) {

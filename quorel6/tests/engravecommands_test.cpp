@@ -30,10 +30,10 @@ using namespace quorel6::test;
 
 namespace {
 
-class EngraveCommands : public ProgramApp {
+class EngraveCommands : public ProgramCommands {
 protected:
     void SetUp() override {
-        ProgramApp::SetUp();
+        ProgramCommands::SetUp();
         tagGRAVEKNIFESTYLE style{};
         SetGraveKnifeStyle(style);
         tagGRAVEKNIFEPARA v{};
@@ -42,16 +42,7 @@ protected:
         v.dKnifeAngle = 45;
         v.dKnifeWidth = 6;
         ASSERT_GE(AddGraveKnifePara(v), 0);
-        hook = std::make_unique<platform::ui::ModalTestHook>();
-        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
     }
-    void TearDown() override {
-        hook.reset();
-        ProgramApp::TearDown();
-    }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
-    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
-    CDrawBook& Book() { return View()->GetQuorel6Doc()->m_drawBook; }
     int Records() { return Book().GetGraveManager().GetGraveDataNumber(); }
     // A rectangle on page 0, selected or not.
     int AddRectangle(bool select) {
@@ -96,8 +87,6 @@ protected:
         all << in.rdbuf();
         return all.str();
     }
-
-    std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
 TEST_F(EngraveCommands, TheEngraveMenuCarriesTheToolPathCommands) {

@@ -41,10 +41,10 @@ std::string DeviceFile(const char* model) {
     return file + r;
 }
 
-class GraveOutCommands : public ProgramApp {
+class GraveOutCommands : public ProgramCommands {
 protected:
     void SetUp() override {
-        ProgramApp::SetUp();
+        ProgramCommands::SetUp();
         WriteWhole((program.Dir() / "English/grave.cfg"), DeviceFile("Router"));
         WriteWhole((program.Dir() / "English/laser.cfg"), DeviceFile("Beam"));
         std::string cfg(8 + 1220, '\0');
@@ -53,17 +53,7 @@ protected:
         PutI32(cfg, 8 + 84, 1);
         PutI32(cfg, 8 + 88, 1);
         WriteWhole((program.Dir() / "English/grvfile.cfg"), cfg);
-        hook = std::make_unique<platform::ui::ModalTestHook>();
-        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
     }
-    void TearDown() override {
-        hook.reset();
-        ProgramApp::TearDown();
-    }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
-    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
-
-    std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
 TEST_F(GraveOutCommands, TheEngraveMenuCarriesTheThreeCommands) {

@@ -73,12 +73,10 @@ std::string PenDeviceFile() {
     return f + r;
 }
 
-class PenAndCheckCommands : public ProgramApp {
+class PenAndCheckCommands : public ProgramCommands {
 protected:
     void SetUp() override {
-        ProgramApp::SetUp();
-        hook = std::make_unique<platform::ui::ModalTestHook>();
-        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+        ProgramCommands::SetUp();
         UseStubLog("stub.log");
         ::unsetenv("STUB_SENDER_PORT");
     }
@@ -91,12 +89,8 @@ protected:
             ::SendMessage(h, WM_CLOSE, 0, 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        hook.reset();
-        ProgramApp::TearDown();
+        ProgramCommands::TearDown();
     }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
-    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
-    CDrawBook& Book() { return View()->GetQuorel6Doc()->m_drawBook; }
     int AddRings(CRingArray& rings) {
         CDRect box = rings.GetOutRect();
         tagELEATTRIBUTE attr{0, 0, 0.0};
@@ -148,7 +142,6 @@ protected:
         return StubLog();
     }
 
-    std::unique_ptr<platform::ui::ModalTestHook> hook;
     std::string stubLog;
 };
 
