@@ -55,16 +55,6 @@ size_t Colours(const QImage& screen, const QRect& r) {
     return seen.size();
 }
 
-bool Gone(Session& session, const QString& title) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10000) {
-        if (session.Tool("xdotool", {"search", "--name", title}).trimmed().isEmpty()) return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
-
 class EngraveMenuOnXvfb : public ProgramOnXvfb {
 protected:
     void SetUp() override {
@@ -126,7 +116,7 @@ TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesT
         EXPECT_GT(r.width(), 100);
         EXPECT_GT(Colours(session.Shot(), r), 3u) << "the dialog shows nothing";
         session.Key(dialog, "Escape");
-        EXPECT_TRUE(Gone(session, e.title)) << "the dialog did not close";
+        EXPECT_TRUE(session.WaitGone(e.title, 10000)) << "the dialog did not close";
     }
 
     // Import 3D Paths: the file, then its reading options; OK stores them.
@@ -142,7 +132,7 @@ TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesT
     QThread::msleep(300);
     EXPECT_GT(Colours(session.Shot(), Geometry(session, options)), 3u);
     session.Key(options, "Return");
-    EXPECT_TRUE(Gone(session, "^G-code Attributes$"));
+    EXPECT_TRUE(session.WaitGone("^G-code Attributes$", 10000));
     EXPECT_TRUE(WaitFile(folder + "/GCodeAttr.cfg"));
     // Pen paths of the imported path, then the pen output dialog on them.
     Entry(main, 3);
@@ -150,7 +140,7 @@ TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesT
     ASSERT_FALSE(paths.isEmpty()) << "no drawing path dialog";
     QThread::msleep(300);
     session.Key(paths, "Return");
-    EXPECT_TRUE(Gone(session, "^Drawing Paths$"));
+    EXPECT_TRUE(session.WaitGone("^Drawing Paths$", 10000));
     EXPECT_TRUE(WaitFile(folder + "/drawpara.cfg"));
     Entry(main, 2);
     const QString output = session.WaitWindow("^Drawing Output$", 30000);
@@ -159,7 +149,7 @@ TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesT
     QThread::msleep(300);
     EXPECT_GT(Colours(session.Shot(), Geometry(session, output)), 3u);
     session.Key(output, "Escape");
-    EXPECT_TRUE(Gone(session, "^Drawing Output$"));
+    EXPECT_TRUE(session.WaitGone("^Drawing Output$", 10000));
     // The drawing took the path: Exit asks to save it, and No ends the program.
     QThread::msleep(500);
     session.Key(main, "alt+F4");

@@ -105,6 +105,16 @@ public:
         }
         return {};
     }
+    // Whether no window's name matches any more, within the bound.
+    bool WaitGone(const QString& regex, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (Tool("xdotool", {"search", "--name", regex}).trimmed().isEmpty()) return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
     QString Name(const QString& window) {
         return QString::fromUtf8(Tool("xdotool", {"getwindowname", window}).trimmed());
     }
@@ -222,6 +232,32 @@ inline bool WaitFile(const std::string& path, int ms = 30000) {
         QThread::msleep(100);
     }
     return false;
+}
+
+// The drawing saved under a new name: the key (Ctrl+S on a drawing without one, F12 for Save As)
+// and the Save dialog answered with the path, until the file is there.
+inline ::testing::AssertionResult SaveThroughDialog(Session& session, const QString& window,
+                                                    const QString& key, const std::string& path) {
+    session.Key(window, key);
+    const QString dialog = session.WaitWindow("Save", 30000);
+    if (dialog.isEmpty()) return ::testing::AssertionFailure() << "no Save As dialog";
+    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+    session.TypeLine(QString::fromStdString(path));
+    if (!WaitFile(path)) return ::testing::AssertionFailure() << "nothing saved at " << path;
+    return ::testing::AssertionSuccess();
+}
+
+// Ctrl+S on a drawing with a name: returns once the file changed (or the bound passed) and the
+// program had a moment to finish writing.
+inline void SaveAgain(Session& session, const QString& window, const std::string& path, int ms = 10000,
+                      int settle = 200) {
+    const std::string before = ReadWhole(path);
+    session.Key(window, "ctrl+s");
+    QElapsedTimer t;
+    t.start();
+    while (ReadWhole(path) == before && t.elapsed() < ms)
+        QThread::msleep(50);
+    QThread::msleep(settle);
 }
 
 inline bool IsWhite(QRgb c) {
