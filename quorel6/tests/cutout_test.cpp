@@ -22,28 +22,14 @@ using namespace quorel6::test;
 
 namespace {
 
-void PutI32(std::string& b, size_t at, int v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((unsigned(v) >> (8 * i)) & 0xFF);
-}
-
 class CutCommand : public ProgramCommands {
 protected:
     void SetUp() override {
         ProgramCommands::SetUp();
         // One own cutter, so that the dialog opens at once.
-        std::string file(136, '\0');
-        PutI32(file, 128, 1);
-        std::string r(274, '\0');
-        r.replace(36, 3, "Own");
-        PutI32(r, 100, 1016);
-        PutI32(r, 104, 1200);
-        PutI32(r, 108, 50000);
-        PutI32(r, 134, 1);
-        PutI32(r, 154, 1016);
-        PutI32(r, 164, 1016);
-        file += r;
-        WriteWhole(program.Dir() / "English/cutter.cfg", file);
+        WriteWhole(program.Dir() / "English/cutter.cfg",
+                   OneDeviceFile(
+                       "Own", {{100, 1016}, {104, 1200}, {108, 50000}, {134, 1}, {154, 1016}, {164, 1016}}));
     }
     int AddRectangle(bool select) {
         tagELEATTRIBUTE attr{};

@@ -33,10 +33,6 @@ using namespace quorel6::test;
 
 namespace {
 
-void PutI32(std::string& b, size_t at, int v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((unsigned(v) >> (8 * i)) & 0xFF);
-}
 void PutF32(std::string& b, size_t at, float v) {
     std::memcpy(&b[at], &v, 4);
 }
@@ -62,15 +58,7 @@ std::string PathPara(int outline, int fill, int comp, float penX, float penY, in
 
 // A drawing device file with one own pen plotter at 1016 steps per inch.
 std::string PenDeviceFile() {
-    std::string f(136, '\0');
-    PutI32(f, 128, 1);
-    std::string r(274, '\0');
-    r.replace(36, 3, "Pen");
-    PutI32(r, 100, 1016);
-    PutI32(r, 134, 1);
-    PutI32(r, 154, 1016);
-    PutI32(r, 164, 1016);
-    return f + r;
+    return OneDeviceFile("Pen", {{100, 1016}, {134, 1}, {154, 1016}, {164, 1016}});
 }
 
 class PenAndCheckCommands : public ProgramCommands {

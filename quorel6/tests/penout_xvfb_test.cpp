@@ -15,23 +15,9 @@ using namespace quorel6::xvfb;
 
 namespace {
 
-void PutI32(std::string& b, size_t at, int v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((unsigned(v) >> (8 * i)) & 0xFF);
-}
-
 // A device file with one own device.
 std::string DeviceFile(const char* model) {
-    std::string file(136, '\0');
-    PutI32(file, 128, 1);
-    std::string r(274, '\0');
-    r.replace(36, std::strlen(model), model);
-    PutI32(r, 100, 1000);
-    PutI32(r, 112, 5);
-    PutI32(r, 134, 1);
-    PutI32(r, 154, 1000);
-    PutI32(r, 164, 1000);
-    return file + r;
+    return OneDeviceFile(model, {{100, 1000}, {112, 5}, {134, 1}, {154, 1000}, {164, 1000}});
 }
 
 QRect Geometry(Session& session, const QString& window) {
