@@ -56,6 +56,31 @@ void Redraw(CShowView& view) {
     view.Invalidate(FALSE);
 }
 
+// Pastes count copies of clipboard elements onto the current page in one undo step: copy k of
+// the element sourceOf(k), put in place by place(made, k, page), which records its undo; the
+// copies selected. Nothing changes when no copy was made.
+template <class SourceOf, class Place>
+void PasteCopies(const Active& a, CDrawBook& clip, INT_PTR count, SourceOf sourceOf, Place place) {
+    CDrawBook& book = a.doc->m_drawBook;
+    const int page = a.view->GetCurrPage();
+    CDPoint origin = a.view->GetClientOrg();
+    a.doc->m_undoRedo.StartANewUndo(origin, a.view->GetScale());
+    book.ClearSelElements();
+    int pasted = 0;
+    for (INT_PTR k = 0; k < count; ++k) {
+        const int made = clip.CopyEleToDest(&book, sourceOf(k), page, 1);
+        if (made < 0) continue;
+        place(made, k, page);
+        book.AppendNewSelEleID(made);
+        ++pasted;
+    }
+    a.doc->m_undoRedo.EndANewUndo();
+    if (!pasted) return;
+    a.doc->SetModifiedFlag(TRUE);
+    a.doc->UpdateAllViews(nullptr);
+    Redraw(*a.view);
+}
+
 // Adds the rings as a new graph element with the source's attribute and, unless kept, removes
 // the source; one undo step, the new element selected. False when nothing was made.
 bool ReplaceWithRings(const Active& a, int source, CRingArray& rings, bool keep) {
@@ -272,26 +297,13 @@ void CMainFrame::OnPasteByMove() {
                      : CDPoint(to.x - box.left, to.y - box.top);
     }
     if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return;
-    CDrawBook& book = a.doc->m_drawBook;
-    const int page = a.view->GetCurrPage();
-    CDPoint origin = a.view->GetClientOrg();
-    a.doc->m_undoRedo.StartANewUndo(origin, a.view->GetScale());
-    book.ClearSelElements();
-    int pasted = 0;
-    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
-        const int made = clip->CopyEleToDest(&book, ids[k], page, 1);
-        if (made < 0) continue;
-        a.doc->m_undoRedo.AddUndo(1, 0, made, page);
-        a.doc->m_undoRedo.AddMoveUndo(made, offset.x, offset.y);
-        book.MoveEle(made, offset);
-        book.AppendNewSelEleID(made);
-        ++pasted;
-    }
-    a.doc->m_undoRedo.EndANewUndo();
-    if (!pasted) return;
-    a.doc->SetModifiedFlag(TRUE);
-    a.doc->UpdateAllViews(nullptr);
-    Redraw(*a.view);
+    PasteCopies(
+        a, *clip, ids.GetSize(), [&](INT_PTR k) { return int(ids[k]); },
+        [&](int made, INT_PTR, int page) {
+            a.doc->m_undoRedo.AddUndo(1, 0, made, page);
+            a.doc->m_undoRedo.AddMoveUndo(made, offset.x, offset.y);
+            a.doc->m_drawBook.MoveEle(made, offset);
+        });
 }
 
 void CMainFrame::OnUpdatePasteByMove(CCmdUI* pCmdUI) {
@@ -324,24 +336,12 @@ void CMainFrame::OnPasteAlongCurve() {
         PasteAlongPlacements(curve, box, dlg.m_nCount, dlg.m_nRotate, dlg.m_nAngle, dlg.m_bGradual,
                              dlg.m_fRatio, dlg.m_bEqualGaps);
     if (placements.empty()) return;
-    const int page = a.view->GetCurrPage();
-    CDPoint origin = a.view->GetClientOrg();
-    a.doc->m_undoRedo.StartANewUndo(origin, a.view->GetScale());
-    book.ClearSelElements();
-    int pasted = 0;
-    for (CMatric& m : placements) {
-        const int made = clip->CopyEleToDest(&book, source, page, 1);
-        if (made < 0) continue;
-        book.Trans2DimEle(&m, made);
-        a.doc->m_undoRedo.AddUndo(1, 0, made, page);
-        book.AppendNewSelEleID(made);
-        ++pasted;
-    }
-    a.doc->m_undoRedo.EndANewUndo();
-    if (!pasted) return;
-    a.doc->SetModifiedFlag(TRUE);
-    a.doc->UpdateAllViews(nullptr);
-    Redraw(*a.view);
+    PasteCopies(
+        a, *clip, INT_PTR(placements.size()), [&](INT_PTR) { return source; },
+        [&](int made, INT_PTR k, int page) {
+            book.Trans2DimEle(&placements[size_t(k)], made);
+            a.doc->m_undoRedo.AddUndo(1, 0, made, page);
+        });
 }
 
 void CMainFrame::OnUpdatePasteAlongCurve(CCmdUI* pCmdUI) {
