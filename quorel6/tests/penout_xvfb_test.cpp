@@ -20,27 +20,6 @@ std::string DeviceFile(const char* model) {
     return OneDeviceFile(model, {{100, 1000}, {112, 5}, {134, 1}, {154, 1000}, {164, 1000}});
 }
 
-QRect Geometry(Session& session, const QString& window) {
-    const QString out =
-        QString::fromLatin1(session.Tool("xdotool", {"getwindowgeometry", "--shell", window}));
-    int v[4] = {0, 0, 0, 0};
-    for (const QString& line : out.split('\n')) {
-        const QStringList kv = line.split('=');
-        if (kv.size() != 2) continue;
-        const int k = kv[0] == "X" ? 0 : kv[0] == "Y" ? 1 : kv[0] == "WIDTH" ? 2 : kv[0] == "HEIGHT" ? 3 : -1;
-        if (k >= 0) v[k] = kv[1].toInt();
-    }
-    return QRect(v[0], v[1], v[2], v[3]);
-}
-
-size_t Colours(const QImage& screen, const QRect& r) {
-    std::set<QRgb> seen;
-    for (int y = std::max(0, r.top()); y <= std::min(screen.height() - 1, r.bottom()); ++y)
-        for (int x = std::max(0, r.left()); x <= std::min(screen.width() - 1, r.right()); ++x)
-            seen.insert(screen.pixel(x, y) & 0xFFFFFF);
-    return seen.size();
-}
-
 class EngraveMenuOnXvfb : public ProgramOnXvfb {
 protected:
     void SetUp() override {
@@ -98,7 +77,7 @@ TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesT
         if (dialog.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-engravemenu.png");
         ASSERT_FALSE(dialog.isEmpty()) << "no dialog";
         QThread::msleep(300);
-        const QRect r = Geometry(session, dialog);
+        const QRect r = session.Geometry(dialog);
         EXPECT_GT(r.width(), 100);
         EXPECT_GT(Colours(session.Shot(), r), 3u) << "the dialog shows nothing";
         session.Key(dialog, "Escape");
@@ -116,7 +95,7 @@ TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesT
     const QString options = session.WaitWindow("^G-code Attributes$", 30000);
     ASSERT_FALSE(options.isEmpty()) << "no reading options";
     QThread::msleep(300);
-    EXPECT_GT(Colours(session.Shot(), Geometry(session, options)), 3u);
+    EXPECT_GT(Colours(session.Shot(), session.Geometry(options)), 3u);
     session.Key(options, "Return");
     EXPECT_TRUE(session.WaitGone("^G-code Attributes$", 10000));
     EXPECT_TRUE(WaitFile(folder + "/GCodeAttr.cfg"));
@@ -133,7 +112,7 @@ TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesT
     if (output.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-penoutput.png");
     ASSERT_FALSE(output.isEmpty()) << "no drawing output dialog";
     QThread::msleep(300);
-    EXPECT_GT(Colours(session.Shot(), Geometry(session, output)), 3u);
+    EXPECT_GT(Colours(session.Shot(), session.Geometry(output)), 3u);
     session.Key(output, "Escape");
     EXPECT_TRUE(session.WaitGone("^Drawing Output$", 10000));
     // The drawing took the path: Exit asks to save it, and No ends the program.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 
 #include "drawbook/model/graphset.h"
 #include "drawbook/text/textset.h"
@@ -115,6 +116,33 @@ public:
         }
         return false;
     }
+    // The first shown window of that name within the bound (Qt's hidden leader window bears the
+    // program's name too).
+    QString WaitShown(const QString& regex, int ms = 30000) {
+        QElapsedTimer t;
+        t.start();
+        do {
+            const QByteArray out = Tool("xdotool", {"search", "--onlyvisible", "--name", regex}).trimmed();
+            if (!out.isEmpty()) return QString::fromLatin1(out.split('\n').first());
+            QThread::msleep(100);
+        } while (t.elapsed() < ms);
+        return {};
+    }
+    // The window's rectangle on the screen.
+    QRect Geometry(const QString& window) {
+        const QString out = QString::fromLatin1(Tool("xdotool", {"getwindowgeometry", "--shell", window}));
+        int x = 0, y = 0, w = 0, h = 0;
+        for (const QString& line : out.split('\n')) {
+            const QStringList kv = line.split('=');
+            if (kv.size() != 2) continue;
+            const int v = kv[1].toInt();
+            if (kv[0] == "X") x = v;
+            if (kv[0] == "Y") y = v;
+            if (kv[0] == "WIDTH") w = v;
+            if (kv[0] == "HEIGHT") h = v;
+        }
+        return QRect(x, y, w, h);
+    }
     QString Name(const QString& window) {
         return QString::fromUtf8(Tool("xdotool", {"getwindowname", window}).trimmed());
     }
@@ -152,6 +180,15 @@ private:
     QProcessEnvironment m_env;
     std::vector<std::unique_ptr<QProcess>> m_programs;
 };
+
+// Distinct colours inside a rectangle of the screen.
+inline size_t Colours(const QImage& screen, const QRect& r) {
+    std::set<QRgb> seen;
+    for (int y = std::max(0, r.top()); y <= std::min(screen.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(screen.width() - 1, r.right()); ++x)
+            seen.insert(screen.pixel(x, y) & 0xFFFFFF);
+    return seen.size();
+}
 
 inline bool IsBlack(QRgb c) {
     return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
