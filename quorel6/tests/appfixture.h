@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "platform/ui/menu.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgqueue.h"
@@ -68,6 +71,18 @@ protected:
         ProgramApp::TearDown();
     }
     void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+    // The command ids of the main frame's menu, its submenus' included.
+    std::vector<UINT> MenuIds() const {
+        std::vector<UINT> ids;
+        std::function<void(HMENU)> walk = [&](HMENU menu) {
+            for (const auto& item : platform::ui::MenuItems(menu)) {
+                if (item.popup) walk(item.popup);
+                if (item.id) ids.push_back(item.id);
+            }
+        };
+        walk(::GetMenu(frame->m_hWnd));
+        return ids;
+    }
     CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
     CDrawBook& Book() { return View()->GetQuorel6Doc()->m_drawBook; }
 

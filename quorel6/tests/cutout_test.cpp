@@ -67,14 +67,7 @@ protected:
 };
 
 TEST_F(CutCommand, TheFileMenuCarriesCutPlot) {
-    std::vector<UINT> ids;
-    std::function<void(HMENU)> walk = [&](HMENU menu) {
-        for (const auto& item : platform::ui::MenuItems(menu)) {
-            if (item.popup) walk(item.popup);
-            if (item.id) ids.push_back(item.id);
-        }
-    };
-    walk(::GetMenu(frame->m_hWnd));
+    const std::vector<UINT> ids = MenuIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_FILE_CUTOUT)), ids.end());
 }
 

@@ -90,14 +90,7 @@ protected:
 };
 
 TEST_F(EngraveCommands, TheEngraveMenuCarriesTheToolPathCommands) {
-    std::vector<UINT> ids;
-    std::function<void(HMENU)> walk = [&](HMENU menu) {
-        for (const auto& item : platform::ui::MenuItems(menu)) {
-            if (item.popup) walk(item.popup);
-            if (item.id) ids.push_back(item.id);
-        }
-    };
-    walk(::GetMenu(frame->m_hWnd));
+    const std::vector<UINT> ids = MenuIds();
     for (UINT id : {ID_GRAVE_2D, ID_GRAVE_3D, ID_GRAVE_SPLIT, ID_GRAVE_LASER, ID_GRAVE_FILL, ID_GRAVE_ROUNTER,
                     ID_DRILL_POINT, ID_DRILL_CONTOUR, ID_DRILL_MATRIX, ID_GRAVE_IMAGE})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;

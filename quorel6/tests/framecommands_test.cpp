@@ -60,14 +60,7 @@ void ExpectBox(const CDRect& r, double l, double t, double rt, double b) {
 }
 
 TEST_F(FrameCommands, TheDrawMenuCarriesBothCommands) {
-    std::vector<UINT> ids;
-    std::function<void(HMENU)> walk = [&](HMENU menu) {
-        for (const auto& item : platform::ui::MenuItems(menu)) {
-            if (item.popup) walk(item.popup);
-            if (item.id) ids.push_back(item.id);
-        }
-    };
-    walk(::GetMenu(frame->m_hWnd));
+    const std::vector<UINT> ids = MenuIds();
     for (UINT id : {ID_GRAPH_ADDBOX, ID_BORDER_CONCENTRIC})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }

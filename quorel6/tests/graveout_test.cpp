@@ -44,14 +44,7 @@ protected:
 };
 
 TEST_F(GraveOutCommands, TheEngraveMenuCarriesTheThreeCommands) {
-    std::vector<UINT> ids;
-    std::function<void(HMENU)> walk = [&](HMENU menu) {
-        for (const auto& item : platform::ui::MenuItems(menu)) {
-            if (item.popup) walk(item.popup);
-            if (item.id) ids.push_back(item.id);
-        }
-    };
-    walk(::GetMenu(frame->m_hWnd));
+    const std::vector<UINT> ids = MenuIds();
     for (UINT id : {ID_GRAVE_OUTPUT, ID_LASER_OUTPUT, ID_SAVE_TOOLPATH})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }

@@ -134,14 +134,7 @@ protected:
 };
 
 TEST_F(PenAndCheckCommands, TheEngraveMenuCarriesTheFourCommands) {
-    std::vector<UINT> ids;
-    std::function<void(HMENU)> walk = [&](HMENU menu) {
-        for (const auto& item : platform::ui::MenuItems(menu)) {
-            if (item.popup) walk(item.popup);
-            if (item.id) ids.push_back(item.id);
-        }
-    };
-    walk(::GetMenu(frame->m_hWnd));
+    const std::vector<UINT> ids = MenuIds();
     for (UINT id : {ID_CHECK_ERROR, ID_DRAW_PATH, ID_DRAW_OUTPUT, ID_IMPORT_3DPATH})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }
