@@ -19,6 +19,7 @@
 #include "commonui/view/singleeledoc.h"
 #include "drawbook/model/elerecords.h"
 #include "drawbook/model/graphset.h"
+#include "quorel6/shell/activedrawing.h"
 #include "quorel6/shell/mainframe.h"
 #include "quorel6/shell/resource.h"
 #include "ringcore/boolean/autosmooth.h"
@@ -26,18 +27,8 @@
 
 namespace {
 
-struct Active {
-    CShowView* view = nullptr;
-    CSingleEleDoc* doc = nullptr;
-};
-
-Active ActiveOf(CMainFrame& frame) {
-    Active a;
-    a.view = dynamic_cast<CShowView*>(frame.GetActiveDrawView());
-    a.doc = a.view ? dynamic_cast<CSingleEleDoc*>(a.view->GetDocument()) : nullptr;
-    if (!a.doc) a.view = nullptr;
-    return a;
-}
+using quorel6::Active;
+using quorel6::ActiveOf;
 
 int FirstSelected(const Active& a) {
     if (!a.doc || a.doc->m_drawBook.GetSelEleNumbers() == 0) return -1;
