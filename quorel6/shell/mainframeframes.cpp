@@ -3,21 +3,13 @@
 #include "commonui/dialogs/shapedialogs.h"
 #include "commonui/view/showview.h"
 #include "commonui/view/singleeledoc.h"
+#include "quorel6/shell/activedrawing.h"
 #include "quorel6/shell/mainframe.h"
 
 namespace {
 
-struct Active {
-    CShowView* view = nullptr;
-    CSingleEleDoc* doc = nullptr;
-};
-
-Active ActiveOf(CMainFrame& frame) {
-    Active a;
-    a.view = dynamic_cast<CShowView*>(frame.GetActiveDrawView());
-    a.doc = a.view ? dynamic_cast<CSingleEleDoc*>(a.view->GetDocument()) : nullptr;
-    return a.doc ? a : Active{};
-}
+using quorel6::Active;
+using quorel6::ActiveOf;
 
 void Changed(const Active& a) {
     a.doc->SetModifiedFlag(TRUE);

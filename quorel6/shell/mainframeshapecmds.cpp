@@ -19,6 +19,7 @@
 #include "commonui/view/singleeledoc.h"
 #include "drawbook/model/elerecords.h"
 #include "drawbook/model/graphset.h"
+#include "quorel6/shell/activedrawing.h"
 #include "quorel6/shell/mainframe.h"
 #include "quorel6/shell/resource.h"
 #include "ringcore/boolean/autosmooth.h"
@@ -26,18 +27,8 @@
 
 namespace {
 
-struct Active {
-    CShowView* view = nullptr;
-    CSingleEleDoc* doc = nullptr;
-};
-
-Active ActiveOf(CMainFrame& frame) {
-    Active a;
-    a.view = dynamic_cast<CShowView*>(frame.GetActiveDrawView());
-    a.doc = a.view ? dynamic_cast<CSingleEleDoc*>(a.view->GetDocument()) : nullptr;
-    if (!a.doc) a.view = nullptr;
-    return a;
-}
+using quorel6::Active;
+using quorel6::ActiveOf;
 
 int FirstSelected(const Active& a) {
     if (!a.doc || a.doc->m_drawBook.GetSelEleNumbers() == 0) return -1;
@@ -54,6 +45,31 @@ void Redraw(CShowView& view) {
     view.PrepareUnSlctBmp(nullptr);
     view.PrepareSlctBmp();
     view.Invalidate(FALSE);
+}
+
+// Pastes count copies of clipboard elements onto the current page in one undo step: copy k of
+// the element sourceOf(k), put in place by place(made, k, page), which records its undo; the
+// copies selected. Nothing changes when no copy was made.
+template <class SourceOf, class Place>
+void PasteCopies(const Active& a, CDrawBook& clip, INT_PTR count, SourceOf sourceOf, Place place) {
+    CDrawBook& book = a.doc->m_drawBook;
+    const int page = a.view->GetCurrPage();
+    CDPoint origin = a.view->GetClientOrg();
+    a.doc->m_undoRedo.StartANewUndo(origin, a.view->GetScale());
+    book.ClearSelElements();
+    int pasted = 0;
+    for (INT_PTR k = 0; k < count; ++k) {
+        const int made = clip.CopyEleToDest(&book, sourceOf(k), page, 1);
+        if (made < 0) continue;
+        place(made, k, page);
+        book.AppendNewSelEleID(made);
+        ++pasted;
+    }
+    a.doc->m_undoRedo.EndANewUndo();
+    if (!pasted) return;
+    a.doc->SetModifiedFlag(TRUE);
+    a.doc->UpdateAllViews(nullptr);
+    Redraw(*a.view);
 }
 
 // Adds the rings as a new graph element with the source's attribute and, unless kept, removes
@@ -272,26 +288,13 @@ void CMainFrame::OnPasteByMove() {
                      : CDPoint(to.x - box.left, to.y - box.top);
     }
     if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return;
-    CDrawBook& book = a.doc->m_drawBook;
-    const int page = a.view->GetCurrPage();
-    CDPoint origin = a.view->GetClientOrg();
-    a.doc->m_undoRedo.StartANewUndo(origin, a.view->GetScale());
-    book.ClearSelElements();
-    int pasted = 0;
-    for (INT_PTR k = 0; k < ids.GetSize(); ++k) {
-        const int made = clip->CopyEleToDest(&book, ids[k], page, 1);
-        if (made < 0) continue;
-        a.doc->m_undoRedo.AddUndo(1, 0, made, page);
-        a.doc->m_undoRedo.AddMoveUndo(made, offset.x, offset.y);
-        book.MoveEle(made, offset);
-        book.AppendNewSelEleID(made);
-        ++pasted;
-    }
-    a.doc->m_undoRedo.EndANewUndo();
-    if (!pasted) return;
-    a.doc->SetModifiedFlag(TRUE);
-    a.doc->UpdateAllViews(nullptr);
-    Redraw(*a.view);
+    PasteCopies(
+        a, *clip, ids.GetSize(), [&](INT_PTR k) { return int(ids[k]); },
+        [&](int made, INT_PTR, int page) {
+            a.doc->m_undoRedo.AddUndo(1, 0, made, page);
+            a.doc->m_undoRedo.AddMoveUndo(made, offset.x, offset.y);
+            a.doc->m_drawBook.MoveEle(made, offset);
+        });
 }
 
 void CMainFrame::OnUpdatePasteByMove(CCmdUI* pCmdUI) {
@@ -324,24 +327,12 @@ void CMainFrame::OnPasteAlongCurve() {
         PasteAlongPlacements(curve, box, dlg.m_nCount, dlg.m_nRotate, dlg.m_nAngle, dlg.m_bGradual,
                              dlg.m_fRatio, dlg.m_bEqualGaps);
     if (placements.empty()) return;
-    const int page = a.view->GetCurrPage();
-    CDPoint origin = a.view->GetClientOrg();
-    a.doc->m_undoRedo.StartANewUndo(origin, a.view->GetScale());
-    book.ClearSelElements();
-    int pasted = 0;
-    for (CMatric& m : placements) {
-        const int made = clip->CopyEleToDest(&book, source, page, 1);
-        if (made < 0) continue;
-        book.Trans2DimEle(&m, made);
-        a.doc->m_undoRedo.AddUndo(1, 0, made, page);
-        book.AppendNewSelEleID(made);
-        ++pasted;
-    }
-    a.doc->m_undoRedo.EndANewUndo();
-    if (!pasted) return;
-    a.doc->SetModifiedFlag(TRUE);
-    a.doc->UpdateAllViews(nullptr);
-    Redraw(*a.view);
+    PasteCopies(
+        a, *clip, INT_PTR(placements.size()), [&](INT_PTR) { return source; },
+        [&](int made, INT_PTR k, int page) {
+            book.Trans2DimEle(&placements[size_t(k)], made);
+            a.doc->m_undoRedo.AddUndo(1, 0, made, page);
+        });
 }
 
 void CMainFrame::OnUpdatePasteAlongCurve(CCmdUI* pCmdUI) {

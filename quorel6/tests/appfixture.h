@@ -1,4 +1,4 @@
-// A test fixture that starts the program without a display: the application with its main frame
+// Test fixtures that start the program without a display: the application with its main frame
 // and a new drawing, message boxes recorded, settings in the test's own program folder.
 #pragma once
 
@@ -7,13 +7,19 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "platform/ui/menu.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/msgqueue.h"
 #include "quorel6/shell/mainframe.h"
 #include "quorel6/shell/quorel6app.h"
+#include "quorel6/shell/quorel6doc.h"
 #include "quorel6/tests/fixture.h"
+#include "quorel6/view/quorel6view.h"
 
 namespace quorel6::test {
 
@@ -49,6 +55,38 @@ protected:
     platform::ui::MessageBoxRecorder boxes;
     std::unique_ptr<CQuorel6App> app;
     CMainFrame* frame = nullptr;
+};
+
+// The program as above, driven by menu commands sent to its main frame; its dialogs answered
+// through the hook, one nobody answers failing the test.
+class ProgramCommands : public ProgramApp {
+protected:
+    void SetUp() override {
+        ProgramApp::SetUp();
+        hook = std::make_unique<platform::ui::ModalTestHook>();
+        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+    }
+    void TearDown() override {
+        hook.reset();
+        ProgramApp::TearDown();
+    }
+    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+    // The command ids of the main frame's menu, its submenus' included.
+    std::vector<UINT> MenuIds() const {
+        std::vector<UINT> ids;
+        std::function<void(HMENU)> walk = [&](HMENU menu) {
+            for (const auto& item : platform::ui::MenuItems(menu)) {
+                if (item.popup) walk(item.popup);
+                if (item.id) ids.push_back(item.id);
+            }
+        };
+        walk(::GetMenu(frame->m_hWnd));
+        return ids;
+    }
+    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
+    CDrawBook& Book() { return View()->GetQuorel6Doc()->m_drawBook; }
+
+    std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
 } // namespace quorel6::test

@@ -22,38 +22,15 @@ using namespace quorel6::test;
 
 namespace {
 
-void PutI32(std::string& b, size_t at, int v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((unsigned(v) >> (8 * i)) & 0xFF);
-}
-
-class CutCommand : public ProgramApp {
+class CutCommand : public ProgramCommands {
 protected:
     void SetUp() override {
-        ProgramApp::SetUp();
+        ProgramCommands::SetUp();
         // One own cutter, so that the dialog opens at once.
-        std::string file(136, '\0');
-        PutI32(file, 128, 1);
-        std::string r(274, '\0');
-        r.replace(36, 3, "Own");
-        PutI32(r, 100, 1016);
-        PutI32(r, 104, 1200);
-        PutI32(r, 108, 50000);
-        PutI32(r, 134, 1);
-        PutI32(r, 154, 1016);
-        PutI32(r, 164, 1016);
-        file += r;
-        WriteWhole(program.Dir() / "English/cutter.cfg", file);
-        hook = std::make_unique<platform::ui::ModalTestHook>();
-        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+        WriteWhole(program.Dir() / "English/cutter.cfg",
+                   OneDeviceFile(
+                       "Own", {{100, 1016}, {104, 1200}, {108, 50000}, {134, 1}, {154, 1016}, {164, 1016}}));
     }
-    void TearDown() override {
-        hook.reset();
-        ProgramApp::TearDown();
-    }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
-    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
-    CDrawBook& Book() { return View()->GetQuorel6Doc()->m_drawBook; }
     int AddRectangle(bool select) {
         tagELEATTRIBUTE attr{};
         CDPoint a(10, 20), b(60, 50);
@@ -87,19 +64,10 @@ protected:
         });
         hook->Press(IDCANCEL);
     }
-
-    std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
 TEST_F(CutCommand, TheFileMenuCarriesCutPlot) {
-    std::vector<UINT> ids;
-    std::function<void(HMENU)> walk = [&](HMENU menu) {
-        for (const auto& item : platform::ui::MenuItems(menu)) {
-            if (item.popup) walk(item.popup);
-            if (item.id) ids.push_back(item.id);
-        }
-    };
-    walk(::GetMenu(frame->m_hWnd));
+    const std::vector<UINT> ids = MenuIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_FILE_CUTOUT)), ids.end());
 }
 

@@ -129,21 +129,9 @@ protected:
             else
                 ::unsetenv(vars[i].first);
     }
-    // The first shown window of that name within the bound.
-    QString WaitShown(const QString& regex, int ms = 30000) {
-        QElapsedTimer t;
-        t.start();
-        do {
-            const QByteArray out =
-                session.Tool("xdotool", {"search", "--onlyvisible", "--name", regex}).trimmed();
-            if (!out.isEmpty()) return QString::fromLatin1(out.split('\n').first());
-            QThread::msleep(100);
-        } while (t.elapsed() < ms);
-        return {};
-    }
     // Answers the sender's save dialog with the file name.
     bool SaveAs(const std::string& path) {
-        const QString dialog = WaitShown("^Save");
+        const QString dialog = session.WaitShown("^Save");
         if (dialog.isEmpty()) {
             session.Shot().save("/tmp/cutsend-xvfb-save.png");
             return false;
@@ -241,7 +229,7 @@ TEST_F(CutToPlotFile, ACutOfTwoTilesSendsBothAndDeletesBothJobFiles) {
     CutPlot();
     const std::set<std::string> made = JobFiles();
     ASSERT_EQ(made.size(), 2u) << "the cut did not make two job files";
-    const QString sender = WaitShown("^Quorel Plot Sender$");
+    const QString sender = session.WaitShown("^Quorel Plot Sender$");
     ASSERT_FALSE(sender.isEmpty()) << "plotsend did not start";
     QThread::msleep(500);
     std::vector<std::string> plots;
@@ -259,9 +247,9 @@ TEST_F(CutToPlotFile, ACutOfTwoTilesSendsBothAndDeletesBothJobFiles) {
     EXPECT_NE(ReadWhole(plots[0]), ReadWhole(plots[1])) << "one tile sent twice";
     QElapsedTimer t;
     t.start();
-    while (!WaitShown("^Quorel Plot Sender$", 0).isEmpty() && t.elapsed() < 10000)
+    while (!session.WaitShown("^Quorel Plot Sender$", 0).isEmpty() && t.elapsed() < 10000)
         QThread::msleep(100);
-    EXPECT_TRUE(WaitShown("^Quorel Plot Sender$", 0).isEmpty()) << "plotsend did not end";
+    EXPECT_TRUE(session.WaitShown("^Quorel Plot Sender$", 0).isEmpty()) << "plotsend did not end";
 }
 
 } // namespace

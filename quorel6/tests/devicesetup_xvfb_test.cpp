@@ -11,31 +11,6 @@ using namespace quorel6::xvfb;
 
 namespace {
 
-// Distinct colours inside a window's rectangle on the screen.
-size_t Colours(const QImage& screen, const QRect& r) {
-    std::set<QRgb> seen;
-    for (int y = std::max(0, r.top()); y <= std::min(screen.height() - 1, r.bottom()); ++y)
-        for (int x = std::max(0, r.left()); x <= std::min(screen.width() - 1, r.right()); ++x)
-            seen.insert(screen.pixel(x, y) & 0xFFFFFF);
-    return seen.size();
-}
-
-QRect Geometry(Session& session, const QString& window) {
-    const QString out =
-        QString::fromLatin1(session.Tool("xdotool", {"getwindowgeometry", "--shell", window}));
-    int x = 0, y = 0, w = 0, h = 0;
-    for (const QString& line : out.split('\n')) {
-        const QStringList kv = line.split('=');
-        if (kv.size() != 2) continue;
-        const int v = kv[1].toInt();
-        if (kv[0] == "X") x = v;
-        if (kv[0] == "Y") y = v;
-        if (kv[0] == "WIDTH") w = v;
-        if (kv[0] == "HEIGHT") h = v;
-    }
-    return QRect(x, y, w, h);
-}
-
 TEST(DeviceMenuOnXvfb, EachEntryOpensItsDialogAndEscapeClosesIt) {
     if (Missing({"Xvfb", "xdotool", "import"}))
         GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
@@ -62,7 +37,7 @@ TEST(DeviceMenuOnXvfb, EachEntryOpensItsDialogAndEscapeClosesIt) {
         if (dialog.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-devicemenu.png");
         ASSERT_FALSE(dialog.isEmpty()) << "no dialog";
         QThread::msleep(300);
-        const QRect r = Geometry(session, dialog);
+        const QRect r = session.Geometry(dialog);
         EXPECT_GT(r.width(), 100);
         EXPECT_GT(Colours(session.Shot(), r), 3u) << "the dialog shows nothing";
         session.Key(dialog, "Escape");

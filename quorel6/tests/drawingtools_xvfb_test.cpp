@@ -23,13 +23,7 @@ protected:
     }
     // Ctrl+S, then the drawing as the reader reads it once the file changed.
     std::vector<Element> SaveAndRead(const QString& main, const std::string& path) {
-        const std::string before = ReadWhole(path);
-        session.Key(main, "ctrl+s");
-        QElapsedTimer t;
-        t.start();
-        while (ReadWhole(path) == before && t.elapsed() < 5000)
-            QThread::msleep(50);
-        QThread::msleep(100);
+        SaveAgain(session, main, path, 5000, 100);
         return ReadElements(path);
     }
     // The drawing file's total area of its elements' rings and the box around them.
@@ -86,12 +80,7 @@ TEST_F(DrawingToolsOnXvfb, EachToolIsOneUndoStepAndTheScreenIsARepaint) {
     session.Click(*rectButton);
     session.Drag(r0, r1);
     const std::string path = session.Dir("tools.kz6");
-    session.Key(main, "ctrl+s");
-    const QString dialog = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(dialog.isEmpty());
-    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
-    session.TypeLine(QString::fromStdString(path));
-    ASSERT_TRUE(WaitFile(path));
+    ASSERT_TRUE(SaveThroughDialog(session, main, "ctrl+s", path));
     QThread::msleep(300);
     const std::vector<Element> original = ReadElements(path);
     ASSERT_EQ(original.size(), 1u);
@@ -112,13 +101,7 @@ TEST_F(DrawingToolsOnXvfb, EachToolIsOneUndoStepAndTheScreenIsARepaint) {
              ASSERT_FALSE(dialog.isEmpty()) << "no split dialog";
              QThread::msleep(300);
              session.Key(dialog, "Return");
-             QElapsedTimer t;
-             t.start();
-             while (!session.Tool("xdotool", {"search", "--name", "^Split by Parallel Lines$"})
-                         .trimmed()
-                         .isEmpty() &&
-                    t.elapsed() < 30000)
-                 QThread::msleep(100);
+             session.WaitGone("^Split by Parallel Lines$", 30000);
              session.Drag(at(0.4, 0.37), at(0.4, 0.38));
          },
          [&](const std::vector<Element>& e) {

@@ -41,20 +41,8 @@ namespace {
 
 constexpr double kDegree = 3.14159265 / 180;
 
-class EditOpenersApp : public ProgramApp {
+class EditOpenersApp : public ProgramCommands {
 public:
-    void SetUp() override {
-        ProgramApp::SetUp();
-        hook = std::make_unique<platform::ui::ModalTestHook>();
-        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
-    }
-    void TearDown() override {
-        hook.reset();
-        ProgramApp::TearDown();
-    }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
-    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
-    CDrawBook& Book() { return View()->GetQuorel6Doc()->m_drawBook; }
     int Elements() {
         CWordArray ids;
         Book().GetAllEleID(ids, 0);
@@ -78,7 +66,6 @@ public:
         EXPECT_NEAR(r.right, rt, 1e-4);
         EXPECT_NEAR(r.bottom, b, 1e-4);
     }
-    std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
 TEST_F(EditOpenersApp, TheSplitsTakeTheTypedValues) {

@@ -30,10 +30,10 @@ using namespace quorel6::test;
 
 namespace {
 
-class EngraveCommands : public ProgramApp {
+class EngraveCommands : public ProgramCommands {
 protected:
     void SetUp() override {
-        ProgramApp::SetUp();
+        ProgramCommands::SetUp();
         tagGRAVEKNIFESTYLE style{};
         SetGraveKnifeStyle(style);
         tagGRAVEKNIFEPARA v{};
@@ -42,16 +42,7 @@ protected:
         v.dKnifeAngle = 45;
         v.dKnifeWidth = 6;
         ASSERT_GE(AddGraveKnifePara(v), 0);
-        hook = std::make_unique<platform::ui::ModalTestHook>();
-        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
     }
-    void TearDown() override {
-        hook.reset();
-        ProgramApp::TearDown();
-    }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
-    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
-    CDrawBook& Book() { return View()->GetQuorel6Doc()->m_drawBook; }
     int Records() { return Book().GetGraveManager().GetGraveDataNumber(); }
     // A rectangle on page 0, selected or not.
     int AddRectangle(bool select) {
@@ -96,19 +87,10 @@ protected:
         all << in.rdbuf();
         return all.str();
     }
-
-    std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
 TEST_F(EngraveCommands, TheEngraveMenuCarriesTheToolPathCommands) {
-    std::vector<UINT> ids;
-    std::function<void(HMENU)> walk = [&](HMENU menu) {
-        for (const auto& item : platform::ui::MenuItems(menu)) {
-            if (item.popup) walk(item.popup);
-            if (item.id) ids.push_back(item.id);
-        }
-    };
-    walk(::GetMenu(frame->m_hWnd));
+    const std::vector<UINT> ids = MenuIds();
     for (UINT id : {ID_GRAVE_2D, ID_GRAVE_3D, ID_GRAVE_SPLIT, ID_GRAVE_LASER, ID_GRAVE_FILL, ID_GRAVE_ROUNTER,
                     ID_DRILL_POINT, ID_DRILL_CONTOUR, ID_DRILL_MATRIX, ID_GRAVE_IMAGE})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;

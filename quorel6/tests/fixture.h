@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,25 @@ inline std::string ReadWhole(const std::string& path) {
 inline void WriteWhole(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// v as four little-endian bytes at the offset.
+inline void PutI32(std::string& b, size_t at, int v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((unsigned(v) >> (8 * i)) & 0xFF);
+}
+
+// A device settings file with one own device: the header of 136 bytes counting one record, then
+// the record of 274 bytes with the model's name at 36 and the given fields (offset, value).
+inline std::string OneDeviceFile(const std::string& model,
+                                 std::initializer_list<std::pair<size_t, int>> fields) {
+    std::string file(136, '\0');
+    PutI32(file, 128, 1);
+    std::string r(274, '\0');
+    r.replace(36, model.size(), model);
+    for (const auto& [at, v] : fields)
+        PutI32(r, at, v);
+    return file + r;
 }
 
 // A folder removed with everything in it at the end; readable by everyone, so that a test may

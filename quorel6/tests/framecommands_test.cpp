@@ -23,20 +23,8 @@ using namespace quorel6::test;
 
 namespace {
 
-class FrameCommands : public ProgramApp {
+class FrameCommands : public ProgramCommands {
 protected:
-    void SetUp() override {
-        ProgramApp::SetUp();
-        hook = std::make_unique<platform::ui::ModalTestHook>();
-        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
-    }
-    void TearDown() override {
-        hook.reset();
-        ProgramApp::TearDown();
-    }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
-    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
-    CDrawBook& Book() { return View()->GetQuorel6Doc()->m_drawBook; }
     int Rectangle(double x0, double y0, double x1, double y1) {
         tagELEATTRIBUTE attr{2, 0, 0.5};
         CDPoint a(x0, y0), b(x1, y1);
@@ -62,8 +50,6 @@ protected:
         Book().GetGraphSet()->GetGraphRing(rings, Book().GetEleTypeID(id));
         return rings.GetRingNumbers();
     }
-
-    std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
 void ExpectBox(const CDRect& r, double l, double t, double rt, double b) {
@@ -74,14 +60,7 @@ void ExpectBox(const CDRect& r, double l, double t, double rt, double b) {
 }
 
 TEST_F(FrameCommands, TheDrawMenuCarriesBothCommands) {
-    std::vector<UINT> ids;
-    std::function<void(HMENU)> walk = [&](HMENU menu) {
-        for (const auto& item : platform::ui::MenuItems(menu)) {
-            if (item.popup) walk(item.popup);
-            if (item.id) ids.push_back(item.id);
-        }
-    };
-    walk(::GetMenu(frame->m_hWnd));
+    const std::vector<UINT> ids = MenuIds();
     for (UINT id : {ID_GRAPH_ADDBOX, ID_BORDER_CONCENTRIC})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }

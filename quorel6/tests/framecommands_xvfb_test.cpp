@@ -11,13 +11,7 @@ namespace {
 class FrameCommandsOnXvfb : public ProgramOnXvfb {
 protected:
     std::vector<Element> SaveAndRead(const QString& main, const std::string& path) {
-        const std::string before = ReadWhole(path);
-        session.Key(main, "ctrl+s");
-        QElapsedTimer t;
-        t.start();
-        while (ReadWhole(path) == before && t.elapsed() < 10000)
-            QThread::msleep(50);
-        QThread::msleep(200);
+        SaveAgain(session, main, path);
         return ReadElements(path);
     }
     void Menu(const QString& main, const QStringList& keys) {
@@ -26,15 +20,6 @@ protected:
             session.Tool("xdotool", {"key", k});
             QThread::msleep(1000);
         }
-    }
-    bool Gone(const QString& title, int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            if (session.Tool("xdotool", {"search", "--name", title}).trimmed().isEmpty()) return true;
-            QThread::msleep(100);
-        }
-        return false;
     }
 };
 
@@ -62,12 +47,7 @@ TEST_F(FrameCommandsOnXvfb, AddBoxAtATypedMarginIsOneUndoStep) {
     session.Click(*rectButton);
     session.Drag(at(0.3, 0.3), at(0.6, 0.5));
     const std::string path = session.Dir("box.kz6");
-    session.Key(main, "ctrl+s");
-    const QString save = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(save.isEmpty());
-    session.Tool("xdotool", {"windowfocus", "--sync", save});
-    session.TypeLine(QString::fromStdString(path));
-    ASSERT_TRUE(WaitFile(path));
+    ASSERT_TRUE(SaveThroughDialog(session, main, "ctrl+s", path));
     QThread::msleep(300);
     const std::vector<Element> drawn = ReadElements(path);
     ASSERT_EQ(drawn.size(), 1u);
@@ -85,7 +65,7 @@ TEST_F(FrameCommandsOnXvfb, AddBoxAtATypedMarginIsOneUndoStep) {
     session.Tool("xdotool", {"key", "ctrl+a"});
     session.Tool("xdotool", {"type", "3"});
     session.Tool("xdotool", {"key", "Return"});
-    ASSERT_TRUE(Gone("^Add Box$", 10000)) << "the dialog stayed";
+    ASSERT_TRUE(session.WaitGone("^Add Box$", 10000)) << "the dialog stayed";
     const std::vector<Element> boxed = SaveAndRead(main, path);
     ASSERT_EQ(boxed.size(), 1u);
     ASSERT_EQ(boxed[0].figures.size(), drawn[0].figures.size() + 4);

@@ -23,28 +23,15 @@ using namespace quorel6::test;
 
 namespace {
 
-void PutI32(std::string& b, size_t at, int v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((unsigned(v) >> (8 * i)) & 0xFF);
-}
-
 // A device file with one own device.
 std::string DeviceFile(const char* model) {
-    std::string file(136, '\0');
-    PutI32(file, 128, 1);
-    std::string r(274, '\0');
-    r.replace(36, std::strlen(model), model);
-    PutI32(r, 100, 1000);
-    PutI32(r, 134, 1);
-    PutI32(r, 154, 1000);
-    PutI32(r, 164, 1000);
-    return file + r;
+    return OneDeviceFile(model, {{100, 1000}, {134, 1}, {154, 1000}, {164, 1000}});
 }
 
-class GraveOutCommands : public ProgramApp {
+class GraveOutCommands : public ProgramCommands {
 protected:
     void SetUp() override {
-        ProgramApp::SetUp();
+        ProgramCommands::SetUp();
         WriteWhole((program.Dir() / "English/grave.cfg"), DeviceFile("Router"));
         WriteWhole((program.Dir() / "English/laser.cfg"), DeviceFile("Beam"));
         std::string cfg(8 + 1220, '\0');
@@ -53,28 +40,11 @@ protected:
         PutI32(cfg, 8 + 84, 1);
         PutI32(cfg, 8 + 88, 1);
         WriteWhole((program.Dir() / "English/grvfile.cfg"), cfg);
-        hook = std::make_unique<platform::ui::ModalTestHook>();
-        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
     }
-    void TearDown() override {
-        hook.reset();
-        ProgramApp::TearDown();
-    }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
-    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
-
-    std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
 TEST_F(GraveOutCommands, TheEngraveMenuCarriesTheThreeCommands) {
-    std::vector<UINT> ids;
-    std::function<void(HMENU)> walk = [&](HMENU menu) {
-        for (const auto& item : platform::ui::MenuItems(menu)) {
-            if (item.popup) walk(item.popup);
-            if (item.id) ids.push_back(item.id);
-        }
-    };
-    walk(::GetMenu(frame->m_hWnd));
+    const std::vector<UINT> ids = MenuIds();
     for (UINT id : {ID_GRAVE_OUTPUT, ID_LASER_OUTPUT, ID_SAVE_TOOLPATH})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }

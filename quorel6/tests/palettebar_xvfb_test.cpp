@@ -93,12 +93,7 @@ TEST_F(ProgramOnXvfb, ThePalettesNewEntryAddsTheTypedColourToTheDrawing) {
 
     // Saved with the drawing: the last colour of its table, with its name and an unused hatch.
     const std::string file = session.Dir("palette.kz6");
-    session.Key(main, "F12");
-    const QString dialog = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
-    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
-    session.TypeLine(QString::fromStdString(file));
-    ASSERT_TRUE(WaitFile(file));
+    ASSERT_TRUE(SaveThroughDialog(session, main, "F12", file));
     QThread::msleep(500);
     {
         platform::ui::MessageBoxRecorder boxes;

@@ -176,12 +176,7 @@ TEST_F(PathsOnXvfb, ABandAcrossARectangleOpensItIntoTwoRingsAndUndoRestoresIt) {
     session.Key(main, "ctrl+z");
     QThread::msleep(300);
     const std::string undone = session.Dir("undone.kz6");
-    session.Key(main, "F12");
-    const QString dialog = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
-    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
-    session.TypeLine(QString::fromStdString(undone));
-    ASSERT_TRUE(WaitFile(undone));
+    ASSERT_TRUE(SaveThroughDialog(session, main, "F12", undone));
     QThread::msleep(300);
     std::vector<int> figures;
     EXPECT_EQ(RingCounts(undone, &figures), std::vector<int>{1});

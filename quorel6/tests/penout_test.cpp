@@ -33,10 +33,6 @@ using namespace quorel6::test;
 
 namespace {
 
-void PutI32(std::string& b, size_t at, int v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((unsigned(v) >> (8 * i)) & 0xFF);
-}
 void PutF32(std::string& b, size_t at, float v) {
     std::memcpy(&b[at], &v, 4);
 }
@@ -62,23 +58,13 @@ std::string PathPara(int outline, int fill, int comp, float penX, float penY, in
 
 // A drawing device file with one own pen plotter at 1016 steps per inch.
 std::string PenDeviceFile() {
-    std::string f(136, '\0');
-    PutI32(f, 128, 1);
-    std::string r(274, '\0');
-    r.replace(36, 3, "Pen");
-    PutI32(r, 100, 1016);
-    PutI32(r, 134, 1);
-    PutI32(r, 154, 1016);
-    PutI32(r, 164, 1016);
-    return f + r;
+    return OneDeviceFile("Pen", {{100, 1016}, {134, 1}, {154, 1016}, {164, 1016}});
 }
 
-class PenAndCheckCommands : public ProgramApp {
+class PenAndCheckCommands : public ProgramCommands {
 protected:
     void SetUp() override {
-        ProgramApp::SetUp();
-        hook = std::make_unique<platform::ui::ModalTestHook>();
-        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+        ProgramCommands::SetUp();
         UseStubLog("stub.log");
         ::unsetenv("STUB_SENDER_PORT");
     }
@@ -91,12 +77,8 @@ protected:
             ::SendMessage(h, WM_CLOSE, 0, 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        hook.reset();
-        ProgramApp::TearDown();
+        ProgramCommands::TearDown();
     }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
-    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
-    CDrawBook& Book() { return View()->GetQuorel6Doc()->m_drawBook; }
     int AddRings(CRingArray& rings) {
         CDRect box = rings.GetOutRect();
         tagELEATTRIBUTE attr{0, 0, 0.0};
@@ -148,19 +130,11 @@ protected:
         return StubLog();
     }
 
-    std::unique_ptr<platform::ui::ModalTestHook> hook;
     std::string stubLog;
 };
 
 TEST_F(PenAndCheckCommands, TheEngraveMenuCarriesTheFourCommands) {
-    std::vector<UINT> ids;
-    std::function<void(HMENU)> walk = [&](HMENU menu) {
-        for (const auto& item : platform::ui::MenuItems(menu)) {
-            if (item.popup) walk(item.popup);
-            if (item.id) ids.push_back(item.id);
-        }
-    };
-    walk(::GetMenu(frame->m_hWnd));
+    const std::vector<UINT> ids = MenuIds();
     for (UINT id : {ID_CHECK_ERROR, ID_DRAW_PATH, ID_DRAW_OUTPUT, ID_IMPORT_3DPATH})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }

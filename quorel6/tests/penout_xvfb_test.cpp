@@ -15,54 +15,9 @@ using namespace quorel6::xvfb;
 
 namespace {
 
-void PutI32(std::string& b, size_t at, int v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((unsigned(v) >> (8 * i)) & 0xFF);
-}
-
 // A device file with one own device.
 std::string DeviceFile(const char* model) {
-    std::string file(136, '\0');
-    PutI32(file, 128, 1);
-    std::string r(274, '\0');
-    r.replace(36, std::strlen(model), model);
-    PutI32(r, 100, 1000);
-    PutI32(r, 112, 5);
-    PutI32(r, 134, 1);
-    PutI32(r, 154, 1000);
-    PutI32(r, 164, 1000);
-    return file + r;
-}
-
-QRect Geometry(Session& session, const QString& window) {
-    const QString out =
-        QString::fromLatin1(session.Tool("xdotool", {"getwindowgeometry", "--shell", window}));
-    int v[4] = {0, 0, 0, 0};
-    for (const QString& line : out.split('\n')) {
-        const QStringList kv = line.split('=');
-        if (kv.size() != 2) continue;
-        const int k = kv[0] == "X" ? 0 : kv[0] == "Y" ? 1 : kv[0] == "WIDTH" ? 2 : kv[0] == "HEIGHT" ? 3 : -1;
-        if (k >= 0) v[k] = kv[1].toInt();
-    }
-    return QRect(v[0], v[1], v[2], v[3]);
-}
-
-size_t Colours(const QImage& screen, const QRect& r) {
-    std::set<QRgb> seen;
-    for (int y = std::max(0, r.top()); y <= std::min(screen.height() - 1, r.bottom()); ++y)
-        for (int x = std::max(0, r.left()); x <= std::min(screen.width() - 1, r.right()); ++x)
-            seen.insert(screen.pixel(x, y) & 0xFFFFFF);
-    return seen.size();
-}
-
-bool Gone(Session& session, const QString& title) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10000) {
-        if (session.Tool("xdotool", {"search", "--name", title}).trimmed().isEmpty()) return true;
-        QThread::msleep(100);
-    }
-    return false;
+    return OneDeviceFile(model, {{100, 1000}, {112, 5}, {134, 1}, {154, 1000}, {164, 1000}});
 }
 
 class EngraveMenuOnXvfb : public ProgramOnXvfb {
@@ -122,11 +77,11 @@ TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesT
         if (dialog.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-engravemenu.png");
         ASSERT_FALSE(dialog.isEmpty()) << "no dialog";
         QThread::msleep(300);
-        const QRect r = Geometry(session, dialog);
+        const QRect r = session.Geometry(dialog);
         EXPECT_GT(r.width(), 100);
         EXPECT_GT(Colours(session.Shot(), r), 3u) << "the dialog shows nothing";
         session.Key(dialog, "Escape");
-        EXPECT_TRUE(Gone(session, e.title)) << "the dialog did not close";
+        EXPECT_TRUE(session.WaitGone(e.title, 10000)) << "the dialog did not close";
     }
 
     // Import 3D Paths: the file, then its reading options; OK stores them.
@@ -140,9 +95,9 @@ TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesT
     const QString options = session.WaitWindow("^G-code Attributes$", 30000);
     ASSERT_FALSE(options.isEmpty()) << "no reading options";
     QThread::msleep(300);
-    EXPECT_GT(Colours(session.Shot(), Geometry(session, options)), 3u);
+    EXPECT_GT(Colours(session.Shot(), session.Geometry(options)), 3u);
     session.Key(options, "Return");
-    EXPECT_TRUE(Gone(session, "^G-code Attributes$"));
+    EXPECT_TRUE(session.WaitGone("^G-code Attributes$", 10000));
     EXPECT_TRUE(WaitFile(folder + "/GCodeAttr.cfg"));
     // Pen paths of the imported path, then the pen output dialog on them.
     Entry(main, 3);
@@ -150,16 +105,16 @@ TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesT
     ASSERT_FALSE(paths.isEmpty()) << "no drawing path dialog";
     QThread::msleep(300);
     session.Key(paths, "Return");
-    EXPECT_TRUE(Gone(session, "^Drawing Paths$"));
+    EXPECT_TRUE(session.WaitGone("^Drawing Paths$", 10000));
     EXPECT_TRUE(WaitFile(folder + "/drawpara.cfg"));
     Entry(main, 2);
     const QString output = session.WaitWindow("^Drawing Output$", 30000);
     if (output.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-penoutput.png");
     ASSERT_FALSE(output.isEmpty()) << "no drawing output dialog";
     QThread::msleep(300);
-    EXPECT_GT(Colours(session.Shot(), Geometry(session, output)), 3u);
+    EXPECT_GT(Colours(session.Shot(), session.Geometry(output)), 3u);
     session.Key(output, "Escape");
-    EXPECT_TRUE(Gone(session, "^Drawing Output$"));
+    EXPECT_TRUE(session.WaitGone("^Drawing Output$", 10000));
     // The drawing took the path: Exit asks to save it, and No ends the program.
     QThread::msleep(500);
     session.Key(main, "alt+F4");

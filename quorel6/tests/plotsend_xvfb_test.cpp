@@ -24,44 +24,6 @@ using namespace quorel6::xvfb;
 
 namespace {
 
-size_t Colours(const QImage& screen, const QRect& r) {
-    std::set<QRgb> seen;
-    for (int y = std::max(0, r.top()); y <= std::min(screen.height() - 1, r.bottom()); ++y)
-        for (int x = std::max(0, r.left()); x <= std::min(screen.width() - 1, r.right()); ++x)
-            seen.insert(screen.pixel(x, y) & 0xFFFFFF);
-    return seen.size();
-}
-
-QRect Geometry(Session& session, const QString& window) {
-    const QString out =
-        QString::fromLatin1(session.Tool("xdotool", {"getwindowgeometry", "--shell", window}));
-    int x = 0, y = 0, w = 0, h = 0;
-    for (const QString& line : out.split('\n')) {
-        const QStringList kv = line.split('=');
-        if (kv.size() != 2) continue;
-        const int v = kv[1].toInt();
-        if (kv[0] == "X") x = v;
-        if (kv[0] == "Y") y = v;
-        if (kv[0] == "WIDTH") w = v;
-        if (kv[0] == "HEIGHT") h = v;
-    }
-    return QRect(x, y, w, h);
-}
-
-// The first shown window of that name within the bound (Qt's hidden leader window bears the
-// program's name too).
-QString WaitShown(Session& session, const QString& regex, int ms) {
-    QElapsedTimer t;
-    t.start();
-    do {
-        const QByteArray out =
-            session.Tool("xdotool", {"search", "--onlyvisible", "--name", regex}).trimmed();
-        if (!out.isEmpty()) return QString::fromLatin1(out.split('\n').first());
-        QThread::msleep(100);
-    } while (t.elapsed() < ms);
-    return {};
-}
-
 TEST(PlotSendOnXvfb, TheDialogOpensFromItsTemplateAndEscapeAsksBeforeItEnds) {
     if (Missing({"Xvfb", "xdotool", "import"}))
         GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
@@ -71,7 +33,7 @@ TEST(PlotSendOnXvfb, TheDialogOpensFromItsTemplateAndEscapeAsksBeforeItEnds) {
     const QString dialog = session.WaitWindow("^Quorel Plot Sender$");
     ASSERT_FALSE(dialog.isEmpty()) << program->readAll().toStdString();
     QThread::msleep(500);
-    const QRect r = Geometry(session, dialog);
+    const QRect r = session.Geometry(dialog);
     // 260 x 170 dialog units: wider than tall, and larger than a bare caption.
     EXPECT_GT(r.width(), 300);
     EXPECT_GT(r.width(), r.height());
@@ -87,7 +49,7 @@ TEST(PlotSendOnXvfb, TheDialogOpensFromItsTemplateAndEscapeAsksBeforeItEnds) {
     }
 
     session.Key(dialog, "Escape");
-    const QString question = WaitShown(session, "^plotsend$", 30000);
+    const QString question = session.WaitShown("^plotsend$", 30000);
     if (question.isEmpty()) session.Shot().save("/tmp/plotsend-xvfb-question.png");
     ASSERT_FALSE(question.isEmpty()) << "Escape asked nothing";
     // Return answers Yes, the default button, once the box takes keys.
@@ -215,26 +177,26 @@ TEST(PlotSendOnXvfb, DuringASendHeldByXoffClosingDoesNothingAndStopAsksBeforeItE
 
     // Closing while Cancel is disabled: no question, the program goes on.
     session.Key(dialog, "Escape");
-    EXPECT_TRUE(WaitShown(session, "^plotsend$", 2000).isEmpty()) << "closing during the send asked";
+    EXPECT_TRUE(session.WaitShown("^plotsend$", 2000).isEmpty()) << "closing during the send asked";
     EXPECT_EQ(program->state(), QProcess::Running);
 
     // Stop, at the dialog's lower left (260 x 170 dialog units, the button at 7,150 50 x 14).
-    const QRect r = Geometry(session, dialog);
+    const QRect r = session.Geometry(dialog);
     const QPoint stop(r.left() + r.width() * 32 / 260, r.top() + r.height() * 157 / 170);
     QString question;
     for (int tries = 0; tries < 3 && question.isEmpty(); ++tries) {
         session.Click(stop);
-        question = WaitShown(session, "^plotsend$", 10000);
+        question = session.WaitShown("^plotsend$", 10000);
     }
     if (question.isEmpty()) session.Shot().save("/tmp/plotsend-xvfb-stop.png");
     ASSERT_FALSE(question.isEmpty()) << "Stop asked nothing";
-    EXPECT_GT(Colours(session.Shot(), Geometry(session, question)), 2u) << "the question shows nothing";
+    EXPECT_GT(Colours(session.Shot(), session.Geometry(question)), 2u) << "the question shows nothing";
     QElapsedTimer t;
     t.start();
     do {
         QThread::msleep(300);
         session.Key(question, "Return"); // Yes
-    } while (!WaitShown(session, "^plotsend$", 0).isEmpty() && t.elapsed() < 20000);
+    } while (!session.WaitShown("^plotsend$", 0).isEmpty() && t.elapsed() < 20000);
     // The stopped file counts as sent: the second becomes current and the job goes on.
     QThread::msleep(1000);
     EXPECT_EQ(program->state(), QProcess::Running);

@@ -52,12 +52,7 @@ TEST_F(ProgramOnXvfb, ARectangleDrawnAndSavedAsComesBackAtItsPagePoints) {
     session.Drag(a, b);
 
     const std::string saved = session.Dir("first drawing.kz6");
-    session.Key(main, "ctrl+s");
-    const QString dialog = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
-    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
-    session.TypeLine(QString::fromStdString(saved));
-    ASSERT_TRUE(WaitFile(saved)) << "nothing saved";
+    ASSERT_TRUE(SaveThroughDialog(session, main, "ctrl+s", saved));
     session.Key(main, "alt+F4");
     ASSERT_TRUE(first->waitForFinished(10000)) << "Exit did not end the program";
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
@@ -126,12 +121,7 @@ TEST_F(ProgramOnXvfb, ARectangleDrawnAndSavedAsComesBackAtItsPagePoints) {
         headless.picture.save("/tmp/quorel6-xvfb-repaint.png");
     }
     const std::string copy = session.Dir("second copy.kz6");
-    session.Key(again, "F12"); // Save As
-    const QString dialog2 = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(dialog2.isEmpty()) << "no Save As dialog";
-    session.Tool("xdotool", {"windowfocus", "--sync", dialog2});
-    session.TypeLine(QString::fromStdString(copy));
-    ASSERT_TRUE(WaitFile(copy));
+    ASSERT_TRUE(SaveThroughDialog(session, again, "F12", copy)); // Save As
     EXPECT_TRUE(ReadWhole(copy) == ReadWhole(saved)) << "Save As wrote other bytes";
     session.Key(again, "alt+F4");
     ASSERT_TRUE(second->waitForFinished(10000));
@@ -298,12 +288,7 @@ TEST_F(ProgramOnXvfb, FiguresDrawnFromTheMenuAndTheToolbarAreSavedAndUndone) {
     QThread::msleep(300);
 
     const std::string saved = session.Dir("figures.kz6");
-    session.Key(main, "ctrl+s");
-    const QString dialog = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
-    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
-    session.TypeLine(QString::fromStdString(saved));
-    ASSERT_TRUE(WaitFile(saved)) << "nothing saved";
+    ASSERT_TRUE(SaveThroughDialog(session, main, "ctrl+s", saved));
     const auto four = ReadElements(saved);
     ASSERT_EQ(four.size(), 4u);
     EXPECT_EQ(four[0].kind, 1);
@@ -327,12 +312,7 @@ TEST_F(ProgramOnXvfb, FiguresDrawnFromTheMenuAndTheToolbarAreSavedAndUndone) {
     session.Key(main, "ctrl+z");
     QThread::msleep(300);
     const std::string undone = session.Dir("undone.kz6");
-    session.Key(main, "F12");
-    const QString dialog2 = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(dialog2.isEmpty()) << "no Save As dialog";
-    session.Tool("xdotool", {"windowfocus", "--sync", dialog2});
-    session.TypeLine(QString::fromStdString(undone));
-    ASSERT_TRUE(WaitFile(undone));
+    ASSERT_TRUE(SaveThroughDialog(session, main, "F12", undone));
     const auto three = ReadElements(undone);
     ASSERT_EQ(three.size(), 3u);
     for (size_t k = 0; k < 3; ++k) {
@@ -368,20 +348,10 @@ TEST_F(ProgramOnXvfb, RapidInputOpensFromTheEditMenuAndClosesWithItsText) {
     ASSERT_FALSE(dialog.isEmpty()) << "no rapid input dialog";
     session.Tool("xdotool", {"windowfocus", "--sync", dialog});
     session.TypeLine("Sign");
-    QElapsedTimer t;
-    t.start();
-    while (!session.Tool("xdotool", {"search", "--name", "^Quick Input$"}).trimmed().isEmpty() &&
-           t.elapsed() < 10000)
-        QThread::msleep(100);
-    EXPECT_LT(t.elapsed(), 10000) << "the dialog did not close";
+    EXPECT_TRUE(session.WaitGone("^Quick Input$", 10000)) << "the dialog did not close";
     // Nothing was selected: the text is a new block of the drawing, in the saved file.
     const std::string saved = session.Dir("typed.kz6");
-    session.Key(main, "ctrl+s");
-    const QString save = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(save.isEmpty()) << "no Save As dialog";
-    session.Tool("xdotool", {"windowfocus", "--sync", save});
-    session.TypeLine(QString::fromStdString(saved));
-    ASSERT_TRUE(WaitFile(saved)) << "nothing saved";
+    ASSERT_TRUE(SaveThroughDialog(session, main, "ctrl+s", saved));
     ExpectExitByKey(session, first, main);
     platform::ui::MessageBoxRecorder boxes;
     CQuorel6Doc doc;
@@ -474,12 +444,7 @@ TEST_F(ProgramOnXvfb, AShapeNodeEditedFromTheToolbarIsSavedEditedAndOneUndoResto
     session.Tool("xdotool", {"key", "Down", "Down", "Down", "Return"});
     QThread::msleep(300);
     const std::string split = session.Dir("split.kz6");
-    session.Key(main, "ctrl+s");
-    QString dialog = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
-    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
-    session.TypeLine(QString::fromStdString(split));
-    ASSERT_TRUE(WaitFile(split));
+    ASSERT_TRUE(SaveThroughDialog(session, main, "ctrl+s", split));
     QThread::msleep(300);
     const auto splitRings = ReadRings(split);
     EXPECT_EQ(splitRings.size(), 2u) << "the split outline is saved while the editor goes on";

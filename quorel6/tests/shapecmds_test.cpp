@@ -33,21 +33,9 @@ using namespace quorel6::test;
 
 namespace {
 
-class ShapeCommands : public ProgramApp {
+class ShapeCommands : public ProgramCommands {
 public:
-    void SetUp() override {
-        ProgramApp::SetUp();
-        hook = std::make_unique<platform::ui::ModalTestHook>();
-        hook->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
-    }
-    void TearDown() override {
-        hook.reset();
-        ProgramApp::TearDown();
-    }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
-    CQuorel6View* View() { return dynamic_cast<CQuorel6View*>(frame->GetActiveDrawView()); }
     CQuorel6Doc* Doc() { return View()->GetQuorel6Doc(); }
-    CDrawBook& Book() { return Doc()->m_drawBook; }
     int Elements() {
         CWordArray ids;
         Book().GetAllEleID(ids, 0);
@@ -79,7 +67,6 @@ public:
         EXPECT_NEAR(r.right, rt, 1e-4);
         EXPECT_NEAR(r.bottom, b, 1e-4);
     }
-    std::unique_ptr<platform::ui::ModalTestHook> hook;
 };
 
 // Each row: the command cancelled with a drawing, a selection, guide lines, a clipboard and a

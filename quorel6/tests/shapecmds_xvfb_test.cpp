@@ -40,16 +40,6 @@ protected:
         EXPECT_NEAR(a.right, b.right, 1e-6);
         EXPECT_NEAR(a.bottom, b.bottom, 1e-6);
     }
-    // Ctrl+S, then the file once it changed.
-    void Save(const QString& main, const std::string& path) {
-        const std::string before = ReadWhole(path);
-        session.Key(main, "ctrl+s");
-        QElapsedTimer t;
-        t.start();
-        while (ReadWhole(path) == before && t.elapsed() < 10000)
-            QThread::msleep(50);
-        QThread::msleep(200);
-    }
     // Transform menu item by its access key, its dialog answered with Return.
     bool RunFromMenu(const QString& main, const char* key, const char* caption) {
         session.Key(main, "alt+r");
@@ -63,11 +53,7 @@ protected:
         }
         QThread::msleep(300);
         session.Key(dialog, "Return");
-        QElapsedTimer t;
-        t.start();
-        while (!session.Tool("xdotool", {"search", "--name", title}).trimmed().isEmpty() &&
-               t.elapsed() < 30000)
-            QThread::msleep(100);
+        session.WaitGone(title, 30000);
         return true;
     }
 };
@@ -87,12 +73,7 @@ TEST_F(ShapeCommandsOnXvfb, ArtTransformThenSmoothFromTheMenuEachOneUndoStep) {
     session.Click(*rectButton);
     session.Drag(at(0.25, 0.25), at(0.55, 0.45));
     const std::string path = session.Dir("shape.kz6");
-    session.Key(main, "ctrl+s");
-    const QString save = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(save.isEmpty());
-    session.Tool("xdotool", {"windowfocus", "--sync", save});
-    session.TypeLine(QString::fromStdString(path));
-    ASSERT_TRUE(WaitFile(path));
+    ASSERT_TRUE(SaveThroughDialog(session, main, "ctrl+s", path));
     QThread::msleep(300);
     CRingArray source;
     Rings(path, source);
@@ -105,7 +86,7 @@ TEST_F(ShapeCommandsOnXvfb, ArtTransformThenSmoothFromTheMenuEachOneUndoStep) {
     source.ChangeArt(art, 0, 0.5, 0.5);
     session.Key(main, "ctrl+a");
     ASSERT_TRUE(RunFromMenu(main, "a", "Art Transform")) << "no art transform dialog";
-    Save(main, path);
+    SaveAgain(session, main, path);
     EXPECT_EQ(ReadElements(path).size(), 1u);
     CRingArray distorted;
     Rings(path, distorted);
@@ -116,7 +97,7 @@ TEST_F(ShapeCommandsOnXvfb, ArtTransformThenSmoothFromTheMenuEachOneUndoStep) {
     distorted.GetRing(in, 0);
     AutoSmoothFigArray(smooth, in, 135, 1);
     ASSERT_TRUE(RunFromMenu(main, "t", "Smooth")) << "no smooth dialog";
-    Save(main, path);
+    SaveAgain(session, main, path);
     EXPECT_EQ(ReadElements(path).size(), 1u);
     CRingArray smoothed;
     Rings(path, smoothed);
@@ -124,10 +105,10 @@ TEST_F(ShapeCommandsOnXvfb, ArtTransformThenSmoothFromTheMenuEachOneUndoStep) {
     EXPECT_EQ(smoothed.GetRingFigureNumber(0), smooth.GetSizes());
 
     session.Key(main, "ctrl+z");
-    Save(main, path);
+    SaveAgain(session, main, path);
     ExpectSameBox(Box(path), distorted.GetOutRect());
     session.Key(main, "ctrl+z");
-    Save(main, path);
+    SaveAgain(session, main, path);
     ExpectSameBox(Box(path), box);
     ExpectExitByKey(session, program, main);
 }

@@ -201,12 +201,7 @@ TEST_F(TextBarsOnXvfb, AFacePickedOnTheBarAndTwoStyleCommandsReachTheSavedText) 
     }
 
     const std::string path = session.Dir("sign.kz6");
-    session.Key(main, "ctrl+s");
-    const QString save = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(save.isEmpty());
-    session.Tool("xdotool", {"windowfocus", "--sync", save});
-    session.TypeLine(QString::fromStdString(path));
-    ASSERT_TRUE(WaitFile(path));
+    ASSERT_TRUE(SaveThroughDialog(session, main, "ctrl+s", path));
     QThread::msleep(300);
     const SavedText saved = ReadText(path);
     ASSERT_TRUE(saved.read) << "no text in the saved drawing";

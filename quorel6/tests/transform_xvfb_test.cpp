@@ -31,16 +31,6 @@ protected:
         }
         return all.GetOutRect();
     }
-    // Ctrl+S, then the file once it changed.
-    void Save(const QString& main, const std::string& path) {
-        const std::string before = ReadWhole(path);
-        session.Key(main, "ctrl+s");
-        QElapsedTimer t;
-        t.start();
-        while (ReadWhole(path) == before && t.elapsed() < 10000)
-            QThread::msleep(50);
-        QThread::msleep(200);
-    }
 };
 
 TEST_F(TransformOnXvfb, WrappingOntoACylinderFromTheMenuIsOneUndoStep) {
@@ -58,12 +48,7 @@ TEST_F(TransformOnXvfb, WrappingOntoACylinderFromTheMenuIsOneUndoStep) {
     session.Click(*rectButton);
     session.Drag(at(0.25, 0.25), at(0.55, 0.45));
     const std::string path = session.Dir("wrap.kz6");
-    session.Key(main, "ctrl+s");
-    const QString save = session.WaitWindow("Save", 30000);
-    ASSERT_FALSE(save.isEmpty());
-    session.Tool("xdotool", {"windowfocus", "--sync", save});
-    session.TypeLine(QString::fromStdString(path));
-    ASSERT_TRUE(WaitFile(path));
+    ASSERT_TRUE(SaveThroughDialog(session, main, "ctrl+s", path));
     QThread::msleep(300);
     const CDRect box = Box(path);
     ASSERT_GT(box.Width(), 1);
@@ -84,12 +69,8 @@ TEST_F(TransformOnXvfb, WrappingOntoACylinderFromTheMenuIsOneUndoStep) {
     ASSERT_FALSE(dialog.isEmpty()) << "no cylinder dialog";
     QThread::msleep(300);
     session.Key(dialog, "Return");
-    QElapsedTimer t;
-    t.start();
-    while (!session.Tool("xdotool", {"search", "--name", "^Wrap onto a Cylinder$"}).trimmed().isEmpty() &&
-           t.elapsed() < 30000)
-        QThread::msleep(100);
-    Save(main, path);
+    session.WaitGone("^Wrap onto a Cylinder$", 30000);
+    SaveAgain(session, main, path);
     const CDRect wrapped = Box(path);
     EXPECT_EQ(ReadElements(path).size(), 1u);
     EXPECT_GT(std::fabs(wrapped.Width() - box.Width()), 0.01);
@@ -97,7 +78,7 @@ TEST_F(TransformOnXvfb, WrappingOntoACylinderFromTheMenuIsOneUndoStep) {
     EXPECT_NEAR(wrapped.Width(), want.Width(), 0.05);
     EXPECT_NEAR(wrapped.Height(), want.Height(), 0.05);
     session.Key(main, "ctrl+z");
-    Save(main, path);
+    SaveAgain(session, main, path);
     const CDRect back = Box(path);
     EXPECT_NEAR(back.Width(), box.Width(), 1e-6);
     EXPECT_NEAR(back.Height(), box.Height(), 1e-6);

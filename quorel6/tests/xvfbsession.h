@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 
 #include "drawbook/model/graphset.h"
 #include "drawbook/text/textset.h"
@@ -105,6 +106,43 @@ public:
         }
         return {};
     }
+    // Whether no window's name matches any more, within the bound.
+    bool WaitGone(const QString& regex, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (Tool("xdotool", {"search", "--name", regex}).trimmed().isEmpty()) return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    // The first shown window of that name within the bound (Qt's hidden leader window bears the
+    // program's name too).
+    QString WaitShown(const QString& regex, int ms = 30000) {
+        QElapsedTimer t;
+        t.start();
+        do {
+            const QByteArray out = Tool("xdotool", {"search", "--onlyvisible", "--name", regex}).trimmed();
+            if (!out.isEmpty()) return QString::fromLatin1(out.split('\n').first());
+            QThread::msleep(100);
+        } while (t.elapsed() < ms);
+        return {};
+    }
+    // The window's rectangle on the screen.
+    QRect Geometry(const QString& window) {
+        const QString out = QString::fromLatin1(Tool("xdotool", {"getwindowgeometry", "--shell", window}));
+        int x = 0, y = 0, w = 0, h = 0;
+        for (const QString& line : out.split('\n')) {
+            const QStringList kv = line.split('=');
+            if (kv.size() != 2) continue;
+            const int v = kv[1].toInt();
+            if (kv[0] == "X") x = v;
+            if (kv[0] == "Y") y = v;
+            if (kv[0] == "WIDTH") w = v;
+            if (kv[0] == "HEIGHT") h = v;
+        }
+        return QRect(x, y, w, h);
+    }
     QString Name(const QString& window) {
         return QString::fromUtf8(Tool("xdotool", {"getwindowname", window}).trimmed());
     }
@@ -142,6 +180,15 @@ private:
     QProcessEnvironment m_env;
     std::vector<std::unique_ptr<QProcess>> m_programs;
 };
+
+// Distinct colours inside a rectangle of the screen.
+inline size_t Colours(const QImage& screen, const QRect& r) {
+    std::set<QRgb> seen;
+    for (int y = std::max(0, r.top()); y <= std::min(screen.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(screen.width() - 1, r.right()); ++x)
+            seen.insert(screen.pixel(x, y) & 0xFFFFFF);
+    return seen.size();
+}
 
 inline bool IsBlack(QRgb c) {
     return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
@@ -222,6 +269,32 @@ inline bool WaitFile(const std::string& path, int ms = 30000) {
         QThread::msleep(100);
     }
     return false;
+}
+
+// The drawing saved under a new name: the key (Ctrl+S on a drawing without one, F12 for Save As)
+// and the Save dialog answered with the path, until the file is there.
+inline ::testing::AssertionResult SaveThroughDialog(Session& session, const QString& window,
+                                                    const QString& key, const std::string& path) {
+    session.Key(window, key);
+    const QString dialog = session.WaitWindow("Save", 30000);
+    if (dialog.isEmpty()) return ::testing::AssertionFailure() << "no Save As dialog";
+    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+    session.TypeLine(QString::fromStdString(path));
+    if (!WaitFile(path)) return ::testing::AssertionFailure() << "nothing saved at " << path;
+    return ::testing::AssertionSuccess();
+}
+
+// Ctrl+S on a drawing with a name: returns once the file changed (or the bound passed) and the
+// program had a moment to finish writing.
+inline void SaveAgain(Session& session, const QString& window, const std::string& path, int ms = 10000,
+                      int settle = 200) {
+    const std::string before = ReadWhole(path);
+    session.Key(window, "ctrl+s");
+    QElapsedTimer t;
+    t.start();
+    while (ReadWhole(path) == before && t.elapsed() < ms)
+        QThread::msleep(50);
+    QThread::msleep(settle);
 }
 
 inline bool IsWhite(QRgb c) {
