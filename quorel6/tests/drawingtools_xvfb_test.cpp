@@ -180,7 +180,7 @@ TEST_F(DrawingToolsOnXvfb, EachToolIsOneUndoStepAndTheScreenIsARepaint) {
         session.Click(*selectButton);
         session.Click(at(0.9, 0.9));
         QThread::msleep(200);
-        EXPECT_EQ(ViewDiffersFromRepaint(session.Shot(), path), 0);
+        EXPECT_EQ(ViewSettlesIntoRepaint(session, path), 0);
         // One Edit/Undo step brings the rectangle back.
         session.Click(*selectButton);
         session.Key(main, "ctrl+z");
