@@ -62,25 +62,38 @@ TEST_F(ProgramOnXvfb, ThePalettesNewEntryAddsTheTypedColourToTheDrawing) {
     ASSERT_GE(top, 0) << "no palette bar at the right";
     const QRect bar(window.right() - 63, top, 64, window.bottom() - top);
 
-    // New: the sheet, a colour typed into its edits, OK.
-    session.Click(QPoint(x, top + 11));
-    const QString sheet = session.WaitWindow("^Palette Colour$", 30000);
-    if (sheet.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-palette.png");
-    ASSERT_FALSE(sheet.isEmpty()) << "no colour sheet";
-    QThread::msleep(500);
-    session.Tool("xdotool", {"windowfocus", "--sync", sheet});
-    for (const char* field : {"10", "200", "30"}) {
-        session.Tool("xdotool", {"key", "ctrl+a"});
-        session.Tool("xdotool", {"type", "--delay", "10", field});
-        session.Tool("xdotool", {"key", "Tab"});
-    }
-    session.Tool("xdotool", {"type", "--delay", "10", "Teal"});
-    session.Tool("xdotool", {"key", "Return"});
-    // The sheet closes; a loaded machine may take a while to get there.
+    // New: the sheet, a colour typed into its edits, OK. On a loaded machine the keys may reach
+    // the sheet before its first edit has the focus and leave it open: it is then cancelled
+    // (which adds nothing) and the entry made again.
+    auto sheetGone = [&](int tries) {
+        bool gone = false;
+        for (int i = 0; i < tries && !gone; ++i) {
+            QThread::msleep(200);
+            gone = session.WaitWindow("^Palette Colour$", 100).isEmpty();
+        }
+        return gone;
+    };
     bool closed = false;
-    for (int i = 0; i < 50 && !closed; ++i) {
-        QThread::msleep(200);
-        closed = session.WaitWindow("^Palette Colour$", 100).isEmpty();
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        session.Click(QPoint(x, top + 11));
+        const QString sheet = session.WaitWindow("^Palette Colour$", 30000);
+        if (sheet.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-palette.png");
+        ASSERT_FALSE(sheet.isEmpty()) << "no colour sheet";
+        QThread::msleep(500 + 1000 * attempt);
+        session.Tool("xdotool", {"windowfocus", "--sync", sheet});
+        for (const char* field : {"10", "200", "30"}) {
+            session.Tool("xdotool", {"key", "ctrl+a"});
+            session.Tool("xdotool", {"type", "--delay", "10", field});
+            session.Tool("xdotool", {"key", "Tab"});
+        }
+        session.Tool("xdotool", {"type", "--delay", "10", "Teal"});
+        session.Tool("xdotool", {"key", "Return"});
+        closed = sheetGone(25);
+        for (int k = 0; k < 3 && !closed && session.WaitWindow("^Palette Colour$", 100).size(); ++k) {
+            session.Tool("xdotool", {"key", "Escape"});
+            if (sheetGone(10)) break;
+        }
+        if (!closed) ASSERT_TRUE(sheetGone(25)) << "the sheet could not be cancelled";
     }
     ASSERT_TRUE(closed) << "the sheet stayed open";
 
