@@ -81,14 +81,20 @@ TEST_F(ProgramOnXvfb, ThePalettesNewEntryAddsTheTypedColourToTheDrawing) {
         ASSERT_FALSE(sheet.isEmpty()) << "no colour sheet";
         QThread::msleep(500 + 1000 * attempt);
         session.Tool("xdotool", {"windowfocus", "--sync", sheet});
+        // Each key is given time to be handled: a Tab taken after the next characters would
+        // put them into the wrong edit.
         for (const char* field : {"10", "200", "30"}) {
             session.Tool("xdotool", {"key", "ctrl+a"});
-            session.Tool("xdotool", {"type", "--delay", "10", field});
+            session.Tool("xdotool", {"type", "--delay", "50", field});
+            QThread::msleep(300);
             session.Tool("xdotool", {"key", "Tab"});
+            QThread::msleep(300);
         }
-        session.Tool("xdotool", {"type", "--delay", "10", "Teal"});
+        session.Tool("xdotool", {"type", "--delay", "50", "Teal"});
+        QThread::msleep(300);
         session.Tool("xdotool", {"key", "Return"});
         closed = sheetGone(25);
+        if (!closed) session.Shot().save(QString("/tmp/quorel6-xvfb-palette-open%1.png").arg(attempt));
         for (int k = 0; k < 3 && !closed && session.WaitWindow("^Palette Colour$", 100).size(); ++k) {
             session.Tool("xdotool", {"key", "Escape"});
             if (sheetGone(10)) break;
