@@ -24,6 +24,35 @@
 #include "platform/qt/tests/qtfixture.h"
 #include "platform/qt/tests/xvfb.h"
 
+// Each visible control of dlg lies inside its client area and shows at least two colours on
+// `shown` (the client area's picture); with `apart`, no two of them overlap. The number of
+// controls looked at.
+inline int CheckControls(HWND dlg, const QImage& shown, bool apart) {
+    RECT client;
+    ::GetClientRect(dlg, &client);
+    std::vector<std::pair<int, QRect>> controls;
+    for (HWND h = ::GetWindow(dlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(h)) continue;
+        RECT r;
+        ::GetWindowRect(h, &r);
+        ::ScreenToClient(dlg, reinterpret_cast<POINT*>(&r));
+        ::ScreenToClient(dlg, reinterpret_cast<POINT*>(&r) + 1);
+        const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        const int id = ::GetDlgCtrlID(h);
+        EXPECT_TRUE(QRect(0, 0, client.right, client.bottom).contains(rect)) << id;
+        std::set<QRgb> colours;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                colours.insert(shown.pixel(x, y) & 0xFFFFFF);
+        if (id != 0xFFFF) EXPECT_GE(colours.size(), 2u) << id << " shows nothing";
+        if (apart)
+            for (const auto& [other, orect] : controls)
+                EXPECT_FALSE(rect.intersects(orect)) << id << " overlaps " << other;
+        controls.push_back({id, rect});
+    }
+    return int(controls.size());
+}
+
 // ChildFlag: the environment variable the parent sets for the child run.
 template <const char* const* ChildFlag> struct XDialogChild : UnitFolder {
 
@@ -81,28 +110,7 @@ template <const char* const* ChildFlag> struct XDialogChild : UnitFolder {
         SCOPED_TRACE(name);
         const QImage shown = Screenshot(dlg, name);
         ASSERT_FALSE(shown.isNull()) << "import gave no picture";
-        RECT client;
-        ::GetClientRect(dlg, &client);
-        std::vector<std::pair<int, QRect>> controls;
-        for (HWND h = ::GetWindow(dlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(h)) continue;
-            RECT r;
-            ::GetWindowRect(h, &r);
-            ::ScreenToClient(dlg, reinterpret_cast<POINT*>(&r));
-            ::ScreenToClient(dlg, reinterpret_cast<POINT*>(&r) + 1);
-            const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-            const int id = ::GetDlgCtrlID(h);
-            EXPECT_TRUE(QRect(0, 0, client.right, client.bottom).contains(rect)) << id;
-            std::set<QRgb> colours;
-            for (int y = rect.top(); y <= rect.bottom(); ++y)
-                for (int x = rect.left(); x <= rect.right(); ++x)
-                    colours.insert(shown.pixel(x, y) & 0xFFFFFF);
-            if (id != 0xFFFF) EXPECT_GE(colours.size(), 2u) << id << " shows nothing";
-            for (const auto& [other, orect] : controls)
-                EXPECT_FALSE(rect.intersects(orect)) << id << " overlaps " << other;
-            controls.push_back({id, rect});
-        }
-        EXPECT_GE(controls.size(), 3u);
+        EXPECT_GE(CheckControls(dlg, shown, true), 3);
         lastShot = shown;
     }
     // The client area of the last CheckLayout.

@@ -25,6 +25,7 @@
 #include "commonui/dialogs/dialogsresource.h"
 #include "commonui/dialogs/dlgmaplib.h"
 #include "commonui/dialogs/tests/unitfolder.h"
+#include "commonui/dialogs/tests/xdialogchild.h"
 #include "commonui/dialogs/tukufile.h"
 #include "commonui/dialogs/tukutree.h"
 #include "commonui/dialogs/userlibdlgs.h"
@@ -138,24 +139,8 @@ struct GraphLibOnXChild : UnitFolder {
         const QPoint o = display->WidgetOf(dlg)->mapToGlobal(QPoint(0, 0));
         const QImage shown =
             screen.copy(o.x(), o.y(), client.right, client.bottom).convertToFormat(QImage::Format_RGB32);
-        int checked = 0;
-        for (HWND h = ::GetWindow(dlg, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-            if (!::IsWindowVisible(h)) continue;
-            RECT r;
-            ::GetWindowRect(h, &r);
-            ::ScreenToClient(dlg, reinterpret_cast<POINT*>(&r));
-            ::ScreenToClient(dlg, reinterpret_cast<POINT*>(&r) + 1);
-            const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-            const int id = ::GetDlgCtrlID(h);
-            EXPECT_TRUE(QRect(0, 0, client.right, client.bottom).contains(rect)) << id;
-            std::set<QRgb> colours;
-            for (int y = rect.top(); y <= rect.bottom(); ++y)
-                for (int x = rect.left(); x <= rect.right(); ++x)
-                    colours.insert(shown.pixel(x, y) & 0xFFFFFF);
-            if (id != 0xFFFF) EXPECT_GE(colours.size(), 2u) << id << " shows nothing";
-            ++checked;
-        }
-        EXPECT_GE(checked, 2);
+        // Every control inside the client area, showing something.
+        EXPECT_GE(CheckControls(dlg, shown, false), 2);
         lastShot = shown;
     }
     QImage lastShot;
