@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "drawbook/model/docbody.h"
 #include "platform/base/archive.h"
@@ -16,6 +21,23 @@
 using namespace quorel6::xvfb;
 
 namespace {
+
+// A file put back as it was (or removed, when there was none) at the end of the scope.
+struct KeptFile {
+    explicit KeptFile(std::string p) : path(std::move(p)) {
+        std::ifstream in(path, std::ios::binary);
+        had = bool(in);
+        if (had) bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ~KeptFile() {
+        if (had)
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        else
+            std::filesystem::remove(path);
+    }
+    std::string path, bytes;
+    bool had = false;
+};
 
 // A drawing file as the main program writes it, with one rectangle.
 std::string DrawingWithARectangle() {
@@ -65,6 +87,10 @@ protected:
 } // namespace
 
 TEST_F(ClipbenchOnXvfb, EditsAnOpenedDrawingWithToolsAndKeysAndLeavesItsFileUnchanged) {
+    // clipbench keeps the page of its last drawing in the program folder's settings, which the
+    // main program reads too: they are put back, so that the other programs' runs meet their own.
+    const KeptFile settings(QFileInfo(CLIPBENCH_PROGRAM).absolutePath().toStdString() +
+                            "/English/quorel6.ini");
     const std::string file = session.Dir("a.kz6");
     const std::string bytes = DrawingWithARectangle();
     WriteWhole(file, bytes);
