@@ -159,8 +159,7 @@ TEST_F(PathsOnXvfb, ABandAcrossARectangleOpensItIntoTwoRingsAndUndoRestoresIt) {
     ASSERT_TRUE(select);
     session.Click(*select);
     QThread::msleep(300);
-    session.Key(main, "ctrl+s");
-    QThread::msleep(800);
+    SaveAgain(session, main, file);
     EXPECT_EQ(RingCounts(file), std::vector<int>{2}) << "one element of two rings";
     // The window against a full repaint of the same drawing (Undo, then Redo).
     const QImage shown = ViewShot(session, *frame);
@@ -223,8 +222,7 @@ TEST_F(PathsOnXvfb, AToolPathGroupPickedReversedAndSavedComesBackLast) {
     QThread::msleep(300);
     session.Click(*save);
     QThread::msleep(300);
-    session.Key(main, "ctrl+s");
-    QThread::msleep(800);
+    SaveAgain(session, main, file);
     // The record read back: the group 1 square as it was, then the group 2 square reversed.
     platform::ui::MessageBoxRecorder boxes;
     CQuorel6Doc doc;

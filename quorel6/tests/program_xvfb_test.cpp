@@ -477,8 +477,7 @@ TEST_F(ProgramOnXvfb, AShapeNodeEditedFromTheToolbarIsSavedEditedAndOneUndoResto
     ASSERT_TRUE(selectButton);
     session.Click(*selectButton);
     QThread::msleep(300);
-    session.Key(main, "ctrl+s");
-    QThread::msleep(500);
+    SaveAgain(session, main, split);
     const auto edited = ReadRings(split);
     ASSERT_EQ(edited.size(), 1u);
     EXPECT_EQ(edited[0].size(), 5u) << "four sides and the added knot";
@@ -517,8 +516,7 @@ TEST_F(ProgramOnXvfb, AShapeNodeEditedFromTheToolbarIsSavedEditedAndOneUndoResto
     // One Undo of the drawing gives the rectangle back.
     session.Key(main, "ctrl+z");
     QThread::msleep(200);
-    session.Key(main, "ctrl+s");
-    QThread::msleep(500);
+    SaveAgain(session, main, split);
     const auto rects = ReadRectangles(split);
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_NEAR(rects[0].l, (a.x() - page->left()) * mm, mm);
