@@ -136,17 +136,7 @@ protected:
             session.Shot().save("/tmp/cutsend-xvfb-save.png");
             return false;
         }
-        // A loaded machine may hand the keys to the dialog before its edit has the focus: the
-        // name is typed again (over what the edit holds) while the dialog stays open.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            QThread::msleep(500);
-            session.Tool("xdotool", {"windowfocus", "--sync", dialog});
-            session.Tool("xdotool", {"key", "ctrl+a"});
-            session.TypeLine(QString::fromStdString(path));
-            if (WaitFile(path, 10000)) return true;
-            if (session.WaitShown("^Save", 500).isEmpty()) break;
-        }
-        return WaitFile(path, 1000);
+        return AnswerSaveDialog(session, dialog, path);
     }
     // The job files the cut made, once the sender has taken and deleted them.
     bool JobFilesGone(int ms = 30000) {

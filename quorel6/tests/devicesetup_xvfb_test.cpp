@@ -28,8 +28,7 @@ TEST(DeviceMenuOnXvfb, EachEntryOpensItsDialogAndEscapeClosesIt) {
                    {"Up Return", "^Engraving Depth and Tool$"}};
     for (const auto& e : entries) {
         SCOPED_TRACE(e.title);
-        session.Key(main, "alt+i");
-        QThread::msleep(300);
+        EXPECT_TRUE(OpenMenu(session, main, "alt+i"));
         QStringList keys = {"key", "--clearmodifiers"};
         keys << QString(e.keys).split(' ');
         session.Tool("xdotool", keys);

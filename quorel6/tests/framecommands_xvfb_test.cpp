@@ -15,8 +15,8 @@ protected:
         return ReadElements(path);
     }
     void Menu(const QString& main, const QStringList& keys) {
-        session.Tool("xdotool", {"windowfocus", "--sync", main});
-        for (const QString& k : keys) {
+        EXPECT_TRUE(OpenMenu(session, main, keys.first()));
+        for (const QString& k : keys.mid(1)) {
             session.Tool("xdotool", {"key", k});
             QThread::msleep(1000);
         }

@@ -47,8 +47,7 @@ TEST_F(ProgramOnXvfb, ThePalettesNewEntryAddsTheTypedColourToTheDrawing) {
     ASSERT_TRUE(pageBefore);
 
     // View > Colour Palette: the bar takes the frame's right edge.
-    session.Key(main, "alt+v");
-    QThread::msleep(800); // the menu opens before the key that walks it, also on a busy machine
+    EXPECT_TRUE(OpenMenu(session, main, "alt+v"));
     session.Tool("xdotool", {"key", "c"});
     QThread::msleep(800);
     QImage shown = session.Shot();
@@ -99,7 +98,9 @@ TEST_F(ProgramOnXvfb, ThePalettesNewEntryAddsTheTypedColourToTheDrawing) {
             session.Tool("xdotool", {"key", "Escape"});
             if (sheetGone(10)) break;
         }
-        if (!closed) ASSERT_TRUE(sheetGone(25)) << "the sheet could not be cancelled";
+        if (!closed) {
+            ASSERT_TRUE(sheetGone(25)) << "the sheet could not be cancelled";
+        }
     }
     ASSERT_TRUE(closed) << "the sheet stayed open";
 
@@ -127,8 +128,7 @@ TEST_F(ProgramOnXvfb, ThePalettesNewEntryAddsTheTypedColourToTheDrawing) {
     }
 
     // View > Graph Parameter Bar: a band above the view, which moves the page down.
-    session.Key(main, "alt+v");
-    QThread::msleep(800);
+    EXPECT_TRUE(OpenMenu(session, main, "alt+v"));
     session.Tool("xdotool", {"key", "g"});
     QThread::msleep(800);
     shown = session.Shot();

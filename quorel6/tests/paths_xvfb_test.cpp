@@ -131,8 +131,7 @@ TEST_F(PathsOnXvfb, ABandAcrossARectangleOpensItIntoTwoRingsAndUndoRestoresIt) {
     // The rectangle selected by a band around it, then the open-path form from the Node menu
     // (its last entries: Open Paths, the band commands, disabled, and Edit Tool Paths).
     session.Drag(map(r.left - 5, r.top - 5), map(r.right + 5, r.bottom + 5));
-    session.Key(main, "alt+n");
-    QThread::msleep(2000); // the menu opens before the keys that walk it, also on a busy machine
+    EXPECT_TRUE(OpenMenu(session, main, "alt+n"));
     session.Tool("xdotool", {"key", "Up", "Up", "Return"});
     // The open-path bar shows once the editor has started.
     const QImage bar = Strip("mainuiopenpath.bmp");
@@ -197,11 +196,16 @@ TEST_F(PathsOnXvfb, AToolPathGroupPickedReversedAndSavedComesBackLast) {
     CQuorel6Doc fresh;
     PageMap map(*frame, fresh.m_PageRect);
     session.Drag(map(r.left - 5, r.top - 5), map(r.right + 5, r.bottom + 5));
-    session.Key(main, "alt+n");
-    QThread::msleep(300);
+    EXPECT_TRUE(OpenMenu(session, main, "alt+n"));
     session.Tool("xdotool", {"key", "Up", "Return"}); // Edit Tool Paths
-    QThread::msleep(500);
-    screen = session.Shot();
+    // The node bar shows once the editor has started; the view is laid out anew beside it.
+    const QImage node = Strip("mainuinode.bmp");
+    QElapsedTimer started;
+    started.start();
+    do {
+        QThread::msleep(300);
+        screen = session.Shot();
+    } while (!(FindButton(screen, node, 25) && FindButton(screen, node, 28)) && started.elapsed() < 5000);
     frame = FindPage(screen);
     ASSERT_TRUE(frame);
     map = PageMap(*frame, fresh.m_PageRect);
@@ -213,7 +217,6 @@ TEST_F(PathsOnXvfb, AToolPathGroupPickedReversedAndSavedComesBackLast) {
     QThread::msleep(300);
     session.Click(map(x, top));
     QThread::msleep(300);
-    const QImage node = Strip("mainuinode.bmp");
     screen = session.Shot();
     const auto reverse = FindButton(screen, node, 25), save = FindButton(screen, node, 28);
     if (!reverse || !save) screen.save("/tmp/quorel6-xvfb-paths.png");

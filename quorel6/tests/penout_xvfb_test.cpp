@@ -44,8 +44,7 @@ protected:
     // shares its mnemonic with Edit, so the menu opens from Device's (the menu after it) and one
     // step left.
     void Entry(const QString& main, int up) {
-        session.Key(main, "alt+i");
-        QThread::msleep(400);
+        EXPECT_TRUE(OpenMenu(session, main, "alt+i"));
         session.Tool("xdotool", {"key", "Left"});
         QThread::msleep(400);
         QStringList keys = {"key", "--delay", "60"};

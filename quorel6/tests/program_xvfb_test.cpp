@@ -252,8 +252,8 @@ TEST_F(ProgramOnXvfb, FiguresDrawnFromTheMenuAndTheToolbarAreSavedAndUndone) {
         return QPoint(page->left() + int(page->width() * fx), page->top() + int(page->height() * fy));
     };
     auto menu = [&](const QStringList& keys) {
-        session.Tool("xdotool", {"windowfocus", "--sync", main});
-        for (const QString& k : keys) {
+        EXPECT_TRUE(OpenMenu(session, main, keys.first()));
+        for (const QString& k : keys.mid(1)) {
             session.Tool("xdotool", {"key", k});
             QThread::msleep(150);
         }
@@ -340,8 +340,7 @@ TEST_F(ProgramOnXvfb, RapidInputOpensFromTheEditMenuAndClosesWithItsText) {
     QProcess* first = nullptr;
     const QString main = StartMain(first);
     ASSERT_FALSE(main.isEmpty());
-    session.Key(main, "alt+e");
-    QThread::msleep(300);
+    EXPECT_TRUE(OpenMenu(session, main, "alt+e"));
     session.Tool("xdotool", {"key", "--clearmodifiers", "Up", "Return"}); // the menu's last entry
     const QString dialog = session.WaitWindow("^Quick Input$", 30000);
     if (dialog.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-rapidinput.png");
@@ -435,12 +434,10 @@ TEST_F(ProgramOnXvfb, AShapeNodeEditedFromTheToolbarIsSavedEditedAndOneUndoResto
     // Add Knot and Split from the Node menu, then Edit/Undo takes the Split back.
     // The popup has the focus once open; its first item is Node Edit, then Add Knot, Delete Knot,
     // Join (disabled: skipped) and Split.
-    session.Key(main, "alt+n");
-    QThread::msleep(300);
+    EXPECT_TRUE(OpenMenu(session, main, "alt+n"));
     session.Tool("xdotool", {"key", "Down", "Return"});
     QThread::msleep(300);
-    session.Key(main, "alt+n");
-    QThread::msleep(300);
+    EXPECT_TRUE(OpenMenu(session, main, "alt+n"));
     session.Tool("xdotool", {"key", "Down", "Down", "Down", "Return"});
     QThread::msleep(300);
     const std::string split = session.Dir("split.kz6");

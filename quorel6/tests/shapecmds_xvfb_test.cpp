@@ -42,8 +42,7 @@ protected:
     }
     // Transform menu item by its access key, its dialog answered with Return.
     bool RunFromMenu(const QString& main, const char* key, const char* caption) {
-        session.Key(main, "alt+r");
-        QThread::msleep(500);
+        EXPECT_TRUE(OpenMenu(session, main, "alt+r"));
         session.Tool("xdotool", {"key", "--clearmodifiers", key});
         const QString title = QString("^%1$").arg(caption);
         const QString dialog = session.WaitWindow(title, 30000);

@@ -189,8 +189,7 @@ TEST_F(TextBarsOnXvfb, AFacePickedOnTheBarAndTwoStyleCommandsReachTheSavedText) 
         const char* value;
     } commands[] = {{"r", "^Rotate Characters$", "30"}, {"i", "^Slant Characters$", "15"}};
     for (const auto& c : commands) {
-        session.Key(main, "alt+x");
-        QThread::msleep(2000); // the menu opens, also on a busy machine
+        EXPECT_TRUE(OpenMenu(session, main, "alt+x"));
         session.Tool("xdotool", {"key", c.key});
         const QString dialog = session.WaitWindow(c.caption, 30000);
         ASSERT_FALSE(dialog.isEmpty()) << c.caption;

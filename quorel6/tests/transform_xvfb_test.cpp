@@ -61,8 +61,7 @@ TEST_F(TransformOnXvfb, WrappingOntoACylinderFromTheMenuIsOneUndoStep) {
     const CDRect want = Box(path, &preset);
 
     session.Key(main, "ctrl+a");
-    session.Key(main, "alt+r");
-    QThread::msleep(500);
+    EXPECT_TRUE(OpenMenu(session, main, "alt+r"));
     session.Tool("xdotool", {"key", "--clearmodifiers", "y"});
     const QString dialog = session.WaitWindow("^Wrap onto a Cylinder$", 30000);
     if (dialog.isEmpty()) session.Shot().save("/tmp/quorel6-xvfb-transform.png");

@@ -273,14 +273,27 @@ inline bool WaitFile(const std::string& path, int ms = 30000) {
 
 // The drawing saved under a new name: the key (Ctrl+S on a drawing without one, F12 for Save As)
 // and the Save dialog answered with the path, until the file is there.
+// A loaded machine may hand the keys to a save dialog before its edit has the focus: the name is
+// typed again (over what the edit holds) while the dialog stays open. True once the file is there.
+inline bool AnswerSaveDialog(Session& session, const QString& dialog, const std::string& path) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QThread::msleep(500);
+        session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+        session.Tool("xdotool", {"key", "ctrl+a"});
+        session.TypeLine(QString::fromStdString(path));
+        if (WaitFile(path, 10000)) return true;
+        if (session.WaitShown("^Save", 500).isEmpty()) break;
+    }
+    return WaitFile(path, 1000);
+}
+
 inline ::testing::AssertionResult SaveThroughDialog(Session& session, const QString& window,
                                                     const QString& key, const std::string& path) {
     session.Key(window, key);
-    const QString dialog = session.WaitWindow("Save", 30000);
+    const QString dialog = session.WaitShown("^Save", 30000);
     if (dialog.isEmpty()) return ::testing::AssertionFailure() << "no Save As dialog";
-    session.Tool("xdotool", {"windowfocus", "--sync", dialog});
-    session.TypeLine(QString::fromStdString(path));
-    if (!WaitFile(path)) return ::testing::AssertionFailure() << "nothing saved at " << path;
+    if (!AnswerSaveDialog(session, dialog, path))
+        return ::testing::AssertionFailure() << "nothing saved at " << path;
     return ::testing::AssertionSuccess();
 }
 
@@ -295,6 +308,32 @@ inline void SaveAgain(Session& session, const QString& window, const std::string
     while (ReadWhole(path) == before && t.elapsed() < ms)
         QThread::msleep(50);
     QThread::msleep(settle);
+}
+
+// Opens a menu by its key (alt+letter) and returns once its popup shows: a new shown window of
+// the program's class (popups bear no name xdotool reads) taller than a tooltip, so the keys
+// that walk it reach it also on a busy machine.
+inline ::testing::AssertionResult OpenMenu(Session& session, const QString& window, const QString& key,
+                                           const QString& windowClass = "^Quorel6$", int ms = 10000) {
+    auto shown = [&] {
+        return session.Tool("xdotool", {"search", "--onlyvisible", "--class", windowClass})
+            .trimmed()
+            .split('\n');
+    };
+    const QList<QByteArray> before = shown();
+    session.Key(window, key);
+    QElapsedTimer t;
+    t.start();
+    do {
+        for (const QByteArray& w : shown())
+            if (!w.isEmpty() && !before.contains(w) &&
+                session.Geometry(QString::fromLatin1(w)).height() >= 40) {
+                QThread::msleep(100);
+                return ::testing::AssertionSuccess();
+            }
+        QThread::msleep(50);
+    } while (t.elapsed() < ms);
+    return ::testing::AssertionFailure() << "no menu opened by " << key.toStdString();
 }
 
 inline bool IsWhite(QRgb c) {

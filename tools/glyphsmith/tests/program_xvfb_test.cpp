@@ -86,11 +86,25 @@ public:
     void Keys(const QString& window, const QStringList& keys) {
         Tool("xdotool", {"windowfocus", "--sync", window});
         for (const QString& k : keys) {
+            const QList<QByteArray> before = Shown();
             Tool("xdotool", {"key", "--clearmodifiers", k});
-            // A menu opened by its access key gets time to open before the keys that walk it,
-            // also on a busy machine.
-            QThread::msleep(k.startsWith("alt+") ? 1000 : 250);
+            // A menu opened by its access key shows its popup (a new window taller than a
+            // tooltip) before the keys that walk it, also on a busy machine.
+            QElapsedTimer t;
+            t.start();
+            while (k.startsWith("alt+") && t.elapsed() < 10000 && !NewPopup(before))
+                QThread::msleep(50);
+            QThread::msleep(250);
         }
+    }
+    QList<QByteArray> Shown() {
+        return Tool("xdotool", {"search", "--onlyvisible", "--class", "."}).trimmed().split('\n');
+    }
+    bool NewPopup(const QList<QByteArray>& before) {
+        for (const QByteArray& w : Shown())
+            if (!w.isEmpty() && !before.contains(w) && Geometry(QString::fromLatin1(w)).height() >= 40)
+                return true;
+        return false;
     }
     void Type(const QString& text) { Tool("xdotool", {"type", "--delay", "20", text}); }
     QRect Geometry(const QString& window) {
