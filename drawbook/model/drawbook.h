@@ -497,6 +497,8 @@ protected:
     CArray<tagCHATCHSTYLE, tagCHATCHSTYLE> m_arrHatch;
     int m_nVersion = 0;
     bool m_bBodyReadWhole = false;
+    // The highest page number of the body read so far, -1 before the first page.
+    int m_nBodyPage = -1;
     int m_bMorePage = 0;
     CDRect m_rcCenter;
     tagBORDERPARA m_BorderPara{};

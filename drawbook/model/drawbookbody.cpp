@@ -57,6 +57,7 @@ void CDrawBook::WriteToFile(CArchive& ar) {
 
 void CDrawBook::LoadFromFile(CArchive& ar) {
     m_bBodyReadWhole = false;
+    m_nBodyPage = -1;
     try {
         for (;;) {
             BYTE head[kChunkHeader];
@@ -330,6 +331,12 @@ int CDrawBook::ReadOneEle(CArchive& ar, int page, bool onPage, int* prevGroup, i
 DWORD CDrawBook::ReadPage(CArchive& ar) {
     const ULONGLONG before = ar.GetRemaining();
     const int page = ReadPageNumber(ar);
+    // The writer stores the pages in ascending order, and the text indexes and transform numbers
+    // it stores follow the order in which the elements were read: a page below one already read
+    // would store differently once read back, so the body ends there. The same page again is
+    // read on.
+    if (page < m_nBodyPage) throw CBodyEnd{};
+    m_nBodyPage = page;
     int prevGroup = -1, head = -1;
     for (;;) {
         if (ar.GetRemaining() < 4) {

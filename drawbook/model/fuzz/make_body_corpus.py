@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Writes the seeds of the body fuzz target: an empty drawing, a version-105 body with one graph
-# element and an engraving record, a version-115 body with a group of two, and bodies of
-# versions 111 and 115 holding several fonts.
+# element and an engraving record, a version-115 body with a group of two, bodies of
+# versions 111 and 115 holding several fonts, and a body whose pages of texts come in the order
+# 2, 2, 5, 1.
 import os, struct
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "body")
@@ -78,3 +79,20 @@ FONTS = [font(0, b"DejaVu Sans", 178, 1, 1, (300, 200), b"Arabic"), font(0, b"Ar
          font(-1, b"Nowhere"), font(2, b"Song"), font(0, b"DejaVu Serif", 1)]
 open(os.path.join(here, "v111-fonts.bin"), "wb").write(body(111, [element(111, -1, [])], FONTS))
 open(os.path.join(here, "v115-fonts.bin"), "wb").write(body(115, [element(115, -1, [])], FONTS))
+
+def text(flags, page):
+    t = struct.pack("<ii4did", flags, 0, 0, 0, 50, 20, 1, 0)  # rectangle, columns, gap
+    t += struct.pack("<ii9d", 0, 0, 1, 0, 0, 0, 1, 0, page, 2, 1)  # alignment, a transform
+    return t + struct.pack("<ii", page, 0)  # page, no characters
+
+def text_page(page):
+    record = lambda kind: struct.pack("<iiii", kind, 0, 0, page) + bytes(44) + struct.pack("<i", -1)
+    p = head(2) + struct.pack("<i", page)
+    p += record(2) + text(0, page) + struct.pack("<i", 0)
+    p += record(1) + struct.pack("<iiiiid", 14, page, 1, 1, 0, 0) + rings()
+    p += struct.pack("<i", 0) + text(1, page) + struct.pack("<ii", -1, 0)
+    return p + struct.pack("<i", -1)
+
+pages = head(1) + struct.pack("<i", 115) + bytes(252)
+pages += b"".join(text_page(p) for p in (2, 2, 5, 1)) + head(0, 12, 0)
+open(os.path.join(here, "text-pages.bin"), "wb").write(pages)

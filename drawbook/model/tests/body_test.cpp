@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -612,6 +613,84 @@ TEST(BodyRead, AnElementThatWouldNeedId65536EndsTheBody) {
     ReadBody(d, body.Bytes_());
     EXPECT_EQ(PageIds(d, 0), (std::vector<int>{65535}));
     EXPECT_EQ(d.GetGraphSet()->GetGraphNumbers(), 1); // the refused element's data went too
+}
+
+} // namespace
+
+namespace {
+
+// One page chunk of a current body: a text with a transform, and a graph with a text along it.
+// The writer stores the transform's number and the text's index as they were given when the
+// body was read.
+std::string TextPage(int page) {
+    Bytes out;
+    out.Header(2, 12, 256).I32(page);
+    auto text = [&](int flags) {
+        out.I32(flags).I32(0);                           // direction, forbid style
+        out.F64(0).F64(0).F64(50).F64(20).I32(1).F64(0); // rectangle, columns, gap
+        out.I32(0).I32(0);                               // alignment, a transform
+        out.F64(1).F64(0).F64(0).F64(0).F64(1).F64(0).F64(page).F64(2).F64(1);
+        out.I32(page).I32(0); // page, no characters
+    };
+    out.I32(2).I32(0).I32(0).I32(page).Zeros(44).I32(-1);
+    text(0);
+    out.I32(0); // no engraving records
+    out.I32(1).I32(0).I32(0).I32(page).Zeros(44).I32(-1);
+    out.I32(14).I32(page).I32(1).I32(1).I32(0).F64(0).Raw(RingBlock({{{0, 0}, {10, 0}, {10, 10}}}));
+    out.I32(0);
+    text(1);
+    out.I32(-1);
+    out.I32(0);
+    out.I32(-1);
+    return out.b;
+}
+
+TEST(BodyRead, APageBelowOneAlreadyReadEndsTheBody) {
+    Bytes start;
+    start.Header(1, 12, 256).I32(115).Zeros(252);
+    struct Case {
+        std::vector<int> pages;     // in file order
+        std::map<int, size_t> kept; // elements by page
+        bool whole;                 // the end chunk was reached
+    };
+    const Case cases[] = {
+        {{0, 1}, {{0, 2}, {1, 2}}, true},
+        {{0, 3}, {{0, 2}, {3, 2}}, true}, // gaps between ascending pages
+        {{1, 1}, {{1, 4}}, true},         // the same page again is read on
+        {{2, 2, 5}, {{2, 4}, {5, 2}}, true},
+        {{1, 0}, {{1, 2}}, false},
+        {{8192, 1}, {{8192, 2}}, false},
+        {{2, 3, 1, 4}, {{2, 2}, {3, 2}}, false},
+        {{0, 3, 1}, {{0, 2}, {3, 2}}, false}, // below the highest page, above the first
+        {{3, 3, 2}, {{3, 4}}, false},         // one below a repeated page
+    };
+    for (const Case& c : cases) {
+        std::string body = start.b;
+        std::string order;
+        for (int page : c.pages) {
+            body += TextPage(page);
+            order += std::to_string(page) + " ";
+        }
+        // A chunk after the pages shows whether reading went on to the end.
+        body += Bytes().Header(9, 12, 256).F64(7).F64(7).F64(7).F64(7).Header(0, 12, 0).b;
+        SCOPED_TRACE(order);
+        CDrawBook d;
+        ReadBody(d, body);
+        EXPECT_EQ(d.IsBodyReadWhole(), c.whole);
+        EXPECT_DOUBLE_EQ(d.GetCenterRect().bottom, c.whole ? 7 : 0);
+        std::map<int, size_t> kept;
+        for (int page = 0; page <= d.GetPageMaxKey(); ++page)
+            if (const size_t n = PageIds(d, page).size()) kept[page] = n;
+        EXPECT_EQ(kept, c.kept);
+        // What was read stores as its own read-back stores.
+        const std::string first = WriteBody(d);
+        CDrawBook back;
+        ReadBody(back, first);
+        EXPECT_EQ(CountElements(back), CountElements(d));
+        const std::string again = WriteBody(back);
+        const auto diff = std::mismatch(first.begin(), first.end(), again.begin(), again.end());
+        EXPECT_TRUE(again == first) << "stores differ from byte " << (diff.first - first.begin());
+    }
 }
 
 } // namespace
