@@ -457,7 +457,11 @@ void CShowView::PrepareUnSlctBmp(CDRect* area) {
         pixels.right = std::max(pixels.right, farCorner.x + 1);
         pixels.bottom = std::max(pixels.bottom, farCorner.y + 1);
         pixels.InflateRect(1, 1);
-        pageArea = Normalized(m_DrawOutput.CPtoPP(pixels));
+        // Drawn 2 pixels beyond the part too: an outline running out of it is cut outside it,
+        // and keeps its pixels on the part's border.
+        CRect around = pixels;
+        around.InflateRect(2, 2);
+        pageArea = Normalized(m_DrawOutput.CPtoPP(around));
     }
     memDC.IntersectClipRect(&pixels);
     memDC.FillSolidRect(&pixels, RGB(255, 255, 255));

@@ -409,6 +409,44 @@ TEST_F(ShowViewTest, ThePartRebuiltForAnElementLeavingTheSelectionHoldsItsWholeO
     }
 }
 
+TEST_F(ShowViewTest, OutlinesCrossingThePartRebuiltForAnElementKeepTheirPixelsAtItsEdges) {
+    // Window pixels: the element that leaves the selection, then a wide and a tall rectangle
+    // whose sides run out of its part on all four sides, one at a time.
+    const struct {
+        double left, top, right, bottom;
+    } selected = {100, 100, 160, 140}, crossing[] = {{60, 110, 200, 130}, {120, 60, 140, 180}};
+    const CDPoint o = view->GetClientOrg();
+    const double perPixel = 1 / (view->GetScale() * kPxPerMm);
+    auto add = [&](const auto& r) {
+        return AddRect(o.x + r.left * perPixel, o.y + r.top * perPixel, o.x + r.right * perPixel,
+                       o.y + r.bottom * perPixel);
+    };
+    for (const auto& c : crossing) {
+        SCOPED_TRACE(testing::Message() << c.left << " " << c.top << " " << c.right << " " << c.bottom);
+        const int other = add(c), id = add(selected);
+        ASSERT_EQ(doc->m_drawBook.AppendNewSelEleID(id), 1);
+        view->Repaint();
+        CDRect area = doc->m_drawBook.GetAllSlctRectOut();
+        doc->m_drawBook.ClearSelElements();
+        view->PrepareUnSlctBmp(&area);
+        view->PrepareSlctBmp();
+        {
+            CClientDC dc(view.get());
+            view->Redraw(&dc);
+        }
+        const auto part = view->Pixels();
+        view->Repaint();
+        const auto full = view->Pixels();
+        int differ = 0;
+        for (size_t i = 0; i < full.size(); ++i)
+            if (part[i] != full[i] && differ++ < 4)
+                ADD_FAILURE() << "pixel " << i % kViewW << "," << i / kViewW;
+        EXPECT_EQ(differ, 0);
+        doc->m_drawBook.RemoveEle(id);
+        doc->m_drawBook.RemoveEle(other);
+    }
+}
+
 // A view drawn with a grid, elements selected and not, guide lines and the origin mark.
 class ScrollTest : public ShowViewTest {
 protected:
