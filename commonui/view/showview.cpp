@@ -1,5 +1,6 @@
 #include "commonui/view/showview.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -448,9 +449,19 @@ void CShowView::PrepareUnSlctBmp(CDRect* area) {
     beyond.InflateRect(2, 2);
     CDRect pageArea = Normalized(m_DrawOutput.CPtoPP(beyond));
     if (area) {
-        pixels = m_DrawOutput.PPtoCP(Normalized(*area));
+        const CDRect a = Normalized(*area);
+        pixels = m_DrawOutput.PPtoCP(a);
+        // The rounded width can end the rectangle one pixel short of its far corner's pixel,
+        // where an outline along the right or bottom side is drawn: the part takes that pixel.
+        const CPoint farCorner = m_DrawOutput.PPtoCP(CDPoint(a.right, a.bottom));
+        pixels.right = std::max(pixels.right, farCorner.x + 1);
+        pixels.bottom = std::max(pixels.bottom, farCorner.y + 1);
         pixels.InflateRect(1, 1);
-        pageArea = Normalized(m_DrawOutput.CPtoPP(pixels));
+        // Drawn 2 pixels beyond the part too: an outline running out of it is cut outside it,
+        // and keeps its pixels on the part's border.
+        CRect around = pixels;
+        around.InflateRect(2, 2);
+        pageArea = Normalized(m_DrawOutput.CPtoPP(around));
     }
     memDC.IntersectClipRect(&pixels);
     memDC.FillSolidRect(&pixels, RGB(255, 255, 255));

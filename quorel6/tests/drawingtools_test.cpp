@@ -2,7 +2,8 @@
 // tool (those that need a selection only with one), the menu and the drawing tools bar carry
 // every command (the splits and the new table after their dialogs), and driven through the real
 // view the split, cut, mirror and rotate are one Edit/Undo step each; the end of a rectangle edit starts the
-// 2D transform tool, and the frame places pictures and drill points from its messages.
+// 2D transform tool, whose turned shape is repainted whole once the selection is cleared, and
+// the frame places pictures and drill points from its messages.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,8 +20,11 @@
 #include "commonui/view/viewmessages.h"
 #include "drawbook/model/graphset.h"
 #include "drawbook/model/tests/dibs.h"
+#include "platform/gdi/dc.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/wnd.h"
 #include "quorel6/shell/quorel6doc.h"
 #include "quorel6/shell/resource.h"
 #include "quorel6/tests/appfixture.h"
@@ -251,6 +255,99 @@ TEST_F(DrawingToolsApp, TheEndOfARectangleEditStartsTheTransformToolAndSelectMod
     EXPECT_EQ(frame->Tools().Current(), nullptr);
     ASSERT_EQ(Book().GetSelEleNumbers(), 1);
     EXPECT_EQ(Book().GetSelEleArray()[0], id);
+}
+
+// The program laid out on the screen of the screen runs, driven by mouse messages as they send
+// them.
+class TurnedShapeRepaint : public DrawingToolsApp {
+protected:
+    void SetUp() override {
+        keptScreen = platform::ui::ScreenRect();
+        platform::ui::SetScreenRect(RECT{0, 0, 1024, 768});
+        DrawingToolsApp::SetUp();
+    }
+    void TearDown() override {
+        DrawingToolsApp::TearDown();
+        platform::ui::SetScreenRect(keptScreen);
+    }
+    void Click(CPoint p) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, p);
+        Send(WM_LBUTTONUP, 0, p);
+        Pump();
+    }
+    void DragInSteps(CPoint a, CPoint b) {
+        Send(WM_MOUSEMOVE, 0, a);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, a);
+        for (int k = 1; k <= 5; ++k) {
+            Send(WM_MOUSEMOVE, MK_LBUTTON, CPoint(a.x + (b.x - a.x) * k / 5, a.y + (b.y - a.y) * k / 5));
+            Pump();
+        }
+        Send(WM_LBUTTONUP, 0, b);
+        Pump();
+    }
+    // The window's pixels that differ from a full repaint of the drawing into a memory DC.
+    int DiffersFromRepaint() {
+        CQuorel6View* v = View();
+        const QImage screen = *platform::ui::WindowSurface(v->m_hWnd);
+        v->PrepareUnSlctBmp(nullptr);
+        v->PrepareSlctBmp();
+        CRect c;
+        v->GetClientRect(&c);
+        CClientDC client(v);
+        CDC mem;
+        mem.CreateCompatibleDC(&client);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&client, c.Width(), c.Height());
+        CBitmap* old = mem.SelectObject(&bitmap);
+        v->OnDraw(&mem);
+        int differ = 0;
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x) {
+                const QRgb s = screen.pixel(x, y);
+                differ += RGB(qRed(s), qGreen(s), qBlue(s)) != (mem.GetPixel(x, y) & 0xFFFFFF);
+            }
+        mem.SelectObject(old);
+        return differ;
+    }
+    RECT keptScreen{};
+};
+
+TEST_F(TurnedShapeRepaint, AShapeTurnedByTheTransformToolAndClickedAwayFromIsRepaintedWhole) {
+    // The far corners of the drawn rectangle, as fractions of the page: the first three turn it
+    // so that its right or bottom extreme ends just past a whole pixel.
+    const struct { double fx, fy; } cases[] = {{0.55, 0.5}, {0.56, 0.52}, {0.5, 0.5}, {0.58, 0.54}};
+    CQuorel6View* v = View();
+    const CRect page = v->m_DrawOutput.PPtoCP(v->GetQuorel6Doc()->m_PageRect);
+    const int pl = std::min(page.left, page.right), pt = std::min(page.top, page.bottom);
+    const int pw = std::abs(page.right - page.left) + 1, ph = std::abs(page.bottom - page.top) + 1;
+    auto at = [&](double fx, double fy) { return CPoint(pl + int(pw * fx), pt + int(ph * fy)); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fx << ", " << c.fy);
+        const CPoint r0 = at(0.25, 0.25), r1 = at(c.fx, c.fy);
+        Command(ID_DRAW_RECT);
+        DragInSteps(r0, r1);
+        ASSERT_EQ(Elements().size(), 1u);
+        // Selection mode, all selected, a click on the centre mark: the transform tool.
+        Command(ID_DRAW_SELECT);
+        Command(ID_EDIT_SELECT_ALL);
+        Pump();
+        Click(at(0.4, 0.375));
+        auto* tool = dynamic_cast<CTrans2DOperator*>(frame->Tools().Current());
+        ASSERT_NE(tool, nullptr);
+        const CDRect before = Book().GetEleRectOut(tool->m_EleID);
+        DragInSteps(CPoint(r1.x + 6, r0.y - 6), CPoint(r1.x + 6, r0.y + 60));
+        const CDRect after = Book().GetEleRectOut(tool->m_EleID);
+        EXPECT_GT(after.Width() * after.Height(), before.Width() * before.Height() * 1.1) << "not turned";
+        // Selection mode gives the element back selected; a click away leaves nothing selected.
+        Command(ID_DRAW_SELECT);
+        Pump();
+        Click(at(0.9, 0.9));
+        EXPECT_EQ(Book().GetSelEleNumbers(), 0);
+        EXPECT_EQ(DiffersFromRepaint(), 0);
+        Command(ID_EDIT_SELECT_ALL);
+        Command(ID_EDIT_CLEAR);
+        Pump();
+    }
 }
 
 TEST_F(DrawingToolsApp, TheFramePlacesPicturesAndDrillPointsFromItsMessages) {

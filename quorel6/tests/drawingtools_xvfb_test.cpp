@@ -74,9 +74,9 @@ TEST_F(DrawingToolsOnXvfb, EachToolIsOneUndoStepAndTheScreenIsARepaint) {
         return QPoint(page->left() + int(page->width() * fx), page->top() + int(page->height() * fy));
     };
     // The rectangle, saved under a name.
-    // The far corner keeps the turned rectangle's outline clear of the 2D tool's handle marks
-    // on the view that the font and arrangement bars leave.
-    const QPoint r0 = at(0.25, 0.25), r1 = at(0.58, 0.54);
+    // With this far corner the 2D handle's turn leaves the rectangle's lowest corner just past a
+    // whole pixel: the part rebuilt when the selection is cleared has to take that pixel.
+    const QPoint r0 = at(0.25, 0.25), r1 = at(0.55, 0.5);
     session.Click(*rectButton);
     session.Drag(r0, r1);
     const std::string path = session.Dir("tools.kz6");

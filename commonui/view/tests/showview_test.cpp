@@ -371,6 +371,82 @@ TEST_F(ShowViewTest, AGuidePreviewDrawnTwiceLeavesTheWindowAndAddingAddsAtThePoi
     EXPECT_GT(blue, kViewW / 4);
 }
 
+TEST_F(ShowViewTest, ThePartRebuiltForAnElementLeavingTheSelectionHoldsItsWholeOutline) {
+    // Sides in window pixels, inside the page (its frame from 20 down). The rounded width of the first three
+    // ends the element's rectangle one pixel before its rounded far side; the others end where it does.
+    const struct {
+        double left, right, top, bottom;
+    } cases[] = {
+        {100.4, 160.6, 30.2, 60.2},   {100.3, 160.7, 70.1, 100.1},  {100.2, 160.2, 110.4, 140.6},
+        {100.6, 160.6, 150.6, 180.6}, {100.0, 160.0, 190.0, 220.0}, {99.6, 160.4, 230.3, 260.3},
+    };
+    const CDPoint o = view->GetClientOrg();
+    const double perPixel = 1 / (view->GetScale() * kPxPerMm);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << " " << c.right << " " << c.top << " " << c.bottom);
+        const int id = AddRect(o.x + c.left * perPixel, o.y + c.top * perPixel, o.x + c.right * perPixel,
+                               o.y + c.bottom * perPixel);
+        ASSERT_EQ(doc->m_drawBook.AppendNewSelEleID(id), 1);
+        view->Repaint();
+        // Unselected: the background is rebuilt over its rectangle only, as the selection
+        // tool does.
+        CDRect area = doc->m_drawBook.GetAllSlctRectOut();
+        doc->m_drawBook.ClearSelElements();
+        view->PrepareUnSlctBmp(&area);
+        view->PrepareSlctBmp();
+        {
+            CClientDC dc(view.get());
+            view->Redraw(&dc);
+        }
+        const auto part = view->Pixels();
+        view->Repaint();
+        const auto full = view->Pixels();
+        int differ = 0;
+        for (size_t i = 0; i < full.size(); ++i)
+            if (part[i] != full[i] && differ++ < 4)
+                ADD_FAILURE() << "pixel " << i % kViewW << "," << i / kViewW;
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+TEST_F(ShowViewTest, OutlinesCrossingThePartRebuiltForAnElementKeepTheirPixelsAtItsEdges) {
+    // Window pixels: the element that leaves the selection, then a wide and a tall rectangle
+    // whose sides run out of its part on all four sides, one at a time.
+    const struct {
+        double left, top, right, bottom;
+    } selected = {100, 100, 160, 140}, crossing[] = {{60, 110, 200, 130}, {120, 60, 140, 180}};
+    const CDPoint o = view->GetClientOrg();
+    const double perPixel = 1 / (view->GetScale() * kPxPerMm);
+    auto add = [&](const auto& r) {
+        return AddRect(o.x + r.left * perPixel, o.y + r.top * perPixel, o.x + r.right * perPixel,
+                       o.y + r.bottom * perPixel);
+    };
+    for (const auto& c : crossing) {
+        SCOPED_TRACE(testing::Message() << c.left << " " << c.top << " " << c.right << " " << c.bottom);
+        const int other = add(c), id = add(selected);
+        ASSERT_EQ(doc->m_drawBook.AppendNewSelEleID(id), 1);
+        view->Repaint();
+        CDRect area = doc->m_drawBook.GetAllSlctRectOut();
+        doc->m_drawBook.ClearSelElements();
+        view->PrepareUnSlctBmp(&area);
+        view->PrepareSlctBmp();
+        {
+            CClientDC dc(view.get());
+            view->Redraw(&dc);
+        }
+        const auto part = view->Pixels();
+        view->Repaint();
+        const auto full = view->Pixels();
+        int differ = 0;
+        for (size_t i = 0; i < full.size(); ++i)
+            if (part[i] != full[i] && differ++ < 4)
+                ADD_FAILURE() << "pixel " << i % kViewW << "," << i / kViewW;
+        EXPECT_EQ(differ, 0);
+        doc->m_drawBook.RemoveEle(id);
+        doc->m_drawBook.RemoveEle(other);
+    }
+}
+
 // A view drawn with a grid, elements selected and not, guide lines and the origin mark.
 class ScrollTest : public ShowViewTest {
 protected:
