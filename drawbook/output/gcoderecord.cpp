@@ -1,5 +1,6 @@
 // G-code into one engraving record: straight moves and XY arcs, absolute or incremental, read
 // in byte blocks of the file by a block parser that keeps its state between calls.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -54,26 +55,82 @@ void FixDepthSign(tagGRAVEDATA* record) {
             record->arrPoint[i].z = -record->arrPoint[i].z;
 }
 
+namespace {
+// How far an end may lie off the circle and still be flattened as given: the tolerance, or
+// half the chord whose sagitta is the tolerance on a larger circle. Ends off by less keep the
+// halving within a few times its points on the circle; ends farther off make it run on to
+// millions of points.
+double EndSlack(double r, double tolerance) {
+    return std::max(tolerance, std::sqrt(2 * r * tolerance));
+}
+
+// An end beyond the slack is moved onto the circle along its ray from the centre (moved is
+// set); false for an end at the centre, which has no direction. off is set for an end farther
+// than the tolerance from the circle.
+bool OntoCircle(CDPoint& p, bool& moved, bool& off, CDPoint centre, double r, double tolerance) {
+    const CDPoint d = p - centre;
+    const double l = d.GetLength();
+    moved = false;
+    off = !(std::fabs(l - r) <= tolerance);
+    if (std::fabs(l - r) <= EndSlack(r, tolerance)) return true;
+    if (!(l >= 0.00001)) return false;
+    p = CDPoint(centre.x + d.x * r / l, centre.y + d.y * r / l);
+    moved = true;
+    return true;
+}
+} // namespace
+
 bool FlattenArc(CArray<CDPoint, CDPoint>& out, CDPoint centre, double r, CDPoint from, CDPoint to,
                 double tolerance) {
     out.RemoveAll();
     if (!(r >= 0.00001) || !(tolerance > 0)) return true;
-    // Chord steps of the tolerance: a flattening beyond the cap adds nothing.
+    if (std::fabs(from.x - to.x) + std::fabs(from.y - to.y) < 0.00001) return true;
+    // An end far off the circle is never met by chords within the tolerance, and the halving
+    // would run on to millions of points: the arc is flattened between the ends moved onto the
+    // circle and joined to the ends as given by straight pieces.
+    CDPoint a = from, b = to;
+    bool movedA = false, movedB = false, offA = false, offB = false;
+    if (!OntoCircle(a, movedA, offA, centre, r, tolerance) ||
+        !OntoCircle(b, movedB, offB, centre, r, tolerance)) {
+        out.Add(from); // an end at the centre: a straight piece
+        out.Add(to);
+        return true;
+    }
+    // Each of the at most 10 octant parts halves its chords until they are shorter than the
+    // chord step of the tolerance, so it gets at most twice its angle over the step in chords
+    // and one point more; an end off the circle within the slack adds a few times that. An arc
+    // beyond the cap is refused before it is flattened.
     const double ratio = tolerance < r ? 1 - tolerance / r : -1;
     const double step = 2 * std::acos(ratio);
-    const double sweep = GetLengthArc(centre, r, from, to) / r;
-    if (!(step > 0) || sweep / step > double(kMaxArcPoints)) return false;
-    GetArcPoints(out, centre, r, from, to, tolerance);
+    const double sweep = GetLengthArc(centre, r, a, b) / r;
+    const double bound = (2 * sweep / step + 20) * (offA || offB ? 8 : 1);
+    if (!(step > 0) || bound > double(kMaxArcPoints)) return false;
+    GetArcPoints(out, centre, r, a, b, tolerance);
     if (out.GetSize() > kMaxArcPoints) {
         out.RemoveAll();
         return false;
     }
+    if (out.GetSize() == 0) {
+        out.Add(from); // the moved ends met: a straight piece
+        out.Add(to);
+        return true;
+    }
+    if (movedA) out.InsertAt(0, from);
+    if (movedB) out.Add(to);
     return true;
 }
 
 } // namespace importers
 
 using namespace importers;
+
+namespace {
+// The record that Get3DGCode fills, its point count before the import, and whether the point
+// cap has ended the import.
+thread_local const tagGRAVEDATA* g_filled = nullptr;
+thread_local INT_PTR g_before = 0;
+thread_local bool g_full = false;
+} // namespace
 
 double ReadGCodeNumber(const char* buffer, int& position, int offset, int end) {
     int p = offset + position;
@@ -193,6 +250,12 @@ done:
     if (kind == -1) kind = 1;
     if (code == -1) code = 1;
     if (kind != 1) return 1;
+    // Arcs of huge radius could grow the record without bound.
+    if (record->arrPoint.GetSize() - (record == g_filled ? g_before : 0) > kMaxGCodePoints) {
+        SetImportStatus(IMPORT_LIMIT_REACHED);
+        if (record == g_filled) g_full = true;
+        return 1;
+    }
     auto move = [&] {
         if (relative) {
             current.x += x;
@@ -285,13 +348,16 @@ void Get3DGCode(tagGRAVEDATA* record, CString& path, int millimetres) {
     }
     ResetPendingCache();
     const INT_PTR before = record->arrPoint.GetSize();
+    g_filled = record;
+    g_before = before;
+    g_full = false;
     const double tolerance = millimetres ? 0.01 : 0.01 / 25.4;
     std::vector<char> buffer(16384);
     int have = 0, relative = 0, spare1 = 0, spare2 = 1;
     C3DDPoint current;
     CArray<C3DDPoint, C3DDPoint> running;
     running.SetSize(0, 10240);
-    for (;;) {
+    while (!g_full) {
         if (have >= int(buffer.size())) {
             if (buffer.size() >= size_t(1) << 30) {
                 SetImportStatus(IMPORT_LIMIT_REACHED);
@@ -306,7 +372,7 @@ void Get3DGCode(tagGRAVEDATA* record, CString& path, int millimetres) {
         const int end = have + int(got);
         int position = 0;
         have = 0;
-        while (position < end) {
+        while (position < end && !g_full) {
             const int start = position;
             if (!ProcessGCodeCommand(record, running, buffer.data(), position, 0, end, relative, spare1,
                                      spare2, current, lastRead, tolerance)) {
@@ -323,6 +389,7 @@ void Get3DGCode(tagGRAVEDATA* record, CString& path, int millimetres) {
             C3DDPoint& p = record->arrPoint[k];
             p = C3DDPoint(p.x * 25.4, p.y * 25.4, p.z * 25.4);
         }
+    g_filled = nullptr;
     FixDepthSign(record);
     if (GetImportStatus() == IMPORT_OK && record->arrPoint.GetSize() == before)
         SetImportStatus(IMPORT_NOTHING_FOUND);
