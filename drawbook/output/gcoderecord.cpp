@@ -130,6 +130,14 @@ namespace {
 thread_local const tagGRAVEDATA* g_filled = nullptr;
 thread_local INT_PTR g_before = 0;
 thread_local bool g_full = false;
+
+// The integer part of a word's number, saturated: a saturated integer part with a long fraction
+// rounds up to 2147483648.
+int WholePart(double v) {
+    if (v >= double(INT_MAX)) return INT_MAX;
+    if (v <= double(INT_MIN)) return INT_MIN;
+    return int(std::trunc(v));
+}
 } // namespace
 
 double ReadGCodeNumber(const char* buffer, int& position, int offset, int end) {
@@ -206,17 +214,15 @@ int ProcessGCodeCommand(tagGRAVEDATA* record, CArray<C3DDPoint, C3DDPoint>&, cha
             if (offset + position >= end) return 0;
             ++position;
             break;
-        case 'G': {
+        case 'G':
             ++position;
             kind = 1;
-            const double v = ReadGCodeNumber(buffer, position, offset, end);
-            code = int(std::trunc(v));
+            code = WholePart(ReadGCodeNumber(buffer, position, offset, end));
             break;
-        }
         case 'M':
             ++position;
             kind = 2;
-            code = int(std::trunc(ReadGCodeNumber(buffer, position, offset, end)));
+            code = WholePart(ReadGCodeNumber(buffer, position, offset, end));
             break;
         case 'N':
             if (++numbers == 2) goto done;

@@ -34,7 +34,7 @@ const char* GetImportStatusText(int status);
 inline constexpr int kMaxDwellPairs = 10000;             // G82 dwell pairs per cycle
 inline constexpr long long kMaxInsertFigures = 16000000; // DXF ring reader: store and result
 inline constexpr long long kMaxArcPoints = 1000000;      // one flattened arc
-inline constexpr long long kMaxGCodePoints = 16000000;   // G-code: points of one import
+inline constexpr long long kMaxGCodePoints = 4000000;    // G-code: points of one import (96 MB)
 
 // The figure cap of the DXF ring reader for this thread (tests lower it; 0 restores the default).
 void SetDxfFigureCap(long long cap);

@@ -1,6 +1,7 @@
 // G-code and HPGL into engraving records, and the depth adjustment: the edge cases of the
 // readers, blocks that end exactly at a buffer's end, caps that end endless files.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "drawbook/output/gravedata.h"
 #include "drawbook/output/importers.h"
 #include "drawbook/output/tests/importhelpers.h"
+#include "geombase/arcpoints.h"
 #include "platform/ui/tests/testwnd.h"
 #include "platform/ui/winapp.h"
 #include "platform/ui/wnd.h"
@@ -109,6 +111,11 @@ TEST(GCodeRecord, EdgeCases) {
         {"M and G on one line are two blocks", "M3 G1 X5\r\n", 1, {{5, 0, 0}}},
         {"G X10 reads as G10: nothing", "G X10\r\n", 1, {}},
         {"comments are skipped", "(G1 X99)G1 X3\r\n", 1, {{3, 0, 0}}},
+        {"a G number rounding past 2147483647 saturates",
+         "G2147483647.99999999999 X1\r\nG1 X2\r\n",
+         1,
+         {{2, 0, 0}}},
+        {"so does an M number", "M2147483647.99999999999\r\nG1 X2\r\n", 1, {{2, 0, 0}}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<tagGRAVEDATA> r(OneRecord(c.text, c.mm));
@@ -199,6 +206,175 @@ TEST(GCodeRecord, BlocksAtTheBufferEnd) {
         EXPECT_NEAR(r->arrPoint[n - 2].x, 1, 1e-12) << shift;
         EXPECT_NEAR(r->arrPoint[n - 1].x, 2, 1e-12) << shift;
     }
+}
+
+Pts AllPoints(const tagGRAVEDATA& r) {
+    Pts all;
+    for (INT_PTR k = 0; k < r.arrPoint.GetSize(); ++k)
+        all.push_back(r.arrPoint[k]);
+    return all;
+}
+
+// An arc whose end lies far off its circle used to be halved into millions of points (or
+// refused after that work); now it is flattened between its ends moved onto the circle, with
+// the ends as given first and last. Ends off by no more than the slack,
+// max(tolerance, sqrt(2 r tolerance)), are flattened as given.
+TEST(GCodeRecord, ArcEndsOffTheirCircle) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int mm;
+        double cx, cy, r; // the circle of the inner points (file units)
+        CDPoint from, to; // the ends as given
+        bool moved;       // the end lies beyond the slack
+    };
+    // r 5 in millimetres: the slack is sqrt(0.1) = 0.316228.
+    const Case cases[] = {
+        {"end just inside the slack: as given",
+         "G2 X10.316 Y0 I5 J0\r\n",
+         1,
+         5,
+         0,
+         5,
+         {0, 0},
+         {10.316, 0},
+         false},
+        {"end just beyond the slack", "G2 X10.317 Y0 I5 J0\r\n", 1, 5, 0, 5, {0, 0}, {10.317, 0}, true},
+        {"end seven radii out (inches)",
+         "G0 X78 Y5\r\nG2 X118 Y5 I5 J0\r\n",
+         0,
+         83,
+         5,
+         5,
+         {78, 5},
+         {118, 5},
+         true},
+        {"end inside the circle", "G3 X6 Y0.5 I5 J0\r\n", 1, 5, 0, 5, {0, 0}, {6, 0.5}, true},
+        {"radius far below half the chord", "G2 X10 Y0 R0.001\r\n", 1, 5, 0, 0.001, {0, 0}, {10, 0}, true},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<tagGRAVEDATA> rec(OneRecord(c.text, c.mm));
+        EXPECT_EQ(GetImportStatus(), IMPORT_OK) << c.name;
+        const double unit = c.mm ? 1 : 25.4;
+        Pts all = AllPoints(*rec);
+        for (C3DDPoint& p : all)
+            p = C3DDPoint(p.x / unit, p.y / unit, p.z / unit);
+        // The arc's points (after the G0 target in the inch case).
+        const size_t first = c.mm ? 0 : 1;
+        ASSERT_GE(all.size(), first + 3) << c.name;
+        ASSERT_LT(all.size(), 2000u) << c.name;
+        EXPECT_NEAR(all[first].x, c.from.x, 1e-9) << c.name;
+        EXPECT_NEAR(all[first].y, c.from.y, 1e-9) << c.name;
+        EXPECT_NEAR(all.back().x, c.to.x, 1e-9) << c.name;
+        EXPECT_NEAR(all.back().y, c.to.y, 1e-9) << c.name;
+        if (!c.moved) {
+            CArray<CDPoint, CDPoint> want;
+            GetArcPoints(want, CDPoint(c.cx, c.cy), c.r, c.from, CDPoint(all.back().x, all.back().y), 0.01);
+            ASSERT_EQ(INT_PTR(all.size() - first), want.GetSize()) << c.name;
+            for (INT_PTR k = 0; k < want.GetSize(); ++k) {
+                EXPECT_EQ(all[first + k].x, want[k].x) << c.name << " point " << k;
+                EXPECT_EQ(all[first + k].y, want[k].y) << c.name << " point " << k;
+            }
+            continue;
+        }
+        // Every point between the ends lies on the circle; the ends are joined to it radially.
+        const double tol = c.mm ? 0.01 : 0.01 / 25.4;
+        for (size_t k = first + 1; k + 1 < all.size(); ++k)
+            EXPECT_NEAR(std::hypot(all[k].x - c.cx, all[k].y - c.cy), c.r, 1e-6) << c.name << " point " << k;
+        const C3DDPoint last = all[all.size() - 2];
+        const double d = std::hypot(c.to.x - c.cx, c.to.y - c.cy);
+        EXPECT_NEAR(last.x, c.cx + (c.to.x - c.cx) * c.r / d, 1e-6) << c.name;
+        EXPECT_NEAR(last.y, c.cy + (c.to.y - c.cy) * c.r / d, 1e-6) << c.name;
+        // No more points than the arc of the same angle on its circle needs.
+        CArray<CDPoint, CDPoint> on;
+        const double ds = std::hypot(c.from.x - c.cx, c.from.y - c.cy);
+        GetArcPoints(on, CDPoint(c.cx, c.cy), c.r,
+                     CDPoint(c.cx + (c.from.x - c.cx) * c.r / ds, c.cy + (c.from.y - c.cy) * c.r / ds),
+                     CDPoint(last.x, last.y), tol);
+        EXPECT_LE(INT_PTR(all.size() - first), on.GetSize() + 2) << c.name;
+    }
+    // An end at the centre has no direction: a straight piece to it.
+    std::unique_ptr<tagGRAVEDATA> centre(OneRecord("G2 X5 Y0 I5 J0\r\n"));
+    ExpectPts(AllPoints(*centre), {{0, 0, 0}, {5, 0, 0}}, "end at the centre");
+}
+
+// The record reader: the centre moved onto the bisector keeps the radius of the given centre,
+// so both ends can lie far off its circle.
+TEST(GCodeRecords, ArcEndsOffTheirCircle) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        double cx, cy, r;
+        CDPoint to;
+    };
+    const Case cases[] = {
+        {"centre offsets seven radii short", {"G1 X78 Y5 Z0", "G2 X118 Y5 I5 J0"}, 98, 5, 5, {118, 5}},
+        {"radius far below half the chord", {"G1 X0 Y0 Z0", "G2 X10 Y0 R0.001"}, 5, 0, 0.001, {10, 0}},
+    };
+    for (const Case& c : cases) {
+        Records r;
+        ReadRecords(r, Crlf(c.lines));
+        ASSERT_EQ(r.list.GetSize(), 1) << c.name;
+        EXPECT_EQ(GetImportStatus(), IMPORT_OK) << c.name;
+        const Pts all = AllPoints(r[0]);
+        ASSERT_GE(all.size(), 4u) << c.name;
+        ASSERT_LT(all.size(), 2000u) << c.name;
+        EXPECT_NEAR(all.back().x, c.to.x, 1e-9) << c.name;
+        EXPECT_NEAR(all.back().y, c.to.y, 1e-9) << c.name;
+        // The cut's start, the straight cut's end and the arc's given start come first, then
+        // the circle.
+        for (size_t k = 3; k + 1 < all.size(); ++k)
+            EXPECT_NEAR(std::hypot(all[k].x - c.cx, all[k].y - c.cy), c.r, 1e-6) << c.name << " point " << k;
+    }
+}
+
+// The radius at which a half circle's chord bound, 2 * sweep / step + 20, reaches `points`.
+double RadiusForBound(double points, double tolerance) {
+    const double step = 2 * 3.14159265358979 / (points - 20);
+    return tolerance / (1 - std::cos(step / 2));
+}
+
+// An arc whose flattening could pass the per-arc cap is refused before any work; one just
+// under it is flattened and stays under the cap.
+TEST(GCodeRecord, ArcPointCapBoundary) {
+    const double tol = 0.01 / 25.4;
+    for (double margin : {-2000.0, 2000.0}) {
+        const double r = RadiusForBound(double(kMaxArcPoints) + margin, tol);
+        char text[160];
+        std::snprintf(text, sizeof text, "G2 X%.6f Y0 I%.6f J0\r\n", 2 * r, r);
+        std::unique_ptr<tagGRAVEDATA> rec(OneRecord(text, 0));
+        if (margin > 0) {
+            EXPECT_EQ(GetImportStatus(), IMPORT_LIMIT_REACHED) << "refused";
+            EXPECT_EQ(rec->arrPoint.GetSize(), 0);
+        } else {
+            EXPECT_EQ(GetImportStatus(), IMPORT_OK);
+            EXPECT_GT(rec->arrPoint.GetSize(), kMaxArcPoints / 4);
+            EXPECT_LE(rec->arrPoint.GetSize(), kMaxArcPoints);
+        }
+    }
+}
+
+// Huge circles one after another end both readers at the import cap, at the block that
+// passed it; the one-record reader used to grow without bound.
+TEST(GCodeRecord, ImportPointCapEndsTheFile) {
+    std::string text;
+    for (int k = 0; k < 200; ++k)
+        text += "G2 X0 Y0 I100000000 J0\r\n";
+    std::unique_ptr<tagGRAVEDATA> one(OneRecord("G2 X0 Y0 I100000000 J0\r\n"));
+    const INT_PTR circle = one->arrPoint.GetSize();
+    ASSERT_GT(circle, 1000);
+    ASSERT_LT(circle, kMaxGCodePoints / 4);
+    std::unique_ptr<tagGRAVEDATA> rec(OneRecord(text));
+    EXPECT_EQ(GetImportStatus(), IMPORT_LIMIT_REACHED);
+    EXPECT_GT(rec->arrPoint.GetSize(), kMaxGCodePoints);
+    EXPECT_LE(rec->arrPoint.GetSize(), kMaxGCodePoints + circle);
+    EXPECT_EQ(rec->arrPoint.GetSize() % circle, 0) << "whole circles only";
+    Records list;
+    ReadRecords(list, "G1 X0 Y0 Z0\r\n" + text);
+    EXPECT_EQ(GetImportStatus(), IMPORT_LIMIT_REACHED);
+    ASSERT_EQ(list.list.GetSize(), 1);
+    EXPECT_GT(list[0].arrPoint.GetSize(), kMaxGCodePoints);
+    EXPECT_LE(list[0].arrPoint.GetSize(), kMaxGCodePoints + circle + 1);
 }
 
 TEST(GCodeRecords, TwoCutsAndTheModalRepeat) {
