@@ -217,7 +217,7 @@ int ParseGCodeBlock(CPtrArray& records, tagGRAVEDATA*& current, double, tagGCODE
     }
     if (b.nKind != 1) return 1;
     // Repeated cycles and arcs could grow the records without bound.
-    if (g_listed + current->arrPoint.GetSize() > kMaxGCodePoints) {
+    if (g_listed + current->arrPoint.GetSize() > GCodePointCap()) {
         SetImportStatus(IMPORT_LIMIT_REACHED);
         g_stop = true;
         return 1;

@@ -16,11 +16,16 @@
 namespace importers {
 
 namespace {
+thread_local long long g_pointCap = kMaxGCodePoints;
 // The counted points are cached per record so that long files stay linear.
 thread_local const tagGRAVEDATA* cached = nullptr;
 thread_local INT_PTR cachedPaths = 0;
 thread_local long long cachedSum = 0;
 } // namespace
+
+long long GCodePointCap() {
+    return g_pointCap;
+}
 
 void ResetPendingCache() {
     cached = nullptr;
@@ -123,6 +128,10 @@ bool FlattenArc(CArray<CDPoint, CDPoint>& out, CDPoint centre, double r, CDPoint
 } // namespace importers
 
 using namespace importers;
+
+void SetGCodePointCap(long long cap) {
+    g_pointCap = cap > 0 ? cap : kMaxGCodePoints;
+}
 
 namespace {
 // The record that Get3DGCode fills, its point count before the import, and whether the point
@@ -257,7 +266,7 @@ done:
     if (code == -1) code = 1;
     if (kind != 1) return 1;
     // Arcs of huge radius could grow the record without bound.
-    if (record->arrPoint.GetSize() - (record == g_filled ? g_before : 0) > kMaxGCodePoints) {
+    if (record->arrPoint.GetSize() - (record == g_filled ? g_before : 0) > GCodePointCap()) {
         SetImportStatus(IMPORT_LIMIT_REACHED);
         if (record == g_filled) g_full = true;
         return 1;

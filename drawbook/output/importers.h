@@ -38,6 +38,8 @@ inline constexpr long long kMaxGCodePoints = 4000000;    // G-code: points of on
 
 // The figure cap of the DXF ring reader for this thread (tests lower it; 0 restores the default).
 void SetDxfFigureCap(long long cap);
+// The point cap of both G-code readers for this thread (tests lower it; 0 restores the default).
+void SetGCodePointCap(long long cap);
 
 // DXF into the drawing: the arc centre of a chord and a signed turning angle (radians).
 CDPoint GetArcCenterPt(CDPoint& start, CDPoint& end, double& angle);

@@ -357,24 +357,30 @@ TEST(GCodeRecord, ArcPointCapBoundary) {
 // Huge circles one after another end both readers at the import cap, at the block that
 // passed it; the one-record reader used to grow without bound.
 TEST(GCodeRecord, ImportPointCapEndsTheFile) {
-    std::string text;
-    for (int k = 0; k < 200; ++k)
-        text += "G2 X0 Y0 I100000000 J0\r\n";
-    std::unique_ptr<tagGRAVEDATA> one(OneRecord("G2 X0 Y0 I100000000 J0\r\n"));
+    const std::string line = "G2 X0 Y0 I10000 J0\r\n";
+    std::unique_ptr<tagGRAVEDATA> one(OneRecord(line));
     const INT_PTR circle = one->arrPoint.GetSize();
     ASSERT_GT(circle, 1000);
-    ASSERT_LT(circle, kMaxGCodePoints / 4);
+    const long long cap = 20 * circle + circle / 2;
+    SetGCodePointCap(cap);
+    std::string text;
+    for (int k = 0; k < 200; ++k)
+        text += line;
     std::unique_ptr<tagGRAVEDATA> rec(OneRecord(text));
     EXPECT_EQ(GetImportStatus(), IMPORT_LIMIT_REACHED);
-    EXPECT_GT(rec->arrPoint.GetSize(), kMaxGCodePoints);
-    EXPECT_LE(rec->arrPoint.GetSize(), kMaxGCodePoints + circle);
-    EXPECT_EQ(rec->arrPoint.GetSize() % circle, 0) << "whole circles only";
+    EXPECT_EQ(rec->arrPoint.GetSize(), 21 * circle) << "the circles up to the one that passed the cap";
     Records list;
     ReadRecords(list, "G1 X0 Y0 Z0\r\n" + text);
     EXPECT_EQ(GetImportStatus(), IMPORT_LIMIT_REACHED);
     ASSERT_EQ(list.list.GetSize(), 1);
-    EXPECT_GT(list[0].arrPoint.GetSize(), kMaxGCodePoints);
-    EXPECT_LE(list[0].arrPoint.GetSize(), kMaxGCodePoints + circle + 1);
+    EXPECT_GT(list[0].arrPoint.GetSize(), cap);
+    EXPECT_LE(list[0].arrPoint.GetSize(), cap + circle + 1);
+    // A cap met exactly is not passed: every circle is read.
+    SetGCodePointCap(200 * circle);
+    std::unique_ptr<tagGRAVEDATA> all(OneRecord(text));
+    EXPECT_EQ(GetImportStatus(), IMPORT_OK);
+    EXPECT_EQ(all->arrPoint.GetSize(), 200 * circle);
+    SetGCodePointCap(0);
 }
 
 TEST(GCodeRecords, TwoCutsAndTheModalRepeat) {
