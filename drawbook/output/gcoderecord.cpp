@@ -1,6 +1,7 @@
 // G-code into one engraving record: straight moves and XY arcs, absolute or incremental, read
 // in byte blocks of the file by a block parser that keeps its state between calls.
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -98,6 +99,15 @@ bool FlattenArc(CArray<CDPoint, CDPoint>& out, CDPoint centre, double r, CDPoint
     if (!OntoCircle(a, movedA, offA, centre, r, tolerance) ||
         !OntoCircle(b, movedB, offB, centre, r, tolerance)) {
         out.Add(from); // an end at the centre: a straight piece
+        out.Add(to);
+        return true;
+    }
+    // The bisected points carry a rounding error of about sqrt(r * ulp) of the coordinates: far
+    // from the origin or on a huge circle it passes the tolerance and the halving never ends.
+    // Such an arc (hundreds of metres of radius) becomes the straight piece between its ends.
+    const double reach = std::max(std::fabs(centre.x), std::fabs(centre.y)) + r;
+    if (!(reach * r * DBL_EPSILON < tolerance * tolerance / 16)) {
+        out.Add(from);
         out.Add(to);
         return true;
     }

@@ -328,30 +328,33 @@ TEST(GCodeRecords, ArcEndsOffTheirCircle) {
     }
 }
 
-// The radius at which a half circle's chord bound, 2 * sweep / step + 20, reaches `points`.
-double RadiusForBound(double points, double tolerance) {
-    const double step = 2 * 3.14159265358979 / (points - 20);
-    return tolerance / (1 - std::cos(step / 2));
-}
-
-// An arc whose flattening could pass the per-arc cap is refused before any work; one just
-// under it is flattened and stays under the cap.
-TEST(GCodeRecord, ArcPointCapBoundary) {
-    const double tol = 0.01 / 25.4;
-    for (double margin : {-2000.0, 2000.0}) {
-        const double r = RadiusForBound(double(kMaxArcPoints) + margin, tol);
+// The bisection of the flattening rounds by about sqrt(r * ulp) of the arc's coordinates; a
+// circle whose reach from the origin times its radius passes tolerance^2 / (16 * DBL_EPSILON)
+// used to be halved into millions of points. Beyond that an arc is the straight piece between
+// its ends; just within it the flattening is bounded.
+TEST(GCodeRecord, ArcPrecisionBoundary) {
+    // A half circle from (0, 0) to (2r, 0) about (r, 0): reach 2r, limit r = 0.01 / sqrt(32 eps).
+    const double limit = 0.01 / std::sqrt(32 * 2.220446049250313e-16);
+    for (double f : {0.99, 1.01}) {
+        const double r = std::round(limit * f);
         char text[160];
-        std::snprintf(text, sizeof text, "G2 X%.6f Y0 I%.6f J0\r\n", 2 * r, r);
-        std::unique_ptr<tagGRAVEDATA> rec(OneRecord(text, 0));
-        if (margin > 0) {
-            EXPECT_EQ(GetImportStatus(), IMPORT_LIMIT_REACHED) << "refused";
-            EXPECT_EQ(rec->arrPoint.GetSize(), 0);
+        std::snprintf(text, sizeof text, "G2 X%.0f Y0 I%.0f J0\r\n", 2 * r, r);
+        std::unique_ptr<tagGRAVEDATA> rec(OneRecord(text));
+        const double step = 2 * std::acos(1 - 0.01 / r);
+        EXPECT_EQ(GetImportStatus(), IMPORT_OK);
+        if (f > 1) {
+            ExpectPts(AllPoints(*rec), {{0, 0, 0}, {2 * r, 0, 0}}, "beyond: a straight piece");
         } else {
-            EXPECT_EQ(GetImportStatus(), IMPORT_OK);
-            EXPECT_GT(rec->arrPoint.GetSize(), kMaxArcPoints / 4);
-            EXPECT_LE(rec->arrPoint.GetSize(), kMaxArcPoints);
+            EXPECT_GT(rec->arrPoint.GetSize(), 3.14159 / step);
+            EXPECT_LE(rec->arrPoint.GetSize(), 2 * 3.14159266 / step + 20);
+            for (INT_PTR k = 0; k < rec->arrPoint.GetSize(); ++k)
+                EXPECT_NEAR(std::hypot(rec->arrPoint[k].x - r, rec->arrPoint[k].y), r, 1e-6);
         }
     }
+    // Far beyond it: a short arc of a huge circle.
+    std::unique_ptr<tagGRAVEDATA> flat(OneRecord("G3 X10 Y0 I5 J-1000000000\r\n"));
+    EXPECT_EQ(GetImportStatus(), IMPORT_OK);
+    ExpectPts(AllPoints(*flat), {{0, 0, 0}, {10, 0, 0}}, "a straight piece");
 }
 
 // Huge circles one after another end both readers at the import cap, at the block that
