@@ -17,15 +17,19 @@
 namespace importers {
 
 namespace {
-thread_local long long g_pointCap = kMaxGCodePoints;
+thread_local long long g_pointCap = 0; // 0: from the file's size
 // The counted points are cached per record so that long files stay linear.
 thread_local const tagGRAVEDATA* cached = nullptr;
 thread_local INT_PTR cachedPaths = 0;
 thread_local long long cachedSum = 0;
 } // namespace
 
-long long GCodePointCap() {
-    return g_pointCap;
+long long GCodePointCap(long long fileBytes) {
+    if (g_pointCap > 0) return g_pointCap;
+    const long long bytes = fileBytes > 0 ? fileBytes : 0;
+    const long long byBytes =
+        bytes > kMaxGCodePoints / kGCodePointsPerByte ? kMaxGCodePoints : bytes * kGCodePointsPerByte;
+    return std::min(kMaxGCodePoints, std::max(kMinGCodePoints, byBytes));
 }
 
 void ResetPendingCache() {
@@ -140,7 +144,7 @@ bool FlattenArc(CArray<CDPoint, CDPoint>& out, CDPoint centre, double r, CDPoint
 using namespace importers;
 
 void SetGCodePointCap(long long cap) {
-    g_pointCap = cap > 0 ? cap : kMaxGCodePoints;
+    g_pointCap = cap > 0 ? cap : 0;
 }
 
 namespace {
@@ -148,6 +152,7 @@ namespace {
 // cap has ended the import.
 thread_local const tagGRAVEDATA* g_filled = nullptr;
 thread_local INT_PTR g_before = 0;
+thread_local long long g_cap = kMinGCodePoints;
 thread_local bool g_full = false;
 
 // The integer part of a word's number, saturated: a saturated integer part with a long fraction
@@ -276,7 +281,8 @@ done:
     if (code == -1) code = 1;
     if (kind != 1) return 1;
     // Arcs of huge radius could grow the record without bound.
-    if (record->arrPoint.GetSize() - (record == g_filled ? g_before : 0) > GCodePointCap()) {
+    if (record->arrPoint.GetSize() - (record == g_filled ? g_before : 0) >
+        (record == g_filled ? g_cap : kMaxGCodePoints)) {
         SetImportStatus(IMPORT_LIMIT_REACHED);
         if (record == g_filled) g_full = true;
         return 1;
@@ -375,6 +381,7 @@ void Get3DGCode(tagGRAVEDATA* record, CString& path, int millimetres) {
     const INT_PTR before = record->arrPoint.GetSize();
     g_filled = record;
     g_before = before;
+    g_cap = GCodePointCap(file.size);
     g_full = false;
     const double tolerance = millimetres ? 0.01 : 0.01 / 25.4;
     std::vector<char> buffer(16384);

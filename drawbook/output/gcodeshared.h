@@ -8,8 +8,8 @@ struct tagGRAVEDATA;
 
 namespace importers {
 
-// The point cap of one G-code import on this thread.
-long long GCodePointCap();
+// The point cap of one G-code import of a file of this size on this thread.
+long long GCodePointCap(long long fileBytes);
 // Forgets the cached path sums (at the start of every reader run).
 void ResetPendingCache();
 // Points of the record not yet counted by a path.

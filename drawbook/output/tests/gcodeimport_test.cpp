@@ -386,6 +386,21 @@ TEST(GCodeRecord, ImportPointCapEndsTheFile) {
     SetGCodePointCap(0);
 }
 
+// Without the test cap a small file may make at most a million points (64 per byte of a file
+// of 16 MB would allow 16 million, the most of any import).
+TEST(GCodeRecord, SmallFileMakesAtMostAMillionPoints) {
+    std::string text;
+    for (int k = 0; k < 200; ++k)
+        text += "G2 X0 Y0 I100000 J0\r\n";
+    std::unique_ptr<tagGRAVEDATA> one(OneRecord("G2 X0 Y0 I100000 J0\r\n"));
+    const INT_PTR circle = one->arrPoint.GetSize();
+    ASSERT_GT(circle * 200, kMinGCodePoints);
+    std::unique_ptr<tagGRAVEDATA> rec(OneRecord(text));
+    EXPECT_EQ(GetImportStatus(), IMPORT_LIMIT_REACHED);
+    EXPECT_GT(rec->arrPoint.GetSize(), kMinGCodePoints);
+    EXPECT_LE(rec->arrPoint.GetSize(), kMinGCodePoints + circle);
+}
+
 TEST(GCodeRecords, TwoCutsAndTheModalRepeat) {
     Records r;
     ReadRecords(r, Crlf(kTwoCuts));
