@@ -26,8 +26,9 @@ constexpr double kEps = 0.00001;
 thread_local double g_retract = 0;
 // Set when a cap ends the import at the block that met it.
 thread_local bool g_stop = false;
-// Points of the records this import has put into the list.
+// Points of the records this import has put into the list, and the cap on all its points.
 thread_local long long g_listed = 0;
+thread_local long long g_cap = kMinGCodePoints;
 
 int Saturate(double v) {
     if (std::isnan(v)) return 0;
@@ -217,7 +218,7 @@ int ParseGCodeBlock(CPtrArray& records, tagGRAVEDATA*& current, double, tagGCODE
     }
     if (b.nKind != 1) return 1;
     // Repeated cycles and arcs could grow the records without bound.
-    if (g_listed + current->arrPoint.GetSize() > kMaxGCodePoints) {
+    if (g_listed + current->arrPoint.GetSize() > g_cap) {
         SetImportStatus(IMPORT_LIMIT_REACHED);
         g_stop = true;
         return 1;
@@ -444,6 +445,7 @@ void Get3DGCode(CPtrArray& records, CString& path, int inchUnits, int incrementa
         return;
     }
     const int fileLength = file.size > INT_MAX ? INT_MAX : int(file.size);
+    g_cap = GCodePointCap(file.size);
     const INT_PTR first = records.GetSize();
     tagGRAVEDATA* current = new tagGRAVEDATA;
     InitGCodeRecord(current, fileLength);

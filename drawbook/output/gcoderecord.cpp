@@ -1,5 +1,7 @@
 // G-code into one engraving record: straight moves and XY arcs, absolute or incremental, read
 // in byte blocks of the file by a block parser that keeps its state between calls.
+#include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -15,11 +17,20 @@
 namespace importers {
 
 namespace {
+thread_local long long g_pointCap = 0; // 0: from the file's size
 // The counted points are cached per record so that long files stay linear.
 thread_local const tagGRAVEDATA* cached = nullptr;
 thread_local INT_PTR cachedPaths = 0;
 thread_local long long cachedSum = 0;
 } // namespace
+
+long long GCodePointCap(long long fileBytes) {
+    if (g_pointCap > 0) return g_pointCap;
+    const long long bytes = fileBytes > 0 ? fileBytes : 0;
+    const long long byBytes =
+        bytes > kMaxGCodePoints / kGCodePointsPerByte ? kMaxGCodePoints : bytes * kGCodePointsPerByte;
+    return std::min(kMaxGCodePoints, std::max(kMinGCodePoints, byBytes));
+}
 
 void ResetPendingCache() {
     cached = nullptr;
@@ -54,26 +65,104 @@ void FixDepthSign(tagGRAVEDATA* record) {
             record->arrPoint[i].z = -record->arrPoint[i].z;
 }
 
+namespace {
+// How far an end may lie off the circle and still be flattened as given: the tolerance, or
+// half the chord whose sagitta is the tolerance on a larger circle. Ends off by less keep the
+// halving within a few times its points on the circle; ends farther off make it run on to
+// millions of points.
+double EndSlack(double r, double tolerance) {
+    return std::max(tolerance, std::sqrt(2 * r * tolerance));
+}
+
+// An end beyond the slack is moved onto the circle along its ray from the centre (moved is
+// set); false for an end at the centre, which has no direction. off is set for an end farther
+// than the tolerance from the circle.
+bool OntoCircle(CDPoint& p, bool& moved, bool& off, CDPoint centre, double r, double tolerance) {
+    const CDPoint d = p - centre;
+    const double l = d.GetLength();
+    moved = false;
+    off = !(std::fabs(l - r) <= tolerance);
+    if (std::fabs(l - r) <= EndSlack(r, tolerance)) return true;
+    if (!(l >= 0.00001)) return false;
+    p = CDPoint(centre.x + d.x * r / l, centre.y + d.y * r / l);
+    moved = true;
+    return true;
+}
+} // namespace
+
 bool FlattenArc(CArray<CDPoint, CDPoint>& out, CDPoint centre, double r, CDPoint from, CDPoint to,
                 double tolerance) {
     out.RemoveAll();
     if (!(r >= 0.00001) || !(tolerance > 0)) return true;
-    // Chord steps of the tolerance: a flattening beyond the cap adds nothing.
+    if (std::fabs(from.x - to.x) + std::fabs(from.y - to.y) < 0.00001) return true;
+    // An end far off the circle is never met by chords within the tolerance, and the halving
+    // would run on to millions of points: the arc is flattened between the ends moved onto the
+    // circle and joined to the ends as given by straight pieces.
+    CDPoint a = from, b = to;
+    bool movedA = false, movedB = false, offA = false, offB = false;
+    if (!OntoCircle(a, movedA, offA, centre, r, tolerance) ||
+        !OntoCircle(b, movedB, offB, centre, r, tolerance)) {
+        out.Add(from); // an end at the centre: a straight piece
+        out.Add(to);
+        return true;
+    }
+    // The bisected points carry a rounding error of about sqrt(r * ulp) of the coordinates: far
+    // from the origin or on a huge circle it passes the tolerance and the halving never ends.
+    // Such an arc (hundreds of metres of radius) becomes the straight piece between its ends.
+    const double reach = std::max(std::fabs(centre.x), std::fabs(centre.y)) + r;
+    if (!(reach * r * DBL_EPSILON < tolerance * tolerance / 16)) {
+        out.Add(from);
+        out.Add(to);
+        return true;
+    }
+    // Each of the at most 10 octant parts halves its chords until they are shorter than the
+    // chord step of the tolerance, so it gets at most twice its angle over the step in chords
+    // and one point more; an end off the circle within the slack adds a few times that. An arc
+    // beyond the cap is refused before it is flattened.
     const double ratio = tolerance < r ? 1 - tolerance / r : -1;
     const double step = 2 * std::acos(ratio);
-    const double sweep = GetLengthArc(centre, r, from, to) / r;
-    if (!(step > 0) || sweep / step > double(kMaxArcPoints)) return false;
-    GetArcPoints(out, centre, r, from, to, tolerance);
+    const double sweep = GetLengthArc(centre, r, a, b) / r;
+    const double bound = (2 * sweep / step + 20) * (offA || offB ? 8 : 1);
+    if (!(step > 0) || bound > double(kMaxArcPoints)) return false;
+    GetArcPoints(out, centre, r, a, b, tolerance);
     if (out.GetSize() > kMaxArcPoints) {
         out.RemoveAll();
         return false;
     }
+    if (out.GetSize() == 0) {
+        out.Add(from); // the moved ends met: a straight piece
+        out.Add(to);
+        return true;
+    }
+    if (movedA) out.InsertAt(0, from);
+    if (movedB) out.Add(to);
     return true;
 }
 
 } // namespace importers
 
 using namespace importers;
+
+void SetGCodePointCap(long long cap) {
+    g_pointCap = cap > 0 ? cap : 0;
+}
+
+namespace {
+// The record that Get3DGCode fills, its point count before the import, and whether the point
+// cap has ended the import.
+thread_local const tagGRAVEDATA* g_filled = nullptr;
+thread_local INT_PTR g_before = 0;
+thread_local long long g_cap = kMinGCodePoints;
+thread_local bool g_full = false;
+
+// The integer part of a word's number, saturated: a saturated integer part with a long fraction
+// rounds up to 2147483648.
+int WholePart(double v) {
+    if (v >= double(INT_MAX)) return INT_MAX;
+    if (v <= double(INT_MIN)) return INT_MIN;
+    return int(std::trunc(v));
+}
+} // namespace
 
 double ReadGCodeNumber(const char* buffer, int& position, int offset, int end) {
     int p = offset + position;
@@ -149,17 +238,15 @@ int ProcessGCodeCommand(tagGRAVEDATA* record, CArray<C3DDPoint, C3DDPoint>&, cha
             if (offset + position >= end) return 0;
             ++position;
             break;
-        case 'G': {
+        case 'G':
             ++position;
             kind = 1;
-            const double v = ReadGCodeNumber(buffer, position, offset, end);
-            code = int(std::trunc(v));
+            code = WholePart(ReadGCodeNumber(buffer, position, offset, end));
             break;
-        }
         case 'M':
             ++position;
             kind = 2;
-            code = int(std::trunc(ReadGCodeNumber(buffer, position, offset, end)));
+            code = WholePart(ReadGCodeNumber(buffer, position, offset, end));
             break;
         case 'N':
             if (++numbers == 2) goto done;
@@ -193,6 +280,13 @@ done:
     if (kind == -1) kind = 1;
     if (code == -1) code = 1;
     if (kind != 1) return 1;
+    // Arcs of huge radius could grow the record without bound.
+    if (record->arrPoint.GetSize() - (record == g_filled ? g_before : 0) >
+        (record == g_filled ? g_cap : kMaxGCodePoints)) {
+        SetImportStatus(IMPORT_LIMIT_REACHED);
+        if (record == g_filled) g_full = true;
+        return 1;
+    }
     auto move = [&] {
         if (relative) {
             current.x += x;
@@ -285,13 +379,17 @@ void Get3DGCode(tagGRAVEDATA* record, CString& path, int millimetres) {
     }
     ResetPendingCache();
     const INT_PTR before = record->arrPoint.GetSize();
+    g_filled = record;
+    g_before = before;
+    g_cap = GCodePointCap(file.size);
+    g_full = false;
     const double tolerance = millimetres ? 0.01 : 0.01 / 25.4;
     std::vector<char> buffer(16384);
     int have = 0, relative = 0, spare1 = 0, spare2 = 1;
     C3DDPoint current;
     CArray<C3DDPoint, C3DDPoint> running;
     running.SetSize(0, 10240);
-    for (;;) {
+    while (!g_full) {
         if (have >= int(buffer.size())) {
             if (buffer.size() >= size_t(1) << 30) {
                 SetImportStatus(IMPORT_LIMIT_REACHED);
@@ -306,7 +404,7 @@ void Get3DGCode(tagGRAVEDATA* record, CString& path, int millimetres) {
         const int end = have + int(got);
         int position = 0;
         have = 0;
-        while (position < end) {
+        while (position < end && !g_full) {
             const int start = position;
             if (!ProcessGCodeCommand(record, running, buffer.data(), position, 0, end, relative, spare1,
                                      spare2, current, lastRead, tolerance)) {
@@ -323,6 +421,7 @@ void Get3DGCode(tagGRAVEDATA* record, CString& path, int millimetres) {
             C3DDPoint& p = record->arrPoint[k];
             p = C3DDPoint(p.x * 25.4, p.y * 25.4, p.z * 25.4);
         }
+    g_filled = nullptr;
     FixDepthSign(record);
     if (GetImportStatus() == IMPORT_OK && record->arrPoint.GetSize() == before)
         SetImportStatus(IMPORT_NOTHING_FOUND);

@@ -34,10 +34,17 @@ const char* GetImportStatusText(int status);
 inline constexpr int kMaxDwellPairs = 10000;             // G82 dwell pairs per cycle
 inline constexpr long long kMaxInsertFigures = 16000000; // DXF ring reader: store and result
 inline constexpr long long kMaxArcPoints = 1000000;      // one flattened arc
-inline constexpr long long kMaxGCodePoints = 16000000;   // G-code: points of one import
+// G-code: points of one import, 64 per byte of the file but at least 1 million and at most
+// 16 million (384 MB), so that a small file cannot make millions of points.
+inline constexpr long long kMaxGCodePoints = 16000000;
+inline constexpr long long kMinGCodePoints = 1000000;
+inline constexpr long long kGCodePointsPerByte = 64;
 
 // The figure cap of the DXF ring reader for this thread (tests lower it; 0 restores the default).
 void SetDxfFigureCap(long long cap);
+// The point cap of both G-code readers for this thread, whatever the file's size (tests lower
+// it; 0 restores the default).
+void SetGCodePointCap(long long cap);
 
 // DXF into the drawing: the arc centre of a chord and a signed turning angle (radians).
 CDPoint GetArcCenterPt(CDPoint& start, CDPoint& end, double& angle);

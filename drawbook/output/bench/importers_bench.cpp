@@ -1,7 +1,8 @@
 // Import speed: DXF files written by ezdxf of 100,000 and 1,000,000 text lines (every entity
 // kind the import reads) into a drawing, beside ezdxf.readfile of the same files through
-// python3 (the ratio is printed as a counter: ezdxf seconds / import seconds); and G-code of
-// 100,000 points into records, in bytes per second.
+// python3 (the ratio is printed as a counter: ezdxf seconds / import seconds); G-code of
+// 100,000 points into records, in bytes per second; and G-code arcs, one in ten with its end
+// far off its circle, read in inches into one record and into records.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -105,5 +106,49 @@ void BM_GCodeImport(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_GCodeImport)->Unit(benchmark::kMillisecond);
+
+// 2,000 arcs of radius 5 about alternating centres; every tenth ends seven radii out.
+std::string ArcProgram() {
+    const std::string path = Folder() + "/arcs.nc";
+    std::ofstream out(path, std::ios::binary);
+    out << "G90\r\nG0 X0 Y0 Z0.2\r\nG1 Z-0.02\r\n";
+    for (int k = 0; k < 2000; ++k) {
+        const int x = (k % 40) * 10;
+        out << "G0 X" << x << " Y5\r\n";
+        if (k % 10 == 9)
+            out << "G2 X" << x + 40 << " Y5 I5 J0\r\n";
+        else
+            out << "G" << (k % 2 ? 2 : 3) << " X" << x + 10 << " Y5 I5 J0\r\n";
+    }
+    return path;
+}
+
+void BM_GCodeRecordArcs(benchmark::State& state) {
+    CString p(ArcProgram().c_str());
+    INT_PTR points = 0;
+    for (auto _ : state) {
+        tagGRAVEDATA record;
+        Get3DGCode(&record, p, 0);
+        points = record.arrPoint.GetSize();
+    }
+    state.counters["points"] = double(points);
+}
+BENCHMARK(BM_GCodeRecordArcs)->Unit(benchmark::kMillisecond);
+
+void BM_GCodeRecordsArcs(benchmark::State& state) {
+    CString p(ArcProgram().c_str());
+    INT_PTR points = 0;
+    for (auto _ : state) {
+        CPtrArray records;
+        Get3DGCode(records, p, 1, 1, 1, 0);
+        points = 0;
+        for (INT_PTR k = 0; k < records.GetSize(); ++k) {
+            points += static_cast<tagGRAVEDATA*>(records[k])->arrPoint.GetSize();
+            delete static_cast<tagGRAVEDATA*>(records[k]);
+        }
+    }
+    state.counters["points"] = double(points);
+}
+BENCHMARK(BM_GCodeRecordsArcs)->Unit(benchmark::kMillisecond);
 
 } // namespace

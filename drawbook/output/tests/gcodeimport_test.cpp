@@ -1,6 +1,7 @@
 // G-code and HPGL into engraving records, and the depth adjustment: the edge cases of the
 // readers, blocks that end exactly at a buffer's end, caps that end endless files.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "drawbook/output/gravedata.h"
 #include "drawbook/output/importers.h"
 #include "drawbook/output/tests/importhelpers.h"
+#include "geombase/arcpoints.h"
 #include "platform/ui/tests/testwnd.h"
 #include "platform/ui/winapp.h"
 #include "platform/ui/wnd.h"
@@ -109,6 +111,11 @@ TEST(GCodeRecord, EdgeCases) {
         {"M and G on one line are two blocks", "M3 G1 X5\r\n", 1, {{5, 0, 0}}},
         {"G X10 reads as G10: nothing", "G X10\r\n", 1, {}},
         {"comments are skipped", "(G1 X99)G1 X3\r\n", 1, {{3, 0, 0}}},
+        {"a G number rounding past 2147483647 saturates",
+         "G2147483647.99999999999 X1\r\nG1 X2\r\n",
+         1,
+         {{2, 0, 0}}},
+        {"so does an M number", "M2147483647.99999999999\r\nG1 X2\r\n", 1, {{2, 0, 0}}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<tagGRAVEDATA> r(OneRecord(c.text, c.mm));
@@ -199,6 +206,199 @@ TEST(GCodeRecord, BlocksAtTheBufferEnd) {
         EXPECT_NEAR(r->arrPoint[n - 2].x, 1, 1e-12) << shift;
         EXPECT_NEAR(r->arrPoint[n - 1].x, 2, 1e-12) << shift;
     }
+}
+
+Pts AllPoints(const tagGRAVEDATA& r) {
+    Pts all;
+    for (INT_PTR k = 0; k < r.arrPoint.GetSize(); ++k)
+        all.push_back(r.arrPoint[k]);
+    return all;
+}
+
+// An arc whose end lies far off its circle used to be halved into millions of points (or
+// refused after that work); now it is flattened between its ends moved onto the circle, with
+// the ends as given first and last. Ends off by no more than the slack,
+// max(tolerance, sqrt(2 r tolerance)), are flattened as given.
+TEST(GCodeRecord, ArcEndsOffTheirCircle) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int mm;
+        double cx, cy, r; // the circle of the inner points (file units)
+        CDPoint from, to; // the ends as given
+        bool moved;       // the end lies beyond the slack
+    };
+    // r 5 in millimetres: the slack is sqrt(0.1) = 0.316228.
+    const Case cases[] = {
+        {"end just inside the slack: as given",
+         "G2 X10.316 Y0 I5 J0\r\n",
+         1,
+         5,
+         0,
+         5,
+         {0, 0},
+         {10.316, 0},
+         false},
+        {"end just beyond the slack", "G2 X10.317 Y0 I5 J0\r\n", 1, 5, 0, 5, {0, 0}, {10.317, 0}, true},
+        {"end seven radii out (inches)",
+         "G0 X78 Y5\r\nG2 X118 Y5 I5 J0\r\n",
+         0,
+         83,
+         5,
+         5,
+         {78, 5},
+         {118, 5},
+         true},
+        {"end inside the circle", "G3 X6 Y0.5 I5 J0\r\n", 1, 5, 0, 5, {0, 0}, {6, 0.5}, true},
+        {"radius far below half the chord", "G2 X10 Y0 R0.001\r\n", 1, 5, 0, 0.001, {0, 0}, {10, 0}, true},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<tagGRAVEDATA> rec(OneRecord(c.text, c.mm));
+        EXPECT_EQ(GetImportStatus(), IMPORT_OK) << c.name;
+        const double unit = c.mm ? 1 : 25.4;
+        Pts all = AllPoints(*rec);
+        for (C3DDPoint& p : all)
+            p = C3DDPoint(p.x / unit, p.y / unit, p.z / unit);
+        // The arc's points (after the G0 target in the inch case).
+        const size_t first = c.mm ? 0 : 1;
+        ASSERT_GE(all.size(), first + 3) << c.name;
+        ASSERT_LT(all.size(), 2000u) << c.name;
+        EXPECT_NEAR(all[first].x, c.from.x, 1e-9) << c.name;
+        EXPECT_NEAR(all[first].y, c.from.y, 1e-9) << c.name;
+        EXPECT_NEAR(all.back().x, c.to.x, 1e-9) << c.name;
+        EXPECT_NEAR(all.back().y, c.to.y, 1e-9) << c.name;
+        if (!c.moved) {
+            CArray<CDPoint, CDPoint> want;
+            GetArcPoints(want, CDPoint(c.cx, c.cy), c.r, c.from, CDPoint(all.back().x, all.back().y), 0.01);
+            ASSERT_EQ(INT_PTR(all.size() - first), want.GetSize()) << c.name;
+            for (INT_PTR k = 0; k < want.GetSize(); ++k) {
+                EXPECT_EQ(all[first + k].x, want[k].x) << c.name << " point " << k;
+                EXPECT_EQ(all[first + k].y, want[k].y) << c.name << " point " << k;
+            }
+            continue;
+        }
+        // Every point between the ends lies on the circle; the ends are joined to it radially.
+        const double tol = c.mm ? 0.01 : 0.01 / 25.4;
+        for (size_t k = first + 1; k + 1 < all.size(); ++k)
+            EXPECT_NEAR(std::hypot(all[k].x - c.cx, all[k].y - c.cy), c.r, 1e-6) << c.name << " point " << k;
+        const C3DDPoint last = all[all.size() - 2];
+        const double d = std::hypot(c.to.x - c.cx, c.to.y - c.cy);
+        EXPECT_NEAR(last.x, c.cx + (c.to.x - c.cx) * c.r / d, 1e-6) << c.name;
+        EXPECT_NEAR(last.y, c.cy + (c.to.y - c.cy) * c.r / d, 1e-6) << c.name;
+        // No more points than the arc of the same angle on its circle needs.
+        CArray<CDPoint, CDPoint> on;
+        const double ds = std::hypot(c.from.x - c.cx, c.from.y - c.cy);
+        GetArcPoints(on, CDPoint(c.cx, c.cy), c.r,
+                     CDPoint(c.cx + (c.from.x - c.cx) * c.r / ds, c.cy + (c.from.y - c.cy) * c.r / ds),
+                     CDPoint(last.x, last.y), tol);
+        EXPECT_LE(INT_PTR(all.size() - first), on.GetSize() + 2) << c.name;
+    }
+    // An end at the centre has no direction: a straight piece to it.
+    std::unique_ptr<tagGRAVEDATA> centre(OneRecord("G2 X5 Y0 I5 J0\r\n"));
+    ExpectPts(AllPoints(*centre), {{0, 0, 0}, {5, 0, 0}}, "end at the centre");
+}
+
+// The record reader: the centre moved onto the bisector keeps the radius of the given centre,
+// so both ends can lie far off its circle.
+TEST(GCodeRecords, ArcEndsOffTheirCircle) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        double cx, cy, r;
+        CDPoint to;
+    };
+    const Case cases[] = {
+        {"centre offsets seven radii short", {"G1 X78 Y5 Z0", "G2 X118 Y5 I5 J0"}, 98, 5, 5, {118, 5}},
+        {"radius far below half the chord", {"G1 X0 Y0 Z0", "G2 X10 Y0 R0.001"}, 5, 0, 0.001, {10, 0}},
+    };
+    for (const Case& c : cases) {
+        Records r;
+        ReadRecords(r, Crlf(c.lines));
+        ASSERT_EQ(r.list.GetSize(), 1) << c.name;
+        EXPECT_EQ(GetImportStatus(), IMPORT_OK) << c.name;
+        const Pts all = AllPoints(r[0]);
+        ASSERT_GE(all.size(), 4u) << c.name;
+        ASSERT_LT(all.size(), 2000u) << c.name;
+        EXPECT_NEAR(all.back().x, c.to.x, 1e-9) << c.name;
+        EXPECT_NEAR(all.back().y, c.to.y, 1e-9) << c.name;
+        // The cut's start, the straight cut's end and the arc's given start come first, then
+        // the circle.
+        for (size_t k = 3; k + 1 < all.size(); ++k)
+            EXPECT_NEAR(std::hypot(all[k].x - c.cx, all[k].y - c.cy), c.r, 1e-6) << c.name << " point " << k;
+    }
+}
+
+// The bisection of the flattening rounds by about sqrt(r * ulp) of the arc's coordinates; a
+// circle whose reach from the origin times its radius passes tolerance^2 / (16 * DBL_EPSILON)
+// used to be halved into millions of points. Beyond that an arc is the straight piece between
+// its ends; just within it the flattening is bounded.
+TEST(GCodeRecord, ArcPrecisionBoundary) {
+    // A half circle from (0, 0) to (2r, 0) about (r, 0): reach 2r, limit r = 0.01 / sqrt(32 eps).
+    const double limit = 0.01 / std::sqrt(32 * 2.220446049250313e-16);
+    for (double f : {0.99, 1.01}) {
+        const double r = std::round(limit * f);
+        char text[160];
+        std::snprintf(text, sizeof text, "G2 X%.0f Y0 I%.0f J0\r\n", 2 * r, r);
+        std::unique_ptr<tagGRAVEDATA> rec(OneRecord(text));
+        const double step = 2 * std::acos(1 - 0.01 / r);
+        EXPECT_EQ(GetImportStatus(), IMPORT_OK);
+        if (f > 1) {
+            ExpectPts(AllPoints(*rec), {{0, 0, 0}, {2 * r, 0, 0}}, "beyond: a straight piece");
+        } else {
+            EXPECT_GT(rec->arrPoint.GetSize(), 3.14159 / step);
+            EXPECT_LE(rec->arrPoint.GetSize(), 2 * 3.14159266 / step + 20);
+            for (INT_PTR k = 0; k < rec->arrPoint.GetSize(); ++k)
+                EXPECT_NEAR(std::hypot(rec->arrPoint[k].x - r, rec->arrPoint[k].y), r, 1e-6);
+        }
+    }
+    // Far beyond it: a short arc of a huge circle.
+    std::unique_ptr<tagGRAVEDATA> flat(OneRecord("G3 X10 Y0 I5 J-1000000000\r\n"));
+    EXPECT_EQ(GetImportStatus(), IMPORT_OK);
+    ExpectPts(AllPoints(*flat), {{0, 0, 0}, {10, 0, 0}}, "a straight piece");
+}
+
+// Huge circles one after another end both readers at the import cap, at the block that
+// passed it; the one-record reader used to grow without bound.
+TEST(GCodeRecord, ImportPointCapEndsTheFile) {
+    const std::string line = "G2 X0 Y0 I10000 J0\r\n";
+    std::unique_ptr<tagGRAVEDATA> one(OneRecord(line));
+    const INT_PTR circle = one->arrPoint.GetSize();
+    ASSERT_GT(circle, 1000);
+    const long long cap = 20 * circle + circle / 2;
+    SetGCodePointCap(cap);
+    std::string text;
+    for (int k = 0; k < 200; ++k)
+        text += line;
+    std::unique_ptr<tagGRAVEDATA> rec(OneRecord(text));
+    EXPECT_EQ(GetImportStatus(), IMPORT_LIMIT_REACHED);
+    EXPECT_EQ(rec->arrPoint.GetSize(), 21 * circle) << "the circles up to the one that passed the cap";
+    Records list;
+    ReadRecords(list, "G1 X0 Y0 Z0\r\n" + text);
+    EXPECT_EQ(GetImportStatus(), IMPORT_LIMIT_REACHED);
+    ASSERT_EQ(list.list.GetSize(), 1);
+    EXPECT_GT(list[0].arrPoint.GetSize(), cap);
+    EXPECT_LE(list[0].arrPoint.GetSize(), cap + circle + 1);
+    // A cap met exactly is not passed: every circle is read.
+    SetGCodePointCap(200 * circle);
+    std::unique_ptr<tagGRAVEDATA> all(OneRecord(text));
+    EXPECT_EQ(GetImportStatus(), IMPORT_OK);
+    EXPECT_EQ(all->arrPoint.GetSize(), 200 * circle);
+    SetGCodePointCap(0);
+}
+
+// Without the test cap a small file may make at most a million points (64 per byte of a file
+// of 16 MB would allow 16 million, the most of any import).
+TEST(GCodeRecord, SmallFileMakesAtMostAMillionPoints) {
+    std::string text;
+    for (int k = 0; k < 200; ++k)
+        text += "G2 X0 Y0 I100000 J0\r\n";
+    std::unique_ptr<tagGRAVEDATA> one(OneRecord("G2 X0 Y0 I100000 J0\r\n"));
+    const INT_PTR circle = one->arrPoint.GetSize();
+    ASSERT_GT(circle * 200, kMinGCodePoints);
+    std::unique_ptr<tagGRAVEDATA> rec(OneRecord(text));
+    EXPECT_EQ(GetImportStatus(), IMPORT_LIMIT_REACHED);
+    EXPECT_GT(rec->arrPoint.GetSize(), kMinGCodePoints);
+    EXPECT_LE(rec->arrPoint.GetSize(), kMinGCodePoints + circle);
 }
 
 TEST(GCodeRecords, TwoCutsAndTheModalRepeat) {
