@@ -30,6 +30,26 @@ protected:
         const double s = view->GetScale();
         return CPoint(int((p.x - o.x) * s * kPxPerMm + 0.5), int((p.y - o.y) * s * kPxPerMm + 0.5));
     }
+    // The selection cleared and the background rebuilt over its rectangle only, as the
+    // selection tool does: the pixels that differ from a full repaint (the first few named).
+    int UnselectedPartDiffers() {
+        CDRect area = doc->m_drawBook.GetAllSlctRectOut();
+        doc->m_drawBook.ClearSelElements();
+        view->PrepareUnSlctBmp(&area);
+        view->PrepareSlctBmp();
+        {
+            CClientDC dc(view.get());
+            view->Redraw(&dc);
+        }
+        const auto part = view->Pixels();
+        view->Repaint();
+        const auto full = view->Pixels();
+        int differ = 0;
+        for (size_t i = 0; i < full.size(); ++i)
+            if (part[i] != full[i] && differ++ < 4)
+                ADD_FAILURE() << "pixel " << i % kViewW << "," << i / kViewW;
+        return differ;
+    }
     // A wheel notch at a client point (the message carries screen coordinates).
     void Wheel(short delta, CPoint client) {
         CPoint screen = client;
@@ -388,24 +408,7 @@ TEST_F(ShowViewTest, ThePartRebuiltForAnElementLeavingTheSelectionHoldsItsWholeO
                                o.y + c.bottom * perPixel);
         ASSERT_EQ(doc->m_drawBook.AppendNewSelEleID(id), 1);
         view->Repaint();
-        // Unselected: the background is rebuilt over its rectangle only, as the selection
-        // tool does.
-        CDRect area = doc->m_drawBook.GetAllSlctRectOut();
-        doc->m_drawBook.ClearSelElements();
-        view->PrepareUnSlctBmp(&area);
-        view->PrepareSlctBmp();
-        {
-            CClientDC dc(view.get());
-            view->Redraw(&dc);
-        }
-        const auto part = view->Pixels();
-        view->Repaint();
-        const auto full = view->Pixels();
-        int differ = 0;
-        for (size_t i = 0; i < full.size(); ++i)
-            if (part[i] != full[i] && differ++ < 4)
-                ADD_FAILURE() << "pixel " << i % kViewW << "," << i / kViewW;
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(UnselectedPartDiffers(), 0);
     }
 }
 
@@ -426,22 +429,7 @@ TEST_F(ShowViewTest, OutlinesCrossingThePartRebuiltForAnElementKeepTheirPixelsAt
         const int other = add(c), id = add(selected);
         ASSERT_EQ(doc->m_drawBook.AppendNewSelEleID(id), 1);
         view->Repaint();
-        CDRect area = doc->m_drawBook.GetAllSlctRectOut();
-        doc->m_drawBook.ClearSelElements();
-        view->PrepareUnSlctBmp(&area);
-        view->PrepareSlctBmp();
-        {
-            CClientDC dc(view.get());
-            view->Redraw(&dc);
-        }
-        const auto part = view->Pixels();
-        view->Repaint();
-        const auto full = view->Pixels();
-        int differ = 0;
-        for (size_t i = 0; i < full.size(); ++i)
-            if (part[i] != full[i] && differ++ < 4)
-                ADD_FAILURE() << "pixel " << i % kViewW << "," << i / kViewW;
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(UnselectedPartDiffers(), 0);
         doc->m_drawBook.RemoveEle(id);
         doc->m_drawBook.RemoveEle(other);
     }
