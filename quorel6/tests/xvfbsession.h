@@ -271,8 +271,6 @@ inline bool WaitFile(const std::string& path, int ms = 30000) {
     return false;
 }
 
-// The drawing saved under a new name: the key (Ctrl+S on a drawing without one, F12 for Save As)
-// and the Save dialog answered with the path, until the file is there.
 // A loaded machine may hand the keys to a save dialog before its edit has the focus: the name is
 // typed again (over what the edit holds) while the dialog stays open. True once the file is there.
 inline bool AnswerSaveDialog(Session& session, const QString& dialog, const std::string& path) {
@@ -287,6 +285,8 @@ inline bool AnswerSaveDialog(Session& session, const QString& dialog, const std:
     return WaitFile(path, 1000);
 }
 
+// The drawing saved under a new name: the key (Ctrl+S on a drawing without one, F12 for Save As)
+// and the Save dialog answered with the path, until the file is there.
 inline ::testing::AssertionResult SaveThroughDialog(Session& session, const QString& window,
                                                     const QString& key, const std::string& path) {
     session.Key(window, key);

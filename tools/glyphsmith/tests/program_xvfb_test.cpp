@@ -86,13 +86,14 @@ public:
     void Keys(const QString& window, const QStringList& keys) {
         Tool("xdotool", {"windowfocus", "--sync", window});
         for (const QString& k : keys) {
-            const QList<QByteArray> before = Shown();
+            const bool menu = k.startsWith("alt+");
+            const QList<QByteArray> before = menu ? Shown() : QList<QByteArray>();
             Tool("xdotool", {"key", "--clearmodifiers", k});
             // A menu opened by its access key shows its popup (a new window taller than a
             // tooltip) before the keys that walk it, also on a busy machine.
             QElapsedTimer t;
             t.start();
-            while (k.startsWith("alt+") && t.elapsed() < 10000 && !NewPopup(before))
+            while (menu && t.elapsed() < 10000 && !NewPopup(before))
                 QThread::msleep(50);
             QThread::msleep(250);
         }
