@@ -185,10 +185,12 @@ TEST(ProgramOnXvfb, GbkRunFromTheMenuShowsGlyphAndOutlineAndEscapeLeavesAReadabl
     };
     // During the pause after 0xB0A1 the view shows the glyph (from x = 0) and the outline (from
     // x = 400): red on both sides of the glyph's right edge.
+    // The walk to row 0xB0 passes some 9,000 codes first: under the sanitizers on a busy machine
+    // that takes more than a minute.
     bool seen = false;
     QElapsedTimer t;
     t.start();
-    while (!seen && t.elapsed() < 60000) {
+    while (!seen && t.elapsed() < 180000) {
         answerQuestion();
         const QImage shot = x.Shot();
         const int top = frame.y() + 80;
@@ -206,7 +208,7 @@ TEST(ProgramOnXvfb, GbkRunFromTheMenuShowsGlyphAndOutlineAndEscapeLeavesAReadabl
         return b.size() >= at + 6 ? b.substr(at, 6) : std::string();
     };
     t.restart();
-    while (entry(0xB0FE) == std::string(6, '\0') && t.elapsed() < 60000)
+    while (entry(0xB0FE) == std::string(6, '\0') && t.elapsed() < 180000)
         answerQuestion();
     QThread::msleep(1500);
     EXPECT_NE(entry(0xB0FE), std::string(6, '\0'));
