@@ -122,15 +122,16 @@ TEST_F(PathsOnXvfb, ABandAcrossARectangleOpensItIntoTwoRingsAndUndoRestoresIt) {
     QProcess* program = session.Start({QString::fromStdString(file)});
     const QString main = session.WaitWindow("^Quorel6 - band.kz6$");
     ASSERT_FALSE(main.isEmpty()) << program->readAll().toStdString();
-    QThread::msleep(500);
     QImage screen = session.Shot();
-    auto frame = FindPage(screen);
+    auto frame = SettledPage(session, screen);
     ASSERT_TRUE(frame);
     CQuorel6Doc fresh;
     PageMap map(*frame, fresh.m_PageRect);
     // The rectangle selected by a band around it, then the open-path form from the Node menu
     // (its last entries: Open Paths, the band commands, disabled, and Edit Tool Paths).
     session.Drag(map(r.left - 5, r.top - 5), map(r.right + 5, r.bottom + 5));
+    // The selection shows before the menu opens: its commands are enabled by it.
+    WaitChanged(session, screen, frame->adjusted(-20, -20, 20, 20));
     EXPECT_TRUE(OpenMenu(session, main, "alt+n"));
     session.Tool("xdotool", {"key", "Up", "Up", "Return"});
     // The open-path bar shows once the editor has started.
@@ -144,22 +145,30 @@ TEST_F(PathsOnXvfb, ABandAcrossARectangleOpensItIntoTwoRingsAndUndoRestoresIt) {
         horizontal = FindButton(screen, bar, 2);
         open = FindButton(screen, bar, 6);
     } while (!(horizontal && open) && waited.elapsed() < 5000);
-    frame = FindPage(screen);
+    frame = SettledPage(session, screen);
+    horizontal = FindButton(screen, bar, 2);
+    open = FindButton(screen, bar, 6);
     ASSERT_TRUE(frame);
     map = PageMap(*frame, fresh.m_PageRect);
     if (!horizontal || !open) screen.save("/tmp/quorel6-xvfb-openpath.png");
     ASSERT_TRUE(horizontal && open) << "no open-path bar";
     session.Click(*horizontal);
     const double y = (r.top + r.bottom) / 2;
+    const QRect view = frame->adjusted(-20, -20, 20, 20);
+    QImage before = session.Shot();
     session.Drag(map(r.left - 10, y), map(r.right + 10, y + 3)); // the band stays horizontal
+    WaitChanged(session, before, view);
+    before = session.Shot();
     session.Click(*open);
-    QThread::msleep(300);
+    WaitChanged(session, before, view);
     const auto select = FindButton(screen, Strip("mainuitools.bmp"), 0);
     ASSERT_TRUE(select);
     session.Click(*select);
     QThread::msleep(300);
     SaveAgain(session, main, file);
-    EXPECT_EQ(RingCounts(file), std::vector<int>{2}) << "one element of two rings";
+    const std::vector<int> opened = RingCounts(file);
+    EXPECT_EQ(opened, std::vector<int>{2}) << "one element of two rings";
+    if (opened != std::vector<int>{2}) session.Shot().save("/tmp/quorel6-xvfb-band-saved.png");
     // The window against a full repaint of the same drawing (Undo, then Redo).
     const QImage shown = ViewShot(session, *frame);
     session.Key(main, "ctrl+z");
@@ -189,13 +198,14 @@ TEST_F(PathsOnXvfb, AToolPathGroupPickedReversedAndSavedComesBackLast) {
     QProcess* program = session.Start({QString::fromStdString(file)});
     const QString main = session.WaitWindow("^Quorel6 - paths.kz6$");
     ASSERT_FALSE(main.isEmpty()) << program->readAll().toStdString();
-    QThread::msleep(500);
     QImage screen = session.Shot();
-    auto frame = FindPage(screen);
+    auto frame = SettledPage(session, screen);
     ASSERT_TRUE(frame);
     CQuorel6Doc fresh;
     PageMap map(*frame, fresh.m_PageRect);
     session.Drag(map(r.left - 5, r.top - 5), map(r.right + 5, r.bottom + 5));
+    // The selection shows before the menu opens: its commands are enabled by it.
+    WaitChanged(session, screen, frame->adjusted(-20, -20, 20, 20));
     EXPECT_TRUE(OpenMenu(session, main, "alt+n"));
     session.Tool("xdotool", {"key", "Up", "Return"}); // Edit Tool Paths
     // The node bar shows once the editor has started; the view is laid out anew beside it.
@@ -206,17 +216,20 @@ TEST_F(PathsOnXvfb, AToolPathGroupPickedReversedAndSavedComesBackLast) {
         QThread::msleep(300);
         screen = session.Shot();
     } while (!(FindButton(screen, node, 25) && FindButton(screen, node, 28)) && started.elapsed() < 5000);
-    frame = FindPage(screen);
+    frame = SettledPage(session, screen);
     ASSERT_TRUE(frame);
     map = PageMap(*frame, fresh.m_PageRect);
     // A click on the middle of the second square's top side loads group 2; a click on its first
     // corner selects that knot; Reverse and Save from the node bar.
     const double s = (r.bottom - r.top) / 3;
     const double x = r.left + s * 2, top = r.top + s;
+    const QRect view = frame->adjusted(-20, -20, 20, 20);
+    QImage before = session.Shot();
     session.Click(map(x + s / 2, top));
-    QThread::msleep(300);
+    WaitChanged(session, before, view);
+    before = session.Shot();
     session.Click(map(x, top));
-    QThread::msleep(300);
+    WaitChanged(session, before, view);
     screen = session.Shot();
     const auto reverse = FindButton(screen, node, 25), save = FindButton(screen, node, 28);
     if (!reverse || !save) screen.save("/tmp/quorel6-xvfb-paths.png");

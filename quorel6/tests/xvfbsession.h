@@ -236,6 +236,39 @@ inline std::optional<QRect> FindPage(const QImage& s) {
     return std::nullopt;
 }
 
+// The page's frame once the view has settled (two shots 300 ms apart find it alike, within
+// the bound): a bar that just showed can still move the view. screen is left at the last shot.
+inline std::optional<QRect> SettledPage(Session& session, QImage& screen, int ms = 6000) {
+    std::optional<QRect> last = FindPage(screen);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QThread::msleep(300);
+        screen = session.Shot();
+        const std::optional<QRect> now = FindPage(screen);
+        if (now && now == last) return now;
+        last = now;
+    }
+    return last;
+}
+
+// Waits until the screen's area differs from before (within the bound): the program has shown
+// what the last input did, so the next input cannot overtake it. False when nothing changed.
+inline bool WaitChanged(Session& session, const QImage& before, const QRect& area, int ms = 5000) {
+    const QRect r = area.intersected(before.rect());
+    QElapsedTimer t;
+    t.start();
+    do {
+        QThread::msleep(100);
+        const QImage now = session.Shot();
+        if (now.size() != before.size()) return true;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if ((now.pixel(x, y) & 0xFFFFFF) != (before.pixel(x, y) & 0xFFFFFF)) return true;
+    } while (t.elapsed() < ms);
+    return false;
+}
+
 struct Rect {
     double l, t, r, b;
 };
@@ -320,10 +353,19 @@ inline ::testing::AssertionResult OpenMenu(Session& session, const QString& wind
             .trimmed()
             .split('\n');
     };
-    const QList<QByteArray> before = shown();
-    session.Key(window, key);
+    // The screen settles first (two shots alike, at most 3 s): the menu's entries are enabled by
+    // what the earlier input did, and the key must not overtake it.
     QElapsedTimer t;
     t.start();
+    for (QImage last = session.Shot(); t.elapsed() < 3000;) {
+        QThread::msleep(200);
+        const QImage now = session.Shot();
+        if (now == last) break;
+        last = now;
+    }
+    const QList<QByteArray> before = shown();
+    session.Key(window, key);
+    t.restart();
     do {
         for (const QByteArray& w : shown())
             if (!w.isEmpty() && !before.contains(w) &&
