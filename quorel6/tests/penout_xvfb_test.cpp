@@ -5,6 +5,8 @@
 // file and stores them, and the imported path gets pen paths that the pen output dialog sends.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <filesystem>
 #include <set>
 
@@ -89,8 +91,8 @@ TEST_F(EngraveMenuOnXvfb, EachOutputEntryOpensItsDialogAndAnImportedPathReachesT
     Entry(main, 1);
     const QString open = session.WaitWindow("Open|Import", 30000);
     ASSERT_FALSE(open.isEmpty()) << "no file dialog";
-    session.Tool("xdotool", {"windowfocus", "--sync", open});
-    session.TypeLine(QString::fromStdString(nc));
+    ASSERT_TRUE(
+        TypeIntoFileDialog(session, open, nc, "^" + QRegularExpression::escape(session.Name(open)) + "$"));
     const QString options = session.WaitWindow("^G-code Attributes$", 30000);
     ASSERT_FALSE(options.isEmpty()) << "no reading options";
     QThread::msleep(300);

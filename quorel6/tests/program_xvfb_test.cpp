@@ -552,12 +552,13 @@ TEST_F(ProgramOnXvfb, ImportBringsAnEzdxfDrawingAndADamagedFileNothing) {
         return dialog;
     };
     auto saveAs = [&](const std::string& file) {
-        ASSERT_FALSE(dialogByKey("F12", "Save").isEmpty()) << "no Save As dialog";
-        session.TypeLine(QString::fromStdString(file));
-        ASSERT_TRUE(WaitFile(file)) << "nothing saved";
+        const QString dialog = dialogByKey("F12", "Save");
+        ASSERT_FALSE(dialog.isEmpty()) << "no Save As dialog";
+        ASSERT_TRUE(AnswerSaveDialog(session, dialog, file)) << "nothing saved";
     };
-    ASSERT_FALSE(dialogByKey("ctrl+i", "Import").isEmpty()) << "no Import dialog";
-    session.TypeLine(QString::fromStdString(damaged));
+    QString import = dialogByKey("ctrl+i", "Import");
+    ASSERT_FALSE(import.isEmpty()) << "no Import dialog";
+    ASSERT_TRUE(TypeIntoFileDialog(session, import, damaged, "^Import"));
     // The message box: a shown window titled with the program's name alone (a hidden window of
     // that name exists as well).
     auto visibleBox = [&](int ms) {
@@ -582,8 +583,9 @@ TEST_F(ProgramOnXvfb, ImportBringsAnEzdxfDrawingAndADamagedFileNothing) {
     saveAs(empty);
     EXPECT_EQ(ReadRectangles(empty).size(), 0u) << "the damaged file added nothing";
 
-    ASSERT_FALSE(dialogByKey("ctrl+i", "Import").isEmpty()) << "no Import dialog";
-    session.TypeLine(QString::fromStdString(good));
+    import = dialogByKey("ctrl+i", "Import");
+    ASSERT_FALSE(import.isEmpty()) << "no Import dialog";
+    ASSERT_TRUE(TypeIntoFileDialog(session, import, good, "^Import"));
     QThread::msleep(800);
     const std::string full = session.Dir("imported.kz6");
     saveAs(full);

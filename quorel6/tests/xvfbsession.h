@@ -318,6 +318,30 @@ inline bool AnswerSaveDialog(Session& session, const QString& dialog, const std:
     return WaitFile(path, 1000);
 }
 
+// Types the path into a file dialog and Return, again (over what the edit holds) while a shown
+// dialog of that title stays open. True once it has gone.
+inline bool TypeIntoFileDialog(Session& session, const QString& dialog, const std::string& path,
+                               const QString& title) {
+    auto gone = [&](int ms) {
+        QElapsedTimer t;
+        t.start();
+        do {
+            if (session.Tool("xdotool", {"search", "--onlyvisible", "--name", title}).trimmed().isEmpty())
+                return true;
+            QThread::msleep(100);
+        } while (t.elapsed() < ms);
+        return false;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QThread::msleep(500);
+        session.Tool("xdotool", {"windowfocus", "--sync", dialog});
+        session.Tool("xdotool", {"key", "ctrl+a"});
+        session.TypeLine(QString::fromStdString(path));
+        if (gone(10000)) return true;
+    }
+    return false;
+}
+
 // The drawing saved under a new name: the key (Ctrl+S on a drawing without one, F12 for Save As)
 // and the Save dialog answered with the path, until the file is there.
 inline ::testing::AssertionResult SaveThroughDialog(Session& session, const QString& window,
