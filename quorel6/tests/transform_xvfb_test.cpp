@@ -37,19 +37,8 @@ TEST_F(TransformOnXvfb, WrappingOntoACylinderFromTheMenuIsOneUndoStep) {
     QProcess* program = nullptr;
     const QString main = StartMain(program);
     ASSERT_FALSE(main.isEmpty());
-    QImage screen = session.Shot();
-    const auto rectButton = FindButton(screen, ToolsBitmap(), 2);
-    ASSERT_TRUE(rectButton) << "no rectangle button";
-    const auto page = FindPage(screen);
-    ASSERT_TRUE(page);
-    auto at = [&](double fx, double fy) {
-        return QPoint(page->left() + int(page->width() * fx), page->top() + int(page->height() * fy));
-    };
-    session.Click(*rectButton);
-    session.Drag(at(0.25, 0.25), at(0.55, 0.45));
     const std::string path = session.Dir("wrap.kz6");
-    ASSERT_TRUE(SaveThroughDialog(session, main, "ctrl+s", path));
-    QThread::msleep(300);
+    ASSERT_TRUE(DrawSavedRectangle(main, path));
     const CDRect box = Box(path);
     ASSERT_GT(box.Width(), 1);
     // The dialog's presets: half the width as the radius, the height, a quarter turn.

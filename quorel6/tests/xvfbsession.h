@@ -529,6 +529,23 @@ protected:
         return QImage(QString::fromStdString(std::string(SUITE_SOURCE_DIR) +
                                              "/resources/mainuitext/English/mainuitools.bmp"));
     }
+    // A rectangle drawn with the rectangle tool over (0.25, 0.25)-(0.55, 0.45) of the page and
+    // saved under path through the Save dialog.
+    ::testing::AssertionResult DrawSavedRectangle(const QString& main, const std::string& path) {
+        const QImage screen = session.Shot();
+        const auto rectButton = FindButton(screen, ToolsBitmap(), 2);
+        if (!rectButton) return ::testing::AssertionFailure() << "no rectangle button";
+        const auto page = FindPage(screen);
+        if (!page) return ::testing::AssertionFailure() << "no page on the screen";
+        auto at = [&](double fx, double fy) {
+            return QPoint(page->left() + int(page->width() * fx), page->top() + int(page->height() * fy));
+        };
+        session.Click(*rectButton);
+        session.Drag(at(0.25, 0.25), at(0.55, 0.45));
+        const ::testing::AssertionResult saved = SaveThroughDialog(session, main, "ctrl+s", path);
+        QThread::msleep(300);
+        return saved;
+    }
     Session session;
 };
 
